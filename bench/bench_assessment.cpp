@@ -1,8 +1,8 @@
 // The yearly assessment of a whole town: 20,000 taxpayers in 20 localities
 // with land, yards, buildings, cars, fees and arrears. The first run writes
 // every debt line and balance; the second finds them all unchanged.
-#include "app/AdminSettings.h"
-#include "app/AppState.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include "platform/db/Engine.h"
@@ -25,7 +25,7 @@ using Row = QHash<QString, db::Value>;
 class Appender {
 public:
     explicit Appender(const QString &file)
-        : m_table(db::Engine::global().table(app::dataFile(file)))
+        : m_table(db::Engine::global().table(core::dataFile(file)))
     {
         m_table->beginWrite();
     }
@@ -46,8 +46,8 @@ db::Value d(int y, int m, int dd) { return db::Value::fromDate(QDate(y, m, dd));
 
 QStringList buildTown()
 {
-    app::initFolders();
-    for (const data::TableLayout &l : data::dataFolderTables()) data::createIfMissing(app::folders().data, l.fileName);
+    core::initFolders();
+    for (const data::TableLayout &l : data::dataFolderTables()) data::createIfMissing(core::folders().data, l.fileName);
     QStringList localities;
     for (int i = 0; i < kLocalities; ++i) localities << QStringLiteral("SAT%1").arg(i + 1, 2, 10, QChar('0'));
     std::mt19937 rnd(2022);
@@ -88,7 +88,7 @@ QStringList buildTown()
                     {"DATAIN", d(2010, 1, 1)}, {"DATAVANZ", d(1900, 1, 1)}, {"DATAOUT", d(1900, 1, 1)}});
         }
     }
-    app::AdminSettings &s = app::AdminSettings::instance();
+    core::AdminSettings &s = core::AdminSettings::instance();
     s.setText("ICCA", "0.35");
     s.setText("IA11", "850");
     s.setText("AUTO2", "75");

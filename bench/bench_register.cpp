@@ -3,8 +3,8 @@
 // and showing every page of each (the declaration pages read from their
 // tables, the buildings with their tax, the year's taxes and debits).
 // Its peer moves through the same taxpayers on the list page only.
-#include "app/AdminSettings.h"
-#include "app/AppState.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include "platform/db/Engine.h"
@@ -27,10 +27,10 @@ void useTown()
         const QString home = bench::scratchFolder("register-home");
         qputenv("BIRLOVA_HOME", QDir(home).filePath("Birlova").toUtf8());
         qputenv("XDG_CONFIG_HOME", QDir(home).filePath("config").toUtf8());
-        app::initFolders();
-        bench::copyFolder(bench::sharedTown(), app::folders().data);
-        for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(app::folders().data, t.fileName);
-        app::AdminSettings::instance().resetToDefaults();
+        core::initFolders();
+        bench::copyFolder(bench::sharedTown(), core::folders().data);
+        for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
+        core::AdminSettings::instance().resetToDefaults();
         return true;
     }();
     (void)done;
@@ -40,7 +40,7 @@ void walk(benchmark::State &state, bool pages)
 {
     useTown();
     reg::TGospodarii window;
-    window.setLocalities(data::villageList(app::folders().data));
+    window.setLocalities(data::villageList(core::folders().data));
     for (auto _ : state) {
         window.Prepare();
         if (window.Gx.count() < kTaxpayers) state.SkipWithError("locality too small");
@@ -68,7 +68,7 @@ void BM_Open(benchmark::State &state)
 {
     useTown();
     reg::TGospodarii window;
-    window.setLocalities(data::villageList(app::folders().data));
+    window.setLocalities(data::villageList(core::folders().data));
     for (auto _ : state) {
         window.Prepare();
         window.Finish();

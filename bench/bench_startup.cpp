@@ -2,9 +2,9 @@
 // first start of a day (fresh table handles, missing tables and templates
 // written, every table packed, orphan rows deleted, counters rebased) and a
 // warm start later the same day (no packing).
-#include "app/AdminSettings.h"
-#include "app/AppState.h"
-#include "app/StartupService.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/StartupService.h"
 #include "platform/Clock.h"
 #include "platform/db/Engine.h"
 #include "support/BenchSupport.h"
@@ -39,15 +39,15 @@ void freshTown()
 bool startOnce()
 {
     db::Engine::global().closeAll();
-    app::AdminSettings::instance().resetToDefaults();
-    app::StartupService s;
+    core::AdminSettings::instance().resetToDefaults();
+    core::StartupService s;
     s.run();
     return s.deferredError().isEmpty();
 }
 
 void finishOnce()
 {
-    app::StartupService().finish();
+    core::StartupService().finish();
 }
 
 void BM_ColdStartPackDay(benchmark::State &state)

@@ -1,6 +1,6 @@
 // Backup and restore of the data folder.
 #include "admin/BackupService.h"
-#include "admin/BackupArchive.h"
+#include "platform/archive/BackupArchive.h"
 #include "admin/FolderFiles.h"
 #include "admin/TableCopy.h"
 #include "platform/db/Engine.h"
@@ -70,7 +70,7 @@ QString BackupService::copyDataToTemp(const QString &folder, QString *error)
     }
     for (const QString &f : files) {
         // A size the archive cannot hold is refused before any copying.
-        if (QFileInfo(f).size() > BackupArchive::MaxFileSize) {
+        if (QFileInfo(f).size() > archive::BackupArchive::MaxFileSize) {
             deleteFolder(copy);
             *error = QStringLiteral("Fisierul %1 are 2 GB sau mai mult si nu poate fi salvat.")
                          .arg(QDir::toNativeSeparators(f));
@@ -107,11 +107,11 @@ BackupOutcome BackupService::writeBackup(const QString &archivePath, bool manual
     {
         ProgressScope scope(*m_progress, QStringLiteral("Salvez datele..."));
         try {
-            BackupArchive::write(archivePath, listDataFiles(copy),
+            archive::BackupArchive::write(archivePath, listDataFiles(copy),
                                  [this](int pos, int count) { m_progress->step(pos, count); });
             outcome.ok = QFileInfo::exists(archivePath);
             if (!outcome.ok) error = NoDisk;
-        } catch (const ArchiveError &e) {
+        } catch (const archive::ArchiveError &e) {
             error = e.message();
         }
         deleteFolder(copy);
@@ -155,7 +155,7 @@ QString BackupService::automaticBackupName(const QString &backupFolder, const QD
 {
     const QString stem = day.toString("ddMMyyyy") + "_";
     for (int n = 0;; ++n) {
-        const QString name = stem + QString::number(n) + BackupArchive::Extension;
+        const QString name = stem + QString::number(n) + archive::BackupArchive::Extension;
         const QString path = resolveNoCase(backupFolder, name);
         if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return QDir(backupFolder).filePath(name);
     }
@@ -193,10 +193,10 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
 
     QStringList incoming;
     try {
-        const UnpackResult r = BackupArchive::unpack(
+        const archive::UnpackResult r = archive::BackupArchive::unpack(
             archivePath, unpackFolder, [this](int pos, int count) { m_progress->step(pos, count); });
         if (r.failed) return failed;
-    } catch (const ArchiveError &) {
+    } catch (const archive::ArchiveError &) {
         return failed;
     }
     for (const QString &f : listDataFiles(unpackFolder))

@@ -1,9 +1,9 @@
 // The backup window and its progress window.
 #include "admin/TForm21.h"
-#include "admin/BackupArchive.h"
-#include "app/AppState.h"
-#include "app/Contor.h"
-#include "app/Errori.h"
+#include "platform/archive/BackupArchive.h"
+#include "core/AppState.h"
+#include "core/ui/Contor.h"
+#include "core/ui/Errori.h"
 #include "widgets/GradientPanel.h"
 #include "platform/Clock.h"
 #include "widgets/StepProgressBar.h"
@@ -43,7 +43,7 @@ TForm21::TForm21(QWidget *parent) : TForm21(appFolders(), parent)
 
 BackupFolders TForm21::appFolders()
 {
-    const app::Folders &f = app::folders();
+    const core::Folders &f = core::folders();
     return {f.data, f.localData, f.program};
 }
 
@@ -82,7 +82,7 @@ TForm21::TForm21(const BackupFolders &folders, QWidget *parent)
 
 QString TForm21::filter() const
 {
-    return QStringLiteral("Arhiva Birlova 2022 (*%1)").arg(BackupArchive::Extension);
+    return QStringLiteral("Arhiva Birlova 2022 (*%1)").arg(archive::BackupArchive::Extension);
 }
 
 TForm21::~TForm21() = default;
@@ -125,7 +125,7 @@ void TForm21::SaveDate()
     QFileDialog dialog(this, QStringLiteral("Unde salvam arhiva ?"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(filter());
-    dialog.setDefaultSuffix(QString(BackupArchive::Extension).mid(1));
+    dialog.setDefaultSuffix(QString(archive::BackupArchive::Extension).mid(1));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString file = dialog.selectedFiles().first();

@@ -1,13 +1,14 @@
 // Opening the legislation documents.
 #include "app/Legislation.h"
-#include "app/AppState.h"
-#include "app/TempFiles.h"
+#include "core/AppState.h"
+#include "core/TempFiles.h"
 #include "platform/FileResolve.h"
 #include "platform/ShellOpen.h"
 #include <QFile>
 #include <QFileInfo>
 
 namespace app {
+using namespace core;
 
 const QStringList &Legislation::extensions()
 {

@@ -1,8 +1,9 @@
 // The main window's menus.
 #include "app/MainMenus.h"
-#include "app/AppState.h"
+#include "core/AppState.h"
 
 namespace app {
+using namespace core;
 
 namespace {
 

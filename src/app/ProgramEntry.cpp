@@ -1,7 +1,7 @@
 // Process entry.
 #include "app/ProgramEntry.h"
-#include "app/AppState.h"
-#include "app/EditableTemplates.h"
+#include "core/AppState.h"
+#include "core/EditableTemplates.h"
 #include "app/TForm1.h"
 #include "app/TForm3.h"
 #include "app/TForm4.h"
@@ -11,6 +11,7 @@
 #include <QToolTip>
 
 namespace app {
+using namespace core;
 
 int runProgram(QApplication &app)
 {

@@ -1,9 +1,9 @@
 // The user dialog.
 #include "app/TFAddUser.h"
-#include "app/Balloon.h"
-#include "app/FormHelpers.h"
-#include "app/TextServices.h"
-#include "app/UserFile.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/FormHelpers.h"
+#include "core/TextServices.h"
+#include "core/UserFile.h"
 #include "widgets/NumericF.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 namespace app {
+using namespace core;
 
 TFAddUser::TFAddUser(QWidget *parent) : widgets::TFormBase(parent)
 {

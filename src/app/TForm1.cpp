@@ -1,8 +1,8 @@
 // The splash and the start-up sequence around the main window.
 #include "app/TForm1.h"
-#include "app/AppState.h"
-#include "app/Errori.h"
-#include "app/StartupService.h"
+#include "core/AppState.h"
+#include "core/ui/Errori.h"
+#include "core/StartupService.h"
 #include "app/TForm3.h"
 #include "platform/db/Engine.h"
 #include "widgets/StepProgressBar.h"
@@ -14,6 +14,7 @@
 #include <QTimer>
 
 namespace app {
+using namespace core;
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)

@@ -1,16 +1,17 @@
 // The main window: layout, login and logout, rights, keys, menus, the close
 // question and the automatic backup.
 #include "app/TForm3.h"
-#include "app/ActivityLog.h"
-#include "app/AdminSettings.h"
-#include "app/AppState.h"
-#include "app/Balloon.h"
-#include "app/Errori.h"
-#include "app/FormHelpers.h"
-#include "app/MainActions.h"
-#include "app/Session.h"
-#include "app/Settings.h"
-#include "app/TextServices.h"
+#include "app/MainActionTable.h"
+#include "core/ActivityLog.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/Errori.h"
+#include "core/ui/FormHelpers.h"
+#include "core/MainActions.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/TextServices.h"
 #include "app/TForm5.h"
 #include "admin/BackupService.h"
 #include "platform/Clock.h"
@@ -32,6 +33,7 @@
 #include <QVBoxLayout>
 
 namespace app {
+using namespace core;
 
 namespace {
 
@@ -58,6 +60,7 @@ QString dateText() { return platform::Clock::today().toString(QStringLiteral("dd
 TForm3::TForm3(QWidget *parent) : widgets::TFormBase(parent)
 {
     setObjectName(QStringLiteral("Form3"));
+    installMainActions(MainActions::instance());
     setWindowTitle(titleWithVersion());
     setKeyPreview(true);
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

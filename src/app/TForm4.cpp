@@ -1,18 +1,18 @@
 // The administration window: navigation, settings in and out of the
 // controls, save and close, users, localities and folders.
 #include "app/TForm4.h"
-#include "app/AdminSettings.h"
-#include "app/AppState.h"
-#include "app/Balloon.h"
-#include "app/Contor.h"
-#include "app/Errori.h"
-#include "app/FormHelpers.h"
-#include "app/MainActions.h"
-#include "app/Session.h"
-#include "app/Settings.h"
-#include "app/SettingsTable.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/Contor.h"
+#include "core/ui/Errori.h"
+#include "core/ui/FormHelpers.h"
+#include "core/MainActions.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/SettingsTable.h"
 #include "app/TFAddUser.h"
-#include "app/UserFile.h"
+#include "core/UserFile.h"
 #include "platform/FileResolve.h"
 #include "platform/db/Quote.h"
 #include "register/TAddZonaF.h"
@@ -38,6 +38,7 @@
 #include <iterator>
 
 namespace app {
+using namespace core;
 
 namespace {
 

@@ -6,8 +6,8 @@
 // stores them, and every close loads them back from the stores. Users,
 // localities and folders change at once.
 #pragma once
-#include "app/AdminUsers.h"
-#include "app/Localities.h"
+#include "core/AdminUsers.h"
+#include "core/Localities.h"
 #include "platform/db/dataset/TQuery.h"
 #include "widgets/FormBase.h"
 #include <QHash>
@@ -74,7 +74,7 @@ public:
 
     // Dialog hooks (tests and later windows replace them).
     std::function<bool(TFAddUser &dialog, const QString &title)> RunUserDialog;
-    std::function<bool(const QString &title, Locality &values)> RunLocalityDialog;
+    std::function<bool(const QString &title, core::Locality &values)> RunLocalityDialog;
     std::function<QString(const QString &title)> ChooseFolder;
     std::function<void()> OpenClassificationCodes;
 
@@ -91,7 +91,7 @@ public:
 
     db::TQuery UsersQuery;
     db::TQuery ZoneQuery;
-    AdminUsers Users;
+    core::AdminUsers Users;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

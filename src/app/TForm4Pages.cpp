@@ -1,7 +1,7 @@
 // The pages of the administration window: one control per setting, named
 // as the setting, with the captions of the page.
-#include "app/AdminSettings.h"
-#include "app/FormHelpers.h"
+#include "core/AdminSettings.h"
+#include "core/ui/FormHelpers.h"
 #include "app/TForm4.h"
 #include "widgets/NumericEdit.h"
 #include "widgets/NumericF.h"
@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 namespace app {
+using namespace core;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The own-account dialog.
 #include "app/TForm5.h"
-#include "app/Balloon.h"
-#include "app/FormHelpers.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/FormHelpers.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 namespace app {
+using namespace core;
 
 TForm5::TForm5(QWidget *parent) : widgets::TFormBase(parent)
 {

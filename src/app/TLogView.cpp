@@ -1,7 +1,7 @@
 // The activity log window over a query of Log.dbf.
 #include "app/TLogView.h"
-#include "app/ActivityLog.h"
-#include "app/Errori.h"
+#include "core/ActivityLog.h"
+#include "core/ui/Errori.h"
 #include "platform/db/Quote.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/grid/ExtDBGrid.h"
@@ -59,7 +59,7 @@ void TLogView::OpenLog(bool general)
 {
     S1.Close();
     S1.SQL.Clear();
-    const QString path = general ? app::ActivityLog::dataLogPath() : app::ActivityLog::programLogPath();
+    const QString path = general ? core::ActivityLog::dataLogPath() : core::ActivityLog::programLogPath();
     S1.SQL.Add(QStringLiteral("SELECT * FROM ") + db::quote(path));
     S1.Open();
 }

@@ -1,8 +1,8 @@
 // The steps of the yearly assessment of one taxpayer.
 #include "register/AssessmentRun.h"
-#include "app/Computation.h"
-#include "register/AssessmentMoney.h"
-#include "register/AssessmentTexts.h"
+#include "core/Computation.h"
+#include "taxes/AssessmentMoney.h"
+#include "taxes/AssessmentTexts.h"
 
 namespace reg {
 
@@ -24,9 +24,9 @@ qint64 CapacityFractions(qint64 capacity, bool negativeAsZero)
     return 0;
 }
 
-AssessmentRun::AssessmentRun(const TaxpayerDeclaration &declaration, const AssessmentTariffs &tariffs,
-                             QVector<DebtRow> debtLines, QVector<BalanceRow> balances,
-                             QHash<QString, ReceiptSums> receipts, int fiscalYear)
+AssessmentRun::AssessmentRun(const TaxpayerDeclaration &declaration, const taxes::AssessmentTariffs &tariffs,
+                             QVector<taxes::DebtRow> debtLines, QVector<taxes::BalanceRow> balances,
+                             QHash<QString, taxes::ReceiptSums> receipts, int fiscalYear)
     : m_d(declaration), m_t(tariffs), m_lines(declaration.who, fiscalYear, std::move(debtLines)),
       m_balances(declaration.who, std::move(balances)), m_receipts(std::move(receipts)), m_year(fiscalYear)
 {
@@ -47,13 +47,13 @@ void AssessmentRun::run()
 
 void AssessmentRun::lineBonus(Currency percent, qint64 bonus)
 {
-    DebtRow &r = m_lines.current();
+    taxes::DebtRow &r = m_lines.current();
     if (m_d.company() && !m_t.bonusCompanies) {
         r.reducp = 0;
         r.reduc = 0;
         return;
     }
-    r.reducp = StoredWholeLei(percent);
+    r.reducp = taxes::StoredWholeLei(percent);
     r.reduc = bonus;
 }
 
@@ -62,33 +62,33 @@ void AssessmentRun::wholeLeiLine(const QString &group, const QString &text, qint
                                  qint64 &exemptedTotal, bool addToTotal)
 {
     m_lines.open(false, group, text);
-    const qint64 exempted = ExemptedLei(lei(amount), percent);
+    const qint64 exempted = taxes::ExemptedLei(lei(amount), percent);
     amount -= exempted;
     if (addToTotal) exemptedTotal += exempted;
     else exemptedTotal = exempted;
     m_lines.setCurrentAmount(lei(amount));
-    DebtRow &r = m_lines.current();
+    taxes::DebtRow &r = m_lines.current();
     r.um = um;
     r.cant = quantity;
     r.scutit = 0;
-    lineBonus(bonusPercent, WholeLeiBonus(bonusPercent, amount));
+    lineBonus(bonusPercent, taxes::WholeLeiBonus(bonusPercent, amount));
     m_lines.post();
 }
 
 void AssessmentRun::vehicleLine(const QString &text, Currency amount, const QString &um, Currency quantity)
 {
     m_lines.open(false, Vehicles, text);
-    const qint64 exempted = ExemptedLei(amount, m_d.scauto);
+    const qint64 exempted = taxes::ExemptedLei(amount, m_d.scauto);
     m_exVehicles += exempted;
     amount -= lei(exempted);
     m_lines.setCurrentAmount(amount);
-    DebtRow &r = m_lines.current();
+    taxes::DebtRow &r = m_lines.current();
     r.um = um;
     r.cant = quantity;
     r.scutit = 0;
     // The four-decimal bonus lands in a whole-lei column truncated, as the
     // table stores it: never above a tenth of the amount.
-    lineBonus(m_t.bonusVehicles, StoredWholeLei(FourDecimalBonus(m_t.bonusVehicles, amount)));
+    lineBonus(m_t.bonusVehicles, taxes::StoredWholeLei(taxes::FourDecimalBonus(m_t.bonusVehicles, amount)));
     m_lines.post();
 }
 
@@ -101,7 +101,7 @@ void AssessmentRun::AssessLandExtravilan()
             area += a;
             tax += m_t.ec[c][z] * a;
         }
-        wholeLeiLine(Outside, texts::LandOutside()[c - 1], app::RoundHalfAway(tax), m_d.scte,
+        wholeLeiLine(Outside, taxes::texts::LandOutside()[c - 1], core::RoundHalfAway(tax), m_d.scte,
                      m_t.bonusExtravilan, QStringLiteral("ha"), area, m_exOutside, true);
     }
 }
@@ -110,12 +110,12 @@ void AssessmentRun::AssessBuildings()
 {
     qint64 total = 0;
     m_buildingIssues.clear();
-    for (const BuildingRow &b : m_d.buildings) {
-        const BuildingTaxResult r = ComputeBuildingTax(m_d.who.tip, b, m_t.building);
+    for (const taxes::BuildingRow &b : m_d.buildings) {
+        const taxes::BuildingTaxResult r = taxes::ComputeBuildingTax(m_d.who.tip, b, m_t.building);
         total += r.roundedTax();
-        if (r.issue != BuildingTaxIssue::None) m_buildingIssues.append({b.idclad, b.idmanual, b.adresa, r.issue});
+        if (r.issue != taxes::BuildingTaxIssue::None) m_buildingIssues.append({b.idclad, b.idmanual, b.adresa, r.issue});
     }
-    wholeLeiLine(Buildings, texts::Buildings, total, m_d.scclad, m_t.bonusBuildings, QStringLiteral("buc"),
+    wholeLeiLine(Buildings, taxes::texts::Buildings, total, m_d.scclad, m_t.bonusBuildings, QStringLiteral("buc"),
                  lei(m_d.buildings.size()), m_exBuildings, false);
 }
 
@@ -125,9 +125,9 @@ void AssessmentRun::AssessLandIntravilan()
     for (int z = 0; z < 6; ++z) {
         const Currency a = m_d.pag4.money(QStringLiteral("CC%1").arg(QChar('A' + z)));
         area += a;
-        tax += toCurrency(m_t.icc[z] * (long double)a.raw() / Currency::Scale);
+        tax += taxes::toCurrency(m_t.icc[z] * (long double)a.raw() / Currency::Scale);
     }
-    wholeLeiLine(Inside, texts::Yards, app::RoundHalfAway(tax), m_d.sccc, m_t.bonusIntravilan,
+    wholeLeiLine(Inside, taxes::texts::Yards, core::RoundHalfAway(tax), m_d.sccc, m_t.bonusIntravilan,
                  QStringLiteral("mp"), area, m_exYards, false);
 
     for (int k = 1; k <= 8; ++k) {
@@ -135,9 +135,9 @@ void AssessmentRun::AssessLandIntravilan()
         for (int n = 1; n <= 6; ++n) {
             const Currency a = m_d.pag4.money(QStringLiteral("AL%1%2").arg(k).arg(QChar('A' + n - 1)));
             area += a;
-            tax += toCurrency(m_t.ia[k][n - 1] * (long double)a.raw() / Currency::Scale);
+            tax += taxes::toCurrency(m_t.ia[k][n - 1] * (long double)a.raw() / Currency::Scale);
         }
-        wholeLeiLine(Inside, texts::LandInside()[k - 1], app::RoundHalfAway(tax), m_d.scti, m_t.bonusIntravilan,
+        wholeLeiLine(Inside, taxes::texts::LandInside()[k - 1], core::RoundHalfAway(tax), m_d.scti, m_t.bonusIntravilan,
                      QStringLiteral("ha"), area, m_exInside, true);
     }
 }
@@ -145,7 +145,7 @@ void AssessmentRun::AssessLandIntravilan()
 void AssessmentRun::AssessVehicles()
 {
     const PageValues &p = m_d.pag5;
-    for (const texts::CarClass &c : texts::CarClasses()) {
+    for (const taxes::texts::CarClass &c : taxes::texts::CarClasses()) {
         const qint64 count = p.whole(c.column);
         const int n = c.control.mid(4).toInt();
         vehicleLine(c.text, m_t.autoTariff[n] * count, QStringLiteral("buc"), lei(count));
@@ -175,22 +175,22 @@ void AssessmentRun::AssessVehicles()
     for (int s = 0; s < 2; ++s)
         for (int n = 1; n <= 15; ++n) {
             const qint64 count = p.whole(QStringLiteral("G%1%2").arg(n).arg(s ? 'B' : 'A'));
-            vehicleLine(texts::TruckClasses()[n - 1] + (s ? texts::NotPneumatic : texts::Pneumatic),
+            vehicleLine(taxes::texts::TruckClasses()[n - 1] + (s ? taxes::texts::NotPneumatic : taxes::texts::Pneumatic),
                         m_t.g[n][s] * count, QStringLiteral("buc"), lei(count));
         }
     for (int s = 0; s < 2; ++s)
         for (int n = 1; n <= 24; ++n) {
             const qint64 count = p.whole(QStringLiteral("GC%1%2").arg(n).arg(s ? 'B' : 'A'));
-            vehicleLine(texts::RoadTrainClasses()[n - 1] + (s ? texts::NotPneumatic : texts::Pneumatic),
+            vehicleLine(taxes::texts::RoadTrainClasses()[n - 1] + (s ? taxes::texts::NotPneumatic : taxes::texts::Pneumatic),
                         m_t.gc[n][s] * count, QStringLiteral("buc"), lei(count));
         }
     for (int n = 1; n <= 13; ++n) {
         const qint64 q = p.whole(QStringLiteral("APA%1").arg(n));
         if (n == 10) {
             const qint64 thousands = q > 0 ? (q + 999) / 1000 : 0;
-            vehicleLine(texts::WaterVehicles()[n - 1], m_t.apa[n] * thousands, QStringLiteral("tdw"), lei(q));
+            vehicleLine(taxes::texts::WaterVehicles()[n - 1], m_t.apa[n] * thousands, QStringLiteral("tdw"), lei(q));
         } else {
-            vehicleLine(texts::WaterVehicles()[n - 1], m_t.apa[n] * q, QStringLiteral("buc"), lei(q));
+            vehicleLine(taxes::texts::WaterVehicles()[n - 1], m_t.apa[n] * q, QStringLiteral("buc"), lei(q));
         }
     }
 }
@@ -204,24 +204,24 @@ void AssessmentRun::AssessUnregisteredVehicles()
         for (int i = first; i < first + 5; ++i) {
             const qint64 cap = p.whole(QStringLiteral("VN%1").arg(i));
             if (cap > 0) ++count;
-            amount += toCurrency(tariff * CapacityFractions(cap));
+            amount += taxes::toCurrency(tariff * CapacityFractions(cap));
         }
         vehicleLine(text, amount, QStringLiteral("buc"), lei(count));
     };
-    group(1, m_t.vn[1], texts::UnregisteredSmall);
-    group(6, m_t.vn[2], texts::UnregisteredLarge);
+    group(1, m_t.vn[1], taxes::texts::UnregisteredSmall);
+    group(6, m_t.vn[2], taxes::texts::UnregisteredLarge);
     const qint64 count = p.whole(QStringLiteral("VN11"));
-    vehicleLine(texts::UnregisteredUnknown, toCurrency(m_t.vn[3] * count), QStringLiteral("buc"), lei(count));
+    vehicleLine(taxes::texts::UnregisteredUnknown, taxes::toCurrency(m_t.vn[3] * count), QStringLiteral("buc"), lei(count));
 }
 
 void AssessmentRun::AssessOtherTaxes()
 {
     for (int n = 1; n <= 6; ++n) {
-        const QString &fee = texts::Fees()[n - 1];
+        const QString &fee = taxes::texts::Fees()[n - 1];
         const Currency quantity = m_d.pag7.money(QStringLiteral("LIN%1").arg(n));
         m_lines.open(false, fee, fee);
         m_lines.setCurrentAmount(m_t.alte[n] * quantity);
-        DebtRow &r = m_lines.current();
+        taxes::DebtRow &r = m_lines.current();
         r.um = QStringLiteral("buc");
         r.cant = quantity;
         r.reducp = 0;
@@ -234,10 +234,10 @@ void AssessmentRun::AssessOtherTaxes()
 void AssessmentRun::AssessOpeningArrears()
 {
     for (int i = 0; i < 7; ++i) {
-        const QString &fee = texts::FeeArrears()[i];
-        const qint64 v = app::RoundHalfAway(m_d.pag8.money(QStringLiteral("LIN%1").arg(i + 5)));
+        const QString &fee = taxes::texts::FeeArrears()[i];
+        const qint64 v = core::RoundHalfAway(m_d.pag8.money(QStringLiteral("LIN%1").arg(i + 5)));
         m_lines.open(true, fee, fee);
-        DebtRow &r = m_lines.current();
+        taxes::DebtRow &r = m_lines.current();
         r.rest = r.rest + v - r.restini;
         r.restini = v;
         // The year's line of the same fee keeps its unit and quantity.
@@ -255,11 +255,11 @@ void AssessmentRun::SetOpeningBalances()
     const bool noIncreases = m_t.noLateIncreases && m_d.notax == QLatin1String("DA");
     const QString groups[4] = {Outside, Buildings, Inside, Vehicles};
     for (int i = 0; i < 4; ++i) {
-        OpeningBalance o;
+        taxes::OpeningBalance o;
         o.group = groups[i];
-        o.arrears = app::RoundHalfAway(m_d.pag8.money(QStringLiteral("LIN%1").arg(i + 1)));
-        o.credit = app::RoundHalfAway(m_d.pag8.money(QStringLiteral("SOLD%1").arg(i + 1)));
-        o.increases = noIncreases ? 0 : app::RoundHalfAway(m_d.pag8.money(QStringLiteral("PEN%1").arg(i + 1)));
+        o.arrears = core::RoundHalfAway(m_d.pag8.money(QStringLiteral("LIN%1").arg(i + 1)));
+        o.credit = core::RoundHalfAway(m_d.pag8.money(QStringLiteral("SOLD%1").arg(i + 1)));
+        o.increases = noIncreases ? 0 : core::RoundHalfAway(m_d.pag8.money(QStringLiteral("PEN%1").arg(i + 1)));
         m_balances.setOpening(o);
     }
 }

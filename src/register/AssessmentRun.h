@@ -5,10 +5,10 @@
 // totals make the exemption row. Works on rows in memory, without tables.
 #pragma once
 #include "register/AssessmentStore.h"
-#include "register/AssessmentTariffs.h"
-#include "register/Balances.h"
+#include "taxes/AssessmentTariffs.h"
+#include "taxes/Balances.h"
 #include "register/Declaration.h"
-#include "register/DebtLines.h"
+#include "taxes/DebtLines.h"
 #include <QHash>
 #include <optional>
 
@@ -19,14 +19,14 @@ struct BuildingIssue {
     qint64 idclad = 0;
     qint64 idmanual = 0;
     QString adresa;
-    BuildingTaxIssue issue = BuildingTaxIssue::None;
+    taxes::BuildingTaxIssue issue = taxes::BuildingTaxIssue::None;
 };
 
 class AssessmentRun {
 public:
-    AssessmentRun(const TaxpayerDeclaration &declaration, const AssessmentTariffs &tariffs,
-                  QVector<DebtRow> debtLines, QVector<BalanceRow> balances,
-                  QHash<QString, ReceiptSums> receipts, int fiscalYear);
+    AssessmentRun(const TaxpayerDeclaration &declaration, const taxes::AssessmentTariffs &tariffs,
+                  QVector<taxes::DebtRow> debtLines, QVector<taxes::BalanceRow> balances,
+                  QHash<QString, taxes::ReceiptSums> receipts, int fiscalYear);
 
     // All steps in their order.
     void run();
@@ -41,8 +41,8 @@ public:
     void SetOpeningBalances();
     void ComputeBalances();
 
-    const DebtLineSet &lines() const { return m_lines; }
-    const BalanceSet &balances() const { return m_balances; }
+    const taxes::DebtLineSet &lines() const { return m_lines; }
+    const taxes::BalanceSet &balances() const { return m_balances; }
     ExemptionRow exemption() const;
     const QVector<BuildingIssue> &buildingIssues() const { return m_buildingIssues; }
 
@@ -55,10 +55,10 @@ private:
     void lineBonus(Currency percent, qint64 bonus);
 
     const TaxpayerDeclaration &m_d;
-    const AssessmentTariffs &m_t;
-    DebtLineSet m_lines;
-    BalanceSet m_balances;
-    QHash<QString, ReceiptSums> m_receipts;
+    const taxes::AssessmentTariffs &m_t;
+    taxes::DebtLineSet m_lines;
+    taxes::BalanceSet m_balances;
+    QHash<QString, taxes::ReceiptSums> m_receipts;
     int m_year;
     qint64 m_exBuildings = 0, m_exYards = 0, m_exInside = 0, m_exVehicles = 0, m_exOutside = 0;
     QVector<BuildingIssue> m_buildingIssues;

@@ -1,7 +1,7 @@
 // Table access of the assessment.
 #include "register/AssessmentStore.h"
-#include "app/AppState.h"
-#include "app/Settings.h"
+#include "core/AppState.h"
+#include "core/Settings.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
@@ -14,7 +14,7 @@ db::Value num(qint64 v) { return db::Value::fromNumber(double(v)); }
 db::Value num(Currency v) { return db::Value::fromNumber(v.toDouble()); }
 db::Value text(const QString &s) { return db::Value::fromText(s); }
 
-QString path(const char *file) { return db::quote(app::dataFile(QString::fromLatin1(file))); }
+QString path(const char *file) { return db::quote(core::dataFile(QString::fromLatin1(file))); }
 
 void openByTaxpayer(db::TQuery &q, const char *file, qint64 idgos)
 {
@@ -37,7 +37,7 @@ void appendRows(const char *file, const QVector<QHash<QString, db::Value>> &rows
 {
     if (rows.isEmpty()) return;
     db::Engine::StatementScope scope(db::Engine::global());
-    auto table = scope.write(app::dataFile(QString::fromLatin1(file)));
+    auto table = scope.write(core::dataFile(QString::fromLatin1(file)));
     const QVector<db::FieldDef> &fields = table->fields();
     QVector<db::Value> values(fields.size());
     for (const auto &row : rows) {
@@ -51,7 +51,7 @@ void appendRows(const char *file, const QVector<QHash<QString, db::Value>> &rows
 
 qint64 TakeCounterValues(const QString &key, int count)
 {
-    return app::Settings::TakeCounterValues(QStringLiteral("SERVER"), key, count);
+    return core::Settings::TakeCounterValues(QStringLiteral("SERVER"), key, count);
 }
 
 qint64 IdSource::take(const QString &key, int count)
@@ -59,7 +59,7 @@ qint64 IdSource::take(const QString &key, int count)
     Range &r = m_ranges[key];
     if (r.end - r.next < count) {
         const int n = qMax(count, m_block);
-        if (r.next < r.end) app::Settings::GiveBackCounterValues(QStringLiteral("SERVER"), key, r.next, r.end);
+        if (r.next < r.end) core::Settings::GiveBackCounterValues(QStringLiteral("SERVER"), key, r.next, r.end);
         r.next = TakeCounterValues(key, n);
         r.end = r.next + n;
     }
@@ -72,21 +72,21 @@ IdSource::~IdSource()
 {
     for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it) {
         try {
-            app::Settings::GiveBackCounterValues(QStringLiteral("SERVER"), it.key(), it->next, it->end);
+            core::Settings::GiveBackCounterValues(QStringLiteral("SERVER"), it.key(), it->next, it->end);
         } catch (...) {
             // Unused ids only leave a gap.
         }
     }
 }
 
-QVector<DebtRow> AssessmentStore::readDebtLines(qint64 idgos)
+QVector<taxes::DebtRow> AssessmentStore::readDebtLines(qint64 idgos)
 {
     db::TQuery q;
     openByTaxpayer(q, "Datorii.dbf", idgos);
-    QVector<DebtRow> out;
+    QVector<taxes::DebtRow> out;
     out.reserve(q.RecordCount());
     for (q.First(); !q.Eof(); q.Next()) {
-        DebtRow r;
+        taxes::DebtRow r;
         r.iddat = q.FieldByName("IDDAT").AsInteger();
         r.idgos = idgos;
         r.dindata = q.FieldByName("DINDATA").AsDateTime();
@@ -112,13 +112,13 @@ QVector<DebtRow> AssessmentStore::readDebtLines(qint64 idgos)
     return out;
 }
 
-QVector<BalanceRow> AssessmentStore::readBalances(qint64 idgos)
+QVector<taxes::BalanceRow> AssessmentStore::readBalances(qint64 idgos)
 {
     db::TQuery q;
     openByTaxpayer(q, "SoldCalc.dbf", idgos);
-    QVector<BalanceRow> out;
+    QVector<taxes::BalanceRow> out;
     for (q.First(); !q.Eof(); q.Next()) {
-        BalanceRow r;
+        taxes::BalanceRow r;
         r.idres = q.FieldByName("IDRES").AsInteger();
         r.idgos = idgos;
         r.satul = q.FieldByName("SATUL").AsString();
@@ -159,11 +159,11 @@ QVector<ExemptionRow> AssessmentStore::readExemptions(qint64 idgos)
     return out;
 }
 
-QHash<QString, ReceiptSums> AssessmentStore::readReceiptSums(qint64 idgos)
+QHash<QString, taxes::ReceiptSums> AssessmentStore::readReceiptSums(qint64 idgos)
 {
     db::TQuery q;
     openByTaxpayer(q, "Chitante.dbf", idgos);
-    QHash<QString, ReceiptSums> out;
+    QHash<QString, taxes::ReceiptSums> out;
     if (q.IsEmpty()) return out;
     const int grupa = q.FieldByName("GRUPA").Index();
     const int rest = q.FieldByName("RESTANTA").Index(), majorRest = q.FieldByName("MAJOREST").Index();
@@ -171,8 +171,8 @@ QHash<QString, ReceiptSums> AssessmentStore::readReceiptSums(qint64 idgos)
     const int major = q.FieldByName("MAJOR").Index();
     for (q.First(); !q.Eof(); q.Next()) {
         const QString g = q.Fields(grupa).AsString();
-        if (!MainTaxGroups().contains(g)) continue;
-        ReceiptSums &s = out[g];
+        if (!taxes::MainTaxGroups().contains(g)) continue;
+        taxes::ReceiptSums &s = out[g];
         s.rest += q.Fields(rest).AsInteger();
         s.majorRest += q.Fields(majorRest).AsInteger();
         s.depozit += q.Fields(depozit).AsInteger();
@@ -182,15 +182,15 @@ QHash<QString, ReceiptSums> AssessmentStore::readReceiptSums(qint64 idgos)
     return out;
 }
 
-void AssessmentStore::write(qint64 idgos, const DebtLineSet &lines, const BalanceSet &balances,
+void AssessmentStore::write(qint64 idgos, const taxes::DebtLineSet &lines, const taxes::BalanceSet &balances,
                             const QVector<ExemptionRow> &oldExemptions, const ExemptionRow &exemption,
                             IdSource &ids)
 {
     const QVector<qint64> gone = lines.deleted();
-    const QVector<DebtRow> changed = lines.updated();
-    QVector<DebtRow> added = lines.inserted();
-    QVector<BalanceRow> newBalances = balances.inserted();
-    const QVector<BalanceRow> changedBalances = balances.updated();
+    const QVector<taxes::DebtRow> changed = lines.updated();
+    QVector<taxes::DebtRow> added = lines.inserted();
+    QVector<taxes::BalanceRow> newBalances = balances.inserted();
+    const QVector<taxes::BalanceRow> changedBalances = balances.updated();
     const bool keepExemption = oldExemptions.size() == 1 && exemption.total() > 0
         && oldExemptions.first().sameAmounts(exemption);
     const bool touchExemptions = !keepExemption && (!oldExemptions.isEmpty() || exemption.total() > 0);
@@ -201,11 +201,11 @@ void AssessmentStore::write(qint64 idgos, const DebtLineSet &lines, const Balanc
     // Ids are taken before the writes; an id left unused by a failure is harmless.
     if (!added.isEmpty()) {
         qint64 id = ids.take(QStringLiteral("IDDAT"), int(added.size()));
-        for (DebtRow &r : added) r.iddat = id++;
+        for (taxes::DebtRow &r : added) r.iddat = id++;
     }
     if (!newBalances.isEmpty()) {
         qint64 id = ids.take(QStringLiteral("IDRES"), int(newBalances.size()));
-        for (BalanceRow &r : newBalances) r.idres = id++;
+        for (taxes::BalanceRow &r : newBalances) r.idres = id++;
     }
     qint64 newScut = 0;
     if (touchExemptions && exemption.total() > 0) newScut = ids.take(QStringLiteral("IDSCUT"), 1);
@@ -218,14 +218,14 @@ void AssessmentStore::write(qint64 idgos, const DebtLineSet &lines, const Balanc
         const QString datorii = path("Datorii.dbf");
         for (qint64 id : gone)
             exec(q, "DELETE FROM " + datorii + " WHERE IDDAT=? AND IDGOS=?", {num(id), num(idgos)});
-        for (const DebtRow &r : changed)
+        for (const taxes::DebtRow &r : changed)
             exec(q, "UPDATE " + datorii + " SET DINDATA=?, SATUL=?, SUMA=?, REST=?, REDUC=?, UM=?, CANT=?, "
                     "REDUCP=?, SCUTIT=?, SUMA2=?, RESTINI=? WHERE IDDAT=? AND IDGOS=?",
                  {db::Value::fromDate(r.dindata), text(r.satul), num(r.suma), num(r.rest), num(r.reduc),
                   text(r.um), num(r.cant), num(r.reducp), num(r.scutit), num(r.suma2), num(r.restini),
                   num(r.iddat), num(idgos)});
         QVector<QHash<QString, db::Value>> newLines;
-        for (const DebtRow &r : added)
+        for (const taxes::DebtRow &r : added)
             newLines.append({{"IDDAT", num(r.iddat)}, {"IDGOS", num(idgos)}, {"DINDATA", db::Value::fromDate(r.dindata)},
                              {"SATUL", text(r.satul)}, {"ROL", text(r.rol)}, {"GRUPA", text(r.grupa)},
                              {"DENUM", text(r.denum)}, {"DOCJUS", text(r.docjus)}, {"SUMA", num(r.suma)},
@@ -235,13 +235,13 @@ void AssessmentStore::write(qint64 idgos, const DebtLineSet &lines, const Balanc
         appendRows("Datorii.dbf", newLines);
 
         const QString sold = path("SoldCalc.dbf");
-        for (const BalanceRow &r : changedBalances)
+        for (const taxes::BalanceRow &r : changedBalances)
             exec(q, "UPDATE " + sold + " SET SUMA=?, REST=?, REDUC=?, SCUTIRE=?, DATOR=?, DEPOZ=?, MAJOR=?, "
                     "DATORI=?, DEPOZI=?, MAJORI=? WHERE IDRES=? AND IDGOS=?",
                  {num(r.suma), num(r.rest), num(r.reduc), num(r.scutire), num(r.dator), num(r.depoz),
                   num(r.major), num(r.datori), num(r.depozi), num(r.majori), num(r.idres), num(idgos)});
         QVector<QHash<QString, db::Value>> newRows;
-        for (const BalanceRow &r : newBalances)
+        for (const taxes::BalanceRow &r : newBalances)
             newRows.append({{"IDRES", num(r.idres)}, {"IDGOS", num(idgos)}, {"SATUL", text(r.satul)},
                             {"ROL", text(r.rol)}, {"GRUPA", text(r.grupa)}, {"SUMA", num(r.suma)}, {"REST", num(r.rest)},
                             {"REDUC", num(r.reduc)}, {"SCUTIRE", num(r.scutire)}, {"DATOR", num(r.dator)},

@@ -3,8 +3,8 @@
 // sums of Chitante.dbf. New ids come from the counters IDDAT, IDRES and
 // IDSCUT; one taxpayer's writes form one engine transaction.
 #pragma once
-#include "register/Balances.h"
-#include "register/DebtLines.h"
+#include "taxes/Balances.h"
+#include "taxes/DebtLines.h"
 #include <QHash>
 #include <QVector>
 
@@ -45,16 +45,16 @@ struct ExemptionRow {
 
 class AssessmentStore {
 public:
-    static QVector<DebtRow> readDebtLines(qint64 idgos);
-    static QVector<BalanceRow> readBalances(qint64 idgos);
+    static QVector<taxes::DebtRow> readDebtLines(qint64 idgos);
+    static QVector<taxes::BalanceRow> readBalances(qint64 idgos);
     static QVector<ExemptionRow> readExemptions(qint64 idgos);
     // Sums of the taxpayer's receipt lines by main group.
-    static QHash<QString, ReceiptSums> readReceiptSums(qint64 idgos);
+    static QHash<QString, taxes::ReceiptSums> readReceiptSums(qint64 idgos);
 
     // Writes the changes in one transaction: deleted, updated and new debt
     // lines, new and changed balance rows, and the exemption row (the old
     // rows deleted; kept as they are when the amounts did not change).
-    static void write(qint64 idgos, const DebtLineSet &lines, const BalanceSet &balances,
+    static void write(qint64 idgos, const taxes::DebtLineSet &lines, const taxes::BalanceSet &balances,
                       const QVector<ExemptionRow> &oldExemptions, const ExemptionRow &exemption,
                       IdSource &ids);
 };

@@ -1,6 +1,6 @@
 // Calculation sheet file of a building.
 #include "register/BuildingSheet.h"
-#include "app/TempFiles.h"
+#include "core/TempFiles.h"
 #include "platform/Cp1250.h"
 #include "platform/PlatformError.h"
 #include "platform/ShellOpen.h"
@@ -10,7 +10,7 @@ namespace reg {
 
 QString WriteBuildingSheetFile(const QStringList &lines)
 {
-    const QString path = app::TempFileName(QStringLiteral("FisCCladiri"), QStringLiteral(".txt"));
+    const QString path = core::TempFileName(QStringLiteral("FisCCladiri"), QStringLiteral(".txt"));
     if (path.isEmpty())
         throw platform::PlatformError(QStringLiteral("Nu se poate crea fisa de calcul: nu exista un nume liber in Temp."));
     QByteArray bytes;
@@ -25,26 +25,26 @@ QString WriteBuildingSheetFile(const QStringList &lines)
     return path;
 }
 
-QString ShowBuildingSheet(const QString &personType, const BuildingRow &row,
-                          const BuildingTaxRates &rates, const BuildingSheetTexts &texts,
-                          BuildingTaxResult *result)
+QString ShowBuildingSheet(const QString &personType, const taxes::BuildingRow &row,
+                          const taxes::BuildingTaxRates &rates, const taxes::BuildingSheetTexts &texts,
+                          taxes::BuildingTaxResult *result)
 {
     QStringList lines;
-    const BuildingTaxResult r = ComputeBuildingTax(personType, row, rates, &lines, texts);
+    const taxes::BuildingTaxResult r = taxes::ComputeBuildingTax(personType, row, rates, &lines, texts);
     if (result) *result = r;
     const QString path = WriteBuildingSheetFile(lines);
     platform::openWithAssociatedProgram(path);
     return path;
 }
 
-BuildingSheetTexts SheetTextsFor(const BuildingRow &row, bool naturalPerson, const QString &village,
+taxes::BuildingSheetTexts SheetTextsFor(const taxes::BuildingRow &row, bool naturalPerson, const QString &village,
                                  const QString &name, const QString &rol)
 {
-    BuildingSheetTexts t;
+    taxes::BuildingSheetTexts t;
     t.village = village;
     t.heading = name + QStringLiteral(", nr.ROL: ") + rol;
-    t.destination = DestinationText(row.destinatie);
-    t.material = MaterialText(row.codmat, naturalPerson);
+    t.destination = taxes::DestinationText(row.destinatie);
+    t.material = taxes::MaterialText(row.codmat, naturalPerson);
     return t;
 }
 

@@ -2,7 +2,7 @@
 // written to Temp/FisCCladiri<n>.txt (Windows-1250, CR LF) and opened with
 // the associated program.
 #pragma once
-#include "register/BuildingTax.h"
+#include "taxes/BuildingTax.h"
 #include <QString>
 #include <QStringList>
 
@@ -15,12 +15,12 @@ QString WriteBuildingSheetFile(const QStringList &lines);
 
 // Computes the building with its sheet, writes the sheet and opens it.
 // Returns the sheet's path.
-QString ShowBuildingSheet(const QString &personType, const BuildingRow &row,
-                          const BuildingTaxRates &rates, const BuildingSheetTexts &texts,
-                          BuildingTaxResult *result = nullptr);
+QString ShowBuildingSheet(const QString &personType, const taxes::BuildingRow &row,
+                          const taxes::BuildingTaxRates &rates, const taxes::BuildingSheetTexts &texts,
+                          taxes::BuildingTaxResult *result = nullptr);
 
 // The descriptive texts of a row for the sheet, with the header lines.
-BuildingSheetTexts SheetTextsFor(const BuildingRow &row, bool naturalPerson,
+taxes::BuildingSheetTexts SheetTextsFor(const taxes::BuildingRow &row, bool naturalPerson,
                                  const QString &village, const QString &name, const QString &rol);
 
 } // namespace reg

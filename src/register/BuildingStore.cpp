@@ -1,9 +1,9 @@
 // Rows of Pag2.dbf and the operations of the buildings page.
 #include "register/BuildingStore.h"
-#include "app/AdminSettings.h"
-#include "app/AppState.h"
-#include "app/Errori.h"
-#include "app/Settings.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/ui/Errori.h"
+#include "core/Settings.h"
 #include "platform/Clock.h"
 #include "platform/Dates.h"
 #include "platform/db/Quote.h"
@@ -15,42 +15,42 @@ namespace reg {
 
 namespace {
 
-QString pag2() { return db::quote(app::dataFile("Pag2.dbf")); }
+QString pag2() { return db::quote(core::dataFile("Pag2.dbf")); }
 db::Value num(double v) { return db::Value::fromNumber(v); }
 db::Value txt(const QString &s) { return db::Value::fromText(s); }
 db::Value day(const QDate &d) { return db::Value::fromDate(d); }
 
-QString defaultZone() { return app::AdminSettings::instance().text("ComboBox2"); }
-int defaultRank() { return RankIndex(app::AdminSettings::instance().text("ComboBox3")); }
-int workingYear() { return app::FiscalYear.toInt(); }
+QString defaultZone() { return core::AdminSettings::instance().text("ComboBox2"); }
+int defaultRank() { return RankIndex(core::AdminSettings::instance().text("ComboBox3")); }
+int workingYear() { return core::FiscalYear.toInt(); }
 
 } // namespace
 
-QVector<BuildingRow> BuildingStore::rows(qint64 idgos)
+QVector<taxes::BuildingRow> BuildingStore::rows(qint64 idgos)
 {
     db::TQuery q;
     q.SQL.Add("SELECT * FROM " + pag2() + " WHERE IDGOS=? ORDER BY IDMANUAL");
     q.Params.Add(num(double(idgos)));
     q.Open();
-    QVector<BuildingRow> out;
-    for (q.First(); !q.Eof(); q.Next()) out.append(BuildingRow::fromDataSet(q));
+    QVector<taxes::BuildingRow> out;
+    for (q.First(); !q.Eof(); q.Next()) out.append(taxes::BuildingRow::fromDataSet(q));
     return out;
 }
 
-QVector<BuildingListRow> BuildingStore::list(qint64 idgos, const QString &personType, const BuildingTaxRates &rates)
+QVector<BuildingListRow> BuildingStore::list(qint64 idgos, const QString &personType, const taxes::BuildingTaxRates &rates)
 {
     const bool natural = personType == QLatin1String("FIZICA");
     QVector<BuildingListRow> out;
-    for (const BuildingRow &r : rows(idgos)) {
+    for (const taxes::BuildingRow &r : rows(idgos)) {
         BuildingListRow l;
         l.row = r;
-        l.destinaties = DestinationText(r.destinatie);
-        l.codmats = MaterialText(r.codmat, natural);
+        l.destinaties = taxes::DestinationText(r.destinatie);
+        l.codmats = taxes::MaterialText(r.codmat, natural);
         l.anuls = natural ? QString::number(r.anul) : QStringLiteral("-");
         l.dataevals = !r.dataeval.isValid() || r.dataeval < QDate(workingYear() - 6, 12, 31)
             ? QStringLiteral("-") : dates::format(r.dataeval);
         l.dataouts = r.isOut() ? dates::format(r.dataout) : QStringLiteral("-");
-        const BuildingTaxResult t = ComputeBuildingTax(personType, r, rates);
+        const taxes::BuildingTaxResult t = taxes::ComputeBuildingTax(personType, r, rates);
         l.valimpoz = t.taxableValue;
         l.impozit = t.roundedTax();
         out.append(l);
@@ -71,8 +71,8 @@ QVector<qint64> BuildingStore::mixedIds(qint64 idgos)
 
 qint64 BuildingStore::add(const BuildingForm &form, qint64 idgos, const QString &zone, int rank)
 {
-    const qint64 id = app::Settings::NextCounterValue("SERVER", "IDCLAD").toLongLong();
-    const BuildingRow r = form.toRow(idgos, id, zone, rank);
+    const qint64 id = core::Settings::NextCounterValue("SERVER", "IDCLAD").toLongLong();
+    const taxes::BuildingRow r = form.toRow(idgos, id, zone, rank);
     db::TQuery q;
     q.SQL.Add("INSERT INTO " + pag2() + " (IDGOS, IDCLAD, IDMANUAL, MIXTA, TIPC, ACTAGR, DATAEVAL, VALOAREN, "
               "DESTINATIE, APT8, ZONA, RANG, SUPRAFD, ANUL, CODMAT, CUUTIL, VALOAREJR, DATADOB, DATAIN, OBSIN, "
@@ -91,7 +91,7 @@ qint64 BuildingStore::add(const BuildingForm &form, qint64 idgos, const QString 
 
 void BuildingStore::update(qint64 idclad, qint64 idgos, const BuildingForm &form, const QString &zone, int rank)
 {
-    const BuildingRow r = form.toRow(idgos, idclad, zone, rank);
+    const taxes::BuildingRow r = form.toRow(idgos, idclad, zone, rank);
     const bool natural = form.page() == BuildingPage::PFR || form.page() == BuildingPage::PFN;
     db::TQuery q;
     QString sets = "IDMANUAL=?, MIXTA=?, TIPC=?, ACTAGR=?, DATAEVAL=?, VALOAREN=?, DESTINATIE=?, ";
@@ -130,7 +130,7 @@ qint64 BuildingsPage::AddBuilding(QWidget *parent, qint64 idgos, const QString &
     return id;
 }
 
-bool BuildingsPage::EditBuilding(QWidget *parent, const BuildingRow &row, const QString &personType)
+bool BuildingsPage::EditBuilding(QWidget *parent, const taxes::BuildingRow &row, const QString &personType)
 {
     TCladAddF &dlg = TCladAddF::instance(parent);
     dlg.PrepareFor(row.idgos, personType);
@@ -140,7 +140,7 @@ bool BuildingsPage::EditBuilding(QWidget *parent, const BuildingRow &row, const 
     return true;
 }
 
-bool BuildingsPage::DeleteBuilding(const BuildingRow &row)
+bool BuildingsPage::DeleteBuilding(const taxes::BuildingRow &row)
 {
     if (TErori::ShowMessageBox(QStringLiteral("Stergere cladire"), QStringLiteral("Doriti sa stergeti cladirea selectata?"),
                                MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu) != mrDa)
@@ -152,10 +152,10 @@ bool BuildingsPage::DeleteBuilding(const BuildingRow &row)
     return true;
 }
 
-QString BuildingsPage::ShowSheet(const BuildingRow &row, const QString &personType, const QString &village,
+QString BuildingsPage::ShowSheet(const taxes::BuildingRow &row, const QString &personType, const QString &village,
                                  const QString &name, const QString &rol)
 {
-    return ShowBuildingSheet(personType, row, BuildingTaxRates::fromSettings(),
+    return ShowBuildingSheet(personType, row, taxes::BuildingTaxRates::fromSettings(),
                              SheetTextsFor(row, personType == QLatin1String("FIZICA"), village, name, rol));
 }
 

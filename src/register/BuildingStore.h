@@ -3,7 +3,7 @@
 // and the operations of the buildings page with their messages.
 #pragma once
 #include "register/BuildingForm.h"
-#include "register/BuildingTax.h"
+#include "taxes/BuildingTax.h"
 #include <QVector>
 
 class QWidget;
@@ -12,7 +12,7 @@ namespace reg {
 
 // One row of the buildings list with its calculated columns.
 struct BuildingListRow {
-    BuildingRow row;
+    taxes::BuildingRow row;
     QString destinaties, codmats, anuls, dataevals, dataouts;
     long double valimpoz = 0;
     qint64 impozit = 0;
@@ -21,8 +21,8 @@ struct BuildingListRow {
 class BuildingStore {
 public:
     // The taxpayer's rows ordered by IDMANUAL.
-    static QVector<BuildingRow> rows(qint64 idgos);
-    static QVector<BuildingListRow> list(qint64 idgos, const QString &personType, const BuildingTaxRates &rates);
+    static QVector<taxes::BuildingRow> rows(qint64 idgos);
+    static QVector<BuildingListRow> list(qint64 idgos, const QString &personType, const taxes::BuildingTaxRates &rates);
     // Distinct IDMANUAL of the owner's mixed-use parts, ascending.
     static QVector<qint64> mixedIds(qint64 idgos);
     // Inserts the row with a new IDCLAD; returns it.
@@ -41,11 +41,11 @@ public:
     // when cancelled.
     static qint64 AddBuilding(QWidget *parent, qint64 idgos, const QString &personType);
     // "Modifica Cladire"; false when cancelled.
-    static bool EditBuilding(QWidget *parent, const BuildingRow &row, const QString &personType);
+    static bool EditBuilding(QWidget *parent, const taxes::BuildingRow &row, const QString &personType);
     // "Sterge Cladire" with its question and confirmation.
-    static bool DeleteBuilding(const BuildingRow &row);
+    static bool DeleteBuilding(const taxes::BuildingRow &row);
     // "Fisa de calcul"; returns the sheet's path.
-    static QString ShowSheet(const BuildingRow &row, const QString &personType, const QString &village,
+    static QString ShowSheet(const taxes::BuildingRow &row, const QString &personType, const QString &village,
                              const QString &name, const QString &rol);
     // "Cumparare" and "Vanzare" come later: the "not yet available" message.
     static void Purchase();

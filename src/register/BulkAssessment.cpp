@@ -1,6 +1,6 @@
 // The bulk run of the yearly assessment.
 #include "register/BulkAssessment.h"
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include <QHash>
@@ -17,14 +17,14 @@ QString BulkReport::summary() const
 QString BulkReport::messageText(int maxItems) const
 {
     QString text = summary();
-    const QString br = app::LineBreak;
+    const QString br = core::LineBreak;
     if (!error.isEmpty())
         text += br + br + QStringLiteral("Oprit din cauza unei erori la ROL %1, %2:").arg(failedAt.rol, failedAt.numep)
             + br + error;
     if (!refusedTaxpayers.isEmpty()) {
         text += br + br + QStringLiteral("Respinse (fara ROL):");
         for (int i = 0; i < refusedTaxpayers.size() && i < maxItems; ++i) {
-            const TaxpayerIdentity &w = refusedTaxpayers[i];
+            const taxes::TaxpayerIdentity &w = refusedTaxpayers[i];
             text += br + QStringLiteral("  - ") + w.numep
                 + (w.satul.isEmpty() ? QString() : QStringLiteral(" (") + w.satul + QStringLiteral(")"));
         }
@@ -35,7 +35,7 @@ QString BulkReport::messageText(int maxItems) const
         text += br + br + QStringLiteral("Cladiri impozitate cu 0 (de verificat):");
         for (int i = 0; i < buildings.size() && i < maxItems; ++i) {
             const Building &b = buildings[i];
-            const QString why = b.building.issue == BuildingTaxIssue::UnknownKind
+            const QString why = b.building.issue == taxes::BuildingTaxIssue::UnknownKind
                 ? QStringLiteral("tip cladire necunoscut")
                 : QStringLiteral("zona sau rang in afara tabelelor");
             text += br + QStringLiteral("  - ROL %1, %2, cladirea ID %3").arg(b.who.rol, b.who.numep).arg(b.building.idmanual)
@@ -48,7 +48,7 @@ QString BulkReport::messageText(int maxItems) const
     return text;
 }
 
-BulkAssessment::BulkAssessment(const AssessmentTariffs &tariffs) : m_assessment(tariffs) {}
+BulkAssessment::BulkAssessment(const taxes::AssessmentTariffs &tariffs) : m_assessment(tariffs) {}
 BulkAssessment::BulkAssessment() : m_assessment() {}
 
 QString BulkAssessment::otherLocalitiesText()
@@ -63,7 +63,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     {
         db::TQuery q;
         q.SQL.Add("SELECT IDGOS, SATUL, ROL, NUMEP, CNP, TIP, NOTAX, SCCLAD, SCCC, SCTI, SCAUTO, SCTE FROM "
-                  + db::quote(app::dataFile("Gospodar.dbf")) + " ORDER BY SATUL, NUMEP, ROL");
+                  + db::quote(core::dataFile("Gospodar.dbf")) + " ORDER BY SATUL, NUMEP, ROL");
         q.Open();
         all.reserve(q.RecordCount());
         for (q.First(); !q.Eof(); q.Next()) {

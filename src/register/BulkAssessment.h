@@ -19,9 +19,9 @@ struct BulkReport {
     // An error of the tables ends the run at that taxpayer (whose own
     // writes are undone); what was assessed before stays.
     QString error;
-    TaxpayerIdentity failedAt;
-    QVector<TaxpayerIdentity> refusedTaxpayers;
-    struct Building { TaxpayerIdentity who; BuildingIssue building; };
+    taxes::TaxpayerIdentity failedAt;
+    QVector<taxes::TaxpayerIdentity> refusedTaxpayers;
+    struct Building { taxes::TaxpayerIdentity who; BuildingIssue building; };
     QVector<Building> buildings;
 
     // "Au fost adaugate la plata <n> ROL-uri si respinse <m> ROL-uri."
@@ -38,7 +38,7 @@ public:
     using Progress = std::function<void(const QString &text, int position, int maximum)>;
     using StopFlag = std::function<bool()>;
 
-    explicit BulkAssessment(const AssessmentTariffs &tariffs);
+    explicit BulkAssessment(const taxes::AssessmentTariffs &tariffs);
     BulkAssessment();
 
     // Assesses the taxpayers of each locality in list order (ordered by

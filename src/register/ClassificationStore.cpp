@@ -1,7 +1,7 @@
 // Writes of the classification-code nomenclator.
 #include "register/ClassificationStore.h"
-#include "app/AppState.h"
-#include "app/Settings.h"
+#include "core/AppState.h"
+#include "core/Settings.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
@@ -10,7 +10,7 @@ namespace reg {
 
 namespace {
 
-QString codcl() { return db::quote(app::dataFile(QStringLiteral("CODCL.dbf"))); }
+QString codcl() { return db::quote(core::dataFile(QStringLiteral("CODCL.dbf"))); }
 
 void exec(const QString &sql)
 {
@@ -40,7 +40,7 @@ Receivable ClassificationStore::Read(qint64 idcod)
 qint64 ClassificationStore::Add(const QString &name, const QString &personsAccount, const QString &companiesAccount)
 {
     const qint64 id =
-        app::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDCOD")).trimmed().toLongLong();
+        core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDCOD")).trimmed().toLongLong();
     exec("INSERT INTO " + codcl() + " (IDCOD, GRUPA, CODCLF, CODCLJ, TIP) VALUES (" + QString::number(id) + ", "
          + db::quote(name) + ", " + db::quote(personsAccount) + ", " + db::quote(companiesAccount) + ", \"T\")");
     return id;
@@ -50,7 +50,7 @@ void ClassificationStore::Change(qint64 idcod, const QString &personsAccount, co
 {
     const Receivable old = Read(idcod);
     if (old.idcod == 0) return;
-    const QString receipts = db::quote(app::dataFile(QStringLiteral("Chitante.dbf")));
+    const QString receipts = db::quote(core::dataFile(QStringLiteral("Chitante.dbf")));
     db::Engine::Transaction tx(db::Engine::global());
     if (personsAccount != old.codclf)
         exec("UPDATE " + receipts + " SET CODCLAS=" + db::quote(personsAccount) + " WHERE GRUPA=" + db::quote(old.grupa)

@@ -1,6 +1,6 @@
 // Reading a taxpayer's declaration from the data folder.
 #include "register/Declaration.h"
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 
@@ -35,7 +35,7 @@ void TaxpayerDeclaration::readTaxpayerRow(db::TDataSet &ds)
 bool DeclarationReader::read(qint64 idgos, TaxpayerDeclaration &out)
 {
     db::TQuery q;
-    q.SQL.Add("SELECT * FROM " + db::quote(app::dataFile("Gospodar.dbf")) + " WHERE IDGOS=?");
+    q.SQL.Add("SELECT * FROM " + db::quote(core::dataFile("Gospodar.dbf")) + " WHERE IDGOS=?");
     q.Params.Add(db::Value::fromNumber(double(idgos)));
     q.Open();
     if (q.IsEmpty()) return false;
@@ -55,7 +55,7 @@ void DeclarationReader::readPages(TaxpayerDeclaration &d)
         *p.page = PageValues();
         q.SQL.Clear();
         q.Params.Clear();
-        q.SQL.Add("SELECT * FROM " + db::quote(app::dataFile(p.file)) + " WHERE IDGOS=?");
+        q.SQL.Add("SELECT * FROM " + db::quote(core::dataFile(p.file)) + " WHERE IDGOS=?");
         q.Params.Add(db::Value::fromNumber(double(d.who.idgos)));
         q.Open();
         if (!q.IsEmpty()) p.page->readCurrentRow(q);
@@ -64,10 +64,10 @@ void DeclarationReader::readPages(TaxpayerDeclaration &d)
     d.buildings.clear();
     q.SQL.Clear();
     q.Params.Clear();
-    q.SQL.Add("SELECT * FROM " + db::quote(app::dataFile("Pag2.dbf")) + " WHERE IDGOS=? ORDER BY IDMANUAL");
+    q.SQL.Add("SELECT * FROM " + db::quote(core::dataFile("Pag2.dbf")) + " WHERE IDGOS=? ORDER BY IDMANUAL");
     q.Params.Add(db::Value::fromNumber(double(d.who.idgos)));
     q.Open();
-    for (q.First(); !q.Eof(); q.Next()) d.buildings.append(BuildingRow::fromDataSet(q));
+    for (q.First(); !q.Eof(); q.Next()) d.buildings.append(taxes::BuildingRow::fromDataSet(q));
 }
 
 } // namespace reg
@@ -82,7 +82,7 @@ void DeclarationReader::readAllPages(const QHash<qint64, TaxpayerDeclaration *> 
         {"Pag7.dbf", &TaxpayerDeclaration::pag7}, {"Pag8.dbf", &TaxpayerDeclaration::pag8}};
     for (const auto &p : pages) {
         db::TQuery q;
-        q.SQL.Add("SELECT * FROM " + db::quote(app::dataFile(p.file)));
+        q.SQL.Add("SELECT * FROM " + db::quote(core::dataFile(p.file)));
         q.Open();
         QSet<qint64> seen;
         const int id = q.FieldByName("IDGOS").Index();
@@ -95,11 +95,11 @@ void DeclarationReader::readAllPages(const QHash<qint64, TaxpayerDeclaration *> 
         }
     }
     db::TQuery q;
-    q.SQL.Add("SELECT * FROM " + db::quote(app::dataFile("Pag2.dbf")) + " ORDER BY IDMANUAL");
+    q.SQL.Add("SELECT * FROM " + db::quote(core::dataFile("Pag2.dbf")) + " ORDER BY IDMANUAL");
     q.Open();
     const int id = q.FieldByName("IDGOS").Index();
     for (q.First(); !q.Eof(); q.Next())
-        if (TaxpayerDeclaration *d = byId.value(q.Fields(id).AsInteger())) d->buildings.append(BuildingRow::fromDataSet(q));
+        if (TaxpayerDeclaration *d = byId.value(q.Fields(id).AsInteger())) d->buildings.append(taxes::BuildingRow::fromDataSet(q));
 }
 
 } // namespace reg

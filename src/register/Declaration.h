@@ -3,8 +3,8 @@
 // (one row each, values by column name) and the buildings of Pag2.dbf.
 #pragma once
 #include "platform/Currency.h"
-#include "register/BuildingTax.h"
-#include "register/DebtLines.h"
+#include "taxes/BuildingTax.h"
+#include "taxes/DebtLines.h"
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -29,11 +29,11 @@ private:
 };
 
 struct TaxpayerDeclaration {
-    TaxpayerIdentity who;
+    taxes::TaxpayerIdentity who;
     QString notax;
     qint64 scclad = 0, sccc = 0, scti = 0, scauto = 0, scte = 0;
     PageValues pag1, pag4, pag5, pag6, pag7, pag8;
-    QVector<BuildingRow> buildings;
+    QVector<taxes::BuildingRow> buildings;
 
     bool company() const { return who.tip == QLatin1String("JURIDICA"); }
     // Identity and percentages from the current row of a Gospodar.dbf dataset.

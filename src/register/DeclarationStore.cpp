@@ -1,6 +1,6 @@
 // Declaration pages: load, check, store and the empty rows.
 #include "register/DeclarationStore.h"
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "data/TableLayouts.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
@@ -40,7 +40,7 @@ PageTexts DeclarationStore::load(int page, qint64 idgos)
     PageTexts out;
     db::TQuery q;
     q.SQL.Add(QStringLiteral("SELECT *"));
-    q.SQL.Add("FROM " + db::quote(app::dataFile(p.table)));
+    q.SQL.Add("FROM " + db::quote(core::dataFile(p.table)));
     q.SQL.Add(QStringLiteral("WHERE IDGOS=?"));
     q.Params.Add(number(double(idgos)));
     q.Open();
@@ -97,7 +97,7 @@ void DeclarationStore::store(int page, qint64 idgos, const PageAmounts &values)
         q.Params.Add(db::Value::fromNumber(values.value(i->name).toDouble()));
     }
     q.Params.Add(number(double(idgos)));
-    q.SQL.Add("UPDATE " + db::quote(app::dataFile(p.table)));
+    q.SQL.Add("UPDATE " + db::quote(core::dataFile(p.table)));
     q.SQL.Add("SET " + sets.join(QStringLiteral(", ")));
     q.SQL.Add(QStringLiteral("WHERE IDGOS=?"));
     q.ExecSQL();
@@ -110,7 +110,7 @@ void DeclarationStore::insertEmptyRow(const QString &table, qint64 idgos)
     QStringList values{QString::number(idgos)};
     for (int i = 1; i < l->columns.size(); ++i) values << QStringLiteral("0");
     db::TQuery q;
-    q.SQL.Add("INSERT INTO " + db::quote(app::dataFile(table)));
+    q.SQL.Add("INSERT INTO " + db::quote(core::dataFile(table)));
     q.SQL.Add("VALUES (" + values.join(QStringLiteral(", ")) + ")");
     q.ExecSQL();
 }

@@ -1,7 +1,7 @@
 // Adding one taxpayer or all taxpayers to payment.
 #include "register/PaymentAddition.h"
-#include "app/Contor.h"
-#include "app/Errori.h"
+#include "core/ui/Contor.h"
+#include "core/ui/Errori.h"
 #include "widgets/StepProgressBar.h"
 #include <QLabel>
 

@@ -1,6 +1,6 @@
 // The register's taxpayer list.
 #include "register/RegisterList.h"
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "platform/db/Quote.h"
 
 namespace reg {
@@ -22,7 +22,7 @@ void RegisterList::open()
     m_query.Params.Clear();
     m_query.SQL.Add(QStringLiteral("SELECT IDGOS, SATUL, ROL, NUMEP, UPPER(NUMEP) AS NUMEM, CNP, STRADA, ADRESA,NRPERS,"));
     m_query.SQL.Add(QStringLiteral("TIP, SCCLAD, SCCC, SCTI, SCAUTO, SCTE, OBS, OBS2, NOTAX, INDOP, MOST"));
-    m_query.SQL.Add("FROM " + db::quote(app::dataFile(QStringLiteral("Gospodar.dbf"))));
+    m_query.SQL.Add("FROM " + db::quote(core::dataFile(QStringLiteral("Gospodar.dbf"))));
     // The filter's texts are bound, never pasted: quotes and apostrophes in
     // a locality or a ROL find what they should.
     QStringList where;

@@ -1,9 +1,9 @@
 // The taxpayer dialog.
 #include "register/TAddGosF.h"
-#include "app/AdminSettings.h"
-#include "app/AppState.h"
-#include "app/Balloon.h"
-#include "app/FormHelpers.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/FormHelpers.h"
 #include "register/TaxpayerForm.h"
 #include "widgets/CNPEdit.h"
 #include "widgets/NumericF.h"
@@ -41,7 +41,7 @@ QComboBox *editableList(const QString &name, int max, QWidget *parent)
     c->setObjectName(name);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
-    app::makeUpperCase(c->lineEdit(), max);
+    core::makeUpperCase(c->lineEdit(), max);
     return c;
 }
 
@@ -49,7 +49,7 @@ QLineEdit *edit(const QString &name, int max, QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
-    app::makeUpperCase(e, max);
+    core::makeUpperCase(e, max);
     return e;
 }
 
@@ -173,14 +173,14 @@ void TAddGosF::Prepare(const QStringList &localities)
     Obs->clear();
     Most->clear();
     for (QComboBox *c : {TipEd, FaraMaj, SCCLAD, SCAUTO, SCTI, SCCC, SCTE}) c->setCurrentIndex(0);
-    const QString gospodar = app::dataFile(QStringLiteral("Gospodar.dbf"));
+    const QString gospodar = core::dataFile(QStringLiteral("Gospodar.dbf"));
     Strada->clear();
-    app::FillComboDistinct(Strada, gospodar, {}, QStringLiteral("STRADA"));
+    core::FillComboDistinct(Strada, gospodar, {}, QStringLiteral("STRADA"));
     Strada->setCurrentIndex(-1);
     Strada->setEditText({});
     NrPers->setText(QStringLiteral("1"));
     IndOp->clear();
-    app::FillComboDistinct(IndOp, gospodar, {}, QStringLiteral("INDOP"));
+    core::FillComboDistinct(IndOp, gospodar, {}, QStringLiteral("INDOP"));
     IndOp->setCurrentIndex(-1);
     IndOp->setEditText({});
 }
@@ -191,7 +191,7 @@ void TAddGosF::BeforeShow(const QString &title, qint64 currentId)
     m_accepted = false;
     m_currentId = currentId;
     if (title.contains(QLatin1String("Adaugare"))) ROLEd->setText(TaxpayerStore::ProposedRol());
-    const bool late = app::AdminSettings::instance().NoLateIncreases;
+    const bool late = core::AdminSettings::instance().NoLateIncreases;
     FaraMaj->setVisible(late);
     MajLab->setVisible(late);
 }

@@ -1,7 +1,7 @@
 // The locality dialog.
 #include "register/TAddZonaF.h"
-#include "app/Balloon.h"
-#include "app/FormHelpers.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/FormHelpers.h"
 #include "register/NomenclatorChecks.h"
 #include <QComboBox>
 #include <QFormLayout>
@@ -24,7 +24,7 @@ TAddZonaF::TAddZonaF(QWidget *parent) : EnterDialog(parent)
     auto *form = new QFormLayout;
     TarlaEdit = new QLineEdit(this);
     TarlaEdit->setObjectName("TarlaEdit");
-    app::makeUpperCase(TarlaEdit, 32);
+    core::makeUpperCase(TarlaEdit, 32);
     TarlaEdit->setMinimumWidth(240);
     ZonaBox = new QComboBox(this);
     ZonaBox->setObjectName("ZonaBox");

@@ -1,8 +1,8 @@
 // The building dialog.
 #include "register/TCladAddF.h"
-#include "app/AdminSettings.h"
-#include "app/AppState.h"
-#include "app/Balloon.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/ui/Balloon.h"
 #include "platform/Clock.h"
 #include "register/BuildingStore.h"
 #include "register/PaymentAddition.h"
@@ -60,11 +60,11 @@ widgets::TNumericF *number(const QString &name, int digits, int decimals, QWidge
 
 QString numberText(long double v)
 {
-    return app::floatText(v);
+    return core::floatText(v);
 }
 
-QString defaultZone() { return app::AdminSettings::instance().text("ComboBox2"); }
-int defaultRank() { return RankIndex(app::AdminSettings::instance().text("ComboBox3")); }
+QString defaultZone() { return core::AdminSettings::instance().text("ComboBox2"); }
+int defaultRank() { return RankIndex(core::AdminSettings::instance().text("ComboBox3")); }
 
 } // namespace
 
@@ -222,14 +222,14 @@ void TCladAddF::PrepareFor(qint64 ownerKey, const QString &personType)
 void TCladAddF::Prepare()
 {
     const bool individual = m_form.individual;
-    m_form.prepare(individual, defaultZone(), defaultRank(), platform::Clock::today(), app::FiscalYear.toInt());
+    m_form.prepare(individual, defaultZone(), defaultRank(), platform::Clock::today(), core::FiscalYear.toInt());
     IDManual->clear();
     IDManual->addItem("nu exista in lista");
     for (qint64 id : BuildingStore::mixedIds(m_owner)) IDManual->addItem(QString::number(id));
     writeForm();
 }
 
-void TCladAddF::LoadRow(const BuildingRow &row)
+void TCladAddF::LoadRow(const taxes::BuildingRow &row)
 {
     m_form.load(row);
     writeForm();
@@ -354,7 +354,7 @@ void TCladAddF::MBut1Click()
 {
     readForm();
     const std::optional<InputProblem> p =
-        m_form.check(platform::Clock::today(), app::FiscalYear.toInt(), defaultZone(), defaultRank());
+        m_form.check(platform::Clock::today(), core::FiscalYear.toInt(), defaultZone(), defaultRank());
     if (p) {
         writeForm();
         ShowProblem(p->message, findChild<QWidget *>(p->control));

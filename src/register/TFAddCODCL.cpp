@@ -1,7 +1,7 @@
 // The receivable dialog.
 #include "register/TFAddCODCL.h"
-#include "app/Balloon.h"
-#include "app/FormHelpers.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/FormHelpers.h"
 #include "register/NomenclatorChecks.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,10 +28,10 @@ TFAddCODCL::TFAddCODCL(QWidget *parent) : EnterDialog(parent)
     CreantaL->setMinimumWidth(380);
     TrezFL = new QLineEdit(this);
     TrezFL->setObjectName("TrezFL");
-    app::makeUpperCase(TrezFL, 24);
+    core::makeUpperCase(TrezFL, 24);
     TrezJL = new QLineEdit(this);
     TrezJL->setObjectName("TrezJL");
-    app::makeUpperCase(TrezJL, 24);
+    core::makeUpperCase(TrezJL, 24);
     form->addRow("Denumirea creantei", CreantaL);
     form->addRow("Cont P.Fizica", TrezFL);
     form->addRow("Cont P.Juridica", TrezJL);

@@ -1,9 +1,9 @@
 // The classification-code nomenclator window.
 #include "register/TFClasificare.h"
-#include "app/AppState.h"
-#include "app/Balloon.h"
-#include "app/ClassificationCodes.h"
-#include "app/Errori.h"
+#include "core/AppState.h"
+#include "core/ui/Balloon.h"
+#include "core/ClassificationCodes.h"
+#include "core/ui/Errori.h"
 #include "platform/db/Quote.h"
 #include "register/ClassificationStore.h"
 #include "register/TFAddCODCL.h"
@@ -75,14 +75,14 @@ TFClasificare &TFClasificare::instance(QWidget *parent)
 
 bool TFClasificare::EnsureTable()
 {
-    return app::ClassificationCodes::EnsureTable();
+    return core::ClassificationCodes::EnsureTable();
 }
 
 void TFClasificare::OpenList(qint64 idcod)
 {
     Cx.Close();
     Cx.SQL.Clear();
-    Cx.SQL.Add("SELECT * FROM " + db::quote(app::dataFile(QStringLiteral("CODCL.dbf"))));
+    Cx.SQL.Add("SELECT * FROM " + db::quote(core::dataFile(QStringLiteral("CODCL.dbf"))));
     Cx.SQL.Add("ORDER BY " + m_order);
     Cx.Open();
     Cx.First();

@@ -1,12 +1,12 @@
 // The register window: layout, list filter and row display, page choice,
 // page load and store, and the buttons' handlers.
 #include "register/TGospodarii.h"
-#include "app/AdminSettings.h"
-#include "app/AppState.h"
-#include "app/Balloon.h"
-#include "app/Errori.h"
-#include "app/FormHelpers.h"
-#include "app/MainActions.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/Errori.h"
+#include "core/ui/FormHelpers.h"
+#include "core/MainActions.h"
 #include "data/TableMaintenance.h"
 #include "platform/db/Quote.h"
 #include "register/DeclarationLayout.h"
@@ -72,7 +72,7 @@ const QStringList PageChooser = {
     QStringLiteral("   - mijloace transport pe apa"), QStringLiteral("   - Restante"),
     QStringLiteral("Taxe si impozite in timpul anului")};
 
-bool yearLocked() { return app::AdminSettings::instance().YearLocked; }
+bool yearLocked() { return core::AdminSettings::instance().YearLocked; }
 
 } // namespace
 
@@ -190,7 +190,7 @@ TGospodarii &TGospodarii::instance()
 {
     static TGospodarii *w = [] {
         auto *g = new TGospodarii(nullptr);
-        g->setLocalities(data::villageList(app::folders().data));
+        g->setLocalities(data::villageList(core::folders().data));
         return g;
     }();
     return *w;
@@ -214,11 +214,11 @@ QWidget *TGospodarii::buildIdentification()
     SatCombo->setMinimumWidth(220);
     ROLEd = new QLineEdit(page);
     ROLEd->setObjectName(QStringLiteral("ROLEd"));
-    app::makeUpperCase(ROLEd, 9);
+    core::makeUpperCase(ROLEd, 9);
     ROLEd->setMaximumWidth(120);
     CapGosp = new QLineEdit(page);
     CapGosp->setObjectName(QStringLiteral("CapGosp"));
-    app::makeUpperCase(CapGosp, 40);
+    core::makeUpperCase(CapGosp, 40);
     filters->addRow(QStringLiteral("Localitatea"), SatCombo);
     filters->addRow(QStringLiteral("Nr.ROL unic"), ROLEd);
     filters->addRow(QStringLiteral("Cap de gospodarie"), CapGosp);
@@ -477,12 +477,12 @@ void TGospodarii::Prepare()
     Dx.SQL.Clear();
     Ix.SQL.Clear();
     Dx.SQL.Add(QStringLiteral("SELECT *"));
-    Dx.SQL.Add("FROM " + db::quote(app::dataFile(QStringLiteral("Datorii.dbf"))));
+    Dx.SQL.Add("FROM " + db::quote(core::dataFile(QStringLiteral("Datorii.dbf"))));
     Dx.SQL.Add(QStringLiteral("WHERE IDGOS= ???"));
     Dx.SQL.Add(QStringLiteral("AND TIP=\"M\""));
     Dx.SQL.Add(QStringLiteral("ORDER BY IDGOS, GRUPA, DINDATA"));
     Ix.SQL.Add(QStringLiteral("SELECT *"));
-    Ix.SQL.Add("FROM " + db::quote(app::dataFile(QStringLiteral("Debit.dbf"))));
+    Ix.SQL.Add("FROM " + db::quote(core::dataFile(QStringLiteral("Debit.dbf"))));
     Ix.SQL.Add(QStringLiteral("WHERE IDGOS= ???"));
     Ix.SQL.Add(QStringLiteral("ORDER BY IDGOS, GRUPA, DINDATA"));
     showPage(0);
@@ -497,7 +497,7 @@ void TGospodarii::Prepare()
     BusyCount = 0;
     SatComboChange(Sender::None);
     setLandHeadings();
-    const bool noInc = app::AdminSettings::instance().NoLateIncreases;
+    const bool noInc = core::AdminSettings::instance().NoLateIncreases;
     MajLab->setVisible(noInc);
     MajDB->setVisible(noInc);
 }
@@ -513,7 +513,7 @@ void TGospodarii::Finish()
 
 void TGospodarii::setLandHeadings()
 {
-    const app::AdminSettings &s = app::AdminSettings::instance();
+    const core::AdminSettings &s = core::AdminSettings::instance();
     for (int z = 1; z <= 5; ++z)
         if (auto *l = findChild<QLabel *>(QStringLiteral("TEZR%1").arg(z)))
             l->setText(s.text(QStringLiteral("TEZ%1").arg(z)) + " " + s.text(QStringLiteral("TER%1").arg(z)));
@@ -573,7 +573,7 @@ void TGospodarii::GxAfterScroll()
     for (auto it = m_rowTexts.cbegin(); it != m_rowTexts.cend(); ++it) it.value()->setText(Gx.text(it.key()));
     if (BusyCount <= 0) {
         BusyCount = 1;
-        app::SelectComboText(SatCombo, Gx.text(QStringLiteral("SATUL")));
+        core::SelectComboText(SatCombo, Gx.text(QStringLiteral("SATUL")));
         CapGosp->setText(Gx.text(QStringLiteral("NUMEP")));
         ROLEd->setText(Gx.text(QStringLiteral("ROL")));
         BusyCount = 0;
@@ -789,12 +789,12 @@ void TGospodarii::reloadBuildings(qint64 selectIdclad, bool last)
 {
     m_buildings.clear();
     if (!Gx.isEmpty())
-        m_buildings = BuildingStore::list(Gx.idgos(), Gx.text(QStringLiteral("TIP")), BuildingTaxRates::fromSettings());
+        m_buildings = BuildingStore::list(Gx.idgos(), Gx.text(QStringLiteral("TIP")), taxes::BuildingTaxRates::fromSettings());
     m_buildingModel->setRowCount(0);
     int select = 0;
     for (int r = 0; r < m_buildings.size(); ++r) {
         const BuildingListRow &b = m_buildings[r];
-        const BuildingRow &row = b.row;
+        const taxes::BuildingRow &row = b.row;
         auto number = [](double v) { return Currency::fromStored(v).toPlainString(); };
         const QStringList cells = {QString::number(row.idmanual), row.adresa, row.datain.toString(QStringLiteral("dd.MM.yyyy")),
                                    b.dataouts, row.mixta, row.tipc, b.destinaties, number(double(row.suprafd)), b.anuls,
@@ -837,7 +837,7 @@ void TGospodarii::CladEditClick()
 {
     const BuildingListRow *b = currentBuilding();
     if (!b) return;
-    const BuildingRow row = b->row;
+    const taxes::BuildingRow row = b->row;
     guarded([&] {
         if (BuildingsPage::EditBuilding(this, row, Gx.text(QStringLiteral("TIP")))) reloadBuildings(row.idclad);
     });
@@ -847,7 +847,7 @@ void TGospodarii::CladDelClick()
 {
     const BuildingListRow *b = currentBuilding();
     if (!b) return;
-    const BuildingRow row = b->row;
+    const taxes::BuildingRow row = b->row;
     guarded([&] {
         if (BuildingsPage::DeleteBuilding(row)) reloadBuildings(0, true);
     });
@@ -857,7 +857,7 @@ void TGospodarii::CladFisaClick()
 {
     const BuildingListRow *b = currentBuilding();
     if (!b) return;
-    const BuildingRow row = b->row;
+    const taxes::BuildingRow row = b->row;
     guarded([&] {
         BuildingsPage::ShowSheet(row, Gx.text(QStringLiteral("TIP")), Gx.text(QStringLiteral("SATUL")),
                                  Gx.text(QStringLiteral("NUMEP")), Gx.text(QStringLiteral("ROL")));
@@ -916,7 +916,7 @@ void TGospodarii::ShowTaxpayer(qint64 idgos, const QString &locality, const QStr
         }
         Gx.open();
         const QSignalBlocker block(SatCombo);
-        app::SelectComboText(SatCombo, locality);
+        core::SelectComboText(SatCombo, locality);
     });
     SatComboChange(Sender::SatCombo);
     CapGosp->setText(name);
@@ -1001,7 +1001,7 @@ void TGospodarii::guarded(const std::function<void()> &op)
 
 void TGospodarii::notAvailable(const QString &caption)
 {
-    app::MainActions::showNotAvailable(QString(caption).remove(QLatin1Char('&')));
+    core::MainActions::showNotAvailable(QString(caption).remove(QLatin1Char('&')));
 }
 
 } // namespace reg

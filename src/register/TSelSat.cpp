@@ -1,7 +1,7 @@
 // The locality chooser.
 #include "register/TSelSat.h"
-#include "app/AppState.h"
-#include "app/FormHelpers.h"
+#include "core/AppState.h"
+#include "core/ui/FormHelpers.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -43,7 +43,7 @@ void TSelSat::BeforeShow(const QString &title)
     Label2->setText(title);
     Localit->clear();
     Localit->addItem(QStringLiteral("* indiferent *"));
-    app::FillComboDistinct(Localit, app::dataFile(QStringLiteral("Gospodar.dbf")), {}, QStringLiteral("SATUL"));
+    core::FillComboDistinct(Localit, core::dataFile(QStringLiteral("Gospodar.dbf")), {}, QStringLiteral("SATUL"));
     Localit->setCurrentIndex(0);
     Localit->setFocus();
 }

@@ -1,8 +1,8 @@
 // Adding, changing and deleting a taxpayer from the register window.
 #include "register/TaxpayerActions.h"
-#include "app/Balloon.h"
-#include "app/Contor.h"
-#include "app/Errori.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/Contor.h"
+#include "core/ui/Errori.h"
 #include "register/TAddGosF.h"
 #include "register/TaxpayerStore.h"
 #include "platform/db/Value.h"

@@ -1,7 +1,7 @@
 // Assessment of one taxpayer: read, run, write.
 #include "register/TaxpayerAssessment.h"
-#include "app/AppState.h"
-#include "app/Errori.h"
+#include "core/AppState.h"
+#include "core/ui/Errori.h"
 #include "register/AssessmentStore.h"
 #include "register/Declaration.h"
 
@@ -12,10 +12,10 @@ QString RefusalText(const QString &name)
     return name + QStringLiteral(" nu are trecut ROL-ul si a fost respins.");
 }
 
-TaxpayerAssessment::TaxpayerAssessment() : TaxpayerAssessment(AssessmentTariffs::fromSettings()) {}
+TaxpayerAssessment::TaxpayerAssessment() : TaxpayerAssessment(taxes::AssessmentTariffs::fromSettings()) {}
 
-TaxpayerAssessment::TaxpayerAssessment(const AssessmentTariffs &tariffs)
-    : m_tariffs(tariffs), m_year(app::FiscalYear.toInt())
+TaxpayerAssessment::TaxpayerAssessment(const taxes::AssessmentTariffs &tariffs)
+    : m_tariffs(tariffs), m_year(core::FiscalYear.toInt())
 {
 }
 

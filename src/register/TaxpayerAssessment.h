@@ -4,7 +4,7 @@
 // call it; it needs no window.
 #pragma once
 #include "register/AssessmentRun.h"
-#include "register/AssessmentTariffs.h"
+#include "taxes/AssessmentTariffs.h"
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -15,7 +15,7 @@ enum class AssessStatus { Assessed, RefusedNoRol, NotFound };
 
 struct AssessOutcome {
     AssessStatus status = AssessStatus::NotFound;
-    TaxpayerIdentity who;
+    taxes::TaxpayerIdentity who;
     QVector<BuildingIssue> buildingIssues;
     bool assessed() const { return status == AssessStatus::Assessed; }
 };
@@ -24,7 +24,7 @@ class TaxpayerAssessment {
 public:
     // Tariffs read from the administration settings now.
     TaxpayerAssessment();
-    explicit TaxpayerAssessment(const AssessmentTariffs &tariffs);
+    explicit TaxpayerAssessment(const taxes::AssessmentTariffs &tariffs);
 
     // Assesses the taxpayer. A taxpayer without ROL writes nothing; with
     // `showRefusal` the message box "Adaugare la plata" says so.
@@ -34,10 +34,10 @@ public:
     AssessOutcome AssessDeclaration(const TaxpayerDeclaration &declaration, bool showRefusal = true,
                                     IdSource *ids = nullptr);
 
-    const AssessmentTariffs &tariffs() const { return m_tariffs; }
+    const taxes::AssessmentTariffs &tariffs() const { return m_tariffs; }
 
 private:
-    AssessmentTariffs m_tariffs;
+    taxes::AssessmentTariffs m_tariffs;
     int m_year;
 };
 

@@ -1,8 +1,8 @@
 // The checks of the taxpayer dialog.
 #include "register/TaxpayerForm.h"
-#include "app/CodeChecks.h"
-#include "app/Errori.h"
-#include "app/TextServices.h"
+#include "core/CodeChecks.h"
+#include "core/ui/Errori.h"
+#include "core/TextServices.h"
 #include "widgets/CNPEdit.h"
 
 namespace reg {
@@ -10,7 +10,7 @@ namespace reg {
 void TaxpayerForm::normalise(TaxpayerRecord &r)
 {
     for (QString *s : {&r.satul, &r.rol, &r.numep, &r.strada, &r.adresa, &r.most, &r.indop, &r.obs})
-        *s = app::NormalizeSpaces(*s);
+        *s = core::NormalizeSpaces(*s);
     r.cnp = r.cnp.trimmed();
 }
 
@@ -26,7 +26,7 @@ bool TaxpayerForm::codeAccepted(const QString &code)
     const QString c = code.trimmed();
     // Both checks only look at digits: a fiscal code typed as "RO123" is
     // refused with the balloon instead of failing on the conversion.
-    return c.isEmpty() || widgets::TCNPEdit::corect(c, false) || app::IsValidCui(c);
+    return c.isEmpty() || widgets::TCNPEdit::corect(c, false) || core::IsValidCui(c);
 }
 
 QString TaxpayerForm::rolQuestion()

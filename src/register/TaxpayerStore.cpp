@@ -1,8 +1,8 @@
 // Reading and writing a taxpayer's identification and everything that
 // hangs on its IDGOS.
 #include "register/TaxpayerStore.h"
-#include "app/AppState.h"
-#include "app/Settings.h"
+#include "core/AppState.h"
+#include "core/Settings.h"
 #include "data/TableLayouts.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
@@ -12,7 +12,7 @@ namespace reg {
 
 namespace {
 
-QString table(const QString &file) { return db::quote(app::dataFile(file)); }
+QString table(const QString &file) { return db::quote(core::dataFile(file)); }
 
 void exec(const QString &sql)
 {
@@ -145,7 +145,7 @@ std::optional<TaxpayerHit> TaxpayerStore::FindCnp(const QString &cnp, qint64 exc
 qint64 TaxpayerStore::Add(const TaxpayerRecord &r)
 {
     const qint64 id =
-        app::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDGOS")).trimmed().toLongLong();
+        core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDGOS")).trimmed().toLongLong();
     const QString obs1 = r.obs.left(240), obs2 = r.obs.mid(240, 240);
     db::Engine::Transaction tx(db::Engine::global());
     db::TQuery q;

@@ -1,7 +1,7 @@
 // The backup archive against an independent python3 reader and writer, and
 // the reader's answer to damaged and hostile archives.
 #include "AdminTestSupport.h"
-#include "admin/BackupArchive.h"
+#include "platform/archive/BackupArchive.h"
 #include "platform/Cp1250.h"
 #include "support/TestSupport.h"
 #include <QTemporaryDir>
@@ -10,8 +10,8 @@
 #include <zlib.h>
 
 using namespace admintest;
-using admin::ArchiveError;
-namespace BackupArchive = admin::BackupArchive;
+using archive::ArchiveError;
+namespace BackupArchive = archive::BackupArchive;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Backup and restore of a data folder: the round trip, failed restores that
 // change nothing, the refused targets and the automatic backup's names.
 #include "AdminTestSupport.h"
-#include "admin/BackupArchive.h"
+#include "platform/archive/BackupArchive.h"
 #include "admin/BackupService.h"
 #include "platform/db/storage/Journal.h"
 #include <QTemporaryDir>
@@ -102,7 +102,7 @@ TEST(BackupService, BacksUpATableAsItWasBeforeAWriterDied)
     QTemporaryDir out;
     ASSERT_TRUE(BackupService(install.folders).backupDataFolder(out.filePath("a.b22")).ok);
     QTemporaryDir check;
-    ASSERT_FALSE(admin::BackupArchive::unpack(out.filePath("a.b22"), check.path()).failed);
+    ASSERT_FALSE(archive::BackupArchive::unpack(out.filePath("a.b22"), check.path()).failed);
     EXPECT_EQ(tree(check.path()), (Files{{"Datorii.dbf", before}}));
 }
 
@@ -195,7 +195,7 @@ TEST(BackupService, ManualBackupTargets)
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.messages.last().text, "\rSalvare incheiata cu succes !");
     QTemporaryDir check;
-    EXPECT_FALSE(admin::BackupArchive::unpack(elsewhere.filePath("old.b22"), check.path()).failed);
+    EXPECT_FALSE(archive::BackupArchive::unpack(elsewhere.filePath("old.b22"), check.path()).failed);
     EXPECT_EQ(tree(check.path()), (Files{{"Gospodar.dbf", dbf({"A"})}}));
 }
 

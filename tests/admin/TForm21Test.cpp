@@ -2,8 +2,8 @@
 // offers the backup at close on the process's folders.
 #include "AdminTestSupport.h"
 #include "admin/TForm21.h"
-#include "app/AppState.h"
-#include "app/Errori.h"
+#include "core/AppState.h"
+#include "core/ui/Errori.h"
 #include "platform/Clock.h"
 #include "support/TestSupport.h"
 #include <QPushButton>
@@ -39,7 +39,7 @@ TEST(TForm21, AutomaticBackupOnTheProcessFolders)
     testsupport::ScratchHome home;
     platform::ScopedToday day(QDate(2022, 3, 9));
     admin::TForm21 form;   // made before the data folder is known, as at start-up
-    app::initFolders();
+    core::initFolders();
     MessageBoxRecorder boxes;
     const QString backups = home.file("Salvari");
 
@@ -49,11 +49,11 @@ TEST(TForm21, AutomaticBackupOnTheProcessFolders)
     EXPECT_EQ(boxes.last().heading, "Salvare automata");
     EXPECT_EQ(boxes.last().text, "Eroare la salvare!");
 
-    admintest::writeFile(app::folders().data + "/Gospodar.dbf", admintest::dbf({"POPESCU ION"}));
+    admintest::writeFile(core::folders().data + "/Gospodar.dbf", admintest::dbf({"POPESCU ION"}));
     EXPECT_EQ(form.AutomaticBackup(backups), backups + "/09032022_0.b22");
     EXPECT_EQ(form.AutomaticBackup(backups), backups + "/09032022_1.b22");
     EXPECT_EQ(boxes.calls().size(), 1);
-    EXPECT_TRUE(QDir(app::folders().temp).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(core::folders().temp).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 } // namespace

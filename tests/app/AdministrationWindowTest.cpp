@@ -1,20 +1,20 @@
 // The administration window: every setting has its control, the values go
 // to the stores and come back, wrong values get the balloon and are not
 // saved, and users, localities and folders change at once.
-#include "app/AdminSettings.h"
-#include "app/AppState.h"
-#include "app/Balloon.h"
-#include "app/Errori.h"
-#include "app/Localities.h"
-#include "app/MainActions.h"
-#include "app/FormHelpers.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/Errori.h"
+#include "core/Localities.h"
+#include "core/MainActions.h"
+#include "core/ui/FormHelpers.h"
 #include "register/TAddZonaF.h"
-#include "app/Session.h"
-#include "app/Settings.h"
-#include "app/SettingsTable.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/SettingsTable.h"
 #include "app/TFAddUser.h"
 #include "app/TForm4.h"
-#include "app/UserFile.h"
+#include "core/UserFile.h"
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include "platform/db/Engine.h"
@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 using namespace app;
+using namespace core;
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The activity log window: the rows of the chosen log in their order, and
 // the engine's message when that log was never written.
-#include "app/ActivityLog.h"
-#include "app/AppState.h"
-#include "app/Errori.h"
+#include "core/ActivityLog.h"
+#include "core/AppState.h"
+#include "core/ui/Errori.h"
 #include "app/TLogView.h"
 #include "data/TableMaintenance.h"
 #include "platform/db/Engine.h"
@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-using namespace app;
+using namespace core;
 
 TEST(LogView, ShowsTheChosenLogInItsOrder)
 {

@@ -1,12 +1,12 @@
 // Users and login: the user file, the login's edge cases, hashed passwords,
 // repeated names and "Contul meu".
-#include "app/AppState.h"
-#include "app/Balloon.h"
-#include "app/Errori.h"
-#include "app/Session.h"
+#include "core/AppState.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/Errori.h"
+#include "core/Session.h"
 #include "app/TForm3.h"
 #include "app/TForm5.h"
-#include "app/UserFile.h"
+#include "core/UserFile.h"
 #include "platform/db/Engine.h"
 #include "support/TestSupport.h"
 #include <QFile>
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace app;
+using namespace core;
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The main window: what each rank sees, the keys before and after a login,
 // the dispatch table, the close questions and the automatic backup.
-#include "app/AppState.h"
-#include "app/Balloon.h"
-#include "app/Errori.h"
+#include "core/AppState.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/Errori.h"
 #include "app/Legislation.h"
-#include "app/MainActions.h"
+#include "core/MainActions.h"
 #include "app/MainMenus.h"
-#include "app/Session.h"
-#include "app/Settings.h"
+#include "core/Session.h"
+#include "core/Settings.h"
 #include "app/TForm3.h"
-#include "app/UserFile.h"
+#include "core/UserFile.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "platform/ShellOpen.h"
@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 using namespace app;
+using namespace core;
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The real program on an empty program folder: start-up, first login as
 // the built-in administrator, close; the folders are left as they should be.
-#include "app/AppState.h"
-#include "app/Errori.h"
+#include "core/AppState.h"
+#include "core/ui/Errori.h"
 #include "app/ProgramEntry.h"
-#include "app/Session.h"
+#include "core/Session.h"
 #include "app/TForm3.h"
-#include "app/UserFile.h"
+#include "core/UserFile.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace app;
+using namespace core;
 
 TEST(Program, FirstStartLoginAndClose)
 {

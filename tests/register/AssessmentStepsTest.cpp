@@ -2,7 +2,7 @@
 // full exemption, vehicle classes and their texts, unregistered vehicles,
 // fees and fee arrears after a collection, and the balance rules.
 #include "register/AssessmentRun.h"
-#include "register/AssessmentTexts.h"
+#include "taxes/AssessmentTexts.h"
 #include <gtest/gtest.h>
 
 using namespace reg;
@@ -13,13 +13,13 @@ Currency lei(qint64 n) { return Currency::fromLei(n); }
 Currency dec(const char *t) { return Currency::fromText(t); }
 
 struct Result {
-    QVector<DebtRow> rows;
-    QVector<BalanceRow> balances;
+    QVector<taxes::DebtRow> rows;
+    QVector<taxes::BalanceRow> balances;
     ExemptionRow exemption;
     int inserted = 0, updated = 0, deleted = 0;
-    const DebtRow *find(const QString &denum) const
+    const taxes::DebtRow *find(const QString &denum) const
     {
-        for (const DebtRow &r : rows)
+        for (const taxes::DebtRow &r : rows)
             if (r.denum == denum) return &r;
         return nullptr;
     }
@@ -32,8 +32,8 @@ TaxpayerDeclaration taxpayer()
     return d;
 }
 
-Result run(const TaxpayerDeclaration &d, const AssessmentTariffs &t, QVector<DebtRow> existing = {},
-           QVector<BalanceRow> balances = {}, QHash<QString, ReceiptSums> receipts = {})
+Result run(const TaxpayerDeclaration &d, const taxes::AssessmentTariffs &t, QVector<taxes::DebtRow> existing = {},
+           QVector<taxes::BalanceRow> balances = {}, QHash<QString, taxes::ReceiptSums> receipts = {})
 {
     AssessmentRun r(d, t, std::move(existing), std::move(balances), std::move(receipts), 2022);
     r.run();
@@ -41,9 +41,9 @@ Result run(const TaxpayerDeclaration &d, const AssessmentTariffs &t, QVector<Deb
             int(r.lines().updated().size()), int(r.lines().deleted().size())};
 }
 
-AssessmentTariffs tariffs()
+taxes::AssessmentTariffs tariffs()
 {
-    AssessmentTariffs t;
+    taxes::AssessmentTariffs t;
     t.bonusBuildings = t.bonusIntravilan = t.bonusExtravilan = t.bonusVehicles = lei(10);
     return t;
 }
@@ -58,10 +58,10 @@ TEST(AssessmentSteps, LandTaxRoundsOnceAndFullExemptionRemovesTheLine)
         TaxpayerDeclaration d = taxpayer();
         d.scte = c.percent;
         d.pag1.set("L1A", 0.5);
-        AssessmentTariffs t = tariffs();
+        taxes::AssessmentTariffs t = tariffs();
         t.ec[1][0] = dec(c.tariff);
         const Result r = run(d, t);
-        const DebtRow *l = r.find("Teren arabil");
+        const taxes::DebtRow *l = r.find("Teren arabil");
         if (c.suma < 0) {
             EXPECT_EQ(l, nullptr) << c.tariff;
         } else {
@@ -84,7 +84,7 @@ TEST(AssessmentSteps, VehiclesByClass)
     d.pag6.set("VN2", 0);
     d.pag6.set("VN6", 4801);
     d.pag6.set("VN11", 2);
-    AssessmentTariffs t = tariffs();
+    taxes::AssessmentTariffs t = tariffs();
     t.autoTariff[19] = lei(20);
     t.autoTariff[17] = lei(75);
     t.autoTariff[11] = dec("4.5");
@@ -103,7 +103,7 @@ TEST(AssessmentSteps, VehiclesByClass)
         {"Auto neinmat. cu cap.cil.neevidentiabila", 100, 10, "buc", "2"},
     };
     for (const auto &c : cases) {
-        const DebtRow *l = r.find(c.denum);
+        const taxes::DebtRow *l = r.find(c.denum);
         ASSERT_NE(l, nullptr) << c.denum;
         EXPECT_EQ(l->grupa, "Impozit pe mijloace de transport");
         EXPECT_EQ(l->suma2, c.suma) << c.denum;
@@ -125,9 +125,9 @@ TEST(AssessmentSteps, AmountsAlreadyCollectedStayCollected)
     TaxpayerDeclaration d = taxpayer();
     d.pag7.set("LIN1", 2.5);
     d.pag8.set("LIN7", 120);   // arrears of "Concesionari"
-    AssessmentTariffs t = tariffs();
+    taxes::AssessmentTariffs t = tariffs();
     t.alte[1] = lei(48);       // 120 lei
-    DebtRow old;
+    taxes::DebtRow old;
     old.iddat = 7;
     old.idgos = 1;
     old.grupa = old.denum = "Concesionari";
@@ -138,7 +138,7 @@ TEST(AssessmentSteps, AmountsAlreadyCollectedStayCollected)
     old.rest = 60;
     old.restini = 100;
     Result r = run(d, t, {old});
-    const DebtRow *l = r.find("Concesionari");
+    const taxes::DebtRow *l = r.find("Concesionari");
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->suma2, 120);
     EXPECT_EQ(l->suma, 80);
@@ -172,9 +172,9 @@ TEST(AssessmentSteps, BalanceRules)
 {
     TaxpayerDeclaration d = taxpayer();
     d.pag8.set("LIN2", 50);   // opening arrears of buildings
-    QHash<QString, ReceiptSums> receipts;
+    QHash<QString, taxes::ReceiptSums> receipts;
     receipts["Impozit pe mijloace de transport"] = {10, 2, 5, 30, 4};
-    BalanceRow frozen;
+    taxes::BalanceRow frozen;
     frozen.idres = 3;
     frozen.idgos = 1;
     frozen.grupa = "Impozit pe cladiri";
@@ -188,7 +188,7 @@ TEST(AssessmentSteps, BalanceRules)
     EXPECT_EQ(r.balances[0].dator, 7);
     // No debt line but receipts of the year: SUMA 0, a negative REST, the
     // increases paid count as credit.
-    const BalanceRow &v = r.balances[3];
+    const taxes::BalanceRow &v = r.balances[3];
     EXPECT_EQ(v.grupa, "Impozit pe mijloace de transport");
     EXPECT_EQ(v.suma, 0);
     EXPECT_EQ(v.rest, -30);

@@ -5,8 +5,8 @@
 // vehicles, exemptions and the company bonus. Each checks every line and
 // balance, then a second run, a collection, and the mends.
 #include "RegisterFixture.h"
-#include "app/Errori.h"
-#include "app/Settings.h"
+#include "core/ui/Errori.h"
+#include "core/Settings.h"
 #include "register/TaxpayerAssessment.h"
 #include <gtest/gtest.h>
 
@@ -87,8 +87,8 @@ TEST_F(Assessment, NaturalPersonWholeCase)
     EXPECT_EQ(balances(id), expectedBalances);
     EXPECT_EQ(count("ScVeterani.dbf"), 0);
     EXPECT_EQ(dump("Datorii.dbf", "IDDAT, SATUL, ROL", "DENUM=\"Cladiri\"", ""), QStringList{"IDDAT=3|SATUL=BIRLOVA|ROL=101"});
-    EXPECT_EQ(app::Settings::ReadSetting("SERVER", "IDDAT"), "9");
-    EXPECT_EQ(app::Settings::ReadSetting("SERVER", "IDRES"), "5");
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDDAT"), "9");
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDRES"), "5");
 
     // A second run gives the same rows and takes no id.
     const QStringList allLines = dump("Datorii.dbf", "*", {}, "IDDAT");
@@ -96,7 +96,7 @@ TEST_F(Assessment, NaturalPersonWholeCase)
     ASSERT_TRUE(assess(id).assessed());
     EXPECT_EQ(dump("Datorii.dbf", "*", {}, "IDDAT"), allLines);
     EXPECT_EQ(dump("SoldCalc.dbf", "*", {}, "IDRES"), allBalances);
-    EXPECT_EQ(app::Settings::ReadSetting("SERVER", "IDDAT"), "9");
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDDAT"), "9");
 
     // A collection: 100 on the building tax, 30 on its arrears, 5 on their
     // increases; 20 of the fee and 10 of its arrears.
@@ -143,7 +143,7 @@ TEST_F(Assessment, CompanyWholeCase)
     const AssessOutcome o = assess(id);
     ASSERT_TRUE(o.assessed());
     ASSERT_EQ(o.buildingIssues.size(), 1);
-    EXPECT_EQ(o.buildingIssues[0].issue, BuildingTaxIssue::UnknownKind);
+    EXPECT_EQ(o.buildingIssues[0].issue, taxes::BuildingTaxIssue::UnknownKind);
     const QString y = "01.01.2022";
     EXPECT_EQ(lines(id), (QStringList{
         line(Cl, "Cladiri", y, 2980, 2980, 0, 0, 0, 0, "buc", "3"),

@@ -2,8 +2,8 @@
 // their edges, rows that cannot be taxed, and the calculation sheet byte
 // for byte (Windows-1250, CR LF).
 #include "register/BuildingSheet.h"
-#include "register/BuildingTax.h"
-#include "app/AppState.h"
+#include "taxes/BuildingTax.h"
+#include "core/AppState.h"
 #include "platform/ShellOpen.h"
 #include "support/TestSupport.h"
 #include <QFile>
@@ -14,9 +14,9 @@ using namespace reg;
 
 namespace {
 
-BuildingRow residential()
+taxes::BuildingRow residential()
 {
-    BuildingRow r;
+    taxes::BuildingRow r;
     r.tipc = "R";
     r.destinatie = 1;
     r.codmat = 0;
@@ -31,16 +31,16 @@ BuildingRow residential()
     return r;
 }
 
-BuildingTaxRates rates()
+taxes::BuildingTaxRates rates()
 {
-    BuildingTaxRates r;   // design values: 0.1 / 0.4 / 0.1 / 0.4, 3 years, no inflation
+    taxes::BuildingTaxRates r;   // design values: 0.1 / 0.4 / 0.1 / 0.4, 3 years, no inflation
     return r;
 }
 
 struct Case {
     const char *name;
     QString person;
-    std::function<void(BuildingRow &, BuildingTaxRates &)> change;
+    std::function<void(taxes::BuildingRow &, taxes::BuildingTaxRates &)> change;
     long double value;
     long double tax;
 };
@@ -50,56 +50,56 @@ struct Case {
 TEST(BuildingTax, WorkedCasesOfEveryBranch)
 {
     const Case cases[] = {
-        {"residential natural person", "FIZICA", [](BuildingRow &, BuildingTaxRates &) {}, 216000, 216},
-        {"in a block of flats", "FIZICA", [](BuildingRow &b, BuildingTaxRates &) { b.apt8 = "DA"; }, 207000, 207},
+        {"residential natural person", "FIZICA", [](taxes::BuildingRow &, taxes::BuildingTaxRates &) {}, 216000, 216},
+        {"in a block of flats", "FIZICA", [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.apt8 = "DA"; }, 207000, 207},
         {"attic lived in, wood, no utilities", "FIZICA",
-         [](BuildingRow &b, BuildingTaxRates &) { b.destinatie = 3; b.codmat = 1; b.cuutil = "NU"; b.anul = 2000; },
+         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.destinatie = 3; b.codmat = 1; b.cuutil = "NU"; b.anul = 2000; },
          150 * 100 * 2.40L, 36},
-        {"year built unknown", "FIZICA", [](BuildingRow &b, BuildingTaxRates &) { b.anul = 0; }, 240000, 240},
-        {"built 1920: age 102", "FIZICA", [](BuildingRow &b, BuildingTaxRates &) { b.anul = 1920; }, 120000, 120},
+        {"year built unknown", "FIZICA", [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.anul = 0; }, 240000, 240},
+        {"built 1920: age 102", "FIZICA", [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.anul = 1920; }, 120000, 120},
         {"inflation ticked for residential", "FIZICA",
-         [](BuildingRow &, BuildingTaxRates &r) { r.inflation = 5; r.inflationResidentialPF = true; }, 226800, 226.8L},
+         [](taxes::BuildingRow &, taxes::BuildingTaxRates &r) { r.inflation = 5; r.inflationResidentialPF = true; }, 226800, 226.8L},
         {"inflation not ticked for residential", "FIZICA",
-         [](BuildingRow &, BuildingTaxRates &r) { r.inflation = 5; r.inflationNonResidentialPF = true; }, 216000, 216},
+         [](taxes::BuildingRow &, taxes::BuildingTaxRates &r) { r.inflation = 5; r.inflationNonResidentialPF = true; }, 216000, 216},
         {"company residential, evaluation valid", "JURIDICA",
-         [](BuildingRow &b, BuildingTaxRates &) { b.valoarejr = 50000; b.dataeval = QDate(2019, 3, 15); b.actagr = "DA"; },
+         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.valoarejr = 50000; b.dataeval = QDate(2019, 3, 15); b.actagr = "DA"; },
          50000, 50},
         {"company residential, evaluation expired", "JURIDICA",
-         [](BuildingRow &b, BuildingTaxRates &) { b.valoarejr = 50000; b.dataeval = QDate(2018, 12, 31); }, 50000, 2500},
+         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.valoarejr = 50000; b.dataeval = QDate(2018, 12, 31); }, 50000, 2500},
         {"natural non-residential, evaluated", "FIZICA",
-         [](BuildingRow &b, BuildingTaxRates &) { b.tipc = "N"; b.valoaren = 80000; b.dataeval = QDate(2019, 1, 1); },
+         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = "N"; b.valoaren = 80000; b.dataeval = QDate(2019, 1, 1); },
          80000, 320},
         {"natural non-residential, agricultural", "FIZICA",
-         [](BuildingRow &b, BuildingTaxRates &r) {
+         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &r) {
              b.tipc = "N"; b.valoaren = 80000; b.dataeval = QDate(2019, 1, 1); b.actagr = "DA"; r.cotaCNPF = 1; },
          80000, 320},
         {"natural non-residential, not evaluated: 2 % of the area value", "FIZICA",
-         [](BuildingRow &b, BuildingTaxRates &) { b.tipc = "N"; b.actagr = "DA"; }, 216000, 4320},
+         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = "N"; b.actagr = "DA"; }, 216000, 4320},
         {"natural non-residential ignores the council increase", "FIZICA",
-         [](BuildingRow &b, BuildingTaxRates &r) { b.tipc = "N"; b.valoaren = 80000; b.dataeval = QDate(2019, 1, 1); r.majHCL = 20; },
+         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &r) { b.tipc = "N"; b.valoaren = 80000; b.dataeval = QDate(2019, 1, 1); r.majHCL = 20; },
          80000, 320},
         {"company non-residential with council increase 20 %", "JURIDICA",
-         [](BuildingRow &b, BuildingTaxRates &r) { b.tipc = "N"; b.valoaren = 25000; b.dataeval = QDate(2021, 1, 1); r.majHCL = 20; },
+         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &r) { b.tipc = "N"; b.valoaren = 25000; b.dataeval = QDate(2021, 1, 1); r.majHCL = 20; },
          25000, 120},
         {"company non-residential, agricultural", "JURIDICA",
-         [](BuildingRow &b, BuildingTaxRates &r) {
+         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &r) {
              b.tipc = "N"; b.valoaren = 25000; b.dataeval = QDate(2021, 1, 1); b.actagr = "DA"; r.cotaCNPJ = 1; },
          25000, 100},
         {"company non-residential, expired", "JURIDICA",
-         [](BuildingRow &b, BuildingTaxRates &) { b.tipc = "N"; b.valoaren = 25000; b.dataeval = QDate(2018, 6, 1); },
+         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = "N"; b.valoaren = 25000; b.dataeval = QDate(2018, 6, 1); },
          25000, 1250},
-        {"bought in the working year", "FIZICA", [](BuildingRow &b, BuildingTaxRates &) { b.datain = QDate(2022, 2, 1); },
+        {"bought in the working year", "FIZICA", [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.datain = QDate(2022, 2, 1); },
          216000, 0},
-        {"entered after the working year", "FIZICA", [](BuildingRow &b, BuildingTaxRates &) { b.datain = QDate(2023, 2, 1); },
+        {"entered after the working year", "FIZICA", [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.datain = QDate(2023, 2, 1); },
          216000, 216},
-        {"empty kind counts as residential", "FIZICA", [](BuildingRow &b, BuildingTaxRates &) { b.tipc = ""; }, 216000, 216},
-        {"kind M of older data", "FIZICA", [](BuildingRow &b, BuildingTaxRates &) { b.tipc = "M"; }, 0, 0},
+        {"empty kind counts as residential", "FIZICA", [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = ""; }, 216000, 216},
+        {"kind M of older data", "FIZICA", [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = "M"; }, 0, 0},
     };
     for (const Case &c : cases) {
-        BuildingRow b = residential();
-        BuildingTaxRates r = rates();
+        taxes::BuildingRow b = residential();
+        taxes::BuildingTaxRates r = rates();
         c.change(b, r);
-        const BuildingTaxResult res = ComputeBuildingTax(c.person, b, r);
+        const taxes::BuildingTaxResult res = taxes::ComputeBuildingTax(c.person, b, r);
         EXPECT_NEAR(double(res.taxableValue), double(c.value), 0.005) << c.name;
         EXPECT_NEAR(double(res.tax), double(c.tax), 1e-6) << c.name;
     }
@@ -107,63 +107,63 @@ TEST(BuildingTax, WorkedCasesOfEveryBranch)
 
 TEST(BuildingTax, FixedTablesAndRowsOutsideThem)
 {
-    EXPECT_EQ(BuildingValuePerSqm(1, 0, "DA"), 1000);
-    EXPECT_EQ(BuildingValuePerSqm(1, 1, "NU"), 200);
-    EXPECT_EQ(BuildingValuePerSqm(2, 0, "NU"), 175);
-    EXPECT_EQ(BuildingValuePerSqm(2, 7, "DA"), 125);   // any material but 0 is 1
-    EXPECT_EQ(BuildingValuePerSqm(3, 1, "NU"), 150);
-    EXPECT_EQ(BuildingValuePerSqm(4, 0, "DA"), 500);
-    EXPECT_EQ(BuildingValuePerSqm(9, 0, "DA"), 500);
-    EXPECT_NEAR(double(ZoneRankCoefficient("D", 5, false)), 0.90, 1e-12);
-    EXPECT_NEAR(double(ZoneRankCoefficient("", 0, false)), 2.60, 1e-12);
-    EXPECT_NEAR(double(ZoneRankCoefficient("B", 3, true)), 2.10, 1e-12);
-    EXPECT_FALSE(ZoneRankKnown("E", 1));
-    EXPECT_FALSE(ZoneRankKnown("A", 6));
-    EXPECT_FALSE(ZoneRankKnown("A", -1));
-    EXPECT_EQ(BuildingAgeCoefficient(0, 2022), 1);
-    EXPECT_EQ(BuildingAgeCoefficient(1922, 2022), 0.5L);
-    EXPECT_EQ(BuildingAgeCoefficient(1923, 2022), 0.7L);
-    EXPECT_EQ(BuildingAgeCoefficient(1972, 2022), 0.7L);
-    EXPECT_EQ(BuildingAgeCoefficient(1973, 2022), 0.9L);
-    EXPECT_EQ(BuildingAgeCoefficient(1993, 2022), 1);
-    EXPECT_EQ(BuildingAgeCoefficient(2030, 2022), 1);
+    EXPECT_EQ(taxes::BuildingValuePerSqm(1, 0, "DA"), 1000);
+    EXPECT_EQ(taxes::BuildingValuePerSqm(1, 1, "NU"), 200);
+    EXPECT_EQ(taxes::BuildingValuePerSqm(2, 0, "NU"), 175);
+    EXPECT_EQ(taxes::BuildingValuePerSqm(2, 7, "DA"), 125);   // any material but 0 is 1
+    EXPECT_EQ(taxes::BuildingValuePerSqm(3, 1, "NU"), 150);
+    EXPECT_EQ(taxes::BuildingValuePerSqm(4, 0, "DA"), 500);
+    EXPECT_EQ(taxes::BuildingValuePerSqm(9, 0, "DA"), 500);
+    EXPECT_NEAR(double(taxes::ZoneRankCoefficient("D", 5, false)), 0.90, 1e-12);
+    EXPECT_NEAR(double(taxes::ZoneRankCoefficient("", 0, false)), 2.60, 1e-12);
+    EXPECT_NEAR(double(taxes::ZoneRankCoefficient("B", 3, true)), 2.10, 1e-12);
+    EXPECT_FALSE(taxes::ZoneRankKnown("E", 1));
+    EXPECT_FALSE(taxes::ZoneRankKnown("A", 6));
+    EXPECT_FALSE(taxes::ZoneRankKnown("A", -1));
+    EXPECT_EQ(taxes::BuildingAgeCoefficient(0, 2022), 1);
+    EXPECT_EQ(taxes::BuildingAgeCoefficient(1922, 2022), 0.5L);
+    EXPECT_EQ(taxes::BuildingAgeCoefficient(1923, 2022), 0.7L);
+    EXPECT_EQ(taxes::BuildingAgeCoefficient(1972, 2022), 0.7L);
+    EXPECT_EQ(taxes::BuildingAgeCoefficient(1973, 2022), 0.9L);
+    EXPECT_EQ(taxes::BuildingAgeCoefficient(1993, 2022), 1);
+    EXPECT_EQ(taxes::BuildingAgeCoefficient(2030, 2022), 1);
 
     // A stored zone or rank outside the tables is not guessed: tax 0, flagged.
-    BuildingRow b = residential();
+    taxes::BuildingRow b = residential();
     b.zona = "E";
-    BuildingTaxResult r = ComputeBuildingTax("FIZICA", b, rates());
-    EXPECT_EQ(r.issue, BuildingTaxIssue::ZoneRankOutside);
+    taxes::BuildingTaxResult r = taxes::ComputeBuildingTax("FIZICA", b, rates());
+    EXPECT_EQ(r.issue, taxes::BuildingTaxIssue::ZoneRankOutside);
     EXPECT_EQ(r.tax, 0);
     b = residential();
     b.tipc = "M";
-    EXPECT_EQ(ComputeBuildingTax("FIZICA", b, rates()).issue, BuildingTaxIssue::UnknownKind);
+    EXPECT_EQ(taxes::ComputeBuildingTax("FIZICA", b, rates()).issue, taxes::BuildingTaxIssue::UnknownKind);
     // A company's row does not use zone and rank.
     b = residential();
     b.zona = "";
     b.rang = 9;
     b.valoarejr = 1000;
     b.dataeval = QDate(2021, 1, 1);
-    EXPECT_EQ(ComputeBuildingTax("JURIDICA", b, rates()).issue, BuildingTaxIssue::None);
+    EXPECT_EQ(taxes::ComputeBuildingTax("JURIDICA", b, rates()).issue, taxes::BuildingTaxIssue::None);
 }
 
 TEST(BuildingTax, SheetMarksAnUnknownYear)
 {
-    BuildingRow b = residential();
+    taxes::BuildingRow b = residential();
     b.anul = 0;
     QStringList lines;
-    ComputeBuildingTax("FIZICA", b, rates(), &lines);
+    taxes::ComputeBuildingTax("FIZICA", b, rates(), &lines);
     EXPECT_TRUE(lines.contains("Anul terminarii constructiei : 0 ????"));
     EXPECT_TRUE(lines.contains("   - coeficient de reducere = 0%"));
 }
 
 TEST(BuildingTax, SheetNumbersRoundHalfAwayWithoutNoise)
 {
-    EXPECT_EQ(sheetNumber(2.675L, 2), "2.68");
-    EXPECT_EQ(sheetNumber(0.005L, 2), "0.01");
-    EXPECT_EQ(sheetNumber(-1.005L, 2), "-1.01");
-    EXPECT_EQ(sheetNumber(150, 0), "150");
-    EXPECT_EQ(sheetNumber(9.5L, 0), "10");
-    EXPECT_EQ(sheetNumber(0, 2), "0.00");
+    EXPECT_EQ(taxes::sheetNumber(2.675L, 2), "2.68");
+    EXPECT_EQ(taxes::sheetNumber(0.005L, 2), "0.01");
+    EXPECT_EQ(taxes::sheetNumber(-1.005L, 2), "-1.01");
+    EXPECT_EQ(taxes::sheetNumber(150, 0), "150");
+    EXPECT_EQ(taxes::sheetNumber(9.5L, 0), "10");
+    EXPECT_EQ(taxes::sheetNumber(0, 2), "0.00");
 }
 
 namespace {
@@ -175,10 +175,10 @@ QByteArray crlf(const QStringList &lines)
     return b;
 }
 
-QByteArray sheetOf(const QString &person, const BuildingRow &row, const BuildingTaxRates &r)
+QByteArray sheetOf(const QString &person, const taxes::BuildingRow &row, const taxes::BuildingTaxRates &r)
 {
     platform::OpenRecorder opened;
-    const BuildingSheetTexts t = SheetTextsFor(row, person == "FIZICA", "BIRLOVA", "POPESCU ION", "101");
+    const taxes::BuildingSheetTexts t = SheetTextsFor(row, person == "FIZICA", "BIRLOVA", "POPESCU ION", "101");
     const QString path = ShowBuildingSheet(person, row, r, t);
     EXPECT_EQ(opened.opened(), QStringList{path});
     QFile f(path);
@@ -191,12 +191,12 @@ QByteArray sheetOf(const QString &person, const BuildingRow &row, const Building
 TEST(BuildingTax, CalculationSheetsByteForByte)
 {
     testsupport::ScratchHome home;
-    app::initFolders();
+    core::initFolders();
     const QString stars(67, '*');
 
-    BuildingRow b = residential();
+    taxes::BuildingRow b = residential();
     b.apt8 = "DA";
-    BuildingTaxRates r = rates();
+    taxes::BuildingTaxRates r = rates();
     r.inflation = 5;
     r.inflationResidentialPF = true;
     EXPECT_EQ(sheetOf("FIZICA", b, r), crlf({
@@ -289,7 +289,7 @@ TEST(BuildingTax, CalculationSheetsByteForByte)
     platform::OpenRecorder opened;
     const QString p = ShowBuildingSheet("JURIDICA", b, rates(),
                                         SheetTextsFor(b, false, "BIRLOVA", "SC ALFA SRL", "7"));
-    EXPECT_EQ(QFileInfo(p).absolutePath(), QFileInfo(app::folders().temp).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(p).absolutePath(), QFileInfo(core::folders().temp).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(p).fileName().startsWith("FisCCladiri")) << p.toStdString();
     QFile f(p);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -313,7 +313,7 @@ TEST(BuildingTax, CalculationSheetsByteForByte)
 TEST(BuildingTax, SheetTextIsWindows1250)
 {
     testsupport::ScratchHome home;
-    app::initFolders();
+    core::initFolders();
     const QString path = WriteBuildingSheetFile({QString::fromUtf8("ŞOIMUŞ Ţară"), "x"});
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -3,8 +3,8 @@
 // page, mixed-use parts, change and delete, the list's calculated columns,
 // and the two buttons that belong to a later operation.
 #include "RegisterFixture.h"
-#include "app/Balloon.h"
-#include "app/Errori.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/Errori.h"
 #include "register/BuildingStore.h"
 #include "register/TCladAddF.h"
 #include "widgets/NumericF.h"
@@ -148,7 +148,7 @@ TEST_F(Buildings, RowsWrittenChangedAndDeleted)
 
     // The list with its calculated columns; kind "M" of older data shows tax 0.
     exec("UPDATE " + path("Pag2.dbf") + " SET TIPC=\"M\" WHERE IDCLAD=" + QString::number(second));
-    const QVector<BuildingListRow> list = BuildingStore::list(id, "FIZICA", BuildingTaxRates());
+    const QVector<BuildingListRow> list = BuildingStore::list(id, "FIZICA", taxes::BuildingTaxRates());
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].impozit, 994);    // 40 m² x 600 x 2.30 x 0.9 x 2 %, not evaluated
     EXPECT_EQ(list[0].dataevals, "-");
@@ -157,7 +157,7 @@ TEST_F(Buildings, RowsWrittenChangedAndDeleted)
     EXPECT_EQ(list[1].impozit, 0);
 
     // Change and delete through the page's operations.
-    BuildingRow row = BuildingStore::rows(co).first();
+    taxes::BuildingRow row = BuildingStore::rows(co).first();
     c.valoareJR3 = 2000;
     BuildingStore::update(row.idclad, co, c, "B", 2);
     EXPECT_EQ(BuildingStore::rows(co).first().valoarejr, 2000);
@@ -223,7 +223,7 @@ TEST_F(Buildings, PageOperationsThroughTheModalDialog)
     const qint64 thisYear = BuildingsPage::AddBuilding(nullptr, id, "FIZICA");
     EXPECT_GT(thisYear, older);
     EXPECT_EQ(boxes.calls().size(), 1);   // no reminder for this year's building
-    const QVector<BuildingListRow> list = BuildingStore::list(id, "FIZICA", BuildingTaxRates());
+    const QVector<BuildingListRow> list = BuildingStore::list(id, "FIZICA", taxes::BuildingTaxRates());
     ASSERT_EQ(list.size(), 2);
     EXPECT_GT(list[0].impozit, 0);
     EXPECT_EQ(list[1].impozit, 0);        // taken in this year

@@ -3,8 +3,8 @@
 // from the list assessed too, the stop flag; and the two operations of the
 // register window with their checks and messages.
 #include "RegisterFixture.h"
-#include "app/Errori.h"
-#include "app/Settings.h"
+#include "core/ui/Errori.h"
+#include "core/Settings.h"
 #include "register/AssessmentStore.h"
 #include "register/BulkAssessment.h"
 #include "register/PaymentAddition.h"
@@ -136,14 +136,14 @@ TEST_F(Bulk, IdsTakenInBlocksAreGivenBackUnused)
     const BulkReport r = BulkAssessment().run({"BIRLOVA", "DEALU"});
     EXPECT_EQ(r.assessed, 3);
     // Three fee lines and twelve balance rows: the counters stand right after them.
-    EXPECT_EQ(app::Settings::ReadSetting("SERVER", "IDDAT"), "4");
-    EXPECT_EQ(app::Settings::ReadSetting("SERVER", "IDRES"), "13");
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDDAT"), "4");
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDRES"), "13");
     EXPECT_EQ(dump("Datorii.dbf", "IDDAT", {}, "IDDAT"), (QStringList{"IDDAT=1", "IDDAT=2", "IDDAT=3"}));
 
     // Someone else takes an id meanwhile: the unused rest is not given back.
     reg::IdSource ids(100);
     EXPECT_EQ(ids.take("IDDAT", 2), 4);
-    EXPECT_EQ(app::Settings::NextCounterValue("SERVER", "IDDAT"), "104");
+    EXPECT_EQ(core::Settings::NextCounterValue("SERVER", "IDDAT"), "104");
     EXPECT_EQ(ids.take("IDDAT", 1), 6);
 }
 
@@ -152,7 +152,7 @@ TEST_F(Bulk, IdsGoBackWhenNobodyTookMore)
     {
         reg::IdSource ids(100);
         EXPECT_EQ(ids.take("IDRES", 3), 1);
-        EXPECT_EQ(app::Settings::ReadSetting("SERVER", "IDRES"), "101");
+        EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDRES"), "101");
     }
-    EXPECT_EQ(app::Settings::ReadSetting("SERVER", "IDRES"), "4");
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDRES"), "4");
 }

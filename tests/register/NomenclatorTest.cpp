@@ -2,10 +2,10 @@
 // checks (accounts, IBAN, duplicates), the classification-code list with
 // its add, change and delete, and the locality chooser.
 #include "RegisterFixture.h"
-#include "app/AppState.h"
-#include "app/Balloon.h"
-#include "app/Errori.h"
-#include "app/Settings.h"
+#include "core/AppState.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/Errori.h"
+#include "core/Settings.h"
 #include "platform/db/Engine.h"
 #include "register/TAddZonaF.h"
 #include "register/TFAddCODCL.h"
@@ -31,8 +31,8 @@ protected:
     {
         // A fresh nomenclator: the twelve default groups on a fresh counter.
         db::Engine::global().closeAll();
-        QFile::remove(app::dataFile("CODCL.dbf"));
-        app::Settings::SetCounterValue("SERVER", "IDCOD", "1");
+        QFile::remove(core::dataFile("CODCL.dbf"));
+        core::Settings::SetCounterValue("SERVER", "IDCOD", "1");
         TFClasificare::EnsureTable();
     }
     static QString problemOf(const std::function<void()> &press)

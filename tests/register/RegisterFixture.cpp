@@ -1,6 +1,6 @@
 // Scratch data folder for the register tests.
 #include "RegisterFixture.h"
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include "platform/db/Engine.h"
@@ -11,10 +11,10 @@ namespace regtest {
 
 RegisterFixture::RegisterFixture()
 {
-    app::initFolders();
+    core::initFolders();
     db::Engine::global().closeAll();
     for (const data::TableLayout &t : data::dataFolderTables())
-        data::createIfMissing(app::folders().data, t.fileName);
+        data::createIfMissing(core::folders().data, t.fileName);
     settings().resetToDefaults();
     settings().NoLateIncreases = false;
 }
@@ -27,7 +27,7 @@ RegisterFixture::~RegisterFixture()
 
 QString RegisterFixture::path(const QString &file)
 {
-    return db::quote(app::dataFile(file));
+    return db::quote(core::dataFile(file));
 }
 
 void RegisterFixture::exec(const QString &sql)

@@ -2,7 +2,7 @@
 // administration settings at their design values, and small helpers to
 // write a taxpayer's declaration and read back what the assessment wrote.
 #pragma once
-#include "app/AdminSettings.h"
+#include "core/AdminSettings.h"
 #include "platform/Clock.h"
 #include "platform/db/Value.h"
 #include "support/TestSupport.h"
@@ -18,7 +18,7 @@ protected:
     RegisterFixture();
     ~RegisterFixture() override;
 
-    static app::AdminSettings &settings() { return app::AdminSettings::instance(); }
+    static core::AdminSettings &settings() { return core::AdminSettings::instance(); }
 
     // A taxpayer with its six page rows (all zero); returns its IDGOS.
     qint64 addTaxpayer(const QString &name, const QString &rol, const QString &village,

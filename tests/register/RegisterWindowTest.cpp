@@ -4,15 +4,16 @@
 // "Memoreaza modificarile", the "Date nememorate" question, the year lock
 // and negative values refused as typed.
 #include "RegisterFixture.h"
-#include "app/AppState.h"
-#include "app/Balloon.h"
-#include "app/Errori.h"
-#include "app/MainActions.h"
-#include "app/Settings.h"
+#include "core/AppState.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/Errori.h"
+#include "core/MainActions.h"
+#include "core/Settings.h"
 #include "platform/db/dataset/TQuery.h"
 #include "register/DeclarationLayout.h"
 #include "register/TAddGosF.h"
 #include "register/TGospodarii.h"
+#include "register/RegisterActions.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include <QApplication>
 #include <QComboBox>
@@ -384,7 +385,7 @@ void pressMemoreaza(reg::TAddGosF &d)
 
 TEST_F(RegisterWindowTest, TaxpayerButtonsAddChangeAndDelete)
 {
-    app::Settings::SetCounterValue("SERVER", "IDGOS", "100");
+    core::Settings::SetCounterValue("SERVER", "IDGOS", "100");
     // "&Adauga ROL": the dialog proposes the next ROL; the list shows the new taxpayer.
     QTimer::singleShot(0, [] {
         reg::TAddGosF &d = reg::TAddGosF::instance();
@@ -473,7 +474,8 @@ TEST_F(RegisterWindowTest, ButtonsOfLaterWorkSayNotYetAvailable)
         ASSERT_EQ(boxes.calls().size(), 1) << name;
         EXPECT_EQ(boxes.last().text, "\rFunctia nu este disponibila in aceasta versiune a programului.");
     }
-    EXPECT_TRUE(app::MainActions::instance().has("MButGospClick"));
+    reg::installRegisterActions(core::MainActions::instance());
+    EXPECT_TRUE(core::MainActions::instance().has("MButGospClick"));
 }
 
 TEST_F(RegisterWindowTest, BuildingsPageListsTheTaxpayersBuildings)

@@ -1,11 +1,11 @@
 // Adding, changing and deleting a taxpayer: the dialog's checks, the rows
 // written, the carry-over of locality and ROL, the all-or-nothing delete.
 #include "RegisterFixture.h"
-#include "app/AppState.h"
-#include "app/Balloon.h"
-#include "app/CodeChecks.h"
-#include "app/Errori.h"
-#include "app/Settings.h"
+#include "core/AppState.h"
+#include "core/ui/Balloon.h"
+#include "core/CodeChecks.h"
+#include "core/ui/Errori.h"
+#include "core/Settings.h"
 #include "platform/db/Engine.h"
 #include "register/TAddGosF.h"
 #include "register/TaxpayerActions.h"
@@ -28,7 +28,7 @@ namespace {
 
 class Taxpayers : public regtest::RegisterFixture {
 protected:
-    Taxpayers() { app::Settings::SetCounterValue("SERVER", "IDGOS", "100"); }
+    Taxpayers() { core::Settings::SetCounterValue("SERVER", "IDGOS", "100"); }
 
     qint64 taxpayer(const QString &name, const QString &rol, const QString &village, const QString &cnp = {})
     {
@@ -63,7 +63,7 @@ protected:
     static QString validCui()
     {
         for (int d = 0; d <= 9; ++d)
-            if (app::IsValidCui("1234567" + QString::number(d))) return "1234567" + QString::number(d);
+            if (core::IsValidCui("1234567" + QString::number(d))) return "1234567" + QString::number(d);
         return {};
     }
 };
@@ -121,7 +121,7 @@ TEST_F(Taxpayers, DialogChecksInTheirOrder)
     // A valid fiscal code and a valid personal code both pass, for either
     // person type; the same ROL in another locality is asked about.
     for (const QString &code : {cui, QString("2800101221146")}) {
-        ASSERT_TRUE(app::IsValidCui(code) || widgets::TCNPEdit::corect(code, false));
+        ASSERT_TRUE(core::IsValidCui(code) || widgets::TCNPEdit::corect(code, false));
         ProblemRecorder problems;
         d.Prepare({"BIRLOVA"});
         d.BeforeShow("Adaugare gospodarie");
@@ -309,7 +309,7 @@ TEST_F(Taxpayers, DeleteFailingInTheMiddleLeavesEverything)
     // are rolled back.
     db::Engine::global().closeAll();
     {
-        QFile f(app::dataFile("AutoDet.dbf"));
+        QFile f(core::dataFile("AutoDet.dbf"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("not a table");
     }

@@ -1,17 +1,17 @@
 // Saves pictures of the application's windows into the folder given on the
 // command line (run under a display or Xvfb), over a scratch program folder.
-#include "app/AdminSettings.h"
-#include "app/AppState.h"
-#include "app/Localities.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/Localities.h"
 #include "register/TAddZonaF.h"
-#include "app/Session.h"
-#include "app/SettingsTable.h"
+#include "core/Session.h"
+#include "core/SettingsTable.h"
 #include "app/TFAddUser.h"
 #include "app/TForm1.h"
 #include "app/TForm3.h"
 #include "app/TForm4.h"
 #include "app/TForm5.h"
-#include "app/UserFile.h"
+#include "core/UserFile.h"
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include <QApplication>
@@ -26,6 +26,7 @@
 #include <QThread>
 
 using namespace app;
+using namespace core;
 
 static QString g_out;
 

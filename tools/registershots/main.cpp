@@ -1,8 +1,8 @@
 // Saves pictures of the register window, one per page, for a taxpayer whose
 // pages are all filled, into the folder given on the command line (run
 // under a display or Xvfb). The data folder is a scratch one.
-#include "app/AdminSettings.h"
-#include "app/AppState.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include "platform/db/Quote.h"
@@ -29,7 +29,7 @@ static void addTaxpayer(int id, const QString &village, const QString &rol, cons
     exec(QStringLiteral("INSERT INTO %1 (IDGOS, SATUL, ROL, NUMEP, CNP, STRADA, ADRESA, NRPERS, TIP, SCCLAD, SCCC, SCTI, "
                         "SCAUTO, SCTE, OBS, OBS2, NOTAX) VALUES (%2, %3, %4, %5, \"1800101123456\", \"STR. MORII\", "
                         "\"STR. MORII NR. 12\", 3, %6, 0, 0, 50, 0, 0, \"Declaratie depusa la 12.01.2022\", \"\", \"NU\")")
-             .arg(db::quote(app::dataFile("Gospodar.dbf")))
+             .arg(db::quote(core::dataFile("Gospodar.dbf")))
              .arg(id)
              .arg(db::quote(village), db::quote(rol), db::quote(name), db::quote(tip)));
     reg::DeclarationStore::insertEmptyPages(id);
@@ -41,9 +41,9 @@ int main(int argc, char **argv)
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/registershots");
     QTemporaryDir home;
     qputenv("BIRLOVA_HOME", home.path().toLocal8Bit());
-    app::initFolders();
-    for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(app::folders().data, t.fileName);
-    app::AdminSettings::instance().resetToDefaults();
+    core::initFolders();
+    for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
+    core::AdminSettings::instance().resetToDefaults();
 
     const QStringList names = {"ANTON VASILE", "BADEA MARIA", "CONSTANTIN ION", "DUMITRU ELENA", "POPESCU GHEORGHE",
                                "SC AGROSERV SRL"};
@@ -69,7 +69,7 @@ int main(int argc, char **argv)
                         "DATAVANZ, DATAOUT, OBSOUT) VALUES (5, 1, \"STR. MORII NR. 12\", 1, \"\", \"NU\", \"R\", \"NU\", "
                         "\"01.01.2000\", 0, 1, \"A\", 4, 120, 1985, 0, \"DA\", 0, \"01.01.1990\", \"01.01.1990\", \"\", "
                         "\"01.01.1900\", \"01.01.1900\", \"\")")
-             .arg(db::quote(app::dataFile("Pag2.dbf"))));
+             .arg(db::quote(core::dataFile("Pag2.dbf"))));
 
     reg::TGospodarii w;
     w.setLocalities({"BIRLOVA", "VALEA MARE"});

@@ -1,7 +1,7 @@
 // Saves pictures of the user-interface components in their states into the
 // folder given on the command line (run under a display or Xvfb).
-#include "app/Errori.h"
-#include "app/Contor.h"
+#include "core/ui/Errori.h"
+#include "core/ui/Contor.h"
 #include "widgets/CNPEdit.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/HintBalloon.h"

@@ -1,0 +1,19 @@
+// The data administration's entries in the dispatch table: backup and
+// restore of the data folder.
+#include "admin/AdminActions.h"
+#include "admin/TForm21.h"
+#include "core/AppState.h"
+#include "core/MainActions.h"
+
+namespace admin {
+
+void installAdminActions(core::MainActions &a)
+{
+    a.set("SalvareRestaurareBazadedate1Click", [](core::MainActionContext &c) {
+        const auto &f = core::folders();
+        TForm21 form(BackupFolders{f.data, f.localData, f.program}, c.window);
+        if (form.Execute() && c.closeProgram) c.closeProgram();
+    });
+}
+
+} // namespace admin

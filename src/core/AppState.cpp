@@ -1,0 +1,58 @@
+// The core's process-wide state.
+#include "core/AppState.h"
+#include "platform/FileResolve.h"
+#include "platform/PlatformError.h"
+#include "platform/ProgramFolder.h"
+#include <QDir>
+
+namespace core {
+
+QString titleWithVersion()
+{
+    return ProgramTitle + QStringLiteral(" ver.") + ProgramVersion.toString4();
+}
+
+QString registryKey(int edition)
+{
+    return QStringLiteral("Software\\Vendrel\\%1").arg(edition);
+}
+
+Folders &folders()
+{
+    static Folders f;
+    return f;
+}
+
+void initFolders()
+{
+    Folders &f = folders();
+    f.program = platform::programFolder();
+    f.localData = f.program + QStringLiteral("/Data");
+    f.data = f.localData;
+    f.temp = f.program + QStringLiteral("/Temp");
+    f.sqlPrivate = f.program + QStringLiteral("/TmpSQL");
+    for (const QString &d : {f.localData, f.sqlPrivate, f.temp})
+        if (!QDir().mkpath(d))
+            throw platform::PlatformError(QStringLiteral("cannot create the folder %1").arg(d));
+}
+
+QString dataFile(const QString &name)
+{
+    return platform::resolveIn(folders().data, name);
+}
+
+QString programFile(const QString &name)
+{
+    return platform::resolveIn(folders().program, name);
+}
+
+static QString &userNameRef()
+{
+    static QString n = QStringLiteral("ADMIN");
+    return n;
+}
+
+QString userName() { return userNameRef(); }
+void setUserName(const QString &name) { userNameRef() = name; }
+
+} // namespace core

@@ -1,0 +1,37 @@
+// The main window's dispatch table.
+#include "core/MainActions.h"
+#include "core/ui/Errori.h"
+
+namespace core {
+
+MainActions &MainActions::instance()
+{
+    static MainActions table;
+    return table;
+}
+
+void MainActions::set(const QString &handler, MainAction action)
+{
+    if (action) m_actions.insert(handler, std::move(action));
+    else m_actions.remove(handler);
+}
+
+void MainActions::remove(const QString &handler) { m_actions.remove(handler); }
+
+void MainActions::showNotAvailable(const QString &caption)
+{
+    TErori::ShowMessageBox(caption, QStringLiteral("\rFunctia nu este disponibila in aceasta versiune a programului."),
+                           MsgKind::Information, MsgButton::OK);
+}
+
+void MainActions::run(MainActionContext &context) const
+{
+    auto it = m_actions.constFind(context.handler);
+    if (it == m_actions.constEnd()) {
+        showNotAvailable(context.caption);
+        return;
+    }
+    (*it)(context);
+}
+
+} // namespace core

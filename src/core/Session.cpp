@@ -1,0 +1,97 @@
+// Login, logout and the own-account change.
+#include "core/Session.h"
+#include "core/ui/Errori.h"
+
+namespace core {
+
+namespace {
+int g_record = -1;
+}
+
+TUserRecord &Session::CurrentUser()
+{
+    static TUserRecord user;
+    return user;
+}
+
+int Session::loginRecord() { return g_record; }
+
+bool Session::CheckUser(const QString &name, const QString &password)
+{
+    TUserRecord &cu = CurrentUser();
+    cu = TUserRecord{name.left(UserFile::FieldLength), password.left(UserFile::FieldLength), RankNone, {}};
+    g_record = -1;
+    if (!UserFile::exists()) {
+        UserFile::createWithBuiltInAdmin();
+        TErori::ShowMessageBox(QStringLiteral("PRIMA PORNIRE"),
+                               QStringLiteral("Numele este ADMIN si parola este ") + UserFile::BuiltInPassword
+                                   + QStringLiteral(".\rPuteti modifica parola de la Utilitare > Contul meu"),
+                               MsgKind::Information, MsgButton::OK);
+        cu = TUserRecord{UserFile::BuiltInName, UserFile::BuiltInPassword, RankAdmin, {}};
+        g_record = 0;
+        return true;
+    }
+    const QList<TUserRecord> all = UserFile::readAll();
+    const int i = UserFile::findLogin(all, cu.Name, cu.Password);
+    if (i < 0 || all[i].Rank == RankNone) return false;
+    cu.Rank = all[i].Rank;
+    cu.IdCard = all[i].IdCard;
+    g_record = i;
+    if (!UserFile::isHashed(all[i].Password)) {
+        // A password of an older file is kept as a hash from now on.
+        TUserRecord r = all[i];
+        r.Password = UserFile::hashPassword(cu.Password);
+        UserFile::writeRecord(i, r);
+    }
+    return true;
+}
+
+void Session::Logout()
+{
+    CurrentUser().Rank = RankNone;
+    g_record = -1;
+}
+
+bool Session::UpdateOwnAccount(const QString &newPassword, const QString &newIdCard)
+{
+    if (!UserFile::exists()) UserFile::createWithBuiltInAdmin();
+    const TUserRecord &cu = CurrentUser();
+    const QList<TUserRecord> all = UserFile::readAll();
+    auto matches = [&](int i) {
+        return i >= 0 && i < all.size() && all[i].Name == cu.Name && UserFile::passwordMatches(all[i].Password, cu.Password);
+    };
+    // The record the login used, so that a repeated name changes the same
+    // account that logged in.
+    int i = g_record;
+    if (!matches(i)) i = UserFile::findLogin(all, cu.Name, cu.Password);
+    if (i < 0) return false;
+    UserFile::writeRecord(i, TUserRecord{cu.Name, UserFile::hashPassword(newPassword.left(UserFile::FieldLength)),
+                                         cu.Rank, newIdCard.left(UserFile::FieldLength)});
+    g_record = i;
+    // The session follows the change, so that a second change before the
+    // next login still finds the record.
+    CurrentUser().Password = newPassword.left(UserFile::FieldLength);
+    CurrentUser().IdCard = newIdCard.left(UserFile::FieldLength);
+    return true;
+}
+
+RankRights Session::rightsFor(int rank)
+{
+    RankRights r;
+    switch (rank) {
+    case RankAdmin:
+        r = {true, true, true, true, true, true, true, true, true, true};
+        break;
+    case RankRollOperator:
+        r = {true, true, true, true, true, false, true, false, false, true};
+        break;
+    case RankCashier:
+        r = {true, true, false, true, false, false, true, false, false, false};
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+} // namespace core

@@ -1,0 +1,67 @@
+// The start-up of the process without its window: formats and folders, the
+// choice of the data folder, the administration settings, missing tables,
+// the daily pack, the upgrade, the village list, orphan rows, templates and
+// the id counters; and the clean-up of the temporary folders at the end.
+// Messages and progress go to callbacks, so a test runs it headless.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace core {
+
+class StartupService {
+public:
+    // heading, text, button mask, kind (0 warning, 1 error, 2 information, 3 confirmation)
+    using MessageFn = std::function<void(const QString &, const QString &, int, int)>;
+    // position of the progress bar (50..100), status text
+    using ProgressFn = std::function<void(int, const QString &)>;
+
+    StartupService(MessageFn message = {}, ProgressFn progress = {});
+
+    // Steps 1 to 18. An error before the pack of the other tables stops
+    // the start-up (thrown); an error while packing them or rebasing the
+    // counters is kept in deferredError() and the start-up completes.
+    void run();
+    // Deletes Temp and TmpSQL with their contents.
+    void finish();
+
+    // The core tables a shared data folder must hold.
+    static const QStringList &coreTables();
+    // Reads the data version (1.0 when missing or unreadable).
+    static QString dataVersionText();
+
+    bool packDay() const { return m_packDay; }
+    bool datoriiPacked() const { return m_datoriiPacked; }
+    bool registerEmpty() const { return m_registerEmpty; }
+    const QStringList &villages() const { return m_villages; }
+    QString selectedVillage() const { return m_villages.value(0); }
+    const QStringList &messages() const { return m_messages; }
+    const QStringList &packedTables() const { return m_packed; }
+    const QStringList &templatesWritten() const { return m_templates; }
+    QString deferredError() const { return m_deferredError; }
+    int progress() const { return m_bar; }
+
+    // The parts of the start-up, each usable on its own.
+    void chooseDataFolder();
+    void createMissingTables();
+    void upgradeDataFolder();
+    void packOtherTables();
+    void rebaseCounters();
+
+private:
+    void message(const QString &heading, const QString &text, int mask, int kind);
+    void step(int by, const QString &status = {});
+
+    MessageFn m_message;
+    ProgressFn m_progress;
+    bool m_packDay = false;
+    bool m_datoriiPacked = false;
+    bool m_registerEmpty = false;
+    QStringList m_villages, m_messages, m_packed, m_templates;
+    QString m_deferredError;
+    QString m_status;
+    int m_bar = 50;
+};
+
+} // namespace core

@@ -1,0 +1,65 @@
+// The user file s.mpg of the data folder: fixed 100-byte records (name,
+// password, rank, identity card), the built-in administrator, password
+// hashing, and the record operations of the login, "Contul meu" and the
+// administration window. Every call opens the file by name.
+#pragma once
+#include <QList>
+#include <QString>
+
+namespace core {
+
+enum Rank : int { RankAdmin = 0, RankRollOperator = 1, RankCashier = 2, RankNone = 3 };
+
+// "ADMIN", "OPERATOR DE ROL", "CASIER", "NECUNOSCUT".
+QString rankName(int rank);
+// The code of a rank name; 3 for any other text.
+int rankCode(const QString &name);
+
+struct TUserRecord {
+    QString Name;
+    QString Password;  // as stored: a hash, or an old plain password
+    int Rank = RankNone;
+    QString IdCard;
+};
+
+class UserFile {
+public:
+    static constexpr int RecordSize = 100;
+    static constexpr int FieldLength = 32;
+    static const QString BuiltInName;       // "ADMIN"
+    static const QString BuiltInPassword;   // shown by the first-start message
+
+    static QString path();
+    static bool exists();
+    // Creates the file with the built-in administrator as its only record.
+    static void createWithBuiltInAdmin();
+
+    // Every record in file order. Throws PlatformError when unreadable.
+    static QList<TUserRecord> readAll();
+    static int count();
+    // Rewrites one record in place; appends one; throws PlatformError.
+    static void writeRecord(int index, const TUserRecord &record);
+    static void append(const TUserRecord &record);
+
+    // Record bytes and back (texts cut to 32 characters, Windows-1250).
+    static QByteArray encode(const TUserRecord &record);
+    static TUserRecord decode(const QByteArray &bytes);
+
+    // A salted hash that fits the 32-character password field.
+    static QString hashPassword(const QString &password);
+    static bool isHashed(const QString &stored);
+    // The typed password against the stored field (hash or old plain text).
+    static bool passwordMatches(const QString &stored, const QString &typed);
+
+    // Index of the last record whose name and password match; -1 when none.
+    static int findLogin(const QList<TUserRecord> &records, const QString &name, const QString &password);
+    // Index of the first record bearing the name, from `from` on; -1 when none.
+    static int findName(const QList<TUserRecord> &records, const QString &name, int from = 0);
+
+    // Removes a record: the last record moves into its place and the file
+    // shrinks by one. The first record (the built-in administrator) stays:
+    // false for index 0 or an index out of range.
+    static bool removeRecord(int index);
+};
+
+} // namespace core

@@ -1,0 +1,166 @@
+// The message box: layout, kinds, button placement and the test hook.
+#include "core/ui/Errori.h"
+#include "widgets/GradientPanel.h"
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QtDebug>
+
+namespace {
+TErori::Hook &hookSlot()
+{
+    static TErori::Hook hook;
+    return hook;
+}
+constexpr int kButtonWidth = 73;
+constexpr int kClientWidth = 338;
+}
+
+TErori::TErori(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+    setFixedSize(kClientWidth, 176);
+
+    TopPanel = new widgets::TGradientPanel(this);
+    TopPanel->setGeometry(0, 0, kClientWidth, 44);
+    TopPanel->setDirection(widgets::TGradientPanel::LeftToRight);
+    Image1 = new QLabel(TopPanel);
+    Image1->setGeometry(8, 6, 32, 32);
+    Label1 = new QLabel(TopPanel);
+    Label1->setGeometry(48, 4, kClientWidth - 56, 36);
+    QFont hf = Label1->font();
+    hf.setBold(true);
+    hf.setPointSize(hf.pointSize() + 1);
+    Label1->setFont(hf);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+
+    EroText = new QLabel(this);
+    EroText->setGeometry((kClientWidth - 321) / 2, 52, 321, 73);
+    EroText->setWordWrap(true);
+    EroText->setAlignment(Qt::AlignCenter);
+
+    BottomPanel = new widgets::TGradientPanel(this);
+    BottomPanel->setGeometry(0, 132, kClientWidth, 44);
+    BottomPanel->setDirection(widgets::TGradientPanel::LeftToRight);
+    auto makeButton = [&](const char *caption, int result) {
+        auto *b = new QPushButton(caption, BottomPanel);
+        b->setGeometry(0, 10, kButtonWidth, 25);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, result] { BEClick(result); });
+        return b;
+    };
+    BE1 = makeButton("DA", mrDa);
+    BE2 = makeButton("NU", mrNu);
+    BE3 = makeButton("RENUNT", mrRenunt);
+    BE4 = makeButton("OK", mrOk);
+}
+
+static widgets::TColor rgb(int hex)
+{
+    return widgets::rgbValue((hex >> 16) & 0xFF, (hex >> 8) & 0xFF, hex & 0xFF);
+}
+
+int TErori::prepare(const QString &heading, const QString &text, MsgKind kind, MsgButtons buttons)
+{
+    m_result = mrRenunt;
+    Label1->setText(heading);
+    EroText->setText(text);
+    QString caption, icon;
+    widgets::TColor from, to;
+    switch (kind) {
+    case MsgKind::Warning:
+        caption = "Atentie !"; icon = "warning32"; from = rgb(0xB7B18A); to = rgb(0x383623); break;
+    case MsgKind::Information:
+        caption = "Informatie"; icon = "information32"; from = rgb(0xE1DEFA); to = rgb(0x0000BB); break;
+    case MsgKind::Confirmation:
+        caption = "Confirmare"; icon = "question32"; from = rgb(0x81A2D3); to = rgb(0x365F9C); break;
+    default:
+        caption = "Eroare"; icon = "error32"; from = rgb(0xFFD5D5); to = rgb(0xFF0000); break;
+    }
+    setWindowTitle(caption);
+    Image1->setPixmap(QPixmap(":/app/messagebox/" + icon + ".png"));
+    for (widgets::TGradientPanel *p : {TopPanel, BottomPanel}) {
+        p->setColorFrom(from);
+        p->setColorTo(to);
+    }
+    // Visible buttons in the order DA, NU, RENUNT, OK.
+    const QList<QPair<QPushButton *, bool>> order = {
+        {BE1, buttons.testFlag(MsgButton::Da)}, {BE2, buttons.testFlag(MsgButton::Nu)},
+        {BE3, buttons.testFlag(MsgButton::Renunt)}, {BE4, buttons.testFlag(MsgButton::OK)}};
+    int n = 0;
+    for (const auto &b : order) {
+        b.first->setVisible(b.second);
+        if (b.second) ++n;
+    }
+    if (n == 0) return 0;
+    const int gap = (342 - kButtonWidth * n) / (n + 1);
+    int i = 0;
+    for (const auto &b : order) {
+        if (!b.second) continue;
+        ++i;
+        b.first->move(i * (gap + kButtonWidth) - kButtonWidth, 10);
+        if (i == 1) b.first->setFocus();
+    }
+    return n;
+}
+
+void TErori::BEClick(int result)
+{
+    m_result = result;
+    done(result);
+}
+
+void TErori::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        m_result = mrRenunt;
+        done(mrRenunt);
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+TErori::Hook TErori::setHook(Hook hook)
+{
+    Hook previous = hookSlot();
+    hookSlot() = std::move(hook);
+    return previous;
+}
+
+int TErori::ShowMessageBox(const QString &heading, const QString &text, MsgKind kind,
+                           MsgButtons buttons)
+{
+    if (hookSlot()) {
+        const int answer = hookSlot()(MessageBoxCall{heading, text, kind, buttons});
+        return buttons ? answer : int(mrRenunt);
+    }
+    if (QGuiApplication::platformName() == "offscreen") {
+        // Nobody can answer a box without a screen: read it as closed.
+        qWarning().noquote() << "message box without a screen:" << heading << text;
+        return mrRenunt;
+    }
+    TErori box;
+    if (box.prepare(heading, text, kind, buttons) == 0) return mrRenunt;
+    box.exec();
+    return box.boxResult();
+}
+
+MessageBoxRecorder::MessageBoxRecorder(int answer) : MessageBoxRecorder(QList<int>{answer}) {}
+
+MessageBoxRecorder::MessageBoxRecorder(QList<int> answers) : m_answers(std::move(answers))
+{
+    m_previous = TErori::setHook([this](const MessageBoxCall &call) {
+        m_calls.append(call);
+        if (m_answers.isEmpty()) return int(mrRenunt);
+        return m_answers.size() > 1 ? m_answers.takeFirst() : m_answers.first();
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder()
+{
+    TErori::setHook(m_previous);
+}

@@ -1,0 +1,284 @@
+// Writing and reading the backup archive. Each file is deflated straight into
+// the archive and inflated straight into its target; the reader keeps one
+// read-ahead block so that adjacent zlib streams need no stored length.
+#include "platform/archive/BackupArchive.h"
+#include "platform/Cp1250.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QtEndian>
+#include <zlib.h>
+#include <memory>
+
+namespace archive::BackupArchive {
+namespace {
+
+constexpr int BlockSize = 65536;
+constexpr qint64 MaxDeflateRatio = 1032;
+
+void writeAll(QFile &out, const char *data, qint64 size)
+{
+    if (out.write(data, size) != size)
+        throw ArchiveError(QStringLiteral("Nu pot scrie arhiva %1: %2")
+                               .arg(QDir::toNativeSeparators(out.fileName()), out.errorString()));
+}
+
+void writeInt32(QFile &out, qint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    writeAll(out, bytes, 4);
+}
+
+struct Deflater {
+    z_stream z{};
+    Deflater()
+    {
+        if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
+            throw ArchiveError(QStringLiteral("Nu pot porni compresia."));
+    }
+    ~Deflater() { deflateEnd(&z); }
+};
+
+// Stores one file: name, size and its zlib stream.
+void storeFile(QFile &archive, const QString &path, std::vector<char> &in,
+               std::vector<char> &out)
+{
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        throw ArchiveError(QStringLiteral("Nu pot citi fisierul %1: %2")
+                               .arg(QDir::toNativeSeparators(path), source.errorString()));
+    const qint64 size = source.size();
+    if (size > MaxFileSize)
+        throw ArchiveError(QStringLiteral("Fisierul %1 are 2 GB sau mai mult si nu poate fi salvat.")
+                               .arg(QDir::toNativeSeparators(path)));
+    const QString name = QFileInfo(path).fileName();
+    if (!cp1250::canEncode(name))
+        throw ArchiveError(QStringLiteral("Numele fisierului %1 nu poate fi salvat.")
+                               .arg(QDir::toNativeSeparators(path)));
+    const QByteArray stored = cp1250::encode(name);
+    writeInt32(archive, qint32(stored.size()));
+    writeAll(archive, stored.constData(), stored.size());
+    writeInt32(archive, qint32(size));
+
+    Deflater d;
+    qint64 left = size;
+    int flush = Z_NO_FLUSH;
+    do {
+        if (d.z.avail_in == 0 && flush == Z_NO_FLUSH) {
+            const qint64 want = std::min<qint64>(left, qint64(in.size()));
+            const qint64 got = want ? source.read(in.data(), want) : 0;
+            if (got != want) // read error or the file shrank under us
+                throw ArchiveError(QStringLiteral("Nu pot citi fisierul %1.")
+                                       .arg(QDir::toNativeSeparators(path)));
+            left -= got;
+            d.z.next_in = reinterpret_cast<Bytef *>(in.data());
+            d.z.avail_in = uInt(got);
+            if (left == 0) flush = Z_FINISH;
+        }
+        d.z.next_out = reinterpret_cast<Bytef *>(out.data());
+        d.z.avail_out = uInt(out.size());
+        const int rc = deflate(&d.z, flush);
+        if (rc == Z_STREAM_ERROR)
+            throw ArchiveError(QStringLiteral("Eroare de compresie la %1.")
+                                   .arg(QDir::toNativeSeparators(path)));
+        writeAll(archive, out.data(), qint64(out.size() - d.z.avail_out));
+        if (rc == Z_STREAM_END) break;
+    } while (true);
+}
+
+// The archive as a stream with one read-ahead block; what inflate does not
+// use stays in the block for the next field.
+class Reader {
+public:
+    explicit Reader(QFile &file) : m_file(file), m_block(BlockSize) {}
+
+    qint64 remaining() const { return m_file.size() - m_file.pos() + (m_end - m_pos); }
+
+    bool fill()
+    {
+        if (m_pos < m_end) return true;
+        const qint64 got = m_file.read(m_block.data(), BlockSize);
+        m_pos = 0;
+        m_end = got > 0 ? int(got) : 0;
+        return m_end > 0;
+    }
+
+    bool read(char *dest, qint64 size)
+    {
+        while (size > 0) {
+            if (!fill()) return false;
+            const int n = int(std::min<qint64>(size, m_end - m_pos));
+            memcpy(dest, m_block.data() + m_pos, size_t(n));
+            m_pos += n;
+            dest += n;
+            size -= n;
+        }
+        return true;
+    }
+
+    bool readInt32(qint32 &value)
+    {
+        char bytes[4];
+        if (!read(bytes, 4)) return false;
+        value = qFromLittleEndian<qint32>(bytes);
+        return true;
+    }
+
+    // Inflates one zlib stream into target, which must receive exactly
+    // size bytes. Returns an error text, empty on success.
+    QString inflateInto(QFile &target, qint64 size, std::vector<char> &out)
+    {
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK) return QStringLiteral("nu pot porni decompresia");
+        std::unique_ptr<z_stream, int (*)(z_stream *)> guard(&z, inflateEnd);
+        qint64 written = 0;
+        bool outputFull = false; // inflate may hold output without needing input
+        for (;;) {
+            if (m_pos == m_end && !fill() && !outputFull)
+                return QStringLiteral("arhiva se termina in mijlocul fisierului");
+            z.next_in = reinterpret_cast<Bytef *>(m_block.data() + m_pos);
+            z.avail_in = uInt(m_end - m_pos);
+            z.next_out = reinterpret_cast<Bytef *>(out.data());
+            z.avail_out = uInt(out.size());
+            const int rc = inflate(&z, Z_NO_FLUSH);
+            m_pos = m_end - int(z.avail_in);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+                return QStringLiteral("date comprimate deteriorate");
+            const qint64 produced = qint64(out.size() - z.avail_out);
+            outputFull = z.avail_out == 0;
+            if (rc == Z_BUF_ERROR && produced == 0 && m_pos == m_end && !fill())
+                return QStringLiteral("arhiva se termina in mijlocul fisierului");
+            if (produced > size - written)
+                return QStringLiteral("fisierul este mai lung decat marimea inregistrata");
+            if (produced && target.write(out.data(), produced) != produced)
+                throw ArchiveError(QStringLiteral("Nu pot scrie fisierul %1: %2")
+                                       .arg(QDir::toNativeSeparators(target.fileName()),
+                                            target.errorString()));
+            written += produced;
+            if (rc == Z_STREAM_END) break;
+        }
+        if (written != size)
+            return QStringLiteral("fisierul este mai scurt decat marimea inregistrata");
+        return {};
+    }
+
+private:
+    QFile &m_file;
+    std::vector<char> m_block;
+    int m_pos = 0, m_end = 0;
+};
+
+// The file-name part of a stored name, or empty when the name is refused.
+QString safeName(const QByteArray &stored)
+{
+    if (stored.contains('\0')) return {};
+    QString name = cp1250::decode(stored);
+    name = name.mid(std::max(name.lastIndexOf('/'), name.lastIndexOf('\\')) + 1);
+    if (name == "." || name == "..") return {};
+    return name;
+}
+
+} // namespace
+
+void write(const QString &archivePath, const QStringList &files, const ArchiveProgress &progress)
+{
+    QStringList stored;
+    for (const QString &f : files) {
+        const QFileInfo info(f);
+        if (info.size() > MaxFileSize)
+            throw ArchiveError(QStringLiteral("Fisierul %1 are 2 GB sau mai mult si nu poate fi salvat.")
+                                   .arg(QDir::toNativeSeparators(f)));
+        if (info.size() > 0) stored << f;
+    }
+    if (stored.isEmpty()) return;
+
+    QFile archive(archivePath);
+    if (!archive.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ArchiveError(QStringLiteral("Nu pot crea arhiva %1: %2")
+                               .arg(QDir::toNativeSeparators(archivePath), archive.errorString()));
+    try {
+        std::vector<char> in(BlockSize), out(BlockSize);
+        writeInt32(archive, qint32(stored.size()));
+        for (int i = 0; i < stored.size(); ++i) {
+            if (progress) progress(i, int(stored.size()));
+            storeFile(archive, stored[i], in, out);
+        }
+        if (!archive.flush())
+            throw ArchiveError(QStringLiteral("Nu pot scrie arhiva %1: %2")
+                                   .arg(QDir::toNativeSeparators(archivePath), archive.errorString()));
+    } catch (...) {
+        archive.close();
+        archive.remove(); // an archive with fewer entries than its count is of no use
+        throw;
+    }
+}
+
+UnpackResult unpack(const QString &archivePath, const QString &destFolder,
+                    const ArchiveProgress &progress)
+{
+    QFile file(archivePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ArchiveError(QStringLiteral("Nu pot deschide arhiva %1: %2")
+                               .arg(QDir::toNativeSeparators(archivePath), file.errorString()));
+    const QDir dest(destFolder);
+    UnpackResult result;
+    auto fail = [&result](const QString &why) {
+        result.failed = true;
+        result.error = why;
+        return result;
+    };
+    Reader reader(file);
+    qint32 count = 0;
+    if (!reader.readInt32(count)) return fail(QStringLiteral("arhiva este goala"));
+    if (count < 0) return fail(QStringLiteral("numar de fisiere negativ"));
+
+    // Existing names by lower case, so that an entry replaces its namesake.
+    QHash<QString, QString> onDisk;
+    for (const QString &n : dest.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        onDisk.insert(n.toLower(), n);
+
+    std::vector<char> out(BlockSize);
+    for (qint32 i = 0; i < count; ++i) {
+        if (progress) progress(i + 1, count);
+        qint32 nameLength = 0;
+        if (!reader.readInt32(nameLength))
+            return fail(QStringLiteral("arhiva se termina inaintea fisierului %1").arg(i + 1));
+        if (nameLength <= 0 || nameLength > MaxNameBytes || nameLength > reader.remaining())
+            return fail(QStringLiteral("lungime de nume invalida la fisierul %1").arg(i + 1));
+        QByteArray stored(nameLength, Qt::Uninitialized);
+        if (!reader.read(stored.data(), nameLength))
+            return fail(QStringLiteral("arhiva se termina in numele fisierului %1").arg(i + 1));
+        const QString name = safeName(stored);
+        if (name.isEmpty())
+            return fail(QStringLiteral("nume invalid la fisierul %1").arg(i + 1));
+        qint32 size = 0;
+        if (!reader.readInt32(size))
+            return fail(QStringLiteral("arhiva se termina la fisierul %1").arg(i + 1));
+        if (size < 0)
+            return fail(QStringLiteral("marime negativa la fisierul %1").arg(i + 1));
+        // Deflate never packs more than 1032 bytes into one: a size the rest
+        // of the archive cannot hold is refused before a file is made.
+        if (size > MaxDeflateRatio * (reader.remaining() + 1))
+            return fail(QStringLiteral("marime imposibila la fisierul %1").arg(i + 1));
+
+        const QString existing = onDisk.value(name.toLower());
+        const QString targetName = existing.isEmpty() ? name : existing;
+        const QString targetPath = dest.filePath(targetName);
+        // A link or file of that name is replaced, never written through.
+        if (!existing.isEmpty() && QFileInfo(targetPath).isSymLink()) QFile::remove(targetPath);
+        QFile target(targetPath);
+        if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw ArchiveError(QStringLiteral("Nu pot crea fisierul %1: %2")
+                                   .arg(QDir::toNativeSeparators(targetPath), target.errorString()));
+        onDisk.insert(name.toLower(), targetName);
+        const QString error = reader.inflateInto(target, size, out);
+        target.close();
+        result.unpacked << targetPath;
+        if (!error.isEmpty()) return fail(QStringLiteral("%1: %2").arg(name, error));
+    }
+    return result;
+}
+
+} // namespace archive::BackupArchive

@@ -1,0 +1,55 @@
+// The backup archive (.b22): a count of files, then for each file its name,
+// its size and one zlib stream of its contents. Written and read as streams.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+namespace archive {
+
+// Raised when an archive or a source file cannot be opened, read or written.
+class ArchiveError : public std::runtime_error {
+public:
+    explicit ArchiveError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+private:
+    QString m_message;
+};
+
+// Called with (position, count) as files are stored or unpacked.
+using ArchiveProgress = std::function<void(int position, int count)>;
+
+// What an unpack did: failed is set when an entry was damaged, truncated or
+// refused (its reason in error); unpacked lists the written files' paths.
+struct UnpackResult {
+    bool failed = false;
+    QString error;
+    QStringList unpacked;
+};
+
+namespace BackupArchive {
+
+inline constexpr char Extension[] = ".b22";
+// A stored size is a signed 32-bit number.
+inline constexpr qint64 MaxFileSize = 0x7fffffffLL;
+// Longest stored name accepted when reading.
+inline constexpr int MaxNameBytes = 255;
+
+// Writes an archive of the given files (full paths, in this order), each
+// stored under its file name. Empty files are skipped; nothing is written
+// when no file is left. Raises ArchiveError (a file of 2 GiB or more is
+// refused before anything is written); the archive is then removed.
+void write(const QString &archivePath, const QStringList &files,
+           const ArchiveProgress &progress = {});
+
+// Unpacks every entry into destFolder (which must exist), each under the
+// file-name part of its stored name, replacing a file of the same name in
+// any case of letters. Raises ArchiveError when the archive cannot be
+// opened or a target cannot be created; a damaged entry gives failed.
+UnpackResult unpack(const QString &archivePath, const QString &destFolder,
+                    const ArchiveProgress &progress = {});
+
+} // namespace BackupArchive
+} // namespace archive

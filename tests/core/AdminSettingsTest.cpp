@@ -1,0 +1,107 @@
+// The administration settings as data: the controls, their defaults and the
+// settings-file stores with the save checks.
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/Settings.h"
+#include "support/TestSupport.h"
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace core;
+
+namespace {
+
+TEST(AdminSettings, ControlsAndDefaults)
+{
+    AdminSettings s;
+    const auto persisted = s.persistedControls();
+    EXPECT_EQ(persisted.size(), 273);
+    QMap<ControlKind, int> kinds;
+    QSet<QString> names;
+    for (const ControlDef &d : s.controls()) {
+        kinds[d.kind]++;
+        EXPECT_FALSE(names.contains(d.name.toUpper())) << d.name.toStdString();
+        names.insert(d.name.toUpper());
+    }
+    EXPECT_EQ(kinds[ControlKind::Text], 5);
+    EXPECT_EQ(kinds[ControlKind::CurrencyEdit], 178);
+    EXPECT_EQ(kinds[ControlKind::FloatEdit], 65);
+    EXPECT_EQ(kinds[ControlKind::Combo], 25);
+    EXPECT_EQ(kinds[ControlKind::Check], 8);
+    struct Case { QString name, text; } cases[] = {
+        {"EC1ZA", "40"}, {"EC8ZE", "16"}, {"EC4ZC", "0"}, {"ERED", "10"}, {"EvalPJAni", "3"},
+        {"TER5", "IV"}, {"TIR3", "III"}, {"ComboBox3", "IV"}, {"PrimariaLab", ""}, {"CotaCNPF", "0.4"},
+        {"PreviewC", "DA"}, {"NumericEdit3", "10"}, {"APA13", "0"}, {"GC24B", "0"},
+    };
+    for (const auto &k : cases) EXPECT_EQ(s.text(k.name), k.text) << k.name.toStdString();
+    // A name built as text finds its control without regard to case.
+    EXPECT_EQ(s.currency(QString("EC%1Z%2").arg(3).arg('B')), Currency::fromLei(42));
+    EXPECT_EQ(s.text("ec1za"), "40");
+    EXPECT_EQ(s.find("JudetulLab")->items.size(), 42);
+    s.setText("JudetulLab", "NARNIA");
+    EXPECT_EQ(s.text("JudetulLab"), "");
+    s.setText("JudetulLab", "CLUJ");
+    EXPECT_EQ(s.text("JudetulLab"), "CLUJ");
+}
+
+TEST(AdminSettings, LoadFromSettingsFile)
+{
+    testsupport::ScratchHome home;
+    initFolders();
+    Settings::WriteSetting("SERVER", "PREVIEWL", "da");
+    Settings::WriteSetting("SERVER", "FARAMAJORARI", " da ");
+    Settings::WriteSetting("SERVER", "COTACNPF", "0.5");
+    Settings::WriteSetting("SERVER", "RATAINF", "2.5");
+    Settings::WriteSetting("SERVER", "EvalPJAni", "x");
+    Settings::WriteSetting("ADMIN", "FORMATPDF", "DA");
+    AdminSettings s;
+    s.loadFromSettings();
+    EXPECT_FALSE(s.checked("PreviewC"));         // only exactly "DA" ticks
+    EXPECT_TRUE(s.NoLateIncreases);
+    EXPECT_FALSE(s.YearLocked);
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "ADMINBLOCAT2022"), "NU");
+    EXPECT_EQ(s.text("CotaCNPF"), "0.5");
+    EXPECT_EQ(s.text("CotaCRPF"), "0.1");
+    EXPECT_TRUE(s.checked("FormatPDF"));
+    EXPECT_EQ(Settings::ReadSetting("CONST", "RATAINFPF"), "DA");  // written for a rate above 0
+    EXPECT_TRUE(s.checked("RataInfPFR"));
+    EXPECT_EQ(s.text("EvalPJAni"), "3");
+    EXPECT_EQ(s.text("CaleSalvari"), "-");
+
+    s.setChecked("BonifPJ", true);
+    s.saveToSettings();
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "REDUCERE_JURIDICE"), "DA");
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "PREVIEWL"), "NU");
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "RATAINF"), "2.5");
+}
+
+TEST(AdminSettings, SaveChecksAndInflationRule)
+{
+    struct Case { const char *name, *value, *control, *message; } cases[] = {
+        {"CotaCRPF", "0.2", "", ""},
+        {"CotaCNPF", "0.2", "", ""},
+        {"CotaCRPF", "0.079", "CotaCRPF", "Cota nu se incadreaza in intervalul legal!"},
+        {"CotaCNPJ", "1.31", "CotaCNPJ", "Cota nu se incadreaza in intervalul legal!"},
+        {"EvalPJAni", "0.5", "EvalPJAni", "Numar ani incorect!"},
+        {"MajHCL", "50", "", ""},
+        {"MajHCL", "50.5", "MajHCL", "Valoarea maxima este 50% !"},
+    };
+    for (const auto &k : cases) {
+        AdminSettings s;
+        s.setText(k.name, k.value);
+        const auto r = s.checkBeforeSave();
+        EXPECT_EQ(r.first, QString(k.control)) << k.name << "=" << k.value;
+        EXPECT_EQ(r.second, QString(k.message)) << k.name << "=" << k.value;
+    }
+    AdminSettings s;
+    s.setText("EvalPJAni", "2.7");
+    EXPECT_EQ(s.checkBeforeSave().first, "");
+    EXPECT_EQ(s.text("EvalPJAni"), "2");
+    EXPECT_EQ(s.tickInflationBox("RataInfPFN", true), "Completati mai intai Rata inflatiei la panoul General!");
+    EXPECT_FALSE(s.checked("RataInfPFN"));
+    s.setText("RataInfE", "3");
+    EXPECT_EQ(s.tickInflationBox("RataInfPFN", true), "");
+    EXPECT_TRUE(s.checked("RataInfPFN"));
+}
+
+} // namespace

@@ -1,0 +1,319 @@
+// The start-up without its window: a first start on an empty program folder,
+// a second start the same day, a pack day with deleted and orphan rows, a
+// shared folder that is incomplete or busy, the upgrade of older data
+// folders, counter rebasing and the activity log.
+#include "core/ActivityLog.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/EditableTemplates.h"
+#include "core/Settings.h"
+#include "core/StartupService.h"
+#include "data/TableLayouts.h"
+#include "data/TableMaintenance.h"
+#include "platform/Clock.h"
+#include "platform/Registry.h"
+#include "platform/db/Engine.h"
+#include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
+#include "platform/db/dataset/TTable.h"
+#include "platform/db/storage/DbfTable.h"
+#include "support/TestSupport.h"
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace core;
+
+namespace {
+
+void exec(const QString &sql)
+{
+    db::TQuery q;
+    q.SQL.SetText(sql);
+    q.ExecSQL();
+}
+
+int rows(const QString &path, const QString &where = {})
+{
+    db::TQuery q;
+    q.SQL.Add("SELECT * FROM " + db::quote(path) + (where.isEmpty() ? QString() : " WHERE " + where));
+    q.Open();
+    return q.RecordCount();
+}
+
+int fileRecords(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray h = f.read(8);
+    return quint8(h[4]) | quint8(h[5]) << 8 | quint8(h[6]) << 16 | quint8(h[7]) << 24;
+}
+
+QString d(const QString &name) { return folders().localData + "/" + name; }
+
+class Startup : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        db::Engine::global().closeAll();
+        platform::Clock::setToday({});
+    }
+    // One start of the program, as a fresh process would run it.
+    StartupService start()
+    {
+        db::Engine::global().closeAll();
+        AdminSettings::instance().resetToDefaults();
+        StartupService s([](const QString &, const QString &, int, int) {});
+        s.run();
+        EXPECT_EQ(s.deferredError(), "");
+        db::Engine::global().closeAll();
+        return s;
+    }
+    testsupport::ScratchHome home;
+    platform::ScopedToday day{QDate(2022, 3, 10)};
+};
+
+TEST_F(Startup, FirstStartSecondStartAndPackDay)
+{
+    StartupService first = start();
+    for (const QString &f : {folders().localData, folders().temp, folders().sqlPrivate})
+        EXPECT_TRUE(QDir(f).exists()) << f.toStdString();
+    ASSERT_EQ(data::dataFolderTables().size(), 27);
+    EXPECT_EQ(QDir(folders().localData).entryList({"*.dbf"}, QDir::Files).size(), 27);
+    for (const data::TableLayout &t : data::dataFolderTables()) {
+        ASSERT_TRUE(QFile::exists(d(t.fileName))) << t.fileName.toStdString();
+        db::TTable tt;
+        tt.setTableName(d(t.fileName));
+        tt.Open();
+        ASSERT_EQ(tt.fieldDefs().size(), t.columns.size()) << t.fileName.toStdString();
+        for (int i = 0; i < t.columns.size(); ++i) {
+            EXPECT_EQ(tt.fieldDefs()[i].name.toUpper(), t.columns[i].name.toUpper());
+            EXPECT_EQ(tt.fieldDefs()[i].width, t.columns[i].dbfWidth()) << t.columns[i].name.toStdString();
+            EXPECT_EQ(tt.fieldDefs()[i].decimals, t.columns[i].dbfDecimals());
+        }
+    }
+    EXPECT_EQ(rows(d("Ini.dbf")), 273);
+    EXPECT_EQ(rows(d("Ini.dbf"), "FORMA=\"FORM4\" AND NUME=\"EC1ZA\" AND VALOARE=\"40\""), 1);
+    EXPECT_EQ(rows(d("Ini.dbf"), "NUME=\"TER5\" AND VALOARE=\"IV\""), 1);
+    EXPECT_EQ(rows(d("CODCL.dbf")), 12);
+    EXPECT_EQ(rows(d("CODCL.dbf"), "IDCOD=12 AND GRUPA=\"Vehicule neinmatriculate\" AND TIP=\"T\""), 1);
+    ASSERT_EQ(EditableTemplates::list().size(), 18);
+    EXPECT_EQ(first.templatesWritten().size(), 18);
+    for (const EditableTemplate &t : EditableTemplates::list())
+        EXPECT_TRUE(QFile::exists(d(t.file))) << t.file.toStdString();
+    EXPECT_EQ(Settings::ReadSetting("CONST", "VER22"), "1.0021");
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "LASTPACK"), "44630");
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDCOD"), "13");
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDGOS"), "1");
+    EXPECT_EQ(Settings::ReadRegistryValue("VER"), "1.0021");
+    EXPECT_EQ(Settings::ReadRegistryValue("CALE"), folders().program);
+    EXPECT_TRUE(first.registerEmpty());
+    EXPECT_EQ(first.progress(), 100);
+
+    // The stored settings take effect from the next start.
+    exec("UPDATE " + db::quote(d("Ini.dbf")) + " SET VALOARE=\"Birlova\" WHERE NUME=\"PrimariaLab\"");
+    StartupService second = start();
+    EXPECT_FALSE(second.packDay());
+    EXPECT_FALSE(second.datoriiPacked());
+    EXPECT_TRUE(second.packedTables().isEmpty());
+    EXPECT_TRUE(second.templatesWritten().isEmpty());
+    EXPECT_EQ(AdminSettings::instance().text("PrimariaLab"), "Birlova");
+
+    // A pack day with deleted rows and rows of a village no longer known.
+    exec("INSERT INTO " + db::quote(d("Gospodar.dbf")) + " (IDGOS, SATUL, ROL) VALUES (57, \"A\", \"1\")");
+    for (int i = 1; i <= 3; ++i) {
+        const QString sat = i == 3 ? "C" : "A";
+        exec(QString("INSERT INTO %1 (IDDAT, IDGOS, SATUL, ROL) VALUES (%2, 57, %3, \"1\")")
+                 .arg(db::quote(d("Datorii.dbf"))).arg(i).arg(db::quote(sat)));
+        exec(QString("INSERT INTO %1 (IDCHIT, IDGOS, IDANUL, SATUL, ROL) VALUES (%2, 57, %2, %3, \"1\")")
+                 .arg(db::quote(d("Chitante.dbf"))).arg(i).arg(db::quote(sat)));
+        exec(QString("INSERT INTO %1 (IDRES, IDGOS, SATUL, ROL) VALUES (%2, 57, %3, \"1\")")
+                 .arg(db::quote(d("SoldCalc.dbf"))).arg(i).arg(db::quote(sat)));
+    }
+    exec("DELETE FROM " + db::quote(d("Datorii.dbf")) + " WHERE IDDAT=1");
+    exec("DELETE FROM " + db::quote(d("Gospodar.dbf")) + " WHERE IDGOS=57");
+    exec("INSERT INTO " + db::quote(d("Gospodar.dbf")) + " (IDGOS, SATUL, ROL) VALUES (5, \"A\", \"1\")");
+    db::Engine::global().closeAll();
+    EXPECT_EQ(fileRecords(d("Datorii.dbf")), 3);
+    platform::ScopedToday next(QDate(2022, 3, 11));
+    StartupService packing = start();
+    EXPECT_TRUE(packing.packDay());
+    EXPECT_TRUE(packing.datoriiPacked());
+    EXPECT_FALSE(packing.registerEmpty());
+    EXPECT_EQ(packing.packedTables().size(), 16);
+    EXPECT_EQ(fileRecords(d("Datorii.dbf")), 2);       // deleted row packed first
+    EXPECT_EQ(rows(d("Datorii.dbf")), 1);               // then village C removed
+    EXPECT_EQ(fileRecords(d("Gospodar.dbf")), 1);
+    EXPECT_EQ(rows(d("SoldCalc.dbf")), 2);
+    EXPECT_EQ(rows(d("Chitante.dbf")), 3);              // receipts kept
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDGOS"), "6");
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDANUL"), "4");  // over the receipts' IDANUL
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDDAT"), "3");
+
+    // When the main window has closed the temporary folders go; the next
+    // start makes them again.
+    QFile(folders().temp + "/Rap0.xls").open(QIODevice::WriteOnly);
+    packing.finish();
+    EXPECT_FALSE(QDir(folders().temp).exists());
+    EXPECT_FALSE(QDir(folders().sqlPrivate).exists());
+    start();
+    EXPECT_TRUE(QDir(folders().temp).exists());
+    EXPECT_TRUE(QDir(folders().sqlPrivate).exists());
+}
+
+TEST_F(Startup, RebasingNeverLowersAndCoversEverySnapshotTable)
+{
+    start();
+    exec("INSERT INTO " + db::quote(d("Gospodar.dbf")) + " (IDGOS) VALUES (57)");
+    exec("INSERT INTO " + db::quote(d("UndelDebit.dbf")) + " (IDANUL, IDGOS) VALUES (40, 57)");
+    exec("INSERT INTO " + db::quote(d("UndelSold.dbf")) + " (IDANUL, IDGOS) VALUES (30, 57)");
+    Settings::SetCounterValue("SERVER", "IDGOS", "12");
+    Settings::SetCounterValue("SERVER", "IDDAT", "100");
+    start();
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDGOS"), "58");
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDDAT"), "100");
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDANUL"), "41");
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDDETA"), "1");
+}
+
+TEST_F(Startup, SharedFolderIncompleteOrBusy)
+{
+    start();
+    const QString shared = home.path() + "/share";
+    QDir().mkpath(shared);
+    for (const QString &t : StartupService::coreTables())
+        if (t != "Pag7.dbf") QFile::copy(d(t), shared + "/" + t.toUpper());
+    Settings::WriteRegistryValue("SERVER", shared);
+    QStringList shown;
+    db::Engine::global().closeAll();
+    {
+        StartupService s([&](const QString &h, const QString &t, int mask, int kind) {
+            shown << QString("%1|%2|%3|%4").arg(h, t).arg(mask).arg(kind);
+        });
+        s.run();
+        EXPECT_TRUE(folders().isLocal());
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], "Conectare server|Baza de date " + shared
+                            + "\rNU este accesibila sau este incompleta!"
+                              "\rVerificati conexiunea si baza si reporniti programul!|4|1");
+
+    // Complete, but another workstation holds Datorii.dbf open on a pack day.
+    QFile::copy(d("Pag7.dbf"), shared + "/pag7.dbf");
+    exec("INSERT INTO " + db::quote(shared + "/GOSPODAR.DBF") + " (IDGOS, SATUL, ROL) VALUES (9, " + db::quote("SAT \"NOU\"") + ", \"1\")");
+    db::Engine::global().closeAll();
+    auto busy = db::DbfTable::open(shared + "/DATORII.DBF", db::OpenMode::Exclusive);
+    platform::ScopedToday next(QDate(2022, 3, 12));
+    StartupService s = start();
+    EXPECT_FALSE(folders().isLocal());
+    EXPECT_EQ(folders().data, shared);
+    EXPECT_FALSE(s.datoriiPacked());
+    EXPECT_TRUE(s.packedTables().isEmpty());
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "LASTPACK"), "");   // tried again at the next start
+    EXPECT_TRUE(QFile::exists(shared + "/CODCL.dbf"));             // tables created on the shared folder
+    EXPECT_EQ(s.templatesWritten().size(), 18);                    // templates written there too
+    EXPECT_TRUE(QFile::exists(shared + "/Titlu.rtf"));
+    EXPECT_EQ(s.villages(), QStringList({"SAT \"NOU\""}));         // from the shared tables
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDGOS"), "");        // no rebasing on a shared folder
+    busy.reset();
+    // Another workstation has its cash register open: the upgrade's look at
+    // the column widths does not stop this start.
+    auto cashRegister = db::DbfTable::open(shared + "/RegCasa.dbf");
+    StartupService again = start();
+    EXPECT_TRUE(again.datoriiPacked());
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "LASTPACK"), "44632");
+    Settings::WriteRegistryValue("SERVER", "");
+}
+
+TEST_F(Startup, UpgradeOfAnOlderDataFolder)
+{
+    initFolders();
+    // An older data folder: a version before 1.0003, an edited declaration
+    // under another case, a narrow cash register and whole fee quantities.
+    Settings::WriteSetting("CONST", "VER22", "1.0002");
+    QFile f(d("declimppf.RTF"));
+    f.open(QIODevice::WriteOnly);
+    f.write("old");
+    f.close();
+    QFile t(d("Titlu.rtf"));
+    t.open(QIODevice::WriteOnly);
+    t.write("edited");
+    t.close();
+    exec("CREATE TABLE " + db::quote(d("RegCasa.dbf"))
+         + " (IDRC DECIMAL(10,0), DATAI DATE, DOCJUS CHAR(50), NR DECIMAL(10,0), INCANUME CHAR(32),"
+           " PLATIT DECIMAL(6,0), INCASAT DECIMAL(6,0))");
+    exec("INSERT INTO " + db::quote(d("RegCasa.dbf")) + " (IDRC, PLATIT, INCASAT) VALUES (1, 999999, 5)");
+    exec("CREATE TABLE " + db::quote(d("Pag7.dbf"))
+         + " (IDGOS DECIMAL(10,0), LIN1 DECIMAL(6,0), LIN2 DECIMAL(6,0), LIN3 DECIMAL(6,0),"
+           " LIN4 DECIMAL(6,0), LIN5 DECIMAL(6,0), LIN6 DECIMAL(6,0))");
+    exec("INSERT INTO " + db::quote(d("Pag7.dbf")) + " (IDGOS, LIN1, LIN6) VALUES (3, 12, 4)");
+    start();
+    EXPECT_FALSE(QFile::exists(d("declimppf.RTF")));
+    QFile fresh(d("DeclImpPF.rtf"));
+    ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
+    EXPECT_NE(fresh.readAll(), "old");
+    QFile kept(d("Titlu.rtf"));
+    kept.open(QIODevice::ReadOnly);
+    EXPECT_EQ(kept.readAll(), "edited");
+    EXPECT_EQ(Settings::ReadSetting("CONST", "VER22"), "1.0021");
+    EXPECT_EQ(data::GetFieldDescriptor(d("RegCasa.dbf"), "PLATIT").width, 9);
+    EXPECT_EQ(data::GetFieldDescriptor(d("RegCasa.dbf"), "INCASAT").width, 9);
+    EXPECT_EQ(rows(d("RegCasa.dbf"), "PLATIT=999999 AND INCASAT=5"), 1);
+    for (int i = 1; i <= 6; ++i) {
+        const db::FieldDef fd = data::GetFieldDescriptor(d("Pag7.dbf"), QString("LIN%1").arg(i));
+        EXPECT_EQ(fd.width, 12);
+        EXPECT_EQ(fd.decimals, 4);
+    }
+    exec("UPDATE " + db::quote(d("Pag7.dbf")) + " SET LIN2=2.5 WHERE IDGOS=3");
+    EXPECT_EQ(rows(d("Pag7.dbf"), "LIN1=12 AND LIN2=2.5 AND LIN6=4"), 1);
+}
+
+// Templates written when missing, with the older files they replace.
+TEST_F(Startup, MissingTemplatesReplaceTheirOlderFiles)
+{
+    initFolders();
+    const auto write = [](const QString &path, const QByteArray &text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    // A certificate without its legal-person twin, old garnishment and
+    // payment-note files, and an edited summons.
+    write(d("CFISCAL4.RTF"), "edited");
+    write(d("popangaj.rtf"), "old");
+    write(d("PopBanca.rtf"), "old");
+    write(d("Instiintare.rtf"), "old");
+    write(d("Titlu.rtf"), "edited");
+    const QStringList written = EditableTemplates::ExtractMissingTemplates(folders().localData);
+    EXPECT_EQ(written.size(), 17);
+    EXPECT_FALSE(written.contains("Titlu.rtf"));
+    for (const char *gone : {"CFISCAL4.RTF", "popangaj.rtf", "PopBanca.rtf", "Instiintare.rtf"})
+        EXPECT_FALSE(QFile::exists(d(gone))) << gone;
+    for (const char *fresh : {"CFiscal4.rtf", "CFiscalPJ.rtf", "PopAngaj2.rtf", "PopBanca2.rtf", "NotaPlata.xls"}) {
+        QFile f(d(fresh));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << fresh;
+        EXPECT_GT(f.size(), 1000) << fresh;
+    }
+    QFile kept(d("Titlu.rtf"));
+    kept.open(QIODevice::ReadOnly);
+    EXPECT_EQ(kept.readAll(), "edited");
+    EXPECT_TRUE(EditableTemplates::ExtractMissingTemplates(folders().localData).isEmpty());
+}
+
+TEST_F(Startup, ActivityLogInBothPlaces)
+{
+    start();
+    setUserName("OPERATOR CU UN NUME FOARTE LUNG DE TOT");
+    ActivityLog::LogAction("", "Pornire program.");
+    ActivityLog::LogAction("12", "Anulat Chitanta C nr.5 / 10.03.2022 - POP \"ZIS\" ION");
+    setUserName("ADMIN");
+    for (const QString &log : {ActivityLog::dataLogPath(), ActivityLog::programLogPath()}) {
+        EXPECT_EQ(rows(log), 2) << log.toStdString();
+        EXPECT_EQ(rows(log, "ACTIUNE=\"Pornire program.\" AND DATAA=\"10.03.2022\""), 1);
+        EXPECT_EQ(rows(log, "ACTIUNE=" + db::quote("Anulat Chitanta C nr.5 / 10.03.2022 - POP \"ZIS\" ION")
+                                + " AND ROL=\"12\" AND UTILIZATOR=\"OPERATOR CU UN NUME \""), 1);
+    }
+    EXPECT_NE(ActivityLog::dataLogPath(), ActivityLog::programLogPath());
+}
+
+} // namespace
