@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,20 +16,13 @@
 namespace app {
 using namespace core;
 
-TFAddUser::TFAddUser(QWidget *parent) : widgets::TFormBase(parent)
+TFAddUser::TFAddUser(QWidget *parent) : DialogBase(parent)
 {
     setObjectName(QStringLiteral("FAddUser"));
     setWindowTitle(QStringLiteral("Utilizatori"));
-    setEnterAsTab(true);
     auto *layout = new QVBoxLayout(this);
-    TitlulL = new QLabel(this);
+    TitlulL = addTitle(layout, QString());
     TitlulL->setObjectName(QStringLiteral("TitlulL"));
-    QFont f = TitlulL->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 2);
-    TitlulL->setFont(f);
-    TitlulL->setAlignment(Qt::AlignCenter);
-    layout->addWidget(TitlulL);
 
     auto *form = new QFormLayout;
     Nume = new QLineEdit(this);
@@ -62,17 +54,9 @@ TFAddUser::TFAddUser(QWidget *parent) : widgets::TFormBase(parent)
     form->addRow(QString(), StergeParolaC);
     layout->addLayout(form);
 
-    auto *buttons = new QHBoxLayout;
-    MemoBut = new QPushButton(QStringLiteral("Memoreaza"), this);
-    CloseBut = new QPushButton(QStringLiteral("&Renunt"), this);
-    MemoBut->setAutoDefault(false);
-    CloseBut->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(MemoBut);
-    buttons->addWidget(CloseBut);
-    layout->addLayout(buttons);
+    addButtonRow(layout, QStringLiteral("Memoreaza"), MemoBut, CloseBut);
+    setEnterTarget(Nr, MemoBut);
     connect(MemoBut, &QPushButton::clicked, this, [this] { if (MemoButClick()) accept(); });
-    connect(CloseBut, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFAddUser::Prepare(const QString &title)
@@ -86,16 +70,6 @@ bool TFAddUser::Execute(const QString &title)
     Prepare(title);
     Nume->setFocus();
     return exec() == QDialog::Accepted;
-}
-
-void TFAddUser::FormKeyDown(int &key, Qt::KeyboardModifiers shift, QWidget *control)
-{
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && control == Nr) {
-        key = 0;
-        MemoBut->click();
-        return;
-    }
-    widgets::TFormBase::FormKeyDown(key, shift, control);
 }
 
 bool TFAddUser::MemoButClick()

@@ -1,8 +1,9 @@
 // TFAddUser "Utilizatori": the user dialog of the administration window
 // (name, rank, identity card, receipt series and first receipt number, and
-// on a change the "Sterge parola" box).
+// on a change the "Sterge parola" box). Enter in the number presses
+// "Memoreaza".
 #pragma once
-#include "widgets/FormBase.h"
+#include "core/ui/DialogBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,7 +14,7 @@ namespace widgets { class TNumericF; }
 
 namespace app {
 
-class TFAddUser : public widgets::TFormBase {
+class TFAddUser : public core::DialogBase {
     Q_OBJECT
 public:
     explicit TFAddUser(QWidget *parent = nullptr);
@@ -33,8 +34,6 @@ public:
     widgets::TNumericF *Nr = nullptr;
     QCheckBox *StergeParolaC = nullptr;
     QPushButton *MemoBut = nullptr, *CloseBut = nullptr;
-
-    void FormKeyDown(int &key, Qt::KeyboardModifiers shift, QWidget *control) override;
 };
 
 } // namespace app

@@ -3,7 +3,6 @@
 #include "core/ui/Balloon.h"
 #include "core/ui/FormHelpers.h"
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -12,11 +11,10 @@
 namespace app {
 using namespace core;
 
-TForm5::TForm5(QWidget *parent) : widgets::TFormBase(parent)
+TForm5::TForm5(QWidget *parent) : DialogBase(parent)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Utilizator"));
-    setEnterAsTab(true);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     Edit1 = new QLineEdit(this);
@@ -32,17 +30,8 @@ TForm5::TForm5(QWidget *parent) : widgets::TFormBase(parent)
     form->addRow(QStringLiteral("Verifica parola"), Edit2);
     form->addRow(QStringLiteral("Legitimatia"), Edit3);
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    MemoButton = new QPushButton(QStringLiteral("&Memoreaza"), this);
-    CloseButton = new QPushButton(QStringLiteral("&Renunt"), this);
-    MemoButton->setAutoDefault(false);
-    CloseButton->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(MemoButton);
-    buttons->addWidget(CloseButton);
-    layout->addLayout(buttons);
+    addButtonRow(layout, QStringLiteral("&Memoreaza"), MemoButton, CloseButton);
     connect(MemoButton, &QPushButton::clicked, this, [this] { if (MemoP()) accept(); });
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TForm5 &TForm5::instance()

@@ -1,14 +1,14 @@
 // TForm5 "Utilizator": the logged-in user's own new password (typed twice)
 // and identity card ("Contul meu").
 #pragma once
-#include "widgets/FormBase.h"
+#include "core/ui/DialogBase.h"
 
 class QLineEdit;
 class QPushButton;
 
 namespace app {
 
-class TForm5 : public widgets::TFormBase {
+class TForm5 : public core::DialogBase {
     Q_OBJECT
 public:
     explicit TForm5(QWidget *parent = nullptr);

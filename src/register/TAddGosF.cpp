@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -72,7 +71,7 @@ void selectText(QComboBox *c, const QString &text) { c->setCurrentIndex(c->findT
 
 } // namespace
 
-TAddGosF::TAddGosF(QWidget *parent) : EnterDialog(parent)
+TAddGosF::TAddGosF(QWidget *parent) : DialogBase(parent)
 {
     setObjectName("AddGosF");
     setWindowTitle("Adaugare gospodarie");
@@ -137,23 +136,9 @@ TAddGosF::TAddGosF(QWidget *parent) : EnterDialog(parent)
     right->addStretch();
     columns->addLayout(right, 2);
 
-    auto *buttons = new QHBoxLayout;
-    B11 = new QPushButton("&Memoreaza", this);
+    addButtonRow(main, "&Memoreaza", B11, CloseBut);
     B11->setObjectName("B11");
-    CloseBut = new QPushButton("&Renunt", this);
-    CloseBut->setObjectName("CloseBut");
-    for (QPushButton *b : {B11, CloseBut}) b->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(B11);
-    buttons->addWidget(CloseBut);
-    main->addLayout(buttons);
-
-    m_oneLine = {SatCombo, ROLEd, CapGosp, CNP1, Strada, Adresa, NrPers, TipEd, FaraMaj,
-                 SCCLAD, SCAUTO, SCTI, SCCC, SCTE, IndOp};
-    for (QWidget *w : m_oneLine) w->installEventFilter(this);
-    for (QComboBox *c : {SatCombo, Strada, IndOp}) c->lineEdit()->installEventFilter(this);
     connect(B11, &QPushButton::clicked, this, [this] { B11Click(); });
-    connect(CloseBut, &QPushButton::clicked, this, &QDialog::reject);
     resize(760, 440);
 }
 
@@ -278,7 +263,7 @@ void TAddGosF::B11Click()
 
 void TAddGosF::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    DialogBase::showEvent(e);
     SatCombo->setFocus();
 }
 

@@ -4,7 +4,7 @@
 // reads the accepted values with record().
 #pragma once
 #include "register/TaxpayerStore.h"
-#include "register/EnterDialog.h"
+#include "core/ui/DialogBase.h"
 
 class QComboBox;
 class QLabel;
@@ -15,7 +15,7 @@ namespace widgets { class TCNPEdit; class TNumericF; }
 
 namespace reg {
 
-class TAddGosF : public EnterDialog {
+class TAddGosF : public core::DialogBase {
     Q_OBJECT
 public:
     explicit TAddGosF(QWidget *parent = nullptr);
@@ -55,7 +55,6 @@ protected:
 
 private:
     void writeRecord(const TaxpayerRecord &r);
-    QList<QWidget *> m_oneLine;
     qint64 m_currentId = 0;
     bool m_accepted = false;
 };

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -15,7 +14,7 @@
 
 namespace reg {
 
-TAddZonaF::TAddZonaF(QWidget *parent) : EnterDialog(parent)
+TAddZonaF::TAddZonaF(QWidget *parent) : DialogBase(parent)
 {
     setObjectName("AddZonaF");
     setWindowTitle("Constante de calcul");
@@ -37,12 +36,8 @@ TAddZonaF::TAddZonaF(QWidget *parent) : EnterDialog(parent)
     form->addRow("Rangul", RangBox);
     main->addLayout(form);
     addButtonRow(main, "&Memoreaza", MemoBut, CloseBut);
-    for (QWidget *w : {static_cast<QWidget *>(TarlaEdit), static_cast<QWidget *>(ZonaBox),
-                       static_cast<QWidget *>(RangBox)})
-        w->installEventFilter(this);
     setEnterTarget(RangBox, MemoBut);
     connect(MemoBut, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(CloseBut, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TAddZonaF &TAddZonaF::instance(QWidget *parent)

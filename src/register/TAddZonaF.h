@@ -2,7 +2,7 @@
 // de calcul"): a locality with its zone and rank. The caller fills the
 // fields before and reads them after; the dialog only checks.
 #pragma once
-#include "register/EnterDialog.h"
+#include "core/ui/DialogBase.h"
 
 class QComboBox;
 class QLabel;
@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace reg {
 
-class TAddZonaF : public EnterDialog {
+class TAddZonaF : public core::DialogBase {
     Q_OBJECT
 public:
     explicit TAddZonaF(QWidget *parent = nullptr);

@@ -11,8 +11,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -68,17 +66,13 @@ int defaultRank() { return RankIndex(core::AdminSettings::instance().text("Combo
 
 } // namespace
 
-TCladAddF::TCladAddF(QWidget *parent) : QDialog(parent)
+TCladAddF::TCladAddF(QWidget *parent) : DialogBase(parent)
 {
     setObjectName("CladAddF");
     setWindowTitle("Cladiri");
     auto *main = new QVBoxLayout(this);
-    TitluT = new QLabel(this);
+    TitluT = addTitle(main, QString());
     TitluT->setObjectName("TitluT");
-    QFont bold = TitluT->font();
-    bold.setBold(true);
-    TitluT->setFont(bold);
-    main->addWidget(TitluT);
     auto *top = new QFormLayout;
     TipC1 = combo("TipC1", {"REZIDENTIALA", "NEREZIDENTIALA", "MIXTA"}, this);
     top->addRow("Clasificarea Cladirii", TipC1);
@@ -159,22 +153,14 @@ TCladAddF::TCladAddF(QWidget *parent) : QDialog(parent)
     dates->addRow(ObsOutLab, ObsOut);
     main->addLayout(dates);
 
-    auto *buttons = new QHBoxLayout;
-    MBut1 = new QPushButton("&Memoreaza", this);
+    addButtonRow(main, "&Memoreaza", MBut1, CloseBut);
     MBut1->setObjectName("MBut1");
-    CloseBut = new QPushButton("&Renunt", this);
-    CloseBut->setObjectName("CloseBut");
-    buttons->addStretch();
-    buttons->addWidget(MBut1);
-    buttons->addWidget(CloseBut);
-    main->addLayout(buttons);
 
     connect(TipC1, &QComboBox::currentIndexChanged, this, [this] { TipC1Change(); });
     connect(TipC2, &QComboBox::currentIndexChanged, this, [this] { TipC1Change(); });
     connect(Neeval2, &QCheckBox::toggled, this, [this] { Neeval2Click(); });
     connect(DataVanzC, &QCheckBox::toggled, this, [this] { DataVanzCClick(); });
     connect(MBut1, &QPushButton::clicked, this, [this] { MBut1Click(); });
-    connect(CloseBut, &QPushButton::clicked, this, &QDialog::reject);
     Pages->setCurrentIndex(0);
     DataVanzCClick();
 }
@@ -363,15 +349,6 @@ void TCladAddF::MBut1Click()
     writeForm();
     m_ok = true;
     accept();
-}
-
-void TCladAddF::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace reg

@@ -2,8 +2,8 @@
 // taxpayer. A thin form over BuildingForm, which holds the values and the
 // checks; the page shown follows the use and the owner's person type.
 #pragma once
+#include "core/ui/DialogBase.h"
 #include "register/BuildingForm.h"
-#include <QDialog>
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +16,7 @@ namespace widgets { class TNumericF; }
 
 namespace reg {
 
-class TCladAddF : public QDialog {
+class TCladAddF : public core::DialogBase {
     Q_OBJECT
 public:
     explicit TCladAddF(QWidget *parent = nullptr);
@@ -59,9 +59,6 @@ public:
     QCheckBox *DataVanzC = nullptr;
     QLabel *DataOutLab = nullptr, *ObsOutLab = nullptr;
     QPushButton *MBut1 = nullptr, *CloseBut = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void readForm();

@@ -5,7 +5,6 @@
 #include "register/NomenclatorChecks.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -14,7 +13,7 @@
 
 namespace reg {
 
-TFAddCODCL::TFAddCODCL(QWidget *parent) : EnterDialog(parent)
+TFAddCODCL::TFAddCODCL(QWidget *parent) : DialogBase(parent)
 {
     setObjectName("FAddCODCL");
     setWindowTitle("Cod clasificare");
@@ -37,12 +36,10 @@ TFAddCODCL::TFAddCODCL(QWidget *parent) : EnterDialog(parent)
     form->addRow("Cont P.Juridica", TrezJL);
     main->addLayout(form);
     addButtonRow(main, "Memoreaza", MemoBut, CloseBut);
-    for (QLineEdit *e : {CreantaL, TrezFL, TrezJL}) e->installEventFilter(this);
     // The two accounts start equal: what is typed for persons is copied.
     connect(TrezFL, &QLineEdit::textChanged, TrezJL, &QLineEdit::setText);
     setEnterTarget(TrezJL, MemoBut);
     connect(MemoBut, &QPushButton::clicked, this, [this] { MemoButClick(); });
-    connect(CloseBut, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TFAddCODCL &TFAddCODCL::instance(QWidget *parent)

@@ -1,7 +1,7 @@
 // TFAddCODCL: the dialog "Cod clasificare" in which one receivable and its
 // two treasury accounts are entered; the checks are NomenclatorChecks'.
 #pragma once
-#include "register/EnterDialog.h"
+#include "core/ui/DialogBase.h"
 
 class QLabel;
 class QLineEdit;
@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace reg {
 
-class TFAddCODCL : public EnterDialog {
+class TFAddCODCL : public core::DialogBase {
     Q_OBJECT
 public:
     explicit TFAddCODCL(QWidget *parent = nullptr);

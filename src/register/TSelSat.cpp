@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -13,7 +12,7 @@
 
 namespace reg {
 
-TSelSat::TSelSat(QWidget *parent) : EnterDialog(parent)
+TSelSat::TSelSat(QWidget *parent) : DialogBase(parent)
 {
     setObjectName("SelSat");
     setWindowTitle("Rapoarte");
@@ -26,9 +25,7 @@ TSelSat::TSelSat(QWidget *parent) : EnterDialog(parent)
     form->addRow("Localitatea", Localit);
     main->addLayout(form);
     addButtonRow(main, "&Am ales", MemoBut, CloseBut);
-    Localit->installEventFilter(this);
     connect(MemoBut, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CloseBut, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TSelSat &TSelSat::instance(QWidget *parent)

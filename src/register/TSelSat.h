@@ -1,7 +1,7 @@
 // TSelSat: the locality chooser of the reports ("Rapoarte"): "* indiferent *"
 // followed by the localities of the register.
 #pragma once
-#include "register/EnterDialog.h"
+#include "core/ui/DialogBase.h"
 
 class QComboBox;
 class QLabel;
@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace reg {
 
-class TSelSat : public EnterDialog {
+class TSelSat : public core::DialogBase {
     Q_OBJECT
 public:
     explicit TSelSat(QWidget *parent = nullptr);
@@ -23,7 +23,6 @@ public:
     QLabel *Label2 = nullptr;
     QComboBox *Localit = nullptr;
     QPushButton *MemoBut = nullptr, *CloseBut = nullptr;
-
 };
 
 } // namespace reg

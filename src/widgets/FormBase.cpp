@@ -1,11 +1,14 @@
 // Key preview of the forms: one application event filter hands each key
 // press to the form of the control before the control sees it.
 #include "widgets/FormBase.h"
+#include "widgets/StyledButtonBase.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTextEdit>
 
 namespace widgets {
@@ -73,17 +76,35 @@ void TFormBase::setKeyPreview(bool on)
     if (on) KeyPreviewFilter::ensure();
 }
 
+void TFormBase::setEnterTarget(QWidget *last, QAbstractButton *button)
+{
+    m_last = last;
+    m_button = button;
+}
+
 void TFormBase::FormKeyDown(int &key, Qt::KeyboardModifiers shift, QWidget *control)
 {
     if (OnKeyDown) OnKeyDown(key, shift);
-    if (m_enterAsTab && (key == Qt::Key_Return || key == Qt::Key_Enter)
-        && !qobject_cast<QAbstractButton *>(control) && !qobject_cast<QTextEdit *>(control)
-        && !qobject_cast<QPlainTextEdit *>(control) && control != this
-        && !control->property("keepsEnter").toBool()
-        && !(control->parentWidget() && control->parentWidget()->property("keepsEnter").toBool())) {
+    if (m_enterAsTab && (key == Qt::Key_Return || key == Qt::Key_Enter)) enterAsTab(key, control);
+}
+
+void TFormBase::enterAsTab(int &key, QWidget *control)
+{
+    // Text areas take Enter as a new line; grids and styled buttons keep it.
+    if (control == this || qobject_cast<QTextEdit *>(control) || qobject_cast<QPlainTextEdit *>(control)
+        || qobject_cast<TStyledButtonBase *>(control) || control->property("keepsEnter").toBool()
+        || (control->parentWidget() && control->parentWidget()->property("keepsEnter").toBool()))
+        return;
+    // A check box or radio button is a field; any other button is pressed.
+    auto *button = qobject_cast<QAbstractButton *>(control);
+    if (button && !qobject_cast<QCheckBox *>(button) && !qobject_cast<QRadioButton *>(button)) {
+        button->click();
+    } else if (m_last && m_button && (control == m_last || m_last->isAncestorOf(control))) {
+        m_button->click();
+    } else {
         focusNextChild();
-        key = 0;
     }
+    key = 0;
 }
 
 } // namespace widgets

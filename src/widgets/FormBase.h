@@ -1,9 +1,14 @@
 // TFormBase: the base of the program's windows. With KeyPreview on, the
 // form sees every key before the control that has the focus and may change
-// or clear it (FormKeyDown / OnKeyDown); EnterAsTab moves to the next field.
+// or clear it (FormKeyDown / OnKeyDown). With EnterAsTab, Enter moves to the
+// next field, presses a focused push button, and in the enter target's
+// field presses the form's confirming button.
 #pragma once
 #include <QDialog>
+#include <QPointer>
 #include <functional>
+
+class QAbstractButton;
 
 namespace widgets {
 
@@ -18,6 +23,9 @@ public:
     void setKeyPreview(bool on);
     bool EnterAsTab() const { return m_enterAsTab; }
     void setEnterAsTab(bool on) { m_enterAsTab = on; if (on) setKeyPreview(true); }
+    // Enter in `last` (or a control inside it) clicks `button` instead of
+    // moving on; nullptr for either leaves Enter moving on everywhere.
+    void setEnterTarget(QWidget *last, QAbstractButton *button);
 
     // Sees the key first; setting key to 0 stops the control from seeing it.
     std::function<void(int &key, Qt::KeyboardModifiers shift)> OnKeyDown;
@@ -26,8 +34,11 @@ public:
     virtual void FormKeyDown(int &key, Qt::KeyboardModifiers shift, QWidget *control);
 
 private:
+    void enterAsTab(int &key, QWidget *control);
     bool m_keyPreview = false;
     bool m_enterAsTab = false;
+    QPointer<QWidget> m_last;
+    QPointer<QAbstractButton> m_button;
 };
 
 } // namespace widgets

@@ -1,0 +1,29 @@
+// DialogBase: the base of the program's windows and dialogs. On top of the
+// form base (key preview, Enter as Tab, the enter target, Enter on a
+// focused button pressing it) it owns the look every dialog shares: the
+// bold centred title line and the button row of the confirming button and
+// "&Renunt". Per-window keys go through FormKeyDown / OnKeyDown.
+#pragma once
+#include "widgets/FormBase.h"
+
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+
+namespace core {
+
+class DialogBase : public widgets::TFormBase {
+    Q_OBJECT
+public:
+    // Enter as Tab is on.
+    explicit DialogBase(QWidget *parent = nullptr);
+
+protected:
+    // The title line, named Label2.
+    QLabel *addTitle(QBoxLayout *layout, const QString &text);
+    // The confirming button and "&Renunt" at the right of a row, named
+    // MemoBut and CloseBut; neither is a default button. "&Renunt" rejects.
+    void addButtonRow(QBoxLayout *layout, const QString &memoText, QPushButton *&memo, QPushButton *&close);
+};
+
+} // namespace core
