@@ -1,7 +1,7 @@
 // The activity log window over a query of Log.dbf.
 #include "app/TLogView.h"
 #include "core/ActivityLog.h"
-#include "core/ui/Errori.h"
+#include "core/ui/EngineErrorBox.h"
 #include "platform/db/Quote.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/grid/ExtDBGrid.h"
@@ -11,19 +11,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TLogView::TLogView(QWidget *parent) : QDialog(parent)
+TLogView::TLogView(QWidget *parent) : DialogBase(parent)
 {
     setObjectName(QStringLiteral("LogView"));
     setWindowTitle(QStringLiteral("Istoric actiuni"));
     resize(820, 520);
     auto *layout = new QVBoxLayout(this);
-    Title = new QLabel(QStringLiteral("Istoricul operatiunilor efectuate"), this);
-    QFont f = Title->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    Title->setFont(f);
-    Title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(Title);
+    Title = addTitle(layout, QStringLiteral("Istoricul operatiunilor efectuate"));
 
     Grid = new widgets::TExtDBGrid(this);
     widgets::ApplyGridPreset(*Grid, widgets::GridPreset::ReadOnlyBandedList);
@@ -66,12 +60,7 @@ void TLogView::OpenLog(bool general)
 
 bool TLogView::ShowLog(bool general)
 {
-    try {
-        OpenLog(general);
-    } catch (const db::DbError &e) {
-        TErori::ShowMessageBox(QStringLiteral("Eroare"), e.message(), MsgKind::Error, MsgButton::OK);
-        return false;
-    }
+    if (!core::guardEngine(QStringLiteral("Eroare"), [&] { OpenLog(general); })) return false;
     exec();
     CloseLog();
     return true;

@@ -1,14 +1,14 @@
 // The window "Istoric actiuni": the rows of one activity log (the data
 // folder's or this computer's) in the order they were written.
 #pragma once
+#include "core/ui/DialogBase.h"
 #include "platform/db/dataset/TQuery.h"
-#include <QDialog>
 
 class QLabel;
 class QPushButton;
 namespace widgets { class TExtDBGrid; }
 
-class TLogView : public QDialog {
+class TLogView : public core::DialogBase {
     Q_OBJECT
 public:
     explicit TLogView(QWidget *parent = nullptr);

@@ -1,6 +1,7 @@
 // Adding one taxpayer or all taxpayers to payment.
 #include "register/PaymentAddition.h"
 #include "core/ui/Contor.h"
+#include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
 #include "widgets/StepProgressBar.h"
 #include <QLabel>
@@ -26,10 +27,8 @@ std::optional<InputProblem> PaymentAddition::AddLaPlata(bool listEmpty, qint64 i
     } catch (const std::exception &e) {
         // The taxpayer's writes were undone; say why instead of failing silently.
         c.HideProgress();
-        TErori::ShowMessageBox(QStringLiteral("Adaugare la plata"),
-                               rol + QStringLiteral(" nu a fost adaugat la plata:") + QStringLiteral("\r")
-                                   + QString::fromUtf8(e.what()),
-                               MsgKind::Error, MsgButton::OK);
+        core::ShowEngineError(QStringLiteral("Adaugare la plata"), e,
+                              rol + QStringLiteral(" nu a fost adaugat la plata:"));
         return std::nullopt;
     }
     c.HideProgress();

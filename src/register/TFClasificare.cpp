@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/ui/Balloon.h"
 #include "core/ClassificationCodes.h"
+#include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
 #include "platform/db/Quote.h"
 #include "register/ClassificationStore.h"
@@ -18,7 +19,7 @@
 
 namespace reg {
 
-TFClasificare::TFClasificare(QWidget *parent) : QDialog(parent)
+TFClasificare::TFClasificare(QWidget *parent) : DialogBase(parent)
 {
     setObjectName("FClasificare");
     setWindowTitle("Nomenclator Coduri clasificare bugetara");
@@ -104,12 +105,7 @@ bool TFClasificare::Execute()
 {
     m_changed = false;
     m_order = QStringLiteral("TIP, GRUPA");
-    try {
-        OpenList();
-    } catch (const db::DbError &e) {
-        TErori::ShowMessageBox(windowTitle(), QStringLiteral("\r") + e.message(), MsgKind::Error, MsgButton::OK);
-        return false;
-    }
+    if (!core::guardEngine(windowTitle(), [this] { OpenList(); })) return false;
     exec();
     Cx.Close();
     return m_changed;

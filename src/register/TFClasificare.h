@@ -2,15 +2,15 @@
 // ("Nomenclator Coduri clasificare bugetara"): the list of CODCL.dbf with
 // add, change and delete through TFAddCODCL and ClassificationStore.
 #pragma once
+#include "core/ui/DialogBase.h"
 #include "platform/db/dataset/TQuery.h"
-#include <QDialog>
 
 class QPushButton;
 namespace widgets { class TExtDBGrid; }
 
 namespace reg {
 
-class TFClasificare : public QDialog {
+class TFClasificare : public core::DialogBase {
     Q_OBJECT
 public:
     explicit TFClasificare(QWidget *parent = nullptr);

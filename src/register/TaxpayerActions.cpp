@@ -2,6 +2,7 @@
 #include "register/TaxpayerActions.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/Contor.h"
+#include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
 #include "register/TAddGosF.h"
 #include "register/TaxpayerStore.h"
@@ -11,15 +12,6 @@
 #include <QLabel>
 
 namespace reg {
-
-namespace {
-
-void showError(const QString &heading, const db::DbError &e)
-{
-    TErori::ShowMessageBox(heading, QStringLiteral("\r") + e.message(), MsgKind::Error, MsgButton::OK);
-}
-
-} // namespace
 
 std::optional<TaxpayerOutcome> TaxpayerActions::AddGospodarie(const QStringList &localities,
                                                               const QString &shownLocality, QWidget *parent)
@@ -34,7 +26,7 @@ std::optional<TaxpayerOutcome> TaxpayerActions::AddGospodarie(const QStringList 
         const qint64 id = TaxpayerStore::Add(r);
         return TaxpayerOutcome{id, r.satul, r.numep};
     } catch (const db::DbError &e) {
-        showError(QStringLiteral("Adaugare gospodarie"), e);
+        core::ShowEngineError(QStringLiteral("Adaugare gospodarie"), e);
         return std::nullopt;
     }
 }
@@ -56,7 +48,7 @@ std::optional<TaxpayerOutcome> TaxpayerActions::EditGospodarie(qint64 currentId,
         TaxpayerStore::Change(currentId, r);
         return TaxpayerOutcome{currentId, r.satul, r.numep};
     } catch (const db::DbError &e) {
-        showError(QStringLiteral("Modificare gospodarie"), e);
+        core::ShowEngineError(QStringLiteral("Modificare gospodarie"), e);
         return std::nullopt;
     }
 }
@@ -99,7 +91,7 @@ bool TaxpayerActions::DelGospodarie(qint64 currentId, QWidget *list)
     } catch (const db::DbError &e) {
         // The delete is one transaction: nothing of the taxpayer was removed.
         c.HideProgress();
-        showError(heading, e);
+        core::ShowEngineError(heading, e);
         return false;
     }
     c.HideProgress();
