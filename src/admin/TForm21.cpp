@@ -2,6 +2,7 @@
 #include "admin/TForm21.h"
 #include "platform/archive/BackupArchive.h"
 #include "core/AppState.h"
+#include "core/MainActions.h"
 #include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
 #include "widgets/GradientPanel.h"
@@ -53,7 +54,7 @@ void TForm21::refreshFolders()
 }
 
 TForm21::TForm21(const BackupFolders &folders, QWidget *parent)
-    : QDialog(parent), m_progress(std::make_unique<Progress>()), m_service(folders, m_progress.get())
+    : DialogBase(parent), m_progress(std::make_unique<Progress>()), m_service(folders, m_progress.get())
 {
     setObjectName("Form21");
     setWindowTitle(QStringLiteral("Salvare - Restaurare"));
@@ -167,9 +168,14 @@ void TForm21::LoadDate()
 
 void TForm21::ServButClick()
 {
-    showMessages({{QStringLiteral("Informatie"),
-                   QStringLiteral("\rCopia la distanta nu este inca disponibila."),
-                   MessageKind::Information}});
+    core::MainActionContext c;
+    c.window = this;
+    c.handler = QStringLiteral("ServButClick");
+    c.caption = ServBut->text();
+    core::MainActions::instance().run(c, [this] {
+        showMessages({{QStringLiteral("Informatie"), QStringLiteral("\rCopia la distanta nu este inca disponibila."),
+                       MessageKind::Information}});
+    });
 }
 
 void TForm21::keyPressEvent(QKeyEvent *event)
@@ -178,7 +184,7 @@ void TForm21::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
-    QDialog::keyPressEvent(event);
+    DialogBase::keyPressEvent(event);
 }
 
 void TForm21::showMessages(const QList<BackupMessage> &messages)

@@ -2,14 +2,14 @@
 // archive, restores it from one; a thin form over BackupService.
 #pragma once
 #include "admin/BackupService.h"
-#include <QDialog>
+#include "core/ui/DialogBase.h"
 #include <memory>
 
 class QPushButton;
 
 namespace admin {
 
-class TForm21 : public QDialog {
+class TForm21 : public core::DialogBase {
     Q_OBJECT
 public:
     // On the process's folders, read again at every operation (the start-up
@@ -44,6 +44,7 @@ public:
 public slots:
     void SaveDate();
     void LoadDate();
+    // The remote copy: the "ServButClick" handler of the dispatch table.
     void ServButClick();
 
 protected:

@@ -16,7 +16,6 @@
 #include "platform/FileResolve.h"
 #include "platform/db/Quote.h"
 #include "register/TAddZonaF.h"
-#include "register/TFClasificare.h"
 #include "widgets/NumericEdit.h"
 #include "widgets/NumericF.h"
 #include "widgets/StepProgressBar.h"
@@ -77,11 +76,10 @@ bool confirm(const QString &heading, const QString &text)
 
 } // namespace
 
-TForm4::TForm4(QWidget *parent) : widgets::TFormBase(parent)
+TForm4::TForm4(QWidget *parent) : DialogBase(parent)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Administrator program"));
-    setEnterAsTab(true);
     resize(1200, 720);
 
     auto *outer = new QVBoxLayout(this);
@@ -103,22 +101,13 @@ TForm4::TForm4(QWidget *parent) : widgets::TFormBase(parent)
     body->addWidget(PageControl1, 1);
     outer->addLayout(body, 1);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch();
-    SaveB = new QPushButton(QStringLiteral("Salveaza si inchide"), this);
+    addButtonRow(outer, QStringLiteral("Salveaza si inchide"), SaveB, RenuntB);
     SaveB->setObjectName(QStringLiteral("SaveB"));
-    RenuntB = new QPushButton(QStringLiteral("&Renunt"), this);
     RenuntB->setObjectName(QStringLiteral("RenuntB"));
-    for (QPushButton *b : {SaveB, RenuntB}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(140);
-        bottom->addWidget(b);
-    }
-    outer->addLayout(bottom);
+    for (QPushButton *b : {SaveB, RenuntB}) b->setMinimumWidth(140);
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TForm4::ShowEntry);
     connect(SaveB, &QPushButton::clicked, this, [this] { SaveBClick(); });
-    connect(RenuntB, &QPushButton::clicked, this, &QDialog::reject);
     connect(AddUser, &QPushButton::clicked, this, &TForm4::AddUserB);
     connect(ModUser, &QPushButton::clicked, this, &TForm4::ModiUser);
     connect(DelUser, &QPushButton::clicked, this, &TForm4::DelUB);
@@ -145,7 +134,6 @@ TForm4::TForm4(QWidget *parent) : widgets::TFormBase(parent)
         v.rank = d.RangBox->currentText();
         return true;
     };
-    OpenClassificationCodes = [] { reg::TFClasificare::instance().Execute(); };
     ChooseFolder = [this](const QString &title) { return QFileDialog::getExistingDirectory(this, title); };
     ListBox1->setCurrentRow(0);
     loadControls();
@@ -285,13 +273,13 @@ void TForm4::ShowAdministration()
 
 void TForm4::done(int r)
 {
-    widgets::TFormBase::done(r);
+    DialogBase::done(r);
     FormClose();
 }
 
 void TForm4::closeEvent(QCloseEvent *e)
 {
-    widgets::TFormBase::closeEvent(e);
+    DialogBase::closeEvent(e);
 }
 
 void TForm4::FormClose()
@@ -462,8 +450,11 @@ void TForm4::DelButClick()
 
 void TForm4::CoduriP()
 {
-    if (OpenClassificationCodes) OpenClassificationCodes();
-    else MainActions::showNotAvailable(QStringLiteral("Coduri clasificare"));
+    MainActionContext c;
+    c.window = this;
+    c.handler = QStringLiteral("CoduriButClick");
+    c.caption = QStringLiteral("Coduri clasificare");
+    MainActions::instance().run(c);
 }
 
 // Folders -------------------------------------------------------------------

@@ -9,7 +9,7 @@
 #include "core/AdminUsers.h"
 #include "core/Localities.h"
 #include "platform/db/dataset/TQuery.h"
-#include "widgets/FormBase.h"
+#include "core/ui/DialogBase.h"
 #include <QHash>
 #include <functional>
 
@@ -24,7 +24,7 @@ namespace app {
 
 class TFAddUser;
 
-class TForm4 : public widgets::TFormBase {
+class TForm4 : public core::DialogBase {
     Q_OBJECT
 public:
     explicit TForm4(QWidget *parent = nullptr);
@@ -59,6 +59,7 @@ public:
     void AddButClick();
     void ModButClick();
     void DelButClick();
+    // The classification-code nomenclator, through the dispatch table.
     void CoduriP();
     // Folders.
     void BitBtn1Click();
@@ -76,7 +77,6 @@ public:
     std::function<bool(TFAddUser &dialog, const QString &title)> RunUserDialog;
     std::function<bool(const QString &title, core::Locality &values)> RunLocalityDialog;
     std::function<QString(const QString &title)> ChooseFolder;
-    std::function<void()> OpenClassificationCodes;
 
     QListWidget *ListBox1 = nullptr;
     QStackedWidget *PageControl1 = nullptr;

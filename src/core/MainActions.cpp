@@ -26,9 +26,14 @@ void MainActions::showNotAvailable(const QString &caption)
 
 void MainActions::run(MainActionContext &context) const
 {
+    run(context, [&context] { showNotAvailable(context.caption); });
+}
+
+void MainActions::run(MainActionContext &context, const std::function<void()> &otherwise) const
+{
     auto it = m_actions.constFind(context.handler);
     if (it == m_actions.constEnd()) {
-        showNotAvailable(context.caption);
+        if (otherwise) otherwise();
         return;
     }
     (*it)(context);

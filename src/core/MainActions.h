@@ -51,6 +51,9 @@ public:
     bool has(const QString &handler) const { return m_actions.contains(handler); }
     // Runs the item's action, or shows the "not yet available" box.
     void run(MainActionContext &context) const;
+    // Runs the item's action, or `otherwise` when none is installed (a
+    // window whose placeholder says it in its own words).
+    void run(MainActionContext &context, const std::function<void()> &otherwise) const;
 
     static void showNotAvailable(const QString &caption);
 

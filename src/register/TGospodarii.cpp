@@ -4,6 +4,7 @@
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/ui/Balloon.h"
+#include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
 #include "core/ui/FormHelpers.h"
 #include "core/MainActions.h"
@@ -22,7 +23,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -74,9 +74,12 @@ const QStringList PageChooser = {
 
 bool yearLocked() { return core::AdminSettings::instance().YearLocked; }
 
+// The heading of the error box of a failed table operation.
+const QString ErrorHeading = QStringLiteral("Eroare");
+
 } // namespace
 
-TGospodarii::TGospodarii(QWidget *parent) : QDialog(parent)
+TGospodarii::TGospodarii(QWidget *parent) : DialogBase(parent)
 {
     setObjectName(QStringLiteral("Gospodarii"));
     setWindowTitle(QStringLiteral("Gospodarii"));
@@ -165,8 +168,8 @@ TGospodarii::TGospodarii(QWidget *parent) : QDialog(parent)
     connect(CladEdit, &QPushButton::clicked, this, [this] { CladEditClick(); });
     connect(CladDel, &QPushButton::clicked, this, [this] { CladDelClick(); });
     connect(CladFisa, &QPushButton::clicked, this, [this] { CladFisaClick(); });
-    connect(CladCumpB, &QPushButton::clicked, this, [] { BuildingsPage::Purchase(); });
-    connect(CladVanzB, &QPushButton::clicked, this, [] { BuildingsPage::Sale(); });
+    connect(CladCumpB, &QPushButton::clicked, this, [this] { runHook(CladCumpB, [] { BuildingsPage::Purchase(); }); });
+    connect(CladVanzB, &QPushButton::clicked, this, [this] { runHook(CladVanzB, [] { BuildingsPage::Sale(); }); });
     connect(ExtDBGrid4, &widgets::TDBGridBase::OnDblClick, this, [this] {
         if (!m_buildings.isEmpty()) CladEditClick();
     });
@@ -174,14 +177,9 @@ TGospodarii::TGospodarii(QWidget *parent) : QDialog(parent)
     connect(AddROLPlataB, &QPushButton::clicked, this, [this] { AddLaPlata(); });
     connect(AddAllPlataB, &QPushButton::clicked, this, [this] { AddAllPlata(); });
     for (QPushButton *b : {Button1, Button2, AddTaxaB, EditTaxaB, DelTaxaB, AddDebB, EditDebB, DelDebB})
-        connect(b, &QPushButton::clicked, this, [b] { notAvailable(b->text()); });
-    connect(ExtDBGrid1, &widgets::TDBGridBase::OnDblClick, this, [this] { notAvailable(EditTaxaB->text()); });
-    connect(ExtDBGrid2, &widgets::TDBGridBase::OnDblClick, this, [this] { notAvailable(EditDebB->text()); });
-
-    // Enter moves on in the edits and combo boxes.
-    for (QLineEdit *e : findChildren<QLineEdit *>()) e->installEventFilter(this);
-    for (QComboBox *c : findChildren<QComboBox *>()) c->installEventFilter(this);
-
+        connect(b, &QPushButton::clicked, this, [this, b] { runHook(b); });
+    connect(ExtDBGrid1, &widgets::TDBGridBase::OnDblClick, this, [this] { runHook(EditTaxaB); });
+    connect(ExtDBGrid2, &widgets::TDBGridBase::OnDblClick, this, [this] { runHook(EditDebB); });
 }
 
 TGospodarii::~TGospodarii() = default;
@@ -426,8 +424,7 @@ void TGospodarii::wireDeclarationPage(int page)
     for (const PageItem &i : DeclarationItems())
         if (i.page == page && i.kind == PageItemKind::Button) {
             auto *b = findChild<QPushButton *>(i.name);
-            const QString caption = i.text;
-            connect(b, &QPushButton::clicked, this, [caption] { notAvailable(caption); });
+            connect(b, &QPushButton::clicked, this, [this, b] { runHook(b); });
         }
     connect(findChild<QPushButton *>(info->saveButton), &QPushButton::clicked, this,
             [this, page] { Memorare11Click(page); });
@@ -464,7 +461,7 @@ void TGospodarii::Prepare()
     BusyCount = 1;
     // The list is read once, with the filter the opening ends with (the
     // first locality), instead of whole and then again filtered.
-    guarded([this] {
+    core::guardEngine(ErrorHeading, [this] {
         Gx.close();
         Gx.resetFilter();
         RegisterFilter first;
@@ -534,7 +531,7 @@ void TGospodarii::SatComboChange(Sender sender)
         return;
     }
     BusyCount = 1;
-    guarded([&] {
+    core::guardEngine(ErrorHeading, [&] {
         RegisterFilter f;
         if (SatCombo->currentIndex() >= 0) f.locality = SatCombo->currentText();
         if (sender == Sender::ROLEd && !ROLEd->text().trimmed().isEmpty()) f.rol = ROLEd->text();
@@ -671,8 +668,7 @@ void TGospodarii::LoadDeclarationPage(int page)
     }
     BusyCount = 1;
     const qint64 id = Gx.idgos();
-    bool loaded = false;
-    guarded([&] {
+    const bool loaded = core::guardEngine(ErrorHeading, [&] {
         if (page == 2) {
             reloadBuildings(0);
         } else if (page == 11) {
@@ -698,7 +694,6 @@ void TGospodarii::LoadDeclarationPage(int page)
                 else if (e) e->setText(it.value());
             }
         }
-        loaded = true;
     });
     // A page that could not be read never keeps another taxpayer's values.
     if (!loaded) ClearDeclarationPage(page);
@@ -717,12 +712,7 @@ bool TGospodarii::SaveDeclarationPage(int page)
         ShowProblem(problem->message, control(problem->control));
         return false;
     }
-    bool stored = false;
-    guarded([&] {
-        DeclarationStore::store(page, Gx.idgos(), values);
-        stored = true;
-    });
-    return stored;
+    return core::guardEngine(ErrorHeading, [&] { DeclarationStore::store(page, Gx.idgos(), values); });
 }
 
 void TGospodarii::ClearDeclarationPage(int page)
@@ -780,7 +770,7 @@ void TGospodarii::FormClose()
 void TGospodarii::reject()
 {
     FormClose();
-    QDialog::reject();
+    DialogBase::reject();
 }
 
 // Buildings -----------------------------------------------------------------------
@@ -827,7 +817,7 @@ void TGospodarii::updateBuildingButtons()
 void TGospodarii::CladAddClick()
 {
     if (Gx.isEmpty()) return;
-    guarded([this] {
+    core::guardEngine(ErrorHeading, [this] {
         const qint64 id = BuildingsPage::AddBuilding(this, Gx.idgos(), Gx.text(QStringLiteral("TIP")));
         if (id) reloadBuildings(id);
     });
@@ -838,7 +828,7 @@ void TGospodarii::CladEditClick()
     const BuildingListRow *b = currentBuilding();
     if (!b) return;
     const taxes::BuildingRow row = b->row;
-    guarded([&] {
+    core::guardEngine(ErrorHeading, [&] {
         if (BuildingsPage::EditBuilding(this, row, Gx.text(QStringLiteral("TIP")))) reloadBuildings(row.idclad);
     });
 }
@@ -848,7 +838,7 @@ void TGospodarii::CladDelClick()
     const BuildingListRow *b = currentBuilding();
     if (!b) return;
     const taxes::BuildingRow row = b->row;
-    guarded([&] {
+    core::guardEngine(ErrorHeading, [&] {
         if (BuildingsPage::DeleteBuilding(row)) reloadBuildings(0, true);
     });
 }
@@ -858,7 +848,7 @@ void TGospodarii::CladFisaClick()
     const BuildingListRow *b = currentBuilding();
     if (!b) return;
     const taxes::BuildingRow row = b->row;
-    guarded([&] {
+    core::guardEngine(ErrorHeading, [&] {
         BuildingsPage::ShowSheet(row, Gx.text(QStringLiteral("TIP")), Gx.text(QStringLiteral("SATUL")),
                                  Gx.text(QStringLiteral("NUMEP")), Gx.text(QStringLiteral("ROL")));
     });
@@ -885,14 +875,16 @@ void TGospodarii::IxAfterOpen()
 void TGospodarii::AddGospodarie()
 {
     std::optional<TaxpayerOutcome> added;
-    guarded([&] { added = TaxpayerActions::AddGospodarie(localities(), SatCombo->currentText(), this); });
+    core::guardEngine(ErrorHeading, [&] {
+        added = TaxpayerActions::AddGospodarie(localities(), SatCombo->currentText(), this);
+    });
     if (added) ShowTaxpayer(added->idgos, added->locality, added->name);
 }
 
 void TGospodarii::EditGospodarie()
 {
     std::optional<TaxpayerOutcome> changed;
-    guarded([&] {
+    core::guardEngine(ErrorHeading, [&] {
         changed = TaxpayerActions::EditGospodarie(Gx.isEmpty() ? 0 : Gx.idgos(), localities(), ExtDBGrid3, this);
     });
     if (changed) ShowTaxpayer(changed->idgos, changed->locality, changed->name);
@@ -902,13 +894,15 @@ void TGospodarii::DelGospodarie()
 {
     const qint64 neighbour = NeighbourOfCurrent();
     bool deleted = false;
-    guarded([&] { deleted = TaxpayerActions::DelGospodarie(Gx.isEmpty() ? 0 : Gx.idgos(), ExtDBGrid3); });
+    core::guardEngine(ErrorHeading, [&] {
+        deleted = TaxpayerActions::DelGospodarie(Gx.isEmpty() ? 0 : Gx.idgos(), ExtDBGrid3);
+    });
     if (deleted) ReloadAfterDelete(neighbour);
 }
 
 void TGospodarii::ShowTaxpayer(qint64 idgos, const QString &locality, const QString &name)
 {
-    guarded([&] {
+    core::guardEngine(ErrorHeading, [&] {
         Gx.close();
         if (!locality.isEmpty() && SatCombo->findText(locality) < 0) {
             const QSignalBlocker block(SatCombo);
@@ -933,7 +927,7 @@ qint64 TGospodarii::NeighbourOfCurrent() const
 
 void TGospodarii::ReloadAfterDelete(qint64 neighbour)
 {
-    guarded([this] {
+    core::guardEngine(ErrorHeading, [this] {
         Gx.close();
         Gx.open();
     });
@@ -948,7 +942,7 @@ void TGospodarii::AddLaPlata()
 {
     QString locality = SatCombo->currentText();
     std::optional<InputProblem> problem;
-    guarded([&] {
+    core::guardEngine(ErrorHeading, [&] {
         problem = PaymentAddition::AddLaPlata(Gx.isEmpty(), Gx.idgos(), Gx.text(QStringLiteral("ROL")), locality);
     });
     if (problem) ShowProblem(problem->message, control(problem->control));
@@ -956,7 +950,7 @@ void TGospodarii::AddLaPlata()
 
 void TGospodarii::AddAllPlata()
 {
-    guarded([this] {
+    core::guardEngine(ErrorHeading, [this] {
         const auto report = PaymentAddition::AddAllPlata(localities(), Gx.isEmpty());
         // The list stays on the last locality processed.
         if (report && !report->lastLocality.isEmpty() && SatCombo->findText(report->lastLocality) >= 0)
@@ -964,44 +958,34 @@ void TGospodarii::AddAllPlata()
     });
 }
 
-// Keys and errors -----------------------------------------------------------------
+// Keys and later work -------------------------------------------------------------
 
-bool TGospodarii::eventFilter(QObject *watched, QEvent *event)
+void TGospodarii::FormKeyDown(int &key, Qt::KeyboardModifiers shift, QWidget *control)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        auto *edit = qobject_cast<QLineEdit *>(watched);
-        if (edit && key->key() == Qt::Key_Minus) {
-            // Areas, quantities and capacities are never negative: refused
-            // as typed, with the reason at the control.
-            const PageItem *item = FindPageItem(edit->objectName());
-            if (item && item->kind == PageItemKind::Value && item->page <= 9 && m_values.value(item->name.toUpper()) == edit) {
-                ShowProblem(DeclarationStore::negativeText(), edit);
-                return true;
-            }
-        }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier
-            && (edit || qobject_cast<QComboBox *>(watched))) {
-            focusNextChild();
-            return true;
+    // Areas, quantities and capacities are never negative: refused as
+    // typed, with the reason at the control.
+    if (key == Qt::Key_Minus) {
+        auto *edit = qobject_cast<QLineEdit *>(control);
+        const PageItem *item = edit ? FindPageItem(edit->objectName()) : nullptr;
+        if (item && item->kind == PageItemKind::Value && item->page <= 9
+            && m_values.value(item->name.toUpper()) == edit) {
+            ShowProblem(DeclarationStore::negativeText(), edit);
+            key = 0;
+            return;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    DialogBase::FormKeyDown(key, shift, control);
 }
 
-void TGospodarii::guarded(const std::function<void()> &op)
+void TGospodarii::runHook(QPushButton *button, const std::function<void()> &otherwise)
 {
-    try {
-        op();
-    } catch (const std::exception &e) {
-        TErori::ShowMessageBox(QStringLiteral("Eroare"), QStringLiteral("\r") + QString::fromUtf8(e.what()), MsgKind::Error,
-                               MsgButton::OK);
-    }
-}
-
-void TGospodarii::notAvailable(const QString &caption)
-{
-    core::MainActions::showNotAvailable(QString(caption).remove(QLatin1Char('&')));
+    core::MainActionContext c;
+    c.window = this;
+    c.handler = QStringLiteral("Gosp") + button->objectName();
+    c.caption = button->text().remove(QLatin1Char('&'));
+    c.argument = Gx.isEmpty() ? QString() : QString::number(Gx.idgos());
+    if (otherwise) core::MainActions::instance().run(c, otherwise);
+    else core::MainActions::instance().run(c);
 }
 
 } // namespace reg

@@ -3,13 +3,14 @@
 // declaration pages built from the page table, the buildings page, the
 // page of the year's manual taxes and debits, and the buttons that add
 // taxpayers to payment. The list is RegisterList, the pages move through
-// DeclarationStore; this class ties them to the controls.
+// DeclarationStore; this class ties them to the controls. The buttons of
+// later work run their handlers in the dispatch table (RegisterActions.h).
 #pragma once
+#include "core/ui/DialogBase.h"
 #include "platform/db/dataset/TQuery.h"
 #include "register/BuildingStore.h"
 #include "register/DeclarationStore.h"
 #include "register/RegisterList.h"
-#include <QDialog>
 #include <functional>
 
 class QComboBox;
@@ -24,7 +25,7 @@ namespace widgets { class TExtDBGrid; }
 
 namespace reg {
 
-class TGospodarii : public QDialog {
+class TGospodarii : public core::DialogBase {
     Q_OBJECT
 public:
     enum class Sender { None, SatCombo, ROLEd, CapGosp };
@@ -118,8 +119,8 @@ public:
     QPushButton *AddDebB = nullptr, *EditDebB = nullptr, *DelDebB = nullptr;
     QPushButton *AddROLPlataB = nullptr, *AddAllPlataB = nullptr, *Button1 = nullptr, *Button2 = nullptr;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Refuses a minus typed in a page's value, then Enter as Tab.
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift, QWidget *control) override;
 
 private:
     QWidget *buildIdentification();
@@ -136,9 +137,10 @@ private:
     void DxAfterOpen();
     void IxAfterOpen();
     void askToStoreShownPage();
-    // Runs an operation, showing an error of the tables in the error box.
-    void guarded(const std::function<void()> &op);
-    static void notAvailable(const QString &caption);
+    // A button of later work: its handler "Gosp" + the button's name in the
+    // dispatch table, with the caption and the current taxpayer's IDGOS;
+    // without a handler, otherwise or the "not yet available" box.
+    void runHook(QPushButton *button, const std::function<void()> &otherwise = {});
 
     int BusyCount = 0;
     QHash<QString, QLineEdit *> m_values;

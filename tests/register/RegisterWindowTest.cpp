@@ -478,6 +478,34 @@ TEST_F(RegisterWindowTest, ButtonsOfLaterWorkSayNotYetAvailable)
     EXPECT_TRUE(core::MainActions::instance().has("MButGospClick"));
 }
 
+TEST_F(RegisterWindowTest, ButtonsOfLaterWorkRunTheirHandlers)
+{
+    window.CapGosp->setText("ANTON");
+    choose(2);
+    core::MainActions &table = core::MainActions::instance();
+    QStringList seen;
+    for (const char *handler : {"GospFisaCTE", "GospButton1", "GospEditTaxaB"})
+        table.set(handler, [&](core::MainActionContext &c) {
+            EXPECT_EQ(c.window, &window);
+            seen << c.handler + "/" + c.caption + "/" + c.argument;
+        });
+    MessageBoxRecorder boxes(mrOk);
+    for (const char *name : {"FisaCTE", "Button1"}) QTest::mouseClick(window.control(name), Qt::LeftButton);
+    emit window.ExtDBGrid1->OnDblClick();
+    const QString id = QString::number(a3);
+    EXPECT_EQ(seen, QStringList({"GospFisaCTE/Fisa de calcul/" + id,
+                                 "GospButton1/Adauga la Alte taxe o cantitate fixa/" + id,
+                                 "GospEditTaxaB/Modifica/" + id}));
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    for (const char *handler : {"GospFisaCTE", "GospButton1", "GospEditTaxaB"}) table.remove(handler);
+    // Without a handler a building's sale keeps its own words.
+    window.CladVanzB->setEnabled(true);
+    window.CladVanzB->click();
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.last().heading, "Vanzare");
+    EXPECT_EQ(boxes.last().text, "\rOperatia nu este inca disponibila.");
+}
+
 TEST_F(RegisterWindowTest, BuildingsPageListsTheTaxpayersBuildings)
 {
     addBuilding(a3, {{"ADRESA", db::Value::fromText("STR. MARE 1")}, {"SUPRAFD", db::Value::fromNumber(100)}});
