@@ -1,10 +1,11 @@
-// The application's own actions (administration, own account, legislation)
-// and the install of every subsystem's actions into the dispatch table.
+// The application's own actions (administration, own account, the activity
+// logs, legislation) and the install of every subsystem's actions into the dispatch table.
 #include "app/MainActionTable.h"
 #include "admin/AdminActions.h"
 #include "app/Legislation.h"
 #include "app/TForm3.h"
 #include "app/TForm4.h"
+#include "app/TLogView.h"
 #include "core/MainActions.h"
 #include "register/RegisterActions.h"
 
@@ -22,6 +23,12 @@ void installAppActions(MainActions &a)
     // Utilitare
     a.set("Contulmeu1Click", [](MainActionContext &c) {
         if (auto *main = qobject_cast<TForm3 *>(c.window)) main->Contulmeu1Click();
+    });
+    // Istoric modificari: "General" the data folder's log, "Local" (De pe
+    // acest calculator) the program folder's.
+    a.set("IstModGen", [](MainActionContext &c) {
+        TLogView view(c.window);
+        view.ShowLog(c.argument == QLatin1String("General"));
     });
 
     // Liste si Formulare > Legislatie

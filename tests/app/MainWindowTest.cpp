@@ -1,5 +1,7 @@
 // The main window: what each rank sees, the keys before and after a login,
-// the dispatch table, the close questions and the automatic backup.
+// the dispatch table, the log window items, the close questions and the
+// automatic backup.
+#include "core/ActivityLog.h"
 #include "core/AppState.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/Errori.h"
@@ -9,6 +11,7 @@
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "app/TForm3.h"
+#include "app/TLogView.h"
 #include "core/UserFile.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
@@ -16,6 +19,7 @@
 #include "platform/db/Engine.h"
 #include "support/TestSupport.h"
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -23,6 +27,7 @@
 #include <QMenu>
 #include "widgets/StyledSpeedButton.h"
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -162,6 +167,31 @@ TEST_F(MainWindow, EveryItemDispatchesOrSaysItIsNotAvailable)
             EXPECT_EQ(boxes.calls().size(), before + 1);
         }
     }
+}
+
+TEST_F(MainWindow, HistoryItemsOpenTheLogWindowOnTheirLog)
+{
+    login("ADMIN", "1");   // the start is written to both logs
+    const QString general = ActivityLog::dataLogPath(), local = ActivityLog::programLogPath();
+    struct Case { const char *argument; QString shows, other; };
+    for (const Case &c : {Case{"General", general, local}, Case{"Local", local, general}}) {
+        SCOPED_TRACE(c.argument);
+        QString sql;
+        int rows = -1;
+        QTimer::singleShot(0, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *view = qobject_cast<TLogView *>(modal)) {
+                sql = view->S1.SQL.Text();
+                rows = view->S1.RecordCount();
+            }
+            if (modal) modal->close();
+        });
+        form.findItem("IstModGen", c.argument)->trigger();
+        EXPECT_TRUE(sql.contains(c.shows));
+        EXPECT_FALSE(sql.contains(c.other));
+        EXPECT_EQ(rows, 1);
+    }
+    EXPECT_TRUE(boxes.calls().isEmpty());
 }
 
 TEST_F(MainWindow, LegislationOpensOurDocumentOrTheOfficesCopy)
