@@ -11,12 +11,16 @@
 #include "spreadsheet/formula/TokenArray.h"
 #include "spreadsheet/records/ByteHelpers.h"
 #include "spreadsheet/records/StringRecords.h"
+#include "support/Files.h"
+#include "support/LibreOfficeCache.h"
 #include <QDate>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace xls;
 using namespace xlstest;
+using testsupport::convertOnce;
+using testsupport::readFile;
 
 namespace {
 

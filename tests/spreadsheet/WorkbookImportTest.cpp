@@ -7,6 +7,7 @@
 #include "spreadsheet/book/Workbook.h"
 #include "spreadsheet/records/ByteHelpers.h"
 #include "spreadsheet/storage/CompoundFile.h"
+#include "support/Files.h"
 #include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
@@ -14,6 +15,8 @@
 
 using namespace xls;
 using namespace xlstest;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 QString errorOf(const std::function<void()> &f)
