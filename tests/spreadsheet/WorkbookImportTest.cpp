@@ -19,16 +19,6 @@ using testsupport::readFile;
 using testsupport::writeFile;
 
 namespace {
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const XlsError &e) {
-        return e.message();
-    }
-    return {};
-}
-
 // The fixture with its workbook stream changed by a patch.
 QByteArray patchedFixture(const std::function<void(QByteArray &)> &patch)
 {

@@ -1,6 +1,7 @@
-// Fixture access and record dumps for the workbook tests.
+// Fixture access, record dumps and small records for the workbook tests.
 #include "XlsTestSupport.h"
 #include "spreadsheet/XLSFile.h"
+#include "spreadsheet/XlsError.h"
 #include "spreadsheet/book/Workbook.h"
 #include "spreadsheet/drawing/EscherRecord.h"
 #include "spreadsheet/records/ByteHelpers.h"
@@ -12,6 +13,39 @@ namespace xlstest {
 QString fixture(const QString &name)
 {
     return testsupport::sourcePath(QStringLiteral("tests/spreadsheet/fixtures/") + name);
+}
+
+FeaturesBook::FeaturesBook()
+{
+    f.Connect();
+    f.OpenFile(fixture("features.xls"));
+    f.SetActiveSheet(1);
+}
+
+QByteArray word(int v)
+{
+    QByteArray b(2, 0);
+    xls::SetWord(b, 0, quint32(v) & 0xFFFF);
+    return b;
+}
+
+QByteArray escher(quint16 verInst, quint16 type, const QByteArray &data)
+{
+    QByteArray h(8, '\0');
+    xls::SetWord(h, 0, verInst);
+    xls::SetWord(h, 2, type);
+    xls::SetCardinal(h, 4, quint32(data.size()));
+    return h + data;
+}
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const xls::XlsError &e) {
+        return e.message();
+    }
+    return {};
 }
 
 QByteArray workbookStream(const QByteArray &file)
