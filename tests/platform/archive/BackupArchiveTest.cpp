@@ -18,7 +18,7 @@ namespace BackupArchive = archive::BackupArchive;
 
 namespace {
 
-QString script() { return QStringLiteral(TEST_SOURCE_DIR "/fixtures/b22.py"); }
+QString script() { return testsupport::sourcePath("tests/platform/archive/fixtures/b22.py"); }
 
 testsupport::ProcessResult python(const QStringList &args)
 {
