@@ -4,10 +4,15 @@
 #include "platform/archive/BackupArchive.h"
 #include "admin/BackupService.h"
 #include "platform/db/storage/Journal.h"
+#include "support/Files.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace admintest;
+using testsupport::readFile;
+using testsupport::rowBytes;
+using testsupport::tree;
+using testsupport::writeFile;
 using admin::BackupFolders;
 using admin::BackupService;
 
@@ -41,7 +46,7 @@ Files coreData()
         {"Pag1.dbf", dbf({"L1"})},
         {"Birlova.set", Settings},
         {"Gol.txt", {}},
-        {"Mare.bin", rows(70 * 1024, 7)},
+        {"Mare.bin", rowBytes(70 * 1024, 7)},
         {"Datorii.dbf-journal", "half a statement"},
         {"Datorii.dbf-IDGOS-index", "stored index"},
     };

@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/ui/Errori.h"
 #include "platform/Clock.h"
+#include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -49,7 +50,7 @@ TEST(TForm21, AutomaticBackupOnTheProcessFolders)
     EXPECT_EQ(boxes.last().heading, "Salvare automata");
     EXPECT_EQ(boxes.last().text, "Eroare la salvare!");
 
-    admintest::writeFile(core::folders().data + "/Gospodar.dbf", admintest::dbf({"POPESCU ION"}));
+    testsupport::writeFile(core::folders().data + "/Gospodar.dbf", admintest::dbf({"POPESCU ION"}));
     EXPECT_EQ(form.AutomaticBackup(backups), backups + "/09032022_0.b22");
     EXPECT_EQ(form.AutomaticBackup(backups), backups + "/09032022_1.b22");
     EXPECT_EQ(boxes.calls().size(), 1);

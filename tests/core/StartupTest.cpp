@@ -17,37 +17,18 @@
 #include "platform/db/dataset/TQuery.h"
 #include "platform/db/dataset/TTable.h"
 #include "platform/db/storage/DbfTable.h"
+#include "support/DbfFiles.h"
+#include "support/TableRows.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 using namespace core;
+using testsupport::countRows;
+using testsupport::exec;
 
 namespace {
-
-void exec(const QString &sql)
-{
-    db::TQuery q;
-    q.SQL.SetText(sql);
-    q.ExecSQL();
-}
-
-int rows(const QString &path, const QString &where = {})
-{
-    db::TQuery q;
-    q.SQL.Add("SELECT * FROM " + db::quote(path) + (where.isEmpty() ? QString() : " WHERE " + where));
-    q.Open();
-    return q.RecordCount();
-}
-
-int fileRecords(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    const QByteArray h = f.read(8);
-    return quint8(h[4]) | quint8(h[5]) << 8 | quint8(h[6]) << 16 | quint8(h[7]) << 24;
-}
 
 QString d(const QString &name) { return folders().localData + "/" + name; }
 
@@ -92,11 +73,11 @@ TEST_F(Startup, FirstStartSecondStartAndPackDay)
             EXPECT_EQ(tt.fieldDefs()[i].decimals, t.columns[i].dbfDecimals());
         }
     }
-    EXPECT_EQ(rows(d("Ini.dbf")), 273);
-    EXPECT_EQ(rows(d("Ini.dbf"), "FORMA=\"FORM4\" AND NUME=\"EC1ZA\" AND VALOARE=\"40\""), 1);
-    EXPECT_EQ(rows(d("Ini.dbf"), "NUME=\"TER5\" AND VALOARE=\"IV\""), 1);
-    EXPECT_EQ(rows(d("CODCL.dbf")), 12);
-    EXPECT_EQ(rows(d("CODCL.dbf"), "IDCOD=12 AND GRUPA=\"Vehicule neinmatriculate\" AND TIP=\"T\""), 1);
+    EXPECT_EQ(countRows(d("Ini.dbf")), 273);
+    EXPECT_EQ(countRows(d("Ini.dbf"), "FORMA=\"FORM4\" AND NUME=\"EC1ZA\" AND VALOARE=\"40\""), 1);
+    EXPECT_EQ(countRows(d("Ini.dbf"), "NUME=\"TER5\" AND VALOARE=\"IV\""), 1);
+    EXPECT_EQ(countRows(d("CODCL.dbf")), 12);
+    EXPECT_EQ(countRows(d("CODCL.dbf"), "IDCOD=12 AND GRUPA=\"Vehicule neinmatriculate\" AND TIP=\"T\""), 1);
     ASSERT_EQ(EditableTemplates::list().size(), 18);
     EXPECT_EQ(first.templatesWritten().size(), 18);
     for (const EditableTemplate &t : EditableTemplates::list())
@@ -134,18 +115,18 @@ TEST_F(Startup, FirstStartSecondStartAndPackDay)
     exec("DELETE FROM " + db::quote(d("Gospodar.dbf")) + " WHERE IDGOS=57");
     exec("INSERT INTO " + db::quote(d("Gospodar.dbf")) + " (IDGOS, SATUL, ROL) VALUES (5, \"A\", \"1\")");
     db::Engine::global().closeAll();
-    EXPECT_EQ(fileRecords(d("Datorii.dbf")), 3);
+    EXPECT_EQ(testsupport::dbfRecordCount(d("Datorii.dbf")), 3);
     platform::ScopedToday next(QDate(2022, 3, 11));
     StartupService packing = start();
     EXPECT_TRUE(packing.packDay());
     EXPECT_TRUE(packing.datoriiPacked());
     EXPECT_FALSE(packing.registerEmpty());
     EXPECT_EQ(packing.packedTables().size(), 16);
-    EXPECT_EQ(fileRecords(d("Datorii.dbf")), 2);       // deleted row packed first
-    EXPECT_EQ(rows(d("Datorii.dbf")), 1);               // then village C removed
-    EXPECT_EQ(fileRecords(d("Gospodar.dbf")), 1);
-    EXPECT_EQ(rows(d("SoldCalc.dbf")), 2);
-    EXPECT_EQ(rows(d("Chitante.dbf")), 3);              // receipts kept
+    EXPECT_EQ(testsupport::dbfRecordCount(d("Datorii.dbf")), 2);       // deleted row packed first
+    EXPECT_EQ(countRows(d("Datorii.dbf")), 1);               // then village C removed
+    EXPECT_EQ(testsupport::dbfRecordCount(d("Gospodar.dbf")), 1);
+    EXPECT_EQ(countRows(d("SoldCalc.dbf")), 2);
+    EXPECT_EQ(countRows(d("Chitante.dbf")), 3);              // receipts kept
     EXPECT_EQ(Settings::ReadSetting("SERVER", "IDGOS"), "6");
     EXPECT_EQ(Settings::ReadSetting("SERVER", "IDANUL"), "4");  // over the receipts' IDANUL
     EXPECT_EQ(Settings::ReadSetting("SERVER", "IDDAT"), "3");
@@ -258,14 +239,14 @@ TEST_F(Startup, UpgradeOfAnOlderDataFolder)
     EXPECT_EQ(Settings::ReadSetting("CONST", "VER22"), "1.0021");
     EXPECT_EQ(data::GetFieldDescriptor(d("RegCasa.dbf"), "PLATIT").width, 9);
     EXPECT_EQ(data::GetFieldDescriptor(d("RegCasa.dbf"), "INCASAT").width, 9);
-    EXPECT_EQ(rows(d("RegCasa.dbf"), "PLATIT=999999 AND INCASAT=5"), 1);
+    EXPECT_EQ(countRows(d("RegCasa.dbf"), "PLATIT=999999 AND INCASAT=5"), 1);
     for (int i = 1; i <= 6; ++i) {
         const db::FieldDef fd = data::GetFieldDescriptor(d("Pag7.dbf"), QString("LIN%1").arg(i));
         EXPECT_EQ(fd.width, 12);
         EXPECT_EQ(fd.decimals, 4);
     }
     exec("UPDATE " + db::quote(d("Pag7.dbf")) + " SET LIN2=2.5 WHERE IDGOS=3");
-    EXPECT_EQ(rows(d("Pag7.dbf"), "LIN1=12 AND LIN2=2.5 AND LIN6=4"), 1);
+    EXPECT_EQ(countRows(d("Pag7.dbf"), "LIN1=12 AND LIN2=2.5 AND LIN6=4"), 1);
 }
 
 // Templates written when missing, with the older files they replace.
@@ -308,9 +289,9 @@ TEST_F(Startup, ActivityLogInBothPlaces)
     ActivityLog::LogAction("12", "Anulat Chitanta C nr.5 / 10.03.2022 - POP \"ZIS\" ION");
     setUserName("ADMIN");
     for (const QString &log : {ActivityLog::dataLogPath(), ActivityLog::programLogPath()}) {
-        EXPECT_EQ(rows(log), 2) << log.toStdString();
-        EXPECT_EQ(rows(log, "ACTIUNE=\"Pornire program.\" AND DATAA=\"10.03.2022\""), 1);
-        EXPECT_EQ(rows(log, "ACTIUNE=" + db::quote("Anulat Chitanta C nr.5 / 10.03.2022 - POP \"ZIS\" ION")
+        EXPECT_EQ(countRows(log), 2) << log.toStdString();
+        EXPECT_EQ(countRows(log, "ACTIUNE=\"Pornire program.\" AND DATAA=\"10.03.2022\""), 1);
+        EXPECT_EQ(countRows(log, "ACTIUNE=" + db::quote("Anulat Chitanta C nr.5 / 10.03.2022 - POP \"ZIS\" ION")
                                 + " AND ROL=\"12\" AND UTILIZATOR=\"OPERATOR CU UN NUME \""), 1);
     }
     EXPECT_NE(ActivityLog::dataLogPath(), ActivityLog::programLogPath());

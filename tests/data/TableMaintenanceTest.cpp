@@ -6,37 +6,17 @@
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "platform/db/storage/DbfTable.h"
+#include "support/DbfFiles.h"
+#include "support/TableRows.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using testsupport::column;
+using testsupport::exec;
+
 namespace {
-
-void exec(const QString &sql)
-{
-    db::TQuery q;
-    q.SQL.SetText(sql);
-    q.ExecSQL();
-}
-
-QStringList column(const QString &path, const QString &col)
-{
-    db::TQuery q;
-    q.SQL.Add("SELECT " + col + " FROM " + db::quote(path));
-    q.Open();
-    QStringList out;
-    for (q.First(); !q.Eof(); q.Next()) out << q.FieldByName(col).AsString();
-    return out;
-}
-
-int fileRecords(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    const QByteArray h = f.read(8);
-    return quint8(h[4]) | quint8(h[5]) << 8 | quint8(h[6]) << 16 | quint8(h[7]) << 24;
-}
 
 class Maintenance : public ::testing::Test {
 protected:
@@ -89,9 +69,9 @@ TEST_F(Maintenance, PackPastLostProductionIndex)
         f.seek(28);
         f.write("\x01", 1);
     }
-    EXPECT_EQ(fileRecords(p("Datorii.dbf")), 4);
+    EXPECT_EQ(testsupport::dbfRecordCount(p("Datorii.dbf")), 4);
     data::PackTable(dir.path() + "/DATORII.DBF");
-    EXPECT_EQ(fileRecords(p("Datorii.dbf")), 2);
+    EXPECT_EQ(testsupport::dbfRecordCount(p("Datorii.dbf")), 2);
     EXPECT_EQ(column(p("Datorii.dbf"), "IDDAT"), QStringList({"1", "4"}));
     QFile f(p("Datorii.dbf"));
     f.open(QIODevice::ReadOnly);

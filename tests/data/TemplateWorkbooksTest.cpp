@@ -8,12 +8,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using testsupport::templatePath;
+
 namespace {
 
 const QStringList Workbooks{"NotaPlata.xls", "Formular1.xls", "BordInstiintari.xls", "BordSomatii.xls",
                             "ListPlat.xls", "RegCasa.xls"};
-
-QString templatePath(const QString &file) { return testsupport::sourcePath("resources/templates/" + file); }
 
 struct Cell { int row, col; QString text; };
 struct Book {

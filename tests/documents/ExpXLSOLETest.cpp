@@ -4,6 +4,7 @@
 #include "documents/ExpXLSOLE.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ShellOpen.h"
+#include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +13,8 @@
 #include <memory>
 
 using namespace xlstpl;
+using testsupport::MemDataSet;
+using testsupport::readFile;
 
 namespace {
 

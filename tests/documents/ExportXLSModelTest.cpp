@@ -6,6 +6,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ShellOpen.h"
 #include "spreadsheet/XlsError.h"
+#include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QDate>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <memory>
 
 using namespace xlstpl;
+using testsupport::MemDataSet;
+using testsupport::readFile;
 
 namespace {
 

@@ -4,11 +4,14 @@
 #include "documents/RTFReplace.h"
 #include "platform/Cp1250.h"
 #include "platform/ShellOpen.h"
+#include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using testsupport::writeFile;
 
 namespace {
 
@@ -21,13 +24,6 @@ QStringList readLines(const QString &path)
     QStringList lines = cp1250::decode(f.readAll()).split("\r\n");
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
 }
 
 struct Filled { QStringList lines; };

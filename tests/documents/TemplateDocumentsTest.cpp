@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using testsupport::templatePath;
+
 namespace {
 
 QStringList numbered(const QStringList &prefixes, int last, const QString &close = "]")
@@ -70,8 +72,6 @@ const QList<RtfTemplate> &templates()
     };
     return list;
 }
-
-QString templatePath(const QString &file) { return testsupport::sourcePath("resources/templates/" + file); }
 
 QStringList lines(const QString &file)
 {

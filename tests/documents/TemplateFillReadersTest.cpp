@@ -6,6 +6,7 @@
 #include "documents/ExpXLSOLE.h"
 #include "documents/ExportXLSModel.h"
 #include "platform/ShellOpen.h"
+#include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QDate>
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <memory>
 
 using namespace xlstpl;
+using testsupport::MemDataSet;
+using testsupport::readFile;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "platform/PlatformError.h"
 #include "platform/ProfileFile.h"
 #include "platform/Registry.h"
+#include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFile>
@@ -13,15 +14,9 @@
 
 using platform::IniDocument;
 using platform::ProfileFile;
+using testsupport::readFile;
 
 namespace {
-
-QByteArray readFile(const QString &p)
-{
-    QFile f(p);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 TEST(IniDocument, ReadsWithProfileSemantics)
 {

@@ -6,6 +6,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include "support/TableRows.h"
 
 namespace regtest {
 
@@ -32,9 +33,7 @@ QString RegisterFixture::path(const QString &file)
 
 void RegisterFixture::exec(const QString &sql)
 {
-    db::TQuery q;
-    q.SQL.SetText(sql);
-    q.ExecSQL();
+    testsupport::exec(sql);
 }
 
 qint64 RegisterFixture::addTaxpayer(const QString &name, const QString &rol, const QString &village,
@@ -119,10 +118,7 @@ QStringList RegisterFixture::dump(const QString &file, const QString &columns, c
 
 int RegisterFixture::count(const QString &file, const QString &where)
 {
-    db::TQuery q;
-    q.SQL.Add("SELECT * FROM " + path(file) + (where.isEmpty() ? QString() : " WHERE " + where));
-    q.Open();
-    return q.RecordCount();
+    return testsupport::countRows(core::dataFile(file), where);
 }
 
 } // namespace regtest

@@ -6,6 +6,7 @@
 #include "reporting/export/TRepPDFDocumentFilter.h"
 #include "reporting/layout/TCustomReport.h"
 #include "reporting/layout/TRepCustomBand.h"
+#include "support/MemDataSet.h"
 #include "support/TestSupport.h"
 #include <QBuffer>
 #include <QImage>
@@ -14,6 +15,7 @@
 
 using namespace rep;
 using namespace reptest;
+using testsupport::MemDataSet;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "reporting/page/TRepCompress.h"
 #include "reporting/page/TRepPageList.h"
 #include "reporting/page/TRepStream.h"
+#include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QFile>
 #include <QRandomGenerator>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 using namespace rep;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 QString bits(const QByteArray &code, int count)
@@ -34,20 +37,6 @@ canvas::Page pageWithText(const QString &text, int extraLines = 0)
 }
 
 qint32 i32(const QByteArray &b, qint64 at) { return qFromLittleEndian<qint32>(b.constData() + at); }
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
 
 // A page list on a fresh in-memory stream with the pages appended.
 void fill(TRepPageList &list, const std::vector<canvas::Page> &pages, bool coded, int limit = 1 << 24)

@@ -11,6 +11,7 @@
 #include "reporting/preview/TRepProgressForm.h"
 #include "reporting/preview/TRepStandardPreview.h"
 #include "reporting/preview/TSearchDlg.h"
+#include "support/MemDataSet.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -33,6 +34,7 @@
 
 using namespace rep;
 using namespace reptest;
+using testsupport::MemDataSet;
 
 namespace {
 

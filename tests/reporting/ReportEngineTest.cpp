@@ -9,11 +9,13 @@
 #include "reporting/layout/TRepCustomBand.h"
 #include "reporting/layout/TRepGroup.h"
 #include "reporting/layout/TRepSubDetail.h"
+#include "support/MemDataSet.h"
 #include <QImage>
 #include <gtest/gtest.h>
 
 using namespace rep;
 using namespace reptest;
+using testsupport::MemDataSet;
 
 namespace {
 

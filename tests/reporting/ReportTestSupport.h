@@ -1,31 +1,14 @@
-// Helpers of the report engine tests: a dataset held in memory, a text
-// measurer with fixed metrics, and the texts of recorded pages.
+// Helpers of the report engine tests: short value makers, a text measurer
+// with fixed metrics, and the texts of recorded pages.
 #pragma once
 #include "platform/canvas/CanvasPage.h"
-#include "platform/db/dataset/TDataSet.h"
+#include "platform/db/Value.h"
 #include "reporting/controls/TRepFont.h"
 #include "reporting/page/TRepPrinter.h"
 #include <QStringList>
 #include <vector>
 
 namespace reptest {
-
-// Rows of values under field definitions; opened at construction.
-class MemDataSet : public db::TDataSet {
-public:
-    MemDataSet(const QVector<db::FieldDef> &defs, const std::vector<std::vector<db::Value>> &rows)
-        : m_rows(rows)
-    {
-        setFieldDefs(defs);
-        setActive(true);
-    }
-    int rowCount() const override { return int(m_rows.size()); }
-    db::Value valueAt(int row, int column) const override { return m_rows.at(row).at(column); }
-protected:
-    QString describe() const override { return QStringLiteral("memory dataset"); }
-private:
-    std::vector<std::vector<db::Value>> m_rows;
-};
 
 inline db::Value T(const QString &s) { return db::Value::fromText(s); }
 inline db::Value N(double d) { return db::Value::fromNumber(d); }

@@ -11,6 +11,7 @@
 #include "reporting/layout/TCustomReport.h"
 #include "reporting/layout/TRepCustomBand.h"
 #include "reporting/layout/TRepGroup.h"
+#include "support/MemDataSet.h"
 #include "support/TestSupport.h"
 #include <QBuffer>
 #include <QImage>
@@ -21,6 +22,7 @@
 
 using namespace rep;
 using namespace reptest;
+using testsupport::MemDataSet;
 
 namespace {
 

@@ -6,12 +6,15 @@
 #include "spreadsheet/records/ByteHelpers.h"
 #include "spreadsheet/storage/CompoundFile.h"
 #include "support/TestSupport.h"
+#include "support/Files.h"
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace xls;
 using namespace xlstest;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 QByteArray pattern(qsizetype size, int seed)

@@ -1,21 +1,14 @@
 // Shape anchors under inserted and deleted rows and columns, by anchor kind.
+#include "XlsTestSupport.h"
 #include "spreadsheet/drawing/DrawingRecords.h"
 #include "spreadsheet/records/ByteHelpers.h"
 #include "spreadsheet/records/RecordFactory.h"
 #include <gtest/gtest.h>
 
 using namespace xls;
+using xlstest::escher;
 
 namespace {
-QByteArray escher(quint16 verInst, quint16 type, const QByteArray &data)
-{
-    QByteArray h(8, '\0');
-    SetWord(h, 0, verInst);
-    SetWord(h, 2, type);
-    SetCardinal(h, 4, quint32(data.size()));
-    return h + data;
-}
-
 // One shape with the anchor, in a drawing of its own, and its OBJ record.
 void addShape(TDrawing &d, const TDrawing::TAnchor &a, quint16 objType)
 {

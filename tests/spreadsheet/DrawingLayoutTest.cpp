@@ -1,6 +1,7 @@
 // Copying and removing shapes of drawings laid out as other writers leave
 // them: a nested group, records continued in CONTINUE parts and a rules
 // container after the shape group.
+#include "XlsTestSupport.h"
 #include "spreadsheet/drawing/DrawingRecords.h"
 #include "spreadsheet/records/ByteHelpers.h"
 #include "spreadsheet/records/RecordFactory.h"
@@ -8,17 +9,9 @@
 #include <set>
 
 using namespace xls;
+using xlstest::escher;
 
 namespace {
-QByteArray escher(quint16 verInst, quint16 type, const QByteArray &data)
-{
-    QByteArray h(8, '\0');
-    SetWord(h, 0, verInst);
-    SetWord(h, 2, type);
-    SetCardinal(h, 4, quint32(data.size()));
-    return h + data;
-}
-
 QByteArray sp(quint32 spid)
 {
     QByteArray d(8, '\0');

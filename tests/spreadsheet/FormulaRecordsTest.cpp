@@ -11,21 +11,18 @@
 #include "spreadsheet/formula/TokenArray.h"
 #include "spreadsheet/records/ByteHelpers.h"
 #include "spreadsheet/records/StringRecords.h"
+#include "support/Files.h"
+#include "support/LibreOfficeCache.h"
 #include <QDate>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace xls;
 using namespace xlstest;
+using testsupport::convertOnce;
+using testsupport::readFile;
 
 namespace {
-
-QByteArray word(int v)
-{
-    QByteArray b(2, 0);
-    SetWord(b, 0, quint32(v) & 0xFFFF);
-    return b;
-}
 
 // FORMULA data at row 4, column 1 with the given result bytes, flags and tokens.
 QByteArray formulaData(const QByteArray &result, int flags, const QByteArray &tokens)
@@ -227,18 +224,7 @@ TEST(FormulaRecords, GrownWorkbookAsksForRecalculation)
     EXPECT_EQ(divErrors, 1);
 }
 
-namespace {
-struct Book {
-    TXLSAdapter adapter;
-    TXLSFile f{&adapter, true};
-    Book()
-    {
-        f.Connect();
-        f.OpenFile(fixture("features.xls"));
-        f.SetActiveSheet(1);
-    }
-};
-} // namespace
+using Book = FeaturesBook;
 
 TEST(FormulaRecords, CellFormulasAsText)
 {

@@ -1,5 +1,6 @@
 // Formula tokens to text and text to tokens: byte examples, a round trip
 // over a table of formulas, and the parser's refusals.
+#include "XlsTestSupport.h"
 #include "spreadsheet/formula/FormulaContext.h"
 #include "spreadsheet/formula/FormulaParser.h"
 #include "spreadsheet/formula/FormulaRecords.h"
@@ -14,6 +15,8 @@
 #include <vector>
 
 using namespace xls;
+using xlstest::errorOf;
+using xlstest::word;
 
 namespace {
 
@@ -48,13 +51,6 @@ public:
     }
 };
 
-QByteArray word(int v)
-{
-    QByteArray b(2, 0);
-    SetWord(b, 0, quint32(v) & 0xFFFF);
-    return b;
-}
-
 QByteArray num(double v)
 {
     QByteArray t(9, 0);
@@ -67,16 +63,6 @@ QByteArray num(double v)
 QString text(const QByteArray &tokens, const TFormulaContext *ctx = nullptr, const QByteArray &extra = {})
 {
     return RPNToString(word(int(tokens.size())) + tokens + extra, 2, nullptr, ctx);
-}
-
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const XlsError &e) {
-        return e.message();
-    }
-    return {};
 }
 
 QByteArray parse(const QString &formula, TTestContext *ctx = nullptr, int cls = ValueClass)

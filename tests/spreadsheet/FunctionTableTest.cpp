@@ -7,6 +7,8 @@
 #include "spreadsheet/XLSFile.h"
 #include "spreadsheet/book/Workbook.h"
 #include "spreadsheet/formula/FunctionTable.h"
+#include "support/Files.h"
+#include "support/LibreOfficeCache.h"
 #include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -15,6 +17,9 @@
 
 using namespace xls;
 using namespace xlstest;
+using testsupport::convertOnce;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 

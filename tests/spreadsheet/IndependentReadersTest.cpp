@@ -5,6 +5,8 @@
 #include "spreadsheet/XLSFile.h"
 #include "spreadsheet/book/Workbook.h"
 #include "support/TestSupport.h"
+#include "support/Files.h"
+#include "support/LibreOfficeCache.h"
 #include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,6 +14,8 @@
 
 using namespace xls;
 using namespace xlstest;
+using testsupport::convertOnce;
+using testsupport::readFile;
 
 namespace {
 class IndependentReaders : public ::testing::Test {

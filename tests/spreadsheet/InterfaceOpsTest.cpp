@@ -10,11 +10,13 @@
 #include <map>
 #include "spreadsheet/book/Workbook.h"
 #include "spreadsheet/drawing/EscherRecord.h"
+#include "support/Files.h"
 #include <set>
 #include <gtest/gtest.h>
 
 using namespace xls;
 using namespace xlstest;
+using testsupport::readFile;
 
 namespace {
 struct NewBook {

@@ -1,4 +1,5 @@
 // Record model and factory, cell value records and packed runs.
+#include "XlsTestSupport.h"
 #include "spreadsheet/records/CellRecords.h"
 #include "spreadsheet/records/ContinuedData.h"
 #include "spreadsheet/records/ExcelString.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace xls;
+using xlstest::errorOf;
 
 static QByteArray rec(quint16 id, const QByteArray &data)
 {
@@ -17,16 +19,6 @@ static QByteArray rec(quint16 id, const QByteArray &data)
     w.writeHeader(id, quint16(data.size()));
     w.write(data);
     return w.take();
-}
-
-static QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const XlsError &e) {
-        return e.message();
-    }
-    return {};
 }
 
 TEST(Records, RkCoding)

@@ -7,6 +7,7 @@
 #include "spreadsheet/drawing/DrawingRecords.h"
 #include "spreadsheet/records/ByteHelpers.h"
 #include "support/TestSupport.h"
+#include "support/Files.h"
 #include <QDir>
 #include <QMap>
 #include <QSet>
@@ -15,6 +16,7 @@
 
 using namespace xls;
 using namespace xlstest;
+using testsupport::readFile;
 
 namespace {
 QByteArray saved(const QByteArray &file)

@@ -20,15 +20,7 @@ namespace {
 // The "Date" sheet of the fixture: heading row 1, rows 2..4 with values
 // and formulas, totals on row 5, A6:C6 merged, numbers on row 7; a link on
 // E2, a comment, and a picture near the top.
-struct Book {
-    TXLSAdapter adapter;
-    TXLSFile f{&adapter, true};
-    Book()
-    {
-        f.Connect();
-        f.OpenFile(fixture("features.xls"));
-        f.SetActiveSheet(1);
-    }
+struct Book : FeaturesBook {
     TWorkSheet &sheet() const { return *f.Workbook()->GetWorkSheet(0); }
     QString text(int row, int col) const { return f.GetCellValue(row, col).toString(); }
     std::vector<TCellBlock> merged() const
@@ -41,13 +33,6 @@ struct Book {
 
 // 0-based first column, first row, last column, last row
 TCellBlock blk(int l, int t, int r, int b) { return {l, t, r, b}; }
-
-QByteArray word(int v)
-{
-    QByteArray b(2, 0);
-    SetWord(b, 0, quint32(v) & 0xFFFF);
-    return b;
-}
 
 // A FORMULA record at the 0-based cell with a numeric result.
 std::unique_ptr<TFormulaRecord> formula(int row, int col, double result, int flags, const QByteArray &tokens)

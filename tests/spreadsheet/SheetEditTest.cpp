@@ -8,6 +8,8 @@
 #include "spreadsheet/drawing/EscherRecord.h"
 #include "spreadsheet/formula/FormulaRecords.h"
 #include "spreadsheet/records/ByteHelpers.h"
+#include "support/Files.h"
+#include "support/LibreOfficeCache.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@
 
 using namespace xls;
 using namespace xlstest;
+using testsupport::convertOnce;
+using testsupport::readFile;
 
 namespace {
 class SheetEdits : public ::testing::Test {

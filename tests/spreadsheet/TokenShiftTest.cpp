@@ -1,5 +1,6 @@
 // Moving references in token arrays: rows and columns inserted and deleted,
 // copies by an offset, sheet copies and shared-formula expansion.
+#include "XlsTestSupport.h"
 #include "spreadsheet/formula/FormulaRecords.h"
 #include "spreadsheet/formula/FormulaShift.h"
 #include "spreadsheet/formula/TokenArray.h"
@@ -7,15 +8,10 @@
 #include <gtest/gtest.h>
 
 using namespace xls;
+using xlstest::word;
 
 namespace {
 
-QByteArray word(int v)
-{
-    QByteArray b(2, 0);
-    SetWord(b, 0, quint32(v) & 0xFFFF);
-    return b;
-}
 int colWord(int col, bool rowRel, bool colRel)
 {
     return (col & 0xFF) | (rowRel ? 0x8000 : 0) | (colRel ? 0x4000 : 0);

@@ -7,6 +7,7 @@
 #include "spreadsheet/book/Workbook.h"
 #include "spreadsheet/records/ByteHelpers.h"
 #include "spreadsheet/storage/CompoundFile.h"
+#include "support/Files.h"
 #include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
@@ -14,18 +15,10 @@
 
 using namespace xls;
 using namespace xlstest;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const XlsError &e) {
-        return e.message();
-    }
-    return {};
-}
-
 // The fixture with its workbook stream changed by a patch.
 QByteArray patchedFixture(const std::function<void(QByteArray &)> &patch)
 {

@@ -1,19 +1,32 @@
 // Helpers of the workbook library's tests: fixtures, record dumps of a
-// workbook stream, and building small workbooks in memory.
+// workbook stream, and building small workbooks and records in memory.
 #pragma once
+#include "spreadsheet/XLSFile.h"
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <set>
 #include <utility>
-
-namespace xls { class TXLSFile; }
 
 namespace xlstest {
 
 QString fixture(const QString &name);
-QByteArray readFile(const QString &path);
-void writeFile(const QString &path, const QByteArray &bytes);
+
+// The features fixture opened on its "Date" sheet (the first, made active).
+struct FeaturesBook {
+    xls::TXLSAdapter adapter;
+    xls::TXLSFile f{&adapter, true};
+    FeaturesBook();
+};
+
+// A 16-bit little-endian word of a record or token array.
+QByteArray word(int v);
+// A drawing record: header (version and instance, type, size) and its data.
+QByteArray escher(quint16 verInst, quint16 type, const QByteArray &data);
+// The message of the XlsError the call throws; empty when it throws none.
+QString errorOf(const std::function<void()> &f);
+
 // The "Workbook" stream of a compound file.
 QByteArray workbookStream(const QByteArray &file);
 struct Rec {
@@ -23,14 +36,6 @@ struct Rec {
 };
 // Every record of a stream up to the padding, CONTINUEs as records of their own.
 QVector<Rec> records(const QByteArray &stream);
-
-// LibreOffice conversion shared by every process of this test binary (ctest
-// runs each test on its own): the first converts under a lock, the others
-// copy its results. Keyed by the binary and the files' contents, so a new
-// build or a new input always converts again. Returns the converted files
-// in outDir, in the order of the inputs; a format that converts every sheet
-// also leaves its base-Sheet files there.
-QStringList convertOnce(const QStringList &files, const QString &format, const QString &outDir);
 
 // Every shape id and drawing id of the file's worksheets, repeats kept.
 struct DrawingIds {

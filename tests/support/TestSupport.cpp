@@ -83,4 +83,9 @@ QString sourcePath(const QString &relative)
     return QDir(BIRLOVA_SOURCE_DIR).filePath(relative);
 }
 
+QString templatePath(const QString &file)
+{
+    return sourcePath(QStringLiteral("resources/templates/") + file);
+}
+
 } // namespace testsupport

@@ -1,5 +1,6 @@
 // Shared helpers of the tests: scratch program folders, running outside
-// programs (python3, LibreOffice, poppler) as independent checkers.
+// programs (python3, LibreOffice, poppler) as independent checkers, the
+// project's source files.
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -47,5 +48,8 @@ QStringList libreOfficeConvert(const QStringList &files, const QString &format,
 
 // Source folder of the project and of the test data.
 QString sourcePath(const QString &relative);
+
+// A template of the program, as authored under resources/templates.
+QString templatePath(const QString &file);
 
 } // namespace testsupport

@@ -5,11 +5,13 @@
 #include <QRandomGenerator>
 #include <cmath>
 #include <cstdlib>
+#include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QFile>
 #include <gtest/gtest.h>
 
 using namespace db;
+using testsupport::readFile;
 
 namespace {
 
@@ -24,13 +26,6 @@ QVector<Value> row(double id, const QString &name, double cant, const QDate &dat
             Value::fromNumber(cant), Value::fromDate(date)};
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 } // namespace
 
 TEST(DbfTable, WritesDbaseThreeHeaderAndReadsValuesBack)
@@ -42,7 +37,7 @@ TEST(DbfTable, WritesDbaseThreeHeaderAndReadsValuesBack)
         EXPECT_EQ(t->append(row(1, QStringLiteral("Ștefan Țuț"), 1.5, QDate(2022, 1, 1))), 0);
         EXPECT_EQ(t->append({Value::fromNumber(2), Value::fromText(""), Value::null(), Value::null()}), 1);
     }
-    const QByteArray b = fileBytes(path);
+    const QByteArray b = readFile(path);
     EXPECT_EQ(quint8(b[0]), 0x03);
     EXPECT_EQ(quint8(b[29]), 0xC8);
     EXPECT_EQ(b[4], 2);
@@ -102,7 +97,7 @@ TEST(DbfTable, ConvertsAndChecksValuesOnWrite)
         const QString path = home.file(QStringLiteral("T%1.dbf").arg(n++));
         auto t = DbfTable::create(path, {{"ID", 'N', 4, 0}, c.field});
         t->append({num(1), Value::null()});
-        const QByteArray before = fileBytes(path);
+        const QByteArray before = readFile(path);
         if (!c.stored) {
             try {
                 t->update(0, 1, c.value);
@@ -112,7 +107,7 @@ TEST(DbfTable, ConvertsAndChecksValuesOnWrite)
                 EXPECT_TRUE(e.message().contains(t->name())) << e.message().toStdString();
             }
             EXPECT_THROW(t->append({num(2), c.value}), DbError);
-            EXPECT_EQ(fileBytes(path), before);   // nothing written
+            EXPECT_EQ(readFile(path), before);   // nothing written
             EXPECT_EQ(t->recordCount(), 1);
         } else {
             t->update(0, 1, c.value);
@@ -178,7 +173,7 @@ TEST(DbfTable, PackRemovesDeletedRowsOnlyWhenExclusive)
     EXPECT_EQ(t->value(0, 1).text, "N1");
     EXPECT_EQ(t->value(1, 1).text, "N3");
     EXPECT_EQ(t->value(1, 3).date(), QDate(2022, 1, 3));
-    EXPECT_EQ(fileBytes(path).size(), 32 + 4 * 32 + 1 + 2 * 40 + 1);
+    EXPECT_EQ(readFile(path).size(), 32 + 4 * 32 + 1 + 2 * 40 + 1);
 }
 
 TEST(DbfTable, RestructuresOneColumnKeepingRows)
@@ -195,9 +190,9 @@ TEST(DbfTable, RestructuresOneColumnKeepingRows)
     EXPECT_EQ(t->fields()[1], (FieldDef{"PLATIT", 'N', 12, 4}));
     EXPECT_EQ(t->rawField(0, 1), " -12345.0000");
     EXPECT_EQ(t->value(1, 2).text, "ordin");
-    const QByteArray before = fileBytes(path);
+    const QByteArray before = readFile(path);
     EXPECT_THROW(t->restructureField("PLATIT", {QString(), 'N', 5, 0}), DbError);
-    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(readFile(path), before);
     t->restructureField("PLATIT", {QString(), 'N', 6, 0});
     EXPECT_EQ(t->value(0, 1).number, -12345);
     EXPECT_TRUE(t->value(1, 1).isNull());

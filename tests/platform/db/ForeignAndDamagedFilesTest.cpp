@@ -3,55 +3,24 @@
 #include "platform/db/Engine.h"
 #include "platform/db/exec/Executor.h"
 #include "platform/db/storage/DbfTable.h"
+#include "support/DbfFiles.h"
+#include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QFile>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 using namespace db;
+using testsupport::writeFile;
 
 namespace {
-
-// A dBASE file built byte by byte: fields as (name, type, width, decimals).
-QByteArray buildFile(const QVector<FieldDef> &fields, const QList<QByteArray> &records, char version = 0x03)
-{
-    int recordLength = 1;
-    for (const FieldDef &f : fields) recordLength += f.width;
-    QByteArray h(32, '\0');
-    h[0] = version;
-    h[1] = 122; h[2] = 1; h[3] = 1;
-    quint32 n = quint32(records.size());
-    memcpy(h.data() + 4, &n, 4);
-    quint16 hl = quint16(32 + 32 * fields.size() + 1), rl = quint16(recordLength);
-    memcpy(h.data() + 8, &hl, 2);
-    memcpy(h.data() + 10, &rl, 2);
-    for (const FieldDef &f : fields) {
-        QByteArray d(32, '\0');
-        memcpy(d.data(), f.name.toLatin1().constData(), size_t(f.name.size()));
-        d[11] = f.type;
-        d[16] = char(f.width);
-        d[17] = char(f.decimals);
-        h += d;
-    }
-    h += '\x0D';
-    for (const QByteArray &r : records) h += r;
-    h += '\x1A';
-    return h;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QByteArray sampleFile()
 {
     qint32 big = -70000;
     QByteArray i(4, '\0');
     memcpy(i.data(), &big, 4);
-    return buildFile({{"NAME", 'C', 4, 0}, {"RATE", 'F', 8, 3}, {"OK", 'L', 1, 0}, {"CNT", 'I', 4, 0},
+    return testsupport::dbfBytes({{"NAME", 'C', 4, 0}, {"RATE", 'F', 8, 3}, {"OK", 'L', 1, 0}, {"CNT", 'I', 4, 0},
                       {"NOTE", 'M', 10, 0}},
                      {QByteArray(" ab  ") + "   1.250" + "T" + i + "        12",
                       QByteArray("*zzzz") + "        " + "?" + QByteArray(4, '\0') + "          "},
@@ -151,7 +120,7 @@ TEST(DamagedFiles, HeaderFaultsGiveAClearErrorThroughSql)
     Engine engine;
     engine.setPrivateFolder(home.path());
     const QVector<FieldDef> fields = {{"ROL", 'C', 4, 0}, {"SUMA", 'N', 6, 2}, {"DATA", 'D', 8, 0}};
-    const QByteArray good = buildFile(fields, {QByteArray(" 12    1.50") + "20220131", QByteArray(" 13    2.25") + "20220201"});
+    const QByteArray good = testsupport::dbfBytes(fields, {QByteArray(" 12    1.50") + "20220131", QByteArray(" 13    2.25") + "20220201"});
     auto set16 = [](QByteArray b, int at, quint16 v) { memcpy(b.data() + at, &v, 2); return b; };
     auto set32 = [](QByteArray b, int at, quint32 v) { memcpy(b.data() + at, &v, 4); return b; };
     auto setByte = [](QByteArray b, int at, char v) { b[at] = v; return b; };
@@ -162,7 +131,7 @@ TEST(DamagedFiles, HeaderFaultsGiveAClearErrorThroughSql)
         {"not a table at all", QByteArray("Stimate contribuabil, va rugam sa achitati pana la data scadentei."), "bad header length"},
         {"header length below one descriptor", set16(good, 8, 32), "bad header length"},
         {"header length past the end", set16(good, 8, 60000), "bad header length"},
-        {"no descriptors", buildFile({}, {}), "no fields"},
+        {"no descriptors", testsupport::dbfBytes({}, {}), "no fields"},
         {"field of width 0", setByte(good, 32 + 16, 0), "bad field descriptor 1"},
         {"field without a name", setByte(good, 64, 0), "bad field descriptor 2"},
         {"date field of width 4", setByte(good, 96 + 16, 4), "bad width of field DATA"},

@@ -6,6 +6,7 @@
 #include "platform/db/exec/Executor.h"
 #include "platform/db/storage/DbfTable.h"
 #include "platform/db/storage/IndexCache.h"
+#include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QFile>
 #include <QThread>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 using namespace db;
+using testsupport::writeFile;
 
 namespace {
 
@@ -82,13 +84,6 @@ void storeIndexes(const QString &path)
         QThread::msleep(100);
     }
     FAIL() << "no index was stored";
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 } // namespace

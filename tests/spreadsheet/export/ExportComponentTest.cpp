@@ -1,6 +1,7 @@
 // The export run: target names, errors through OnError, the dataset's
 // position, selected rows, events, properties, clipboard and the forms.
 #include "ExportTestSupport.h"
+#include "support/Files.h"
 #include "spreadsheet/export/Tfrm_ProgressForm.h"
 #include "spreadsheet/export/Tfrm_Selection.h"
 #include <QClipboard>
@@ -12,9 +13,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using testsupport::readFile;
+
 namespace {
 
-int dataLines(const QString &csvPath) { return int(readAll(csvPath).count("\r\n")) - 1; }
+int dataLines(const QString &csvPath) { return int(readFile(csvPath).count("\r\n")) - 1; }
 
 TEST(ExportComponent, ViewWritesNumberedTemporaryFileAndOpensIt)
 {
@@ -65,7 +68,7 @@ TEST(ExportComponent, ErrorsGoToOnError)
         run.writeFile(xtCSV, dir.path(), "old");
         EXPECT_EQ(asked, target);
         EXPECT_EQ(run.errors, QList<TgxExportError>({xeFileExist, xeGeneralExportError}));
-        EXPECT_EQ(readAll(target), "keep");
+        EXPECT_EQ(readFile(target), "keep");
     }
     {   // a file that cannot be created
         ExportRun run;
@@ -128,7 +131,7 @@ TEST(ExportComponent, EventsAndUnreadableFields)
     run.exporter.OnBeginExport = [&](TgxCustomExport *) { ++begun; };
     run.exporter.OnGetExtension = [](TgxCustomExport *, QString &ext) { ext = "dat"; };
     run.writeFile(xtCSV, dir.path(), "e");
-    const QString csv = QString::fromLatin1(readAll(dir.filePath("e.dat")));
+    const QString csv = QString::fromLatin1(readFile(dir.filePath("e.dat")));
     EXPECT_EQ(seen, QList<quint32>({0, 1, 2, 3, 4}));
     EXPECT_EQ(begun, 1);
     EXPECT_EQ(csv.count("\" \","), 5); // unreadable field exported as " "
@@ -167,7 +170,7 @@ TEST(ExportComponent, RowNumberTextsAndWidths)
     run.exporter.Options |= xoRowNumbers;
     run.exporter.SetRowNumberFormat("[%d]");
     run.source.columns.resize(1);
-    const QStringList l = QString::fromLatin1(readAll(run.writeFile(xtCSV, dir.path(), "n"))).split("\r\n");
+    const QStringList l = QString::fromLatin1(readFile(run.writeFile(xtCSV, dir.path(), "n"))).split("\r\n");
     EXPECT_EQ(l.mid(0, 3), QStringList({",ROL", "[1],00123", "[2],00124"}));
 }
 

@@ -2,12 +2,15 @@
 // settings, quoting and escaping, colours, RTF cell edges, DIF and SYLK
 // layout, padding and truncation.
 #include "ExportTestSupport.h"
+#include "support/Files.h"
 #include "spreadsheet/writer/TgxSheetWriter.h"
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
 #include <gtest/gtest.h>
+
+using testsupport::readFile;
 
 namespace {
 
@@ -35,7 +38,7 @@ double bodyDouble(const QByteArray &b, int at)
     return d;
 }
 
-QString lines(const QString &path) { return QString::fromLatin1(readAll(path)); }
+QString lines(const QString &path) { return QString::fromLatin1(readFile(path)); }
 
 // The program's own settings: defaults with reSetMargins, reUseBorders,
 // column width 20, footer "&P" and margins 0.3.

@@ -1,7 +1,7 @@
 // Every file format of the grid export read back by an independent
 // reader: python's csv module, xmllint, LibreOffice (one call for all).
 #include "ExportTestSupport.h"
-#include "spreadsheet/XlsTestSupport.h"
+#include "support/LibreOfficeCache.h"
 #include "support/TestSupport.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ protected:
         // DIF and the SYLK files into HTML tables.
         const QStringList in{files[xtExcel], files[xtRTF], files[xtDIF], files[xtSYLK]};
         QDir(dir->path()).mkpath("lo");
-        const QStringList out = xlstest::convertOnce(in, "html", dir->filePath("lo"));
+        const QStringList out = testsupport::convertOnce(in, "html", dir->filePath("lo"));
         for (int i = 0; i < in.size(); ++i) converted[in[i]] = out[i];
     }
     static void TearDownTestSuite() { delete dir; dir = nullptr; }

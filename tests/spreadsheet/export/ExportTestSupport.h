@@ -42,9 +42,3 @@ struct ExportRun {
         return QDir(folder).filePath(name + "." + kExt[type]);
     }
 };
-
-inline QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}

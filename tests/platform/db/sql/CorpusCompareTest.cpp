@@ -168,16 +168,7 @@ protected:
 
     QStringList ourRows(const QString &sql)
     {
-        QStringList rows;
-        try {
-            for (const auto &r : exec(sql).rows) {
-                QStringList cells;
-                for (const db::Value &v : r) cells << cell(v);
-                rows << cells.join(QLatin1Char('|'));
-            }
-        } catch (const db::DbError &e) {
-            ADD_FAILURE() << qPrintable(e.message()) << " in " << qPrintable(sql);
-        }
+        QStringList rows = textRows(sql, cell);
         rows.sort();
         return rows;
     }

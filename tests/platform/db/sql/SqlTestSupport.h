@@ -1,11 +1,12 @@
-// Helpers of the SQL tests: an engine over a scratch private folder and a
-// compact text form of result sets.
+// Helpers of the SQL tests: an engine over a scratch private folder and
+// text forms of result sets.
 #pragma once
 #include "platform/db/Engine.h"
 #include "platform/db/exec/Executor.h"
 #include "platform/db/plan/ValueOps.h"
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace sqltest {
@@ -52,6 +53,22 @@ protected:
         } catch (const db::DbError &e) {
             return QStringLiteral("error: ") + e.message();
         }
+    }
+    // The rows of a query, cells in the given form joined by "|"; a statement
+    // the engine refuses fails the test and gives no rows.
+    QStringList textRows(const QString &sql, const std::function<QString(const db::Value &)> &cell)
+    {
+        QStringList rows;
+        try {
+            for (const auto &r : exec(sql).rows) {
+                QStringList cells;
+                for (const db::Value &v : r) cells << cell(v);
+                rows << cells.join(QLatin1Char('|'));
+            }
+        } catch (const db::DbError &e) {
+            ADD_FAILURE() << qPrintable(e.message()) << " in " << qPrintable(sql);
+        }
+        return rows;
     }
     void script(const QStringList &statements)
     {

@@ -129,20 +129,7 @@ protected:
 
     QStringList liteRows(const QString &sql) { return sqltest::sqliteRows(lite, sql); }
 
-    QStringList ourRows(const QString &sql)
-    {
-        QStringList rows;
-        try {
-            for (const auto &r : exec(sql).rows) {
-                QStringList cells;
-                for (const db::Value &v : r) cells << cell(v);
-                rows << cells.join(QLatin1Char('|'));
-            }
-        } catch (const db::DbError &e) {
-            ADD_FAILURE() << qPrintable(e.message()) << " in " << qPrintable(sql);
-        }
-        return rows;
-    }
+    QStringList ourRows(const QString &sql) { return textRows(sql, cell); }
 
     void compare(const QString &sql)
     {

@@ -1,21 +1,24 @@
 // The backup archive against an independent python3 reader and writer, and
 // the reader's answer to damaged and hostile archives.
-#include "AdminTestSupport.h"
 #include "platform/archive/BackupArchive.h"
 #include "platform/Cp1250.h"
+#include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-using namespace admintest;
+using testsupport::readFile;
+using testsupport::rowBytes;
+using testsupport::tree;
+using testsupport::writeFile;
 using archive::ArchiveError;
 namespace BackupArchive = archive::BackupArchive;
 
 namespace {
 
-QString script() { return QStringLiteral(TEST_SOURCE_DIR "/fixtures/b22.py"); }
+QString script() { return testsupport::sourcePath("tests/platform/archive/fixtures/b22.py"); }
 
 testsupport::ProcessResult python(const QStringList &args)
 {
@@ -27,10 +30,10 @@ const QList<QPair<QString, QByteArray>> &sampleFiles()
 {
     static const QList<QPair<QString, QByteArray>> files = {
         {QStringLiteral("a1.txt"), QByteArray("x")},
-        {QStringLiteral("Datorii.dbf"), rows(65535, 2)},
-        {QStringLiteral("Gospodar.dbf"), rows(65536, 3)},
-        {QStringLiteral("Pag1.dbf"), rows(65537, 4)},
-        {QStringLiteral("Plăţi ştiinţă.dbf"), rows(200000, 5)},
+        {QStringLiteral("Datorii.dbf"), rowBytes(65535, 2)},
+        {QStringLiteral("Gospodar.dbf"), rowBytes(65536, 3)},
+        {QStringLiteral("Pag1.dbf"), rowBytes(65537, 4)},
+        {QStringLiteral("Plăţi ştiinţă.dbf"), rowBytes(200000, 5)},
         {QStringLiteral("zeros.bin"), QByteArray(300000, '\0')},
     };
     return files;
@@ -172,10 +175,10 @@ struct BadCase {
 
 TEST(BackupArchive, TableOfBadArchives)
 {
-    const QByteArray one = entry("one.dbf", rows(1000, 1));
-    const QByteArray two = entry("two.dbf", rows(70000, 2));
-    const QByteArray three = entry("three.dbf", rows(90000, 3));
-    const QByteArray body = rows(500, 9);
+    const QByteArray one = entry("one.dbf", rowBytes(1000, 1));
+    const QByteArray two = entry("two.dbf", rowBytes(70000, 2));
+    const QByteArray three = entry("three.dbf", rowBytes(90000, 3));
+    const QByteArray body = rowBytes(500, 9);
     const QList<BadCase> cases = {
         {"truncated in the third entry", (i32(3) + one + two + three).chopped(200), true,
          {"one.dbf", "three.dbf", "two.dbf"}},
@@ -223,7 +226,7 @@ TEST(BackupArchive, TableOfBadArchives)
     QTemporaryDir root;
     writeFile(root.filePath("t.b22"), (i32(3) + one + two + three).chopped(200));
     BackupArchive::unpack(root.filePath("t.b22"), root.path());
-    EXPECT_EQ(readFile(root.filePath("two.dbf")), rows(70000, 2));
+    EXPECT_EQ(readFile(root.filePath("two.dbf")), rowBytes(70000, 2));
 }
 
 } // namespace
