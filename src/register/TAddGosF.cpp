@@ -22,6 +22,8 @@
 
 namespace reg {
 
+using records::TaxpayerRecord;
+
 namespace {
 
 const QStringList Percents = {"0", "50", "100"};

@@ -12,6 +12,8 @@
 
 namespace reg {
 
+using records::TaxpayerRecord;
+
 namespace {
 
 void showError(const QString &heading, const db::DbError &e)
