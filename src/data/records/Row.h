@@ -27,6 +27,24 @@ namespace records {
 template <class Row, class T>
 concept RowOf = std::same_as<std::remove_const_t<Row>, T>;
 
+namespace detail {
+struct Names {
+    QStringList out;
+    template <class T> void operator()(const char *c, const T &) { out << QLatin1String(c); }
+    void spread(const char *a, const char *b, const QString &) { out << QLatin1String(a) << QLatin1String(b); }
+};
+} // namespace detail
+
+// The columns a row type names, in its order (a SELECT list).
+template <class Row>
+QStringList columnNames()
+{
+    const Row r;
+    detail::Names names;
+    columns(r, names);
+    return names.out;
+}
+
 // Some of a row's columns, by name, checked against the row once: the
 // columns one write changes, and the comparison of two rows on them.
 template <class Row>
