@@ -28,7 +28,11 @@ struct Result {
 TaxpayerDeclaration taxpayer()
 {
     TaxpayerDeclaration d;
-    d.who = {1, "BIRLOVA", "1", "ION", "", "FIZICA"};
+    d.who.idgos = 1;
+    d.who.satul = "BIRLOVA";
+    d.who.rol = "1";
+    d.who.numep = "ION";
+    d.who.tip = "FIZICA";
     return d;
 }
 
