@@ -123,7 +123,7 @@ TForm4::TForm4(QWidget *parent) : DialogBase(parent)
     connect(BitBtn7, &QPushButton::clicked, this, &TForm4::BitBtn7Click);
 
     RunUserDialog = [](TFAddUser &d, const QString &title) { return d.Execute(title); };
-    RunLocalityDialog = [this](const QString &title, Locality &v) {
+    RunLocalityDialog = [this](const QString &title, records::Locality &v) {
         reg::TAddZonaF d(this);
         d.TarlaEdit->setText(v.name);
         SelectComboText(d.ZonaBox, v.zone);
@@ -405,7 +405,7 @@ qint64 TForm4::currentZoneId() const
 
 void TForm4::AddButClick()
 {
-    Locality v;
+    records::Locality v;
     v.zone = static_cast<QComboBox *>(control(QStringLiteral("ComboBox2")))->currentText();
     v.rank = static_cast<QComboBox *>(control(QStringLiteral("ComboBox3")))->currentText();
     if (!RunLocalityDialog(QStringLiteral("Adaugare zona"), v)) return;
@@ -418,7 +418,7 @@ void TForm4::ModButClick()
         ShowProblem(QStringLiteral("Nu aveti ce modifica!"), ModBut);
         return;
     }
-    Locality v;
+    records::Locality v;
     v.id = currentZoneId();
     v.name = ZoneQuery.FieldByName(QStringLiteral("LOCALIT")).AsString().trimmed();
     v.zone = ZoneQuery.FieldByName(QStringLiteral("ZONA")).AsString().trimmed();

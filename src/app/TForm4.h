@@ -75,7 +75,7 @@ public:
 
     // Dialog hooks (tests and later windows replace them).
     std::function<bool(TFAddUser &dialog, const QString &title)> RunUserDialog;
-    std::function<bool(const QString &title, core::Locality &values)> RunLocalityDialog;
+    std::function<bool(const QString &title, records::Locality &values)> RunLocalityDialog;
     std::function<QString(const QString &title)> ChooseFolder;
 
     QListWidget *ListBox1 = nullptr;

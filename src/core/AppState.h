@@ -43,6 +43,9 @@ Folders &folders();
 void initFolders();
 // Path of a file in the data folder, resolved without regard to case.
 QString dataFile(const QString &name);
+// The data-folder file of a row type of data/records (its Row::Table).
+template <class Row>
+QString dataFile() { return dataFile(QLatin1String(Row::Table)); }
 // Path of a file in the program folder, resolved without regard to case.
 QString programFile(const QString &name);
 

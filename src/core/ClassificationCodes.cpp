@@ -1,19 +1,33 @@
-// Classification codes: the default groups and the account lookup.
+// Classification codes: the default groups, the account lookup and the
+// writes of the nomenclator.
 #include "core/ClassificationCodes.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "data/TableMaintenance.h"
+#include "data/records/RowIO.h"
 #include "platform/FileResolve.h"
-#include "platform/db/Quote.h"
-#include "platform/db/dataset/TQuery.h"
+#include "platform/db/Engine.h"
 
 namespace core {
+
+using records::Receivable;
+
+namespace {
+
+db::Value number(qint64 v) { return db::Value::fromNumber(double(v)); }
+db::Value text(const QString &s) { return db::Value::fromText(s); }
+
+qint64 nextId()
+{
+    return Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDCOD")).trimmed().toLongLong();
+}
+
+} // namespace
 
 const QVector<DefaultGroup> &defaultClassificationGroups()
 {
     static const QVector<DefaultGroup> groups = {
-        {"Impozit pe cladiri", "I"}, {"Impozit pe teren intravilan", "I"},
-        {"Impozit pe mijloace de transport", "I"}, {"Impozit pe teren extravilan", "I"},
+        {TaxKindNames[0], "I"}, {TaxKindNames[1], "I"}, {TaxKindNames[3], "I"}, {TaxKindNames[2], "I"},
         {"Salubritate", "T"}, {"Concesionari", "T"}, {"Iluminat", "T"}, {"PSI", "T"}, {"Paza", "T"},
         {"Taxa pe pasune", "T"}, {"Vehicule lente", "T"}, {"Vehicule neinmatriculate", "T"}};
     return groups;
@@ -25,26 +39,67 @@ bool ClassificationCodes::EnsureTable()
     if (platform::existsNoCase(folder + QStringLiteral("/CODCL.dbf"))) return false;
     const QString path = folder + QStringLiteral("/CODCL.dbf");
     data::createTable(*data::layout(QStringLiteral("CODCL.dbf")), path);
-    for (const DefaultGroup &g : defaultClassificationGroups()) {
-        const QString id = Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDCOD")).trimmed();
-        db::TQuery q;
-        q.SQL.Add(QStringLiteral("INSERT INTO %1 (IDCOD, GRUPA, CODCLF, CODCLJ, TIP)").arg(db::quote(path)));
-        q.SQL.Add(QStringLiteral("VALUES (%1, %2, \"\", \"\", %3)")
-                      .arg(QString::number(id.toLongLong()), db::quote(g.group), db::quote(g.kind)));
-        q.ExecSQL();
-    }
+    for (const DefaultGroup &g : defaultClassificationGroups())
+        records::insert(path, Receivable{nextId(), g.group, QString(), QString(), g.kind});
     return true;
 }
 
 QString ClassificationCodes::BudgetCode(const QString &group, bool naturalPerson)
 {
-    db::TQuery q;
-    q.SQL.Add(QStringLiteral("SELECT * FROM %1").arg(db::quote(dataFile(QStringLiteral("CODCL.dbf")))));
-    q.SQL.Add(QStringLiteral("WHERE GRUPA = %1").arg(db::quote(group)));
-    q.Open();
-    q.First();
-    if (q.Eof()) return {};
-    return q.FieldByName(naturalPerson ? QStringLiteral("CODCLF") : QStringLiteral("CODCLJ")).AsString();
+    const QVector<Receivable> found =
+        records::select<Receivable>(dataFile<Receivable>(), QStringLiteral("GRUPA = ?"), {text(group)});
+    if (found.isEmpty()) return {};
+    return naturalPerson ? found.first().codclf : found.first().codclj;
+}
+
+Receivable ClassificationCodes::Read(qint64 idcod)
+{
+    const QVector<Receivable> found =
+        records::select<Receivable>(dataFile<Receivable>(), QStringLiteral("IDCOD=?"), {number(idcod)});
+    return found.isEmpty() ? Receivable() : found.first();
+}
+
+bool ClassificationCodes::NameTaken(const QString &name, qint64 excludeId)
+{
+    const QString upper = name.trimmed().toUpper();
+    for (const Receivable &r : records::select<Receivable>(dataFile<Receivable>())) {
+        if (excludeId > 0 && r.idcod == excludeId) continue;
+        if (r.grupa.trimmed().toUpper() == upper) return true;
+    }
+    return false;
+}
+
+qint64 ClassificationCodes::Add(const QString &name, const QString &personsAccount, const QString &companiesAccount)
+{
+    const Receivable r{nextId(), name, personsAccount, companiesAccount, QStringLiteral("T")};
+    records::insert(dataFile<Receivable>(), r);
+    return r.idcod;
+}
+
+void ClassificationCodes::Change(qint64 idcod, const QString &personsAccount, const QString &companiesAccount)
+{
+    Receivable r = Read(idcod);
+    if (r.idcod == 0) return;
+    const QString receipts = dataFile(QStringLiteral("Chitante.dbf"));
+    auto account = [](const QString &value) { return records::ColumnValues{{QStringLiteral("CODCLAS")}, {text(value)}}; };
+    db::Engine::Transaction tx(db::Engine::global());
+    if (personsAccount != r.codclf)
+        records::update(receipts, account(personsAccount), QStringLiteral("GRUPA=? AND TIPF=\"F\""), {text(r.grupa)});
+    if (companiesAccount != r.codclj)
+        records::update(receipts, account(companiesAccount), QStringLiteral("GRUPA=? AND TIPF=\"J\""), {text(r.grupa)});
+    r.codclf = personsAccount;
+    r.codclj = companiesAccount;
+    records::update(dataFile<Receivable>(),
+                    records::valuesExcept(r, {QStringLiteral("IDCOD"), QStringLiteral("GRUPA"), QStringLiteral("TIP")}),
+                    QStringLiteral("IDCOD=?"), {number(idcod)});
+    tx.commit();
+}
+
+bool ClassificationCodes::Delete(qint64 idcod)
+{
+    if (!Deletable(idcod)) return false;
+    records::remove(dataFile<Receivable>(), QStringLiteral("IDCOD=?"), {number(idcod)});
+    return true;
 }
 
 } // namespace core

@@ -2,58 +2,50 @@
 #include "core/Localities.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
-#include "platform/db/Quote.h"
-#include "platform/db/dataset/TQuery.h"
+#include "data/records/RowIO.h"
 
 namespace core {
 
+using records::Locality;
+
+namespace {
+
+db::Value number(qint64 v) { return db::Value::fromNumber(double(v)); }
+
+} // namespace
+
 QString Localities::path()
 {
-    return dataFile(QStringLiteral("DefZone.dbf"));
+    return dataFile<Locality>();
 }
 
 bool Localities::exists(const QString &name, qint64 exceptId)
 {
-    db::TQuery q;
-    q.SQL.Add(QStringLiteral("SELECT ID FROM %1 WHERE LOCALIT=? AND ID<>?").arg(db::quote(path())));
-    q.Params.Add(db::Value::fromText(name));
-    q.Params.Add(db::Value::fromNumber(double(exceptId)));
-    q.Open();
-    const bool found = !q.IsEmpty();
-    q.Close();
-    return found;
+    QString where = QStringLiteral("LOCALIT=?");
+    QVector<db::Value> values = {db::Value::fromText(name)};
+    if (exceptId > 0) {
+        where += QStringLiteral(" AND ID<>?");
+        values << number(exceptId);
+    }
+    return !records::select<Locality>(path(), where, values).isEmpty();
 }
 
 qint64 Localities::add(const Locality &l)
 {
-    const qint64 id = Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("DEFZONE")).toLongLong();
-    db::TQuery q;
-    q.SQL.Add(QStringLiteral("INSERT INTO %1 (ID, LOCALIT, ZONA, RANG) VALUES (?, ?, ?, ?)").arg(db::quote(path())));
-    q.Params.Add(db::Value::fromNumber(double(id)));
-    q.Params.Add(db::Value::fromText(l.name));
-    q.Params.Add(db::Value::fromText(l.zone));
-    q.Params.Add(db::Value::fromText(l.rank));
-    q.ExecSQL();
-    return id;
+    Locality row = l;
+    row.id = Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("DEFZONE")).toLongLong();
+    records::insert(path(), row);
+    return row.id;
 }
 
 void Localities::change(const Locality &l)
 {
-    db::TQuery q;
-    q.SQL.Add(QStringLiteral("UPDATE %1 SET LOCALIT=?, ZONA=?, RANG=? WHERE ID=?").arg(db::quote(path())));
-    q.Params.Add(db::Value::fromText(l.name));
-    q.Params.Add(db::Value::fromText(l.zone));
-    q.Params.Add(db::Value::fromText(l.rank));
-    q.Params.Add(db::Value::fromNumber(double(l.id)));
-    q.ExecSQL();
+    records::update(path(), records::valuesExcept(l, {QStringLiteral("ID")}), QStringLiteral("ID=?"), {number(l.id)});
 }
 
 void Localities::remove(qint64 id)
 {
-    db::TQuery q;
-    q.SQL.Add(QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(db::quote(path())));
-    q.Params.Add(db::Value::fromNumber(double(id)));
-    q.ExecSQL();
+    records::remove(path(), QStringLiteral("ID=?"), {number(id)});
 }
 
 } // namespace core

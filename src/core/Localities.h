@@ -1,25 +1,20 @@
-// The localities of the town hall with their zone and rank (DefZone.dbf):
+// The localities of the town hall with their zone and rank (DefZone.dbf),
+// the one store of the table: the name check of the locality dialog, and
 // adding, changing and deleting a row as the administration window does.
 #pragma once
+#include "data/records/DefZone.h"
 #include <QString>
 
 namespace core {
 
-struct Locality {
-    qint64 id = 0;
-    QString name;   // LOCALIT
-    QString zone;   // ZONA
-    QString rank;   // RANG
-};
-
 class Localities {
 public:
     static QString path();
-    // Whether a row other than exceptId holds the locality.
+    // Whether a row holds the locality, leaving out the row exceptId (0: none).
     static bool exists(const QString &name, qint64 exceptId = 0);
     // Inserts a row under the next id of SERVER/DEFZONE; returns the id.
-    static qint64 add(const Locality &l);
-    static void change(const Locality &l);
+    static qint64 add(const records::Locality &l);
+    static void change(const records::Locality &l);
     static void remove(qint64 id);
 };
 

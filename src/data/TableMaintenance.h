@@ -1,7 +1,10 @@
 // Maintenance of the data folder's tables: creating missing tables and
 // work tables by layout, the production-index flag, packing, indexes,
 // column descriptors and widening, the village list, rows of villages no
-// longer known, and the greatest id in use.
+// longer known, and the greatest id in use. Packing and the index flag
+// work on the table files themselves (opened exclusively through the
+// engine's storage): the one place outside the engine that does, because
+// maintaining the files is this layer's own job.
 #pragma once
 #include "data/TableLayouts.h"
 #include "platform/db/storage/FieldDef.h"

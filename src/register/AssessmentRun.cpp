@@ -1,17 +1,21 @@
 // The steps of the yearly assessment of one taxpayer.
 #include "register/AssessmentRun.h"
+#include "core/AppState.h"
 #include "core/Computation.h"
 #include "taxes/AssessmentMoney.h"
 #include "taxes/AssessmentTexts.h"
 
 namespace reg {
 
+using records::DebtRow;
+
 namespace {
 
-const QString Buildings = QStringLiteral("Impozit pe cladiri");
-const QString Inside = QStringLiteral("Impozit pe teren intravilan");
-const QString Outside = QStringLiteral("Impozit pe teren extravilan");
-const QString Vehicles = QStringLiteral("Impozit pe mijloace de transport");
+// The four main tax groups by their kind.
+const QString &Buildings = core::TaxKindNames[0];
+const QString &Inside = core::TaxKindNames[1];
+const QString &Outside = core::TaxKindNames[2];
+const QString &Vehicles = core::TaxKindNames[3];
 
 Currency lei(qint64 n) { return Currency::fromLei(n); }
 
@@ -25,7 +29,7 @@ qint64 CapacityFractions(qint64 capacity, bool negativeAsZero)
 }
 
 AssessmentRun::AssessmentRun(const TaxpayerDeclaration &declaration, const taxes::AssessmentTariffs &tariffs,
-                             QVector<taxes::DebtRow> debtLines, QVector<taxes::BalanceRow> balances,
+                             QVector<DebtRow> debtLines, QVector<records::BalanceRow> balances,
                              QHash<QString, taxes::ReceiptSums> receipts, int fiscalYear)
     : m_d(declaration), m_t(tariffs), m_lines(declaration.who, fiscalYear, std::move(debtLines)),
       m_balances(declaration.who, std::move(balances)), m_receipts(std::move(receipts)), m_year(fiscalYear)
@@ -47,7 +51,7 @@ void AssessmentRun::run()
 
 void AssessmentRun::lineBonus(Currency percent, qint64 bonus)
 {
-    taxes::DebtRow &r = m_lines.current();
+    DebtRow &r = m_lines.current();
     if (m_d.company() && !m_t.bonusCompanies) {
         r.reducp = 0;
         r.reduc = 0;
@@ -67,7 +71,7 @@ void AssessmentRun::wholeLeiLine(const QString &group, const QString &text, qint
     if (addToTotal) exemptedTotal += exempted;
     else exemptedTotal = exempted;
     m_lines.setCurrentAmount(lei(amount));
-    taxes::DebtRow &r = m_lines.current();
+    DebtRow &r = m_lines.current();
     r.um = um;
     r.cant = quantity;
     r.scutit = 0;
@@ -78,11 +82,11 @@ void AssessmentRun::wholeLeiLine(const QString &group, const QString &text, qint
 void AssessmentRun::vehicleLine(const QString &text, Currency amount, const QString &um, Currency quantity)
 {
     m_lines.open(false, Vehicles, text);
-    const qint64 exempted = taxes::ExemptedLei(amount, m_d.scauto);
+    const qint64 exempted = taxes::ExemptedLei(amount, m_d.who.scauto);
     m_exVehicles += exempted;
     amount -= lei(exempted);
     m_lines.setCurrentAmount(amount);
-    taxes::DebtRow &r = m_lines.current();
+    DebtRow &r = m_lines.current();
     r.um = um;
     r.cant = quantity;
     r.scutit = 0;
@@ -101,7 +105,7 @@ void AssessmentRun::AssessLandExtravilan()
             area += a;
             tax += m_t.ec[c][z] * a;
         }
-        wholeLeiLine(Outside, taxes::texts::LandOutside()[c - 1], core::RoundHalfAway(tax), m_d.scte,
+        wholeLeiLine(Outside, taxes::texts::LandOutside()[c - 1], core::RoundHalfAway(tax), m_d.who.scte,
                      m_t.bonusExtravilan, QStringLiteral("ha"), area, m_exOutside, true);
     }
 }
@@ -110,12 +114,12 @@ void AssessmentRun::AssessBuildings()
 {
     qint64 total = 0;
     m_buildingIssues.clear();
-    for (const taxes::BuildingRow &b : m_d.buildings) {
+    for (const records::BuildingRow &b : m_d.buildings) {
         const taxes::BuildingTaxResult r = taxes::ComputeBuildingTax(m_d.who.tip, b, m_t.building);
         total += r.roundedTax();
         if (r.issue != taxes::BuildingTaxIssue::None) m_buildingIssues.append({b.idclad, b.idmanual, b.adresa, r.issue});
     }
-    wholeLeiLine(Buildings, taxes::texts::Buildings, total, m_d.scclad, m_t.bonusBuildings, QStringLiteral("buc"),
+    wholeLeiLine(Buildings, taxes::texts::Buildings, total, m_d.who.scclad, m_t.bonusBuildings, QStringLiteral("buc"),
                  lei(m_d.buildings.size()), m_exBuildings, false);
 }
 
@@ -127,7 +131,7 @@ void AssessmentRun::AssessLandIntravilan()
         area += a;
         tax += taxes::toCurrency(m_t.icc[z] * (long double)a.raw() / Currency::Scale);
     }
-    wholeLeiLine(Inside, taxes::texts::Yards, core::RoundHalfAway(tax), m_d.sccc, m_t.bonusIntravilan,
+    wholeLeiLine(Inside, taxes::texts::Yards, core::RoundHalfAway(tax), m_d.who.sccc, m_t.bonusIntravilan,
                  QStringLiteral("mp"), area, m_exYards, false);
 
     for (int k = 1; k <= 8; ++k) {
@@ -137,7 +141,7 @@ void AssessmentRun::AssessLandIntravilan()
             area += a;
             tax += taxes::toCurrency(m_t.ia[k][n - 1] * (long double)a.raw() / Currency::Scale);
         }
-        wholeLeiLine(Inside, taxes::texts::LandInside()[k - 1], core::RoundHalfAway(tax), m_d.scti, m_t.bonusIntravilan,
+        wholeLeiLine(Inside, taxes::texts::LandInside()[k - 1], core::RoundHalfAway(tax), m_d.who.scti, m_t.bonusIntravilan,
                      QStringLiteral("ha"), area, m_exInside, true);
     }
 }
@@ -221,7 +225,7 @@ void AssessmentRun::AssessOtherTaxes()
         const Currency quantity = m_d.pag7.money(QStringLiteral("LIN%1").arg(n));
         m_lines.open(false, fee, fee);
         m_lines.setCurrentAmount(m_t.alte[n] * quantity);
-        taxes::DebtRow &r = m_lines.current();
+        DebtRow &r = m_lines.current();
         r.um = QStringLiteral("buc");
         r.cant = quantity;
         r.reducp = 0;
@@ -237,7 +241,7 @@ void AssessmentRun::AssessOpeningArrears()
         const QString &fee = taxes::texts::FeeArrears()[i];
         const qint64 v = core::RoundHalfAway(m_d.pag8.money(QStringLiteral("LIN%1").arg(i + 5)));
         m_lines.open(true, fee, fee);
-        taxes::DebtRow &r = m_lines.current();
+        DebtRow &r = m_lines.current();
         r.rest = r.rest + v - r.restini;
         r.restini = v;
         // The year's line of the same fee keeps its unit and quantity.
@@ -252,7 +256,7 @@ void AssessmentRun::AssessOpeningArrears()
 
 void AssessmentRun::SetOpeningBalances()
 {
-    const bool noIncreases = m_t.noLateIncreases && m_d.notax == QLatin1String("DA");
+    const bool noIncreases = m_t.noLateIncreases && m_d.who.notax == QLatin1String("DA");
     const QString groups[4] = {Outside, Buildings, Inside, Vehicles};
     for (int i = 0; i < 4; ++i) {
         taxes::OpeningBalance o;
@@ -273,9 +277,9 @@ void AssessmentRun::ComputeBalances()
     m_balances.recompute(m_lines.rows(), m_receipts, percent);
 }
 
-ExemptionRow AssessmentRun::exemption() const
+records::ExemptionRow AssessmentRun::exemption() const
 {
-    ExemptionRow e;
+    records::ExemptionRow e;
     e.idgos = m_d.who.idgos;
     e.scclad = m_exBuildings;
     e.sccc = m_exYards;

@@ -25,7 +25,7 @@ struct BuildingIssue {
 class AssessmentRun {
 public:
     AssessmentRun(const TaxpayerDeclaration &declaration, const taxes::AssessmentTariffs &tariffs,
-                  QVector<taxes::DebtRow> debtLines, QVector<taxes::BalanceRow> balances,
+                  QVector<records::DebtRow> debtLines, QVector<records::BalanceRow> balances,
                   QHash<QString, taxes::ReceiptSums> receipts, int fiscalYear);
 
     // All steps in their order.
@@ -43,7 +43,7 @@ public:
 
     const taxes::DebtLineSet &lines() const { return m_lines; }
     const taxes::BalanceSet &balances() const { return m_balances; }
-    ExemptionRow exemption() const;
+    records::ExemptionRow exemption() const;
     const QVector<BuildingIssue> &buildingIssues() const { return m_buildingIssues; }
 
 private:

@@ -3,6 +3,7 @@
 // sums of Chitante.dbf. New ids come from the counters IDDAT, IDRES and
 // IDSCUT; one taxpayer's writes form one engine transaction.
 #pragma once
+#include "data/records/ScVeterani.h"
 #include "taxes/Balances.h"
 #include "taxes/DebtLines.h"
 #include <QHash>
@@ -31,23 +32,11 @@ private:
     QHash<QString, Range> m_ranges;
 };
 
-// The exempted amounts in whole lei.
-struct ExemptionRow {
-    qint64 idscut = 0;
-    qint64 idgos = 0;
-    qint64 scclad = 0, sccc = 0, scti = 0, scauto = 0, scte = 0;
-    qint64 total() const { return scclad + sccc + scti + scauto + scte; }
-    bool sameAmounts(const ExemptionRow &o) const
-    {
-        return scclad == o.scclad && sccc == o.sccc && scti == o.scti && scauto == o.scauto && scte == o.scte;
-    }
-};
-
 class AssessmentStore {
 public:
-    static QVector<taxes::DebtRow> readDebtLines(qint64 idgos);
-    static QVector<taxes::BalanceRow> readBalances(qint64 idgos);
-    static QVector<ExemptionRow> readExemptions(qint64 idgos);
+    static QVector<records::DebtRow> readDebtLines(qint64 idgos);
+    static QVector<records::BalanceRow> readBalances(qint64 idgos);
+    static QVector<records::ExemptionRow> readExemptions(qint64 idgos);
     // Sums of the taxpayer's receipt lines by main group.
     static QHash<QString, taxes::ReceiptSums> readReceiptSums(qint64 idgos);
 
@@ -55,7 +44,8 @@ public:
     // lines, new and changed balance rows, and the exemption row (the old
     // rows deleted; kept as they are when the amounts did not change).
     static void write(qint64 idgos, const taxes::DebtLineSet &lines, const taxes::BalanceSet &balances,
-                      const QVector<ExemptionRow> &oldExemptions, const ExemptionRow &exemption,
+                      const QVector<records::ExemptionRow> &oldExemptions,
+                      const records::ExemptionRow &exemption,
                       IdSource &ids);
 };
 

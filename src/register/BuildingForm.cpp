@@ -44,7 +44,7 @@ void BuildingForm::prepare(bool naturalPerson, const QString &defaultZone, int d
     dataOut = today;
 }
 
-void BuildingForm::load(const taxes::BuildingRow &r)
+void BuildingForm::load(const records::BuildingRow &r)
 {
     adresa = r.adresa;
     const int use = r.tipc == QLatin1String("R") ? 0 : 1;
@@ -137,9 +137,9 @@ std::optional<InputProblem> BuildingForm::check(const QDate &today, int workingY
     return std::nullopt;
 }
 
-taxes::BuildingRow BuildingForm::toRow(qint64 idgos, qint64 idclad, const QString &defaultZone, int defaultRank) const
+records::BuildingRow BuildingForm::toRow(qint64 idgos, qint64 idclad, const QString &defaultZone, int defaultRank) const
 {
-    taxes::BuildingRow r;
+    records::BuildingRow r;
     r.idgos = idgos;
     r.idclad = idclad;
     r.adresa = adresa;

@@ -59,13 +59,13 @@ struct BuildingForm {
     // of the administration settings.
     void prepare(bool naturalPerson, const QString &defaultZone, int defaultRank, const QDate &today, int workingYear);
     // Loads a stored row (change).
-    void load(const taxes::BuildingRow &row);
+    void load(const records::BuildingRow &row);
     // The checks of "Memoreaza" in order; texts normalised and the dates of
     // an unsold building reset as the dialog does. Empty when accepted.
     std::optional<InputProblem> check(const QDate &today, int workingYear, const QString &defaultZone,
                                       int defaultRank);
     // The row to store (IDGOS and IDCLAD given; IDMANUAL/MIXTA by the use).
-    taxes::BuildingRow toRow(qint64 idgos, qint64 idclad, const QString &defaultZone, int defaultRank) const;
+    records::BuildingRow toRow(qint64 idgos, qint64 idclad, const QString &defaultZone, int defaultRank) const;
 };
 
 // "0", "I" .. "V" and the zone letters as the dialog offers them.

@@ -25,7 +25,7 @@ QString WriteBuildingSheetFile(const QStringList &lines)
     return path;
 }
 
-QString ShowBuildingSheet(const QString &personType, const taxes::BuildingRow &row,
+QString ShowBuildingSheet(const QString &personType, const records::BuildingRow &row,
                           const taxes::BuildingTaxRates &rates, const taxes::BuildingSheetTexts &texts,
                           taxes::BuildingTaxResult *result)
 {
@@ -37,7 +37,7 @@ QString ShowBuildingSheet(const QString &personType, const taxes::BuildingRow &r
     return path;
 }
 
-taxes::BuildingSheetTexts SheetTextsFor(const taxes::BuildingRow &row, bool naturalPerson, const QString &village,
+taxes::BuildingSheetTexts SheetTextsFor(const records::BuildingRow &row, bool naturalPerson, const QString &village,
                                  const QString &name, const QString &rol)
 {
     taxes::BuildingSheetTexts t;

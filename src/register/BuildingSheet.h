@@ -15,12 +15,12 @@ QString WriteBuildingSheetFile(const QStringList &lines);
 
 // Computes the building with its sheet, writes the sheet and opens it.
 // Returns the sheet's path.
-QString ShowBuildingSheet(const QString &personType, const taxes::BuildingRow &row,
+QString ShowBuildingSheet(const QString &personType, const records::BuildingRow &row,
                           const taxes::BuildingTaxRates &rates, const taxes::BuildingSheetTexts &texts,
                           taxes::BuildingTaxResult *result = nullptr);
 
 // The descriptive texts of a row for the sheet, with the header lines.
-taxes::BuildingSheetTexts SheetTextsFor(const taxes::BuildingRow &row, bool naturalPerson,
+taxes::BuildingSheetTexts SheetTextsFor(const records::BuildingRow &row, bool naturalPerson,
                                  const QString &village, const QString &name, const QString &rol);
 
 } // namespace reg

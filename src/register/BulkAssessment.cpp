@@ -1,8 +1,6 @@
 // The bulk run of the yearly assessment.
 #include "register/BulkAssessment.h"
 #include "core/AppState.h"
-#include "platform/db/Quote.h"
-#include "platform/db/dataset/TQuery.h"
 #include <QHash>
 #include <QSet>
 #include <exception>
@@ -24,7 +22,7 @@ QString BulkReport::messageText(int maxItems) const
     if (!refusedTaxpayers.isEmpty()) {
         text += br + br + QStringLiteral("Respinse (fara ROL):");
         for (int i = 0; i < refusedTaxpayers.size() && i < maxItems; ++i) {
-            const taxes::TaxpayerIdentity &w = refusedTaxpayers[i];
+            const records::TaxpayerRecord &w = refusedTaxpayers[i];
             text += br + QStringLiteral("  - ") + w.numep
                 + (w.satul.isEmpty() ? QString() : QStringLiteral(" (") + w.satul + QStringLiteral(")"));
         }
@@ -59,19 +57,7 @@ QString BulkAssessment::otherLocalitiesText()
 BulkReport BulkAssessment::run(const QStringList &localities, const Progress &progress, const StopFlag &stop)
 {
     // The register, ordered as the register window lists it.
-    QVector<TaxpayerDeclaration> all;
-    {
-        db::TQuery q;
-        q.SQL.Add("SELECT IDGOS, SATUL, ROL, NUMEP, CNP, TIP, NOTAX, SCCLAD, SCCC, SCTI, SCAUTO, SCTE FROM "
-                  + db::quote(core::dataFile("Gospodar.dbf")) + " ORDER BY SATUL, NUMEP, ROL");
-        q.Open();
-        all.reserve(q.RecordCount());
-        for (q.First(); !q.Eof(); q.Next()) {
-            TaxpayerDeclaration d;
-            d.readTaxpayerRow(q);
-            all.append(std::move(d));
-        }
-    }
+    QVector<TaxpayerDeclaration> all = DeclarationReader::readRegister();
     {
         QHash<qint64, TaxpayerDeclaration *> byId;
         byId.reserve(all.size());

@@ -19,9 +19,9 @@ struct BulkReport {
     // An error of the tables ends the run at that taxpayer (whose own
     // writes are undone); what was assessed before stays.
     QString error;
-    taxes::TaxpayerIdentity failedAt;
-    QVector<taxes::TaxpayerIdentity> refusedTaxpayers;
-    struct Building { taxes::TaxpayerIdentity who; BuildingIssue building; };
+    records::TaxpayerRecord failedAt;
+    QVector<records::TaxpayerRecord> refusedTaxpayers;
+    struct Building { records::TaxpayerRecord who; BuildingIssue building; };
     QVector<Building> buildings;
 
     // "Au fost adaugate la plata <n> ROL-uri si respinse <m> ROL-uri."

@@ -1,6 +1,7 @@
 // Reading a taxpayer's declaration from the data folder.
 #include "register/Declaration.h"
 #include "core/AppState.h"
+#include "data/records/RowIO.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 
@@ -16,33 +17,24 @@ void PageValues::readCurrentRow(db::TDataSet &ds)
     }
 }
 
-void TaxpayerDeclaration::readTaxpayerRow(db::TDataSet &ds)
-{
-    who.idgos = ds.FieldByName("IDGOS").AsInteger();
-    who.satul = ds.FieldByName("SATUL").AsString();
-    who.rol = ds.FieldByName("ROL").AsString();
-    who.numep = ds.FieldByName("NUMEP").AsString();
-    who.cnp = ds.FieldByName("CNP").AsString();
-    who.tip = ds.FieldByName("TIP").AsString();
-    notax = ds.FieldByName("NOTAX").AsString();
-    scclad = ds.FieldByName("SCCLAD").AsInteger();
-    sccc = ds.FieldByName("SCCC").AsInteger();
-    scti = ds.FieldByName("SCTI").AsInteger();
-    scauto = ds.FieldByName("SCAUTO").AsInteger();
-    scte = ds.FieldByName("SCTE").AsInteger();
-}
-
 bool DeclarationReader::read(qint64 idgos, TaxpayerDeclaration &out)
 {
-    db::TQuery q;
-    q.SQL.Add("SELECT * FROM " + db::quote(core::dataFile("Gospodar.dbf")) + " WHERE IDGOS=?");
-    q.Params.Add(db::Value::fromNumber(double(idgos)));
-    q.Open();
-    if (q.IsEmpty()) return false;
+    const QVector<records::TaxpayerRecord> found = records::select<records::TaxpayerRecord>(
+        core::dataFile<records::TaxpayerRecord>(), QStringLiteral("IDGOS=?"), {db::Value::fromNumber(double(idgos))});
+    if (found.isEmpty()) return false;
     out = TaxpayerDeclaration();
-    out.readTaxpayerRow(q);
+    out.who = found.first();
     readPages(out);
     return true;
+}
+
+QVector<TaxpayerDeclaration> DeclarationReader::readRegister()
+{
+    const auto rows = records::select<records::TaxpayerRecord>(core::dataFile<records::TaxpayerRecord>(), {}, {},
+                                                               QStringLiteral("SATUL, NUMEP, ROL"));
+    QVector<TaxpayerDeclaration> all(rows.size());
+    for (int i = 0; i < rows.size(); ++i) all[i].who = rows[i];
+    return all;
 }
 
 void DeclarationReader::readPages(TaxpayerDeclaration &d)
@@ -61,13 +53,9 @@ void DeclarationReader::readPages(TaxpayerDeclaration &d)
         if (!q.IsEmpty()) p.page->readCurrentRow(q);
         q.Close();
     }
-    d.buildings.clear();
-    q.SQL.Clear();
-    q.Params.Clear();
-    q.SQL.Add("SELECT * FROM " + db::quote(core::dataFile("Pag2.dbf")) + " WHERE IDGOS=? ORDER BY IDMANUAL");
-    q.Params.Add(db::Value::fromNumber(double(d.who.idgos)));
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next()) d.buildings.append(taxes::BuildingRow::fromDataSet(q));
+    d.buildings = records::select<records::BuildingRow>(core::dataFile<records::BuildingRow>(), QStringLiteral("IDGOS=?"),
+                                                        {db::Value::fromNumber(double(d.who.idgos))},
+                                                        QStringLiteral("IDMANUAL"));
 }
 
 } // namespace reg
@@ -94,12 +82,10 @@ void DeclarationReader::readAllPages(const QHash<qint64, TaxpayerDeclaration *> 
             (d->*p.page).readCurrentRow(q);
         }
     }
-    db::TQuery q;
-    q.SQL.Add("SELECT * FROM " + db::quote(core::dataFile("Pag2.dbf")) + " ORDER BY IDMANUAL");
-    q.Open();
-    const int id = q.FieldByName("IDGOS").Index();
-    for (q.First(); !q.Eof(); q.Next())
-        if (TaxpayerDeclaration *d = byId.value(q.Fields(id).AsInteger())) d->buildings.append(taxes::BuildingRow::fromDataSet(q));
+    const auto buildings = records::select<records::BuildingRow>(core::dataFile<records::BuildingRow>(), {}, {},
+                                                                 QStringLiteral("IDMANUAL"));
+    for (const records::BuildingRow &b : buildings)
+        if (TaxpayerDeclaration *d = byId.value(b.idgos)) d->buildings.append(b);
 }
 
 } // namespace reg

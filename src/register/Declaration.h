@@ -2,9 +2,9 @@
 // percentages of Gospodar.dbf, the declaration pages Pag1, Pag4 to Pag8
 // (one row each, values by column name) and the buildings of Pag2.dbf.
 #pragma once
+#include "data/records/Gospodar.h"
+#include "data/records/Pag2.h"
 #include "platform/Currency.h"
-#include "taxes/BuildingTax.h"
-#include "taxes/DebtLines.h"
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -29,15 +29,11 @@ private:
 };
 
 struct TaxpayerDeclaration {
-    taxes::TaxpayerIdentity who;
-    QString notax;
-    qint64 scclad = 0, sccc = 0, scti = 0, scauto = 0, scte = 0;
+    records::TaxpayerRecord who;
     PageValues pag1, pag4, pag5, pag6, pag7, pag8;
-    QVector<taxes::BuildingRow> buildings;
+    QVector<records::BuildingRow> buildings;
 
-    bool company() const { return who.tip == QLatin1String("JURIDICA"); }
-    // Identity and percentages from the current row of a Gospodar.dbf dataset.
-    void readTaxpayerRow(db::TDataSet &ds);
+    bool company() const { return who.company(); }
 };
 
 class DeclarationReader {
@@ -45,6 +41,9 @@ public:
     // Reads the taxpayer and all its pages from the data folder; false when
     // the taxpayer is not in Gospodar.dbf.
     static bool read(qint64 idgos, TaxpayerDeclaration &out);
+    // Every taxpayer of the register without its pages, ordered as the
+    // register window lists them (locality, name, ROL).
+    static QVector<TaxpayerDeclaration> readRegister();
     // Reads the pages and buildings of a taxpayer whose identity is set.
     static void readPages(TaxpayerDeclaration &d);
     // The same for many taxpayers at once, one pass over each table (the

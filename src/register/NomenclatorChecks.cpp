@@ -1,10 +1,9 @@
 // Locality and receivable checks.
 #include "register/NomenclatorChecks.h"
-#include "core/AppState.h"
+#include "core/ClassificationCodes.h"
 #include "core/CodeChecks.h"
+#include "core/Localities.h"
 #include "core/TextServices.h"
-#include "platform/db/Quote.h"
-#include "platform/db/dataset/TQuery.h"
 
 namespace reg {
 
@@ -12,13 +11,7 @@ std::optional<InputProblem> NomenclatorChecks::checkLocality(QString &name, qint
 {
     name = core::NormalizeSpaces(name);
     if (name.isEmpty()) return InputProblem{QStringLiteral("TarlaEdit"), QStringLiteral("Nu ati specificat localitatea!")};
-    db::TQuery q;
-    q.SQL.Add("SELECT Count(*) AS TOT FROM " + db::quote(core::dataFile(QStringLiteral("DefZone.dbf"))));
-    q.SQL.Add("WHERE LOCALIT=" + db::quote(name)
-              + (excludeId > 0 ? QStringLiteral(" AND ID<>") + QString::number(excludeId) : QString()));
-    q.Open();
-    q.First();
-    if (q.Fields(0).AsFloat() > 0)
+    if (core::Localities::exists(name, excludeId))
         return InputProblem{QStringLiteral("TarlaEdit"), QStringLiteral("Localitatea specificat exista deja!")};
     return std::nullopt;
 }
@@ -39,15 +32,7 @@ std::optional<InputProblem> NomenclatorChecks::checkReceivable(QString &name, QS
         return problem("TrezFL", "Cont incorect!");
     if (companiesAccount.startsWith(QLatin1String("RO")) && !core::IsValidIban(companiesAccount))
         return problem("TrezJL", "Cont incorect!");
-    db::TQuery q;
-    q.SQL.Add("SELECT IDCOD, GRUPA FROM " + db::quote(core::dataFile(QStringLiteral("CODCL.dbf"))));
-    q.Open();
-    const QString upper = name.toUpper();
-    for (q.First(); !q.Eof(); q.Next()) {
-        if (excludeId > 0 && qint64(q.Fields(0).AsFloat()) == excludeId) continue;
-        if (q.Fields(1).AsString().trimmed().toUpper() == upper)
-            return problem("CreantaL", "Exista deja creanta in lista!!");
-    }
+    if (core::ClassificationCodes::NameTaken(name, excludeId)) return problem("CreantaL", "Exista deja creanta in lista!!");
     return std::nullopt;
 }
 

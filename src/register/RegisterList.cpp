@@ -1,6 +1,7 @@
 // The register's taxpayer list.
 #include "register/RegisterList.h"
 #include "core/AppState.h"
+#include "data/records/Gospodar.h"
 #include "platform/db/Quote.h"
 
 namespace reg {
@@ -20,9 +21,9 @@ void RegisterList::open()
     m_query.Close();
     m_query.SQL.Clear();
     m_query.Params.Clear();
-    m_query.SQL.Add(QStringLiteral("SELECT IDGOS, SATUL, ROL, NUMEP, UPPER(NUMEP) AS NUMEM, CNP, STRADA, ADRESA,NRPERS,"));
-    m_query.SQL.Add(QStringLiteral("TIP, SCCLAD, SCCC, SCTI, SCAUTO, SCTE, OBS, OBS2, NOTAX, INDOP, MOST"));
-    m_query.SQL.Add("FROM " + db::quote(core::dataFile(QStringLiteral("Gospodar.dbf"))));
+    m_query.SQL.Add("SELECT " + records::columnNames<records::TaxpayerRecord>().join(QStringLiteral(", "))
+                    + QStringLiteral(", UPPER(NUMEP) AS NUMEM"));
+    m_query.SQL.Add("FROM " + db::quote(core::dataFile<records::TaxpayerRecord>()));
     // The filter's texts are bound, never pasted: quotes and apostrophes in
     // a locality or a ROL find what they should.
     QStringList where;

@@ -21,6 +21,8 @@
 
 namespace reg {
 
+using records::TaxpayerRecord;
+
 namespace {
 
 const QStringList Percents = {"0", "50", "100"};

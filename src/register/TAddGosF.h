@@ -32,9 +32,9 @@ public:
     void BeforeShow(const QString &title, qint64 currentId = 0);
     // Fills the fields from a stored taxpayer (change); a value that is not
     // among a list's items leaves that list without a selection.
-    void LoadRecord(const TaxpayerRecord &r);
+    void LoadRecord(const records::TaxpayerRecord &r);
     // The values of the fields.
-    TaxpayerRecord record() const;
+    records::TaxpayerRecord record() const;
     bool accepted() const { return m_accepted; }
 
     // "&Memoreaza": the checks; on success the dialog closes accepted.
@@ -54,7 +54,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    void writeRecord(const TaxpayerRecord &r);
+    void writeRecord(const records::TaxpayerRecord &r);
     qint64 m_currentId = 0;
     bool m_accepted = false;
 };

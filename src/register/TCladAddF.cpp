@@ -4,8 +4,8 @@
 #include "core/AppState.h"
 #include "core/ui/Balloon.h"
 #include "platform/Clock.h"
+#include "register/BuildingDefaults.h"
 #include "register/BuildingStore.h"
-#include "register/PaymentAddition.h"
 #include "widgets/NumericF.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,9 +60,6 @@ QString numberText(long double v)
 {
     return core::floatText(v);
 }
-
-QString defaultZone() { return core::AdminSettings::instance().text("ComboBox2"); }
-int defaultRank() { return RankIndex(core::AdminSettings::instance().text("ComboBox3")); }
 
 } // namespace
 
@@ -208,14 +205,15 @@ void TCladAddF::PrepareFor(qint64 ownerKey, const QString &personType)
 void TCladAddF::Prepare()
 {
     const bool individual = m_form.individual;
-    m_form.prepare(individual, defaultZone(), defaultRank(), platform::Clock::today(), core::FiscalYear.toInt());
+    const BuildingDefaults defaults = BuildingDefaults::fromSettings();
+    m_form.prepare(individual, defaults.zone, defaults.rank, platform::Clock::today(), core::FiscalYear.toInt());
     IDManual->clear();
     IDManual->addItem("nu exista in lista");
     for (qint64 id : BuildingStore::mixedIds(m_owner)) IDManual->addItem(QString::number(id));
     writeForm();
 }
 
-void TCladAddF::LoadRow(const taxes::BuildingRow &row)
+void TCladAddF::LoadRow(const records::BuildingRow &row)
 {
     m_form.load(row);
     writeForm();
@@ -339,8 +337,9 @@ void TCladAddF::writeForm()
 void TCladAddF::MBut1Click()
 {
     readForm();
+    const BuildingDefaults defaults = BuildingDefaults::fromSettings();
     const std::optional<InputProblem> p =
-        m_form.check(platform::Clock::today(), core::FiscalYear.toInt(), defaultZone(), defaultRank());
+        m_form.check(platform::Clock::today(), core::FiscalYear.toInt(), defaults.zone, defaults.rank);
     if (p) {
         writeForm();
         ShowProblem(p->message, findChild<QWidget *>(p->control));

@@ -30,7 +30,7 @@ public:
     void Prepare();
     void PrepareFor(qint64 ownerKey, const QString &personType);
     // Loads a stored row into the fields (change).
-    void LoadRow(const taxes::BuildingRow &row);
+    void LoadRow(const records::BuildingRow &row);
     // The values as accepted.
     const BuildingForm &form() const { return m_form; }
 

@@ -6,7 +6,6 @@
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
 #include "platform/db/Quote.h"
-#include "register/ClassificationStore.h"
 #include "register/TFAddCODCL.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/grid/ExtDBGrid.h"
@@ -124,7 +123,7 @@ void TFClasificare::AddP()
     TFAddCODCL &d = TFAddCODCL::instance(this);
     d.Prepare();
     if (!d.Execute(QStringLiteral("Adaugare creanta"), QString())) return;
-    const qint64 id = ClassificationStore::Add(d.CreantaL->text(), d.TrezFL->text(), d.TrezJL->text());
+    const qint64 id = core::ClassificationCodes::Add(d.CreantaL->text(), d.TrezFL->text(), d.TrezJL->text());
     m_changed = true;
     OpenList(id);
 }
@@ -136,7 +135,7 @@ void TFClasificare::EditP()
         ShowProblem(QStringLiteral("Nu aveti ce modifica!"), ExtDBGrid2);
         return;
     }
-    const Receivable r = ClassificationStore::Read(id);
+    const records::Receivable r = core::ClassificationCodes::Read(id);
     TFAddCODCL &d = TFAddCODCL::instance(this);
     d.Prepare();
     d.CreantaL->setText(r.grupa);
@@ -144,7 +143,7 @@ void TFClasificare::EditP()
     d.TrezJL->setText(r.codclj);
     d.CreantaL->setReadOnly(true);
     if (!d.Execute(QStringLiteral("Modificare creanta"), QString::number(id))) return;
-    ClassificationStore::Change(id, d.TrezFL->text(), d.TrezJL->text());
+    core::ClassificationCodes::Change(id, d.TrezFL->text(), d.TrezJL->text());
     m_changed = true;
     OpenList(id);
 }
@@ -157,7 +156,7 @@ void TFClasificare::DelP()
         return;
     }
     const QString heading = QStringLiteral("Stergere creanta");
-    if (!ClassificationStore::Deletable(id)) {
+    if (!core::ClassificationCodes::Deletable(id)) {
         TErori::ShowMessageBox(heading, QStringLiteral("Nu aveti voie sa stergeti aceasta creanta!"), MsgKind::Error,
                                MsgButton::OK);
         return;
@@ -165,7 +164,7 @@ void TFClasificare::DelP()
     if (TErori::ShowMessageBox(heading, QStringLiteral("Sunteti sigur ca vreti sa stergeti creanta?!"),
                                MsgKind::Warning, MsgButton::Da | MsgButton::Nu) != mrDa)
         return;
-    ClassificationStore::Delete(id);
+    core::ClassificationCodes::Delete(id);
     m_changed = true;
     OpenList();
 }

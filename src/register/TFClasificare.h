@@ -1,6 +1,6 @@
 // TFClasificare: the nomenclator of budget classification codes
 // ("Nomenclator Coduri clasificare bugetara"): the list of CODCL.dbf with
-// add, change and delete through TFAddCODCL and ClassificationStore.
+// add, change and delete through TFAddCODCL and core::ClassificationCodes.
 #pragma once
 #include "core/ui/DialogBase.h"
 #include "platform/db/dataset/TQuery.h"

@@ -10,10 +10,12 @@
 #include "core/MainActions.h"
 #include "data/TableMaintenance.h"
 #include "platform/db/Quote.h"
+#include "register/BuildingsPage.h"
 #include "register/DeclarationLayout.h"
 #include "register/DeclarationPageWidgets.h"
 #include "register/PaymentAddition.h"
 #include "register/TaxpayerActions.h"
+#include "taxes/TariffsFromSettings.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/NumericEdit.h"
 #include "widgets/NumericF.h"
@@ -779,12 +781,12 @@ void TGospodarii::reloadBuildings(qint64 selectIdclad, bool last)
 {
     m_buildings.clear();
     if (!Gx.isEmpty())
-        m_buildings = BuildingStore::list(Gx.idgos(), Gx.text(QStringLiteral("TIP")), taxes::BuildingTaxRates::fromSettings());
+        m_buildings = BuildingStore::list(Gx.idgos(), Gx.text(QStringLiteral("TIP")), taxes::BuildingTaxRatesFromSettings());
     m_buildingModel->setRowCount(0);
     int select = 0;
     for (int r = 0; r < m_buildings.size(); ++r) {
         const BuildingListRow &b = m_buildings[r];
-        const taxes::BuildingRow &row = b.row;
+        const records::BuildingRow &row = b.row;
         auto number = [](double v) { return Currency::fromStored(v).toPlainString(); };
         const QStringList cells = {QString::number(row.idmanual), row.adresa, row.datain.toString(QStringLiteral("dd.MM.yyyy")),
                                    b.dataouts, row.mixta, row.tipc, b.destinaties, number(double(row.suprafd)), b.anuls,
@@ -827,7 +829,7 @@ void TGospodarii::CladEditClick()
 {
     const BuildingListRow *b = currentBuilding();
     if (!b) return;
-    const taxes::BuildingRow row = b->row;
+    const records::BuildingRow row = b->row;
     core::guardEngine(ErrorHeading, [&] {
         if (BuildingsPage::EditBuilding(this, row, Gx.text(QStringLiteral("TIP")))) reloadBuildings(row.idclad);
     });
@@ -837,7 +839,7 @@ void TGospodarii::CladDelClick()
 {
     const BuildingListRow *b = currentBuilding();
     if (!b) return;
-    const taxes::BuildingRow row = b->row;
+    const records::BuildingRow row = b->row;
     core::guardEngine(ErrorHeading, [&] {
         if (BuildingsPage::DeleteBuilding(row)) reloadBuildings(0, true);
     });
@@ -847,7 +849,7 @@ void TGospodarii::CladFisaClick()
 {
     const BuildingListRow *b = currentBuilding();
     if (!b) return;
-    const taxes::BuildingRow row = b->row;
+    const records::BuildingRow row = b->row;
     core::guardEngine(ErrorHeading, [&] {
         BuildingsPage::ShowSheet(row, Gx.text(QStringLiteral("TIP")), Gx.text(QStringLiteral("SATUL")),
                                  Gx.text(QStringLiteral("NUMEP")), Gx.text(QStringLiteral("ROL")));

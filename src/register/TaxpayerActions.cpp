@@ -13,6 +13,8 @@
 
 namespace reg {
 
+using records::TaxpayerRecord;
+
 std::optional<TaxpayerOutcome> TaxpayerActions::AddGospodarie(const QStringList &localities,
                                                               const QString &shownLocality, QWidget *parent)
 {

@@ -4,6 +4,7 @@
 #include "core/ui/Errori.h"
 #include "register/AssessmentStore.h"
 #include "register/Declaration.h"
+#include "taxes/TariffsFromSettings.h"
 
 namespace reg {
 
@@ -12,7 +13,7 @@ QString RefusalText(const QString &name)
     return name + QStringLiteral(" nu are trecut ROL-ul si a fost respins.");
 }
 
-TaxpayerAssessment::TaxpayerAssessment() : TaxpayerAssessment(taxes::AssessmentTariffs::fromSettings()) {}
+TaxpayerAssessment::TaxpayerAssessment() : TaxpayerAssessment(taxes::AssessmentTariffsFromSettings()) {}
 
 TaxpayerAssessment::TaxpayerAssessment(const taxes::AssessmentTariffs &tariffs)
     : m_tariffs(tariffs), m_year(core::FiscalYear.toInt())

@@ -15,7 +15,7 @@ enum class AssessStatus { Assessed, RefusedNoRol, NotFound };
 
 struct AssessOutcome {
     AssessStatus status = AssessStatus::NotFound;
-    taxes::TaxpayerIdentity who;
+    records::TaxpayerRecord who;
     QVector<BuildingIssue> buildingIssues;
     bool assessed() const { return status == AssessStatus::Assessed; }
 };

@@ -7,6 +7,8 @@
 
 namespace reg {
 
+using records::TaxpayerRecord;
+
 void TaxpayerForm::normalise(TaxpayerRecord &r)
 {
     for (QString *s : {&r.satul, &r.rol, &r.numep, &r.strada, &r.adresa, &r.most, &r.indop, &r.obs})

@@ -18,7 +18,7 @@ class TaxpayerForm {
 public:
     // Trims and collapses blanks of the one-line texts, the heirs and the
     // observations.
-    static void normalise(TaxpayerRecord &r);
+    static void normalise(records::TaxpayerRecord &r);
     // The number of persons as the plain number a text holds (0 for none).
     static int personCount(const QString &text);
     // A code is accepted when empty, a valid personal numeric code or a
@@ -26,7 +26,7 @@ public:
     static bool codeAccepted(const QString &code);
     // The checks of "Memoreaza" in order; the duplicate questions go to the
     // message box. excludeId is the changed taxpayer (0 when adding).
-    static TaxpayerVerdict check(TaxpayerRecord &r, qint64 excludeId);
+    static TaxpayerVerdict check(records::TaxpayerRecord &r, qint64 excludeId);
 
     static QString rolQuestion();
     static QString cnpQuestion(const TaxpayerHit &hit);

@@ -4,11 +4,14 @@
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "data/TableLayouts.h"
+#include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 
 namespace reg {
+
+using records::TaxpayerRecord;
 
 namespace {
 
@@ -24,21 +27,6 @@ void exec(const QString &sql)
 QString excluding(qint64 excludeId)
 {
     return excludeId > 0 ? QStringLiteral(" AND IDGOS<>") + QString::number(excludeId) : QString();
-}
-
-// The assignments of the row's columns, values quoted.
-QString assignments(const TaxpayerRecord &r)
-{
-    const QString obs1 = r.obs.left(240), obs2 = r.obs.mid(240, 240);
-    QStringList s;
-    s << "SATUL=" + db::quote(r.satul) << "ROL=" + db::quote(r.rol) << "NUMEP=" + db::quote(r.numep)
-      << "CNP=" + db::quote(r.cnp) << "STRADA=" + db::quote(r.strada) << "ADRESA=" + db::quote(r.adresa)
-      << "NRPERS=" + QString::number(r.nrpers) << "MOST=" + db::quote(r.most) << "TIP=" + db::quote(r.tip)
-      << "SCCLAD=" + QString::number(r.scclad) << "SCCC=" + QString::number(r.sccc)
-      << "SCAUTO=" + QString::number(r.scauto) << "SCTI=" + QString::number(r.scti)
-      << "SCTE=" + QString::number(r.scte) << "OBS=" + db::quote(obs1) << "OBS2=" + db::quote(obs2)
-      << "NOTAX=" + db::quote(r.notax) << "INDOP=" + db::quote(r.indop);
-    return s.join(QStringLiteral(", "));
 }
 
 void insertEmptyRow(const QString &file, qint64 idgos)
@@ -71,34 +59,11 @@ const QVector<TaxpayerStore::DeleteStep> &TaxpayerStore::DeleteSteps()
 
 std::optional<TaxpayerRecord> TaxpayerStore::Read(qint64 idgos)
 {
-    db::TQuery q;
-    q.SQL.Add("SELECT * FROM " + table("Gospodar.dbf") + " WHERE IDGOS=" + QString::number(idgos));
-    q.Open();
-    if (q.IsEmpty()) return std::nullopt;
-    q.First();
-    auto text = [&](const char *c) { return q.FieldByName(QLatin1String(c)).AsString(); };
-    auto whole = [&](const char *c) { return int(q.FieldByName(QLatin1String(c)).AsFloat()); };
-    TaxpayerRecord r;
-    r.satul = text("SATUL");
-    r.rol = text("ROL");
-    r.numep = text("NUMEP");
-    r.cnp = text("CNP");
-    r.strada = text("STRADA");
-    r.adresa = text("ADRESA");
-    r.most = text("MOST").trimmed();
-    r.nrpers = whole("NRPERS");
-    r.tip = text("TIP");
-    r.notax = text("NOTAX");
-    r.indop = text("INDOP");
-    // OBS2 follows OBS directly; OBS is padded back to its width when
-    // OBS2 goes on, so that blanks at the cut are not lost.
-    const QString obs = text("OBS"), obs2 = text("OBS2");
-    r.obs = obs2.isEmpty() ? obs : obs.leftJustified(240, QLatin1Char(' ')) + obs2;
-    r.scclad = whole("SCCLAD");
-    r.sccc = whole("SCCC");
-    r.scauto = whole("SCAUTO");
-    r.scti = whole("SCTI");
-    r.scte = whole("SCTE");
+    const QVector<TaxpayerRecord> found = records::select<TaxpayerRecord>(
+        core::dataFile<TaxpayerRecord>(), QStringLiteral("IDGOS=?"), {db::Value::fromNumber(double(idgos))});
+    if (found.isEmpty()) return std::nullopt;
+    TaxpayerRecord r = found.first();
+    r.most = r.most.trimmed();
     return r;
 }
 
@@ -146,20 +111,10 @@ qint64 TaxpayerStore::Add(const TaxpayerRecord &r)
 {
     const qint64 id =
         core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDGOS")).trimmed().toLongLong();
-    const QString obs1 = r.obs.left(240), obs2 = r.obs.mid(240, 240);
+    TaxpayerRecord row = r;
+    row.idgos = id;
     db::Engine::Transaction tx(db::Engine::global());
-    db::TQuery q;
-    q.SQL.Add("INSERT INTO " + table("GOSPODAR.dbf"));
-    q.SQL.Add(QStringLiteral("(IDGOS, SATUL, ROL, NUMEP,CNP, STRADA, ADRESA, NRPERS, MOST, TIP, SCCLAD, SCCC, "
-                             "SCAUTO, SCTI, SCTE, OBS, OBS2, NOTAX, INDOP)"));
-    const QStringList values = {QString::number(id), db::quote(r.satul), db::quote(r.rol), db::quote(r.numep),
-                                db::quote(r.cnp), db::quote(r.strada), db::quote(r.adresa),
-                                QString::number(r.nrpers), db::quote(r.most), db::quote(r.tip),
-                                QString::number(r.scclad), QString::number(r.sccc), QString::number(r.scauto),
-                                QString::number(r.scti), QString::number(r.scte), db::quote(obs1),
-                                db::quote(obs2), db::quote(r.notax), db::quote(r.indop)};
-    q.SQL.Add("VALUES (" + values.join(QStringLiteral(", ")) + ")");
-    q.ExecSQL();
+    records::insert(core::dataFile<TaxpayerRecord>(), row);
     for (const QString &page : PageTables()) insertEmptyRow(page, id);
     tx.commit();
     return id;
@@ -169,7 +124,8 @@ void TaxpayerStore::Change(qint64 idgos, const TaxpayerRecord &r)
 {
     const QString id = QString::number(idgos);
     db::Engine::Transaction tx(db::Engine::global());
-    exec("UPDATE " + table("GOSPODAR.dbf") + " SET " + assignments(r) + " WHERE IDGOS=" + id);
+    records::update(core::dataFile<TaxpayerRecord>(), records::valuesExcept(r, {QStringLiteral("IDGOS")}),
+                    QStringLiteral("IDGOS=?"), {db::Value::fromNumber(double(idgos))});
     // The taxpayer's own debt lines and balances follow its locality and
     // ROL; they are found by IDGOS, so another taxpayer that shares the old
     // pair keeps its rows as they are.

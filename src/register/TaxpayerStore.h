@@ -4,6 +4,7 @@
 // every row of every table that belongs to it. Each write runs in one
 // engine transaction.
 #pragma once
+#include "data/records/Gospodar.h"
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -11,18 +12,6 @@
 #include <optional>
 
 namespace reg {
-
-// The identification of a taxpayer as Gospodar.dbf holds it.
-struct TaxpayerRecord {
-    QString satul, rol, numep, cnp, strada, adresa, most;
-    int nrpers = 1;
-    QString tip = QStringLiteral("FIZICA");
-    QString notax = QStringLiteral("NU");
-    QString indop;
-    QString obs;    // up to 480 characters: OBS holds 1-240, OBS2 241-480
-    int scclad = 0, sccc = 0, scauto = 0, scti = 0, scte = 0;
-    bool operator==(const TaxpayerRecord &) const = default;
-};
 
 // Another taxpayer with the same personal or fiscal code.
 struct TaxpayerHit {
@@ -32,7 +21,7 @@ struct TaxpayerHit {
 
 class TaxpayerStore {
 public:
-    static std::optional<TaxpayerRecord> Read(qint64 idgos);
+    static std::optional<records::TaxpayerRecord> Read(qint64 idgos);
 
     // The roll number offered to a new taxpayer: the greatest ROL made of
     // digits only, plus one; "1" for a register without one.
@@ -42,13 +31,13 @@ public:
     // The first other taxpayer with this CNP.
     static std::optional<TaxpayerHit> FindCnp(const QString &cnp, qint64 excludeId);
 
-    // Takes the next IDGOS and writes the row with the taxpayer's six
+    // Takes the next IDGOS (the row's own is not used) and writes the row with the taxpayer's six
     // all-zero declaration rows (Pag1, Pag4 to Pag8). Returns the id.
-    static qint64 Add(const TaxpayerRecord &r);
+    static qint64 Add(const records::TaxpayerRecord &r);
     // Rewrites the row and carries the locality and ROL into the
     // taxpayer's own debt lines and balances (by IDGOS). Receipts and
     // documents keep what they were written with.
-    static void Change(qint64 idgos, const TaxpayerRecord &r);
+    static void Change(qint64 idgos, const records::TaxpayerRecord &r);
     // Deletes every row of the taxpayer from the tables below, all or
     // nothing. progress gets the position (0-100) after some of them.
     static void Delete(qint64 idgos, const std::function<void(int)> &progress = {});

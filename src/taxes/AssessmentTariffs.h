@@ -1,10 +1,9 @@
-// The tariffs, bonus percentages and switches the yearly assessment uses,
-// read by control name from the administration settings once per run.
+// The tariffs, bonus percentages and switches the yearly assessment uses
+// (read from the administration settings once per run by
+// TariffsFromSettings).
 #pragma once
 #include "platform/Currency.h"
 #include "taxes/BuildingTax.h"
-
-namespace core { class AdminSettings; }
 
 namespace taxes {
 
@@ -25,9 +24,6 @@ struct AssessmentTariffs {
     bool bonusCompanies = false; // BonifPJ
     bool noLateIncreases = false;
     BuildingTaxRates building;
-
-    static AssessmentTariffs fromSettings(const core::AdminSettings &settings);
-    static AssessmentTariffs fromSettings();
 };
 
 // A floating rate as a four-decimal value (ties to even).

@@ -1,26 +1,36 @@
 // Balance rows of one taxpayer during an assessment.
 #include "taxes/Balances.h"
+#include "core/AppState.h"
 #include "taxes/AssessmentMoney.h"
 #include <QStringList>
 
 namespace taxes {
 
+using records::BalanceRow;
+using records::DebtRow;
+
 const QStringList &MainTaxGroups()
 {
-    static const QStringList groups = {
-        QStringLiteral("Impozit pe cladiri"), QStringLiteral("Impozit pe teren intravilan"),
-        QStringLiteral("Impozit pe teren extravilan"), QStringLiteral("Impozit pe mijloace de transport")};
+    static const QStringList groups = core::TaxKindNames.mid(0, 4);
     return groups;
 }
 
-bool BalanceRow::sameStoredValues(const BalanceRow &o) const
+QHash<QString, ReceiptSums> SumReceipts(const QVector<records::ReceiptRow> &lines)
 {
-    return suma == o.suma && rest == o.rest && reduc == o.reduc && scutire == o.scutire
-        && dator == o.dator && depoz == o.depoz && major == o.major && datori == o.datori
-        && depozi == o.depozi && majori == o.majori;
+    QHash<QString, ReceiptSums> out;
+    for (const records::ReceiptRow &l : lines) {
+        if (!MainTaxGroups().contains(l.grupa)) continue;
+        ReceiptSums &s = out[l.grupa];
+        s.rest += l.restanta;
+        s.majorRest += l.majorest;
+        s.depozit += l.depozit;
+        s.curent += l.curent;
+        s.major += l.major;
+    }
+    return out;
 }
 
-BalanceSet::BalanceSet(const TaxpayerIdentity &who, QVector<BalanceRow> existing) : m_who(who)
+BalanceSet::BalanceSet(const records::TaxpayerRecord &who, QVector<BalanceRow> existing) : m_who(who)
 {
     for (BalanceRow &r : existing) m_entries.append({r, r, false});
 }

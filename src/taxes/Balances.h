@@ -2,6 +2,9 @@
 // opening arrears, credit and increases of the four main taxes, and the
 // recomputation of every group's balance from its debt lines and receipts.
 #pragma once
+#include "data/records/Chitante.h"
+#include "data/records/Gospodar.h"
+#include "data/records/SoldCalc.h"
 #include "platform/Currency.h"
 #include "taxes/DebtLines.h"
 #include <QHash>
@@ -13,20 +16,14 @@ namespace taxes {
 // The four main tax groups, in the order the balances walk them.
 const QStringList &MainTaxGroups();
 
-struct BalanceRow {
-    qint64 idres = 0;
-    qint64 idgos = 0;
-    QString satul, rol, grupa;
-    qint64 suma = 0, rest = 0, reduc = 0, scutire = 0, dator = 0, depoz = 0, major = 0;
-    qint64 datori = 0, depozi = 0, majori = 0;
-    QString tip;
-    bool sameStoredValues(const BalanceRow &o) const;
-};
-
 // A taxpayer's receipt sums of one main group.
 struct ReceiptSums {
     qint64 rest = 0, majorRest = 0, depozit = 0, curent = 0, major = 0;
 };
+
+// The sums of receipt lines by main group (lines of other groups left out):
+// each part of a group's sums is the total of that column over its lines.
+QHash<QString, ReceiptSums> SumReceipts(const QVector<records::ReceiptRow> &lines);
 
 struct OpeningBalance {
     QString group;
@@ -35,24 +32,24 @@ struct OpeningBalance {
 
 class BalanceSet {
 public:
-    BalanceSet(const TaxpayerIdentity &who, QVector<BalanceRow> existing);
+    BalanceSet(const records::TaxpayerRecord &who, QVector<records::BalanceRow> existing);
 
     // Puts the opening values in the group's row (a new row when the group
     // has none; an existing group with a row of TIP "A" stays unchanged).
     void setOpening(const OpeningBalance &opening);
     // Recomputes every main group's row from the debt lines of the
     // taxpayer and the receipt sums; bonus percentages by group.
-    void recompute(const QVector<DebtRow> &lines, const QHash<QString, ReceiptSums> &receipts,
+    void recompute(const QVector<records::DebtRow> &lines, const QHash<QString, ReceiptSums> &receipts,
                    const QHash<QString, Currency> &bonusPercent);
 
-    QVector<BalanceRow> rows() const;
-    QVector<BalanceRow> inserted() const;
-    QVector<BalanceRow> updated() const;
+    QVector<records::BalanceRow> rows() const;
+    QVector<records::BalanceRow> inserted() const;
+    QVector<records::BalanceRow> updated() const;
 
 private:
     int find(const QString &group) const;
-    struct Entry { BalanceRow row, original; bool isNew = false; };
-    TaxpayerIdentity m_who;
+    struct Entry { records::BalanceRow row, original; bool isNew = false; };
+    records::TaxpayerRecord m_who;
     QVector<Entry> m_entries;
 };
 

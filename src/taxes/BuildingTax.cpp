@@ -1,13 +1,13 @@
 // Building tax: fixed tables, the four branches and the sheet lines.
 #include "taxes/BuildingTax.h"
 #include "core/AdminSettings.h"
-#include "core/AppState.h"
 #include "core/Computation.h"
 #include "platform/Dates.h"
-#include "platform/db/dataset/TDataSet.h"
 #include <cmath>
 
 namespace taxes {
+
+using records::BuildingRow;
 
 namespace {
 
@@ -37,68 +37,6 @@ int zoneIndex(const QString &zone)
 }
 
 } // namespace
-
-BuildingRow BuildingRow::fromDataSet(db::TDataSet &ds)
-{
-    BuildingRow r;
-    auto text = [&](const char *n) { return ds.FieldByName(n).AsString(); };
-    auto num = [&](const char *n) { return (long double)ds.FieldByName(n).AsFloat(); };
-    auto whole = [&](const char *n) { return int(ds.FieldByName(n).AsInteger()); };
-    auto date = [&](const char *n) { return ds.FieldByName(n).AsDateTime(); };
-    r.idgos = ds.FieldByName("IDGOS").AsInteger();
-    r.idclad = ds.FieldByName("IDCLAD").AsInteger();
-    r.adresa = text("ADRESA");
-    r.idmanual = ds.FieldByName("IDMANUAL").AsInteger();
-    r.mixta = text("MIXTA");
-    r.apt8 = text("APT8");
-    r.tipc = text("TIPC");
-    r.actagr = text("ACTAGR");
-    r.dataeval = date("DATAEVAL");
-    r.valoaren = num("VALOAREN");
-    r.destinatie = whole("DESTINATIE");
-    r.zona = text("ZONA");
-    r.rang = whole("RANG");
-    r.suprafd = num("SUPRAFD");
-    r.anul = whole("ANUL");
-    r.codmat = whole("CODMAT");
-    r.cuutil = text("CUUTIL");
-    r.valoarejr = num("VALOAREJR");
-    r.datadob = date("DATADOB");
-    r.datain = date("DATAIN");
-    r.obsin = text("OBSIN");
-    r.datavanz = date("DATAVANZ");
-    r.dataout = date("DATAOUT");
-    r.obsout = text("OBSOUT");
-    return r;
-}
-
-bool BuildingRow::isOut() const
-{
-    return dataout.isValid() && dataout > QDate(1900, 4, 9);
-}
-
-BuildingTaxRates BuildingTaxRates::fromSettings(const core::AdminSettings &s)
-{
-    BuildingTaxRates r;
-    r.inflation = s.floating("RataInfE");
-    r.inflationResidentialPF = s.checked("RataInfPFR");
-    r.inflationNonResidentialPF = s.checked("RataInfPFN");
-    r.inflationPJ = s.checked("RataInfPJ");
-    r.cotaCRPF = s.floating("CotaCRPF");
-    r.cotaCNPF = s.floating("CotaCNPF");
-    r.cotaCRPJ = s.floating("CotaCRPJ");
-    r.cotaCNPJ = s.floating("CotaCNPJ");
-    r.evalYears = int(std::trunc(double(s.floating("EvalPJAni"))));
-    r.evalYearsText = s.text("EvalPJAni");
-    r.majHCL = s.floating("MajHCL");
-    r.workingYear = core::FiscalYear.toInt();
-    return r;
-}
-
-BuildingTaxRates BuildingTaxRates::fromSettings()
-{
-    return fromSettings(core::AdminSettings::instance());
-}
 
 qint64 BuildingTaxResult::roundedTax() const
 {
@@ -389,7 +327,7 @@ long double ComputeBuildingTax(long double &Tax, const QString &PersonType, cons
                                long double CompanyResidentialValue,
                                long double NonResidentialValue, int Destination, int Material,
                                int Rank, int YearBuilt, const QDate &EvaluationDate,
-                               const QDate &EntryDate, bool InBlockOfFlats)
+                               const QDate &EntryDate, bool InBlockOfFlats, const BuildingTaxRates &rates)
 {
     BuildingRow row;
     row.tipc = Kind;
@@ -406,7 +344,7 @@ long double ComputeBuildingTax(long double &Tax, const QString &PersonType, cons
     row.dataeval = EvaluationDate;
     row.datain = EntryDate;
     row.apt8 = InBlockOfFlats ? QStringLiteral("DA") : QStringLiteral("NU");
-    const BuildingTaxResult r = ComputeBuildingTax(PersonType, row, BuildingTaxRates::fromSettings());
+    const BuildingTaxResult r = ComputeBuildingTax(PersonType, row, rates);
     Tax = r.tax;
     return r.taxableValue;
 }

@@ -2,50 +2,15 @@
 // value per square metre, zone and rank and age, the four branches by
 // person type and use, and the lines of its calculation sheet.
 #pragma once
+#include "data/records/Pag2.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
-namespace core { class AdminSettings; }
-namespace db { class TDataSet; }
-
 namespace taxes {
 
-// One row of Pag2.dbf as stored.
-struct BuildingRow {
-    qint64 idgos = 0;
-    qint64 idclad = 0;
-    QString adresa;
-    qint64 idmanual = 0;
-    QString mixta;
-    QString apt8;
-    QString tipc;
-    QString actagr;
-    QDate dataeval;
-    long double valoaren = 0;
-    int destinatie = 0;
-    QString zona;
-    int rang = 0;
-    long double suprafd = 0;
-    int anul = 0;
-    int codmat = 0;
-    QString cuutil;
-    long double valoarejr = 0;
-    QDate datadob;
-    QDate datain;
-    QString obsin;
-    QDate datavanz;
-    QDate dataout;
-    QString obsout;
-
-    // The current row of a dataset over Pag2.dbf.
-    static BuildingRow fromDataSet(db::TDataSet &ds);
-    // Out of the register: DATAOUT after 9 April 1900.
-    bool isOut() const;
-};
-
-// Rates and switches of the administration settings, read once per call
-// (or once per run of the assessment).
+// Rates and switches of the administration settings (read by
+// TariffsFromSettings), passed to each computation.
 struct BuildingTaxRates {
     long double inflation = 0;          // RataInfE
     bool inflationResidentialPF = false; // RataInfPFR
@@ -56,9 +21,6 @@ struct BuildingTaxRates {
     QString evalYearsText = QStringLiteral("3");
     long double majHCL = 0;             // MajHCL
     int workingYear = 2022;             // FiscalYear
-
-    static BuildingTaxRates fromSettings(const core::AdminSettings &settings);
-    static BuildingTaxRates fromSettings();   // the process's settings
 };
 
 enum class BuildingTaxIssue {
@@ -98,20 +60,20 @@ QString MaterialText(int material, bool naturalPerson);
 
 // The computation. `sheet`, when given, receives the lines of the
 // calculation sheet (header included, texts from `texts`).
-BuildingTaxResult ComputeBuildingTax(const QString &personType, const BuildingRow &row,
+BuildingTaxResult ComputeBuildingTax(const QString &personType, const records::BuildingRow &row,
                                      const BuildingTaxRates &rates,
                                      QStringList *sheet = nullptr,
                                      const BuildingSheetTexts &texts = {});
 
-// The routine as the other windows call it: the columns one by one, the
-// rates from the administration settings; returns the taxable value.
+// The routine as the other windows call it: the columns one by one;
+// returns the taxable value.
 long double ComputeBuildingTax(long double &Tax, const QString &PersonType, const QString &Kind,
                                const QString &Utilities, const QString &Zone,
                                const QString &Agricultural, long double Area,
                                long double CompanyResidentialValue,
                                long double NonResidentialValue, int Destination, int Material,
                                int Rank, int YearBuilt, const QDate &EvaluationDate,
-                               const QDate &EntryDate, bool InBlockOfFlats);
+                               const QDate &EntryDate, bool InBlockOfFlats, const BuildingTaxRates &rates);
 
 // "0.00" / "0" of the sheet: half away from zero, binary noise removed.
 QString sheetNumber(long double value, int decimals);

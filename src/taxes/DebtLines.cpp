@@ -4,14 +4,9 @@
 
 namespace taxes {
 
-bool DebtRow::sameStoredValues(const DebtRow &o) const
-{
-    return dindata == o.dindata && satul == o.satul && suma == o.suma && rest == o.rest
-        && reduc == o.reduc && um == o.um && cant == o.cant && reducp == o.reducp
-        && scutit == o.scutit && suma2 == o.suma2 && restini == o.restini;
-}
+using records::DebtRow;
 
-DebtLineSet::DebtLineSet(const TaxpayerIdentity &who, int fiscalYear, QVector<DebtRow> existing)
+DebtLineSet::DebtLineSet(const records::TaxpayerRecord &who, int fiscalYear, QVector<DebtRow> existing)
     : m_who(who), m_year(fiscalYear)
 {
     m_entries.reserve(existing.size() + 16);

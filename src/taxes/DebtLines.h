@@ -3,6 +3,8 @@
 // the rule that keeps what was collected, and posting or dropping it. The
 // changes are written afterwards by the assessment store.
 #pragma once
+#include "data/records/Datorii.h"
+#include "data/records/Gospodar.h"
 #include "platform/Currency.h"
 #include <QDate>
 #include <QString>
@@ -10,40 +12,16 @@
 
 namespace taxes {
 
-struct DebtRow {
-    qint64 iddat = 0;
-    qint64 idgos = 0;
-    QDate dindata;
-    QString satul, rol, grupa, denum, docjus;
-    bool hasNr = false;
-    qint64 nr = 0;
-    qint64 suma = 0, rest = 0, reduc = 0;
-    QString um;
-    Currency cant;
-    qint64 reducp = 0, scutit = 0;
-    QString tip;
-    qint64 suma2 = 0, restini = 0;
-
-    // Something was collected on the line.
-    bool collected() const { return suma != suma2 || rest != restini; }
-    bool sameStoredValues(const DebtRow &o) const;
-};
-
-struct TaxpayerIdentity {
-    qint64 idgos = 0;
-    QString satul, rol, numep, cnp, tip;
-};
-
 class DebtLineSet {
 public:
-    DebtLineSet(const TaxpayerIdentity &who, int fiscalYear, QVector<DebtRow> existing);
+    DebtLineSet(const records::TaxpayerRecord &who, int fiscalYear, QVector<records::DebtRow> existing);
 
     // Positions on the assessed line (group, text, "A"), appending it when
     // missing; sets DINDATA (1 January; an arrears line: 31 December of the
     // previous year, on new lines only). Returns the pending row.
-    DebtRow &open(bool arrears, const QString &group, const QString &text);
+    records::DebtRow &open(bool arrears, const QString &group, const QString &text);
     bool lineExisted() const { return m_existed; }
-    DebtRow &current() { return m_pending; }
+    records::DebtRow &current() { return m_pending; }
     // Current-year amount: SUMA2 := the amount rounded to whole lei,
     // SUMA := SUMA2 + what was already collected.
     void setCurrentAmount(Currency amount);
@@ -52,25 +30,25 @@ public:
     void post();
 
     // Every line of the taxpayer as it now stands (deleted ones left out).
-    QVector<DebtRow> rows() const;
+    QVector<records::DebtRow> rows() const;
     // Changes against the rows read.
-    QVector<DebtRow> inserted() const;
-    QVector<DebtRow> updated() const;
+    QVector<records::DebtRow> inserted() const;
+    QVector<records::DebtRow> updated() const;
     QVector<qint64> deleted() const;
 
 private:
     struct Entry {
-        DebtRow row;
-        DebtRow original;
+        records::DebtRow row;
+        records::DebtRow original;
         bool isNew = false;
         bool isDeleted = false;
     };
-    TaxpayerIdentity m_who;
+    records::TaxpayerRecord m_who;
     int m_year;
     QVector<Entry> m_entries;
     int m_index = -1;          // entry of the pending line, -1 for a new one
     bool m_existed = false;
-    DebtRow m_pending;
+    records::DebtRow m_pending;
 };
 
 } // namespace taxes

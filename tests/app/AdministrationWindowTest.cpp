@@ -348,8 +348,8 @@ TEST_F(Administration, LocalitiesAddedChangedAndDeleted)
     combo("ComboBox2")->setCurrentText("B");
     combo("ComboBox3")->setCurrentText("III");
     QString name;
-    Locality proposed;
-    f.RunLocalityDialog = [&](const QString &title, Locality &v) {
+    records::Locality proposed;
+    f.RunLocalityDialog = [&](const QString &title, records::Locality &v) {
         proposed = v;
         reg::TAddZonaF d(&f);
         d.BeforeShow(title, v.id);

@@ -178,8 +178,8 @@ TEST(Notices, InsertNoticeStoresTheRowAsTyped)
     initFolders();
     data::createIfMissing(folders().data, "Instiintari.dbf");
     setUserName("CASIER \"1\"");
-    NoticeRow row{57, 12, QDate(2022, 3, 10), Currency::fromText("149.5"), "1234", "POP \"ZIS\" ION",
-                  "1800101221144", "Morii", "nr. 5"};
+    records::NoticeRow row{57, 12, QDate(2022, 3, 10), Currency::fromText("149.5"), "1234", "POP \"ZIS\" ION",
+                  "1800101221144", "Morii", "nr. 5", 0, {}};
     EXPECT_EQ(InsertNotice(row), 1);
     row.number = 13;
     EXPECT_EQ(InsertNotice(row), 2);

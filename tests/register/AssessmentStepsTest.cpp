@@ -13,13 +13,13 @@ Currency lei(qint64 n) { return Currency::fromLei(n); }
 Currency dec(const char *t) { return Currency::fromText(t); }
 
 struct Result {
-    QVector<taxes::DebtRow> rows;
-    QVector<taxes::BalanceRow> balances;
-    ExemptionRow exemption;
+    QVector<records::DebtRow> rows;
+    QVector<records::BalanceRow> balances;
+    records::ExemptionRow exemption;
     int inserted = 0, updated = 0, deleted = 0;
-    const taxes::DebtRow *find(const QString &denum) const
+    const records::DebtRow *find(const QString &denum) const
     {
-        for (const taxes::DebtRow &r : rows)
+        for (const records::DebtRow &r : rows)
             if (r.denum == denum) return &r;
         return nullptr;
     }
@@ -28,12 +28,16 @@ struct Result {
 TaxpayerDeclaration taxpayer()
 {
     TaxpayerDeclaration d;
-    d.who = {1, "BIRLOVA", "1", "ION", "", "FIZICA"};
+    d.who.idgos = 1;
+    d.who.satul = "BIRLOVA";
+    d.who.rol = "1";
+    d.who.numep = "ION";
+    d.who.tip = "FIZICA";
     return d;
 }
 
-Result run(const TaxpayerDeclaration &d, const taxes::AssessmentTariffs &t, QVector<taxes::DebtRow> existing = {},
-           QVector<taxes::BalanceRow> balances = {}, QHash<QString, taxes::ReceiptSums> receipts = {})
+Result run(const TaxpayerDeclaration &d, const taxes::AssessmentTariffs &t, QVector<records::DebtRow> existing = {},
+           QVector<records::BalanceRow> balances = {}, QHash<QString, taxes::ReceiptSums> receipts = {})
 {
     AssessmentRun r(d, t, std::move(existing), std::move(balances), std::move(receipts), 2022);
     r.run();
@@ -56,12 +60,12 @@ TEST(AssessmentSteps, LandTaxRoundsOnceAndFullExemptionRemovesTheLine)
         {"24.9998", 0, 12, 0}, {"25", 0, 13, 0}, {"30", 0, 15, 0}, {"30", 100, -1, 15}, {"30", 50, 8, 7}};
     for (const auto &c : cases) {
         TaxpayerDeclaration d = taxpayer();
-        d.scte = c.percent;
+        d.who.scte = c.percent;
         d.pag1.set("L1A", 0.5);
         taxes::AssessmentTariffs t = tariffs();
         t.ec[1][0] = dec(c.tariff);
         const Result r = run(d, t);
-        const taxes::DebtRow *l = r.find("Teren arabil");
+        const records::DebtRow *l = r.find("Teren arabil");
         if (c.suma < 0) {
             EXPECT_EQ(l, nullptr) << c.tariff;
         } else {
@@ -103,7 +107,7 @@ TEST(AssessmentSteps, VehiclesByClass)
         {"Auto neinmat. cu cap.cil.neevidentiabila", 100, 10, "buc", "2"},
     };
     for (const auto &c : cases) {
-        const taxes::DebtRow *l = r.find(c.denum);
+        const records::DebtRow *l = r.find(c.denum);
         ASSERT_NE(l, nullptr) << c.denum;
         EXPECT_EQ(l->grupa, "Impozit pe mijloace de transport");
         EXPECT_EQ(l->suma2, c.suma) << c.denum;
@@ -127,7 +131,7 @@ TEST(AssessmentSteps, AmountsAlreadyCollectedStayCollected)
     d.pag8.set("LIN7", 120);   // arrears of "Concesionari"
     taxes::AssessmentTariffs t = tariffs();
     t.alte[1] = lei(48);       // 120 lei
-    taxes::DebtRow old;
+    records::DebtRow old;
     old.iddat = 7;
     old.idgos = 1;
     old.grupa = old.denum = "Concesionari";
@@ -138,7 +142,7 @@ TEST(AssessmentSteps, AmountsAlreadyCollectedStayCollected)
     old.rest = 60;
     old.restini = 100;
     Result r = run(d, t, {old});
-    const taxes::DebtRow *l = r.find("Concesionari");
+    const records::DebtRow *l = r.find("Concesionari");
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->suma2, 120);
     EXPECT_EQ(l->suma, 80);
@@ -174,7 +178,7 @@ TEST(AssessmentSteps, BalanceRules)
     d.pag8.set("LIN2", 50);   // opening arrears of buildings
     QHash<QString, taxes::ReceiptSums> receipts;
     receipts["Impozit pe mijloace de transport"] = {10, 2, 5, 30, 4};
-    taxes::BalanceRow frozen;
+    records::BalanceRow frozen;
     frozen.idres = 3;
     frozen.idgos = 1;
     frozen.grupa = "Impozit pe cladiri";
@@ -188,7 +192,7 @@ TEST(AssessmentSteps, BalanceRules)
     EXPECT_EQ(r.balances[0].dator, 7);
     // No debt line but receipts of the year: SUMA 0, a negative REST, the
     // increases paid count as credit.
-    const taxes::BalanceRow &v = r.balances[3];
+    const records::BalanceRow &v = r.balances[3];
     EXPECT_EQ(v.grupa, "Impozit pe mijloace de transport");
     EXPECT_EQ(v.suma, 0);
     EXPECT_EQ(v.rest, -30);

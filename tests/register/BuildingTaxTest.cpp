@@ -14,9 +14,9 @@ using namespace reg;
 
 namespace {
 
-taxes::BuildingRow residential()
+records::BuildingRow residential()
 {
-    taxes::BuildingRow r;
+    records::BuildingRow r;
     r.tipc = "R";
     r.destinatie = 1;
     r.codmat = 0;
@@ -40,7 +40,7 @@ taxes::BuildingTaxRates rates()
 struct Case {
     const char *name;
     QString person;
-    std::function<void(taxes::BuildingRow &, taxes::BuildingTaxRates &)> change;
+    std::function<void(records::BuildingRow &, taxes::BuildingTaxRates &)> change;
     long double value;
     long double tax;
 };
@@ -50,53 +50,53 @@ struct Case {
 TEST(BuildingTax, WorkedCasesOfEveryBranch)
 {
     const Case cases[] = {
-        {"residential natural person", "FIZICA", [](taxes::BuildingRow &, taxes::BuildingTaxRates &) {}, 216000, 216},
-        {"in a block of flats", "FIZICA", [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.apt8 = "DA"; }, 207000, 207},
+        {"residential natural person", "FIZICA", [](records::BuildingRow &, taxes::BuildingTaxRates &) {}, 216000, 216},
+        {"in a block of flats", "FIZICA", [](records::BuildingRow &b, taxes::BuildingTaxRates &) { b.apt8 = "DA"; }, 207000, 207},
         {"attic lived in, wood, no utilities", "FIZICA",
-         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.destinatie = 3; b.codmat = 1; b.cuutil = "NU"; b.anul = 2000; },
+         [](records::BuildingRow &b, taxes::BuildingTaxRates &) { b.destinatie = 3; b.codmat = 1; b.cuutil = "NU"; b.anul = 2000; },
          150 * 100 * 2.40L, 36},
-        {"year built unknown", "FIZICA", [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.anul = 0; }, 240000, 240},
-        {"built 1920: age 102", "FIZICA", [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.anul = 1920; }, 120000, 120},
+        {"year built unknown", "FIZICA", [](records::BuildingRow &b, taxes::BuildingTaxRates &) { b.anul = 0; }, 240000, 240},
+        {"built 1920: age 102", "FIZICA", [](records::BuildingRow &b, taxes::BuildingTaxRates &) { b.anul = 1920; }, 120000, 120},
         {"inflation ticked for residential", "FIZICA",
-         [](taxes::BuildingRow &, taxes::BuildingTaxRates &r) { r.inflation = 5; r.inflationResidentialPF = true; }, 226800, 226.8L},
+         [](records::BuildingRow &, taxes::BuildingTaxRates &r) { r.inflation = 5; r.inflationResidentialPF = true; }, 226800, 226.8L},
         {"inflation not ticked for residential", "FIZICA",
-         [](taxes::BuildingRow &, taxes::BuildingTaxRates &r) { r.inflation = 5; r.inflationNonResidentialPF = true; }, 216000, 216},
+         [](records::BuildingRow &, taxes::BuildingTaxRates &r) { r.inflation = 5; r.inflationNonResidentialPF = true; }, 216000, 216},
         {"company residential, evaluation valid", "JURIDICA",
-         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.valoarejr = 50000; b.dataeval = QDate(2019, 3, 15); b.actagr = "DA"; },
+         [](records::BuildingRow &b, taxes::BuildingTaxRates &) { b.valoarejr = 50000; b.dataeval = QDate(2019, 3, 15); b.actagr = "DA"; },
          50000, 50},
         {"company residential, evaluation expired", "JURIDICA",
-         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.valoarejr = 50000; b.dataeval = QDate(2018, 12, 31); }, 50000, 2500},
+         [](records::BuildingRow &b, taxes::BuildingTaxRates &) { b.valoarejr = 50000; b.dataeval = QDate(2018, 12, 31); }, 50000, 2500},
         {"natural non-residential, evaluated", "FIZICA",
-         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = "N"; b.valoaren = 80000; b.dataeval = QDate(2019, 1, 1); },
+         [](records::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = "N"; b.valoaren = 80000; b.dataeval = QDate(2019, 1, 1); },
          80000, 320},
         {"natural non-residential, agricultural", "FIZICA",
-         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &r) {
+         [](records::BuildingRow &b, taxes::BuildingTaxRates &r) {
              b.tipc = "N"; b.valoaren = 80000; b.dataeval = QDate(2019, 1, 1); b.actagr = "DA"; r.cotaCNPF = 1; },
          80000, 320},
         {"natural non-residential, not evaluated: 2 % of the area value", "FIZICA",
-         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = "N"; b.actagr = "DA"; }, 216000, 4320},
+         [](records::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = "N"; b.actagr = "DA"; }, 216000, 4320},
         {"natural non-residential ignores the council increase", "FIZICA",
-         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &r) { b.tipc = "N"; b.valoaren = 80000; b.dataeval = QDate(2019, 1, 1); r.majHCL = 20; },
+         [](records::BuildingRow &b, taxes::BuildingTaxRates &r) { b.tipc = "N"; b.valoaren = 80000; b.dataeval = QDate(2019, 1, 1); r.majHCL = 20; },
          80000, 320},
         {"company non-residential with council increase 20 %", "JURIDICA",
-         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &r) { b.tipc = "N"; b.valoaren = 25000; b.dataeval = QDate(2021, 1, 1); r.majHCL = 20; },
+         [](records::BuildingRow &b, taxes::BuildingTaxRates &r) { b.tipc = "N"; b.valoaren = 25000; b.dataeval = QDate(2021, 1, 1); r.majHCL = 20; },
          25000, 120},
         {"company non-residential, agricultural", "JURIDICA",
-         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &r) {
+         [](records::BuildingRow &b, taxes::BuildingTaxRates &r) {
              b.tipc = "N"; b.valoaren = 25000; b.dataeval = QDate(2021, 1, 1); b.actagr = "DA"; r.cotaCNPJ = 1; },
          25000, 100},
         {"company non-residential, expired", "JURIDICA",
-         [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = "N"; b.valoaren = 25000; b.dataeval = QDate(2018, 6, 1); },
+         [](records::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = "N"; b.valoaren = 25000; b.dataeval = QDate(2018, 6, 1); },
          25000, 1250},
-        {"bought in the working year", "FIZICA", [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.datain = QDate(2022, 2, 1); },
+        {"bought in the working year", "FIZICA", [](records::BuildingRow &b, taxes::BuildingTaxRates &) { b.datain = QDate(2022, 2, 1); },
          216000, 0},
-        {"entered after the working year", "FIZICA", [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.datain = QDate(2023, 2, 1); },
+        {"entered after the working year", "FIZICA", [](records::BuildingRow &b, taxes::BuildingTaxRates &) { b.datain = QDate(2023, 2, 1); },
          216000, 216},
-        {"empty kind counts as residential", "FIZICA", [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = ""; }, 216000, 216},
-        {"kind M of older data", "FIZICA", [](taxes::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = "M"; }, 0, 0},
+        {"empty kind counts as residential", "FIZICA", [](records::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = ""; }, 216000, 216},
+        {"kind M of older data", "FIZICA", [](records::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = "M"; }, 0, 0},
     };
     for (const Case &c : cases) {
-        taxes::BuildingRow b = residential();
+        records::BuildingRow b = residential();
         taxes::BuildingTaxRates r = rates();
         c.change(b, r);
         const taxes::BuildingTaxResult res = taxes::ComputeBuildingTax(c.person, b, r);
@@ -129,7 +129,7 @@ TEST(BuildingTax, FixedTablesAndRowsOutsideThem)
     EXPECT_EQ(taxes::BuildingAgeCoefficient(2030, 2022), 1);
 
     // A stored zone or rank outside the tables is not guessed: tax 0, flagged.
-    taxes::BuildingRow b = residential();
+    records::BuildingRow b = residential();
     b.zona = "E";
     taxes::BuildingTaxResult r = taxes::ComputeBuildingTax("FIZICA", b, rates());
     EXPECT_EQ(r.issue, taxes::BuildingTaxIssue::ZoneRankOutside);
@@ -148,7 +148,7 @@ TEST(BuildingTax, FixedTablesAndRowsOutsideThem)
 
 TEST(BuildingTax, SheetMarksAnUnknownYear)
 {
-    taxes::BuildingRow b = residential();
+    records::BuildingRow b = residential();
     b.anul = 0;
     QStringList lines;
     taxes::ComputeBuildingTax("FIZICA", b, rates(), &lines);
@@ -175,7 +175,7 @@ QByteArray crlf(const QStringList &lines)
     return b;
 }
 
-QByteArray sheetOf(const QString &person, const taxes::BuildingRow &row, const taxes::BuildingTaxRates &r)
+QByteArray sheetOf(const QString &person, const records::BuildingRow &row, const taxes::BuildingTaxRates &r)
 {
     platform::OpenRecorder opened;
     const taxes::BuildingSheetTexts t = SheetTextsFor(row, person == "FIZICA", "BIRLOVA", "POPESCU ION", "101");
@@ -194,7 +194,7 @@ TEST(BuildingTax, CalculationSheetsByteForByte)
     core::initFolders();
     const QString stars(67, '*');
 
-    taxes::BuildingRow b = residential();
+    records::BuildingRow b = residential();
     b.apt8 = "DA";
     taxes::BuildingTaxRates r = rates();
     r.inflation = 5;

@@ -6,6 +6,7 @@
 #include "core/ui/Balloon.h"
 #include "core/ui/Errori.h"
 #include "register/BuildingStore.h"
+#include "register/BuildingsPage.h"
 #include "register/TCladAddF.h"
 #include "widgets/NumericF.h"
 #include <QCheckBox>
@@ -157,7 +158,7 @@ TEST_F(Buildings, RowsWrittenChangedAndDeleted)
     EXPECT_EQ(list[1].impozit, 0);
 
     // Change and delete through the page's operations.
-    taxes::BuildingRow row = BuildingStore::rows(co).first();
+    records::BuildingRow row = BuildingStore::rows(co).first();
     c.valoareJR3 = 2000;
     BuildingStore::update(row.idclad, co, c, "B", 2);
     EXPECT_EQ(BuildingStore::rows(co).first().valoarejr, 2000);

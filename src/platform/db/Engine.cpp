@@ -1,6 +1,7 @@
 // The engine facade: private folder, name resolution, table cache,
 // statement scopes and transactions.
 #include "platform/db/Engine.h"
+#include "platform/db/exec/Executor.h"
 #include "platform/db/storage/FileLock.h"
 #include "platform/FileResolve.h"
 #include <QDir>
@@ -103,6 +104,11 @@ void Engine::closeAll()
 {
     if (m_inTransaction) rollback();
     m_tables.clear();
+}
+
+int Engine::appendRows(const QString &path, const QStringList &columns, const QVector<QVector<Value>> &rows)
+{
+    return db::appendRows(*this, path, columns, rows);
 }
 
 Engine &Engine::global()

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
     // exclusively or replaced).
     void closeTable(const QString &path);
     void closeAll();
+
+    // Appends rows to a table in one statement, the values of each row for
+    // the named columns in order (the others NULL): the bulk append of the
+    // application, which never writes a table file itself.
+    int appendRows(const QString &path, const QStringList &columns, const QVector<QVector<Value>> &rows);
 
     // Everything a statement writes through it is atomic: the tables it
     // writes are locked and journaled until commit(); destroyed without

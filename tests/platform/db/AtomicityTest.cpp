@@ -297,6 +297,42 @@ TEST(Atomicity, TransactionGuardOverStatementsOfSeveralTables)
     EXPECT_FALSE(engine.inTransaction());
 }
 
+// The bulk append: named columns in the caller's order, values made fit
+// for their columns, the others NULL; all rows or none, inside a
+// transaction undone with it.
+TEST(Atomicity, AppendRowsIsOneStatement)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Datorii.dbf");
+    makeTable(path, 1);
+    Engine engine;
+    auto rows = [&] {
+        QStringList out;
+        for (const auto &r : execute(engine, "SELECT IDDAT, SUMA, DENUM FROM " + db::quote(path) + " ORDER BY IDDAT").rows)
+            out << QStringLiteral("%1/%2/%3").arg(r[0].number).arg(r[1].isNull() ? "-" : QString::number(r[1].number), r[2].text);
+        return out;
+    };
+    EXPECT_EQ(engine.appendRows(path, {"DENUM", "IDDAT"},
+                                {{Value::fromText("unu"), Value::fromNumber(5)}, {Value::fromNumber(7), Value::fromText("6")}}),
+              2);
+    EXPECT_EQ(rows(), QStringList({"0/100/rand", "5/-/unu", "6/-/7"}));
+    EXPECT_EQ(engine.appendRows(path, {}, {}), 0);
+
+    const QStringList before = rows();
+    EXPECT_THROW(engine.appendRows(path, {"IDDAT", "SUMA"}, {{Value::fromNumber(8), Value::fromNumber(1)},
+                                                             {Value::fromNumber(9), Value::fromNumber(1e9)}}),
+                 DbError);   // the second row does not fit: the first is gone too
+    EXPECT_THROW(engine.appendRows(path, {"IDDAT", "NOPE"}, {{Value::fromNumber(8), Value::fromNumber(1)}}), DbError);
+    EXPECT_THROW(engine.appendRows(path, {"IDDAT", "SUMA"}, {{Value::fromNumber(8)}}), DbError);
+    EXPECT_EQ(rows(), before);
+    {
+        Engine::Transaction tx(engine);
+        engine.appendRows(path, {"IDDAT"}, {{Value::fromNumber(10)}});
+    }
+    EXPECT_EQ(rows(), before);
+    EXPECT_FALSE(QFile::exists(path + "-journal"));
+}
+
 TEST(Concurrency, TwoProcessesAppendingLoseNoRow)
 {
     testsupport::ScratchHome home;

@@ -38,6 +38,36 @@ Value forField(const Value &v, const FieldDef &f, const DbfTable &t)
 
 QString tableLabel(const QString &path) { return QFileInfo(path).fileName(); }
 
+// The table's field of each named column, in order; every field when none
+// is named.
+QVector<int> columnMap(const DbfTable &table, const QStringList &columns)
+{
+    QVector<int> map;
+    if (columns.isEmpty()) {
+        for (int i = 0; i < table.fields().size(); ++i) map.push_back(i);
+        return map;
+    }
+    for (const QString &c : columns) {
+        const int f = table.fieldIndex(c);
+        if (f < 0) throw DbError(QStringLiteral("Unknown column %1 in table %2").arg(c, table.name()));
+        if (map.contains(f)) throw DbError(QStringLiteral("Column %1 is named twice").arg(c));
+        map.push_back(f);
+    }
+    return map;
+}
+
+// Appends each row, its values going to the mapped fields (the others NULL).
+void appendMapped(DbfTable &table, const QVector<int> &map, const QVector<QVector<Value>> &rows)
+{
+    const QVector<FieldDef> &fields = table.fields();
+    QVector<Value> record(fields.size());
+    for (const auto &r : rows) {
+        std::fill(record.begin(), record.end(), Value());
+        for (int i = 0; i < r.size(); ++i) record[map[i]] = forField(r[i], fields[map[i]], table);
+        table.append(record);
+    }
+}
+
 struct Statement {
     Engine &engine;
     const QVector<Value> &params;
@@ -207,26 +237,10 @@ struct Statement {
             }
         }
         std::shared_ptr<DbfTable> table = scope.write(path);
-        const QVector<FieldDef> &fields = table->fields();
-        QVector<int> map;
-        if (st.columns.isEmpty()) {
-            for (int i = 0; i < fields.size(); ++i) map.push_back(i);
-        } else {
-            for (const QString &c : st.columns) {
-                const int f = table->fieldIndex(c);
-                if (f < 0) throw DbError(QStringLiteral("Unknown column %1 in table %2").arg(c, table->name()));
-                if (map.contains(f)) throw DbError(QStringLiteral("Column %1 is named twice").arg(c));
-                map.push_back(f);
-            }
-        }
+        const QVector<int> map = columnMap(*table, st.columns);
         if (width != map.size() && !(st.columns.isEmpty() && width < map.size() && !st.select))
             throw DbError(QStringLiteral("%1 values for %2 columns of table %3").arg(width).arg(map.size()).arg(table->name()));
-        QVector<Value> record(fields.size());
-        for (const auto &r : rows) {
-            std::fill(record.begin(), record.end(), Value());
-            for (int i = 0; i < r.size(); ++i) record[map[i]] = forField(r[i], fields[map[i]], *table);
-            table->append(record);
-        }
+        appendMapped(*table, map, rows);
         scope.commit();
         ResultSet rs;
         rs.rowsAffected = int(rows.size());
@@ -291,6 +305,21 @@ void keepHeapBetweenQueries()
 }
 
 } // namespace
+
+int appendRows(Engine &engine, const QString &path, const QStringList &columns,
+               const QVector<QVector<Value>> &rows)
+{
+    if (rows.isEmpty()) return 0;
+    Engine::StatementScope scope(engine);
+    std::shared_ptr<DbfTable> table = scope.write(engine.resolveTable(path));
+    const QVector<int> map = columnMap(*table, columns);
+    for (const auto &r : rows)
+        if (r.size() != map.size())
+            throw DbError(QStringLiteral("%1 values for %2 columns of table %3").arg(r.size()).arg(map.size()).arg(table->name()));
+    appendMapped(*table, map, rows);
+    scope.commit();
+    return int(rows.size());
+}
 
 ResultSet execute(Engine &engine, const QString &text, const QVector<Value> &params)
 {

@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/db/exec/ResultSet.h"
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -11,5 +12,12 @@ class Engine;
 // failure is a DbError (syntax errors give their position); a statement
 // that writes is atomic: on an error it has changed nothing.
 ResultSet execute(Engine &engine, const QString &sql, const QVector<Value> &params = {});
+
+// Appends rows in one statement, as INSERT INTO path (columns) VALUES
+// (...), (...) would without its text: each row holds one value per named
+// column (every column of the table when none is named), the other columns
+// are NULL. Atomic like any statement; returns the number of rows.
+int appendRows(Engine &engine, const QString &path, const QStringList &columns,
+               const QVector<QVector<Value>> &rows);
 
 } // namespace db

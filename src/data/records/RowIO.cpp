@@ -1,0 +1,139 @@
+// Reading rows from datasets and writing them through bound statements.
+#include "data/records/RowIO.h"
+#include "data/TableLayouts.h"
+#include "platform/db/Engine.h"
+#include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
+
+namespace records {
+
+namespace {
+
+QStringList repeated(const QStringList &columns, const QString &pattern)
+{
+    QStringList out;
+    for (const QString &c : columns) out << pattern.arg(c);
+    return out;
+}
+
+// The width of a text column of the table's layout.
+int textWidth(const char *table, const char *column)
+{
+    const data::TableLayout *l = data::layout(QLatin1String(table));
+    const int at = l ? l->indexOf(QLatin1String(column)) : -1;
+    if (at < 0) throw std::logic_error(std::string("no column ") + column + " in the layout of " + table);
+    return l->columns[at].size;
+}
+
+void run(const QString &sql, const QVector<db::Value> &params)
+{
+    db::TQuery q;
+    q.SQL.SetText(sql);
+    for (const db::Value &v : params) q.Params.Add(v);
+    q.ExecSQL();
+}
+
+} // namespace
+
+QString ColumnValues::columnList() const { return columns.join(QStringLiteral(", ")); }
+QString ColumnValues::placeholders() const { return QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")); }
+QString ColumnValues::setList() const { return repeated(columns, QStringLiteral("%1=?")).join(QStringLiteral(", ")); }
+
+namespace detail {
+
+void DataSetReader::operator()(const char *c, QString &m) { m = m_ds.FieldByName(QLatin1String(c)).AsString(); }
+void DataSetReader::operator()(const char *c, QDate &m) { m = m_ds.FieldByName(QLatin1String(c)).AsDateTime(); }
+void DataSetReader::operator()(const char *c, qint64 &m) { m = m_ds.FieldByName(QLatin1String(c)).AsInteger(); }
+void DataSetReader::operator()(const char *c, int &m) { m = int(m_ds.FieldByName(QLatin1String(c)).AsInteger()); }
+void DataSetReader::operator()(const char *c, long double &m) { m = m_ds.FieldByName(QLatin1String(c)).AsFloat(); }
+void DataSetReader::operator()(const char *c, Currency &m) { m = m_ds.FieldByName(QLatin1String(c)).AsCurrency(); }
+
+void DataSetReader::operator()(const char *c, std::optional<qint64> &m)
+{
+    const db::TField &f = m_ds.FieldByName(QLatin1String(c));
+    m = f.IsNull() ? std::nullopt : std::optional<qint64>(f.AsInteger());
+}
+
+void DataSetReader::spread(const char *first, const char *second, QString &m)
+{
+    // The second column follows the first directly; the first is padded
+    // back to its width when the second goes on, so that blanks at the cut
+    // are not lost.
+    const QString a = m_ds.FieldByName(QLatin1String(first)).AsString();
+    const QString b = m_ds.FieldByName(QLatin1String(second)).AsString();
+    m = b.isEmpty() ? a : a.leftJustified(textWidth(m_table, first), QLatin1Char(' ')) + b;
+}
+
+bool ValueWriter::take(const char *column)
+{
+    const bool yes = !m_take || m_take(m_position, column);
+    ++m_position;
+    return yes;
+}
+
+void ValueWriter::put(const char *column, const db::Value &v)
+{
+    m_out.columns << QLatin1String(column);
+    m_out.values << v;
+}
+
+void ValueWriter::operator()(const char *c, const QString &m) { if (take(c)) put(c, db::Value::fromText(m)); }
+void ValueWriter::operator()(const char *c, const QDate &m) { if (take(c)) put(c, db::Value::fromDate(m)); }
+void ValueWriter::operator()(const char *c, qint64 m) { if (take(c)) put(c, db::Value::fromNumber(double(m))); }
+void ValueWriter::operator()(const char *c, long double m) { if (take(c)) put(c, db::Value::fromNumber(double(m))); }
+void ValueWriter::operator()(const char *c, Currency m) { if (take(c)) put(c, db::Value::fromNumber(m.toDouble())); }
+
+void ValueWriter::operator()(const char *c, const std::optional<qint64> &m)
+{
+    if (take(c)) put(c, m ? db::Value::fromNumber(double(*m)) : db::Value::null());
+}
+
+void ValueWriter::spread(const char *first, const char *second, const QString &m)
+{
+    if (!take(first)) return;
+    const int width = textWidth(m_table, first);
+    put(first, db::Value::fromText(m.left(width)));
+    put(second, db::Value::fromText(m.mid(width, textWidth(m_table, second))));
+}
+
+void forEachRecord(const QString &path, const QString &where, const QVector<db::Value> &params,
+                   const QString &orderBy, const std::function<void(db::TDataSet &)> &each)
+{
+    db::TQuery q;
+    q.SQL.Add("SELECT * FROM " + db::quote(path));
+    if (!where.isEmpty()) q.SQL.Add("WHERE " + where);
+    if (!orderBy.isEmpty()) q.SQL.Add("ORDER BY " + orderBy);
+    for (const db::Value &v : params) q.Params.Add(v);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) each(q);
+}
+
+} // namespace detail
+
+void insert(const QString &path, const ColumnValues &row)
+{
+    run("INSERT INTO " + db::quote(path) + " (" + row.columnList() + ") VALUES (" + row.placeholders() + ")",
+        row.values);
+}
+
+void update(const QString &path, const ColumnValues &set, const QString &where,
+            const QVector<db::Value> &whereValues)
+{
+    run("UPDATE " + db::quote(path) + " SET " + set.setList() + " WHERE " + where, set.values + whereValues);
+}
+
+void remove(const QString &path, const QString &where, const QVector<db::Value> &whereValues)
+{
+    run("DELETE FROM " + db::quote(path) + " WHERE " + where, whereValues);
+}
+
+void append(const QString &path, const QVector<ColumnValues> &rows)
+{
+    if (rows.isEmpty()) return;
+    QVector<QVector<db::Value>> values;
+    values.reserve(rows.size());
+    for (const ColumnValues &r : rows) values.append(r.values);
+    db::Engine::global().appendRows(path, rows.first().columns, values);
+}
+
+} // namespace records

@@ -1,0 +1,144 @@
+// Rows of data/records in and out of the engine, walked through their one
+// columns() function: a row read from the current record of a dataset, the
+// columns and values of an INSERT and the SET list of an UPDATE (values
+// bound as parameters), the statements that run them and the bulk append.
+#pragma once
+#include "data/records/Row.h"
+#include "platform/db/Value.h"
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+namespace db { class TDataSet; }
+
+namespace records {
+
+// Columns with their values, in order.
+struct ColumnValues {
+    QStringList columns;
+    QVector<db::Value> values;
+    QString columnList() const;     // "A, B"
+    QString placeholders() const;   // "?, ?"
+    QString setList() const;        // "A=?, B=?"
+};
+
+namespace detail {
+
+class DataSetReader {
+public:
+    DataSetReader(db::TDataSet &ds, const char *table) : m_ds(ds), m_table(table) {}
+    void operator()(const char *column, QString &m);
+    void operator()(const char *column, QDate &m);
+    void operator()(const char *column, qint64 &m);
+    void operator()(const char *column, int &m);
+    void operator()(const char *column, long double &m);
+    void operator()(const char *column, Currency &m);
+    void operator()(const char *column, std::optional<qint64> &m);
+    void spread(const char *first, const char *second, QString &m);
+private:
+    db::TDataSet &m_ds;
+    const char *m_table;
+};
+
+class ValueWriter {
+public:
+    // take(position, column) chooses the columns written.
+    using Choice = std::function<bool(int position, const char *column)>;
+    ValueWriter(ColumnValues &out, const char *table, Choice take = {})
+        : m_out(out), m_table(table), m_take(std::move(take)) {}
+    void operator()(const char *column, const QString &m);
+    void operator()(const char *column, const QDate &m);
+    void operator()(const char *column, qint64 m);
+    void operator()(const char *column, int m) { (*this)(column, qint64(m)); }
+    void operator()(const char *column, long double m);
+    void operator()(const char *column, Currency m);
+    void operator()(const char *column, const std::optional<qint64> &m);
+    void spread(const char *first, const char *second, const QString &m);
+private:
+    bool take(const char *column);
+    void put(const char *column, const db::Value &v);
+    ColumnValues &m_out;
+    const char *m_table;
+    Choice m_take;
+    int m_position = 0;
+};
+
+// Runs SELECT * FROM path [WHERE where] [ORDER BY orderBy] and calls back
+// on each record.
+void forEachRecord(const QString &path, const QString &where, const QVector<db::Value> &params,
+                   const QString &orderBy, const std::function<void(db::TDataSet &)> &each);
+
+} // namespace detail
+
+// The row at the current record of a dataset over its table (SELECT *).
+template <class Row>
+Row read(db::TDataSet &ds)
+{
+    Row r;
+    detail::DataSetReader reader(ds, Row::Table);
+    columns(r, reader);
+    return r;
+}
+
+// Every column with its value (an INSERT).
+template <class Row>
+ColumnValues values(const Row &r)
+{
+    ColumnValues out;
+    columns(r, detail::ValueWriter(out, Row::Table));
+    return out;
+}
+
+// The columns of the set, in the row's order (an UPDATE).
+template <class Row>
+ColumnValues values(const Row &r, const ColumnSet<Row> &only)
+{
+    ColumnValues out;
+    columns(r, detail::ValueWriter(out, Row::Table, [&](int at, const char *) { return only.contains(at); }));
+    return out;
+}
+
+// Every column but those named (an UPDATE that keeps keys and some columns).
+template <class Row>
+ColumnValues valuesExcept(const Row &r, const QStringList &kept)
+{
+    ColumnValues out;
+    columns(r, detail::ValueWriter(out, Row::Table, [&](int, const char *c) {
+                return !kept.contains(QLatin1String(c), Qt::CaseInsensitive);
+            }));
+    return out;
+}
+
+// The rows of the table at path that match, in order.
+template <class Row>
+QVector<Row> select(const QString &path, const QString &where = {}, const QVector<db::Value> &params = {},
+                    const QString &orderBy = {})
+{
+    QVector<Row> out;
+    detail::forEachRecord(path, where, params, orderBy, [&](db::TDataSet &ds) { out.append(read<Row>(ds)); });
+    return out;
+}
+
+// INSERT INTO path (columns) VALUES (?, ...).
+void insert(const QString &path, const ColumnValues &row);
+// UPDATE path SET ... WHERE where, its marks bound after the values.
+void update(const QString &path, const ColumnValues &set, const QString &where,
+            const QVector<db::Value> &whereValues);
+// DELETE FROM path WHERE where.
+void remove(const QString &path, const QString &where, const QVector<db::Value> &whereValues);
+// Rows of the same columns appended in one engine statement.
+void append(const QString &path, const QVector<ColumnValues> &rows);
+
+template <class Row>
+void insert(const QString &path, const Row &r) { insert(path, values(r)); }
+
+template <class Row>
+void append(const QString &path, const QVector<Row> &rows)
+{
+    QVector<ColumnValues> all;
+    all.reserve(rows.size());
+    for (const Row &r : rows) all.append(values(r));
+    append(path, all);
+}
+
+} // namespace records
