@@ -21,13 +21,6 @@ Currency lei(qint64 n) { return Currency::fromLei(n); }
 
 } // namespace
 
-qint64 CapacityFractions(qint64 capacity, bool negativeAsZero)
-{
-    if (capacity > 0) return (capacity + 199) / 200;
-    if (capacity < 0 && !negativeAsZero) return capacity / 200;
-    return 0;
-}
-
 AssessmentRun::AssessmentRun(const TaxpayerDeclaration &declaration, const taxes::AssessmentTariffs &tariffs,
                              QVector<DebtRow> debtLines, QVector<records::BalanceRow> balances,
                              QHash<QString, taxes::ReceiptSums> receipts, int fiscalYear)
@@ -155,19 +148,19 @@ void AssessmentRun::AssessVehicles()
         vehicleLine(c.text, m_t.autoTariff[n] * count, QStringLiteral("buc"), lei(count));
     }
     for (int k = 1; k <= 4; ++k) {
-        const qint64 f = CapacityFractions(p.whole(QStringLiteral("P3000%1").arg(k)));
+        const qint64 f = taxes::CapacityFractions(p.whole(QStringLiteral("P3000%1").arg(k)));
         vehicleLine(QStringLiteral("Autoturisme cap.cil.peste 3000cmc (%1)").arg(k), m_t.autoTariff[10] * f,
                     QStringLiteral("200cmc"), lei(f));
     }
     for (int k = 1; k <= 12; ++k) {
-        const qint64 f = CapacityFractions(p.whole(QStringLiteral("ALTE%1").arg(k)));
+        const qint64 f = taxes::CapacityFractions(p.whole(QStringLiteral("ALTE%1").arg(k)));
         vehicleLine(QStringLiteral("Alte autovehicule pana in 12t (%1)").arg(k), m_t.autoTariff[11] * f,
                     QStringLiteral("200cmc"), lei(f));
     }
     // Tractors and buses: a negative capacity counts as 0.
     auto byCapacity = [&](const QString &text, const QString &capCol, const QString &countCol, Currency tariff) {
         const qint64 cap = p.whole(capCol), count = p.whole(countCol);
-        const qint64 f = CapacityFractions(cap, true);
+        const qint64 f = taxes::CapacityFractions(cap, true);
         vehicleLine(text, tariff * f * count, QStringLiteral("cmc"), lei((cap < 0 ? 0 : cap) * count));
     };
     for (int k = 1; k <= 4; ++k)
@@ -208,7 +201,7 @@ void AssessmentRun::AssessUnregisteredVehicles()
         for (int i = first; i < first + 5; ++i) {
             const qint64 cap = p.whole(QStringLiteral("VN%1").arg(i));
             if (cap > 0) ++count;
-            amount += taxes::toCurrency(tariff * CapacityFractions(cap));
+            amount += taxes::toCurrency(tariff * taxes::CapacityFractions(cap));
         }
         vehicleLine(text, amount, QStringLiteral("buc"), lei(count));
     };

@@ -64,8 +64,4 @@ private:
     QVector<BuildingIssue> m_buildingIssues;
 };
 
-// Started fractions of 200 cm³: a capacity of 0 gives 0; a negative one
-// the quotient toward zero, or 0 when `negativeAsZero`.
-qint64 CapacityFractions(qint64 capacity, bool negativeAsZero = false);
-
 } // namespace reg

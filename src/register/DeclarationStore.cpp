@@ -5,6 +5,7 @@
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "register/DeclarationLayout.h"
+#include "register/TaxpayerStore.h"
 #include <cmath>
 
 namespace reg {
@@ -117,8 +118,7 @@ void DeclarationStore::insertEmptyRow(const QString &table, qint64 idgos)
 
 void DeclarationStore::insertEmptyPages(qint64 idgos)
 {
-    for (const char *t : {"Pag1.dbf", "Pag4.dbf", "Pag5.dbf", "Pag6.dbf", "Pag7.dbf", "Pag8.dbf"})
-        insertEmptyRow(QLatin1String(t), idgos);
+    for (const QString &page : TaxpayerStore::PageTables()) insertEmptyRow(page, idgos);
 }
 
 } // namespace reg

@@ -1,9 +1,9 @@
 // Reading and writing a taxpayer's identification and everything that
 // hangs on its IDGOS.
 #include "register/TaxpayerStore.h"
+#include "register/DeclarationStore.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
-#include "data/TableLayouts.h"
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
@@ -27,14 +27,6 @@ void exec(const QString &sql)
 QString excluding(qint64 excludeId)
 {
     return excludeId > 0 ? QStringLiteral(" AND IDGOS<>") + QString::number(excludeId) : QString();
-}
-
-void insertEmptyRow(const QString &file, qint64 idgos)
-{
-    const data::TableLayout *l = data::layout(file);
-    QStringList values{QString::number(idgos)};
-    for (int i = 1; i < l->columns.size(); ++i) values << QStringLiteral("0");
-    exec("INSERT INTO " + table(file) + " VALUES (" + values.join(QStringLiteral(", ")) + ")");
 }
 
 } // namespace
@@ -115,7 +107,7 @@ qint64 TaxpayerStore::Add(const TaxpayerRecord &r)
     row.idgos = id;
     db::Engine::Transaction tx(db::Engine::global());
     records::insert(core::dataFile<TaxpayerRecord>(), row);
-    for (const QString &page : PageTables()) insertEmptyRow(page, id);
+    DeclarationStore::insertEmptyPages(id);
     tx.commit();
     return id;
 }

@@ -39,4 +39,11 @@ qint64 StoredWholeLei(Currency value)
     return value.raw() / S;
 }
 
+qint64 CapacityFractions(qint64 capacity, bool negativeAsZero)
+{
+    if (capacity > 0) return (capacity + 199) / 200;
+    if (capacity < 0 && !negativeAsZero) return capacity / 200;
+    return 0;
+}
+
 } // namespace taxes

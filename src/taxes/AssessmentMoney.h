@@ -1,6 +1,7 @@
 // The money rules of the assessment: exemption (truncated), the early-
 // payment bonus of a line in its whole-lei and four-decimal forms, the
-// group bonus of a balance, and how a fraction lands in a whole-lei column.
+// group bonus of a balance, how a fraction lands in a whole-lei column, and
+// the started fractions of 200 cm³ that vehicle tariffs multiply.
 #pragma once
 #include "platform/Currency.h"
 
@@ -17,5 +18,8 @@ Currency FourDecimalBonus(Currency percent, Currency amount);
 qint64 GroupBonus(Currency percent, qint64 total);
 // A value as a whole-lei column stores it: the fraction truncated.
 qint64 StoredWholeLei(Currency value);
+// Started fractions of 200 cm³: a capacity of 0 gives 0; a negative one
+// the quotient toward zero, or 0 when `negativeAsZero`.
+qint64 CapacityFractions(qint64 capacity, bool negativeAsZero = false);
 
 } // namespace taxes

@@ -1,10 +1,9 @@
 // The money rules of the assessment: exemption truncated, the line bonus
 // in whole lei and in four decimals, the group bonus, fractions of 200 cm³.
 #include "taxes/AssessmentMoney.h"
-#include "register/AssessmentRun.h"
 #include <gtest/gtest.h>
 
-using namespace reg;
+using namespace taxes;
 
 namespace {
 Currency lei(qint64 n) { return Currency::fromLei(n); }
