@@ -62,7 +62,7 @@ QString BackupService::copyDataToTemp(const QString &folder, QString *error)
     }
     QStringList files;
     for (const QString &f : listDataFiles(folder))
-        if (!isEngineScratchFile(QFileInfo(f).fileName())) files << f;
+        if (!db::Engine::isEngineFile(QFileInfo(f).fileName())) files << f;
     if (files.isEmpty()) {
         deleteFolder(copy);
         *error = NoDisk;
@@ -200,7 +200,7 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
         return failed;
     }
     for (const QString &f : listDataFiles(unpackFolder))
-        if (!isEngineScratchFile(QFileInfo(f).fileName())) incoming << f;
+        if (!db::Engine::isEngineFile(QFileInfo(f).fileName())) incoming << f;
     if (incoming.isEmpty()) return failed;
 
     // The earlier DataBAK is set aside until the new one is complete, so a
@@ -248,7 +248,7 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     // lock file left beside the restored tables goes too.
     QDir dataDir(data);
     for (const QString &n : dataDir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (isEngineScratchFile(n)) dataDir.remove(n);
+        if (db::Engine::isEngineFile(n)) dataDir.remove(n);
     if (!oldBak.isEmpty()) deleteFolder(oldBak);
 
     BackupOutcome o;

@@ -5,7 +5,6 @@
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "platform/db/dataset/TTable.h"
-#include "platform/db/storage/DbfTable.h"
 #include <QFileInfo>
 #include <cmath>
 
@@ -40,23 +39,14 @@ void CreateSummonsDetailTable(const QString &path) { createTable(*layout("SomDet
 
 void DropProductionIndex(const QString &path)
 {
-    db::DbfTable::dropProductionIndex(path);
+    db::Engine::dropProductionIndex(path);
 }
 
 void PackTable(const QString &path)
 {
     const QString p = platform::resolvePath(path);
     DropProductionIndex(p);
-    db::Engine &engine = db::Engine::global();
-    const QString resolved = engine.resolveTable(p);
-    engine.closeTable(resolved);
-    const auto table = db::DbfTable::open(resolved, db::OpenMode::Exclusive);
-    // A table without deleted rows is packed already: it is not rewritten.
-    for (int r = 0, n = table->recordCount(); r < n; ++r)
-        if (table->isDeleted(r)) {
-            table->pack();
-            break;
-        }
+    db::Engine::global().packTable(p);
 }
 
 void AddIndex(const QString &path, const QString &column)

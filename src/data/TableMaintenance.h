@@ -2,9 +2,7 @@
 // work tables by layout, the production-index flag, packing, indexes,
 // column descriptors and widening, the village list, rows of villages no
 // longer known, and the greatest id in use. Packing and the index flag
-// work on the table files themselves (opened exclusively through the
-// engine's storage): the one place outside the engine that does, because
-// maintaining the files is this layer's own job.
+// are the engine's calls on the table files.
 #pragma once
 #include "data/TableLayouts.h"
 #include "platform/db/storage/FieldDef.h"

@@ -3,6 +3,8 @@
 #include "platform/db/Engine.h"
 #include "platform/db/exec/Executor.h"
 #include "platform/db/storage/FileLock.h"
+#include "platform/db/storage/IndexCache.h"
+#include "platform/db/storage/Journal.h"
 #include "platform/FileResolve.h"
 #include <QDir>
 #include <QFile>
@@ -89,6 +91,20 @@ void Engine::alterTable(const QString &path, const QVector<FieldDef> &fields, co
     auto t = DbfTable::open(k, OpenMode::Exclusive);
     t->restructure(fields, from);
 }
+
+void Engine::packTable(const QString &path)
+{
+    const QString resolved = resolveTable(path);
+    closeTable(resolved);
+    const auto table = DbfTable::open(resolved, OpenMode::Exclusive);
+    for (int r = 0, n = table->recordCount(); r < n; ++r)
+        if (table->isDeleted(r)) {
+            table->pack();
+            break;
+        }
+}
+
+void Engine::dropProductionIndex(const QString &path) { DbfTable::dropProductionIndex(path); }
 
 void Engine::closeTable(const QString &path)
 {
@@ -243,9 +259,27 @@ Engine::ReadLock::~ReadLock()
 void Engine::copyTable(const QString &from, const QString &to)
 {
     ReadLock lock(from);
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
-        throw DbError(QStringLiteral("cannot copy table %1 to %2").arg(QFileInfo(from).fileName(), to));
+    const auto copy = [](const QString &a, const QString &b) {
+        QFile::remove(b);
+        if (!QFile::copy(a, b))
+            throw DbError(QStringLiteral("cannot copy %1 to %2").arg(QFileInfo(a).fileName(), b));
+    };
+    copy(from, to);
+    if (!Journal::exists(from)) return;
+    const QString journal = Journal::pathFor(to);
+    copy(Journal::pathFor(from), journal);
+    QFile target(to);
+    if (!target.open(QIODevice::ReadWrite))
+        throw DbError(QStringLiteral("cannot open the copy %1").arg(to));
+    Journal::replay(to, target.handle());
+    target.close();
+    QFile::remove(journal);
+}
+
+bool Engine::isEngineFile(const QString &fileName)
+{
+    static const QString suffix = QFileInfo(Journal::pathFor(QStringLiteral("t"))).fileName().mid(1);
+    return fileName.endsWith(suffix, Qt::CaseInsensitive) || IndexCache::isCacheFileName(fileName);
 }
 
 } // namespace db

@@ -45,6 +45,11 @@ public:
     // Closes the cached handle (so that the file can be opened
     // exclusively or replaced).
     void closeTable(const QString &path);
+    // Removes the deleted rows of a table, opened exclusively; a table
+    // without deleted rows is not rewritten. DbError when it is in use.
+    void packTable(const QString &path);
+    // Clears the production-index flag of a table file and deletes its .mdx.
+    static void dropProductionIndex(const QString &path);
     void closeAll();
 
     // Appends rows to a table in one statement, the values of each row for
@@ -111,8 +116,13 @@ public:
     private:
         int m_fd = -1;
     };
-    // Copies a table file under its read lock (target overwritten).
+    // Copies a table file under its read lock (target overwritten); a
+    // journal left by a writer that died is replayed on the copy, so the
+    // copy never holds a table in the middle of a statement.
     static void copyTable(const QString &from, const QString &to);
+    // True for the engine's own files beside the tables: rollback journals
+    // and stored indexes (never part of a copy of the data).
+    static bool isEngineFile(const QString &fileName);
 
 private:
     friend class StatementScope;
