@@ -8,6 +8,7 @@
 #include "data/records/CODCL.h"
 #include "data/records/Chitante.h"
 #include "data/records/Datorii.h"
+#include "data/records/Debit.h"
 #include "data/records/DefZone.h"
 #include "data/records/Gospodar.h"
 #include "data/records/Instiintari.h"
@@ -123,6 +124,7 @@ const QVector<Mapping> &mappings()
         mapping<records::TaxpayerRecord>(), mapping<records::DebtRow>(),    mapping<records::BalanceRow>(),
         mapping<records::ExemptionRow>(),   mapping<records::BuildingRow>(), mapping<records::ReceiptRow>(),
         mapping<records::Receivable>(),     mapping<records::Locality>(),    mapping<records::NoticeRow>(),
+        mapping<records::ReceiptLine>(),    mapping<records::DebitRow>(),
     };
     return all;
 }
