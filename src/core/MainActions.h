@@ -22,6 +22,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 
 class QWidget;
@@ -36,6 +37,9 @@ struct MainActionContext {
     std::function<void()> closeProgram;
     // Set by an action whose dialog was confirmed (the previous year's import).
     bool confirmed = false;
+    // What a confirmed dialog hands back to the window that ran it, by
+    // column name (the fields of a manual tax added from the payment window).
+    QVariantMap result;
 };
 
 using MainAction = std::function<void(MainActionContext &)>;
