@@ -44,7 +44,7 @@ public:
 public slots:
     void SaveDate();
     void LoadDate();
-    // The remote copy: the "ServButClick" handler of the dispatch table.
+    // The remote copy window, without an archive.
     void ServButClick();
 
 protected:

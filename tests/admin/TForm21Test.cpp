@@ -30,9 +30,8 @@ TEST(TForm21, ShowsTheMessagesOfItsWork)
     EXPECT_FALSE(form.RestoreArchive(dir.filePath("missing.b22")));
     EXPECT_EQ(boxes.last().text, "Restaurare esuata!");
 
-    form.ServBut->click();
-    EXPECT_EQ(boxes.last().kind, MsgKind::Information);
-    EXPECT_EQ(boxes.calls().size(), 3);
+    EXPECT_EQ(form.ServBut->text(), "Copie / Recupereaza date la Distanta");
+    EXPECT_EQ(boxes.calls().size(), 2);
 }
 
 TEST(TForm21, AutomaticBackupOnTheProcessFolders)

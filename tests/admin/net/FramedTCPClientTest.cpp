@@ -86,7 +86,9 @@ TEST(FramedTCPClient, FramesOfLengthEightOrLessCarryNoPayloadAndPingsAreAnswered
     for (const QJsonObject &a : server.events("answer")) EXPECT_EQ(a.value("id").toInt(), 10);
     // The pongs the service read are frames of exactly 8 bytes.
     for (const QJsonObject &o : server.log()) {
-        if (o.value("dir") == "in" && o.value("id").toInt() == 10) EXPECT_EQ(o.value("len").toInt(), 8);
+        if (o.value("dir") == "in" && o.value("id").toInt() == 10) {
+            EXPECT_EQ(o.value("len").toInt(), 8);
+        }
     }
     EXPECT_EQ(s.seen, QStringList{"message gata"});
 }

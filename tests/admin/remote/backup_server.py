@@ -38,7 +38,7 @@ FAULTS = {
     "none": "the service as it should be",
     "bytewise": "every byte in a write of its own",
     "coalesce": "frames gathered and written several at once",
-    "nopong": "pings never answered",
+    "nopong": "pings never answered, and the request neither",
     "drop": "the connection closed inside the reply",
     "reset": "the connection reset once the request is offered",
     "deny": "the request stream refused",
@@ -219,12 +219,14 @@ class Conn:
             return False
         pos = 0
         while pos < len(data):
-            self.send(19, data[pos:pos + CHUNK])
-            pos += CHUNK
-            if self.mode == "drop" and pos >= CHUNK:
+            frame = struct.pack("<ii", 8 + len(data[pos:pos + CHUNK]), 19) + data[pos:pos + CHUNK]
+            if self.mode == "drop":
+                self.write(frame[:len(frame) // 2])
                 self.flush()
                 self.sock.close()
                 raise Closed()
+            self.write(frame)
+            pos += CHUNK
             if pos < len(data):
                 got, _ = self.recv_frame()
                 if got != 1:
@@ -406,7 +408,7 @@ def serve_request(conn, service):
             f.write(request)
     commands, files = parse_command_file(request)
     log(event="request", commands=commands, files=[[n, len(b)] for n, b in files])
-    if conn.mode == "noanswer":
+    if conn.mode in ("noanswer", "nopong"):
         while True:
             conn.recv_frame()
     if conn.mode == "toolong":
