@@ -26,7 +26,10 @@ RemoteSession::RemoteSession(QObject *parent) : QObject(parent)
         m_streamAccepted = true;
         TransmiteUnPachet();
     };
-    Cli1.OnServerNeedMoreData = [this] { TransmiteUnPachet(); };
+    Cli1.OnServerNeedMoreData = [this] {
+        if (TransferState == Sending) dataMoved();   // the service took a chunk
+        TransmiteUnPachet();
+    };
     Cli1.OnDataWritten = [this](qint64) {
         if (TransferState == Sending || TransferState == Receiving) dataMoved();
         TransmiteUnPachet();

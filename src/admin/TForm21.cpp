@@ -148,13 +148,18 @@ void TForm21::SaveDate()
     const BackupOutcome o = m_service.backupToFile(file);
     close();
     showMessages(o.messages);
-    if (o.ok && TErori::ShowMessageBox(QStringLiteral("Copie la Distanta"),
-                                       QStringLiteral("\rDoriti sa transmiteti salvarea si pe Server?"),
-                                       MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu)
-                    == mrDa) {
-        TNetF net(parentWidget());
-        if (net.Execute(file)) m_restored = true;
-    }
+    if (o.ok) OfferRemoteCopy(file);
+}
+
+void TForm21::OfferRemoteCopy(const QString &archivePath)
+{
+    if (TErori::ShowMessageBox(QStringLiteral("Copie la Distanta"),
+                               QStringLiteral("\rDoriti sa transmiteti salvarea si pe Server?"), MsgKind::Confirmation,
+                               MsgButton::Da | MsgButton::Nu)
+        != mrDa)
+        return;
+    TNetF net(parentWidget());
+    if (net.Execute(archivePath)) m_restored = true;
 }
 
 void TForm21::LoadDate()

@@ -32,6 +32,10 @@ public:
     // "Eroare la salvare!" and returns an empty text.
     QString AutomaticBackup(const QString &backupFolder);
 
+    // After a manual backup: asks "Copie la Distanta" and on DA opens the
+    // remote copy window, which sends the archive after the login.
+    void OfferRemoteCopy(const QString &archivePath);
+
     // The process's folders as the backup sees them.
     static BackupFolders appFolders();
 

@@ -263,7 +263,7 @@ TEST(TNetF, ClosingTheWindowStopsTheRequest)
 
 TEST(TNetF, NetworkQuirksLoseNothing)
 {
-    const char *faults[] = {"bytewise", "coalesce", "nomore", "slowread 2"};
+    const char *faults[] = {"bytewise", "coalesce", "nomore", "slowread 0.2"};
     for (const char *fault : faults) {
         SCOPED_TRACE(fault);
         RemoteCopyFixture f;
@@ -276,6 +276,23 @@ TEST(TNetF, NetworkQuirksLoseNothing)
         EXPECT_EQ(sha(f.server.storedCopy(1)), sha(testsupport::readFile(archive)));
         EXPECT_TRUE(f.server.violations().isEmpty()) << f.server.violations().join("; ").toStdString();
     }
+}
+
+TEST(TNetF, TheWaitCountsFromTheLastDataMoved)
+{
+    // Five chunks taken half a second apart: longer than the wait in all,
+    // shorter between any two.
+    RemoteCopyFixture f;
+    f.server.addAccount(Mail, "PAROLA1");
+    f.net->session().WaitMs = 1500;
+    const QString archive = f.home.file("mare.b22");
+    testsupport::writeFile(archive, testsupport::rowBytes(300000, 3));
+    f.server.setFault("slowread 0.5");
+    f.login(Mail, "PAROLA1", archive);
+    EXPECT_EQ(f.boxTexts(), QStringList{"Mesaj de la Server | \rSalvarea a fost primita."});
+    EXPECT_EQ(sha(f.server.storedCopy(1)), sha(testsupport::readFile(archive)));
+    ASSERT_EQ(f.server.events("stream").size(), 2);
+    EXPECT_EQ(f.server.events("stream").last().value("chunks").toInt(), 5);
 }
 
 TEST(TNetF, DamagedAttachmentsWriteNothingOutsideTemp)

@@ -44,7 +44,7 @@ FAULTS = {
     "deny": "the request stream refused",
     "toolong": "a frame of 50 MB announced instead of the reply",
     "badattach": "a reply with damaged attachments (argument: the damage)",
-    "slowread": "reading paused for some seconds inside the request",
+    "slowread": "reading paused after every chunk of the request (argument: seconds)",
     "nomore": "never asks for more of the request",
     "noanswer": "takes the request and never answers",
     "silent": "never asks for the login",
@@ -197,8 +197,8 @@ class Conn:
                 violation("chunk of %d bytes" % len(chunk))
             data += chunk
             chunks += 1
-            if chunks == 1 and self.mode == "slowread":
-                time.sleep(float(self.arg or "3"))
+            if self.mode == "slowread":
+                time.sleep(float(self.arg or "1"))
             if len(data) < size and self.mode != "nomore":
                 self.send(1)
         if len(data) != size:
