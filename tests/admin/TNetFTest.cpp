@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,13 @@ TEST(TNetF, WrongInputIsShownAtItsField)
     EXPECT_EQ(f.problems.calls()[1].text, "Lipseste parola!!");
     EXPECT_EQ(f.problems.calls()[1].control.data(), (QWidget *)f.net->Pass);
     EXPECT_TRUE(f.server.events("login").isEmpty());
+
+    // Enter in the password field logs in.
+    f.net->Email->clear();
+    f.net->Pass->setText("X");
+    QTest::keyClick(f.net->Pass, Qt::Key_Return);
+    ASSERT_EQ(f.problems.calls().size(), 3);
+    EXPECT_EQ(f.problems.calls()[2].text, "Email incorect!!");
 }
 
 TEST(TNetF, TheConfirmationCodePanel)
