@@ -236,6 +236,8 @@ TEST(TNetF, EachFailureHasItsText)
         {"noanswer", "Serverul nu raspunde!"},
         {"badattach negative", "Eroare la transmisie."},
         {"", "Nu aveti internet!"},
+        {"address of 30 characters", "Nu aveti internet!"},
+        {"empty address file", "Nu aveti internet!"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fault);
@@ -243,10 +245,15 @@ TEST(TNetF, EachFailureHasItsText)
         f.server.addAccount(Mail, "PAROLA1");
         f.net->session().WaitMs = 1500;
         f.net->session().Cli1.SetMaxPing(100);
-        if (*c.fault)
-            f.server.setFault(c.fault);
-        else
+        const QString fault = c.fault;
+        if (fault.isEmpty())
             core::Settings::WriteRegistryValue("SERVERWEB", "");
+        else if (fault.startsWith("address"))
+            f.server.setAddressFile(QByteArray(30, '1'));
+        else if (fault.startsWith("empty"))
+            f.server.setAddressFile("");
+        else
+            f.server.setFault(fault);
         f.login(Mail, "PAROLA1");
         EXPECT_EQ(f.boxTexts(), QStringList{QString("Transmitere date | \r") + c.text});
         EXPECT_EQ(f.panels(), "10000");

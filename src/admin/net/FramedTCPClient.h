@@ -93,6 +93,8 @@ public:
     QString IncomingDataInfo() const { return m_dataInfo; }
     qint64 IncomingReceived() const { return m_received; }
     int MissedPings() const { return m_missedPings; }
+    // Set while received frames are handed to the events.
+    bool Dispatching() const { return m_dispatching > 0; }
 
 private:
     void connectSocket();

@@ -275,6 +275,7 @@ TEST(FramedTCPClient, ANestedEventLoopNeitherLosesNorRepeatsFrames)
     bool waited = false;
     s.client.OnMessageCome = [&](const QString &m) {
         s.seen << m;
+        EXPECT_TRUE(s.client.Dispatching());
         if (m == "unu") {
             // The event waits in a loop of its own for the frames after it.
             waited = waitFor([&] { return s.seen.contains("trei"); });
