@@ -4,6 +4,7 @@
 #include "RemoteCopyTestSupport.h"
 #include "admin/BackupService.h"
 #include "admin/RemoteAccount.h"
+#include "admin/TEditPassF.h"
 #include "support/Files.h"
 #include <QCryptographicHash>
 #include <QDir>
@@ -84,6 +85,24 @@ TEST(TNetF, WrongInputIsShownAtItsField)
     QTest::keyClick(f.net->Pass, Qt::Key_Return);
     ASSERT_EQ(f.problems.calls().size(), 3);
     EXPECT_EQ(f.problems.calls()[2].text, "Email incorect!!");
+}
+
+TEST(TNetF, TheNewPasswordDialogWantsAPassword)
+{
+    ProblemRecorder problems;
+    admin::TEditPassF dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Schimbare parola");
+    EXPECT_EQ(dialog.MemoBut->text(), "&Memoreaza");
+    dialog.PassN->setText("   ");
+    dialog.MemoButClick();
+    ASSERT_EQ(problems.calls().size(), 1);
+    EXPECT_EQ(problems.calls()[0].text, "Nu ati scris nicio parola!");
+    EXPECT_FALSE(dialog.Confirmed);
+    dialog.PassN->setText("  NOUA   PAROLA ");
+    dialog.MemoButClick();
+    EXPECT_TRUE(dialog.Confirmed);
+    EXPECT_EQ(dialog.PassN->text(), "NOUA PAROLA");
+    EXPECT_EQ(dialog.PassN->maxLength(), 40);
 }
 
 TEST(TNetF, TheConfirmationCodePanel)

@@ -322,6 +322,11 @@ TEST(FramedTCPClient, ExceptionsRaisedBeforeAnyNetworkUse)
     client.Room = "x";
     EXPECT_EQ(text([&] { client.SetConnected(true); }), "Room and username must be specified before connecting!");
     EXPECT_FALSE(client.Connected());
+    // Without OnError an error reaches the caller as an exception.
+    client.UserName = "096a@b.ro";
+    client.SetHost("nu.exista.invalid");
+    EXPECT_EQ(text([&] { client.SetConnected(true); }), "Bad address");
+    EXPECT_FALSE(client.Connected());
     EXPECT_EQ(text([&] { client.SendStreamChunk(nullptr, 10); }), "Error, invalid stream while trying to send!");
     QByteArray bytes("abc");
     QBuffer done(&bytes);
