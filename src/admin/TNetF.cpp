@@ -2,6 +2,7 @@
 #include "admin/TNetF.h"
 #include "admin/RemoteAccount.h"
 #include "admin/RemoteCommandFile.h"
+#include "admin/StoredCopies.h"
 #include "admin/TEditPassF.h"
 #include "admin/TForm21.h"
 #include "core/AdminSettings.h"
@@ -11,8 +12,6 @@
 #include "core/ui/Balloon.h"
 #include "core/ui/Errori.h"
 #include "platform/db/Engine.h"
-#include "platform/db/Quote.h"
-#include "platform/db/dataset/TQuery.h"
 #include "widgets/NumericF.h"
 #include "widgets/StepProgressBar.h"
 #include <QCheckBox>
@@ -27,7 +26,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace admin {
 
@@ -62,14 +60,6 @@ void upperCase(QLineEdit *e)
 void error(const QString &heading, const QString &text)
 {
     TErori::ShowMessageBox(heading, QStringLiteral("\r") + text, MsgKind::Error, MsgButton::OK);
-}
-
-// DATAORA: days since 30.12.1899, the time of day as the fraction.
-QDateTime fromDays(double days)
-{
-    const double whole = std::floor(days);
-    const qint64 ms = std::llround((days - whole) * 86400000.0);
-    return QDateTime(QDate(1899, 12, 30).addDays(qint64(whole)), QTime(0, 0)).addMSecs(ms);
 }
 
 } // namespace
@@ -408,27 +398,14 @@ QString TNetF::stocPath() const
 void TNetF::openList(bool atLast)
 {
     S1->setRowCount(0);
-    const QString path = stocPath();
-    if (QFile::exists(path)) {
-        try {
-            db::TQuery q;
-            q.SQL.Add(QStringLiteral("SELECT IDSTOC, DATAORA, OBS FROM %1").arg(db::quote(path)));
-            q.Open();
-            for (q.First(); !q.Eof(); q.Next()) {
-                const QDateTime when = fromDays(q.FieldByName(QStringLiteral("DATAORA")).AsFloat());
-                const int row = S1->rowCount();
-                S1->insertRow(row);
-                auto *date = new QTableWidgetItem(when.toString(QStringLiteral("dd.MM.yyyy")));
-                date->setData(Qt::UserRole, q.FieldByName(QStringLiteral("IDSTOC")).AsInteger());
-                S1->setItem(row, 0, date);
-                S1->setItem(row, 1, new QTableWidgetItem(when.toString(QStringLiteral("HH:mm:ss"))));
-                S1->setItem(row, 2, new QTableWidgetItem(q.FieldByName(QStringLiteral("OBS")).AsString()));
-            }
-            q.Close();
-        } catch (const db::DbError &) {
-            S1->setRowCount(0);
-        }
-        db::Engine::global().closeTable(path);
+    for (const StoredCopy &c : ReadStoredCopies(stocPath())) {
+        const int row = S1->rowCount();
+        S1->insertRow(row);
+        auto *date = new QTableWidgetItem(c.when.toString(QStringLiteral("dd.MM.yyyy")));
+        date->setData(Qt::UserRole, c.id);
+        S1->setItem(row, 0, date);
+        S1->setItem(row, 1, new QTableWidgetItem(c.when.toString(QStringLiteral("HH:mm:ss"))));
+        S1->setItem(row, 2, new QTableWidgetItem(c.remark));
     }
     if (S1->rowCount() > 0) S1->selectRow(atLast ? S1->rowCount() - 1 : 0);
     // S1AfterOpen: the list's buttons only over a list.
@@ -477,13 +454,7 @@ void TNetF::DelSBClick()
         return;
     const bool ok = request({CommandLine(QStringLiteral("/DEL"), id)});
     if (!ok) return;
-    try {
-        db::TQuery q;
-        q.SQL.Add(QStringLiteral("DELETE FROM %1 WHERE IDSTOC=%2").arg(db::quote(stocPath()), id));
-        q.ExecSQL();
-    } catch (const db::DbError &) {
-    }
-    db::Engine::global().closeTable(stocPath());
+    DeleteStoredCopy(stocPath(), id.toLongLong());
     openList(true);
 }
 

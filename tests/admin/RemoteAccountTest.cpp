@@ -2,6 +2,7 @@
 // network.
 #include "admin/RemoteAccount.h"
 #include "admin/RemoteCommandFile.h"
+#include "admin/StoredCopies.h"
 #include "support/Files.h"
 #include <QDir>
 #include <QTemporaryDir>
@@ -111,6 +112,23 @@ TEST(RemoteCommandFile, ReplyKeys)
     EXPECT_EQ(r.codeDue, 1);
     // A line without a blank keeps the value of the line before it.
     EXPECT_EQ(r.messages, (QStringList{"Bine ati venit", "Bine ati venit"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(StoredCopies, DaysSinceTheEndOf1899AsDateAndTime)
+{
+    struct Case { double days; const char *when; };
+    const Case cases[] = {
+        {0.0, "30.12.1899 00:00:00"},
+        {1.5, "31.12.1899 12:00:00"},
+        {44629.60434027778, "09.03.2022 14:30:15"},   // 14:30:15 is 52215 s of 86400
+        {44630.25, "10.03.2022 06:00:00"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(admin::FromDays(c.days).toString("dd.MM.yyyy HH:mm:ss"), c.when) << c.days;
 }
 
 } // namespace
