@@ -257,7 +257,14 @@ bool TNetF::request(const QStringList &commands, const QStringList &attachments)
         error(QStringLiteral("Transmitere date"), QStringLiteral("Nu pot scrie pe harddisk!"));
         return false;
     }
-    if (!m_session.SendRequest()) {
+    // The panels wait while the request runs; closing the window stops it.
+    QList<QFrame *> enabled;
+    for (QFrame *p : {Panel1, Panel2, Panel4, Panel5, Panel6})
+        if (p->isEnabled()) enabled << p;
+    for (QFrame *p : enabled) p->setEnabled(false);
+    const bool sent = m_session.SendRequest();
+    for (QFrame *p : enabled) p->setEnabled(true);
+    if (!sent) {
         error(QStringLiteral("Transmitere date"), m_session.ErrorText);
         return false;
     }
@@ -329,11 +336,9 @@ void TNetF::CheckCodBClick()
         return;
     }
     const qint64 code = qint64(CodConf->Value());
-    Panel1->setEnabled(false);
-    const bool ok = request({CommandLine(QStringLiteral("/CHECKCOD"), QStringLiteral("%1").arg(code, 6, 10, QLatin1Char('0'))),
-                             CommandLine(QStringLiteral("/INFO"))});
-    Panel1->setEnabled(true);
-    if (!ok) return;
+    if (!request({CommandLine(QStringLiteral("/CHECKCOD"), QStringLiteral("%1").arg(code, 6, 10, QLatin1Char('0'))),
+                  CommandLine(QStringLiteral("/INFO"))}))
+        return;
     if (!CheckCodB->isHidden())
         error(QStringLiteral("Verificare Cod"), QStringLiteral("Codul introdus este incorect!"));
     else
@@ -374,9 +379,7 @@ void TNetF::SaveButClick()
         ok = backup.BackupDataFolder(srv);
     }
     if (ok) {
-        setEnabled(false);
         ok = request({CommandLine(QStringLiteral("/PUT_FILE"), remark)}, {srv});
-        setEnabled(true);
         if (ok) {
             Descr->setText(QStringLiteral("Terminat."));
             if (given)
@@ -429,10 +432,7 @@ QString TNetF::selectedId() const
 
 void TNetF::LoadButClick()
 {
-    setEnabled(false);
-    const bool ok = request({CommandLine(QStringLiteral("/GET_STOC"))});
-    setEnabled(true);
-    if (!ok) return;
+    if (!request({CommandLine(QStringLiteral("/GET_STOC"))})) return;
     ShowPanels(QStringLiteral("00101"));
     openList(false);
 }
