@@ -16,12 +16,27 @@
 
 namespace admin::net {
 
+namespace {
+
+// Runs work started by the socket or a timer: nothing thrown by an event
+// may escape into Qt's event loop.
+template <class F>
+void guarded(F &&work)
+{
+    try {
+        work();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
 TFramedTCPClient::TFramedTCPClient(QObject *parent) : QObject(parent)
 {
     m_pingTimer = new QTimer(this);
     m_pingTimer->setInterval(int(m_maxPing));
     connect(m_pingTimer, &QTimer::timeout, this, [this] {
-        if (m_connected) PingTick();
+        if (m_connected) guarded([this] { PingTick(); });
     });
 }
 
@@ -102,11 +117,11 @@ void TFramedTCPClient::connectSocket()
         m_socket = new QTcpSocket(this);
         connect(m_socket, &QTcpSocket::connected, this, [this] {
             m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            handleConnect();
+            guarded([this] { handleConnect(); });
         });
         connect(m_socket, &QTcpSocket::readyRead, this, &TFramedTCPClient::readyRead);
         connect(m_socket, &QTcpSocket::bytesWritten, this, [this](qint64 n) {
-            if (OnDataWritten) OnDataWritten(n);
+            if (OnDataWritten) guarded([&] { OnDataWritten(n); });
         });
         // Errors and the peer's close are handled after Qt's own handling
         // has returned; the system's error number is taken at once.
@@ -117,15 +132,8 @@ void TFramedTCPClient::connectSocket()
             QMetaObject::invokeMethod(
                 this, [this, code, generation = m_generation] {
                     if (generation != m_generation) return;
-                    if (code == 0) {
-                        handleDisconnect();
-                        return;
-                    }
-                    try {
-                        reportError(code);
-                    } catch (const FramedTCPError &) {
-                        // Nobody listens for errors at this point.
-                    }
+                    // Without OnError nobody hears the error at this point.
+                    guarded([&] { code == 0 ? handleDisconnect() : reportError(code); });
                 },
                 Qt::QueuedConnection);
         });
@@ -133,7 +141,7 @@ void TFramedTCPClient::connectSocket()
             if (m_closing) return;
             QMetaObject::invokeMethod(
                 this, [this, generation = m_generation] {
-                    if (generation == m_generation) handleDisconnect();
+                    if (generation == m_generation) guarded([this] { handleDisconnect(); });
                 },
                 Qt::QueuedConnection);
         });
@@ -220,10 +228,7 @@ void TFramedTCPClient::dispatchFrames()
         bool tooLong = false;
         std::optional<Frame> frame = ExtractPacket(m_in, MaxFrameLength, &tooLong);
         if (tooLong) {
-            try {
-                reportError(ErrMessageTooLong);
-            } catch (const FramedTCPError &) {
-            }
+            guarded([this] { reportError(ErrMessageTooLong); });
             return;
         }
         if (!frame) return;
