@@ -1,7 +1,8 @@
 // The data administration's entries in the dispatch table: backup and
-// restore of the data folder.
+// restore of the data folder, the remote copy of an archive.
 #include "admin/AdminActions.h"
 #include "admin/TForm21.h"
+#include "admin/TNetF.h"
 #include "core/AppState.h"
 #include "core/MainActions.h"
 
@@ -13,6 +14,10 @@ void installAdminActions(core::MainActions &a)
         const auto &f = core::folders();
         TForm21 form(BackupFolders{f.data, f.localData, f.program}, c.window);
         if (form.Execute() && c.closeProgram) c.closeProgram();
+    });
+    a.set("RemoteCopy", [](core::MainActionContext &c) {
+        TNetF net(c.window);
+        if (net.Execute(c.argument) && c.closeProgram) c.closeProgram();
     });
 }
 

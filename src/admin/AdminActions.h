@@ -1,9 +1,7 @@
 // The data administration's entries in the dispatch table: the backup
-// window ("SalvareRestaurareBazadedate1Click").
-//
-// Its hook for later work: the backup window's "Copie / Recupereaza date la
-// Distanta" runs "ServButClick" with the window; until a subsystem sets it,
-// the window says the remote copy is not yet available.
+// window ("SalvareRestaurareBazadedate1Click") and the remote copy of the
+// automatic backup's archive ("RemoteCopy", its path as the argument), run
+// by the main window at close.
 #pragma once
 
 namespace core { class MainActions; }

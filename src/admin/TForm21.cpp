@@ -1,8 +1,8 @@
 // The backup window and its progress window.
 #include "admin/TForm21.h"
+#include "admin/TNetF.h"
 #include "platform/archive/BackupArchive.h"
 #include "core/AppState.h"
-#include "core/MainActions.h"
 #include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
 #include "widgets/GradientPanel.h"
@@ -148,6 +148,18 @@ void TForm21::SaveDate()
     const BackupOutcome o = m_service.backupToFile(file);
     close();
     showMessages(o.messages);
+    if (o.ok) OfferRemoteCopy(file);
+}
+
+void TForm21::OfferRemoteCopy(const QString &archivePath)
+{
+    if (TErori::ShowMessageBox(QStringLiteral("Copie la Distanta"),
+                               QStringLiteral("\rDoriti sa transmiteti salvarea si pe Server?"), MsgKind::Confirmation,
+                               MsgButton::Da | MsgButton::Nu)
+        != mrDa)
+        return;
+    TNetF net(parentWidget());
+    if (net.Execute(archivePath)) m_restored = true;
 }
 
 void TForm21::LoadDate()
@@ -168,14 +180,10 @@ void TForm21::LoadDate()
 
 void TForm21::ServButClick()
 {
-    core::MainActionContext c;
-    c.window = this;
-    c.handler = QStringLiteral("ServButClick");
-    c.caption = ServBut->text();
-    core::MainActions::instance().run(c, [this] {
-        showMessages({{QStringLiteral("Informatie"), QStringLiteral("\rCopia la distanta nu este inca disponibila."),
-                       MessageKind::Information}});
-    });
+    hide();
+    TNetF net(parentWidget());
+    if (net.Execute()) m_restored = true;
+    close();
 }
 
 void TForm21::keyPressEvent(QKeyEvent *event)

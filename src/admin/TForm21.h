@@ -32,6 +32,10 @@ public:
     // "Eroare la salvare!" and returns an empty text.
     QString AutomaticBackup(const QString &backupFolder);
 
+    // After a manual backup: asks "Copie la Distanta" and on DA opens the
+    // remote copy window, which sends the archive after the login.
+    void OfferRemoteCopy(const QString &archivePath);
+
     // The process's folders as the backup sees them.
     static BackupFolders appFolders();
 
@@ -44,7 +48,7 @@ public:
 public slots:
     void SaveDate();
     void LoadDate();
-    // The remote copy: the "ServButClick" handler of the dispatch table.
+    // The remote copy window, without an archive.
     void ServButClick();
 
 protected:

@@ -30,9 +30,16 @@ TEST(TForm21, ShowsTheMessagesOfItsWork)
     EXPECT_FALSE(form.RestoreArchive(dir.filePath("missing.b22")));
     EXPECT_EQ(boxes.last().text, "Restaurare esuata!");
 
-    form.ServBut->click();
-    EXPECT_EQ(boxes.last().kind, MsgKind::Information);
-    EXPECT_EQ(boxes.calls().size(), 3);
+    EXPECT_EQ(form.ServBut->text(), "Copie / Recupereaza date la Distanta");
+    EXPECT_EQ(boxes.calls().size(), 2);
+
+    // After a manual backup the remote copy is offered (NU: no window).
+    boxes.setAnswers({mrNu});
+    form.OfferRemoteCopy(dir.filePath("a.b22"));
+    ASSERT_EQ(boxes.calls().size(), 3);
+    EXPECT_EQ(boxes.last().heading, "Copie la Distanta");
+    EXPECT_EQ(boxes.last().text, "\rDoriti sa transmiteti salvarea si pe Server?");
+    EXPECT_EQ(boxes.last().kind, MsgKind::Confirmation);
 }
 
 TEST(TForm21, AutomaticBackupOnTheProcessFolders)

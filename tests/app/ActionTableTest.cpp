@@ -35,6 +35,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"MButGospClick", Owner::Register},
         {"CoduriButClick", Owner::Register},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
+        {"RemoteCopy", Owner::Admin},
     };
     core::MainActions all;
     app::installMainActions(all);
@@ -55,7 +56,7 @@ TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
     const char *registerButtons[] = {"Button1", "Button2", "AddTaxaB", "EditTaxaB", "DelTaxaB",
                                      "AddDebB", "EditDebB", "DelDebB", "FisaCTE", "FisaCTI",
                                      "FisaCalcAutoB", "DetAutoB", "CladCumpB", "CladVanzB"};
-    QStringList hooks = {"ServButClick", "RemoteCopy"};
+    QStringList hooks;
     for (const char *name : registerButtons) {
         EXPECT_TRUE(window.findChild<QPushButton *>(name)) << name;
         hooks << QStringLiteral("Gosp") + QLatin1String(name);

@@ -263,6 +263,7 @@ TEST_F(MainWindow, AutomaticBackupsOfOneDayAreNumbered)
     f.write(QByteArray(200, 'x'));
     f.close();
     // Without the remote copy nothing is asked.
+    MainActions::instance().remove("RemoteCopy");
     const QString alone = form.AutomaticBackup();
     EXPECT_TRUE(boxes.calls().isEmpty());
     QStringList sent;

@@ -1,0 +1,40 @@
+// The remote copy's request and reply files: text lines ending CR LF
+// (commands or reply lines), one "#ATTACH <name> : <size>" line per attached
+// file, the line "/END", then the attached files' bytes in the order of
+// their lines, so that they are the last bytes of the file.
+//
+// A reply's attachments are checked before anything is written: negative
+// sizes, sizes adding up to more than the bytes after "/END", and names that
+// are empty, "." or ".." or hold a NUL fail the reply; a name keeps only its
+// file-name part (after either slash), so nothing lands outside the folder.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace admin {
+
+// "<command> <argument>" with the argument's line breaks made blanks, so
+// that it cannot start a line of its own; the command alone without one.
+QString CommandLine(const QString &command, const QString &argument = {});
+
+// Writes the command lines, the "#ATTACH" lines of the attachments that
+// exist, "/END" and the existing attachments' bytes. False when a file
+// cannot be written or read.
+bool WriteRequestFile(const QString &path, const QStringList &commands, const QStringList &attachments);
+
+struct ReplyContent {
+    bool ok = false;             // read, and its attachments written
+    bool passwordWrong = false;  // "/PASS NO"
+    int codeDue = -1;            // "/CODCONF": 1 "NO", 0 otherwise, -1 absent
+    QStringList messages;        // "/MSG_DLG" texts in order
+    QStringList written;         // attachments written, full paths
+};
+
+// The file-name part of an attachment name; empty when it is refused.
+QString AttachmentFileName(const QString &name);
+
+// Reads a reply file and writes its attachments into `folder` (replacing
+// files of the same names). The reply file itself is deleted.
+ReplyContent ParseReply(const QString &replyPath, const QString &folder);
+
+} // namespace admin
