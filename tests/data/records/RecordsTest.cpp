@@ -13,6 +13,7 @@
 #include "data/records/Gospodar.h"
 #include "data/records/Instiintari.h"
 #include "data/records/Pag2.h"
+#include "data/records/RegCasa.h"
 #include "data/records/RowIO.h"
 #include "data/records/ScVeterani.h"
 #include "data/records/SoldCalc.h"
@@ -124,7 +125,7 @@ const QVector<Mapping> &mappings()
         mapping<records::TaxpayerRecord>(), mapping<records::DebtRow>(),    mapping<records::BalanceRow>(),
         mapping<records::ExemptionRow>(),   mapping<records::BuildingRow>(), mapping<records::ReceiptRow>(),
         mapping<records::Receivable>(),     mapping<records::Locality>(),    mapping<records::NoticeRow>(),
-        mapping<records::ReceiptLine>(),    mapping<records::DebitRow>(),
+        mapping<records::ReceiptLine>(),    mapping<records::DebitRow>(),    mapping<records::CashRow>(),
     };
     return all;
 }
