@@ -8,13 +8,19 @@
 #include "support/TestSupport.h"
 #include <QDate>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Texts in the failure messages as text.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace cashtest {
 
-class CashFixture : public ::testing::Test {
-protected:
-    CashFixture();
-    ~CashFixture() override;
+// The folders with every table, today 02.03.2022 and an administrator
+// logged in, for as long as it lives.
+class CashFolder {
+public:
+    CashFolder();
+    ~CashFolder();
 
     // One document line of kind "C", "O", "V" or "N"; the parts give TOTAL.
     struct Line {
@@ -55,8 +61,15 @@ protected:
 
     static QDate day(int d, int m = 3) { return QDate(2022, m, d); }
 
+    // The worked days of the reports: documents of two collectors, ANA and
+    // ION O'NEIL, from 28.02 to 05.03.2022, accounts of the receivables,
+    // and manual rows (see CashReportsTest.cpp for the sums by hand).
+    void workedDays();
+
     testsupport::ScratchHome home;
     platform::ScopedToday today{QDate(2022, 3, 2)};
 };
+
+class CashFixture : public ::testing::Test, public CashFolder {};
 
 } // namespace cashtest
