@@ -126,7 +126,7 @@ RegisterDay CashRegister::day(const QDate &date, const QString &collector) const
         q.Open();
         if (!q.IsEmpty()) d.previous = lei(q.FieldByName("SOLD").AsFloat());
     }
-    d.rows = records::select<RegisterLine>(workTablePath(), "DATAI = ?" + who, params, "DATAI, INCANUME, PLATIT");
+    d.rows = records::select<RegisterLine>(workTablePath(), "DATAI = ?" + who, params, "DATAI, INCANUME, PLATIT, IDRC");
     for (const RegisterLine &l : d.rows) {
         d.totalIn += l.incasat;
         d.totalOut += l.platit;

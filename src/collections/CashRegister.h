@@ -27,7 +27,7 @@ inline bool isManual(const RegisterLine &l) { return l.idrc >= 0; }
 struct RegisterDay {
     qint64 previous = 0;   // balance of the days before
     qint64 totalIn = 0, totalOut = 0;
-    QVector<RegisterLine> rows;   // ordered by collector, then money out
+    QVector<RegisterLine> rows;   // by collector, money out, then id (the day row first)
     qint64 carry() const { return previous + totalIn - totalOut; }
 };
 

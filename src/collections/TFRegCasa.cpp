@@ -239,17 +239,17 @@ void TFRegCasa::Filtru()
 {
     if (++m_busy > 1) return;
     for (;;) {
-        core::guardEngine(QStringLiteral("Registru de Casa"), [this] {
+        if (m_register.isOpen()) core::guardEngine(QStringLiteral("Registru de Casa"), [this] {
             const QString who = chosenCollector();
             m_day = m_register.day(Data0->date(), who);
             Rx.Close();
             Rx.SQL.SetText("SELECT * FROM " + db::quote(CashRegister::workTablePath()) + " WHERE DATAI = ?"
                            + (who.isEmpty() ? QString() : QStringLiteral(" AND INCANUME = ?"))
-                           + " ORDER BY DATAI, INCANUME, PLATIT");
+                           + " ORDER BY DATAI, INCANUME, PLATIT, IDRC");
             Rx.Params.Clear();
             Rx.Params.Add(db::Value::fromDate(Data0->date()));
             if (!who.isEmpty()) Rx.Params.Add(db::Value::fromText(who));
-            if (m_register.isOpen()) Rx.Open();
+            Rx.Open();
         });
         SoldPrec->setText(QStringLiteral("Sold precedent : %1").arg(m_day.previous));
         TotInc->setText(QString::number(m_day.totalIn));
