@@ -101,19 +101,41 @@ TemplateCopy::TemplateCopy(const QString &resourceId, const QString &prefix)
 
 TemplateCopy::~TemplateCopy() { QFile::remove(m_path); }
 
-ProgressGuard::ProgressGuard(const QString &text, int maximum)
+ProgressGuard::ProgressGuard(const QString &text, int maximum) : m_maximum(maximum)
 {
     TContor &c = TContor::instance();
     c.Descr->setText(text);
-    c.Bar->setMaximum(maximum);
+    c.Bar->setMaximum(100);
     c.Bar->setPosition(0);
     c.ShowProgress();
 }
 
 ProgressGuard::~ProgressGuard() { TContor::instance().HideProgress(); }
-void ProgressGuard::setMaximum(int m) { TContor::instance().Bar->setMaximum(m); }
-void ProgressGuard::setPosition(int p) { TContor::instance().Bar->setPosition(p); }
-void ProgressGuard::step() { TContor::instance().StepIt(); }
+
+void ProgressGuard::setMaximum(int m)
+{
+    m_maximum = qMax(1, m);
+    m_done = 0;
+    setPosition(0);
+}
+
+void ProgressGuard::setPosition(int p)
+{
+    m_done = p;
+    m_shown = int(qMin<qint64>(100, m_done * 100 / qMax<qint64>(1, m_maximum)));
+    TContor::instance().Bar->setPosition(m_shown);
+}
+
+void ProgressGuard::step()
+{
+    ++m_done;
+    const int now = int(qMin<qint64>(100, m_done * 100 / qMax<qint64>(1, m_maximum)));
+    if (now != m_shown) {
+        m_shown = now;
+        TContor::instance().Bar->setPosition(now);
+    }
+}
+
 void ProgressGuard::setText(const QString &text) { TContor::instance().Descr->setText(text); }
 
 } // namespace collections

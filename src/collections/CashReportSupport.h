@@ -61,7 +61,9 @@ private:
     QString m_path;
 };
 
-// The progress window with its text, hidden when the guard goes.
+// The progress window with its text, hidden when the guard goes. Steps
+// move the bar by whole hundredths of the maximum, so that a long loop
+// does not repaint it at every row.
 class ProgressGuard {
 public:
     explicit ProgressGuard(const QString &text, int maximum = 100);
@@ -72,6 +74,9 @@ public:
     void setPosition(int p);
     void step();
     void setText(const QString &text);
+private:
+    qint64 m_maximum = 100, m_done = 0;
+    int m_shown = 0;
 };
 
 inline db::Value num(qint64 v) { return db::Value::fromNumber(double(v)); }
