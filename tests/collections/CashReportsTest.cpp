@@ -76,6 +76,7 @@ protected:
         keep("bord3", CollectionsByAccountName(March));
         keep("bord0", CollectionsByAccountName(withCollector("ION O'NEIL")));
         keep("cci", AccountsByCollector(withCollector("ANA")));
+        ASSERT_TRUE(QFile::exists(core::dataFile("CCI.xls")));   // written from the resource
         keep("contot", AccountTotals(March));
         keep("ram", ArrearsCollections(March));
         keep("nota", ServiceNote(withCollector("ANA")));
@@ -85,6 +86,7 @@ protected:
         reg.Open();
         keep("regday", PrintRegisterDay(reg.day(QDate(2022, 3, 1), AllCollectors), QDate(2022, 3, 1), AllCollectors));
         reg.Close();
+        for (const char *table : {"Chitante.dbf", "RegCasa.dbf"}) QFile::copy(core::dataFile(table), path(table));
         testsupport::convertOnce(
             s_inputs, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"),
             path("out"));
@@ -368,6 +370,61 @@ TEST_F(CashReports, XlrdSeesNumbersFontsBordersAndWidths)
     const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines, QStringList({"fonts True True True", "widths 8 20 28 6 7", "border True True True True",
                                   "kinds 2 6 2", "bold 1", "number Bord0 2 200.0"}));
+}
+
+TEST_F(CashReports, AmountsAgreeWithSqliteOverADbfDump)
+{
+    // Both tables read by python3's dbf into sqlite3, summed there.
+    const auto r = testsupport::runPython(
+        "import sys, dbf, sqlite3\n"
+        "db = sqlite3.connect(':memory:')\n"
+        "for name, path in (('chit', sys.argv[1]), ('reg', sys.argv[2])):\n"
+        "    t = dbf.Table(path); t.open()\n"
+        "    cols = list(t.field_names)\n"
+        "    db.execute('create table %s (%s)' % (name, ','.join(cols)))\n"
+        "    for row in t:\n"
+        "        vals = [str(v).strip() if isinstance(v, str) else (v.isoformat() if hasattr(v, 'isoformat') else v) for v in row]\n"
+        "        db.execute('insert into %s values (%s)' % (name, ','.join('?' * len(cols))), vals)\n"
+        "P = \"datai between '2022-03-01' and '2022-03-03'\"\n"
+        "for row in db.execute(\"select codclas, sum(curent)+sum(depozit), sum(reducere), sum(major), sum(restanta),\"\n"
+        "                      \" sum(majorest), sum(total) from chit where tip in ('C','O') and \" + P +\n"
+        "                      \" group by codclas order by codclas\"):\n"
+        "    print('contot|' + '|'.join(str(int(v)) if not isinstance(v, str) else v for v in row))\n"
+        "for row in db.execute(\"select seria, nr, sum(total) from chit where tip in ('C','O') and \" + P +\n"
+        "                      \" group by seria, nr, datai, incanume order by seria, nr\"):\n"
+        "    print('listac|%s|%d|%d' % row)\n"
+        "prev = db.execute(\"select sum(total) from chit where tip in ('C','O') and datai < '2022-03-01'\").fetchone()[0]\n"
+        "prev += db.execute(\"select coalesce(sum(incasat) - sum(platit), 0) from reg where datai < '2022-03-01'\").fetchone()[0]\n"
+        "din = db.execute(\"select sum(total) from chit where tip in ('C','O') and datai = '2022-03-01'\").fetchone()[0]\n"
+        "din += db.execute(\"select sum(incasat) from reg where datai = '2022-03-01'\").fetchone()[0]\n"
+        "dout = db.execute(\"select sum(platit) from reg where datai = '2022-03-01'\").fetchone()[0]\n"
+        "print('regday|%d|%d|%d|%d' % (prev, din, dout, prev + din - dout))\n"
+        "print('listp|%d' % db.execute('select sum(platit) from reg where platit > 0 and ' + P).fetchone()[0])\n"
+        "n = db.execute(\"select count(distinct idchit) from chit where tip = 'C' and incanume = 'ANA' and \" + P).fetchone()[0]\n"
+        "c, a, p = db.execute(\"select sum(depozit + curent - reducere), sum(restanta), sum(majorest + major) from chit\"\n"
+        "                     \" where tip = 'C' and incanume = 'ANA' and \" + P).fetchone()\n"
+        "print('nota|%d|%d|%d|%d|%d' % (n, c + a + p, c, a, p))\n",
+        {path("Chitante.dbf"), path("RegCasa.dbf")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList fromSqlite = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+
+    const auto n = [](const QString &cell) { return cell.isEmpty() ? QStringLiteral("0") : cell; };
+    QStringList fromReports;
+    const Rows contot = csv("contot", "ModConTot");
+    for (int i = 7; i < contot.size() && contot[i].value(0) != "TOTAL"; ++i) {
+        // Template columns: account, current, bonus, increase, arrears, increase of arrears, total.
+        QStringList line{"contot", contot[i][0]};
+        for (int c = 1; c <= 6; ++c) line << n(contot[i].value(c));
+        fromReports << line.join('|');
+    }
+    const Rows listac = csv("listac", "listac");
+    for (int i = 7; i < listac.size() && !listac[i].value(0).isEmpty(); ++i)
+        fromReports << QStringList{"listac", listac[i][1], listac[i][2], listac[i][5]}.join('|');
+    const Rows regday = csv("regday", "RegCasa");
+    fromReports << QStringList{"regday", regday[4][7], regday[7][4], regday[7][5], regday[8][7]}.join('|');
+    fromReports << "listp|" + csv("listp", "Lista_Plati")[9][4];
+    fromReports << "nota|" + csv("nota", "NotaServ")[13].mid(0, 5).join('|');
+    EXPECT_EQ(fromReports, fromSqlite);
 }
 
 } // namespace
