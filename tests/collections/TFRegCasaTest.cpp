@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QTest>
 
 using namespace collections;
 
@@ -145,6 +147,29 @@ TEST_F(TFRegCasaTest, ADialogThatStoresNothing)
     d.DocJus->lineEdit()->clear();
     d.DocJus->lineEdit()->insert("depunere ");
     EXPECT_EQ(d.DocJus->currentText(), "DEPUNERE ");
+}
+
+TEST_F(TFRegCasaTest, TheDialogByKeyboard)
+{
+    // Enter moves from field to field; Enter in the amount stores.
+    TFAddOper &d = *window.AddOper;
+    d.Prepare();
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.Nr->setFocus();
+    QTest::keyClicks(d.Nr, "7a");
+    EXPECT_EQ(d.Nr->text(), "7");   // digits only
+    QTest::keyClick(d.Nr, Qt::Key_Return);
+    EXPECT_TRUE(d.DocJus->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClicks(d.DocJus->lineEdit(), "plata chirie");
+    EXPECT_EQ(d.DocJus->currentText(), "PLATA CHIRIE");
+    d.Suma->setFocus();
+    QTest::keyClicks(d.Suma, "125");
+    QTest::keyClick(d.Suma, Qt::Key_Return);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.operation().amount, 125);
+    EXPECT_EQ(d.operation().nr, 7);
 }
 
 TEST_F(TFRegCasaTest, ReportsRunWithTheCollectorOfTheRank)
