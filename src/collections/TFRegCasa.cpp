@@ -361,9 +361,14 @@ void TFRegCasa::reportClick(CashReport kind)
     }
     std::optional<CashPeriod> p = askPeriod(kind);
     if (!p) return;
-    p->collector = kind == CashReport::ServiceNote
-                       ? chosenCollector()
-                       : reportCollector(core::Session::CurrentUser().Rank, core::userName(), Casier->currentText());
+    const int rank = core::Session::CurrentUser().Rank;
+    if (kind == CashReport::ServiceNote)
+        p->collector = chosenCollector();
+    else if (kind == CashReport::ListPayments)
+        // Only with a collector chosen: then a cashier's own name.
+        p->collector = chosenCollector().isEmpty() ? QString() : core::Session::IsCashier() ? core::userName() : chosenCollector();
+    else
+        p->collector = reportCollector(rank, core::userName(), Casier->currentText());
     runReport(kind, *p);
 }
 

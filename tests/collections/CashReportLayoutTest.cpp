@@ -8,6 +8,10 @@
 #include "core/AppState.h"
 #include "platform/ShellOpen.h"
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include "support/Files.h"
+#include "support/LibreOfficeCache.h"
 
 using namespace collections;
 
@@ -138,6 +142,61 @@ TEST_F(CashReportFailures, ACellReportThatCannotSaveRemovesItsFileAndOpensNothin
     EXPECT_TRUE(opened.opened().isEmpty());
     QFile::remove(temp);
     QDir().mkpath(temp);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CashReportFailures, APeriodWithoutReceiptsListsOnlyTheHeadings)
+{
+    platform::OpenRecorder opened;
+    const QString file = ReceiptsIssued({day(20), day(21), {}, false});
+    const auto r = testsupport::runPython(
+        "import sys, xlrd\n"
+        "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+        "print(s.nrows, s.cell_value(6, 0), s.cell_value(8, 4), s.cell_value(8, 5))\n",
+        {file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.out).trimmed(), "9 Nr.Crt. TOTAL 0.0");
+    EXPECT_EQ(opened.opened(), QStringList({file}));
+}
+
+// Two lines of one account in one document add up in its cell; a line
+// without an account stays in its own block of "Conturi - Incasatori
+// total" instead of being counted again under the group's account.
+TEST_F(CashReportFailures, LinesOfOneAccountAddUpAndBlankAccountsStayApart)
+{
+    setAccount("Impozit pe cladiri", "07.01.01.01", "07.01.01.02");
+    receipt(Line(1, day(1), "ANA").number("BRL", 1).cur(100).account("07.01.01.01"));
+    receipt(Line(1, day(1), "ANA").number("BRL", 1).cur(50).account("07.01.01.01"));
+    receipt(Line(2, day(1), "ANA").number("BRL", 2).cur(30));
+    platform::OpenRecorder opened;
+    const CashPeriod p{day(1), day(1), {}, false};
+    QTemporaryDir dir;
+    const QStringList files{dir.filePath("nrcont.xls"), dir.filePath("cci.xls")};
+    QFile::copy(DocumentsByAccount(p), files[0]);
+    QFile::copy(AccountsByCollector(p), files[1]);
+    const auto r = testsupport::runPython(
+        "import sys, xlrd\n"
+        "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+        "print([s.cell_value(r, c) for r in (8, 9) for c in (2, 3, 8, 9, 15)])\n",
+        {files[0]});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // Blocks: 07.01.01.01 in columns 4-9, the blank account (the first
+    // assessed entry without one) in 10-15, the total in 16. BRL 1: current
+    // 150 and total 150 in its block; BRL 2: 30 in the blank account's block.
+    EXPECT_EQ(QString::fromUtf8(r.out).trimmed(),
+              "['BRL 1 /01.03.2022', 150.0, 150.0, '', 150.0, 'BRL 2 /01.03.2022', '', '', 30.0, 30.0]");
+    testsupport::convertOnce({files[1]},
+                             QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"),
+                             dir.filePath("out"));
+    const QString csv = QString::fromUtf8(testsupport::readFile(dir.filePath("out/cci-Centr.Cont.Incas..csv")));
+    QStringList totals;
+    for (const QString &line : csv.split('\n'))
+        if (line.contains(",TOTAL,")) totals << line.section(',', 5, 5).trimmed();
+    EXPECT_EQ(totals, QStringList({"30", "150"}));
+    EXPECT_TRUE(csv.contains("TOTAL GENERAL,,180"));
 }
 
 } // namespace
