@@ -170,9 +170,25 @@ void makeTown(const QString &dataFolder, const TownSize &size)
         Filler u(dataFolder, "UndelDat.dbf");
         for (int i = 1; i <= n; ++i) u.num(0, i).num(1, i).num(2, (i - 1) * size.debtsPerTaxpayer + 1).append();
     }
+    if (size.cashRowsPerDay > 0) makeCashRows(dataFolder, size.cashRowsPerDay);
     QFile set(QDir(dataFolder).filePath("Birlova.set"));
     if (set.open(QIODevice::WriteOnly))
         set.write("[CONST]\r\nVER22=1.0021\r\n[SERVER]\r\nIDGOS=1\r\n");
+}
+
+void makeCashRows(const QString &dataFolder, int rowsPerDay)
+{
+    Filler r(dataFolder, "RegCasa.dbf");
+    const int id = r.col("IDRC"), data = r.col("DATAI"), nr = r.col("NR"), docjus = r.col("DOCJUS"),
+              inca = r.col("INCANUME"), platit = r.col("PLATIT"), incasat = r.col("INCASAT");
+    int next = 1;
+    for (QDate d(2022, 1, 1); d.year() == 2022; d = d.addDays(1))
+        for (int k = 0; k < rowsPerDay; ++k, ++next) {
+            r.num(id, next).date(data, d).num(nr, next).text(inca, "CASIER1");
+            if (k % 2 == 0) r.text(docjus, "DEPUNERE LA TREZORERIE").num(platit, 500 + k).num(incasat, 0);
+            else r.text(docjus, "INCASARE DIVERSE").num(platit, 0).num(incasat, 40 + k);
+            r.append();
+        }
 }
 
 const QString &sharedTown()

@@ -12,11 +12,16 @@ struct TownSize {
     int debtsPerTaxpayer = 10;     // Datorii.dbf
     int balancesPerTaxpayer = 4;   // SoldCalc.dbf
     int receiptsPerTaxpayer = 15;  // Chitante.dbf
+    int cashRowsPerDay = 0;        // RegCasa.dbf manual rows of 2022 (none unless asked)
 };
 
 // Fills dataFolder (created when missing) with the town's tables and
 // Birlova.set. Deterministic: the same size gives the same bytes.
 void makeTown(const QString &dataFolder, const TownSize &size = {});
+
+// Manual cash-register rows (RegCasa.dbf): for each day of 2022 a deposit
+// to the treasury and, every other row, a small receipt, by CASIER1.
+void makeCashRows(const QString &dataFolder, int rowsPerDay);
 
 // A town made once per process in a scratch folder; its data folder.
 const QString &sharedTown();

@@ -3,6 +3,7 @@
 #include "app/MainActionTable.h"
 #include "admin/AdminActions.h"
 #include "app/Legislation.h"
+#include "collections/CashRegisterActions.h"
 #include "app/TForm3.h"
 #include "app/TForm4.h"
 #include "app/TLogView.h"
@@ -40,6 +41,7 @@ void installMainActions(MainActions &a)
 {
     installAppActions(a);
     reg::installRegisterActions(a);
+    collections::installCashRegisterActions(a);
     admin::installAdminActions(a);
 }
 

@@ -3,6 +3,7 @@
 // for later work are not installed yet and say so.
 #include "admin/AdminActions.h"
 #include "app/MainActionTable.h"
+#include "collections/CashRegisterActions.h"
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
 #include "register/RegisterActions.h"
@@ -12,13 +13,14 @@
 
 namespace {
 
-enum class Owner { App, Register, Admin };
+enum class Owner { App, Register, CashRegister, Admin };
 
 void installOwn(Owner owner, core::MainActions &table)
 {
     switch (owner) {
     case Owner::App: app::installAppActions(table); break;
     case Owner::Register: reg::installRegisterActions(table); break;
+    case Owner::CashRegister: collections::installCashRegisterActions(table); break;
     case Owner::Admin: admin::installAdminActions(table); break;
     }
 }
@@ -34,6 +36,8 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"Adresa1Click", Owner::App},
         {"MButGospClick", Owner::Register},
         {"CoduriButClick", Owner::Register},
+        {"MButCasaClick", Owner::CashRegister},
+        {"CentralizatorNC1Click", Owner::CashRegister},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
         {"RemoteCopy", Owner::Admin},
     };

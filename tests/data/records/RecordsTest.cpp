@@ -13,10 +13,12 @@
 #include "data/records/Gospodar.h"
 #include "data/records/Instiintari.h"
 #include "data/records/Pag2.h"
+#include "data/records/RegCasa.h"
 #include "data/records/RowIO.h"
 #include "data/records/ScVeterani.h"
 #include "data/records/SoldCalc.h"
 #include "support/TestSupport.h"
+#include <QDir>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -124,7 +126,7 @@ const QVector<Mapping> &mappings()
         mapping<records::TaxpayerRecord>(), mapping<records::DebtRow>(),    mapping<records::BalanceRow>(),
         mapping<records::ExemptionRow>(),   mapping<records::BuildingRow>(), mapping<records::ReceiptRow>(),
         mapping<records::Receivable>(),     mapping<records::Locality>(),    mapping<records::NoticeRow>(),
-        mapping<records::ReceiptLine>(),    mapping<records::DebitRow>(),
+        mapping<records::ReceiptLine>(),    mapping<records::DebitRow>(),    mapping<records::CashRow>(),
     };
     return all;
 }
@@ -161,8 +163,12 @@ TEST(Records, EveryMappedColumnIsInItsLayoutWithItsType)
 TEST(Records, RowsReadBackAsWritten)
 {
     testsupport::ScratchHome home;
+    int n = 0;
     for (const Mapping &m : mappings()) {
-        const QString path = home.file(m.table);
+        // Two rows may map one table: each gets a folder of its own.
+        const QString folder = home.file(QString::number(++n));
+        QDir().mkpath(folder);
+        const QString path = folder + '/' + m.table;
         data::createTable(*data::layout(m.table), path);
         const auto [written, read] = m.roundTrip(path);
         EXPECT_EQ(read, written) << m.table.toStdString();
