@@ -4,6 +4,14 @@
 set(BIRLOVA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 # birlova_library(<name> DIR <dir> [EXCLUDE <subdir>...] DEPS <targets...>)
+# The file list of a target is globbed at configure time; a header added
+# since the last build is not in automoc's dependency file, so automoc would
+# skip it. Each configure drops the target's automoc stamp to make it scan
+# again (it regenerates only what changed).
+function(birlova_rescan_moc name)
+  file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+endfunction()
+
 function(birlova_library name)
   cmake_parse_arguments(A "" "DIR" "EXCLUDE;DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
@@ -20,6 +28,7 @@ function(birlova_library name)
     list(APPEND srcs ${stub})
   endif()
   add_library(${name} STATIC ${srcs})
+  birlova_rescan_moc(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${BIRLOVA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
@@ -40,6 +49,7 @@ function(birlova_tests name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  birlova_rescan_moc(${name})
   target_link_libraries(${name} PRIVATE birlova_testsupport ${A_DEPS})
   target_compile_options(${name} PRIVATE ${BIRLOVA_WARNINGS})
   target_compile_definitions(${name} PRIVATE
