@@ -29,6 +29,9 @@ void installRegisterActions(core::MainActions &a)
     a.set("GospAddTaxaB", [](core::MainActionContext &c) { YearTaxes::AddTaxaClick(registerWindow(c)); });
     a.set("GospEditTaxaB", [](core::MainActionContext &c) { YearTaxes::EditTaxaClick(registerWindow(c)); });
     a.set("GospDelTaxaB", [](core::MainActionContext &c) { YearTaxes::DelTaxaClick(registerWindow(c)); });
+    a.set("GospAddDebB", [](core::MainActionContext &c) { YearTaxes::AddDebClick(registerWindow(c)); });
+    a.set("GospEditDebB", [](core::MainActionContext &c) { YearTaxes::EditDebClick(registerWindow(c)); });
+    a.set("GospDelDebB", [](core::MainActionContext &c) { YearTaxes::DelDebClick(registerWindow(c)); });
     a.set("GospDetAutoB", [](core::MainActionContext &c) {
         if (c.argument.isEmpty()) return;
         TGospodarii &g = registerWindow(c);

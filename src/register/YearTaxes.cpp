@@ -3,7 +3,9 @@
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
 #include "data/records/RowIO.h"
+#include "register/DebitStore.h"
 #include "register/ManualTaxStore.h"
+#include "register/TAddImpozit.h"
 #include "register/TFTaxe.h"
 #include "register/TGospodarii.h"
 
@@ -81,6 +83,56 @@ void YearTaxes::DelTaxaClick(TGospodarii &g)
         != mrDa)
         return;
     if (core::guardEngine(DelHeading, [&] { ManualTaxStore::remove(*old); })) g.ReloadYearLists();
+}
+
+void YearTaxes::AddDebClick(TGospodarii &g)
+{
+    const QString heading = QStringLiteral("Adaugare Debit");
+    if (refuseWithoutTaxpayer(g.Gx.isEmpty(), heading)) return;
+    TAddImpozit &d = TAddImpozit::instance(&g);
+    d.Prepare();
+    if (!d.Execute(heading)) return;
+    qint64 id = 0;
+    const qint64 idgos = g.Gx.idgos();
+    if (core::guardEngine(heading, [&] { id = DebitStore::add(idgos, d.debitRow()); })) g.ReloadYearLists(0, id);
+}
+
+void YearTaxes::EditDebClick(TGospodarii &g)
+{
+    if (!g.Ix.Active() || g.Ix.IsEmpty()) return;
+    const records::DebitRow old = records::read<records::DebitRow>(g.Ix);
+    const QString heading = QStringLiteral("Modifica debit");
+    TAddImpozit &d = TAddImpozit::instance(&g);
+    d.Prepare();
+    d.LoadDebit(old);
+    if (!d.Execute(heading)) return;
+    if (old.sumaini != old.sumac
+        && TErori::ShowMessageBox(heading,
+                                  QStringLiteral("La acest debit s-a taiat chitanta/OP/N.C.!\rSunteti sigur ca doriti "
+                                                 "modificarea?"),
+                                  MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu)
+               != mrDa)
+        return;
+    if (core::guardEngine(heading, [&] { DebitStore::change(old, d.debitRow()); })) g.ReloadYearLists(0, old.iddeb);
+}
+
+void YearTaxes::DelDebClick(TGospodarii &g)
+{
+    if (!g.Ix.Active() || g.Ix.IsEmpty()) return;
+    const records::DebitRow old = records::read<records::DebitRow>(g.Ix);
+    const QString heading = QStringLiteral("Stergere Debit");
+    if (!DebitStore::deletable(old)) {
+        TErori::ShowMessageBox(heading,
+                               QStringLiteral("La debitul selectat s-a operat o incasare!\rAnulati mai intai chitanta "
+                                              "sau N.C.!"),
+                               MsgKind::Error, MsgButton::OK);
+        return;
+    }
+    if (TErori::ShowMessageBox(heading, QStringLiteral("\rDoriti sa stergem debitul selectat?"), MsgKind::Confirmation,
+                               MsgButton::Da | MsgButton::Nu)
+        != mrDa)
+        return;
+    if (core::guardEngine(heading, [&] { DebitStore::remove(old); })) g.ReloadYearLists();
 }
 
 std::optional<QVariantMap> YearTaxes::AddForPayment(const QString &idgos, QWidget *parent)

@@ -1,6 +1,7 @@
 // YearTaxes: the buttons of the register page "Taxe si impozite in timpul
 // anului" for the manual taxes and fines (add, change, delete a Datorii.dbf
-// line of TIP "M" through TFTaxe), and the payment window's use of TFTaxe.
+// line of TIP "M" through TFTaxe), the in-year debits (Debit.dbf through
+// TAddImpozit), and the payment window's use of TFTaxe.
 #pragma once
 #include <QVariantMap>
 #include <optional>
@@ -16,6 +17,10 @@ public:
     static void AddTaxaClick(TGospodarii &g);
     static void EditTaxaClick(TGospodarii &g);
     static void DelTaxaClick(TGospodarii &g);
+    // The in-year debits of the same page (TAddImpozit over Debit.dbf).
+    static void AddDebClick(TGospodarii &g);
+    static void EditDebClick(TGospodarii &g);
+    static void DelDebClick(TGospodarii &g);
     // The payment window's "add a fee": the dialog's fields by column name
     // ("GRUPA", "DINDATA", "NR", "DOCJUS", "SUMA", "REST", "REDUC"); nothing
     // when cancelled or no taxpayer is given.

@@ -37,6 +37,9 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"GospAddTaxaB", Owner::Register},
         {"GospEditTaxaB", Owner::Register},
         {"GospDelTaxaB", Owner::Register},
+        {"GospAddDebB", Owner::Register},
+        {"GospEditDebB", Owner::Register},
+        {"GospDelDebB", Owner::Register},
         {"GospDetAutoB", Owner::Register},
         {"FTaxeAddForPayment", Owner::Register},
         {"DetAutoShowVehicles", Owner::Register},
@@ -58,8 +61,8 @@ TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
     core::MainActions all;
     app::installMainActions(all);
     reg::TGospodarii window;
-    const char *registerButtons[] = {"Button1", "Button2", "AddDebB", "EditDebB", "DelDebB", "FisaCTE",
-                                     "FisaCTI", "FisaCalcAutoB", "CladCumpB", "CladVanzB"};
+    const char *registerButtons[] = {"Button1", "Button2", "FisaCTE", "FisaCTI", "FisaCalcAutoB", "CladCumpB",
+                                     "CladVanzB"};
     QStringList hooks = {"ServButClick", "RemoteCopy"};
     for (const char *name : registerButtons) {
         EXPECT_TRUE(window.findChild<QPushButton *>(name)) << name;
