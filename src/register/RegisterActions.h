@@ -15,7 +15,6 @@
 //                      land outside, land inside and vehicles pages
 //   GospDetAutoB       "Detalii Auto / P.V." (TDetAutoF)
 //   GospCladCumpB, GospCladVanzB   "Cumparare" and "Vanzare" of a building
-//                      (until installed "Operatia nu este inca disponibila.")
 // A name not installed says the function is not yet available.
 //
 // For the payment window, which never includes the register's windows:

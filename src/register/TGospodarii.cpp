@@ -170,8 +170,8 @@ TGospodarii::TGospodarii(QWidget *parent) : DialogBase(parent)
     connect(CladEdit, &QPushButton::clicked, this, [this] { CladEditClick(); });
     connect(CladDel, &QPushButton::clicked, this, [this] { CladDelClick(); });
     connect(CladFisa, &QPushButton::clicked, this, [this] { CladFisaClick(); });
-    connect(CladCumpB, &QPushButton::clicked, this, [this] { runHook(CladCumpB, [] { BuildingsPage::Purchase(); }); });
-    connect(CladVanzB, &QPushButton::clicked, this, [this] { runHook(CladVanzB, [] { BuildingsPage::Sale(); }); });
+    connect(CladCumpB, &QPushButton::clicked, this, [this] { runHook(CladCumpB, [this] { CladCumpBClick(); }); });
+    connect(CladVanzB, &QPushButton::clicked, this, [this] { runHook(CladVanzB, [this] { CladVanzBClick(); }); });
     connect(ExtDBGrid4, &widgets::TDBGridBase::OnDblClick, this, [this] {
         if (!m_buildings.isEmpty()) CladEditClick();
     });
@@ -814,6 +814,30 @@ void TGospodarii::updateBuildingButtons()
     const BuildingListRow *b = currentBuilding();
     for (QPushButton *p : {CladEdit, CladDel, CladFisa}) p->setEnabled(b != nullptr);
     CladVanzB->setEnabled(b && !b->row.isOut());
+}
+
+void TGospodarii::CladVanzBClick()
+{
+    const BuildingListRow *b = currentBuilding();
+    if (!b || b->row.isOut()) return;
+    const records::BuildingRow row = b->row;
+    bool sold = false;
+    core::guardEngine(ErrorHeading, [&] {
+        sold = BuildingsPage::Sale(this, row);
+        if (sold) reloadBuildings(row.idclad);
+    });
+    if (sold)
+        TErori::ShowMessageBox(QStringLiteral("Vanzare cladire"), QStringLiteral("\rCladirea a fost marcata ca fiind vanduta."),
+                               MsgKind::Information, MsgButton::OK);
+}
+
+void TGospodarii::CladCumpBClick()
+{
+    if (Gx.isEmpty()) return;
+    core::guardEngine(ErrorHeading, [this] {
+        const qint64 id = BuildingsPage::Purchase(this, Gx.idgos());
+        if (id) reloadBuildings(id);
+    });
 }
 
 void TGospodarii::CladAddClick()

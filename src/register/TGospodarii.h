@@ -71,6 +71,10 @@ public:
     void CladEditClick();
     void CladDelClick();
     void CladFisaClick();
+    // "Vanzare" of the selected building and "Cumparare" of one sold by
+    // another taxpayer.
+    void CladVanzBClick();
+    void CladCumpBClick();
     void AddLaPlata();
     void AddAllPlata();
 

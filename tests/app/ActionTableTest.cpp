@@ -41,6 +41,8 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"GospEditDebB", Owner::Register},
         {"GospDelDebB", Owner::Register},
         {"GospDetAutoB", Owner::Register},
+        {"GospCladVanzB", Owner::Register},
+        {"GospCladCumpB", Owner::Register},
         {"FTaxeAddForPayment", Owner::Register},
         {"DetAutoShowVehicles", Owner::Register},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
@@ -61,8 +63,7 @@ TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
     core::MainActions all;
     app::installMainActions(all);
     reg::TGospodarii window;
-    const char *registerButtons[] = {"Button1", "Button2", "FisaCTE", "FisaCTI", "FisaCalcAutoB", "CladCumpB",
-                                     "CladVanzB"};
+    const char *registerButtons[] = {"Button1", "Button2", "FisaCTE", "FisaCTI", "FisaCalcAutoB"};
     QStringList hooks = {"ServButClick", "RemoteCopy"};
     for (const char *name : registerButtons) {
         EXPECT_TRUE(window.findChild<QPushButton *>(name)) << name;
