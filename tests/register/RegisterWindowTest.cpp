@@ -498,12 +498,12 @@ TEST_F(RegisterWindowTest, ButtonsOfLaterWorkRunTheirHandlers)
                                  "GospEditTaxaB/Modifica/" + id}));
     EXPECT_TRUE(boxes.calls().isEmpty());
     for (const char *handler : {"GospFisaCTE", "GospButton1", "GospEditTaxaB"}) table.remove(handler);
-    // Without a handler a building's sale keeps its own words.
+    // Without a handler a building's sale is the window's own operation
+    // (with no building listed, nothing to sell and nothing to say).
+    table.remove("GospCladVanzB");
     window.CladVanzB->setEnabled(true);
     window.CladVanzB->click();
-    ASSERT_EQ(boxes.calls().size(), 1);
-    EXPECT_EQ(boxes.last().heading, "Vanzare");
-    EXPECT_EQ(boxes.last().text, "\rOperatia nu este inca disponibila.");
+    EXPECT_TRUE(boxes.calls().isEmpty());
 }
 
 TEST_F(RegisterWindowTest, BuildingsPageListsTheTaxpayersBuildings)
