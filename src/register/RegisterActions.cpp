@@ -32,6 +32,8 @@ void installRegisterActions(core::MainActions &a)
     a.set("GospAddDebB", [](core::MainActionContext &c) { YearTaxes::AddDebClick(registerWindow(c)); });
     a.set("GospEditDebB", [](core::MainActionContext &c) { YearTaxes::EditDebClick(registerWindow(c)); });
     a.set("GospDelDebB", [](core::MainActionContext &c) { YearTaxes::DelDebClick(registerWindow(c)); });
+    a.set("GospButton1", [](core::MainActionContext &c) { YearTaxes::AddAllTaxa2Click(registerWindow(c)); });
+    a.set("GospButton2", [](core::MainActionContext &c) { YearTaxes::AddTaxaToti(registerWindow(c)); });
     a.set("GospCladVanzB", [](core::MainActionContext &c) { registerWindow(c).CladVanzBClick(); });
     a.set("GospCladCumpB", [](core::MainActionContext &c) { registerWindow(c).CladCumpBClick(); });
     a.set("GospDetAutoB", [](core::MainActionContext &c) {

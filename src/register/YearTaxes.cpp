@@ -5,7 +5,14 @@
 #include "data/records/RowIO.h"
 #include "register/DebitStore.h"
 #include "register/ManualTaxStore.h"
+#include "register/LocalityFees.h"
 #include "register/TAddImpozit.h"
+#include "register/TFAddTaxaFixa.h"
+#include "core/ui/Balloon.h"
+#include "widgets/NumericF.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <cmath>
 #include "register/TFTaxe.h"
 #include "register/TGospodarii.h"
 
@@ -133,6 +140,67 @@ void YearTaxes::DelDebClick(TGospodarii &g)
         != mrDa)
         return;
     if (core::guardEngine(heading, [&] { DebitStore::remove(old); })) g.ReloadYearLists();
+}
+
+void YearTaxes::AddAllTaxa2Click(TGospodarii &g)
+{
+    const QString locality = g.SatCombo->currentText().trimmed();
+    if (locality.isEmpty()) {
+        ShowProblem(QStringLiteral("Alegeti mai intai o localitate!"), g.SatCombo);
+        return;
+    }
+    TFAddTaxaFixa &d = TFAddTaxaFixa::instance(&g);
+    if (!d.Execute(false, locality)) return;
+    const qint64 q = qint64(std::trunc(d.Cant->Value()));
+    const QString fee = d.Taxa->currentText();
+    const QString heading = QStringLiteral("Adaugare taxa fixa");
+    if (TErori::ShowMessageBox(heading,
+                               QStringLiteral("Punem la toata localitatea ") + locality + QStringLiteral(" la taxa ") + fee
+                                   + QStringLiteral("\r cantitatea ") + QString::number(q) + QStringLiteral(" ?"),
+                               MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu)
+        != mrDa)
+        return;
+    const int k = int(LocalityFees::OtherFees().indexOf(fee)) + 1;
+    if (k <= 0) return;
+    if (!core::guardEngine(heading, [&] { LocalityFees::setFixedQuantity(locality, k, q); })) return;
+    if (g.currentPage() == 6) g.LoadDeclarationPage(6);
+    TErori::ShowMessageBox(heading, QStringLiteral("Taxa a fost stabilita la toata localitatea."), MsgKind::Information,
+                           MsgButton::OK);
+}
+
+void YearTaxes::AddTaxaToti(TGospodarii &g)
+{
+    const QString locality = g.SatCombo->currentText().trimmed();
+    if (locality.isEmpty()) {
+        ShowProblem(QStringLiteral("Alegeti mai intai o localitate!"), g.SatCombo);
+        return;
+    }
+    TFAddTaxaFixa &d = TFAddTaxaFixa::instance(&g);
+    if (!d.Execute(true, locality)) return;
+    const QString fee = d.Taxa->currentText();
+    const QString heading = QStringLiteral("Adaugare taxa la toti");
+    const FeeFilters f = d.filters();
+    if (f.perArea)
+        TErori::ShowMessageBox(heading,
+                               QStringLiteral("\rAceasta taxa nu se va aplica la Pers.Juridice\rpentru ca nu avem "
+                                              "suprafetele!"),
+                               MsgKind::Warning, MsgButton::OK);
+    if (TErori::ShowMessageBox(heading,
+                               QStringLiteral("\rAdaugam la toata localitatea ") + locality + QStringLiteral(" taxa ") + fee
+                                   + QStringLiteral("\r in valoare de ") + d.Cant->text() + QStringLiteral(" lei ?"),
+                               MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu)
+        != mrDa)
+        return;
+    int count = 0;
+    const Currency value = Currency::fromText(d.Cant->text());
+    if (!core::guardEngine(heading, [&] { count = LocalityFees::addFee(locality, fee, value, d.DinData->date(), f); }))
+        return;
+    if (g.Dx.Active()) g.ReloadYearLists();
+    TErori::ShowMessageBox(heading,
+                           QStringLiteral("Taxa ") + fee + QStringLiteral(", in valoare de ") + d.Cant->text()
+                               + QStringLiteral(" lei\ra fost adaugata la toata localitatea ") + locality
+                               + QStringLiteral(",\rrespectiv la ") + QString::number(count) + QStringLiteral(" roluri."),
+                           MsgKind::Information, MsgButton::OK);
 }
 
 std::optional<QVariantMap> YearTaxes::AddForPayment(const QString &idgos, QWidget *parent)

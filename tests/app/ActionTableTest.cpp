@@ -42,6 +42,8 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"GospDelDebB", Owner::Register},
         {"GospDetAutoB", Owner::Register},
         {"GospCladVanzB", Owner::Register},
+        {"GospButton1", Owner::Register},
+        {"GospButton2", Owner::Register},
         {"GospCladCumpB", Owner::Register},
         {"FTaxeAddForPayment", Owner::Register},
         {"DetAutoShowVehicles", Owner::Register},
@@ -63,7 +65,7 @@ TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
     core::MainActions all;
     app::installMainActions(all);
     reg::TGospodarii window;
-    const char *registerButtons[] = {"Button1", "Button2", "FisaCTE", "FisaCTI", "FisaCalcAutoB"};
+    const char *registerButtons[] = {"FisaCTE", "FisaCTI", "FisaCalcAutoB"};
     QStringList hooks = {"ServButClick", "RemoteCopy"};
     for (const char *name : registerButtons) {
         EXPECT_TRUE(window.findChild<QPushButton *>(name)) << name;

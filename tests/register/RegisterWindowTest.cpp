@@ -468,7 +468,8 @@ TEST_F(RegisterWindowTest, ButtonsOfLaterWorkSayNotYetAvailable)
 {
     window.CapGosp->setText("ANTON");
     choose(2);
-    for (const char *name : {"FisaCTE", "Button1", "Button2"}) {
+    for (const char *name : {"FisaCTE"}) {
+        core::MainActions::instance().remove(QStringLiteral("Gosp") + name);
         MessageBoxRecorder boxes(mrOk);
         QTest::mouseClick(window.control(name), Qt::LeftButton);
         ASSERT_EQ(boxes.calls().size(), 1) << name;
