@@ -4,6 +4,8 @@
 #include "register/RegisterActions.h"
 #include "core/MainActions.h"
 #include "core/Session.h"
+#include "register/CalculationSheets.h"
+#include "core/ui/EngineErrorBox.h"
 #include "register/TDetAutoF.h"
 #include "register/TFClasificare.h"
 #include "register/TGospodarii.h"
@@ -36,6 +38,18 @@ void installRegisterActions(core::MainActions &a)
     a.set("GospButton2", [](core::MainActionContext &c) { YearTaxes::AddTaxaToti(registerWindow(c)); });
     a.set("GospCladVanzB", [](core::MainActionContext &c) { registerWindow(c).CladVanzBClick(); });
     a.set("GospCladCumpB", [](core::MainActionContext &c) { registerWindow(c).CladCumpBClick(); });
+    const auto sheet = [](const std::function<void(TGospodarii &)> &make) {
+        return [make](core::MainActionContext &c) {
+            if (c.argument.isEmpty()) return;
+            TGospodarii &g = registerWindow(c);
+            core::guardEngine(QStringLiteral("Fisa de calcul"), [&] { make(g); });
+        };
+    };
+    a.set("GospFisaCTI", sheet([](TGospodarii &g) { CalculationSheets::LandInside(g); }));
+    a.set("GospFisaCTE", sheet([](TGospodarii &g) { CalculationSheets::LandOutside(g); }));
+    a.set("GospFisaCalcAutoB", sheet([](TGospodarii &g) {
+        CalculationSheets::Vehicles(g.Gx.idgos(), g.Gx.text(QStringLiteral("ROL")), g.Gx.text(QStringLiteral("NUMEM")));
+    }));
     a.set("GospDetAutoB", [](core::MainActionContext &c) {
         if (c.argument.isEmpty()) return;
         TGospodarii &g = registerWindow(c);

@@ -43,6 +43,9 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"GospDetAutoB", Owner::Register},
         {"GospCladVanzB", Owner::Register},
         {"GospButton1", Owner::Register},
+        {"GospFisaCTI", Owner::Register},
+        {"GospFisaCTE", Owner::Register},
+        {"GospFisaCalcAutoB", Owner::Register},
         {"GospButton2", Owner::Register},
         {"GospCladCumpB", Owner::Register},
         {"FTaxeAddForPayment", Owner::Register},
@@ -60,17 +63,23 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
     }
 }
 
-TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
+TEST(ActionTable, EveryButtonOfTheRegisterWindowHasItsHandler)
 {
     core::MainActions all;
     app::installMainActions(all);
     reg::TGospodarii window;
-    const char *registerButtons[] = {"FisaCTE", "FisaCTI", "FisaCalcAutoB"};
-    QStringList hooks = {"ServButClick", "RemoteCopy"};
-    for (const char *name : registerButtons) {
+    for (const char *name : {"Button1", "Button2", "AddTaxaB", "EditTaxaB", "DelTaxaB", "AddDebB", "EditDebB",
+                             "DelDebB", "FisaCTE", "FisaCTI", "FisaCalcAutoB", "DetAutoB", "CladCumpB", "CladVanzB"}) {
         EXPECT_TRUE(window.findChild<QPushButton *>(name)) << name;
-        hooks << QStringLiteral("Gosp") + QLatin1String(name);
+        EXPECT_TRUE(all.has(QStringLiteral("Gosp") + QLatin1String(name))) << name;
     }
+}
+
+TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
+{
+    core::MainActions all;
+    app::installMainActions(all);
+    QStringList hooks = {"ServButClick", "RemoteCopy"};
     MessageBoxRecorder boxes;
     for (const QString &hook : hooks) {
         SCOPED_TRACE(hook.toStdString());
