@@ -32,6 +32,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"IstModGen", Owner::App},
         {"Legea27720151Click", Owner::App},
         {"Adresa1Click", Owner::App},
+        {"Verificarebaze1Click", Owner::App},
         {"MButGospClick", Owner::Register},
         {"CoduriButClick", Owner::Register},
         {"GospAddTaxaB", Owner::Register},
