@@ -24,7 +24,7 @@ const QString Heading = QStringLiteral("Detalii Auto");
 
 struct Col { const char *field, *title; int width; };
 const Col Cols[] = {{"NrDos", "Nr. Dosar", 80},         {"DataInS", "Data intrarii", 76},
-                    {"DataOutS", "Data iesirii", 76},    {"TipAuto", "Tip Auto", 220},
+                    {"DataOutS", "Data iesirii", 76},    {"TipAuto", "Tip Auto", 300},
                     {"AnulF", "Anul fabricatiei", 60},   {"Marca", "Marca", 90},
                     {"Combus", "Combustibil", 80},       {"Capacit", "Capacit (cmc)", 70},
                     {"TONAJ", "Tonaj", 50},              {"Serie", "Serie caroserie", 120},
@@ -52,7 +52,7 @@ TDetAutoF::TDetAutoF(QWidget *parent) : DialogBase(parent)
 {
     setObjectName(QStringLiteral("DetAutoF"));
     setWindowTitle(Heading);
-    resize(980, 560);
+    resize(1060, 580);
     auto *main = new QVBoxLayout(this);
     DetGrid = new widgets::TExtDBGrid(this);
     DetGrid->setObjectName(QStringLiteral("DetGrid"));

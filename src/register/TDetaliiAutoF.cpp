@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,7 +148,9 @@ TDetaliiAutoF::TDetaliiAutoF(QWidget *parent) : DialogBase(parent)
     row(in, QStringLiteral("Data dobandirii"), DataDob);
     row(in, QStringLiteral("Act de dobandire"), ActDob);
     row(in, QStringLiteral("numarul"), NrActD);
-    main->addWidget(inBox);
+    in->setRowStretch(r, 1);
+    auto *minutes = new QHBoxLayout;
+    minutes->addWidget(inBox, 1);
 
     auto *outBox = new QGroupBox(this);
     auto *out = new QGridLayout(outBox);
@@ -180,7 +183,8 @@ TDetaliiAutoF::TDetaliiAutoF(QWidget *parent) : DialogBase(parent)
     row(out, QStringLiteral("Judet"), JudNou);
     row(out, QStringLiteral("Localitatea"), LocNou);
     row(out, QStringLiteral("Adresa"), AdrNou);
-    main->addWidget(outBox);
+    minutes->addWidget(outBox, 1);
+    main->addLayout(minutes);
 
     addButtonRow(main, QStringLiteral("Memoreaza"), MemoBut, CloseBut);
     setEnterTarget(AdrNou, MemoBut);
