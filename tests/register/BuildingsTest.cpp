@@ -273,7 +273,7 @@ TEST_F(Buildings, ABuildingSoldAndBoughtThenTheBuyerAssessed)
     const auto tax = [](qint64 id) {
         return dump("Datorii.dbf", "SUMA", "IDGOS=" + QString::number(id) + " AND GRUPA=\"Impozit pe cladiri\"", "");
     };
-    EXPECT_TRUE(tax(buyer).isEmpty() || tax(buyer) == QStringList{"SUMA=0"}) << tax(buyer).join(",").toStdString();
+    EXPECT_TRUE(tax(buyer).isEmpty()) << tax(buyer).join(",").toStdString();   // no building line at all
     EXPECT_EQ(tax(seller), QStringList{"SUMA=216"});
 }
 

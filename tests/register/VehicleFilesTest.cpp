@@ -251,6 +251,28 @@ TEST_F(VehicleFiles, MinutesHoldTheFileAndNoPlaceholderIsLeft)
         EXPECT_TRUE(b.contains(QLatin1String(v))) << v;
 }
 
+TEST_F(VehicleFiles, AfterAFailedStatementTheListIsReadAgain)
+{
+    exec("INSERT INTO " + path("AutoDet.dbf") + " (IDGOS, IDDETA, NrDos, TipAuto, DataIn) VALUES ("
+         + QString::number(idgos) + ", 3, \"A1\", \"Autobuz\", 44562)");
+    TDetAutoF &w = TDetAutoF::instance();
+    w.Open(QString::number(idgos), true, "12");
+    ASSERT_EQ(w.files().size(), 1);
+    // A capacity wider than its column: the engine refuses the change.
+    QTimer::singleShot(0, [] {
+        TDetaliiAutoF &d = TDetaliiAutoF::instance();
+        d.CapacitE->setText("12345678");
+        d.MemoBut->click();
+    });
+    MessageBoxRecorder boxes;
+    w.EditAutoClick();
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.last().kind, MsgKind::Error);
+    ASSERT_EQ(w.files().size(), 1);
+    EXPECT_EQ(w.files()[0].capacit, 0);
+    EXPECT_TRUE(w.EditAuto->isEnabled());
+}
+
 TEST_F(VehicleFiles, AMissingMinutesTemplateSaysSo)
 {
     exec("INSERT INTO " + path("AutoDet.dbf") + " (IDGOS, IDDETA, NrDos, TipAuto, DataIn) VALUES ("
