@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace reg;
@@ -216,4 +217,19 @@ TEST_F(ManualTaxes, PaymentWindowGetsTheFieldsBack)
     EXPECT_EQ(c.result.value("REDUC").toLongLong(), 0);
     EXPECT_EQ(c.result.value("REST").typeId(), QMetaType::LongLong);
     EXPECT_TRUE(lines().isEmpty());   // the payment window writes the line
+}
+
+TEST_F(ManualTaxes, EnterInTheLastAmountStoresAndEscCancels)
+{
+    TFTaxe &d = TFTaxe::instance();
+    d.Prepare();
+    QTimer::singleShot(0, [&d] {
+        QTest::keyClicks(d.Suma, "45");
+        d.Reduc->setFocus();
+        QTest::keyClick(d.Reduc, Qt::Key_Return);
+    });
+    EXPECT_TRUE(d.Execute("Adaugare Taxa / Amenda"));
+    EXPECT_EQ(d.input().suma, 45);
+    QTimer::singleShot(0, [&d] { QTest::keyClick(d.DOCJUS, Qt::Key_Escape); });
+    EXPECT_FALSE(d.Execute("Adaugare Taxa / Amenda"));
 }
