@@ -53,7 +53,8 @@ QVector<FeeCandidate> LocalityFees::candidates(const QString &locality)
     return out;
 }
 
-QVector<FeeCandidate> LocalityFees::filtered(QVector<FeeCandidate> rows, const FeeFilters &f)
+QVector<FeeCandidate> LocalityFees::filtered(QVector<FeeCandidate> rows, const FeeFilters &f,
+                                             const FeeProgress &progress)
 {
     const auto drop = [&rows](const std::function<bool(const FeeCandidate &)> &out) {
         rows.erase(std::remove_if(rows.begin(), rows.end(), out), rows.end());
@@ -62,14 +63,22 @@ QVector<FeeCandidate> LocalityFees::filtered(QVector<FeeCandidate> rows, const F
     if (f.withBuildings && f.perArea) drop([](const FeeCandidate &c) { return c.suprafd == Currency(); });
     if (f.perMember) drop([](const FeeCandidate &c) { return c.nrpers == 0 || c.tip == QLatin1String("JURIDICA"); });
     if (f.noMembers) drop([](const FeeCandidate &c) { return c.nrpers > 0; });
+    // The codes are read one by one under the progress window.
+    int seen = 0;
+    const auto tick = [&] {
+        if (++seen % 100 == 0 && progress.step) progress.step();
+    };
+    if ((f.byAge || f.bySex) && progress.start) progress.start(QStringLiteral("Calculez varsta..."), int(rows.size()) / 100);
     if (f.byAge)
-        drop([&f](const FeeCandidate &c) {
+        drop([&f, &tick](const FeeCandidate &c) {
+            tick();
             if (c.cnp.trimmed().isEmpty() || !widgets::TCNPEdit::corect(c.cnp, false)) return true;
             const QDate born = widgets::TCNPEdit::nascutLa(c.cnp);
             return !(f.bornFrom <= born && born <= f.bornTo);
         });
     if (f.bySex)
-        drop([&f](const FeeCandidate &c) {
+        drop([&f, &tick, byAge = f.byAge](const FeeCandidate &c) {
+            if (!byAge) tick();
             const bool female = widgets::TCNPEdit::sex(c.cnp) == QLatin1String("feminin");
             return female != f.female;
         });
@@ -77,10 +86,14 @@ QVector<FeeCandidate> LocalityFees::filtered(QVector<FeeCandidate> rows, const F
 }
 
 int LocalityFees::addFee(const QString &locality, const QString &fee, Currency value, const QDate &date,
-                         const FeeFilters &f)
+                         const FeeFilters &f, const FeeProgress &progress)
 {
-    const QVector<FeeCandidate> rows = filtered(candidates(locality), f);
-    if (rows.isEmpty()) return 0;
+    const QVector<FeeCandidate> rows = filtered(candidates(locality), f, progress);
+    if (rows.isEmpty()) {
+        if (progress.hide) progress.hide();
+        return 0;
+    }
+    if (progress.start) progress.start(QStringLiteral("Adaug taxa..."), int(rows.size()) / 100);
     const QString section = QStringLiteral("SERVER"), key = QStringLiteral("IDDAT");
     const qint64 first = core::Settings::TakeCounterValues(section, key, int(rows.size()));
     QVector<records::DebtRow> lines;
@@ -103,6 +116,7 @@ int LocalityFees::addFee(const QString &locality, const QString &fee, Currency v
         d.um = line.um;
         d.cant = line.cant;
         lines.append(d);
+        if ((i + 1) % 100 == 0 && progress.step) progress.step();
     }
     // All the lines or none: a repeat after a failure never charges twice.
     try {
@@ -111,8 +125,10 @@ int LocalityFees::addFee(const QString &locality, const QString &fee, Currency v
         tx.commit();
     } catch (...) {
         core::Settings::GiveBackCounterValues(section, key, first, first + rows.size());
+        if (progress.hide) progress.hide();
         throw;
     }
+    if (progress.hide) progress.hide();
     return int(rows.size());
 }
 

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 namespace reg {
 
@@ -32,6 +33,14 @@ struct FeeFilters {
     bool female = false;
 };
 
+// The progress window's hooks of a fee run: a phase with its caption and
+// maximum, a step every 100th row, and the end.
+struct FeeProgress {
+    std::function<void(const QString &caption, int maximum)> start;
+    std::function<void()> step;
+    std::function<void()> hide;
+};
+
 class LocalityFees {
 public:
     // The taxpayers of the locality, with the count and area of their
@@ -39,10 +48,11 @@ public:
     // whose every building was sold before then is not listed.
     static QVector<FeeCandidate> candidates(const QString &locality);
     // The filters in their order.
-    static QVector<FeeCandidate> filtered(QVector<FeeCandidate> rows, const FeeFilters &f);
+    static QVector<FeeCandidate> filtered(QVector<FeeCandidate> rows, const FeeFilters &f,
+                                          const FeeProgress &progress = {});
     // The fee lines for the rows, in one transaction; returns how many.
     static int addFee(const QString &locality, const QString &fee, Currency value, const QDate &date,
-                      const FeeFilters &f);
+                      const FeeFilters &f, const FeeProgress &progress = {});
     // LIN<k> of Pag7.dbf set to q for every taxpayer of the locality
     // (k = 1 "Concesionari" .. 6 "Vehicule lente").
     static void setFixedQuantity(const QString &locality, int k, qint64 q);

@@ -9,6 +9,10 @@
 #include "register/TAddImpozit.h"
 #include "register/TFAddTaxaFixa.h"
 #include "core/ui/Balloon.h"
+#include "core/ui/Contor.h"
+#include "widgets/StepProgressBar.h"
+#include <QApplication>
+#include <QLabel>
 #include "widgets/NumericF.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -193,7 +197,22 @@ void YearTaxes::AddTaxaToti(TGospodarii &g)
         return;
     int count = 0;
     const Currency value = Currency::fromText(d.Cant->text());
-    if (!core::guardEngine(heading, [&] { count = LocalityFees::addFee(locality, fee, value, d.DinData->date(), f); }))
+    FeeProgress progress;
+    progress.start = [](const QString &caption, int maximum) {
+        TContor &c = TContor::instance();
+        c.Descr->setText(caption);
+        c.Bar->setMaximum(maximum);
+        c.ShowProgress();
+        QApplication::processEvents();
+    };
+    progress.step = [] {
+        TContor::instance().StepIt();
+        QApplication::processEvents();
+    };
+    progress.hide = [] { TContor::instance().HideProgress(); };
+    if (!core::guardEngine(heading, [&] {
+            count = LocalityFees::addFee(locality, fee, value, d.DinData->date(), f, progress);
+        }))
         return;
     if (g.Dx.Active()) g.ReloadYearLists();
     TErori::ShowMessageBox(heading,

@@ -285,3 +285,19 @@ TEST_F(LocalityFeesTest, FixedQuantityOfAnOtherFee)
     EXPECT_EQ(count("Datorii.dbf"), 0);
     window.Finish();
 }
+
+TEST_F(LocalityFeesTest, TheProgressWindowFollowsThePhases)
+{
+    QStringList seen;
+    FeeProgress p;
+    p.start = [&](const QString &caption, int maximum) { seen << caption + "/" + QString::number(maximum); };
+    p.step = [&] { seen << "step"; };
+    p.hide = [&] { seen << "hide"; };
+    FeeFilters f = defaults();
+    f.byAge = true;
+    EXPECT_EQ(LocalityFees::addFee("SAT MIC", "Taxa apa", Currency::fromLei(5), QDate(2022, 3, 1), f, p), 2);
+    EXPECT_EQ(seen, QStringList({"Calculez varsta.../0", "Adaug taxa.../0", "hide"}));
+    seen.clear();
+    EXPECT_EQ(LocalityFees::addFee("SAT MIC", "Taxa apa", Currency::fromLei(5), QDate(2022, 3, 1), defaults(), p), 6);
+    EXPECT_EQ(seen, QStringList({"Adaug taxa.../0", "hide"}));
+}
