@@ -1,11 +1,12 @@
 // The application's own actions (administration, own account, the activity
-// logs, legislation) and the install of every subsystem's actions into the dispatch table.
+// logs, legislation, the manual database checks) and the install of every subsystem's actions into the dispatch table.
 #include "app/MainActionTable.h"
 #include "admin/AdminActions.h"
 #include "app/Legislation.h"
 #include "collections/CashRegisterActions.h"
 #include "app/TForm3.h"
 #include "app/TForm4.h"
+#include "app/TFVerificari.h"
 #include "app/TLogView.h"
 #include "core/MainActions.h"
 #include "register/RegisterActions.h"
@@ -35,6 +36,9 @@ void installAppActions(MainActions &a)
     // Liste si Formulare > Legislatie
     a.set("Legea27720151Click", [](MainActionContext &) { Legislation::open(QStringLiteral("COD2016")); });
     a.set("Adresa1Click", [](MainActionContext &) { Legislation::open(QStringLiteral("ANAF")); });
+
+    // Utilitare > Verificare baze
+    a.set("Verificarebaze1Click", [](MainActionContext &c) { TFVerificari::instance(c.window).Execute(); });
 }
 
 void installMainActions(MainActions &a)

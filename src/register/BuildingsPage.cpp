@@ -1,5 +1,8 @@
 // The operations of the buildings page.
 #include "register/BuildingsPage.h"
+#include "register/TCladVanzF.h"
+#include <QDateEdit>
+#include <QLineEdit>
 #include "core/AppState.h"
 #include "core/ui/Errori.h"
 #include "register/BuildingDefaults.h"
@@ -52,19 +55,23 @@ QString BuildingsPage::ShowSheet(const records::BuildingRow &row, const QString 
                              SheetTextsFor(row, personType == QLatin1String("FIZICA"), village, name, rol));
 }
 
-QString BuildingsPage::notYetAvailableText()
+qint64 BuildingsPage::Purchase(QWidget *parent, qint64 buyer)
 {
-    return QStringLiteral("\rOperatia nu este inca disponibila.");
+    const QString key = TCladCumpF::instance(parent).Execute();
+    if (key.isEmpty()) return 0;
+    const qint64 id = BuildingStore::buy(buyer, key.toLongLong());
+    if (id)
+        TErori::ShowMessageBox(QStringLiteral("Cumparare Cladire"), QStringLiteral("\rCladirea a fost adaugata cu succes!"),
+                               MsgKind::Information, MsgButton::OK);
+    return id;
 }
 
-void BuildingsPage::Purchase()
+bool BuildingsPage::Sale(QWidget *parent, const records::BuildingRow &row)
 {
-    TErori::ShowMessageBox(QStringLiteral("Cumparare"), notYetAvailableText(), MsgKind::Information, MsgButton::OK);
-}
-
-void BuildingsPage::Sale()
-{
-    TErori::ShowMessageBox(QStringLiteral("Vanzare"), notYetAvailableText(), MsgKind::Information, MsgButton::OK);
+    TCladVanzF &d = TCladVanzF::instance(parent);
+    if (!d.Execute()) return false;
+    BuildingStore::sell(row.idclad, d.DataVanz->date(), d.ObsOut->text());
+    return true;
 }
 
 } // namespace reg

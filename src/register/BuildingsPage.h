@@ -22,10 +22,12 @@ public:
     // "Fisa de calcul"; returns the sheet's path.
     static QString ShowSheet(const records::BuildingRow &row, const QString &personType, const QString &village,
                              const QString &name, const QString &rol);
-    // "Cumparare" and "Vanzare" come later: the "not yet available" message.
-    static void Purchase();
-    static void Sale();
-    static QString notYetAvailableText();
+    // "Cumparare": a building sold since 1 January copied to the buyer;
+    // returns its new IDCLAD, 0 when none was taken.
+    static qint64 Purchase(QWidget *parent, qint64 buyer);
+    // "Vanzare": the sale dialog and the row marked as sold; false when
+    // cancelled.
+    static bool Sale(QWidget *parent, const records::BuildingRow &row);
 };
 
 } // namespace reg

@@ -170,8 +170,8 @@ TGospodarii::TGospodarii(QWidget *parent) : DialogBase(parent)
     connect(CladEdit, &QPushButton::clicked, this, [this] { CladEditClick(); });
     connect(CladDel, &QPushButton::clicked, this, [this] { CladDelClick(); });
     connect(CladFisa, &QPushButton::clicked, this, [this] { CladFisaClick(); });
-    connect(CladCumpB, &QPushButton::clicked, this, [this] { runHook(CladCumpB, [] { BuildingsPage::Purchase(); }); });
-    connect(CladVanzB, &QPushButton::clicked, this, [this] { runHook(CladVanzB, [] { BuildingsPage::Sale(); }); });
+    connect(CladCumpB, &QPushButton::clicked, this, [this] { runHook(CladCumpB, [this] { CladCumpBClick(); }); });
+    connect(CladVanzB, &QPushButton::clicked, this, [this] { runHook(CladVanzB, [this] { CladVanzBClick(); }); });
     connect(ExtDBGrid4, &widgets::TDBGridBase::OnDblClick, this, [this] {
         if (!m_buildings.isEmpty()) CladEditClick();
     });
@@ -816,6 +816,30 @@ void TGospodarii::updateBuildingButtons()
     CladVanzB->setEnabled(b && !b->row.isOut());
 }
 
+void TGospodarii::CladVanzBClick()
+{
+    const BuildingListRow *b = currentBuilding();
+    if (!b || b->row.isOut()) return;
+    const records::BuildingRow row = b->row;
+    bool sold = false;
+    core::guardEngine(ErrorHeading, [&] {
+        sold = BuildingsPage::Sale(this, row);
+        if (sold) reloadBuildings(row.idclad);
+    });
+    if (sold)
+        TErori::ShowMessageBox(QStringLiteral("Vanzare cladire"), QStringLiteral("\rCladirea a fost marcata ca fiind vanduta."),
+                               MsgKind::Information, MsgButton::OK);
+}
+
+void TGospodarii::CladCumpBClick()
+{
+    if (Gx.isEmpty()) return;
+    core::guardEngine(ErrorHeading, [this] {
+        const qint64 id = BuildingsPage::Purchase(this, Gx.idgos());
+        if (id) reloadBuildings(id);
+    });
+}
+
 void TGospodarii::CladAddClick()
 {
     if (Gx.isEmpty()) return;
@@ -863,6 +887,27 @@ void TGospodarii::DxAfterOpen()
     const bool rows = Dx.Active() && !Dx.IsEmpty();
     EditTaxaB->setEnabled(rows);
     DelTaxaB->setEnabled(rows);
+}
+
+void TGospodarii::ReloadYearLists(qint64 iddat, qint64 iddeb)
+{
+    const auto reopen = [](db::TQuery &q, const char *key, qint64 id) {
+        q.Close();
+        q.Open();
+        if (id == 0) return;
+        const int col = q.FieldByName(QLatin1String(key)).Index();
+        for (int r = 0; r < q.rowCount(); ++r)
+            if (qint64(q.valueAt(r, col).number) == id) {
+                q.MoveTo(r);
+                break;
+            }
+    };
+    core::guardEngine(ErrorHeading, [&] {
+        reopen(Dx, "IDDAT", iddat);
+        DxAfterOpen();
+        reopen(Ix, "IDDEB", iddeb);
+        IxAfterOpen();
+    });
 }
 
 void TGospodarii::IxAfterOpen()

@@ -71,6 +71,10 @@ public:
     void CladEditClick();
     void CladDelClick();
     void CladFisaClick();
+    // "Vanzare" of the selected building and "Cumparare" of one sold by
+    // another taxpayer.
+    void CladVanzBClick();
+    void CladCumpBClick();
     void AddLaPlata();
     void AddAllPlata();
 
@@ -98,6 +102,10 @@ public:
     // The buildings listed on the buildings page.
     const QVector<BuildingListRow> &buildings() const { return m_buildings; }
     int busyCount() const { return BusyCount; }
+
+    // The lists of the year's taxes and debits read again, each on the row
+    // with the id given (IDDAT, IDDEB; 0 keeps the first row).
+    void ReloadYearLists(qint64 iddat = 0, qint64 iddeb = 0);
 
     RegisterList Gx;
     db::TQuery Dx, Ix;

@@ -34,10 +34,27 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"IstModGen", Owner::App},
         {"Legea27720151Click", Owner::App},
         {"Adresa1Click", Owner::App},
+        {"Verificarebaze1Click", Owner::App},
         {"MButGospClick", Owner::Register},
         {"CoduriButClick", Owner::Register},
         {"MButCasaClick", Owner::CashRegister},
         {"CentralizatorNC1Click", Owner::CashRegister},
+        {"GospAddTaxaB", Owner::Register},
+        {"GospEditTaxaB", Owner::Register},
+        {"GospDelTaxaB", Owner::Register},
+        {"GospAddDebB", Owner::Register},
+        {"GospEditDebB", Owner::Register},
+        {"GospDelDebB", Owner::Register},
+        {"GospDetAutoB", Owner::Register},
+        {"GospCladVanzB", Owner::Register},
+        {"GospButton1", Owner::Register},
+        {"GospFisaCTI", Owner::Register},
+        {"GospFisaCTE", Owner::Register},
+        {"GospFisaCalcAutoB", Owner::Register},
+        {"GospButton2", Owner::Register},
+        {"GospCladCumpB", Owner::Register},
+        {"FTaxeAddForPayment", Owner::Register},
+        {"DetAutoShowVehicles", Owner::Register},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
         {"RemoteCopy", Owner::Admin},
     };
@@ -52,19 +69,23 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
     }
 }
 
-TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
+TEST(ActionTable, EveryButtonOfTheRegisterWindowHasItsHandler)
 {
     core::MainActions all;
     app::installMainActions(all);
     reg::TGospodarii window;
-    const char *registerButtons[] = {"Button1", "Button2", "AddTaxaB", "EditTaxaB", "DelTaxaB",
-                                     "AddDebB", "EditDebB", "DelDebB", "FisaCTE", "FisaCTI",
-                                     "FisaCalcAutoB", "DetAutoB", "CladCumpB", "CladVanzB"};
-    QStringList hooks;
-    for (const char *name : registerButtons) {
+    for (const char *name : {"Button1", "Button2", "AddTaxaB", "EditTaxaB", "DelTaxaB", "AddDebB", "EditDebB",
+                             "DelDebB", "FisaCTE", "FisaCTI", "FisaCalcAutoB", "DetAutoB", "CladCumpB", "CladVanzB"}) {
         EXPECT_TRUE(window.findChild<QPushButton *>(name)) << name;
-        hooks << QStringLiteral("Gosp") + QLatin1String(name);
+        EXPECT_TRUE(all.has(QStringLiteral("Gosp") + QLatin1String(name))) << name;
     }
+}
+
+TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
+{
+    core::MainActions all;
+    app::installMainActions(all);
+    QStringList hooks = {"FillVillageList"};
     MessageBoxRecorder boxes;
     for (const QString &hook : hooks) {
         SCOPED_TRACE(hook.toStdString());

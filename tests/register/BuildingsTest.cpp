@@ -3,6 +3,12 @@
 // page, mixed-use parts, change and delete, the list's calculated columns,
 // and the two buttons that belong to a later operation.
 #include "RegisterFixture.h"
+#include "platform/Clock.h"
+#include "core/Settings.h"
+#include "core/MainActions.h"
+#include "register/TaxpayerAssessment.h"
+#include "register/TGospodarii.h"
+#include "register/TCladVanzF.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/Errori.h"
 #include "register/BuildingStore.h"
@@ -188,16 +194,87 @@ TEST_F(Buildings, DialogLoadsAStoredRowBack)
     EXPECT_FALSE(d.DataVanzC->isChecked());
 }
 
-TEST_F(Buildings, PurchaseAndSaleAreNotYetAvailable)
+TEST_F(Buildings, ABuildingSoldAndBoughtThenTheBuyerAssessed)
 {
+    platform::ScopedToday today(QDate(2022, 3, 15));
+    core::MainActions::instance().remove("GospCladVanzB");
+    core::MainActions::instance().remove("GospCladCumpB");
+    const qint64 seller = addTaxpayer("ANTON VASILE", "3", "BIRLOVA");
+    const qint64 buyer = addTaxpayer("POPESCU ION", "12", "BIRLOVA");
+    addBuilding(seller, {{"SUPRAFD", db::Value::fromNumber(100)}, {"IDMANUAL", db::Value::fromNumber(555)}});   // 216 lei
+    // Sold last year: never offered.
+    addBuilding(seller, {{"IDMANUAL", db::Value::fromNumber(999)}, {"DATAOUT", db::Value::fromDate(QDate(2021, 11, 2))},
+                         {"DATAVANZ", db::Value::fromDate(QDate(2021, 11, 1))}});
+    core::Settings::SetCounterValue("SERVER", "IDCLAD", "900");
+
+    // Nothing sold this year yet.
+    {
+        MessageBoxRecorder boxes;
+        EXPECT_EQ(TCladCumpF::instance().Execute(), "");
+        EXPECT_EQ(boxes.last().text, "\rNicio constructie nu figureaza ca vanduta!\rMergeti la Vanzator si modificati "
+                                     "Data iesirii din evidenta!");
+    }
+
+    TGospodarii window;
+    window.setLocalities({"BIRLOVA"});
+    window.Prepare();
+    window.CapGosp->setText("ANTON");
+    window.LoadDeclarationPage(2);
+    ASSERT_EQ(window.buildings().size(), 2);
+    EXPECT_TRUE(window.CladVanzB->isEnabled());
+    // A sale date after today is refused.
+    QTimer::singleShot(0, [] {
+        TCladVanzF &d = TCladVanzF::instance();
+        d.DataVanz->setDate(QDate(2022, 3, 16));
+        ProblemRecorder problems;
+        d.MemoButClick();
+        EXPECT_EQ(problems.calls().size(), 1);
+        d.DataVanz->setDate(QDate(2022, 3, 10));
+        d.ObsOut->setText(" CONTRACT   VANZARE 44 ");
+        d.MemoBut->click();
+    });
     MessageBoxRecorder boxes;
-    BuildingsPage::Purchase();
-    BuildingsPage::Sale();
-    ASSERT_EQ(boxes.calls().size(), 2);
-    EXPECT_EQ(boxes.calls()[0].heading, "Cumparare");
-    EXPECT_EQ(boxes.calls()[1].heading, "Vanzare");
-    EXPECT_EQ(boxes.calls()[1].text, "\rOperatia nu este inca disponibila.");
-    EXPECT_EQ(boxes.calls()[1].kind, MsgKind::Information);
+    window.CladVanzB->click();
+    EXPECT_EQ(boxes.last().text, "\rCladirea a fost marcata ca fiind vanduta.");
+    EXPECT_FALSE(window.CladVanzB->isEnabled());
+    EXPECT_EQ(window.buildings()[0].dataouts, "15.03.2022");
+
+    window.CapGosp->setText("POPESCU");
+    window.LoadDeclarationPage(2);
+    EXPECT_TRUE(window.buildings().isEmpty());
+    for (int twice = 0; twice < 2; ++twice) {
+        QTimer::singleShot(0, [] {
+            TCladCumpF &d = TCladCumpF::instance();
+            ASSERT_EQ(d.offered().size(), 1);
+            EXPECT_EQ(d.offered()[0].numep, "ANTON VASILE");
+            d.MemoBut->click();
+        });
+        window.CladCumpB->click();
+        EXPECT_EQ(boxes.last().text, "\rCladirea a fost adaugata cu succes!");
+    }
+    const QString cols = "IDGOS, IDCLAD, IDMANUAL, SUPRAFD, DATADOB, DATAIN, OBSIN, DATAVANZ, DATAOUT, OBSOUT, ADRESA, APT8";
+    const QStringList seller2 = dump("Pag2.dbf", cols, "IDGOS=" + QString::number(seller) + " AND IDMANUAL=555", "IDCLAD");
+    ASSERT_EQ(seller2.size(), 1);
+    EXPECT_TRUE(seller2[0].endsWith("|DATAVANZ=10.03.2022|DATAOUT=15.03.2022|OBSOUT=CONTRACT VANZARE 44|"
+                                    "ADRESA=Str. Morii 5|APT8=NU")) << seller2[0].toStdString();
+    const QStringList bought = dump("Pag2.dbf", cols, "IDGOS=" + QString::number(buyer), "IDCLAD");
+    ASSERT_EQ(bought.size(), 2);
+    EXPECT_EQ(bought[0], QString("IDGOS=%1|IDCLAD=900|IDMANUAL=555|SUPRAFD=100|DATADOB=10.03.2022|DATAIN=15.03.2022|"
+                                 "OBSIN=CONTRACT VANZARE 44|DATAVANZ=01.01.1900|DATAOUT=01.01.1900|OBSOUT=|ADRESA=|APT8=")
+                             .arg(buyer));
+    EXPECT_TRUE(bought[1].startsWith(QString("IDGOS=%1|IDCLAD=901|").arg(buyer)));
+    EXPECT_EQ(window.buildings().size(), 2);
+    window.Finish();
+
+    // Taken in this year: no building tax for the buyer this year; the
+    // seller still owes the whole year.
+    ASSERT_TRUE(TaxpayerAssessment().AssessTaxpayer(buyer).assessed());
+    ASSERT_TRUE(TaxpayerAssessment().AssessTaxpayer(seller).assessed());
+    const auto tax = [](qint64 id) {
+        return dump("Datorii.dbf", "SUMA", "IDGOS=" + QString::number(id) + " AND GRUPA=\"Impozit pe cladiri\"", "");
+    };
+    EXPECT_TRUE(tax(buyer).isEmpty()) << tax(buyer).join(",").toStdString();   // no building line at all
+    EXPECT_EQ(tax(seller), QStringList{"SUMA=216"});
 }
 
 TEST_F(Buildings, PageOperationsThroughTheModalDialog)

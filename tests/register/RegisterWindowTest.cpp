@@ -468,7 +468,8 @@ TEST_F(RegisterWindowTest, ButtonsOfLaterWorkSayNotYetAvailable)
 {
     window.CapGosp->setText("ANTON");
     choose(2);
-    for (const char *name : {"FisaCTE", "Button1", "Button2"}) {
+    for (const char *name : {"FisaCTE"}) {
+        core::MainActions::instance().remove(QStringLiteral("Gosp") + name);
         MessageBoxRecorder boxes(mrOk);
         QTest::mouseClick(window.control(name), Qt::LeftButton);
         ASSERT_EQ(boxes.calls().size(), 1) << name;
@@ -498,12 +499,12 @@ TEST_F(RegisterWindowTest, ButtonsOfLaterWorkRunTheirHandlers)
                                  "GospEditTaxaB/Modifica/" + id}));
     EXPECT_TRUE(boxes.calls().isEmpty());
     for (const char *handler : {"GospFisaCTE", "GospButton1", "GospEditTaxaB"}) table.remove(handler);
-    // Without a handler a building's sale keeps its own words.
+    // Without a handler a building's sale is the window's own operation
+    // (with no building listed, nothing to sell and nothing to say).
+    table.remove("GospCladVanzB");
     window.CladVanzB->setEnabled(true);
     window.CladVanzB->click();
-    ASSERT_EQ(boxes.calls().size(), 1);
-    EXPECT_EQ(boxes.last().heading, "Vanzare");
-    EXPECT_EQ(boxes.last().text, "\rOperatia nu este inca disponibila.");
+    EXPECT_TRUE(boxes.calls().isEmpty());
 }
 
 TEST_F(RegisterWindowTest, BuildingsPageListsTheTaxpayersBuildings)

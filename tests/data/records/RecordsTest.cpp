@@ -5,6 +5,9 @@
 // equal.
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
+#include <QFile>
+#include "data/records/AutoDet.h"
+#include "platform/db/Engine.h"
 #include "data/records/CODCL.h"
 #include "data/records/Chitante.h"
 #include "data/records/Datorii.h"
@@ -127,6 +130,7 @@ const QVector<Mapping> &mappings()
         mapping<records::ExemptionRow>(),   mapping<records::BuildingRow>(), mapping<records::ReceiptRow>(),
         mapping<records::Receivable>(),     mapping<records::Locality>(),    mapping<records::NoticeRow>(),
         mapping<records::ReceiptLine>(),    mapping<records::DebitRow>(),    mapping<records::CashRow>(),
+        mapping<records::VehicleFileRow>(),
     };
     return all;
 }
