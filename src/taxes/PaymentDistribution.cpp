@@ -1,6 +1,7 @@
 // The rules of the distribution of a payment, row by row.
 #include "taxes/PaymentDistribution.h"
 #include "taxes/LatePaymentIncrease.h"
+#include <algorithm>
 
 namespace taxes {
 
@@ -323,6 +324,31 @@ DebitResult DistributeDebit(const DebitDue &row, const DistributionContext &ctx)
     }
     res.sumac = sumac;
     return res;
+}
+
+QVector<DocumentLine> GroupLines(const QVector<DocumentLine> &lines)
+{
+    QVector<DocumentLine> out;
+    for (const DocumentLine &l : lines) {
+        auto same = [&](const DocumentLine &g) { return g.grupa == l.grupa && g.denum == l.denum && g.tip == l.tip; };
+        auto it = std::find_if(out.begin(), out.end(), same);
+        if (it == out.end()) {
+            out.append(l);
+            continue;
+        }
+        it->restanta += l.restanta;
+        it->majorest += l.majorest;
+        it->depozit += l.depozit;
+        it->curent += l.curent;
+        it->major += l.major;
+        it->reducere += l.reducere;
+    }
+    std::sort(out.begin(), out.end(), [](const DocumentLine &a, const DocumentLine &b) {
+        if (a.denum != b.denum) return a.denum < b.denum;
+        if (a.grupa != b.grupa) return a.grupa < b.grupa;
+        return a.tip < b.tip;
+    });
+    return out;
 }
 
 } // namespace taxes

@@ -77,4 +77,8 @@ struct DebitResult {
 };
 DebitResult DistributeDebit(const DebitDue &row, const DistributionContext &ctx);
 
+// The document: one row per (GRUPA, DENUM, TIP) with the parts summed,
+// ordered by DENUM, GRUPA, TIP.
+QVector<DocumentLine> GroupLines(const QVector<DocumentLine> &lines);
+
 } // namespace taxes

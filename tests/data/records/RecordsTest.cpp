@@ -16,6 +16,7 @@
 #include "data/records/RowIO.h"
 #include "data/records/ScVeterani.h"
 #include "data/records/SoldCalc.h"
+#include "data/records/Undel.h"
 #include "support/TestSupport.h"
 #include <gtest/gtest.h>
 #include <functional>
@@ -125,6 +126,7 @@ const QVector<Mapping> &mappings()
         mapping<records::ExemptionRow>(),   mapping<records::BuildingRow>(), mapping<records::ReceiptRow>(),
         mapping<records::Receivable>(),     mapping<records::Locality>(),    mapping<records::NoticeRow>(),
         mapping<records::ReceiptLine>(),    mapping<records::DebitRow>(),
+        mapping<records::UndoBalanceRow>(), mapping<records::UndoDebtRow>(), mapping<records::UndoDebitRow>(),
     };
     return all;
 }
