@@ -18,6 +18,7 @@
 #include "data/records/SoldCalc.h"
 #include "data/records/Undel.h"
 #include "support/TestSupport.h"
+#include <QDir>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -163,8 +164,12 @@ TEST(Records, EveryMappedColumnIsInItsLayoutWithItsType)
 TEST(Records, RowsReadBackAsWritten)
 {
     testsupport::ScratchHome home;
+    int n = 0;
     for (const Mapping &m : mappings()) {
-        const QString path = home.file(m.table);
+        // Two rows may map one table: each gets its own folder.
+        const QString folder = home.file(QString::number(n++));
+        QDir().mkpath(folder);
+        const QString path = folder + QLatin1Char('/') + m.table;
         data::createTable(*data::layout(m.table), path);
         const auto [written, read] = m.roundTrip(path);
         EXPECT_EQ(read, written) << m.table.toStdString();
