@@ -9,6 +9,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "support/TableRows.h"
+#include <QFileInfo>
 
 namespace coltest {
 
@@ -131,7 +132,8 @@ QStringList CollectionsFixture::dbfRows(const QString &file, const QString &colu
         "        elif v is not None and hasattr(v, 'strftime'): v = v.strftime('%d.%m.%Y')\n"
         "        out.append('%s=%s' % (c, v))\n"
         "    sys.stdout.buffer.write(('|'.join(out) + '\\n').encode('utf-8'))\n");
-    const testsupport::ProcessResult r = testsupport::runPython(script, {core::dataFile(file), columns});
+    const QString path = QFileInfo(file).isAbsolute() ? file : core::dataFile(file);
+    const testsupport::ProcessResult r = testsupport::runPython(script, {path, columns});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     QStringList out = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
     return out;
