@@ -6,6 +6,7 @@
 #include "app/TForm3.h"
 #include "app/TForm4.h"
 #include "app/TLogView.h"
+#include "collections/CollectionsActions.h"
 #include "core/MainActions.h"
 #include "register/RegisterActions.h"
 
@@ -40,6 +41,7 @@ void installMainActions(MainActions &a)
 {
     installAppActions(a);
     reg::installRegisterActions(a);
+    collections::installCollectionsActions(a);
     admin::installAdminActions(a);
 }
 

@@ -3,6 +3,7 @@
 // for later work are not installed yet and say so.
 #include "admin/AdminActions.h"
 #include "app/MainActionTable.h"
+#include "collections/CollectionsActions.h"
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
 #include "register/RegisterActions.h"
@@ -12,13 +13,14 @@
 
 namespace {
 
-enum class Owner { App, Register, Admin };
+enum class Owner { App, Register, Collections, Admin };
 
 void installOwn(Owner owner, core::MainActions &table)
 {
     switch (owner) {
     case Owner::App: app::installAppActions(table); break;
     case Owner::Register: reg::installRegisterActions(table); break;
+    case Owner::Collections: collections::installCollectionsActions(table); break;
     case Owner::Admin: admin::installAdminActions(table); break;
     }
 }
@@ -34,6 +36,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"Adresa1Click", Owner::App},
         {"MButGospClick", Owner::Register},
         {"CoduriButClick", Owner::Register},
+        {"MBut1Click", Owner::Collections},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
     };
     core::MainActions all;
@@ -56,6 +59,9 @@ TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
                                      "AddDebB", "EditDebB", "DelDebB", "FisaCTE", "FisaCTI",
                                      "FisaCalcAutoB", "DetAutoB", "CladCumpB", "CladVanzB"};
     QStringList hooks = {"ServButClick", "RemoteCopy"};
+    // The payment window's hooks, but the two the register installs.
+    for (const QString &h : collections::PaymentWindowHooks())
+        if (h != "FTaxeAddForPayment" && h != "DetAutoShowVehicles") hooks << h;
     for (const char *name : registerButtons) {
         EXPECT_TRUE(window.findChild<QPushButton *>(name)) << name;
         hooks << QStringLiteral("Gosp") + QLatin1String(name);
