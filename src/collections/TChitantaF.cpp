@@ -201,7 +201,7 @@ void TChitantaF::TipDocChange()
     const QString t = type();
     SeriaL->setText(m_doc->SeriesFor(t));
     const bool typed = CollectionDocument::NumberTyped(t);
-    NumarC->setReadOnly(!typed);
+    NumarC->setEnabled(typed);
     if (!typed) NumarC->SetInitial(m_shownNumber);
 }
 
