@@ -116,6 +116,15 @@ std::unique_ptr<rep::TReport> BuildReceiptForm(const ReceiptLabels &labels)
     r->ShowProgress = false;
     r->PreviewMaximized = true;
     r->ReportTitle = QStringLiteral("Chitanta");
+    // A4 portrait in millimetres whatever the locale; the table's places are
+    // measured from the paper's edge, so the side margins are 0.
+    r->SetUnits(rep::TRepUnit::MM);
+    r->Page.SetPaperSize(rep::TRepPaperSize::A4);
+    r->Page.SetOrientation(rep::TPrinterOrientation::Portrait);
+    r->Page.SetMeasure(rep::TRepPage::LeftMargin, 0);
+    r->Page.SetMeasure(rep::TRepPage::RightMargin, 0);
+    r->Page.SetMeasure(rep::TRepPage::TopMargin, 8);
+    r->Page.SetMeasure(rep::TRepPage::BottomMargin, 8);
     rep::TRepBand *band = r->AddNewBand(rep::TRepBandType::rbTitle);
     band->SetHeight(10 * (TotalTop + 36));
     auto mm = [](double v) { return static_cast<long double>(v * 10); };
