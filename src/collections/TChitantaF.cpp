@@ -4,9 +4,11 @@
 #include "core/AppState.h"
 #include "core/ClassificationCodes.h"
 #include "core/ui/Balloon.h"
+#include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
 #include "register/TFClasificare.h"
 #include "widgets/NumericEdit.h"
+#include "widgets/StepProgressBar.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -219,7 +221,16 @@ void TChitantaF::OperButP()
 {
     ConfirmationInput in{type(), TipDoc->currentIndex() == 0, SeriaL->text(), NumarC->text(), DinData->date(),
                          PlatitorE->text()};
-    const ConfirmationProblem p = CheckConfirmation(*m_doc, in);
+    TContor &progress = TContor::instance();
+    bool shown = false;
+    const ConfirmationProblem p = CheckConfirmation(*m_doc, in, [&](const QString &text) {
+        progress.Descr->setText(text);
+        progress.Bar->setMaximum(2);
+        progress.ShowProgress();
+        progress.StepIt();
+        shown = true;
+    });
+    if (shown) progress.HideProgress();
     NumarC->setText(in.numberText);
     PlatitorE->setText(in.payer);
     switch (p.at) {
