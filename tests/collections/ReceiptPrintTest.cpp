@@ -6,6 +6,7 @@
 #include "core/ui/Errori.h"
 #include "data/records/RowIO.h"
 #include "platform/ShellOpen.h"
+#include "platform/print/PrinterAccess.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFileInfo>
@@ -184,5 +185,19 @@ TEST_F(ReceiptPrintTest, AnOutputThatFailsShowsTheBox)
               "Imprimanta nu este pregatita sau nu este instalata!\r\nIntrati la istoric chitante si listati din nou!");
     EXPECT_TRUE(opened.opened().isEmpty());
     // The document itself stays.
+    EXPECT_EQ(dbfRows("Chitante.dbf", "IDCHIT").size(), 1);
+}
+
+TEST_F(ReceiptPrintTest, WithoutAPrinterTheBoxShows)
+{
+    if (print::PrinterAccess::hasPrinters()) GTEST_SKIP() << "this machine has a printer installed";
+    writeDocument(5, 1);
+    core::AdminSettings &s = core::AdminSettings::instance();
+    s.setChecked("FormatPDF", false);
+    s.setChecked("PreviewC", false);
+    MessageBoxRecorder boxes;
+    PrintReceipt(5, core::dataFile("Chitante.dbf"));
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.last().heading, "Listare chitanta");
     EXPECT_EQ(dbfRows("Chitante.dbf", "IDCHIT").size(), 1);
 }
