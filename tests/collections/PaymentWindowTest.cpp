@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 using namespace collections;
@@ -180,4 +181,28 @@ TEST_F(PaymentWindowTest, TheSearchChoosesATaxpayer)
     s.NumeP->setText("NIMENI");
     emit s.NumeP->textEdited("NIMENI");
     EXPECT_FALSE(s.Choose());
+}
+
+// A cashier types into "ACHITA" with the keyboard: digits open the editor,
+// Enter posts the amount, a comma is a decimal separator.
+TEST_F(PaymentWindowTest, AmountsTypedWithTheKeyboard)
+{
+    TGospodarieF w;
+    ASSERT_TRUE(w.Open(id, "BELCUTA"));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto type = [&](QTableView *grid, const QString &keys) {
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, grid->model()->columnCount() - 1));
+        QTest::keyClicks(grid, keys.left(1));   // the first key opens the editor
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid);
+        QTest::keyClicks(editor, keys.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    type(w.GridI, "150");
+    EXPECT_EQ(w.session().paid(Grid::MainTaxes, 0), 150);
+    type(w.GridT, "20,5");
+    EXPECT_EQ(w.session().paid(Grid::Fees, 0), 21);
+    EXPECT_EQ(w.TotalAchitatL->text(), "171");
 }
