@@ -54,6 +54,40 @@ const char *const Groups[] = {"Impozit pe cladiri", "Impozit pe teren intravilan
 const char *const Lines[] = {"Cladire locuinta", "Curti constructii", "Teren arabil", "Autoturism",
                              "Taxa salubritate", "Iluminat"};
 
+// In-year debits of one taxpayer in four: purchases and fees with their
+// increases running from the month of the debit, and sales.
+void addInYearDebits(const QString &dataFolder, const TownSize &size, std::mt19937 &rng)
+{
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    Filler d(dataFolder, "Debit.dbf");
+    const int id = d.col("IDDEB"), gos = d.col("IDGOS"), grupa = d.col("GRUPA"), doc = d.col("DOCJUS"),
+              nr = d.col("NR"), categ = d.col("CATEG"), denum = d.col("DENUM"), din = d.col("DINDATA"),
+              pen = d.col("PENDATA"), fis = d.col("FISIER"), ini = d.col("SUMAINI"), rest = d.col("SUMAC");
+    const char *const kinds[] = {"Cumparare", "Vanzare", "Taxa", "Majorare"};
+    int next = 1;
+    for (int i = 4; i <= size.taxpayers; i += 4)
+        for (int k = 0; k < size.inYearDebitsPerTaxpayer; ++k) {
+            const char *kind = kinds[pick(4)];
+            const int amount = (1 + pick(400)) * (QLatin1String(kind) == QLatin1String("Vanzare") ? -1 : 1);
+            const QDate on(2022, 1 + pick(10), 1 + pick(28));
+            d.num(id, next).num(gos, i).text(grupa, QLatin1String(Groups[pick(4)]))
+                .text(doc, QStringLiteral("Contract %1").arg(next)).num(nr, next).text(categ, QLatin1String(kind))
+                .text(denum, QLatin1String(Lines[pick(6)])).date(din, on).date(pen, QDate(on.year(), on.month(), 1))
+                .text(fis, "PAG2").num(ini, amount).num(rest, amount).append();
+            ++next;
+        }
+}
+
+// The budget accounts of the four main groups and the fees.
+void addAccounts(const QString &dataFolder)
+{
+    Filler c(dataFolder, "CODCL.dbf");
+    int id = 1;
+    for (const char *g : Groups) c.num(0, id++).text(1, QLatin1String(g)).text(2, "21.07.02.01").text(3, "21.07.02.02").text(4, "I").append();
+    for (const char *g : {"Taxa salubritate", "Iluminat"})
+        c.num(0, id++).text(1, QLatin1String(g)).text(2, "21.36.50").text(3, "21.36.50").text(4, "T").append();
+}
+
 } // namespace
 
 void makeTown(const QString &dataFolder, const TownSize &size)
@@ -171,6 +205,8 @@ void makeTown(const QString &dataFolder, const TownSize &size)
         for (int i = 1; i <= n; ++i) u.num(0, i).num(1, i).num(2, (i - 1) * size.debtsPerTaxpayer + 1).append();
     }
     if (size.cashRowsPerDay > 0) makeCashRows(dataFolder, size.cashRowsPerDay);
+    if (size.inYearDebitsPerTaxpayer > 0) addInYearDebits(dataFolder, size, rng);
+    if (size.accounts) addAccounts(dataFolder);
     QFile set(QDir(dataFolder).filePath("Birlova.set"));
     if (set.open(QIODevice::WriteOnly))
         set.write("[CONST]\r\nVER22=1.0021\r\n[SERVER]\r\nIDGOS=1\r\n");

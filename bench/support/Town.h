@@ -13,6 +13,10 @@ struct TownSize {
     int balancesPerTaxpayer = 4;   // SoldCalc.dbf
     int receiptsPerTaxpayer = 15;  // Chitante.dbf
     int cashRowsPerDay = 0;        // RegCasa.dbf manual rows of 2022 (none unless asked)
+    // Collections: in-year debits (Debit.dbf) for one taxpayer in four,
+    // and the budget accounts of the groups (CODCL.dbf). Off by default.
+    int inYearDebitsPerTaxpayer = 0;
+    bool accounts = false;
 };
 
 // Fills dataFolder (created when missing) with the town's tables and

@@ -8,6 +8,7 @@
 #include "app/TForm4.h"
 #include "app/TFVerificari.h"
 #include "app/TLogView.h"
+#include "collections/CollectionsActions.h"
 #include "core/MainActions.h"
 #include "register/RegisterActions.h"
 
@@ -46,6 +47,7 @@ void installMainActions(MainActions &a)
     installAppActions(a);
     reg::installRegisterActions(a);
     collections::installCashRegisterActions(a);
+    collections::installCollectionsActions(a);
     admin::installAdminActions(a);
 }
 

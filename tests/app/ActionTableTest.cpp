@@ -4,6 +4,7 @@
 #include "admin/AdminActions.h"
 #include "app/MainActionTable.h"
 #include "collections/CashRegisterActions.h"
+#include "collections/CollectionsActions.h"
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
 #include "register/RegisterActions.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-enum class Owner { App, Register, CashRegister, Admin };
+enum class Owner { App, Register, CashRegister, Collections, Admin };
 
 void installOwn(Owner owner, core::MainActions &table)
 {
@@ -21,6 +22,7 @@ void installOwn(Owner owner, core::MainActions &table)
     case Owner::App: app::installAppActions(table); break;
     case Owner::Register: reg::installRegisterActions(table); break;
     case Owner::CashRegister: collections::installCashRegisterActions(table); break;
+    case Owner::Collections: collections::installCollectionsActions(table); break;
     case Owner::Admin: admin::installAdminActions(table); break;
     }
 }
@@ -55,6 +57,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"GospCladCumpB", Owner::Register},
         {"FTaxeAddForPayment", Owner::Register},
         {"DetAutoShowVehicles", Owner::Register},
+        {"MBut1Click", Owner::Collections},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
         {"RemoteCopy", Owner::Admin},
     };
@@ -86,6 +89,9 @@ TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
     core::MainActions all;
     app::installMainActions(all);
     QStringList hooks = {"FillVillageList"};
+    // The payment window's hooks, but the two the register installs.
+    for (const QString &h : collections::PaymentWindowHooks())
+        if (h != "FTaxeAddForPayment" && h != "DetAutoShowVehicles") hooks << h;
     MessageBoxRecorder boxes;
     for (const QString &hook : hooks) {
         SCOPED_TRACE(hook.toStdString());

@@ -20,6 +20,7 @@
 #include "data/records/RowIO.h"
 #include "data/records/ScVeterani.h"
 #include "data/records/SoldCalc.h"
+#include "data/records/Undel.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <gtest/gtest.h>
@@ -131,6 +132,7 @@ const QVector<Mapping> &mappings()
         mapping<records::Receivable>(),     mapping<records::Locality>(),    mapping<records::NoticeRow>(),
         mapping<records::ReceiptLine>(),    mapping<records::DebitRow>(),    mapping<records::CashRow>(),
         mapping<records::VehicleFileRow>(),
+        mapping<records::UndoBalanceRow>(), mapping<records::UndoDebtRow>(), mapping<records::UndoDebitRow>(),
     };
     return all;
 }

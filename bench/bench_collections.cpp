@@ -1,0 +1,108 @@
+// Collections on the town (20,000 taxpayers, 80,000 balances, 200,000 debt
+// lines, 5,000 in-year debits, 300,000 receipt lines): the search list of
+// "Incasari", the amounts due of 500 taxpayers in a row, and 1,000
+// receipts in a row (each: the lists, every row paid, the document written
+// with its undo snapshot, the lists again and the log line; no printing).
+#include "collections/CollectionOperation.h"
+#include "collections/PaymentSession.h"
+#include "collections/SearchList.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "data/TableLayouts.h"
+#include "data/TableMaintenance.h"
+#include "platform/Clock.h"
+#include "platform/db/Engine.h"
+#include "support/BenchSupport.h"
+#include "support/Town.h"
+#include <QDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void useTown()
+{
+    static const bool done = [] {
+        const QString home = bench::scratchFolder("collections-home");
+        qputenv("BIRLOVA_HOME", QDir(home).filePath("Birlova").toUtf8());
+        qputenv("XDG_CONFIG_HOME", QDir(home).filePath("config").toUtf8());
+        core::initFolders();
+        bench::TownSize size;
+        size.inYearDebitsPerTaxpayer = 1;
+        size.accounts = true;
+        bench::makeTown(core::folders().data, size);
+        db::Engine::global().closeAll();
+        for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
+        core::AdminSettings::instance().resetToDefaults();
+        core::Session::CurrentUser().Name = QStringLiteral("CASIER1");
+        core::Settings::WriteSetting(QStringLiteral("CASIER1"), QStringLiteral("SERIA"), QStringLiteral("BRL"));
+        core::Settings::WriteSetting(QStringLiteral("CASIER1"), QStringLiteral("CHIT"), QStringLiteral("500000"));
+        platform::Clock::setToday(QDate(2022, 6, 15));
+        return true;
+    }();
+    (void)done;
+}
+
+void perItem(benchmark::State &state, int items, const char *name)
+{
+    state.counters[name] = benchmark::Counter(double(state.iterations()) * items,
+                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["peak_KiB"] = double(bench::peakMemoryKiB());
+}
+
+void BM_SearchList(benchmark::State &state)
+{
+    useTown();
+    for (auto _ : state) {
+        collections::SearchList list;
+        list.Build();
+    }
+    state.counters["peak_KiB"] = double(bench::peakMemoryKiB());
+}
+BENCHMARK(BM_SearchList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AmountsDue500(benchmark::State &state)
+{
+    useTown();
+    for (auto _ : state) {
+        collections::PaymentSession s;
+        for (int id = 1; id <= 500; ++id) s.Open(id * 37 % 20000 + 1, QDate(2022, 6, 15));
+    }
+    perItem(state, 500, "per_taxpayer");
+}
+BENCHMARK(BM_AmountsDue500)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_Receipts1000(benchmark::State &state)
+{
+    useTown();
+    int next = 0, written = 0;
+    for (auto _ : state) {
+        collections::PaymentSession s;
+        for (int k = 0; k < 1000; ++k) {
+            const qint64 id = (next++ * 13) % 20000 + 1;
+            s.Open(id, QDate(2022, 6, 15));
+            bool any = false;
+            for (collections::Grid g : {collections::Grid::MainTaxes, collections::Grid::Fees, collections::Grid::Debits})
+                for (int r = 0; r < s.rowCount(g); ++r)
+                    if (s.total(g, r) > 0) {
+                        s.SetPaid(g, r, s.total(g, r));
+                        any = true;
+                    }
+            if (!any) continue;
+            collections::CollectionOperation op(s);
+            if (!op.Prepare().isEmpty()) continue;
+            collections::WrittenDocument w;
+            op.Write({QStringLiteral("CHITANTA"), 0, QDate(2022, 6, 15), QStringLiteral("PLATITOR")}, w);
+            op.Complete(w, {});
+            written += w.lines.isEmpty() ? 0 : 1;
+        }
+    }
+    perItem(state, 1000, "per_receipt");
+    state.counters["written"] = written;
+}
+BENCHMARK(BM_Receipts1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv) { return bench::runWithApplication(argc, argv); }

@@ -1,0 +1,142 @@
+// Scratch data folder for the collection tests.
+#include "CollectionsFixture.h"
+#include "core/AppState.h"
+#include "core/ClassificationCodes.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "data/TableLayouts.h"
+#include "data/TableMaintenance.h"
+#include "platform/db/Engine.h"
+#include "platform/db/Quote.h"
+#include "support/TableRows.h"
+#include <QFileInfo>
+
+namespace coltest {
+
+CollectionsFixture::CollectionsFixture()
+{
+    core::initFolders();
+    db::Engine::global().closeAll();
+    for (const data::TableLayout &t : data::dataFolderTables())
+        data::createIfMissing(core::folders().data, t.fileName);
+    core::ClassificationCodes::Add(core::TaxKindNames[0], QStringLiteral("21.07.02.01"), QStringLiteral("21.07.02.02"));
+    core::ClassificationCodes::Add(core::TaxKindNames[3], QStringLiteral("21.16.02.02"), QStringLiteral("21.16.02.02"));
+    core::ClassificationCodes::Add(QStringLiteral("Taxa salubrizare"), QStringLiteral("21.36.50"),
+                                   QStringLiteral("21.36.50"));
+    core::AdminSettings::instance().resetToDefaults();
+    core::TUserRecord &u = core::Session::CurrentUser();
+    u.Name = QStringLiteral("CASIER");
+    u.IdCard = QStringLiteral("BV 123456");
+    u.Rank = core::RankCashier;
+    core::Settings::WriteSetting(QStringLiteral("CASIER"), QStringLiteral("SERIA"), QStringLiteral("BV"));
+    core::Settings::WriteSetting(QStringLiteral("CASIER"), QStringLiteral("CHIT"), QStringLiteral("58"));
+}
+
+CollectionsFixture::~CollectionsFixture()
+{
+    db::Engine::global().closeAll();
+    core::AdminSettings::instance().resetToDefaults();
+    core::Session::CurrentUser() = {};
+}
+
+QString CollectionsFixture::dataPath(const QString &file) { return db::quote(core::dataFile(file)); }
+
+void CollectionsFixture::exec(const QString &sql) { testsupport::exec(sql); }
+
+QString CollectionsFixture::counter(const QString &section, const QString &key)
+{
+    return core::Settings::ReadSetting(section, key);
+}
+
+qint64 CollectionsFixture::addTaxpayer(const QString &name, const QString &tip, const QString &notax)
+{
+    const qint64 id = m_nextId++;
+    exec(QStringLiteral("INSERT INTO %1 (IDGOS, SATUL, ROL, NUMEP, CNP, STRADA, ADRESA, TIP, NOTAX) VALUES "
+                        "(%2, 'BELCUTA', '%3', %4, '1800101123456', 'Morii', 'nr. 5', '%5', '%6')")
+             .arg(dataPath("Gospodar.dbf"))
+             .arg(id)
+             .arg(id * 10)
+             .arg(db::quote(name), tip, notax));
+    return id;
+}
+
+qint64 CollectionsFixture::addBalance(qint64 idgos, const QString &group, qint64 suma, qint64 rest, qint64 reduc,
+                                      qint64 dator, qint64 depoz, qint64 major, qint64 scutire)
+{
+    const qint64 id = m_nextId++;
+    exec(QStringLiteral("INSERT INTO %1 (IDRES, IDGOS, SATUL, ROL, GRUPA, SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, "
+                        "MAJOR, DATORI, DEPOZI, MAJORI, TIP) VALUES (%2, %3, 'BELCUTA', '%4', %5, %6, %7, %8, %9, "
+                        "%10, %11, %12, %10, %11, %12, 'M')")
+             .arg(dataPath("SoldCalc.dbf"))
+             .arg(id)
+             .arg(idgos)
+             .arg(idgos * 10)
+             .arg(db::quote(group))
+             .arg(suma)
+             .arg(rest)
+             .arg(reduc)
+             .arg(scutire)
+             .arg(dator)
+             .arg(depoz)
+             .arg(major));
+    return id;
+}
+
+qint64 CollectionsFixture::addFee(qint64 idgos, const QString &group, const QString &docjus, qint64 suma, qint64 rest,
+                                  qint64 reduc)
+{
+    const qint64 id = m_nextId++;
+    exec(QStringLiteral("INSERT INTO %1 (IDDAT, IDGOS, DINDATA, SATUL, ROL, GRUPA, DENUM, DOCJUS, NR, SUMA, REST, "
+                        "REDUC, UM, CANT, REDUCP, SCUTIT, TIP, SUMA2, RESTINI) VALUES (%2, %3, '15.01.2022', "
+                        "'BELCUTA', '%4', %5, %5, %6, 7, %7, %8, %9, 'buc', 1, 0, 0, 'M', %7, %8)")
+             .arg(dataPath("Datorii.dbf"))
+             .arg(id)
+             .arg(idgos)
+             .arg(idgos * 10)
+             .arg(db::quote(group), db::quote(docjus))
+             .arg(suma)
+             .arg(rest)
+             .arg(reduc));
+    return id;
+}
+
+qint64 CollectionsFixture::addDebit(qint64 idgos, const QString &group, const QString &docjus, const QString &categ,
+                                    qint64 sumac, const QDate &pendata)
+{
+    const qint64 id = m_nextId++;
+    exec(QStringLiteral("INSERT INTO %1 (IDDEB, IDGOS, GRUPA, DOCJUS, NR, CATEG, DENUM, DINDATA, PENDATA, FISIER, "
+                        "SUMAINI, SUMAC) VALUES (%2, %3, %4, %5, 3, '%6', 'Cladire', %7, %7, 'PAG2', %8, %8)")
+             .arg(dataPath("Debit.dbf"))
+             .arg(id)
+             .arg(idgos)
+             .arg(db::quote(group), db::quote(docjus), categ, db::quote(pendata.toString("dd.MM.yyyy")))
+             .arg(sumac));
+    return id;
+}
+
+QStringList CollectionsFixture::dbfRows(const QString &file, const QString &columns)
+{
+    db::Engine::global().closeAll();
+    const QString script = QStringLiteral(
+        "import sys, dbf\n"
+        "t = dbf.Table(sys.argv[1], codepage='cp1250')\n"
+        "t.open(dbf.READ_ONLY)\n"
+        "cols = sys.argv[2].split(',')\n"
+        "for r in t:\n"
+        "    if dbf.is_deleted(r): continue\n"
+        "    out = []\n"
+        "    for c in cols:\n"
+        "        v = r[c.lower()]\n"
+        "        if isinstance(v, str): v = v.rstrip()\n"
+        "        elif isinstance(v, float) and v == int(v): v = int(v)\n"
+        "        elif v is not None and hasattr(v, 'strftime'): v = v.strftime('%d.%m.%Y')\n"
+        "        out.append('%s=%s' % (c, v))\n"
+        "    sys.stdout.buffer.write(('|'.join(out) + '\\n').encode('utf-8'))\n");
+    const QString path = QFileInfo(file).isAbsolute() ? file : core::dataFile(file);
+    const testsupport::ProcessResult r = testsupport::runPython(script, {path, columns});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList out = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+    return out;
+}
+
+} // namespace coltest

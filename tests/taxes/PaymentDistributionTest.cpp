@@ -1,0 +1,351 @@
+// The distribution of a payment over a taxpayer's rows in 2022 (first due
+// date 31.03, second 30.09, arrears due 31.12.2021), worked by hand.
+#include "taxes/PaymentDistribution.h"
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace taxes;
+
+namespace {
+
+DistributionContext ctxAt(int y, int m, int d, DocumentKind kind = DocumentKind::Receipt)
+{
+    DistributionContext c;
+    c.due.at = QDate(y, m, d);
+    c.due.fiscalYear = 2022;
+    c.kind = kind;
+    return c;
+}
+
+// A main-tax row as the grid computed it at the context's date.
+MainTaxDue taxRow(const DistributionContext &c, qint64 suma, qint64 rest, qint64 reduc, qint64 dator, qint64 depoz,
+                  qint64 major, qint64 paid, qint64 scutire = 0)
+{
+    MainTaxDue r;
+    r.idres = 5;
+    r.grupa = QStringLiteral("Impozit pe cladiri");
+    r.suma = suma;
+    r.rest = rest;
+    r.reduc = reduc;
+    r.dator = dator;
+    r.depoz = depoz;
+    r.major = major;
+    r.scutire = scutire;
+    ComputeMainTaxRow(r, c.due, false);
+    r.achitat = paid;
+    return r;
+}
+
+struct Parts { qint64 restanta, majorest, depozit, curent, major, reducere; };
+
+void expectLines(const QVector<DocumentLine> &got, std::initializer_list<Parts> want, const char *why)
+{
+    ASSERT_EQ(got.size(), qsizetype(want.size())) << why;
+    int i = 0;
+    for (const Parts &p : want) {
+        const DocumentLine &l = got[i++];
+        EXPECT_EQ(l.restanta, p.restanta) << why << " line " << i;
+        EXPECT_EQ(l.majorest, p.majorest) << why << " line " << i;
+        EXPECT_EQ(l.depozit, p.depozit) << why << " line " << i;
+        EXPECT_EQ(l.curent, p.curent) << why << " line " << i;
+        EXPECT_EQ(l.major, p.major) << why << " line " << i;
+        EXPECT_EQ(l.reducere, p.reducere) << why << " line " << i;
+    }
+}
+
+} // namespace
+
+TEST(PaymentDistribution, DocumentKindFromTheSigns)
+{
+    EXPECT_EQ(KindRefusal(0, 0), QStringLiteral("Nu aveti nimic operat!"));
+    EXPECT_EQ(KindRefusal(100, 80), QStringLiteral("Nota contabila nu se inchide cu 0!"));
+    EXPECT_EQ(KindOfDocument(100, 100), DocumentKind::Note);
+    EXPECT_EQ(KindOfDocument(0, 30), DocumentKind::PaymentOrder);
+    EXPECT_EQ(KindOfDocument(30, 0), DocumentKind::Receipt);
+    EXPECT_FALSE(KindOfDocument(100, 80).has_value());
+    EXPECT_EQ(DocumentTypeLetter(DocumentKind::Note), QStringLiteral("N"));
+    EXPECT_EQ(DocumentTypeLetter(DocumentKind::PaymentOrder), QStringLiteral("O"));
+    EXPECT_EQ(DocumentTypeLetter(DocumentKind::Receipt), QStringLiteral("C"));
+}
+
+TEST(PaymentDistribution, SharesTiesToEvenAmountsHalfAway)
+{
+    EXPECT_EQ(ShareOf(56, 112), 5000);
+    EXPECT_EQ(ShareOf(1, 3), 3333);
+    EXPECT_EQ(ShareOf(1, 8), 1250);
+    EXPECT_EQ(ShareOf(1, 80000), 0);       // 0.125 of a ten-thousandth
+    EXPECT_EQ(ShareOf(3, 80000), 0);       // 0.375
+    EXPECT_EQ(ShareOf(5, 40000), 1);       // 1.25
+    EXPECT_EQ(ShareOf(3, 20000), 2);       // 1.5 -> 2
+    EXPECT_EQ(ShareOf(5, 20000), 2);       // 2.5 -> 2 (even)
+    EXPECT_EQ(AtShare(5, 5000), 3);        // 2.5 -> 3
+    EXPECT_EQ(AtShare(-5, 5000), -3);
+    EXPECT_EQ(AtShare(100, 3333), 33);
+}
+
+TEST(PaymentDistribution, MainTaxRows)
+{
+    struct Case {
+        const char *why;
+        DistributionContext ctx;
+        qint64 suma, rest, reduc, dator, depoz, major, paid;
+        std::initializer_list<Parts> lines;
+        qint64 newRest, newDator, newDepoz, newMajor;
+    };
+    const DistributionContext dec31 = ctxAt(2022, 12, 31);
+    const DistributionContext mar10 = ctxAt(2022, 3, 10);
+    DistributionContext noInc = ctxAt(2022, 5, 15);
+    noInc.due.noIncrease = true;
+    const Case cases[] = {
+        // arrears 100 bear 12 % at 31.12: 112, then 38 into credit
+        {"arrears with their increase, then credit", dec31, 200, 0, 0, 100, 0, 0, 150,
+         {{100, 0, 0, 0, 12, 0}, {0, 0, 38, 0, 0, 0}}, 0, 0, 38, 0},
+        // share 56/112 = 5000: 50 on arrears, 6 on the increase
+        {"part of the arrears", dec31, 200, 0, 0, 100, 0, 0, 56, {{50, 0, 0, 0, 6, 0}}, 0, 50, 0, 0},
+        // recorded 20: R = 100 + 20 + 12 = 132, share 66/132 = 5000
+        {"part of arrears and recorded increases", dec31, 200, 0, 0, 100, 0, 20, 66, {{50, 10, 0, 0, 6, 0}}, 0, 50, 0, 10},
+        {"the rest less the bonus before the first due date", mar10, 200, 200, 20, 0, 0, 0, 180,
+         {{0, 0, 0, 200, 0, 20}}, 0, 0, 0, 0},
+        {"a leu short of it: no bonus", mar10, 200, 200, 20, 0, 0, 0, 179, {{0, 0, 0, 179, 0, 0}}, 21, 0, 0, 0},
+        {"more than the rest less the bonus", mar10, 200, 200, 20, 0, 0, 0, 190, {{0, 0, 10, 200, 0, 20}}, 0, 0, 10, 0},
+        // first 50 + 5, second 51 + 2, and 5 more
+        {"both instalments after the second due date", dec31, 101, 101, 0, 0, 0, 0, 113,
+         {{0, 0, 0, 50, 5, 0}, {0, 0, 0, 51, 2, 0}, {0, 0, 5, 0, 0, 0}}, 0, 0, 5, 0},
+        // first instalment 50 + 5 = 55: 30 at share 5455 -> increase 3, current 27
+        {"part of the first instalment after the second due date", dec31, 101, 101, 0, 0, 0, 0, 30,
+         {{0, 0, 0, 27, 3, 0}}, 74, 0, 0, 0},
+        // between the due dates: first 100 + 2 % (2 months) = 102 of REST 200 + 2
+        {"between the due dates, all of it", ctxAt(2022, 5, 15), 200, 200, 0, 0, 0, 0, 210,
+         {{0, 0, 8, 200, 2, 0}}, 0, 0, 8, 0},
+        {"between the due dates, past the first instalment", ctxAt(2022, 5, 15), 200, 200, 0, 0, 0, 0, 150,
+         {{0, 0, 0, 148, 2, 0}}, 52, 0, 0, 0},
+        {"between the due dates, part of the first", ctxAt(2022, 5, 15), 200, 200, 0, 0, 0, 0, 51,
+         {{0, 0, 0, 50, 1, 0}}, 150, 0, 0, 0},
+        {"a credit settles the year's tax, no line", mar10, 200, 120, 0, 0, 50, 0, 0, {}, 70, 0, 0, 0},
+        {"a row still in credit takes the amount as credit", mar10, 200, 0, 0, 0, 50, 0, 30,
+         {{0, 0, 30, 0, 0, 0}}, 0, 0, 80, 0},
+        // a credit of 30 against arrears 20 and recorded increases 15
+        {"a small credit lowers the arrears, then the increases", mar10, 0, 0, 0, 20, 30, 15, 0, {}, 0, 0, 0, 5},
+        {"a credit paid back", ctxAt(2022, 5, 15, DocumentKind::PaymentOrder), 0, 0, 0, 0, 30, 0, -30,
+         {{0, 0, -30, 0, 0, 0}}, 0, 0, 0, 0},
+        // without increases: arrears only, the recorded 7 stay on the balance
+        {"no increases", noInc, 0, 0, 0, 100, 0, 7, 100, {{100, 0, 0, 0, 0, 0}}, 0, 0, 0, 7},
+        {"no increases in the set-off", noInc, 0, 0, 0, 30, 50, 40, 0, {}, 0, 0, 20, 40},
+    };
+    for (const Case &c : cases) {
+        const MainTaxDue row = taxRow(c.ctx, c.suma, c.rest, c.reduc, c.dator, c.depoz, c.major, c.paid);
+        NewBalance nb;
+        const QVector<DocumentLine> lines = DistributeMainTax(row, c.ctx, nb);
+        expectLines(lines, c.lines, c.why);
+        qint64 sum = 0;
+        for (const DocumentLine &l : lines) {
+            sum += l.total();
+            EXPECT_EQ(l.grupa, row.grupa) << c.why;
+            EXPECT_EQ(l.tip, DocumentTypeLetter(c.ctx.kind)) << c.why;
+        }
+        EXPECT_EQ(sum, c.paid) << c.why;
+        EXPECT_EQ(nb.rest, c.newRest) << c.why;
+        EXPECT_EQ(nb.dator, c.newDator) << c.why;
+        EXPECT_EQ(nb.depoz, c.newDepoz) << c.why;
+        EXPECT_EQ(nb.major, c.newMajor) << c.why;
+        EXPECT_EQ(nb.suma, c.suma) << c.why;
+        EXPECT_EQ(nb.reduc, c.reduc) << c.why;
+        EXPECT_EQ(nb.idres, 5) << c.why;
+    }
+}
+
+TEST(PaymentDistribution, NotesMoveMoneyBetweenDebts)
+{
+    // 20 lei from a fee without arrears (current 100) to a building tax.
+    DistributionContext note = ctxAt(2022, 3, 10, DocumentKind::Note);
+    FeeDue fee;
+    fee.grupa = QStringLiteral("Taxa salubrizare");
+    fee.docjus = QStringLiteral("Decizia 4");
+    fee.suma = 100;
+    ComputeFeeRow(fee);
+    fee.achitat = -20;
+    const FeeResult f = DistributeFee(fee, note);
+    EXPECT_EQ(f.line.curent, -20);
+    EXPECT_EQ(f.line.total(), -20);
+    EXPECT_EQ(f.line.tip, QStringLiteral("N"));
+    EXPECT_EQ(f.line.docjus, QStringLiteral("NC"));
+    EXPECT_EQ(f.line.denum, QStringLiteral("Decizia 4"));
+    EXPECT_EQ(f.suma, 120);
+    EXPECT_EQ(f.rest, 0);
+
+    // The tax's bonus is dropped in a note without debits.
+    const MainTaxDue tax = taxRow(note, 200, 200, 20, 0, 0, 0, 20);
+    NewBalance nb;
+    const QVector<DocumentLine> lines = DistributeMainTax(tax, note, nb);
+    expectLines(lines, {{0, 0, 0, 20, 0, 0}}, "note onto a tax");
+    EXPECT_EQ(lines[0].tip, QStringLiteral("N"));
+    EXPECT_EQ(nb.rest, 180);
+
+    // With a debit paid in the note the bonus is ERED × (SUMA − A) / 100:
+    // 10 % of 30 = 3, and 30 covers REST − 3 = 27: credit 3.
+    DistributionContext withDebit = note;
+    withDebit.anyDebitPaid = true;
+    withDebit.bonusPercent = Currency::fromLei(10);
+    const MainTaxDue small = taxRow(withDebit, 60, 30, 0, 0, 0, 0, 30);
+    const QVector<DocumentLine> l2 = DistributeMainTax(small, withDebit, nb);
+    expectLines(l2, {{0, 0, 3, 30, 0, 3}}, "note bonus");
+
+    // Money taken out of a tax's credit in a note.
+    const MainTaxDue credit = taxRow(note, 0, 0, 0, 0, 0, 0, -20);
+    const QVector<DocumentLine> l3 = DistributeMainTax(credit, note, nb);
+    expectLines(l3, {{0, 0, -20, 0, 0, 0}}, "out of a tax in a note");
+    EXPECT_EQ(l3[0].docjus, QStringLiteral("NC"));
+    EXPECT_EQ(nb.rest, 20);
+}
+
+TEST(PaymentDistribution, FeeRows)
+{
+    struct { const char *why; DocumentKind kind; qint64 rest, suma, reduc, paid; Parts line; qint64 newSuma, newRest; } cases[] = {
+        {"arrears and part of the current", DocumentKind::Receipt, 30, 20, 0, 40, {30, 0, 0, 10, 0, 0}, 10, 0},
+        {"more than both", DocumentKind::Receipt, 30, 20, 0, 60, {30, 0, 10, 20, 0, 0}, -10, 0},
+        {"part of the arrears", DocumentKind::Receipt, 30, 20, 0, 10, {10, 0, 0, 0, 0, 0}, 20, 20},
+        {"with its reduction", DocumentKind::Receipt, 20, 50, 10, 60, {20, 0, 0, 40, 0, 0}, 10, 0},
+        // a note paying exactly the arrears takes nothing of the current amount
+        {"a note paying the arrears", DocumentKind::Note, 30, 50, 0, 30, {30, 0, 0, 0, 0, 0}, 50, 0},
+        {"money back on a reduction", DocumentKind::PaymentOrder, 0, 50, 10, -10, {0, 0, 0, 0, 0, 10}, 50, 10},
+    };
+    for (const auto &c : cases) {
+        FeeDue fee;
+        fee.rest = c.rest;
+        fee.suma = c.suma;
+        fee.reduc = c.reduc;
+        ComputeFeeRow(fee);
+        fee.achitat = c.paid;
+        DistributionContext ctx = ctxAt(2022, 5, 15, c.kind);
+        const FeeResult r = DistributeFee(fee, ctx);
+        expectLines({r.line}, {c.line}, c.why);
+        EXPECT_EQ(r.line.total(), c.paid) << c.why;
+        EXPECT_EQ(r.suma, c.newSuma) << c.why;
+        EXPECT_EQ(r.rest, c.newRest) << c.why;
+    }
+}
+
+TEST(PaymentDistribution, DebitRows)
+{
+    struct { const char *why; qint64 sumac, major, paid; qint64 curent, lineMajor, newSumac; } cases[] = {
+        {"half of a debit and its increase", 100, 4, 52, 50, 2, 50},
+        {"all of it", 100, 4, 104, 100, 4, 0},
+        {"more than all", 100, 4, 110, 106, 4, -6},
+        {"a sale given back", -50, 0, -50, -50, 0, 0},
+        {"part of a sale given back", -50, 0, -20, -20, 0, -30},
+    };
+    for (const auto &c : cases) {
+        DebitDue d;
+        d.grupa = QStringLiteral("Impozit pe cladiri");
+        d.docjus = QStringLiteral("Contract 12");
+        d.sumac = c.sumac;
+        d.major = c.major;
+        d.deplata = c.sumac + c.major;
+        d.achitat = c.paid;
+        const DistributionContext ctx =
+            ctxAt(2022, 5, 15, c.paid < 0 ? DocumentKind::PaymentOrder : DocumentKind::Receipt);
+        const DebitResult r = DistributeDebit(d, ctx);
+        EXPECT_EQ(r.line.curent, c.curent) << c.why;
+        EXPECT_EQ(r.line.major, c.lineMajor) << c.why;
+        EXPECT_EQ(r.line.total(), c.paid) << c.why;
+        EXPECT_EQ(r.sumac, c.newSumac) << c.why;
+        EXPECT_EQ(r.line.denum, QStringLiteral("Contract 12")) << c.why;
+    }
+}
+
+TEST(PaymentDistribution, APaymentOrderOnACreditTheSetOffUsedLeavesNoLine)
+{
+    // Credit 30 and REST 40 with an exemption: the grid shows −30, the
+    // set-off spends the credit on REST, and the −30 finds no part. The
+    // operation refuses such a document (the lines do not add up).
+    const DistributionContext po = ctxAt(2022, 3, 10, DocumentKind::PaymentOrder);
+    const MainTaxDue row = taxRow(po, 40, 40, 0, 0, 30, 0, -30, 10);
+    EXPECT_EQ(row.deplata, -30);
+    NewBalance nb;
+    EXPECT_TRUE(DistributeMainTax(row, po, nb).isEmpty());
+}
+
+// Over generated rows: a row's lines add up to its amount, and paying the
+// grid's total leaves nothing to pay at that date. Rows where the grid and
+// the distribution are meant to differ are not generated: a credit beside
+// recorded increases (the set-off takes the increases, the grid does not),
+// a bonus above the year's rest, and an exempted amount beside an unpaid
+// rest (the grid shows no current amount, the set-off spends the credit on
+// it).
+TEST(PaymentDistribution, PayingEveryTotalLeavesNothingDue)
+{
+    std::mt19937 rnd(20220531);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+    int checked = 0;
+    for (int n = 0; n < 4000; ++n) {
+        DistributionContext ctx = ctxAt(2022, 1, 1);
+        ctx.due.at = QDate(2022, 1, 1).addDays(pick(0, 364));
+        ctx.due.noIncrease = pick(0, 5) == 0;
+        ctx.due.person = pick(0, 3) != 0;
+        ctx.due.bonusForCompanies = pick(0, 1);
+        ctx.due.bonusUnder50 = pick(0, 1);
+        MainTaxDue r;
+        r.idres = n;
+        r.grupa = QStringLiteral("Impozit pe cladiri");
+        r.suma = pick(0, 900);
+        r.rest = pick(0, int(r.suma));
+        r.reduc = pick(0, int(r.suma / 10));
+        r.dator = pick(0, 3) ? pick(0, 500) : 0;
+        r.depoz = pick(0, 2) ? 0 : pick(1, 400);
+        r.major = r.depoz > 0 ? 0 : (pick(0, 2) ? 0 : pick(1, 80));
+        ComputeMainTaxRow(r, ctx.due, false);
+        if (r.red1 > r.rest || r.deplata == 0) continue;
+        r.achitat = r.deplata;
+        ctx.kind = r.deplata > 0 ? DocumentKind::Receipt : DocumentKind::PaymentOrder;
+        NewBalance nb;
+        const QVector<DocumentLine> lines = DistributeMainTax(r, ctx, nb);
+        qint64 sum = 0;
+        for (const DocumentLine &l : lines) sum += l.total();
+        ASSERT_EQ(sum, r.achitat) << n;
+        MainTaxDue after = r;
+        after.rest = nb.rest;
+        after.dator = nb.dator;
+        after.depoz = nb.depoz;
+        after.major = nb.major;
+        ComputeMainTaxRow(after, ctx.due, false);
+        ASSERT_EQ(after.deplata, 0) << n << " suma " << r.suma << " rest " << r.rest << " dator " << r.dator
+                                    << " depoz " << r.depoz << " major " << r.major << " at "
+                                    << ctx.due.at.toString("dd.MM").toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 2000);
+
+    for (int n = 0; n < 2000; ++n) {
+        const DistributionContext ctx = ctxAt(2022, 6, 1);
+        FeeDue fee;
+        fee.rest = pick(0, 1) ? pick(0, 300) : 0;
+        fee.suma = pick(0, 300);
+        fee.reduc = pick(0, 2) ? 0 : pick(0, 40);
+        ComputeFeeRow(fee);
+        if (fee.deplata == 0) continue;
+        fee.achitat = fee.deplata;
+        DistributionContext c = ctx;
+        c.kind = fee.deplata > 0 ? DocumentKind::Receipt : DocumentKind::PaymentOrder;
+        const FeeResult fr = DistributeFee(fee, c);
+        ASSERT_EQ(fr.line.total(), fee.achitat) << n;
+        FeeDue after = fee;
+        after.suma = fr.suma;
+        after.rest = fr.rest;
+        ComputeFeeRow(after);
+        ASSERT_EQ(after.deplata, 0) << n;
+
+        DebitDue d;
+        d.categ = pick(0, 1) ? QStringLiteral("Cumparare") : QStringLiteral("Vanzare");
+        d.sumac = d.categ == QLatin1String("Vanzare") ? -pick(1, 300) : pick(1, 300);
+        d.pendata = QDate(2022, pick(1, 12), 1);
+        ComputeDebitRow(d, ctx.due);
+        d.achitat = d.deplata;
+        c.kind = d.deplata > 0 ? DocumentKind::Receipt : DocumentKind::PaymentOrder;
+        const DebitResult dr = DistributeDebit(d, c);
+        ASSERT_EQ(dr.line.total(), d.achitat) << n;
+        DebitDue dAfter = d;
+        dAfter.sumac = dr.sumac;
+        ComputeDebitRow(dAfter, ctx.due);
+        ASSERT_EQ(dAfter.deplata, 0) << n;
+    }
+}
