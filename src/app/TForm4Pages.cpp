@@ -76,6 +76,10 @@ QWidget *TForm4::makeControl(const QString &name, QWidget *parent)
     case ControlKind::CurrencyEdit: {
         auto *e = new widgets::TNumericEdit(parent);
         if (d->maxLength) e->setMaxLength(d->maxLength);
+        // The pattern of the setting: maxLength whole digits and its
+        // decimals, no sign; the length binds the whole text.
+        const QString nines = QString(qMax(d->maxLength, 1), '9');
+        e->setMaska(Currency::fromText(d->decimals ? nines + '.' + QString(d->decimals, '9') : nines));
         e->setAlignment(Qt::AlignRight);
         e->setFixedWidth(d->maxLength <= 2 ? 40 : 72);
         w = e;
@@ -84,6 +88,8 @@ QWidget *TForm4::makeControl(const QString &name, QWidget *parent)
     case ControlKind::FloatEdit: {
         auto *e = new widgets::TNumericF(parent);
         if (d->maxLength) e->setMaxLength(d->maxLength);
+        e->setMaskInt(qMax(d->maxLength, 1));
+        e->setMaskZec(d->decimals);
         e->setAlignment(Qt::AlignRight);
         e->setFixedWidth(d->maxLength <= 2 ? 40 : 72);
         w = e;
