@@ -189,6 +189,29 @@ TEST_F(Taxpayers, EnterMovesToTheNextField)
     d.hide();
 }
 
+TEST_F(Taxpayers, EnterPressesTheFocusedButtonAndTabLeavesTheMemos)
+{
+    TAddGosF &d = TAddGosF::instance();
+    d.Prepare({"BIRLOVA"});
+    d.show();
+    QApplication::setActiveWindow(&d);
+    for (QPlainTextEdit *memo : {d.Most, d.Obs}) {
+        memo->setFocus();
+        ASSERT_TRUE(memo->hasFocus());
+        QTest::keyClick(memo, Qt::Key_Tab);
+        EXPECT_FALSE(memo->hasFocus()) << memo->objectName().toStdString();
+        EXPECT_FALSE(memo->toPlainText().contains('\t'));
+    }
+    int pressed = 0;
+    QObject::connect(d.B11, &QPushButton::clicked, &d, [&] { ++pressed; });
+    d.B11->setFocus();
+    ASSERT_TRUE(d.B11->hasFocus());
+    ProblemRecorder problems;   // the empty form is refused with a balloon
+    QTest::keyClick(d.B11, Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+    d.hide();
+}
+
 TEST_F(Taxpayers, AddWritesTheRowAndSixZeroPages)
 {
     taxpayer("ALTUL", "41", "BIRLOVA");

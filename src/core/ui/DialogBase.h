@@ -2,7 +2,8 @@
 // form base (key preview, Enter as Tab, the enter target, Enter on a
 // focused button pressing it) it owns the look every dialog shares: the
 // bold centred title line and the button row of the confirming button and
-// "&Renunt". Per-window keys go through FormKeyDown / OnKeyDown.
+// "&Renunt"; Tab leaves its memos. Per-window keys go through FormKeyDown /
+// OnKeyDown.
 #pragma once
 #include "widgets/FormBase.h"
 
@@ -19,6 +20,7 @@ public:
     explicit DialogBase(QWidget *parent = nullptr);
 
 protected:
+    void showEvent(QShowEvent *e) override;
     // The title line, named Label2.
     QLabel *addTitle(QBoxLayout *layout, const QString &text);
     // The confirming button and "&Renunt" at the right of a row, named
