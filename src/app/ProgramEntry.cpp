@@ -2,6 +2,7 @@
 #include "app/ProgramEntry.h"
 #include "core/AppState.h"
 #include "core/EditableTemplates.h"
+#include "core/ui/OpenFailureBox.h"
 #include "app/TForm1.h"
 #include "app/TForm3.h"
 #include "app/TForm4.h"
@@ -28,6 +29,7 @@ int runProgram(QApplication &app)
     tips.setColor(QPalette::ToolTipBase, Qt::white);
     QToolTip::setPalette(tips);
     EditableTemplates::registerResources();
+    installOpenFailureBox();
 
     // The windows of the core, the start-up window first.
     TForm1 splash;
