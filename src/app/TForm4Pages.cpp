@@ -223,6 +223,8 @@ QWidget *TForm4::buildGeneralPage()
                            Row{"Cale Data Reg.Agr. :", CaleRA, BitBtn6, BitBtn7}}) {
         fl->addWidget(caption(QLatin1String(row.text), foldersBox), r, 0);
         row.label->setMinimumWidth(160);
+        // A long path does not widen the window; its tooltip shows it whole.
+        row.label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         fl->addWidget(row.label, r, 1);
         fl->addWidget(row.set, r, 2);
         fl->addWidget(row.clear, r++, 3);
@@ -547,7 +549,7 @@ QWidget *TForm4::buildCombinationsPage()
         g->addWidget(centred(QStringLiteral("Axa motoare\ncu suspensie\npneumatica"), page), 0, 1);
         g->addWidget(centred(QStringLiteral("Axa motoare\nfara suspensie\npneumatica"), page), 0, 2);
         g->setRowStretch(40, 1);
-        g->setHorizontalSpacing(4);
+        g->setHorizontalSpacing(16);   // the two headings apart
         columns->addLayout(g);
         columns->addSpacing(10);
     }

@@ -458,6 +458,7 @@ TEST_F(Administration, Folders)
     f.BitBtn3Click();
     EXPECT_EQ(Settings::ReadRegistryValue("CALESALVARI"), chosen);
     EXPECT_EQ(f.CaleSalvari->text(), chosen);
+    EXPECT_EQ(f.CaleSalvari->toolTip(), chosen);   // the whole path, however long
     EXPECT_FALSE(QFile::exists(chosen + "/test.txt"));
 
     // The agricultural-register folder needs Agrodat.set; clearing it lasts.

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 
 namespace core {
@@ -11,6 +12,20 @@ namespace core {
 DialogBase::DialogBase(QWidget *parent) : widgets::TFormBase(parent)
 {
     setEnterAsTab(true);
+}
+
+void DialogBase::setVisible(bool visible)
+{
+    const bool place = visible && !isVisible() && !testAttribute(Qt::WA_Moved) && isWindow();
+    widgets::TFormBase::setVisible(visible);
+    if (!place) return;
+    QScreen *s = parentWidget() ? parentWidget()->window()->screen() : screen();
+    if (!s) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(s->availableGeometry().center());
+    move(frame.topLeft());
+    // Placed by the base, not by the program: the next opening centres again.
+    setAttribute(Qt::WA_Moved, false);
 }
 
 void DialogBase::showEvent(QShowEvent *e)

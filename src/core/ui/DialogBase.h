@@ -19,6 +19,11 @@ public:
     // Enter as Tab is on.
     explicit DialogBase(QWidget *parent = nullptr);
 
+    // A dialog the program has not placed opens centred on its screen
+    // (the main window is a bar along the top: centred over it, a dialog
+    // would start above the screen).
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *e) override;
     // The title line, named Label2.
