@@ -343,7 +343,9 @@ TEST_F(Taxpayers, DeleteFailingInTheMiddleLeavesEverything)
     db::Engine::global().closeAll();
     const QString ida = "IDGOS=" + QString::number(a);
     for (const TaxpayerStore::DeleteStep &s : TaxpayerStore::DeleteSteps())
-        if (QLatin1String(s.table) != QLatin1String("AutoDet.dbf")) EXPECT_EQ(count(s.table, ida), 1) << s.table;
+        if (QLatin1String(s.table) != QLatin1String("AutoDet.dbf")) {
+            EXPECT_EQ(count(s.table, ida), 1) << s.table;
+        }
 }
 
 } // namespace
