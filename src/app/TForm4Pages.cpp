@@ -549,9 +549,8 @@ QWidget *TForm4::buildCombinationsPage()
         g->addWidget(centred(QStringLiteral("Axa motoare\ncu suspensie\npneumatica"), page), 0, 1);
         g->addWidget(centred(QStringLiteral("Axa motoare\nfara suspensie\npneumatica"), page), 0, 2);
         g->setRowStretch(40, 1);
-        g->setHorizontalSpacing(16);   // the two headings apart
+        g->setHorizontalSpacing(10);   // the two headings apart
         columns->addLayout(g);
-        columns->addSpacing(10);
     }
     columns->addStretch();
     struct Group { const char *title; int from, to; const char *limits[8]; };
