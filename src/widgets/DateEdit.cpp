@@ -31,10 +31,7 @@ QDate TDateEdit::parseTyped(const QString &text)
 
 void TDateEdit::setDate(const QDate &date)
 {
-    const QString shown = dates::format(date);
-    if (shown == text()) return;
-    setText(shown);
-    emit dateChanged(date);
+    setText(dates::format(date));
 }
 
 void TDateEdit::finished()

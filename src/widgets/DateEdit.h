@@ -26,7 +26,6 @@ public:
 signals:
     // The field was left with a text that is no date.
     void refused();
-    void dateChanged(const QDate &date);
 
 private:
     void finished();
