@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QTest>
+#include <QWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -250,15 +251,22 @@ TEST_F(Buildings, EnterMovesThroughTheNumericFieldsToMemoreaza)
     TCladAddF &d = dialog(id, "FIZICA");
     d.show();
     QApplication::setActiveWindow(&d);
+    // Keys through the window, as the keyboard delivers them.
+    QWindow *w = d.windowHandle();
+    ASSERT_TRUE(w);
     d.SuprafD[0]->setFocus();
     ASSERT_TRUE(d.SuprafD[0]->hasFocus());
-    QTest::keyClicks(d.SuprafD[0], "50,5");
-    QTest::keyClick(d.SuprafD[0], Qt::Key_Return);
+    QApplication::processEvents();   // the field selects its text on entry
+    for (char c : std::string("50,5")) QTest::keyClick(w, c);
+    QTest::keyClick(w, Qt::Key_Return);
     EXPECT_FALSE(d.SuprafD[0]->hasFocus());
     EXPECT_EQ(d.SuprafD[0]->text(), "50.5");
     d.Anul[0]->setFocus();
-    QTest::keyClick(d.Anul[0], Qt::Key_Return);
+    QTest::keyClick(w, Qt::Key_Return);
     EXPECT_FALSE(d.Anul[0]->hasFocus());
+    d.DataDob->setFocus();
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_TRUE(d.DataIn->hasFocus());
 }
 
 TEST_F(Buildings, PageOperationsThroughTheModalDialog)

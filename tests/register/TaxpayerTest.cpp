@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QApplication>
 #include <QTest>
+#include <QWindow>
 #include <QLabel>
 
 using namespace reg;
@@ -209,6 +210,15 @@ TEST_F(Taxpayers, EnterPressesTheFocusedButtonAndTabLeavesTheMemos)
     ProblemRecorder problems;   // the empty form is refused with a balloon
     QTest::keyClick(d.B11, Qt::Key_Return);
     EXPECT_EQ(pressed, 1);
+    // The same through the window, as the keyboard delivers it.
+    d.B11->setFocus();
+    QTest::keyClick(d.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(pressed, 2);
+    for (QPlainTextEdit *memo : {d.Most, d.Obs}) {
+        memo->setFocus();
+        QTest::keyClick(d.windowHandle(), Qt::Key_Tab);
+        EXPECT_FALSE(memo->hasFocus()) << memo->objectName().toStdString();
+    }
     d.hide();
 }
 

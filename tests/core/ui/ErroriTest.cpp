@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,6 +97,14 @@ TEST(MessageBox, EnterPressesTheFocusedButton)
     EXPECT_TRUE(box.BE1->hasFocus());   // the first button has the focus
     box.BE2->setFocus();
     QTest::keyClick(box.BE2, Qt::Key_Return);
+    EXPECT_EQ(box.boxResult(), mrNu);
+    EXPECT_FALSE(box.isVisible());
+    // The same through the window, as the keyboard delivers it.
+    box.prepare("H", "T", MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    box.BE2->setFocus();
+    QTest::keyClick(box.windowHandle(), Qt::Key_Enter);
     EXPECT_EQ(box.boxResult(), mrNu);
     EXPECT_FALSE(box.isVisible());
 }
