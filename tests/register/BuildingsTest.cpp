@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QDateEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
