@@ -1,7 +1,8 @@
 // Rollback journals beside a table: a dead writer's journal (whole, or cut
-// in its last entry or in its header) puts the table back; a journal whose
-// sizes or offsets no write batch leaves is never applied, and opening the
-// table fails with its name while table and journal stay as they are.
+// in its last entry or in its header) puts the table back, and a file that
+// is not one of ours is removed; a journal whose sizes or offsets no write
+// batch leaves is never applied, and opening the table fails with its name
+// while table and journal stay as they are.
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
@@ -88,8 +89,7 @@ TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
         {"entry running over the original end", w.tableAfter[1], plus(size - 2, 4, "abcd"), false},
         {"entry at an offset near 2^63", w.tableAfter[1], plus(std::numeric_limits<qint64>::max() - 1, 4, "abcd"), false},
         {"entry of negative length", w.tableAfter[1], plus(0, -4, "abcd"), false},
-        {"not a journal", w.tableAfter[1], QByteArray("Stimate contribuabil, va rugam sa achitati"), false},
-        {"a foreign start", w.tableAfter[1], QByteArray("BRLX"), false},
+        {"not one of ours", w.original, QByteArray("Stimate contribuabil, va rugam sa achitati"), true},
     };
     Engine engine;
     const QString path = home.file("Datorii.dbf");

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QVector>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -141,13 +140,9 @@ Journal::Plan Journal::check(const QString &tablePath, const QByteArray &data, i
                            .arg(table, QFileInfo(pathFor(tablePath)).fileName(), why));
     };
     Plan plan;
-    // Cut before its header was whole: written before any change to the table.
-    if (data.size() < 16) {
-        if (memcmp(data.constData(), kMagic, size_t(std::min<qsizetype>(data.size(), 8))) != 0)
-            throw damaged(QStringLiteral("it is not a journal"));
-        return plan;
-    }
-    if (memcmp(data.constData(), kMagic, 8) != 0) throw damaged(QStringLiteral("it is not a journal"));
+    // Not one of ours, or cut before its header was whole (written before
+    // any change to the table): nothing to apply.
+    if (data.size() < 16 || memcmp(data.constData(), kMagic, 8) != 0) return plan;
     memcpy(&plan.originalSize, data.constData() + 8, 8);
     struct stat st;
     if (::fstat(tableFd, &st) != 0) throw damaged(QStringLiteral("the table cannot be read"));
