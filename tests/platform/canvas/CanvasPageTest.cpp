@@ -6,6 +6,7 @@
 #include "platform/canvas/JpegDecoder.h"
 #include "platform/canvas/PagePlayer.h"
 #include "platform/canvas/RecordingCanvas.h"
+#include "support/JpegFrames.h"
 #include <QBuffer>
 #include <QFontInfo>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace canvas;
+using testsupport::withFrameSize;
 
 namespace {
 QByteArray jpegOf(const QImage &img)
@@ -233,22 +235,6 @@ QImage replayed(const Page &page, const QRectF &target, QSize size = {200, 200})
     return img;
 }
 
-// The frame header of a JPEG (SOF0 or SOF2) made to claim another size.
-QByteArray withFrameSize(QByteArray jpeg, quint16 width, quint16 height)
-{
-    for (int i = 2; i + 9 < jpeg.size(); ++i) {
-        const uchar m = uchar(jpeg[i + 1]);
-        if (uchar(jpeg[i]) == 0xFF && (m == 0xC0 || m == 0xC2)) {
-            jpeg[i + 5] = char(height >> 8);
-            jpeg[i + 6] = char(height);
-            jpeg[i + 7] = char(width >> 8);
-            jpeg[i + 8] = char(width);
-            return jpeg;
-        }
-    }
-    ADD_FAILURE() << "no frame header";
-    return jpeg;
-}
 } // namespace
 
 // A page read from a file is refused unless each side lies between 10 mm
