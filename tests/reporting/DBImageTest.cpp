@@ -59,9 +59,12 @@ struct PictureReport {
     std::vector<canvas::Command> pictureCommands(canvas::Op op = canvas::Op::Picture)
     {
         std::vector<canvas::Command> out;
-        for (int p = 1; p <= report.ReportPrinter()->PageCount(); ++p)
-            for (const canvas::Command &c : report.ReportPrinter()->GetPageMetafile(p)->commands)
+        for (int p = 1; p <= report.ReportPrinter()->PageCount(); ++p) {
+            // The page is held here: the loop would outlive a temporary one.
+            const std::unique_ptr<canvas::Page> page = report.ReportPrinter()->GetPageMetafile(p);
+            for (const canvas::Command &c : page->commands)
                 if (c.op == op) out.push_back(c);
+        }
         return out;
     }
 };
