@@ -1,6 +1,6 @@
 // Recording a 500-page report through the report printer and writing it
-// as a report file, with plain and with coded pages: time, file size and
-// peak memory.
+// as a report file, with plain and with coded pages, and loading it back
+// (every page is read and checked): time, file size and peak memory.
 #include "platform/canvas/Canvas.h"
 #include "reporting/page/TRepPrinter.h"
 #include "support/BenchSupport.h"
@@ -59,10 +59,37 @@ void recordAndWrite(benchmark::State &state, bool coded)
     state.counters["peak_KiB"] = double(bench::peakMemoryKiB());
 }
 
+void loadBack(benchmark::State &state, bool coded)
+{
+    const int pages = 500;
+    QString file = bench::scratchFolder("reportfile") + "/load.RPF";
+    {
+        rep::TRepPrinter printer;
+        printer.SetCompression(coded);
+        printer.BeginDocument();
+        for (int i = 1; i <= pages; ++i) {
+            printer.NewPage();
+            drawPage(printer, i);
+        }
+        printer.EndDocument();
+        printer.SaveToFile(file);
+    }
+    for (auto _ : state) {
+        rep::TRepPrinter printer;
+        printer.LoadFromFile(file);
+        benchmark::DoNotOptimize(printer.PageCount());
+    }
+    state.counters["peak_KiB"] = double(bench::peakMemoryKiB());
+}
+
 void BM_Record500PagesPlain(benchmark::State &state) { recordAndWrite(state, false); }
+void BM_Load500PagesPlain(benchmark::State &state) { loadBack(state, false); }
+void BM_Load500PagesCoded(benchmark::State &state) { loadBack(state, true); }
 void BM_Record500PagesCoded(benchmark::State &state) { recordAndWrite(state, true); }
 BENCHMARK(BM_Record500PagesPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Record500PagesCoded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load500PagesPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load500PagesCoded)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -56,7 +56,13 @@ function(birlova_tests name)
     TEST_SOURCE_DIR="${A_DIR}"
     BIRLOVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     BIRLOVA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # A sanitizer build lists its tests when CTest runs them, not at link time.
+  set(discovery POST_BUILD)
+  if(BIRLOVA_SANITIZE)
+    set(discovery PRE_TEST)
+  endif()
   gtest_discover_tests(${name}
+    DISCOVERY_MODE ${discovery}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 300)

@@ -122,12 +122,16 @@ TEST(BackupService, FailedRestoresChangeNothing)
     flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x55);
     writeFile(out.filePath("flipped.b22"), flipped);
     writeFile(out.filePath("zero.b22"), QByteArray(4, '\0'));
+    QByteArray lowered = good;
+    lowered[0] = char(lowered[0] - 1);   // the count of files, one less: the last file would be lost
+    writeFile(out.filePath("lowered.b22"), lowered);
 
     struct Case { const char *label; QString archive; bool blockedName; };
     const QList<Case> cases = {
         {"truncated archive", out.filePath("cut.b22"), false},
         {"corrupt archive", out.filePath("flipped.b22"), false},
         {"archive of no files", out.filePath("zero.b22"), false},
+        {"archive with its count lowered", out.filePath("lowered.b22"), false},
         {"missing archive", out.filePath("missing.b22"), false},
         {"a copy into the data folder fails", out.filePath("good.b22"), true},
     };

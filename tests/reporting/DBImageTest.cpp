@@ -1,11 +1,15 @@
 // The data picture control: the picture of each record's memo field on the
-// recorded pages and in a PDF, nothing for an empty field or bytes that are
-// no picture, and a destroyed dataset forgotten.
+// recorded pages and in a PDF, nothing for an empty field, bytes that are
+// no picture or a picture beyond the reader's limits, and a destroyed
+// dataset forgotten.
 #include "ReportTestSupport.h"
+#include "platform/canvas/JpegDecoder.h"
 #include "reporting/controls/TRepDBImage.h"
+#include "reporting/controls/TRepShape.h"
 #include "reporting/export/TRepPDFDocumentFilter.h"
 #include "reporting/layout/TCustomReport.h"
 #include "reporting/layout/TRepCustomBand.h"
+#include "support/JpegFrames.h"
 #include "support/MemDataSet.h"
 #include "support/TestSupport.h"
 #include <QBuffer>
@@ -55,9 +59,12 @@ struct PictureReport {
     std::vector<canvas::Command> pictureCommands(canvas::Op op = canvas::Op::Picture)
     {
         std::vector<canvas::Command> out;
-        for (int p = 1; p <= report.ReportPrinter()->PageCount(); ++p)
-            for (const canvas::Command &c : report.ReportPrinter()->GetPageMetafile(p)->commands)
+        for (int p = 1; p <= report.ReportPrinter()->PageCount(); ++p) {
+            // The page is held here: the loop would outlive a temporary one.
+            const std::unique_ptr<canvas::Page> page = report.ReportPrinter()->GetPageMetafile(p);
+            for (const canvas::Command &c : page->commands)
                 if (c.op == op) out.push_back(c);
+        }
         return out;
     }
 };
@@ -85,6 +92,25 @@ TEST(DBImage, EachRecordPrintsThePictureOfItsField)
     EXPECT_TRUE(r.pictureCommands(canvas::Op::FillRect).empty());
     // The field is held only during the run.
     EXPECT_FALSE(r.image->HasField());
+}
+
+// A picture of a table whose frame header claims 65,500 x 65,500 pixels is
+// refused before it is allocated: the record prints without it, the next
+// one with its own. A picture control is refused the same picture with the
+// reader's error.
+TEST(DBImage, APictureBeyondTheReadersLimitsIsLeftOut)
+{
+    const QByteArray png = encoded("PNG", 20, 30);
+    PictureReport r({testsupport::withFrameSize(encoded("JPG", 48, 24), 65500, 65500), png});
+    r.report.Prepare();
+    const auto pics = r.pictureCommands();
+    ASSERT_EQ(pics.size(), 1u);
+    EXPECT_EQ(pics[0].data, png);
+    EXPECT_TRUE(TRepDBImage::DecodePicture(testsupport::withFrameSize(encoded("JPG", 48, 24), 16385, 24)).image.isNull());
+    EXPECT_EQ(TRepDBImage::DecodePicture(testsupport::withFrameSize(encoded("JPG", 48, 24), 48, 24)).image.size(),
+              QSize(48, 24));
+    TRepImage control;
+    EXPECT_THROW(control.SetJpeg(testsupport::withFrameSize(encoded("JPG", 48, 24), 65500, 65500)), canvas::JpegError);
 }
 
 TEST(DBImage, StretchedPictureFillsTheControlAndAnEmptyFieldItsColour)

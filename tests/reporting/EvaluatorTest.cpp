@@ -44,7 +44,7 @@ struct Row { const char *expr; const char *expected; };
 class FakeData : public RepDataSource {
 public:
     struct Field { QString name; RepFieldKind kind; QString text; double number; };
-    FakeData(QString name, std::vector<Field> fields) : m_name(std::move(name)), m_fields(std::move(fields)) {}
+    FakeData(QString name, std::vector<Field> fields) : m_fields(std::move(fields)), m_name(std::move(name)) {}
     QString Name() const override { return m_name; }
     int FieldIndex(const QString &n) const override
     {
@@ -338,24 +338,44 @@ TEST(TRepEvaluator, Aggregates)
         for (const char *v : c.values) {
             TRepEvaluator val;
             val.PrepareExpression(v);
+            // The value, a text too, goes into the entry's constant.
             TRepEvEnvironment::StoreConstant(env->FindConstant("V"), val.Result());
-            // text constants: replace the entry's expression element
-            if (v[0] == '\'') {
-                env->RemoveUserFunction("V");
-                env->AddUserFunction("V", v);
-            }
             e.Accumulate();
         }
         QString got = show(e.Result());
-        if (QString(c.expected) == "E")
+        if (QString(c.expected) == "E") {
             EXPECT_TRUE(got.startsWith("E ")) << c.expr << " " << got.toStdString();
-        else
+        } else {
             EXPECT_EQ(got, c.expected) << c.expr;
+        }
         e.ResetElements();
         if (!QString(c.expr).contains('+')) {
             EXPECT_EQ(show(e.Result()), QString(c.expr).startsWith("AVERAGE") ? "F 0" : "I 0") << c.expr;
         }
         env->UnprepareFunctions();
+    }
+}
+
+// An entry removed or replaced while an expression that names it stays
+// prepared is an error there, never a read of the freed entry.
+TEST(TRepEvaluator, AFunctionRemovedUnderAPreparedExpressionIsAnError)
+{
+    for (bool replace : {false, true}) {
+        TRepEvEnvironment env;
+        env.AddUserFunction("V", "2");
+        env.PrepareFunctions();
+        TRepEvaluator e;
+        e.Environment = &env;
+        e.PrepareExpression("V + 1");
+        EXPECT_EQ(show(e.Result()), "I 3");
+        env.RemoveUserFunction("V");
+        if (replace) env.AddUserFunction("V", "5");
+        EXPECT_TRUE(show(e.Result()).startsWith("E ")) << replace;
+        TRepEvaluator again;
+        again.Environment = &env;
+        again.PrepareExpression("V + 1");
+        EXPECT_EQ(show(again.Result()), replace ? "I 6" : "E Unknown function : V") << replace;
+        env.UnprepareFunctions();
     }
 }
 

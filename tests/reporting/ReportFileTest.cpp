@@ -1,8 +1,10 @@
 // Report files end to end: pages drawn through the report printer, saved,
 // loaded back and replayed equal command for command; a three-page file
-// read by an independent python reader.
+// read by an independent python reader; damaged page sizes refused.
 #include "platform/canvas/PagePlayer.h"
+#include "reporting/page/RepError.h"
 #include "reporting/page/TRepPrinter.h"
+#include "reporting/preview/TRepPreview.h"
 #include "support/TestSupport.h"
 #include <QFile>
 #include <QImage>
@@ -10,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QtEndian>
+#include <climits>
 #include <gtest/gtest.h>
 
 using namespace rep;
@@ -118,4 +122,89 @@ TEST(ReportFile, ThreePagesReadByAnIndependentReader)
         EXPECT_EQ(pages[0].toObject()["commands"].toArray()[1].toObject()["text"].toString(),
                   QString::fromUtf8("Chitanta nr. 1 — Birlova"));
     }
+}
+
+// A report file whose page carries a size outside sane bounds, or a
+// resolution of 0, is refused as damaged when it is loaded; a page with
+// extreme coordinates and font heights loads and plays. A page that turns
+// unreadable after the load shows blank in the preview.
+TEST(ReportFile, DamagedPageSizesAreRefusedAndThePreviewStaysUp)
+{
+    testsupport::ScratchHome home;
+    const QString good = recordFile(home.file("good.RPF"), 3, false, nullptr);
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    in.close();
+    // Each record: page number, forward link, the page (its ints from 8 on).
+    auto pageAt = [&](int n) {
+        qint64 at = 128;
+        for (int i = 1; i < n; ++i) at = qFromLittleEndian<qint32>(bytes.constData() + at + 4);
+        return at + 8;
+    };
+    auto patched = [&](int page, int field, qint32 value) {
+        QByteArray b = bytes;
+        qToLittleEndian(value, b.data() + pageAt(page) + field);
+        return b;
+    };
+    // The first command of a page is its font: op, count, flags, then the height.
+    const int fontHeight = 28 + 4;
+    ASSERT_EQ(int(bytes[pageAt(2) + 28]), int(canvas::Op::SetFont));
+    const struct { const char *what; QByteArray file; const char *refusal; } cases[] = {
+        {"as written", bytes, nullptr},
+        {"page 1 one pixel wide", patched(1, 8, 1), "page 1"},
+        {"page 2 ten thousand pixels high", patched(2, 12, 10000), "page 2"},
+        {"page 3 of the most negative width", patched(3, 8, INT_MIN), "page 3"},
+        {"page 2 at 0 dpi", patched(2, 16, 0), "page 2"},
+        {"page 1 at 2,000,000 dpi down", patched(1, 20, 2000000), "page 1"},
+        {"a font of the most negative height", patched(2, fontHeight, INT_MIN), nullptr},
+        {"a font of the greatest height", patched(2, fontHeight, INT_MAX), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = home.file("case.RPF");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.file);
+        out.close();
+        TRepPrinter loaded;
+        if (c.refusal) {
+            try {
+                loaded.LoadFromFile(path);
+                ADD_FAILURE() << "loaded";
+            } catch (const ERepError &e) {
+                EXPECT_TRUE(e.message().contains("damaged")) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(c.refusal)) << e.message().toStdString();
+            }
+            continue;
+        }
+        loaded.LoadFromFile(path);
+        ASSERT_EQ(loaded.PageCount(), 3);
+        for (int n = 1; n <= 3; ++n) {
+            auto page = loaded.GetPageMetafile(n);
+            ASSERT_TRUE(page);
+            QImage img(page->width / 4, page->height / 4, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter painter(&img);
+            canvas::PagePlayer::replay(*page, painter, QRectF(img.rect()));
+        }
+    }
+    // The file changes under a loaded printer: the preview shows the page blank.
+    TRepPrinter loaded;
+    loaded.LoadFromFile(good);
+    TRepPreviewImage image;
+    image.SetPrinter(&loaded);
+    image.ShowPage(2);
+    EXPECT_TRUE(image.HasPage());
+    QFile out(good);
+    ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+    out.seek(pageAt(2) + 8);
+    const char one[4] = {1, 0, 0, 0};
+    out.write(one, 4);
+    out.close();
+    image.ShowPage(1);
+    image.ShowPage(2);
+    EXPECT_FALSE(image.HasPage());
+    image.resize(200, 280);
+    image.grab();
 }

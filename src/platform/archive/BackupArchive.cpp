@@ -216,7 +216,7 @@ void write(const QString &archivePath, const QStringList &files, const ArchivePr
 }
 
 UnpackResult unpack(const QString &archivePath, const QString &destFolder,
-                    const ArchiveProgress &progress)
+                    const ArchiveProgress &progress, Tail tail)
 {
     QFile file(archivePath);
     if (!file.open(QIODevice::ReadOnly))
@@ -278,6 +278,9 @@ UnpackResult unpack(const QString &archivePath, const QString &destFolder,
         result.unpacked << targetPath;
         if (!error.isEmpty()) return fail(QStringLiteral("%1: %2").arg(name, error));
     }
+    if (tail == Tail::Refused && reader.remaining() > 0)
+        return fail(QStringLiteral("arhiva are %1 octeti dupa ultimul dintre cele %2 fisiere")
+                        .arg(reader.remaining()).arg(count));
     return result;
 }
 

@@ -44,12 +44,19 @@ inline constexpr int MaxNameBytes = 255;
 void write(const QString &archivePath, const QStringList &files,
            const ArchiveProgress &progress = {});
 
+// What the reader makes of bytes after the last entry. A restore refuses
+// them: the count was lowered and files would be lost. The agricultural
+// register's import reads another program's backups, whose tail is none of
+// its business.
+enum class Tail { Refused, Ignored };
+
 // Unpacks every entry into destFolder (which must exist), each under the
 // file-name part of its stored name, replacing a file of the same name in
 // any case of letters. Raises ArchiveError when the archive cannot be
-// opened or a target cannot be created; a damaged entry gives failed.
+// opened or a target cannot be created; a damaged entry, or a refused tail,
+// gives failed.
 UnpackResult unpack(const QString &archivePath, const QString &destFolder,
-                    const ArchiveProgress &progress = {});
+                    const ArchiveProgress &progress = {}, Tail tail = Tail::Refused);
 
 } // namespace BackupArchive
 } // namespace archive

@@ -3,6 +3,7 @@
 #include "platform/canvas/CanvasPage.h"
 #include "platform/canvas/CanvasTypes.h"
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -43,6 +44,16 @@ private:
     qint64 m_pos = 0;
 };
 } // namespace
+
+bool Page::hasSaneSize() const
+{
+    if (width <= 0 || height <= 0 || dpiX < kMinDpi || dpiX > kMaxDpi || dpiY < kMinDpi || dpiY > kMaxDpi)
+        return false;
+    const double w = width * 25.4 / dpiX, h = height * 25.4 / dpiY;
+    const auto within = [](double a, double b) { return std::max(a, b) <= kMaxAspect * std::min(a, b); };
+    return w >= kMinSideMm && w <= kMaxSideMm && h >= kMinSideMm && h <= kMaxSideMm
+        && within(w, h) && within(width, height);
+}
 
 QByteArray Page::toBytes() const
 {
@@ -88,8 +99,8 @@ Page Page::fromBytes(const QByteArray &bytes)
     p.height = r.i32();
     p.dpiX = r.i32();
     p.dpiY = r.i32();
-    if (p.width < 0 || p.height < 0 || p.dpiX <= 0 || p.dpiY <= 0)
-        throw PageFormatError("invalid page size or resolution");
+    if (!p.hasSaneSize())
+        throw PageFormatError("the page size or resolution is outside sane bounds");
     quint32 count = r.u32();
     // Each command takes at least 4 bytes: a count beyond that is damage.
     if (count > quint64(r.left()) / 4)

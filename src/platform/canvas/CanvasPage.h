@@ -28,8 +28,16 @@ struct Page {
     int dpiY = 96;
     std::vector<Command> commands;
 
+    // Sane bounds of a page: each side from 10 mm to 2 m (the paper table
+    // runs from 92 mm to 1,118 mm), the longer side at most 100 times the
+    // shorter (in millimetres and in pixels), at 10 to 10,000 dots per inch.
+    static constexpr double kMinSideMm = 10, kMaxSideMm = 2000, kMaxAspect = 100;
+    static constexpr int kMinDpi = 10, kMaxDpi = 10000;
+    bool hasSaneSize() const;
+
     QByteArray toBytes() const;
-    // Throws PageFormatError on anything that is not a whole, valid page.
+    // Throws PageFormatError on anything that is not a whole, valid page,
+    // a page of a size outside the sane bounds included.
     static Page fromBytes(const QByteArray &bytes);
     bool operator==(const Page &) const = default;
 };

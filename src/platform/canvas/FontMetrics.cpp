@@ -1,6 +1,7 @@
 // Font resolution and measuring.
 #include "platform/canvas/FontMetrics.h"
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 
 namespace canvas {
@@ -24,7 +25,8 @@ QString FontMetrics::resolveFamily(const QString &family)
 QFont FontMetrics::qfont(const Font &f)
 {
     QFont q(resolveFamily(f.family));
-    q.setPixelSize(std::max(1, std::abs(f.pixelHeight)));
+    // A damaged page may carry any 32-bit height: no overflow, no absurd font.
+    q.setPixelSize(int(std::clamp<qint64>(std::abs(qint64(f.pixelHeight)), 1, kMaxPixelHeight)));
     q.setBold(f.style & Bold);
     q.setItalic(f.style & Italic);
     q.setUnderline(f.style & Underline);

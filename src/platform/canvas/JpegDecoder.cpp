@@ -42,11 +42,25 @@ bool decodeInto(const QByteArray &bytes, QImage *out, char *message)
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
+    const unsigned long long pixels = 1ULL * cinfo.image_width * cinfo.image_height;
+    if (cinfo.image_width > unsigned(JpegDecoder::kMaxSide) || cinfo.image_height > unsigned(JpegDecoder::kMaxSide)
+        || pixels > static_cast<unsigned long long>(JpegDecoder::kMaxPixels)) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "the picture of %u x %u pixels is too large (at most %d a side, %lld in all)",
+                      cinfo.image_width, cinfo.image_height, JpegDecoder::kMaxSide, JpegDecoder::kMaxPixels);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&cinfo);
     QImage &img = *out;
     img = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
+    if (img.isNull()) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "no memory for a picture of %u x %u pixels",
+                      cinfo.output_width, cinfo.output_height);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     // The row buffer belongs to libjpeg's pool, so a jump out frees it.
     JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                  cinfo.output_width * cinfo.output_components, 1);

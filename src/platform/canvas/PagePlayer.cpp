@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace canvas {
 
@@ -43,9 +45,12 @@ PagePlayer::PagePlayer(QPainter &painter) : m_p(painter)
     m_p.setFont(FontMetrics::qfont(m_font));
 }
 
+// In floating point: the corners of a damaged page may lie at the ends of
+// the 32-bit range, where their difference overflows an int.
 QRectF PagePlayer::rectOf(const Command &c) const
 {
-    return QRectF(c.at(0), c.at(1), c.at(2) - c.at(0), c.at(3) - c.at(1));
+    const double l = c.at(0), t = c.at(1), r = c.at(2), b = c.at(3);
+    return QRectF(l, t, r - l, b - t);
 }
 
 void PagePlayer::drawText(int x, int y, const QString &text, int align)
@@ -78,7 +83,7 @@ void PagePlayer::apply(const Command &c)
         break;
     case Op::SetPen: {
         PenStyle s = PenStyle(c.at(2));
-        QPen pen(color(c.at(0)), std::max(1, c.at(1)), qtPenStyle(s));
+        QPen pen(color(c.at(0)), std::clamp(c.at(1), 1, kMaxPenWidth), qtPenStyle(s));
         pen.setJoinStyle(Qt::MiterJoin);
         m_p.setPen(pen);
         break;
@@ -149,12 +154,22 @@ void PagePlayer::apply(const Command &c)
     }
 }
 
+bool PagePlayer::saneTransform(const Page &page, const QRectF &target)
+{
+    if (!page.hasSaneSize() || !std::isfinite(target.left()) || !std::isfinite(target.top())) return false;
+    const double sx = target.width() / page.width, sy = target.height() / page.height;
+    return std::isfinite(sx) && std::isfinite(sy) && sx > 0 && sy > 0
+        && std::max(sx / sy, sy / sx) <= kMaxStretch;
+}
+
 void PagePlayer::replay(const Page &page, QPainter &painter, const QRectF &target)
 {
+    // A page of absurd size, or a target that flattens it, is not drawn:
+    // text under such a transform takes the painter down.
+    if (!saneTransform(page, target)) return;
     painter.save();
     painter.translate(target.topLeft());
-    if (page.width > 0 && page.height > 0)
-        painter.scale(target.width() / page.width, target.height() / page.height);
+    painter.scale(target.width() / page.width, target.height() / page.height);
     painter.setClipRect(QRectF(0, 0, page.width, page.height));
     painter.setClipping(false);
     PagePlayer player(painter);

@@ -271,7 +271,14 @@ void Engine::copyTable(const QString &from, const QString &to)
     QFile target(to);
     if (!target.open(QIODevice::ReadWrite))
         throw DbError(QStringLiteral("cannot open the copy %1").arg(to));
-    Journal::replay(to, target.handle());
+    try {
+        Journal::replay(to, target.handle());
+    } catch (const DbError &) {
+        target.close();
+        QFile::remove(journal);
+        QFile::remove(to);
+        throw;
+    }
     target.close();
     QFile::remove(journal);
 }

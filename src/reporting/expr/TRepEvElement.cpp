@@ -194,7 +194,10 @@ void TRepEvElementFunction::ArgumentAt(int index, TRepEvResultRec &result) const
 
 void TRepEvElementWrapper::YieldValue(TRepFiFo &queue, TRepEvResultRec &result)
 {
-    Entry->YieldValue(queue, result);
+    if (const std::shared_ptr<TRepEvEmbeddedFunction> entry = Entry.lock())
+        entry->YieldValue(queue, result);
+    else
+        result = TRepEvResultRec::Error(QStringLiteral("The function was removed from the environment"));
 }
 
 } // namespace rep

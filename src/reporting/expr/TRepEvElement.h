@@ -100,11 +100,14 @@ protected:
     std::vector<TRepEvResultRec> m_args;
 };
 
+// An environment entry named in an expression. The entry may be removed or
+// replaced while the expression stays prepared: it is then an error, never
+// a read of a freed entry.
 class TRepEvElementWrapper : public TRepEvElement {
 public:
-    explicit TRepEvElementWrapper(TRepEvEmbeddedFunction *entry) : Entry(entry) {}
+    explicit TRepEvElementWrapper(std::weak_ptr<TRepEvEmbeddedFunction> entry) : Entry(std::move(entry)) {}
     void YieldValue(TRepFiFo &queue, TRepEvResultRec &result) override;
-    TRepEvEmbeddedFunction *Entry;
+    std::weak_ptr<TRepEvEmbeddedFunction> Entry;
 };
 
 } // namespace rep

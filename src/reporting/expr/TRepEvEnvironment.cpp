@@ -68,21 +68,21 @@ void TRepEvEnvironment::ReadNames(const QStringList &names)
 {
     ClearEntries();
     for (const QString &n : names)
-        m_entries.emplace_back(n, std::make_unique<TRepEvEmbeddedFunction>(QString()));
+        m_entries.emplace_back(n, std::make_shared<TRepEvEmbeddedFunction>(QString()));
 }
 
 void TRepEvEnvironment::ReadExpressions(const QStringList &expressions)
 {
     // Expressions beyond the stored names have no name and are dropped.
     for (int i = 0; i < int(m_entries.size()) && i < expressions.size(); ++i)
-        m_entries[i].second = std::make_unique<TRepEvEmbeddedFunction>(expressions[i]);
+        m_entries[i].second = std::make_shared<TRepEvEmbeddedFunction>(expressions[i]);
 }
 
 void TRepEvEnvironment::AddUserFunction(const QString &name, const QString &expression)
 {
     const QString upper = name.toUpper();
     if (IndexOf(upper) < 0)
-        m_entries.emplace_back(upper, std::make_unique<TRepEvEmbeddedFunction>(expression));
+        m_entries.emplace_back(upper, std::make_shared<TRepEvEmbeddedFunction>(expression));
     if (IsPrepared())
         m_entries.back().second->Prepare(this, &EnsureDataSets());
 }
@@ -99,7 +99,7 @@ std::unique_ptr<TRepEvElement> TRepEvEnvironment::CreateElement(const QString &n
     int i = IndexOf(name.toUpper());
     if (i < 0)
         return std::make_unique<TRepEvElementError>(QStringLiteral("Unknown function : %1").arg(name));
-    return std::make_unique<TRepEvElementWrapper>(m_entries[i].second.get());
+    return std::make_unique<TRepEvElementWrapper>(m_entries[i].second);
 }
 
 void TRepEvEnvironment::EvaluateEntry(const QString &name, TRepEvResultRec &result)

@@ -62,7 +62,8 @@ public:
     static std::unique_ptr<TRepEvEnvironment> CreateReportFunctions();
 
 private:
-    std::vector<std::pair<QString, std::unique_ptr<TRepEvEmbeddedFunction>>> m_entries;
+    // Shared so that an expression naming an entry can tell when it is gone.
+    std::vector<std::pair<QString, std::shared_ptr<TRepEvEmbeddedFunction>>> m_entries;
     int m_prepareCount = 0;
     RepDataSourceList *m_dataSets = nullptr;
     std::unique_ptr<RepDataSourceList> m_ownDataSets;

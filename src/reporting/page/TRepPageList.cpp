@@ -255,7 +255,11 @@ void TRepPageList::LoadFromFile(const QString &fileName)
         if (r.page != m_pageCount || r.next != m_stream->Size())
             throw damaged(QStringLiteral("the last page record does not match the page count"));
         m_position = last;
-        GetPage(m_pageCount);
+        // Every page is read once, so that a damaged page (a size outside
+        // sane bounds, a command cut short) fails the load rather than a
+        // later paint or print.
+        for (int p = 1; p <= m_pageCount; ++p)
+            GetPage(p);
     }
 }
 

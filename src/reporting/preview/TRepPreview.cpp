@@ -1,6 +1,7 @@
 // The preview control and the page painting.
 #include "reporting/preview/TRepPreview.h"
 #include "platform/canvas/PagePlayer.h"
+#include "reporting/page/RepError.h"
 #include "reporting/page/TRepPrinter.h"
 #include <QMouseEvent>
 #include <QPainter>
@@ -83,7 +84,11 @@ void TRepPreviewImage::mousePressEvent(QMouseEvent *e)
 void TRepPreviewImage::ShowPage(int pageNumber)
 {
     m_pageNumber = pageNumber;
-    m_page = m_printer ? m_printer->GetPageMetafile(pageNumber) : nullptr;
+    try {
+        m_page = m_printer ? m_printer->GetPageMetafile(pageNumber) : nullptr;
+    } catch (const ERepError &) {
+        m_page = nullptr;   // a page that cannot be read shows blank, never takes the window down
+    }
     update();
 }
 

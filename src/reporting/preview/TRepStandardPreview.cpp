@@ -56,13 +56,18 @@ public:
     {
         const int row = index.row();
         const QRect cell = opt.rect;
-        if (m_printer)
-            if (auto page = m_printer->GetPageMetafile(row + 1)) {
-                p->save();
-                DrawPageMetafile(page.get(), *p, QRect(QPoint(cell.left() + 10, cell.top() + 10),
-                                                       QPoint(cell.right() - 30, cell.bottom() - 10)), true);
-                p->restore();
-            }
+        std::unique_ptr<canvas::Page> page;
+        try {
+            page = m_printer ? m_printer->GetPageMetafile(row + 1) : nullptr;
+        } catch (const ERepError &) {
+            // a page that cannot be read gets no thumbnail
+        }
+        if (page) {
+            p->save();
+            DrawPageMetafile(page.get(), *p, QRect(QPoint(cell.left() + 10, cell.top() + 10),
+                                                   QPoint(cell.right() - 30, cell.bottom() - 10)), true);
+            p->restore();
+        }
         p->fillRect(QRect(cell.topLeft(), QSize(20, 14)), opt.palette.button());
         p->drawText(QRect(cell.topLeft(), QSize(20, 14)), Qt::AlignLeft, QString::number(row + 1));
     }
@@ -378,11 +383,18 @@ void TRepStandardPreview::FindButtonClick()
     SearchTextLabel->setText(ask->first);
     SearchResultBox->clear();
     const int count = m_printer ? m_printer->PageCount() : 0;
-    for (int p = 1; p <= count; ++p)
-        if (auto page = m_printer->GetPageMetafile(p); page && MetafileContainsText(ask->first, *page, ask->second)) {
+    for (int p = 1; p <= count; ++p) {
+        std::unique_ptr<canvas::Page> page;
+        try {
+            page = m_printer->GetPageMetafile(p);
+        } catch (const ERepError &) {
+            continue;   // a page that cannot be read holds no text to find
+        }
+        if (page && MetafileContainsText(ask->first, *page, ask->second)) {
             auto *item = new QListWidgetItem(QString("Page %1").arg(p), SearchResultBox);
             item->setData(Qt::UserRole, p);
         }
+    }
     if (SearchResultBox->count() == 0) {
         SearchResultBox->addItem("No matching text");
         SearchResultBox->setEnabled(false);

@@ -229,4 +229,45 @@ TEST(BackupArchive, TableOfBadArchives)
     EXPECT_EQ(readFile(root.filePath("two.dbf")), rowBytes(70000, 2));
 }
 
+// The count was lowered, or bytes follow the last entry: a restore fails,
+// the agricultural register's import takes the entries the count names.
+// Every entry that is unpacked holds its file's bytes exactly.
+TEST(BackupArchive, BytesAfterTheLastEntryFailARestoreButNotAnImport)
+{
+    const QMap<QString, QByteArray> bodies = {
+        {"one.dbf", rowBytes(1000, 1)}, {"two.dbf", rowBytes(70000, 2)}, {"three.dbf", rowBytes(90000, 3)}};
+    const QByteArray entries = entry("one.dbf", bodies["one.dbf"]) + entry("two.dbf", bodies["two.dbf"])
+        + entry("three.dbf", bodies["three.dbf"]);
+    struct Case {
+        const char *label;
+        QByteArray archive;
+        QStringList files;
+        bool restoreFails;
+    };
+    const QList<Case> cases = {
+        {"the count of its entries", i32(3) + entries, {"one.dbf", "three.dbf", "two.dbf"}, false},
+        {"count lowered by one", i32(2) + entries, {"one.dbf", "two.dbf"}, true},
+        {"count lowered to 0", i32(0) + entries, {}, true},
+        {"one byte after the last entry", i32(3) + entries + "x", {"one.dbf", "three.dbf", "two.dbf"}, true},
+        {"a whole entry after the last", i32(1) + entry("one.dbf", bodies["one.dbf"]) + entry("two.dbf", "x"),
+         {"one.dbf"}, true},
+        {"count 0 and nothing after", i32(0), {}, false},
+    };
+    for (const Case &c : cases) {
+        for (const auto tail : {BackupArchive::Tail::Refused, BackupArchive::Tail::Ignored}) {
+            SCOPED_TRACE(std::string(c.label) + (tail == BackupArchive::Tail::Refused ? " (restore)" : " (import)"));
+            QTemporaryDir root;
+            const QString dest = root.filePath("dest");
+            QDir().mkpath(dest);
+            writeFile(root.filePath("archive.b22"), c.archive);
+            const auto r = BackupArchive::unpack(root.filePath("archive.b22"), dest, {}, tail);
+            EXPECT_EQ(r.failed, tail == BackupArchive::Tail::Refused && c.restoreFails) << qPrintable(r.error);
+            QMap<QString, QByteArray> expected;
+            for (const QString &f : c.files) expected.insert("dest/" + f, bodies[f]);
+            expected.insert("archive.b22", c.archive);
+            EXPECT_EQ(tree(root.path()), expected);
+        }
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Files written by other programs: foreign field types, the production-index
 // flag without its .mdx, and damaged or truncated files.
 #include "platform/db/Engine.h"
+#include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
 #include "platform/db/storage/DbfTable.h"
 #include "support/DbfFiles.h"
@@ -12,6 +13,7 @@
 
 using namespace db;
 using testsupport::writeFile;
+using db::ResultSet;
 
 namespace {
 
@@ -138,6 +140,9 @@ TEST(DamagedFiles, HeaderFaultsGiveAClearErrorThroughSql)
         {"record shorter than its fields", set16(good, 10, 10), "fields longer than the record"},
         {"more records than the file holds", set32(good, 4, 3), "shorter than its 3 records"},
         {"record count at its maximum", set32(good, 4, 0xFFFFFFFFu), "shorter than its"},
+        {"header ends at its last descriptor", set16(good, 8, 32 + 3 * 32), "ends before the terminator"},
+        {"header ends a descriptor early", set16(good, 8, 32 + 2 * 32 + 1), "ends before the terminator"},
+        {"header ends inside the first descriptor", set16(good, 8, 40), "ends before the terminator"},
     };
     const QString path = home.file("bad.dbf");
     for (const Case &c : cases) {
@@ -168,4 +173,58 @@ TEST(DamagedFiles, HeaderFaultsGiveAClearErrorThroughSql)
     EXPECT_TRUE(rs.rows[0][1].isNull());
     EXPECT_TRUE(rs.rows[0][2].isNull());
     EXPECT_EQ(rs.rows[1][1].number, 2.25);
+}
+
+// Other programs' tables may pad their records past the fields: the fields
+// are read and written at their offsets and the tail is never touched. A
+// character field's decimals byte widens it only when the widths then fill
+// the record exactly.
+TEST(ForeignFiles, PaddedRecordsKeepTheirTailAndLongCharactersFillTheRecord)
+{
+    testsupport::ScratchHome home;
+    Engine engine;
+    const QString path = home.file("agricol.dbf");
+    const QString table = db::quote(path);
+    auto withRecordLength = [](QByteArray b, quint16 length) { memcpy(b.data() + 10, &length, 2); return b; };
+    QByteArray tail;
+    for (int i = 0; tail.size() < 292; ++i) tail += QByteArray::number(i) + '|';
+    tail.truncate(292);
+    // NAME C(4) carries a stray decimals byte 1: widened it would run over
+    // CODE and 256 bytes of the tail.
+    const QByteArray padded = withRecordLength(
+        testsupport::dbfBytes({{"NAME", 'C', 4, 1}, {"CODE", 'C', 3, 0}}, {" abcdXYZ" + tail}), 1 + 4 + 3 + 292);
+    writeFile(path, padded);
+    ResultSet rs = execute(engine, "SELECT NAME, CODE FROM " + table);
+    ASSERT_EQ(rs.rows.size(), 1);
+    EXPECT_EQ(rs.rows[0][0].text, "abcd");
+    EXPECT_EQ(rs.rows[0][1].text, "XYZ");
+    execute(engine, "UPDATE " + table + " SET CODE=\"QQ\", NAME=\"ef\"");
+    execute(engine, "INSERT INTO " + table + " (NAME, CODE) VALUES (\"gh\", \"R\")");
+    engine.closeAll();
+    const int first = 32 + 2 * 32 + 1, length = 300;
+    QByteArray bytes = testsupport::readFile(path);
+    ASSERT_EQ(bytes.size(), first + 2 * length + 1);
+    EXPECT_EQ(bytes.mid(first, 8), QByteArray(" ef  QQ "));
+    EXPECT_EQ(bytes.mid(first + 8, 292), tail) << "the tail of a written record stays";
+    EXPECT_EQ(bytes.mid(8, 4), padded.mid(8, 4)) << "header and record length kept";
+    EXPECT_EQ(bytes.mid(32, first - 32), padded.mid(32, first - 32)) << "the descriptors kept";
+    {
+        auto t = DbfTable::open(path, OpenMode::Exclusive);
+        t->markDeleted(1);
+        t->pack();
+        EXPECT_EQ(t->recordLength(), length);
+    }
+    bytes = testsupport::readFile(path);
+    ASSERT_EQ(bytes.size(), first + length + 1);
+    EXPECT_EQ(bytes.mid(first + 8, 292), tail) << "a pack keeps the tail";
+
+    // A long character field: low byte 44 and high byte 1 give 300, and
+    // the widths then fill the record exactly.
+    const QByteArray note = QByteArray(299, 'n') + 'N';
+    writeFile(path, withRecordLength(testsupport::dbfBytes({{"NOTE", 'C', 44, 1}, {"CODE", 'C', 3, 0}},
+                                                           {" " + note + "XYZ"}), 1 + 300 + 3));
+    rs = execute(engine, "SELECT NOTE, CODE FROM " + table);
+    ASSERT_EQ(rs.rows.size(), 1);
+    EXPECT_EQ(rs.rows[0][0].text, QString::fromLatin1(note));
+    EXPECT_EQ(rs.rows[0][1].text, "XYZ");
 }

@@ -2,6 +2,7 @@
 #include "platform/db/plan/Planner.h"
 #include "platform/db/storage/DbfTable.h"
 #include <QFileInfo>
+#include <optional>
 
 namespace db::plan {
 
@@ -111,17 +112,8 @@ private:
         if (e.kind != K::Literal && e.kind != K::Param && !hasAggregate(e)) {
             Bound row = bindRow(e);
             const QString c = canon(row);
-            for (size_t k = 0; k < keyCanon.size(); ++k) {
-                if (keyCanon[k] == c) {
-                    Bound s = row;
-                    s.op = Op::Slot;
-                    s.slot = int(k);
-                    s.depth = 0;
-                    s.args.clear();
-                    s.sub.reset();
-                    return s;
-                }
-            }
+            for (size_t k = 0; k < keyCanon.size(); ++k)
+                if (keyCanon[k] == c) return keySlot(row, int(k));
             if (row.isConstantForRow()) return row;
             if (e.kind == K::Column) {
                 // A column outside GROUP BY takes its value from the group's rows.
@@ -208,7 +200,82 @@ private:
         fail(QStringLiteral("Unknown column %1").arg(e.name));
     }
 
+    // A link of an operator chain: its first argument is the chain so far.
+    static bool isLink(const sql::Expr &e)
+    {
+        using K = sql::ExprKind;
+        return (e.kind == K::Binary || e.kind == K::Like || e.kind == K::IsNull || e.kind == K::Between
+                || e.kind == K::InList) && !e.args.empty() && e.args[0];
+    }
+
+    // A chain of one operator is a tree as deep as it is long: its left
+    // spine is bound by a loop, each link over the bound chain below it, so
+    // that binding needs no stack in proportion to the chain.
     Bound bindNode(const sql::Expr &e)
+    {
+        if (!isLink(e) || !isLink(*e.args[0])) return bindWith(e, nullptr);
+        std::vector<const sql::Expr *> spine;
+        const sql::Expr *n = &e;
+        for (; isLink(*n); n = n->args[0].get()) spine.push_back(n);
+        Bound chain;
+        size_t above = spine.size();   // the links bound over `chain`
+        if (groupMode) {
+            // Grouped, a link below the top that is a grouping key becomes
+            // its slot, as bindGrouped() would make it, looking from the
+            // top down; the links under it are never bound.
+            for (size_t i = 1; i < spine.size(); ++i) {
+                if (std::optional<Bound> key = groupKeyOf(*spine[i], spine.size() - i)) {
+                    chain = std::move(*key);
+                    above = i;
+                    break;
+                }
+            }
+        }
+        if (above == spine.size()) chain = bind(*n);
+        for (size_t i = above; i-- > 0;) chain = bindWith(*spine[i], &chain);
+        return chain;
+    }
+
+    // The grouping key slot a link stands for, if any. A link with `links`
+    // chain links from it down binds to a tree at least links + 1 high, so
+    // only keys that high are compared.
+    std::optional<Bound> groupKeyOf(const sql::Expr &e, size_t links)
+    {
+        if (keyHeight < 0) {
+            keyHeight = 0;
+            for (const Bound &k : *groupKeys) keyHeight = std::max(keyHeight, heightOf(k));
+        }
+        if (qint64(links) + 1 > keyHeight || hasAggregate(e)) return std::nullopt;
+        Bound row = bindRow(e);
+        const QString c = canon(row);
+        for (size_t k = 0; k < keyCanon.size(); ++k)
+            if (keyCanon[k] == c) return keySlot(std::move(row), int(k));
+        return std::nullopt;
+    }
+    int keyHeight = -1;
+
+    static int heightOf(const Bound &b)
+    {
+        int h = 0;
+        for (const Bound &a : b.args) h = std::max(h, heightOf(a));
+        return h + 1;
+    }
+
+    static Bound keySlot(Bound row, int k)
+    {
+        Bound s = std::move(row);
+        s.op = Op::Slot;
+        s.slot = k;
+        s.depth = 0;
+        s.args.clear();
+        s.sub.reset();
+        return s;
+    }
+
+    // The first argument of a node: bound already (a chain's), or now.
+    Bound firstArg(const sql::Expr &e, Bound *bound) { return bound ? std::move(*bound) : bind(*e.args[0]); }
+
+    Bound bindWith(const sql::Expr &e, Bound *first)
     {
         using K = sql::ExprKind;
         switch (e.kind) {
@@ -236,7 +303,7 @@ private:
             Bound a = bind(*e.args[0]);
             if (e.op == QLatin1String("NOT")) {
                 Bound b = boolNode(Op::Not);
-                b.args = {a};
+                b.args.push_back(std::move(a));
                 return b;
             }
             if (e.op == QLatin1String("+")) return a;
@@ -244,10 +311,10 @@ private:
             b.op = Op::Neg;
             b.type = SqlType::Number;
             b.def = a.type == SqlType::Number ? a.def : defOf('N', 20, 4);
-            b.args = {a};
+            b.args.push_back(std::move(a));
             return b;
         }
-        case K::Binary: return binary(e);
+        case K::Binary: return binary(e, firstArg(e, first));
         case K::Function: return function(e);
         case K::Cast: {
             Bound b;
@@ -267,30 +334,14 @@ private:
             b.def.name.clear();
             return b;
         }
-        case K::Like: {
-            Bound b = boolNode(Op::Like);
+        case K::Like: case K::IsNull: case K::Between: case K::InList: {
+            Bound b = boolNode(e.kind == K::Like ? Op::Like : e.kind == K::IsNull ? Op::IsNull
+                               : e.kind == K::Between ? Op::Between : Op::InList);
             b.negated = e.negated;
-            for (const auto &a : e.args) b.args.push_back(bind(*a));
-            return b;
-        }
-        case K::IsNull: {
-            Bound b = boolNode(Op::IsNull);
-            b.negated = e.negated;
-            b.args = {bind(*e.args[0])};
-            return b;
-        }
-        case K::Between: {
-            Bound b = boolNode(Op::Between);
-            b.negated = e.negated;
-            for (const auto &a : e.args) b.args.push_back(bind(*a));
-            b.textual = b.args[0].type == SqlType::Text;
-            return b;
-        }
-        case K::InList: {
-            Bound b = boolNode(Op::InList);
-            b.negated = e.negated;
-            for (const auto &a : e.args) b.args.push_back(bind(*a));
-            b.textual = b.args[0].type == SqlType::Text;
+            b.args.reserve(e.args.size());
+            b.args.push_back(firstArg(e, first));
+            for (size_t i = 1; i < e.args.size(); ++i) b.args.push_back(bind(*e.args[i]));
+            b.textual = (e.kind == K::Between || e.kind == K::InList) && b.args[0].type == SqlType::Text;
             return b;
         }
         case K::InSelect: case K::Exists: case K::Subquery: return subquery(e);
@@ -331,14 +382,22 @@ private:
         return b;
     }
 
-    Bound binary(const sql::Expr &e)
+    // Operands are moved into the node, never copied: a copy of a chain
+    // per link would make binding quadratic.
+    static void setArgs(Bound &b, Bound &&l, Bound &&r)
+    {
+        b.args.reserve(2);
+        b.args.push_back(std::move(l));
+        b.args.push_back(std::move(r));
+    }
+
+    Bound binary(const sql::Expr &e, Bound l)
     {
         const QString &op = e.op;
-        Bound l = bind(*e.args[0]);
         Bound r = bind(*e.args[1]);
         if (op == QLatin1String("AND") || op == QLatin1String("OR")) {
             Bound b = boolNode(op == QLatin1String("AND") ? Op::And : Op::Or);
-            b.args = {l, r};
+            setArgs(b, std::move(l), std::move(r));
             return b;
         }
         static const struct { const char *s; Cmp c; } cmps[] = {
@@ -357,35 +416,38 @@ private:
                     b.textual = false;
                 if ((l.type == SqlType::Number && r.type == SqlType::Text) || (l.type == SqlType::Text && r.type == SqlType::Number))
                     b.textual = false;
-                b.args = {l, r};
+                setArgs(b, std::move(l), std::move(r));
                 return b;
             }
         }
-        Bound b;
-        b.args = {l, r};
         const bool text = l.type == SqlType::Text || r.type == SqlType::Text;
+        const int sumWidth = l.def.width + r.def.width;
+        const int dec = std::max(l.def.decimals, r.def.decimals);
+        const int mulDec = std::min(15, l.def.decimals + r.def.decimals);
+        const SqlType lt = l.type, rt = r.type;
+        Bound b;
+        setArgs(b, std::move(l), std::move(r));
         if (op == QLatin1String("||") || (op == QLatin1String("+") && text)) {
             b.op = Op::Concat;
             b.type = SqlType::Text;
-            b.def = defOf('C', std::min(254, std::max(1, l.def.width + r.def.width)));
+            b.def = defOf('C', std::min(254, std::max(1, sumWidth)));
             return b;
         }
-        const int dec = std::max(l.def.decimals, r.def.decimals);
         if (op == QLatin1String("+")) {
             b.op = Op::Add;
-            if (l.type == SqlType::Date || r.type == SqlType::Date) { b.type = SqlType::Date; b.def = defOf('D', 8); }
-            else { b.type = (l.type == SqlType::Unknown || r.type == SqlType::Unknown) ? SqlType::Unknown : SqlType::Number; b.def = defOf('N', 20, dec); }
+            if (lt == SqlType::Date || rt == SqlType::Date) { b.type = SqlType::Date; b.def = defOf('D', 8); }
+            else { b.type = (lt == SqlType::Unknown || rt == SqlType::Unknown) ? SqlType::Unknown : SqlType::Number; b.def = defOf('N', 20, dec); }
             return b;
         }
         if (op == QLatin1String("-")) {
             b.op = Op::Sub;
-            if (l.type == SqlType::Date && r.type != SqlType::Date) { b.type = SqlType::Date; b.def = defOf('D', 8); }
+            if (lt == SqlType::Date && rt != SqlType::Date) { b.type = SqlType::Date; b.def = defOf('D', 8); }
             else { b.type = SqlType::Number; b.def = defOf('N', 20, dec); }
             return b;
         }
         b.op = op == QLatin1String("*") ? Op::Mul : Op::Div;
         b.type = SqlType::Number;
-        b.def = defOf('N', 20, b.op == Op::Mul ? std::min(15, l.def.decimals + r.def.decimals) : 4);
+        b.def = defOf('N', 20, b.op == Op::Mul ? mulDec : 4);
         return b;
     }
 
@@ -753,10 +815,17 @@ std::shared_ptr<SelectPlan> planSelect(const sql::Select &sel, const TableOpener
     {
         for (size_t i = 0; i < names.size(); ++i)
             if (itemOf[i]) names[i] = outputName(*itemOf[i], plan->outputs[i], int(i));
+        // The next number to try is kept per name: every number below it
+        // is taken already, so repeated names cost no more than the others.
         QSet<QString> seen;
+        QHash<QString, int> nextNumber;
         for (size_t i = 0; i < names.size(); ++i) {
             QString n = names[i];
-            for (int d = 1; seen.contains(n.toUpper()); ++d) n = names[i] + QStringLiteral("_%1").arg(d);
+            if (seen.contains(n.toUpper())) {
+                int &d = nextNumber[names[i].toUpper()];
+                do n = names[i] + QStringLiteral("_%1").arg(++d);
+                while (seen.contains(n.toUpper()));
+            }
             seen.insert(n.toUpper());
             FieldDef def = plan->outputs[i].def;
             if (def.width <= 0) def = defFor(plan->outputs[i].type);

@@ -59,6 +59,7 @@ struct Expr {
     bool distinct = false;       // COUNT(DISTINCT x)
     TypeName castType;           // Cast
     TrimMode trimMode = TrimMode::Both;  // Trim: args[0] the text, args[1] the characters if given
+    int height = 1;              // longest path down to a leaf, this node included
 };
 
 struct TableRef {

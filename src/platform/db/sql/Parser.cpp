@@ -3,6 +3,7 @@
 #include "platform/db/sql/Parser.h"
 #include "platform/db/sql/Lexer.h"
 #include <QSet>
+#include <algorithm>
 
 namespace db::sql {
 namespace {
@@ -390,6 +391,22 @@ private:
         if (++links > 2000) fail(peek(), QStringLiteral("expression too long"));
     }
 
+    // A node's height over its arguments. The tree is walked by recursion
+    // (evaluation, grouping keys, copies), so its height is bounded: far
+    // above the program's own statements (a few dozen conditions joined by
+    // the report frame and the filters), far below what a thread's stack
+    // holds in a sanitizer build.
+    static constexpr int kMaxHeight = 1000;
+    ExprPtr grown(ExprPtr e)
+    {
+        int h = 0;
+        for (const auto &a : e->args)
+            if (a) h = std::max(h, a->height);
+        e->height = h + 1;
+        if (e->height > kMaxHeight) fail(peek(), QStringLiteral("expression too long or nested too deeply"));
+        return e;
+    }
+
     ExprPtr orExpr()
     {
         int links = 0;
@@ -399,7 +416,7 @@ private:
             auto e = make(ExprKind::Binary, next().pos);
             e->op = QStringLiteral("OR");
             e->args = {left, andExpr()};
-            left = e;
+            left = grown(e);
         }
         return left;
     }
@@ -413,7 +430,7 @@ private:
             auto e = make(ExprKind::Binary, next().pos);
             e->op = QStringLiteral("AND");
             e->args = {left, notExpr()};
-            left = e;
+            left = grown(e);
         }
         return left;
     }
@@ -425,7 +442,7 @@ private:
             auto e = make(ExprKind::Unary, next().pos);
             e->op = QStringLiteral("NOT");
             e->args = {notExpr()};
-            return e;
+            return grown(e);
         }
         return predicate();
     }
@@ -453,7 +470,7 @@ private:
                 auto e = make(ExprKind::Binary, next().pos);
                 e->op = t.text == QLatin1String("!=") ? QStringLiteral("<>") : t.text;
                 e->args = {left, additive()};
-                left = e;
+                left = grown(e);
                 continue;
             }
             bool negated = false;
@@ -465,14 +482,14 @@ private:
                 e->negated = negated;
                 e->args = {left, additive()};
                 if (acceptWord("ESCAPE")) e->args.push_back(additive());
-                left = e;
+                left = grown(e);
             } else if (k.is("BETWEEN")) {
                 auto e = make(ExprKind::Between, next().pos);
                 e->negated = negated;
                 ExprPtr lo = additive();
                 expectWord("AND");
                 e->args = {left, lo, additive()};
-                left = e;
+                left = grown(e);
             } else if (k.is("IN")) {
                 const int pos = next().pos;
                 expectSymbol("(");
@@ -481,13 +498,13 @@ private:
                     e->negated = negated;
                     e->args = {left};
                     e->subquery = select();
-                    left = e;
+                    left = grown(e);
                 } else {
                     auto e = make(ExprKind::InList, pos);
                     e->negated = negated;
                     e->args = {left};
                     do e->args.push_back(expression()); while (acceptSymbol(","));
-                    left = e;
+                    left = grown(e);
                 }
                 expectSymbol(")");
             } else if (!negated && k.is("IS")) {
@@ -495,7 +512,7 @@ private:
                 if (acceptWord("NOT")) e->negated = true;
                 expectWord("NULL");
                 e->args = {left};
-                left = e;
+                left = grown(e);
             } else {
                 m_at = save;
                 break;
@@ -514,7 +531,7 @@ private:
             auto e = make(ExprKind::Binary, t.pos);
             e->op = t.text;
             e->args = {left, multiplicative()};
-            left = e;
+            left = grown(e);
         }
         return left;
     }
@@ -529,7 +546,7 @@ private:
             auto e = make(ExprKind::Binary, t.pos);
             e->op = t.text;
             e->args = {left, unary()};
-            left = e;
+            left = grown(e);
         }
         return left;
     }
@@ -548,7 +565,7 @@ private:
             auto e = make(ExprKind::Unary, t.pos);
             e->op = t.text;
             e->args = {arg};
-            return e;
+            return grown(e);
         }
         return primary();
     }
@@ -626,7 +643,7 @@ private:
                 do e->args.push_back(expression()); while (acceptSymbol(","));
             }
             expectSymbol(")");
-            return e;
+            return grown(e);
         }
         if (!isName(t)) fail(t, QStringLiteral("expected an expression"));
         next();
@@ -648,7 +665,7 @@ private:
         expectWord("AS");
         e->castType = typeName();
         expectSymbol(")");
-        return e;
+        return grown(e);
     }
 
     ExprPtr trim()
@@ -668,7 +685,7 @@ private:
             e->args.push_back(first);
         }
         expectSymbol(")");
-        return e;
+        return grown(e);
     }
 
     ExprPtr substring()
@@ -684,7 +701,7 @@ private:
             while (acceptSymbol(",")) e->args.push_back(expression());
         }
         expectSymbol(")");
-        return e;
+        return grown(e);
     }
 };
 

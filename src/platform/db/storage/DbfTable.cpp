@@ -27,6 +27,21 @@ quint16 le16(const char *p) { quint16 v; memcpy(&v, p, 2); return v; }
 
 QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
 
+// True when the 32-byte slots from pos on read as field descriptors up to a
+// terminator: the header length stops short of descriptors that are there.
+bool descriptorsGoOn(const char *h, qint64 pos, qint64 fileSize)
+{
+    static const QByteArray types("CNDLFIMBGPYT@+O0V");
+    for (; pos < fileSize; pos += 32) {
+        if (h[pos] == 0x0D) return true;
+        if (pos + 32 > fileSize) return false;
+        const unsigned char first = static_cast<unsigned char>(h[pos]);
+        const char type = char(toupper(static_cast<unsigned char>(h[pos + 11])));
+        if (!(isalnum(first) || first == '_') || !types.contains(type) || h[pos + 16] == 0) return false;
+    }
+    return false;
+}
+
 void pwriteAll(int fd, const char *data, qint64 size, qint64 offset, const QString &table)
 {
     qint64 done = 0;
@@ -68,10 +83,13 @@ void checkFields(const QVector<FieldDef> &fields, const QString &table)
     if (length > 65535) throw DbError(QStringLiteral("the rows of table %1 are too long").arg(table));
 }
 
-QByteArray buildHeader(const QVector<FieldDef> &fields, quint32 count, quint32 generation)
+// recordLength 0: the fields' own length.
+QByteArray buildHeader(const QVector<FieldDef> &fields, quint32 count, quint32 generation, int recordLength = 0)
 {
-    int recordLength = 1;
-    for (const FieldDef &f : fields) recordLength += f.width;
+    if (recordLength == 0) {
+        recordLength = 1;
+        for (const FieldDef &f : fields) recordLength += f.width;
+    }
     const int headerLength = 32 + 32 * int(fields.size()) + 1;
     QByteArray h(headerLength, '\0');
     const QDate today = QDate::currentDate();
@@ -218,8 +236,9 @@ void DbfTable::parseHeader()
     m_fields.clear();
     m_offsets.clear();
     m_byName.clear();
-    int offset = 1;
-    for (int pos = 32; pos + 32 <= m_headerLength && h[pos] != 0x0D; pos += 32) {
+    QVector<FieldDef> fields;
+    int pos = 32;
+    for (; pos + 32 <= m_headerLength && h[pos] != 0x0D; pos += 32) {
         const char *d = h + pos;
         FieldDef f;
         int nameLength = 0;
@@ -228,8 +247,26 @@ void DbfTable::parseHeader()
         f.type = char(toupper(static_cast<unsigned char>(d[11])));
         f.width = static_cast<unsigned char>(d[16]);
         f.decimals = static_cast<unsigned char>(d[17]);
-        if (f.type == 'C' && f.decimals > 0 && offset + f.width + 256 * f.decimals <= m_recordLength) {
-            f.width += 256 * f.decimals;   // long character fields keep the high byte here
+        fields.append(f);
+    }
+    // The terminator must lie inside the header, or records would be read
+    // (and written) over the last descriptors. Only a terminator byte that
+    // is itself damaged, at its place, is let through.
+    if (pos >= m_headerLength || (h[pos] != 0x0D && descriptorsGoOn(h, pos, m_fileSize)))
+        throw damaged(QStringLiteral("the header ends before the terminator of its field descriptors"));
+    // Long character fields keep the high byte of their width in the
+    // decimals byte: read so only when the widths then fill the record
+    // exactly, never across the next field. Elsewhere that byte is stray.
+    int plain = 1, widened = 1;
+    for (const FieldDef &f : fields) {
+        plain += f.width;
+        widened += f.width + (f.type == 'C' ? 256 * f.decimals : 0);
+    }
+    const bool longCharacters = widened != plain && widened == m_recordLength;
+    int offset = 1;
+    for (FieldDef &f : fields) {
+        if (f.type == 'C') {
+            if (longCharacters) f.width += 256 * f.decimals;
             f.decimals = 0;
         }
         if (f.name.isEmpty() || f.width == 0) throw damaged(QStringLiteral("bad field descriptor %1").arg(m_fields.size() + 1));
@@ -240,6 +277,7 @@ void DbfTable::parseHeader()
         m_byName.insert(f.name.toUpper(), int(m_fields.size()));
         m_fields.append(f);
     }
+    m_fieldsEnd = offset;
     if (m_fields.isEmpty()) throw damaged(QStringLiteral("no fields"));
     if (offset > m_recordLength) throw damaged(QStringLiteral("fields longer than the record"));
     quint32 count2 = count;
@@ -492,7 +530,13 @@ void DbfTable::beginRead()
     if (Journal::exists(m_path)) {
         // A writer died half way: put the table back before reading it.
         if (m_lock->lock(FileLock::kStatementRegion, FileLock::Write, FileLock::defaultTimeoutMs())) {
-            if (Journal::exists(m_path)) Journal::replay(m_path, m_fd);
+            try {
+                if (Journal::exists(m_path)) Journal::replay(m_path, m_fd);
+            } catch (...) {
+                m_readDepth = 0;
+                m_lock->unlock(FileLock::kStatementRegion);
+                throw;
+            }
             m_lock->tryLock(FileLock::kStatementRegion, FileLock::Read);
         }
         m_indexes.clear();
@@ -563,6 +607,9 @@ void DbfTable::update(int rec, const QVector<Value> &values)
     try {
         const qint64 start = qint64(m_headerLength) + qint64(rec) * m_recordLength;
         bytes[0] = recordPtr(rec)[0];
+        // A tail past the fields (other programs pad their records) stays.
+        if (m_fieldsEnd < m_recordLength)
+            memcpy(bytes.data() + m_fieldsEnd, recordPtr(rec) + m_fieldsEnd, size_t(m_recordLength - m_fieldsEnd));
         if (m_journal) m_journal->save(m_fd, start, m_recordLength);
         indexRemove(rec);
         writeAt(start, bytes, false);
@@ -621,6 +668,10 @@ void DbfTable::rewriteInto(const QVector<FieldDef> &newFields, const QVector<int
     QVector<int> newOffsets;
     int recordLength = 1;
     for (const FieldDef &f : newFields) { newOffsets.append(recordLength); recordLength += f.width; }
+    // The same columns in place (a pack): records keep their length and tail.
+    bool sameLayout = newFields == m_fields && from.size() == m_fields.size();
+    for (int i = 0; sameLayout && i < from.size(); ++i) sameLayout = from[i] == i;
+    if (sameLayout) recordLength = m_recordLength;
     const int count = m_seenCount;
     QByteArray body;
     body.reserve(qsizetype(count) * recordLength + 1);
@@ -629,8 +680,9 @@ void DbfTable::rewriteInto(const QVector<FieldDef> &newFields, const QVector<int
     for (int r = 0; r < count; ++r) {
         const char *src = recordPtr(r);
         if (dropDeleted && src[0] == '*') continue;
+        if (sameLayout) memcpy(rec.data(), src, size_t(recordLength));
         rec[0] = src[0] == '*' ? '*' : ' ';
-        for (int i = 0; i < newFields.size(); ++i) {
+        for (int i = 0; !sameLayout && i < newFields.size(); ++i) {
             const int old = from.value(i, -1);
             QByteArray b;
             if (old >= 0 && m_fields[old] == newFields[i])
@@ -645,7 +697,7 @@ void DbfTable::rewriteInto(const QVector<FieldDef> &newFields, const QVector<int
         ++kept;
     }
     body.append(char(0x1A));
-    const QByteArray header = buildHeader(newFields, quint32(kept), generation() + 1);
+    const QByteArray header = buildHeader(newFields, quint32(kept), generation() + 1, recordLength);
     const QString temp = m_path + QStringLiteral(".rewrite");
     const QByteArray tempName = QFile::encodeName(temp);
     int fd = ::open(tempName.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -152,6 +152,7 @@ private:
     QHash<QString, int> m_byName;      // upper-case name -> index
     int m_headerLength = 0;
     int m_recordLength = 0;
+    int m_fieldsEnd = 0;               // first byte after the last field; a tail up to m_recordLength is kept
     int m_writeDepth = 0;
     int m_readDepth = 0;
     bool m_bumped = false;

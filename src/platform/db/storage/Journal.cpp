@@ -116,29 +116,53 @@ void Journal::replay(const QString &tablePath, int tableFd)
     if (!file.open(QIODevice::ReadOnly)) return;
     const QByteArray data = file.readAll();
     file.close();
-    if (data.size() >= 16 && memcmp(data.constData(), kMagic, 8) == 0) {
-        qint64 originalSize;
-        memcpy(&originalSize, data.constData() + 8, 8);
-        struct Entry { qint64 offset; qsizetype at; qint32 length; };
-        QVector<Entry> entries;
-        qsizetype pos = 16;
-        while (pos + 12 <= data.size()) {
-            Entry e;
-            memcpy(&e.offset, data.constData() + pos, 8);
-            memcpy(&e.length, data.constData() + pos + 8, 4);
-            e.at = pos + 12;
-            if (e.length < 0 || e.at + e.length > data.size()) break;   // cut short: never applied
-            entries.append(e);
-            pos = e.at + e.length;
-        }
-        // The earliest copy of a region is its original: apply newest first.
-        for (auto it = entries.crbegin(); it != entries.crend(); ++it)
-            pwriteAll(tableFd, data.mid(it->at, it->length), it->offset);
-        if (originalSize >= 0 && ::ftruncate(tableFd, originalSize) != 0)
+    const Plan plan = check(tablePath, data, tableFd);
+    for (auto it = plan.entries.crbegin(); it != plan.entries.crend(); ++it)
+        pwriteAll(tableFd, data.mid(it->at, it->length), it->offset);
+    if (plan.originalSize >= 0) {
+        if (::ftruncate(tableFd, plan.originalSize) != 0)
             throw DbError(QStringLiteral("cannot restore %1 from its journal").arg(QFileInfo(tablePath).fileName()));
         ::fdatasync(tableFd);
     }
     ::unlink(QFile::encodeName(path).constData());
+}
+
+// The whole journal is read and checked before a byte of it is applied: its
+// original size and every entry must be what a write batch of ours leaves.
+// The earliest copy of a region is its original, so entries are applied
+// newest first.
+Journal::Plan Journal::check(const QString &tablePath, const QByteArray &data, int tableFd)
+{
+    const QString table = QFileInfo(tablePath).fileName();
+    auto damaged = [&](const QString &why) {
+        return DbError(QStringLiteral("table %1 cannot be opened: its rollback journal %2 is damaged (%3); "
+                                      "the table and the journal are left as they are")
+                           .arg(table, QFileInfo(pathFor(tablePath)).fileName(), why));
+    };
+    Plan plan;
+    // Not one of ours, or cut before its header was whole (written before
+    // any change to the table): nothing to apply.
+    if (data.size() < 16 || memcmp(data.constData(), kMagic, 8) != 0) return plan;
+    memcpy(&plan.originalSize, data.constData() + 8, 8);
+    struct stat st;
+    if (::fstat(tableFd, &st) != 0) throw damaged(QStringLiteral("the table cannot be read"));
+    // A batch only ever grows the table, from a size that held a header.
+    if (plan.originalSize < kSmallestTable || plan.originalSize > st.st_size)
+        throw damaged(QStringLiteral("original size %1 for a table of %2 bytes").arg(plan.originalSize).arg(qint64(st.st_size)));
+    qsizetype pos = 16;
+    while (pos + 12 <= data.size()) {
+        Entry e;
+        memcpy(&e.offset, data.constData() + pos, 8);
+        memcpy(&e.length, data.constData() + pos + 8, 4);
+        e.at = pos + 12;
+        if (e.length < 0 || e.offset < 0 || e.offset > plan.originalSize - e.length)
+            throw damaged(QStringLiteral("an entry of %1 bytes at offset %2 lies outside the original %3 bytes")
+                              .arg(e.length).arg(e.offset).arg(plan.originalSize));
+        if (e.at + e.length > data.size()) break;   // the last entry, cut short: its write never began
+        plan.entries.append(e);
+        pos = e.at + e.length;
+    }
+    return plan;
 }
 
 } // namespace db

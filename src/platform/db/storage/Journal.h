@@ -4,6 +4,7 @@
 #pragma once
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 namespace db {
 
@@ -24,10 +25,18 @@ public:
 
     // True when a journal file exists beside the table.
     static bool exists(const QString &tablePath);
-    // Replays a journal file left behind (caller holds the write lock).
+    // Replays a journal file left behind (caller holds the write lock). A
+    // journal whose sizes or offsets no write batch of ours could leave is
+    // not applied: a DbError naming the table, table and journal untouched.
     static void replay(const QString &tablePath, int tableFd);
 
 private:
+    // The smallest table file: header, one descriptor, terminator.
+    static constexpr qint64 kSmallestTable = 32 + 32 + 1;
+    struct Entry { qint64 offset; qsizetype at; qint32 length; };
+    struct Plan { qint64 originalSize = -1; QVector<Entry> entries; };
+    static Plan check(const QString &tablePath, const QByteArray &data, int tableFd);
+
     QString m_path;
     int m_fd = -1;
     qint64 m_originalSize = 0;

@@ -1,0 +1,135 @@
+// Rollback journals beside a table: a dead writer's journal (whole, or cut
+// in its last entry or in its header) puts the table back, and a file that
+// is not one of ours is removed; a journal whose sizes or offsets no write
+// batch leaves is never applied, and opening the table fails with its name
+// while table and journal stay as they are.
+#include "platform/db/Engine.h"
+#include "platform/db/Quote.h"
+#include "platform/db/exec/Executor.h"
+#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/Journal.h"
+#include "support/Files.h"
+#include "support/TestSupport.h"
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace db;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+const QVector<FieldDef> kFields = {{"IDDAT", 'N', 11, 0}, {"SUMA", 'N', 7, 0}, {"DENUM", 'C', 20, 0}};
+
+QByteArray i64(qint64 v) { return QByteArray(reinterpret_cast<const char *>(&v), 8); }
+QByteArray i32(qint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); }
+
+// What a writer leaves at each step of one batch: the table and the journal
+// after the first and after the second changed row.
+struct DeadWriter {
+    QByteArray original;
+    QByteArray tableAfter[2];
+    QByteArray journalAfter[2];
+};
+
+DeadWriter deadWriter(const QString &folder)
+{
+    const QString path = folder + "/w.dbf";
+    DeadWriter w;
+    {
+        auto t = DbfTable::create(path, kFields);
+        for (int i = 0; i < 5; ++i)
+            t->append({Value::fromNumber(i + 1), Value::fromNumber(100 + i), Value::fromText("rand")});
+    }
+    w.original = readFile(path);
+    auto t = DbfTable::open(path);
+    t->beginWrite();
+    for (int step = 0; step < 2; ++step) {
+        t->update(step * 3, 1, Value::fromNumber(7));
+        w.tableAfter[step] = readFile(path);
+        w.journalAfter[step] = readFile(Journal::pathFor(path));
+    }
+    t->rollbackWrite();
+    EXPECT_EQ(readFile(path), w.original);
+    return w;
+}
+
+} // namespace
+
+TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
+{
+    testsupport::ScratchHome home;
+    const DeadWriter w = deadWriter(home.path());
+    const QByteArray &whole = w.journalAfter[1];
+    const qint64 size = w.original.size();
+    // The journal's header, then the entries as the writer saved them.
+    const QByteArray entries = whole.mid(16);
+    auto withSize = [&](qint64 s) { return whole.left(8) + i64(s) + entries; };
+    auto plus = [&](qint64 offset, qint32 length, const QByteArray &bytes) {
+        return whole + i64(offset) + i32(length) + bytes;
+    };
+    struct Case {
+        const char *what;
+        QByteArray table, journal;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"a whole journal", w.tableAfter[1], whole, true},
+        {"cut in its last entry", w.tableAfter[0], whole.chopped(5), true},
+        {"cut in the header of its last entry", w.tableAfter[0], w.journalAfter[0] + whole.mid(w.journalAfter[0].size(), 7), true},
+        {"cut in its own header", w.original, whole.left(11), true},
+        {"empty", w.original, QByteArray(), true},
+        {"original size of 2^40", w.tableAfter[1], withSize(qint64(1) << 40), false},
+        {"original size one past the table", w.tableAfter[1], withSize(w.tableAfter[1].size() + 1), false},
+        {"original size 0", w.tableAfter[1], withSize(0), false},
+        {"original size negative", w.tableAfter[1], withSize(-1), false},
+        {"entry at a negative offset", w.tableAfter[1], plus(-32, 4, "abcd"), false},
+        {"entry past the original end", w.tableAfter[1], plus(size, 4, "abcd"), false},
+        {"entry running over the original end", w.tableAfter[1], plus(size - 2, 4, "abcd"), false},
+        {"entry at an offset near 2^63", w.tableAfter[1], plus(std::numeric_limits<qint64>::max() - 1, 4, "abcd"), false},
+        {"entry of negative length", w.tableAfter[1], plus(0, -4, "abcd"), false},
+        {"not one of ours", w.original, QByteArray("Stimate contribuabil, va rugam sa achitati"), true},
+    };
+    Engine engine;
+    const QString path = home.file("Datorii.dbf");
+    const QString journal = Journal::pathFor(path);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *sql : {"SELECT IDDAT, SUMA FROM %1 ORDER BY IDDAT", "INSERT INTO %1 (IDDAT) VALUES (6)"}) {
+            engine.closeAll();
+            writeFile(path, c.table);
+            writeFile(journal, c.journal);
+            if (c.applied) {
+                if (QByteArray(sql).startsWith("SELECT")) {
+                    const ResultSet rs = execute(engine, QString(sql).arg(quote(path)));
+                    ASSERT_EQ(rs.rows.size(), 5);
+                    for (int i = 0; i < 5; ++i) EXPECT_EQ(rs.rows[i][1].number, 100 + i);
+                    engine.closeAll();
+                    EXPECT_EQ(readFile(path), w.original) << "the original bytes exactly";
+                    EXPECT_FALSE(QFile::exists(journal));
+                }
+                continue;
+            }
+            try {
+                execute(engine, QString(sql).arg(quote(path)));
+                ADD_FAILURE() << "no error for " << sql;
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().contains("Datorii.dbf")) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains("journal")) << e.message().toStdString();
+            }
+            engine.closeAll();
+            EXPECT_EQ(readFile(path), c.table) << "the table as it was";
+            EXPECT_EQ(readFile(journal), c.journal) << "the journal as it was";
+        }
+    }
+    // A copy for a backup refuses the damaged journal and leaves no file.
+    writeFile(path, w.tableAfter[1]);
+    writeFile(journal, withSize(qint64(1) << 40));
+    const QString copy = home.file("copy/Datorii.dbf");
+    QDir().mkpath(home.file("copy"));
+    EXPECT_THROW(Engine::copyTable(path, copy), DbError);
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_FALSE(QFile::exists(Journal::pathFor(copy)));
+    EXPECT_EQ(QFileInfo(path).size(), w.tableAfter[1].size());
+}
