@@ -44,7 +44,7 @@ struct Row { const char *expr; const char *expected; };
 class FakeData : public RepDataSource {
 public:
     struct Field { QString name; RepFieldKind kind; QString text; double number; };
-    FakeData(QString name, std::vector<Field> fields) : m_fields(std::move(fields)), m_name(std::move(name)) {}
+    FakeData(QString name, std::vector<Field> fields) : m_name(std::move(name)), m_fields(std::move(fields)) {}
     QString Name() const override { return m_name; }
     int FieldIndex(const QString &n) const override
     {
