@@ -7,6 +7,7 @@
 #include "app/TForm4.h"
 #include "app/TLogView.h"
 #include "core/MainActions.h"
+#include "enforcement/reports/EnforcementActions.h"
 #include "register/RegisterActions.h"
 
 namespace app {
@@ -41,6 +42,7 @@ void installMainActions(MainActions &a)
     installAppActions(a);
     reg::installRegisterActions(a);
     admin::installAdminActions(a);
+    enforcement::installEnforcementActions(a);
 }
 
 } // namespace app

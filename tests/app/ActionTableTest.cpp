@@ -5,6 +5,7 @@
 #include "app/MainActionTable.h"
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
+#include "enforcement/reports/EnforcementActions.h"
 #include "register/RegisterActions.h"
 #include "register/TGospodarii.h"
 #include <QPushButton>
@@ -12,7 +13,7 @@
 
 namespace {
 
-enum class Owner { App, Register, Admin };
+enum class Owner { App, Register, Admin, Enforcement };
 
 void installOwn(Owner owner, core::MainActions &table)
 {
@@ -20,6 +21,7 @@ void installOwn(Owner owner, core::MainActions &table)
     case Owner::App: app::installAppActions(table); break;
     case Owner::Register: reg::installRegisterActions(table); break;
     case Owner::Admin: admin::installAdminActions(table); break;
+    case Owner::Enforcement: enforcement::installEnforcementActions(table); break;
     }
 }
 
@@ -35,6 +37,9 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"MButGospClick", Owner::Register},
         {"CoduriButClick", Owner::Register},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
+        {"Mijloacedetransport1Click", Owner::Enforcement},
+        {"Cumulat1Click", Owner::Enforcement},
+        {"PSIPaza1Click", Owner::Enforcement},
     };
     core::MainActions all;
     app::installMainActions(all);
