@@ -37,6 +37,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"MButGospClick", Owner::Register},
         {"CoduriButClick", Owner::Register},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
+        {"Terenuri1Click", Owner::Enforcement},
         {"Mijloacedetransport1Click", Owner::Enforcement},
         {"Cumulat1Click", Owner::Enforcement},
         {"PSIPaza1Click", Owner::Enforcement},

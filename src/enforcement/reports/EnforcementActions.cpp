@@ -5,6 +5,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/CumulativeRegister.h"
 #include "enforcement/reports/FireGuardRegister.h"
+#include "enforcement/reports/LandRegister.h"
 #include "enforcement/reports/TFAlegeROL.h"
 #include "enforcement/reports/VehicleRegister.h"
 
@@ -30,6 +31,7 @@ void installEnforcementActions(core::MainActions &a)
 {
     const QString matricol = QStringLiteral("Registrul Matricol");
     const QString patrimoniu = QStringLiteral("Inclusiv gospodariile fara patrimoniu");
+    a.set(QStringLiteral("Terenuri1Click"), registerItem(matricol, patrimoniu, &reports::ReportLandRegister));
     a.set(QStringLiteral("Mijloacedetransport1Click"),
           registerItem(matricol, patrimoniu, &reports::ReportVehicleRegister));
     a.set(QStringLiteral("Cumulat1Click"), registerItem(matricol, patrimoniu, &reports::ReportCumulativeRegister));

@@ -6,7 +6,8 @@ namespace core { class MainActions; }
 
 namespace enforcement {
 
-// "Registrul Matricol" > "Mijloace de transport", "Cumulat", "PSI / Paza".
+// "Registrul Matricol" > "Terenuri", "Mijloace de transport", "Cumulat",
+// "PSI / Paza".
 void installEnforcementActions(core::MainActions &actions);
 
 } // namespace enforcement
