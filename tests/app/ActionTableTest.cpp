@@ -38,6 +38,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"CoduriButClick", Owner::Register},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
         {"Terenuri1Click", Owner::Enforcement},
+        {"LocuinteAnexe1Click", Owner::Enforcement},
         {"Mijloacedetransport1Click", Owner::Enforcement},
         {"Cumulat1Click", Owner::Enforcement},
         {"PSIPaza1Click", Owner::Enforcement},

@@ -3,6 +3,7 @@
 #include "enforcement/reports/EnforcementActions.h"
 #include "core/MainActions.h"
 #include "enforcement/TFInstiintari.h"
+#include "enforcement/reports/BuildingRegister.h"
 #include "enforcement/reports/CumulativeRegister.h"
 #include "enforcement/reports/FireGuardRegister.h"
 #include "enforcement/reports/LandRegister.h"
@@ -32,6 +33,7 @@ void installEnforcementActions(core::MainActions &a)
     const QString matricol = QStringLiteral("Registrul Matricol");
     const QString patrimoniu = QStringLiteral("Inclusiv gospodariile fara patrimoniu");
     a.set(QStringLiteral("Terenuri1Click"), registerItem(matricol, patrimoniu, &reports::ReportLandRegister));
+    a.set(QStringLiteral("LocuinteAnexe1Click"), registerItem(matricol, patrimoniu, &reports::ReportBuildingRegister));
     a.set(QStringLiteral("Mijloacedetransport1Click"),
           registerItem(matricol, patrimoniu, &reports::ReportVehicleRegister));
     a.set(QStringLiteral("Cumulat1Click"), registerItem(matricol, patrimoniu, &reports::ReportCumulativeRegister));

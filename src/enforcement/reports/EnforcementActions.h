@@ -6,8 +6,8 @@ namespace core { class MainActions; }
 
 namespace enforcement {
 
-// "Registrul Matricol" > "Terenuri", "Mijloace de transport", "Cumulat",
-// "PSI / Paza".
+// "Registrul Matricol" > "Terenuri", "Cladiri", "Mijloace de transport",
+// "Cumulat", "PSI / Paza".
 void installEnforcementActions(core::MainActions &actions);
 
 } // namespace enforcement
