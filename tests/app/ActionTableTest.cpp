@@ -42,6 +42,8 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"Mijloacedetransport1Click", Owner::Enforcement},
         {"Cumulat1Click", Owner::Enforcement},
         {"PSIPaza1Click", Owner::Enforcement},
+        {"Listaamenzilor1Click", Owner::Enforcement},
+        {"SituatieanaliticaconturipeROL1Click", Owner::Enforcement},
     };
     core::MainActions all;
     app::installMainActions(all);

@@ -57,6 +57,7 @@ bool ReportCumulativeRegister(TFInstiintari &w, const RolChoice &c)
         const QString first = g.scratchName(QStringLiteral("MatCum"));
         const QString grouped = g.tempFile(QStringLiteral("MatCumul"), QStringLiteral(".dbf"));
         QFile::remove(grouped);
+        const QString copy = g.tempFile(QStringLiteral("XLSTmp"), QStringLiteral(".xls"));
         const QString year = core::YearStartText();
         const QString columns = amountColumns().join(QStringLiteral(" DECIMAL(12,4), ")) + QStringLiteral(" DECIMAL(12,4)");
         w.CreateTable(first, QStringLiteral("ROL CHAR(9), NUMEP CHAR(40), CNP CHAR(13), ") + columns);
@@ -131,7 +132,7 @@ bool ReportCumulativeRegister(TFInstiintari &w, const RolChoice &c)
                           + QStringLiteral(", A9+A17+A26+A27 AS TOTALG"),
                       QStringLiteral("FROM ") + TFInstiintari::Quoted(grouped), QStringLiteral("WHERE ROL<>\"\""),
                       QStringLiteral("ORDER BY ROL")});
-        TExportXLSModel &xls = OpenReportTemplate(g, QStringLiteral("MATRICTOT"), QStringLiteral("XLSTmp"));
+        TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("MATRICTOT"));
         xls.SetKeyText(QStringLiteral("#ANUL"), core::FiscalYear);
         xls.SetKeyText(QStringLiteral("#Localitatea"), LocalityText(false, {}));
         FillDetailRows(xls, w.Sx);

@@ -3,11 +3,14 @@
 #include "enforcement/reports/EnforcementActions.h"
 #include "core/MainActions.h"
 #include "enforcement/TFInstiintari.h"
+#include "enforcement/reports/AccountAnalysis.h"
 #include "enforcement/reports/BuildingRegister.h"
 #include "enforcement/reports/CumulativeRegister.h"
+#include "enforcement/reports/FinesList.h"
 #include "enforcement/reports/FireGuardRegister.h"
 #include "enforcement/reports/LandRegister.h"
 #include "enforcement/reports/TFAlegeROL.h"
+#include "enforcement/reports/TSelGrupa.h"
 #include "enforcement/reports/VehicleRegister.h"
 
 namespace enforcement {
@@ -40,6 +43,20 @@ void installEnforcementActions(core::MainActions &a)
     a.set(QStringLiteral("PSIPaza1Click"), registerItem(QStringLiteral("Matricola PSI/Paza"),
                                                         QStringLiteral("Inclusiv gospodariile fara datorii"),
                                                         &reports::ReportFireGuardRegister));
+
+    a.set(QStringLiteral("Listaamenzilor1Click"), [](core::MainActionContext &) {
+        TSelGrupa &dialog = TSelGrupa::instance();
+        if (dialog.Execute(QStringLiteral("Lista Amenzi / Taxe")))
+            reports::ReportFines(TFInstiintari::instance(), dialog.choice());
+    });
+    a.set(QStringLiteral("SituatieanaliticaconturipeROL1Click"), [](core::MainActionContext &) {
+        reports::ReportAccountAnalysis(TFInstiintari::instance(), [](const QString &table, GroupChoice &choice) {
+            TSelGrupa &dialog = TSelGrupa::instance();
+            if (!dialog.ExecuteAnalytic(table)) return false;
+            choice = dialog.choice();
+            return true;
+        });
+    });
 }
 
 } // namespace enforcement

@@ -7,7 +7,8 @@ namespace core { class MainActions; }
 namespace enforcement {
 
 // "Registrul Matricol" > "Terenuri", "Cladiri", "Mijloace de transport",
-// "Cumulat", "PSI / Paza".
+// "Cumulat", "PSI / Paza"; "Lista amenzi / taxe"; "Situatie analitica conturi
+// pe ROL".
 void installEnforcementActions(core::MainActions &actions);
 
 } // namespace enforcement

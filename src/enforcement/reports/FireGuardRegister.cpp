@@ -22,6 +22,7 @@ bool ReportFireGuardRegister(TFInstiintari &w, const RolChoice &c)
         const QString table = g.scratchName(QStringLiteral("Psi"));
         const QString keys = g.tempFile(QStringLiteral("PsiRol"), QStringLiteral(".dbf"));
         QFile::remove(keys);
+        const QString copy = g.tempFile(QStringLiteral("PSI"), QStringLiteral(".xls"));
         TContor &progress = TContor::instance();
         progress.Descr->setText(QStringLiteral(" Calculez ..."));
         progress.Bar->setMaximum(5);
@@ -70,7 +71,7 @@ bool ReportFireGuardRegister(TFInstiintari &w, const RolChoice &c)
                       QStringLiteral("WHERE A.ROL=B.ROL AND A.SATUL=B.SATUL"),
                       QStringLiteral("GROUP BY B.SATUL, A.ROL"), QStringLiteral("ORDER BY B.SATUL, A.ROL")});
         progress.HideProgress();
-        TExportXLSModel &xls = OpenReportTemplate(g, QStringLiteral("PAZAPSI"), QStringLiteral("PSI"));
+        TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("PAZAPSI"));
         QString title = QStringLiteral("MATRICOLA PSI / Paza");
         if (!c.personType().isEmpty()) title += QStringLiteral(", persoana ") + c.personType().toLower();
         xls.SetKeyText(QStringLiteral("#TITLU"), title);

@@ -68,6 +68,7 @@ bool ReportLandRegister(TFInstiintari &w, const RolChoice &c)
         const QString rows = g.tempFile(QStringLiteral("RMTerenT"), QStringLiteral(".dbf"));
         const QString table = g.scratchName(QStringLiteral("RMTeren"));
         QFile::remove(rows);
+        const QString copy = g.tempFile(QStringLiteral("RMTeren"), QStringLiteral(".xls"));
         w.CreateTable(rows, tableLayout());
         w.CreateTable(table, tableLayout());
         progress.StepIt();
@@ -138,7 +139,7 @@ bool ReportLandRegister(TFInstiintari &w, const RolChoice &c)
         if (!c.siZero)
             w.Exec({QStringLiteral("DELETE FROM ") + TFInstiintari::Quoted(table) + QStringLiteral(" WHERE C10=0 AND C20=0")});
 
-        TExportXLSModel &xls = OpenReportTemplate(g, QStringLiteral("RMTEREN"), QStringLiteral("RMTeren"));
+        TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("RMTEREN"));
         xls.SetKeyText(QStringLiteral("#LOC"), LocalityText(c.villageChosen(), c.village));
         progress.HideProgress();
         w.Open(w.Sx, {QStringLiteral("SELECT IDGOS, CAST(ROL AS FLOAT) AS ROL, NUMEP, CNP, ")

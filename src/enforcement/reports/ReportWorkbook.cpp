@@ -35,8 +35,12 @@ TExportXLSModel &OpenTemplateFile(const QString &path)
 
 TExportXLSModel &OpenReportTemplate(ReportGuard &guard, const QString &templateId, const QString &prefix)
 {
+    return OpenReportTemplateAt(guard.tempFile(prefix, QStringLiteral(".xls")), templateId);
+}
+
+TExportXLSModel &OpenReportTemplateAt(const QString &copy, const QString &templateId)
+{
     RegisterReportTemplates();
-    const QString copy = guard.tempFile(prefix, QStringLiteral(".xls"));
     core::EditableTemplates::SaveResourceToFile(templateId, QStringLiteral("MODEL"), copy);
     return OpenTemplateFile(copy);
 }

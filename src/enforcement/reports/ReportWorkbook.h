@@ -20,6 +20,9 @@ void RegisterReportTemplates();
 // the guard) and opens it on sheet 1. Throws ReportStop when it cannot be
 // opened.
 TExportXLSModel &OpenReportTemplate(ReportGuard &guard, const QString &templateId, const QString &prefix);
+// The same on a copy name taken before (guard.tempFile), so that every name
+// is taken before the first statement runs.
+TExportXLSModel &OpenReportTemplateAt(const QString &copy, const QString &templateId);
 // Opens a template file as it stands (an editable template of the data folder).
 TExportXLSModel &OpenTemplateFile(const QString &path);
 

@@ -26,6 +26,7 @@ bool ReportVehicleRegister(TFInstiintari &w, const RolChoice &c)
     const QString heading = QStringLiteral("Matricola Auto");
     return RunReport(w, heading, [&](ReportGuard &g) {
         const QString table = g.scratchName(QStringLiteral("MatMT"));
+        const QString copy = g.tempFile(QStringLiteral("RMAuto"), QStringLiteral(".xls"));
         const QString t = TFInstiintari::Quoted(table);
         // Amounts sized for any sum of whole lei.
         w.CreateTable(table, QStringLiteral("IDGOS DECIMAL(10,0), SATUL CHAR(32), ROL CHAR(9), ROLN DECIMAL(10,0), "
@@ -71,7 +72,7 @@ bool ReportVehicleRegister(TFInstiintari &w, const RolChoice &c)
                                    MsgKind::Error, MsgButton::OK);
             return;
         }
-        TExportXLSModel &xls = OpenReportTemplate(g, QStringLiteral("RMAUTO"), QStringLiteral("RMAuto"));
+        TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("RMAUTO"));
         xls.SetKeyText(QStringLiteral("#LOC"), LocalityText(c.villageChosen(), c.village));
         FillDetailRows(xls, w.AOm);
         xls.SaveAndOpen();
