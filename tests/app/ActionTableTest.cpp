@@ -44,6 +44,9 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"PSIPaza1Click", Owner::Enforcement},
         {"Listaamenzilor1Click", Owner::Enforcement},
         {"SituatieanaliticaconturipeROL1Click", Owner::Enforcement},
+        {"BordDetClick", Owner::Enforcement},
+        {"CentrBordClick", Owner::Enforcement},
+        {"Listacompleta1Click", Owner::Enforcement},
     };
     core::MainActions all;
     app::installMainActions(all);

@@ -2,6 +2,7 @@
 // heading, caption and flags of each item, then the generator.
 #include "enforcement/reports/EnforcementActions.h"
 #include "core/MainActions.h"
+#include "core/ui/TFAlegePerioada.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/AccountAnalysis.h"
 #include "enforcement/reports/BuildingRegister.h"
@@ -9,6 +10,9 @@
 #include "enforcement/reports/FinesList.h"
 #include "enforcement/reports/FireGuardRegister.h"
 #include "enforcement/reports/LandRegister.h"
+#include "enforcement/reports/SlipReports.h"
+#include "enforcement/reports/SlipsCumulated.h"
+#include "enforcement/reports/TBordSelect.h"
 #include "enforcement/reports/TFAlegeROL.h"
 #include "enforcement/reports/TSelGrupa.h"
 #include "enforcement/reports/VehicleRegister.h"
@@ -56,6 +60,20 @@ void installEnforcementActions(core::MainActions &a)
             choice = dialog.choice();
             return true;
         });
+    });
+
+    // Borderouri Debite / Scadere
+    a.set(QStringLiteral("BordDetClick"), [](core::MainActionContext &) {
+        TBordSelect &chooser = TBordSelect::instance();
+        if (chooser.Execute()) reports::ReportSlipList(TFInstiintari::instance(), chooser.choice());
+    });
+    a.set(QStringLiteral("CentrBordClick"), [](core::MainActionContext &) {
+        core::TFAlegePerioada &period = core::TFAlegePerioada::instance();
+        if (period.Execute(false)) reports::ReportSlipSummary(TFInstiintari::instance(), period.from(), period.to());
+    });
+    a.set(QStringLiteral("Listacompleta1Click"), [](core::MainActionContext &) {
+        core::TFAlegePerioada &period = core::TFAlegePerioada::instance();
+        if (period.Execute(false)) reports::ReportSlipsCumulated(TFInstiintari::instance(), period.from(), period.to());
     });
 }
 

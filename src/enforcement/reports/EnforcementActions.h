@@ -8,7 +8,7 @@ namespace enforcement {
 
 // "Registrul Matricol" > "Terenuri", "Cladiri", "Mijloace de transport",
 // "Cumulat", "PSI / Paza"; "Lista amenzi / taxe"; "Situatie analitica conturi
-// pe ROL".
+// pe ROL"; "Lista borderouri", "Centralizator", "Borderouri cumulate".
 void installEnforcementActions(core::MainActions &actions);
 
 } // namespace enforcement
