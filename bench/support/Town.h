@@ -12,6 +12,10 @@ struct TownSize {
     int debtsPerTaxpayer = 10;     // Datorii.dbf
     int balancesPerTaxpayer = 4;   // SoldCalc.dbf
     int receiptsPerTaxpayer = 15;  // Chitante.dbf
+    // The registers' and slips' lines (off by default, so that earlier
+    // figures stay comparable): ScVeterani.dbf exemptions, manual Datorii
+    // lines with slip numbers, "PSI", "Paza" and fine lines.
+    bool enforcementLines = false;
 };
 
 // Fills dataFolder (created when missing) with the town's tables and

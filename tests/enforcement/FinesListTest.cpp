@@ -117,3 +117,16 @@ TEST_F(Fines, TheGroupDialogListsFeesAndFinesAndKeepsItsBoxes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Fines, AnAmountPastSixDigitsFitsTheList)
+{
+    const qint64 mare = addTaxpayer("Firma Mare", "20", "Vale", "JURIDICA");
+    fine(mare, "20", "Amenzi", "PV 77", 77, 600000, 600000, 600000, 600000);
+    const QStringList rows = run(group("Amenzi", 2));
+    ASSERT_EQ(rows.size(), 9) << rows.join("\n").toStdString();
+    EXPECT_EQ(rows[7], "2|Firma Mare|1234567890123|Vale|str.|20|PV 77|77|05.02.2022|1200000|1200000");
+}
+
+} // namespace

@@ -231,3 +231,19 @@ TEST_F(Cumulated, RunsFromTheMenuAfterThePeriodDialog)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Cumulated, NamesAndAddressesWithQuotesAndApostrophes)
+{
+    const qint64 id = addTaxpayer("O'Brien \"Bubu\"", "9", "Vale");
+    exec("UPDATE " + path("Gospodar.dbf") + " SET STRADA=\"Unirii \"\"Mari\"\"\", ADRESA=\"nr. 1'A\" WHERE IDGOS="
+         + QString::number(id));
+    manual(id, "9", Value::fromNumber(8), QDate(2022, 2, 20), "Iluminat", 0, 25, 0);
+    ASSERT_TRUE(enforcement::reports::ReportSlipsCumulated(w, QDate(2022, 2, 1), QDate(2022, 2, 28)));
+    const QStringList rows = rowsOf("BDBS");
+    ASSERT_EQ(rows.size(), 13) << rows.join("\n").toStdString();
+    EXPECT_EQ(rows[11], "9|O'Brien \"Bubu\"|str.Unirii \"Mari\" nr. 1'A|8|20.02.2022|25||||25");
+}
+
+} // namespace
