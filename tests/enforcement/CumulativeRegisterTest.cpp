@@ -6,6 +6,8 @@
 #include "ReportReadback.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/CumulativeRegister.h"
+#include "core/AppState.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -79,6 +81,32 @@ TEST_F(Cumulative, OneLinePerRollNumberInNumericOrderWithTotals)
     ASSERT_GE(lo.size(), 8);
     // The totals sum the detail rows: 80 + 140, ..., 80 + 695.
     EXPECT_EQ(lo[7], "|TOTAL|||1|1|1|1|220|500|0.75|0.3|0|0|0|0|0|38|1.5|2|0|0|0|0|0|0|17|500|775");
+
+    // The tax totals against SQLite over the same rows of the tables.
+    const auto sums = testsupport::runPython(R"PY(
+import sys, sqlite3, dbf
+db = sqlite3.connect(":memory:")
+db.execute("create table g (idgos, rol)")
+db.execute("create table d (idgos, grupa, tip, suma2)")
+db.execute("create table v (idgos, clad, cc, ti, te, auto)")
+n = lambda x: x or 0
+for r in dbf.Table(sys.argv[1]).open(): db.execute("insert into g values (?,?)", (r.idgos, (r.rol or "").strip()))
+for r in dbf.Table(sys.argv[2]).open(): db.execute("insert into d values (?,?,?,?)", (r.idgos, (r.grupa or "").strip(), (r.tip or "").strip(), n(r.suma2)))
+for r in dbf.Table(sys.argv[3]).open(): db.execute("insert into v values (?,?,?,?,?,?)", (r.idgos, n(r.scclad), n(r.sccc), n(r.scti), n(r.scte), n(r.scauto)))
+def tax(group, extra=""):
+    return db.execute("select coalesce(sum(suma2),0) from d join g using (idgos) where g.rol<>'' and tip='A' and grupa=? " + extra, (group,)).fetchone()[0]
+def ex(expr):
+    return db.execute("select coalesce(sum(" + expr + "),0) from v join g using (idgos) where g.rol<>''").fetchone()[0]
+i = tax("Impozit pe cladiri", "and suma2>0") + ex("clad")
+r = tax("Impozit pe teren intravilan") + ex("cc+ti")
+aa = tax("Impozit pe teren extravilan") + ex("te")
+ab = tax("Impozit pe mijloace de transport") + ex("auto")
+print("%d|%d|%d|%d|%d" % (i, r, aa, ab, i + r + aa + ab))
+)PY", {core::dataFile("Gospodar.dbf"), core::dataFile("Datorii.dbf"), core::dataFile("ScVeterani.dbf")});
+    ASSERT_EQ(sums.exitCode, 0) << sums.err.toStdString();
+    const QStringList total = enftest::cells(lo[7]);
+    EXPECT_EQ(QStringList({total[8], total[17], total[26], total[27], total[28]}).join("|"),
+              QString::fromUtf8(sums.out).trimmed());
 }
 
 TEST_F(Cumulative, ThePersonTypeHoldsAlsoForTheExemptions)
