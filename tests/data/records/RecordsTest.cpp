@@ -17,6 +17,7 @@
 #include "data/records/ScVeterani.h"
 #include "data/records/SoldCalc.h"
 #include "support/TestSupport.h"
+#include <QDir>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -161,8 +162,12 @@ TEST(Records, EveryMappedColumnIsInItsLayoutWithItsType)
 TEST(Records, RowsReadBackAsWritten)
 {
     testsupport::ScratchHome home;
+    int n = 0;
     for (const Mapping &m : mappings()) {
-        const QString path = home.file(m.table);
+        // A folder per mapping: two rows may map one table (Chitante.dbf).
+        const QString folder = home.file(QString::number(n++));
+        QDir().mkpath(folder);
+        const QString path = folder + '/' + m.table;
         data::createTable(*data::layout(m.table), path);
         const auto [written, read] = m.roundTrip(path);
         EXPECT_EQ(read, written) << m.table.toStdString();
