@@ -130,3 +130,28 @@ TEST_F(Fines, AnAmountPastSixDigitsFitsTheList)
 }
 
 } // namespace
+
+#include "platform/db/Engine.h"
+#include <QDir>
+
+namespace {
+
+TEST_F(Fines, AListLongerThanASheetStopsNamingTheLimitAndSavesNothing)
+{
+    const qint64 id = addTaxpayer("Multe", "30", "Vale");
+    QVector<QVector<Value>> rows;
+    for (int i = 0; i < 65600; ++i)
+        rows.append({Value::fromNumber(double(id)), Value::fromText("Vale"), Value::fromText("30"),
+                     Value::fromText("Amenzi"), Value::fromText("PV"), Value::fromNumber(i), Value::fromNumber(10),
+                     Value::fromText("M")});
+    db::Engine::global().appendRows(core::dataFile("Datorii.dbf"),
+                                    {"IDGOS", "SATUL", "ROL", "GRUPA", "DOCJUS", "NR", "SUMA2", "TIP"}, rows);
+    EXPECT_FALSE(enforcement::reports::ReportFines(enforcement::TFInstiintari::instance(), group("Amenzi")));
+    EXPECT_TRUE(opened.opened().isEmpty());
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_TRUE(boxes.last().text.contains("65536")) << boxes.last().text.toStdString();
+    EXPECT_TRUE(QDir(core::folders().program).entryList({"Rap*.xls"}).isEmpty());
+    EXPECT_TRUE(QDir(core::folders().temp).entryList({"AmTmp*", "AmenziLis*"}).isEmpty());
+}
+
+} // namespace
