@@ -8,6 +8,7 @@
 #include "platform/db/storage/DbfTable.h"
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <random>
 
 namespace bench {
@@ -86,6 +87,57 @@ void addAccounts(const QString &dataFolder)
     for (const char *g : Groups) c.num(0, id++).text(1, QLatin1String(g)).text(2, "21.07.02.01").text(3, "21.07.02.02").text(4, "I").append();
     for (const char *g : {"Taxa salubritate", "Iluminat"})
         c.num(0, id++).text(1, QLatin1String(g)).text(2, "21.36.50").text(3, "21.36.50").text(4, "T").append();
+// The registers' lines, from a generator of their own so that the other
+// tables stay as they were: per taxpayer a "PSI" and a "Paza" line of the
+// year, every fifth also carried ones; every tenth a fine (half of them
+// paid within 48 hours); two manual lines on slips 1..40 (debits, every
+// fourth a reduction).
+void enforcementDebtLines(Filler &d, int &next, int n, const std::function<QString(int)> &village,
+                          const std::function<QString(int)> &roll)
+{
+    std::mt19937 rng(26);
+    auto pick = [&](int m) { return int(rng() % unsigned(m)); };
+    const int id = d.col("IDDAT"), gos = d.col("IDGOS"), din = d.col("DINDATA"), sat = d.col("SATUL"),
+              rol = d.col("ROL"), grupa = d.col("GRUPA"), denum = d.col("DENUM"), docjus = d.col("DOCJUS"),
+              nr = d.col("NR"), suma = d.col("SUMA"), rest = d.col("REST"), reduc = d.col("REDUC"),
+              tip = d.col("TIP"), suma2 = d.col("SUMA2"), restini = d.col("RESTINI");
+    auto line = [&](int i, const char *group, const QDate &day, int s2, int ri) -> Filler & {
+        return d.num(id, next++).num(gos, i).date(din, day).text(sat, village(i)).text(rol, roll(i))
+            .text(grupa, QLatin1String(group)).text(denum, QLatin1String(group)).num(suma2, s2).num(restini, ri)
+            .num(suma, s2).num(rest, ri).text(tip, "M");
+    };
+    for (int i = 1; i <= n; ++i) {
+        line(i, "PSI", QDate(2022, 1, 1), 20 + pick(30), pick(3) ? 0 : pick(50)).append();
+        line(i, "Paza", QDate(2022, 1, 1), 30 + pick(30), pick(3) ? 0 : pick(50)).append();
+        if (i % 5 == 0) {
+            line(i, "PSI", QDate(2020 + pick(2), 1, 1), pick(40), pick(40)).append();
+            line(i, "paza", QDate(2020 + pick(2), 1, 1), pick(40), pick(40)).append();
+        }
+        if (i % 10 == 0) {
+            const int amount = 100 * (1 + pick(20));
+            line(i, "Amenzi", QDate(2022, 1 + pick(12), 1 + pick(28)), amount, 0)
+                .text(docjus, QStringLiteral("PV %1%2").arg(i).arg(pick(2) ? " achitat in 48 h" : ""))
+                .num(nr, i).num(suma, pick(2) ? 0 : amount).append();
+        }
+        for (int k = 0; k < 2; ++k) {
+            const bool reduction = pick(4) == 0;
+            const int amount = 10 + pick(500);
+            line(i, Groups[pick(4)], QDate(2022, 1 + pick(12), 1 + pick(28)), reduction ? 0 : amount, 0)
+                .num(nr, 1 + pick(40)).num(reduc, reduction ? amount : 0).append();
+        }
+    }
+}
+
+void enforcementExemptions(const QString &dataFolder, int n)
+{
+    std::mt19937 rng(27);
+    auto pick = [&](int m) { return int(rng() % unsigned(m)); };
+    Filler v(dataFolder, "ScVeterani.dbf");
+    const int gos = v.col("IDGOS"), clad = v.col("SCCLAD"), cc = v.col("SCCC"), ti = v.col("SCTI"),
+              te = v.col("SCTE"), autos = v.col("SCAUTO");
+    for (int i = 10; i <= n; i += 10)
+        v.num(gos, i).num(clad, pick(200)).num(cc, pick(50)).num(ti, pick(50)).num(te, pick(50)).num(autos, pick(300))
+            .append();
 }
 
 } // namespace
@@ -169,7 +221,9 @@ void makeTown(const QString &dataFolder, const TownSize &size)
                     .num(suma, s).num(rest, r).num(reduc, s / 10).text(um, "mp").num(cant, pick(100000) / 100.0)
                     .text(tip, k < 8 ? "A" : "M").num(suma2, s).num(restini, r).append();
             }
+        if (size.enforcementLines) enforcementDebtLines(d, next, n, village, roll);
     }
+    if (size.enforcementLines) enforcementExemptions(dataFolder, n);
     {
         Filler s(dataFolder, "SoldCalc.dbf");
         const int id = s.col("IDRES"), gos = s.col("IDGOS"), sat = s.col("SATUL"), rol = s.col("ROL"),

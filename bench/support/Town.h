@@ -17,6 +17,10 @@ struct TownSize {
     // and the budget accounts of the groups (CODCL.dbf). Off by default.
     int inYearDebitsPerTaxpayer = 0;
     bool accounts = false;
+    // The registers' and slips' lines (off by default, so that earlier
+    // figures stay comparable): ScVeterani.dbf exemptions, manual Datorii
+    // lines with slip numbers, "PSI", "Paza" and fine lines.
+    bool enforcementLines = false;
 };
 
 // Fills dataFolder (created when missing) with the town's tables and
