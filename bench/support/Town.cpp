@@ -87,6 +87,8 @@ void addAccounts(const QString &dataFolder)
     for (const char *g : Groups) c.num(0, id++).text(1, QLatin1String(g)).text(2, "21.07.02.01").text(3, "21.07.02.02").text(4, "I").append();
     for (const char *g : {"Taxa salubritate", "Iluminat"})
         c.num(0, id++).text(1, QLatin1String(g)).text(2, "21.36.50").text(3, "21.36.50").text(4, "T").append();
+}
+
 // The registers' lines, from a generator of their own so that the other
 // tables stay as they were: per taxpayer a "PSI" and a "Paza" line of the
 // year, every fifth also carried ones; every tenth a fine (half of them
