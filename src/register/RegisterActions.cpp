@@ -1,16 +1,51 @@
-// The register's entries in the dispatch table: the register window and the
-// classification-code nomenclator.
+// The register's entries in the dispatch table: the register window, the
+// classification-code nomenclator, the buttons of the register window
+// (Gosp* hooks) and the two dialogs the payment window runs.
 #include "register/RegisterActions.h"
 #include "core/MainActions.h"
+#include "core/Session.h"
+#include "register/TDetAutoF.h"
 #include "register/TFClasificare.h"
 #include "register/TGospodarii.h"
+#include "register/YearTaxes.h"
 
 namespace reg {
+
+namespace {
+
+TGospodarii &registerWindow(const core::MainActionContext &c)
+{
+    if (auto *g = qobject_cast<TGospodarii *>(c.window)) return *g;
+    return TGospodarii::instance();
+}
+
+} // namespace
 
 void installRegisterActions(core::MainActions &a)
 {
     a.set("MButGospClick", [](core::MainActionContext &c) { TGospodarii::instance().ShowRegister(c.window); });
     a.set("CoduriButClick", [](core::MainActionContext &c) { TFClasificare::instance(c.window).Execute(); });
+
+    a.set("GospAddTaxaB", [](core::MainActionContext &c) { YearTaxes::AddTaxaClick(registerWindow(c)); });
+    a.set("GospEditTaxaB", [](core::MainActionContext &c) { YearTaxes::EditTaxaClick(registerWindow(c)); });
+    a.set("GospDelTaxaB", [](core::MainActionContext &c) { YearTaxes::DelTaxaClick(registerWindow(c)); });
+    a.set("GospDetAutoB", [](core::MainActionContext &c) {
+        if (c.argument.isEmpty()) return;
+        TGospodarii &g = registerWindow(c);
+        TDetAutoF::instance(c.window).ShowVehicles(c.argument, !core::Session::IsCashier(),
+                                                   g.Gx.text(QStringLiteral("ROL")));
+    });
+
+    // The payment window's uses.
+    a.set("FTaxeAddForPayment", [](core::MainActionContext &c) {
+        if (const auto fields = YearTaxes::AddForPayment(c.argument, c.window)) {
+            c.confirmed = true;
+            c.result = *fields;
+        }
+    });
+    a.set("DetAutoShowVehicles", [](core::MainActionContext &c) {
+        if (!c.argument.isEmpty()) TDetAutoF::instance(c.window).ShowVehicles(c.argument, false);
+    });
 }
 
 } // namespace reg

@@ -865,6 +865,27 @@ void TGospodarii::DxAfterOpen()
     DelTaxaB->setEnabled(rows);
 }
 
+void TGospodarii::ReloadYearLists(qint64 iddat, qint64 iddeb)
+{
+    const auto reopen = [](db::TQuery &q, const char *key, qint64 id) {
+        q.Close();
+        q.Open();
+        if (id == 0) return;
+        const int col = q.FieldByName(QLatin1String(key)).Index();
+        for (int r = 0; r < q.rowCount(); ++r)
+            if (qint64(q.valueAt(r, col).number) == id) {
+                q.MoveTo(r);
+                break;
+            }
+    };
+    core::guardEngine(ErrorHeading, [&] {
+        reopen(Dx, "IDDAT", iddat);
+        DxAfterOpen();
+        reopen(Ix, "IDDEB", iddeb);
+        IxAfterOpen();
+    });
+}
+
 void TGospodarii::IxAfterOpen()
 {
     const bool rows = Ix.Active() && !Ix.IsEmpty();

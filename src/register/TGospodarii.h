@@ -99,6 +99,10 @@ public:
     const QVector<BuildingListRow> &buildings() const { return m_buildings; }
     int busyCount() const { return BusyCount; }
 
+    // The lists of the year's taxes and debits read again, each on the row
+    // with the id given (IDDAT, IDDEB; 0 keeps the first row).
+    void ReloadYearLists(qint64 iddat = 0, qint64 iddeb = 0);
+
     RegisterList Gx;
     db::TQuery Dx, Ix;
 

@@ -34,6 +34,12 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"Adresa1Click", Owner::App},
         {"MButGospClick", Owner::Register},
         {"CoduriButClick", Owner::Register},
+        {"GospAddTaxaB", Owner::Register},
+        {"GospEditTaxaB", Owner::Register},
+        {"GospDelTaxaB", Owner::Register},
+        {"GospDetAutoB", Owner::Register},
+        {"FTaxeAddForPayment", Owner::Register},
+        {"DetAutoShowVehicles", Owner::Register},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
     };
     core::MainActions all;
@@ -52,9 +58,8 @@ TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
     core::MainActions all;
     app::installMainActions(all);
     reg::TGospodarii window;
-    const char *registerButtons[] = {"Button1", "Button2", "AddTaxaB", "EditTaxaB", "DelTaxaB",
-                                     "AddDebB", "EditDebB", "DelDebB", "FisaCTE", "FisaCTI",
-                                     "FisaCalcAutoB", "DetAutoB", "CladCumpB", "CladVanzB"};
+    const char *registerButtons[] = {"Button1", "Button2", "AddDebB", "EditDebB", "DelDebB", "FisaCTE",
+                                     "FisaCTI", "FisaCalcAutoB", "CladCumpB", "CladVanzB"};
     QStringList hooks = {"ServButClick", "RemoteCopy"};
     for (const char *name : registerButtons) {
         EXPECT_TRUE(window.findChild<QPushButton *>(name)) << name;

@@ -1,7 +1,9 @@
 // Debit.dbf, the in-year debits: the row and its columns. A debit names up
-// to eight pairs of a declaration column and its quantity as text.
+// to eight pairs of a declaration column and its quantity as text; the pair
+// format and the vehicle table are in DebitPairs.h.
 #pragma once
 #include "data/records/Row.h"
+#include "data/records/DebitPairs.h"
 
 namespace records {
 

@@ -5,6 +5,9 @@
 // equal.
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
+#include <QFile>
+#include "data/records/AutoDet.h"
+#include "platform/db/Engine.h"
 #include "data/records/CODCL.h"
 #include "data/records/Chitante.h"
 #include "data/records/Datorii.h"
@@ -124,7 +127,7 @@ const QVector<Mapping> &mappings()
         mapping<records::TaxpayerRecord>(), mapping<records::DebtRow>(),    mapping<records::BalanceRow>(),
         mapping<records::ExemptionRow>(),   mapping<records::BuildingRow>(), mapping<records::ReceiptRow>(),
         mapping<records::Receivable>(),     mapping<records::Locality>(),    mapping<records::NoticeRow>(),
-        mapping<records::ReceiptLine>(),    mapping<records::DebitRow>(),
+        mapping<records::ReceiptLine>(),    mapping<records::DebitRow>(),    mapping<records::VehicleFileRow>(),
     };
     return all;
 }
@@ -163,6 +166,8 @@ TEST(Records, RowsReadBackAsWritten)
     testsupport::ScratchHome home;
     for (const Mapping &m : mappings()) {
         const QString path = home.file(m.table);
+        // Two rows of one table (a partial and a whole one) each start afresh.
+        if (QFile::exists(path)) db::Engine::global().dropTable(path);
         data::createTable(*data::layout(m.table), path);
         const auto [written, read] = m.roundTrip(path);
         EXPECT_EQ(read, written) << m.table.toStdString();
