@@ -16,6 +16,7 @@
 #include "data/records/Gospodar.h"
 #include "data/records/Instiintari.h"
 #include "data/records/Pag2.h"
+#include "data/records/Pag8.h"
 #include "data/records/RowIO.h"
 #include "data/records/ScVeterani.h"
 #include "data/records/SoldCalc.h"
@@ -128,6 +129,7 @@ const QVector<Mapping> &mappings()
         mapping<records::ExemptionRow>(),   mapping<records::BuildingRow>(), mapping<records::ReceiptRow>(),
         mapping<records::Receivable>(),     mapping<records::Locality>(),    mapping<records::NoticeRow>(),
         mapping<records::ReceiptLine>(),    mapping<records::DebitRow>(),    mapping<records::VehicleFileRow>(),
+        mapping<records::CarriedBalanceRow>(),
     };
     return all;
 }
