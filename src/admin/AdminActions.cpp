@@ -1,6 +1,7 @@
 // The data administration's entries in the dispatch table: backup and
-// restore of the data folder.
+// restore of the data folder; the new-year initialisation the login runs.
 #include "admin/AdminActions.h"
+#include "admin/NewYearAction.h"
 #include "admin/TForm21.h"
 #include "core/AppState.h"
 #include "core/MainActions.h"
@@ -14,6 +15,7 @@ void installAdminActions(core::MainActions &a)
         TForm21 form(BackupFolders{f.data, f.localData, f.program}, c.window);
         if (form.Execute() && c.closeProgram) c.closeProgram();
     });
+    a.set("ImportPreviousYear", ImportPreviousYear);
 }
 
 } // namespace admin

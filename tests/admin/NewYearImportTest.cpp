@@ -262,3 +262,83 @@ TEST_F(Years, FailingStepPutsTheNewFolderBack)
 }
 
 } // namespace
+
+// The windows: the choice dialog, then the action the login runs.
+#include "admin/NewYearAction.h"
+#include "admin/TImportSelect.h"
+#include "core/AppState.h"
+#include "core/MainActions.h"
+#include "core/ui/Errori.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// Presses a button of the next modal dialog once it shows.
+void pressWhenShown(const char *button, std::function<void(QWidget *)> look = {})
+{
+    QTimer::singleShot(0, [=] {
+        QWidget *w = QApplication::activeModalWidget();
+        ASSERT_TRUE(w);
+        if (look) look(w);
+        w->findChild<QPushButton *>(button)->click();
+    });
+}
+
+TEST(TImportSelect, ChoiceAndCancel)
+{
+    admin::TImportSelect dialog(2022);
+    pressWhenShown("MemoBut", [](QWidget *w) {
+        EXPECT_EQ(w->findChild<QLabel *>("TitlulL")->text(), "Alegeti datele de preluat din 2021");
+        auto *m = w->findChild<QCheckBox *>("MatricolaOk");
+        EXPECT_TRUE(m->isChecked());
+        EXPECT_FALSE(m->isEnabled());
+        w->findChild<QCheckBox *>("TaxeOk")->setChecked(false);
+    });
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_TRUE(dialog.choice().balances);
+    EXPECT_FALSE(dialog.choice().fees);
+    pressWhenShown("Button1");
+    EXPECT_FALSE(dialog.Execute());
+}
+
+TEST_F(Years, LoginActionConfirmsOnlyACompletedRun)
+{
+    previousYear();
+    const core::Folders saved = core::folders();
+    core::folders().data = newData;
+    core::folders().program = home.path();
+    MessageBoxRecorder boxes;
+    core::MainActionContext c;
+    c.argument = oldData;
+    pressWhenShown("MemoBut");
+    admin::ImportPreviousYear(c);
+    EXPECT_TRUE(c.confirmed);
+    EXPECT_EQ(countRows(newFile("Gospodar.dbf")), 3);
+    // One purchase was refused: the user is told how many and where.
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.last().heading, "Import date 2021");
+    EXPECT_EQ(boxes.last().text, "\r1 operatii de cumparare sau vanzare nu au putut fi aplicate.\rSunt listate in "
+                                     + home.file("BirlovaLog.txt"));
+
+    // A failing run: its message, and the login is not told to end.
+    for (const QString t : {"Gospodar.dbf", "Pag1.dbf", "Pag8.dbf"}) {
+        db::Engine::global().closeTable(newFile(t));
+        QFile::remove(newFile(t));
+        data::createTable(*data::layout(t), newFile(t));
+    }
+    testsupport::writeFile(oldFile("Debit.dbf"), "damaged");
+    core::MainActionContext again;
+    again.argument = oldData;
+    pressWhenShown("MemoBut");
+    admin::ImportPreviousYear(again);
+    EXPECT_FALSE(again.confirmed);
+    EXPECT_TRUE(boxes.last().text.startsWith("\rInitializarea nu s-a putut face si a fost anulata:\r"));
+    EXPECT_EQ(countRows(newFile("Gospodar.dbf")), 0);
+    core::folders() = saved;
+}
+
+} // namespace

@@ -41,6 +41,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"FTaxeAddForPayment", Owner::Register},
         {"DetAutoShowVehicles", Owner::Register},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
+        {"ImportPreviousYear", Owner::Admin},
     };
     core::MainActions all;
     app::installMainActions(all);
