@@ -1,7 +1,9 @@
 // The data administration's entries in the dispatch table: backup and
-// restore of the data folder; the new-year initialisation the login runs.
+// restore of the data folder; the new-year initialisation the login runs;
+// the property XML.
 #include "admin/AdminActions.h"
 #include "admin/NewYearAction.h"
+#include "admin/TANAFF.h"
 #include "admin/TForm21.h"
 #include "core/AppState.h"
 #include "core/MainActions.h"
@@ -16,6 +18,7 @@ void installAdminActions(core::MainActions &a)
         if (form.Execute() && c.closeProgram) c.closeProgram();
     });
     a.set("ImportPreviousYear", ImportPreviousYear);
+    a.set("XMLRizevaZuzANAF1Click", [](core::MainActionContext &c) { TANAFF(c.window).Execute(); });
 }
 
 } // namespace admin

@@ -42,6 +42,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"DetAutoShowVehicles", Owner::Register},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
         {"ImportPreviousYear", Owner::Admin},
+        {"XMLRizevaZuzANAF1Click", Owner::Admin},
     };
     core::MainActions all;
     app::installMainActions(all);
