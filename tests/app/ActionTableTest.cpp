@@ -34,6 +34,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"Adresa1Click", Owner::App},
         {"MButGospClick", Owner::Register},
         {"CoduriButClick", Owner::Register},
+        {"PreluareRA2020Click", Owner::Register},
         {"GospAddTaxaB", Owner::Register},
         {"GospEditTaxaB", Owner::Register},
         {"GospDelTaxaB", Owner::Register},

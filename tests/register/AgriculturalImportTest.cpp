@@ -190,3 +190,74 @@ TEST_F(AgriculturalImportTest, DamagedBackup)
 }
 
 } // namespace
+
+// As the main window runs it: the file, the messages, the choice dialog.
+#include "core/ui/Balloon.h"
+#include "core/ui/Errori.h"
+#include "register/AgriculturalImportAction.h"
+#include "register/TRA2020Sel.h"
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+TEST_F(AgriculturalImportTest, RunFromTheMenu)
+{
+    MessageBoxRecorder boxes;
+    reg::AgriculturalImportRun run;
+    QString file = samples + "/sample.PZ3";
+    QFile::copy(samples + "/sample.pz3", file);
+    run.chooseFile = [&](QWidget *) { return file; };
+    int asked = 0;
+    bool answer = false;
+    run.choose = [&](int year, int count, bool &land, bool &buildings) {
+        ++asked;
+        EXPECT_EQ(year, 2022);
+        EXPECT_EQ(count, 4);
+        land = buildings = true;
+        return answer;
+    };
+    // The extension is compared exactly.
+    EXPECT_FALSE(run.run());
+    EXPECT_EQ(boxes.last().text, "Fisierul sample.PZ3 nu este salvare a Registrului Agricol 2020-2024!");
+    file = samples + "/sample.pz3";
+    // Cancelled at the choice: nothing written, the copy gone.
+    EXPECT_FALSE(run.run());
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(QDir(core::folders().program + "/Temp/RA").exists());
+    EXPECT_EQ(count("Gospodar.dbf"), 0);
+    answer = true;
+    EXPECT_TRUE(run.run());
+    EXPECT_EQ(boxes.last().text, "Preluarea s-a incheiat cu succes !");
+    EXPECT_EQ(count("Gospodar.dbf"), 4);
+    EXPECT_FALSE(QDir(core::folders().program + "/Temp/RA").exists());
+}
+
+TEST_F(AgriculturalImportTest, ChoiceDialogNeedsSomething)
+{
+    ProblemRecorder problems;
+    reg::TRA2020Sel dialog;
+    QTimer::singleShot(0, [&] {
+        dialog.Terenuri->setChecked(false);
+        dialog.Constructii->setChecked(false);
+        dialog.MemoBut->click();
+        ASSERT_EQ(problems.calls().size(), 1);
+        EXPECT_EQ(problems.calls().first().text, "Nu ati selectat nimic!");
+        dialog.Constructii->setChecked(true);
+        dialog.MemoBut->click();
+    });
+    EXPECT_TRUE(dialog.Execute(2022, 4));
+    EXPECT_FALSE(dialog.land());
+    // The choice stays for the next import.
+    reg::TRA2020Sel again;
+    QTimer::singleShot(0, [&] { again.CloseBut->click(); });
+    EXPECT_FALSE(again.Execute(2022, 4));
+    EXPECT_FALSE(again.Terenuri->isChecked());
+    EXPECT_TRUE(again.Constructii->isChecked());
+    again.Terenuri->setChecked(true);
+    QTimer::singleShot(0, [&] { again.MemoBut->click(); });
+    again.Execute(2022, 4);
+}
+
+} // namespace
