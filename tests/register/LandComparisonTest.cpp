@@ -1,0 +1,180 @@
+// The land comparison: a .pz3 imported into an empty register and compared
+// with the register's live folder (worked by hand), then changed, listed
+// and compared again; and the grouping of a larger random register against
+// a python3 recomputation in SQLite.
+#include "RegisterFixture.h"
+#include "core/AppState.h"
+#include "core/Settings.h"
+#include "data/records/Debit.h"
+#include "data/records/RowIO.h"
+#include "platform/db/Quote.h"
+#include "register/AgriculturalImport.h"
+#include "register/LandComparison.h"
+#include <QDir>
+#include <QRandomGenerator>
+
+using namespace regtest;
+using reg::LandComparison;
+using reg::LandDifference;
+
+namespace {
+
+std::string lines(const QStringList &l) { return l.join('\n').toStdString(); }
+
+QStringList show(const QVector<LandDifference> &rows)
+{
+    QStringList out;
+    for (const LandDifference &d : rows)
+        out << QStringList{d.rol, d.tip, d.categ, QString::number(d.idgos), QString::number(d.nrlin), d.tsup.toString4(),
+                           d.rsup.toString4(), d.dif.toString4()}
+                   .join('|');
+    return out;
+}
+
+class LandComparisonTest : public RegisterFixture {
+protected:
+    QString samples = home.file("samples");
+    QString live = samples + "/live";
+    void SetUp() override
+    {
+        QDir().mkpath(samples);
+        const auto r = testsupport::run(testsupport::python3(),
+                                        {testsupport::sourcePath("tests/register/data/make_ra.py"), "sample", samples});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        exec("INSERT INTO " + path("DefZone.dbf") + " (ID, LOCALIT, ZONA, RANG) VALUES (1, \"Deleni\", \"B\", \"III\")");
+    }
+    LandComparison comparison(const QString &folder) const
+    {
+        return LandComparison({core::folders().data, folder, 2022, "A"});
+    }
+    QStringList python() const
+    {
+        const auto r = testsupport::run(testsupport::python3(),
+                                        {testsupport::sourcePath("tests/register/data/land_compare.py"),
+                                         core::folders().data, live, "2022"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+    }
+};
+
+TEST_F(LandComparisonTest, FolderChecks)
+{
+    EXPECT_EQ(comparison("-").checkFolder(), "\rAlegeti de la Adminitrare Cale Data Reg.Agr.!");
+    EXPECT_EQ(comparison(home.path()).checkFolder(),
+              "\rCalea Data Reg.Agr. " + home.path() + " nu este corecta!\rVerificati in Administrare Cale Data Reg.Agr.");
+    EXPECT_EQ(comparison(live).checkFolder(), "");
+}
+
+TEST_F(LandComparisonTest, ImportedThenComparedThenListed)
+{
+    reg::AgriculturalImport imp({core::folders().data, core::folders().program, 2022, "A", 4});
+    ASSERT_EQ(imp.unpack(samples + "/sample.pz3"), "");
+    imp.prune();
+    imp.transfer(true, true);
+
+    // The comparison's own mapping: category 4 is E4 - E5 (0.3, the import
+    // also took E6 off: 0.2), E16 counts under category 10, not 11; E1 of
+    // 12345.5 m2 was rounded to 1.2346 ha by the import, cut to 1.2345 here.
+    QVector<LandDifference> rows = comparison(live).differences();
+    EXPECT_EQ(lines(show(rows)),
+              lines({"12|extravilan|Vie pana la intrarea pe rod|1|4|0.2000|0.3000|-0.1000",
+                     "12|extravilan|Teren cu apa, fara amenajari piscicole|1|10|0.0000|0.3000|-0.3000",
+                     "12|extravilan|Teren cu amenajari piscicole|1|11|0.3000|0.0000|0.3000",
+                     "16|extravilan|Teren arabil|4|1|1.2346|1.2345|0.0001"}));
+    EXPECT_EQ(lines(show(rows)), lines(python()));
+
+    // One difference more: a roll only the register holds.
+    exec("INSERT INTO " + db::quote(live + "/Identificare.dbf") + " (IDID, IDVOL, ROL) VALUES (40, 1, \"77\")");
+    exec("INSERT INTO " + db::quote(live + "/Cap2a.dbf") + " (IDID, ANUL, EXTRA1) VALUES (40, 2022, 5000)");
+    rows = comparison(live).differences();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(show({rows.last()}).first(), "77|extravilan|Teren arabil|-1|1|0.0000|0.5000|-0.5000");
+    EXPECT_EQ(rows.last().zona, "A");
+    EXPECT_FALSE(rows.last().listable());
+    EXPECT_EQ(lines(show(rows)), lines(python()));
+
+    // The debit list: the two missing areas of roll 12, not roll 77.
+    core::Settings::SetCounterValue("Server", "IDDEB", "300");
+    EXPECT_EQ(comparison(live).writeList(rows, LandComparison::List::Debits, 5, QDate(2022, 3, 10)), 2);
+    EXPECT_EQ(lines(dump("Debit.dbf", "IDDEB,IDGOS,GRUPA,FISIER,DOCJUS,NR,CATEG,DENUM,DINDATA,PENDATA,CAMP1,VAL1,CAMP2,SUMAINI,SUMAC",
+                         "", "IDDEB")),
+              lines({"IDDEB=300|IDGOS=1|GRUPA=Impozit pe teren extravilan|FISIER=PAG1|DOCJUS=BD|NR=5|CATEG=Cumparare|"
+                     "DENUM=Vie pana la intrarea pe rod|DINDATA=10.03.2022|PENDATA=10.04.2022|CAMP1=L4B|VAL1=0.1|CAMP2=|"
+                     "SUMAINI=0|SUMAC=0",
+                     "IDDEB=301|IDGOS=1|GRUPA=Impozit pe teren extravilan|FISIER=PAG1|DOCJUS=BD|NR=5|CATEG=Cumparare|"
+                     "DENUM=Teren cu apa, fara amenajari piscicole|DINDATA=10.03.2022|PENDATA=10.04.2022|CAMP1=L10B|"
+                     "VAL1=0.3|CAMP2=|SUMAINI=0|SUMAC=0"}));
+    // Exactly the written rows left the list; a second debit list has nothing.
+    EXPECT_EQ(rows.size(), 3);
+    EXPECT_EQ(comparison(live).writeList(rows, LandComparison::List::Debits, 6, QDate(2022, 3, 10)), 0);
+    EXPECT_EQ(comparison(live).writeList(rows, LandComparison::List::Deductions, 7, QDate(2022, 3, 10)), 2);
+    EXPECT_EQ(lines(dump("Debit.dbf", "CATEG,DOCJUS,NR,CAMP1,VAL1", "DOCJUS=\"BS\"", "IDDEB")),
+              lines({"CATEG=Vanzare|DOCJUS=BS|NR=7|CAMP1=L11B|VAL1=0.3", "CATEG=Vanzare|DOCJUS=BS|NR=7|CAMP1=L1A|VAL1=0.0001"}));
+    EXPECT_EQ(rows.size(), 1);
+    // Compared again, the lists cancel their differences.
+    EXPECT_EQ(lines(show(comparison(live).differences())), lines({"77|extravilan|Teren arabil|-1|1|0.0000|0.5000|-0.5000"}));
+    EXPECT_EQ(lines(show(comparison(live).differences())), lines(python()));
+}
+
+TEST_F(LandComparisonTest, RollOfTwoTaxpayersGetsNoDebit)
+{
+    const qint64 a = addTaxpayer("UNU", "12", "Deleni");
+    addTaxpayer("DOI", "12", "Valea");
+    setPage("Pag1.dbf", a, {{"L1B", 1}});
+    QVector<LandDifference> rows = comparison(live).differences();
+    ASSERT_FALSE(rows.isEmpty());
+    for (const LandDifference &d : rows) EXPECT_FALSE(d.listable()) << d.categ.toStdString();
+    EXPECT_EQ(comparison(live).writeList(rows, LandComparison::List::Deductions, 1, QDate(2022, 3, 10)), 0);
+    EXPECT_EQ(comparison(live).writeList(rows, LandComparison::List::Debits, 1, QDate(2022, 3, 10)), 0);
+    EXPECT_EQ(count("Debit.dbf"), 0);
+}
+
+TEST_F(LandComparisonTest, GroupingAgainstSqlite)
+{
+    QRandomGenerator rnd(29);
+    const QStringList cats = {"Teren arabil", "Pasuni - fanete", "Vie pe rod", "Livada pe rod", "Curti-constructii", "Pasune"};
+    auto value = [&]() { return QString::number(rnd.bounded(0, 30000) / 10000.0, 'f', 4); };
+    for (int i = 1; i <= 40; ++i) {
+        const QString rol = i == 7 ? "R9" : QString::number(i == 8 ? 5 : i);
+        const qint64 id = addTaxpayer("CONTRIBUABIL " + QString::number(i), rol, i % 2 ? "Deleni" : "Valea");
+        QMap<QString, double> pag1, pag4;
+        for (int k = 0; k < 4; ++k) {
+            pag1.insert(QString("L%1%2").arg(rnd.bounded(1, 12)).arg(QChar('A' + rnd.bounded(0, 5))), value().toDouble());
+            pag4.insert(QString("AL%1%2").arg(rnd.bounded(1, 9)).arg(QChar('A' + rnd.bounded(0, 6))), value().toDouble());
+        }
+        pag4.insert(QString("CC%1").arg(QChar('A' + rnd.bounded(0, 6))), rnd.bounded(0, 900));
+        setPage("Pag1.dbf", id, pag1);
+        setPage("Pag4.dbf", id, pag4);
+        if (i % 5 == 0) {
+            records::DebitRow d;
+            d.iddeb = i;
+            d.idgos = id;
+            d.categ = i % 10 ? "Cumparare" : "Vanzare";
+            d.fisier = i % 3 ? "PAG1" : "PAG4";
+            d.denum = cats[rnd.bounded(0, 4)];
+            d.val[0] = value();
+            records::insert(core::dataFile("Debit.dbf"), d);
+        }
+    }
+    const QString ident = db::quote(live + "/Identificare.dbf"), cap = db::quote(live + "/Cap2a.dbf");
+    exec("DELETE FROM " + ident + " WHERE 1=1");
+    exec("DELETE FROM " + cap + " WHERE 1=1");
+    for (int i = 1; i <= 45; ++i) {
+        const QString rol = i > 40 ? "9" + QString::number(i) : QString::number(i);
+        exec(QString("INSERT INTO %1 (IDID, IDVOL, ROL, ANULAT) VALUES (%2, 1, \"%3\", \"%4\")")
+                 .arg(ident).arg(i).arg(rol).arg(i == 3 ? "DA" : ""));
+        QStringList cols{"IDID", "ANUL"}, vals{QString::number(i), i == 4 ? "2021" : "2022"};
+        for (int k = 0; k < 6; ++k) {
+            cols << QString("%1%2").arg(rnd.bounded(0, 2) ? "EXTRA" : "INTRA").arg(rnd.bounded(1, 17));
+            vals << QString::number(rnd.bounded(0, 400000) / 2.0, 'f', 1);
+        }
+        cols.removeDuplicates();
+        vals = vals.mid(0, cols.size());
+        exec(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(cap, cols.join(", "), vals.join(", ")));
+    }
+    const QStringList ours = show(comparison(live).differences());
+    EXPECT_GT(ours.size(), 100);
+    EXPECT_EQ(lines(ours), lines(python()));
+}
+
+} // namespace
