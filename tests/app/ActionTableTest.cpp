@@ -35,6 +35,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"MButGospClick", Owner::Register},
         {"CoduriButClick", Owner::Register},
         {"PreluareRA2020Click", Owner::Register},
+        {"ComparaTerenClick", Owner::Register},
         {"GospAddTaxaB", Owner::Register},
         {"GospEditTaxaB", Owner::Register},
         {"GospDelTaxaB", Owner::Register},

@@ -12,6 +12,8 @@
 #include "register/LandComparison.h"
 #include <QDir>
 #include <QRandomGenerator>
+#include <QTimer>
+#include "support/Files.h"
 
 using namespace regtest;
 using reg::LandComparison;
@@ -175,6 +177,84 @@ TEST_F(LandComparisonTest, GroupingAgainstSqlite)
     const QStringList ours = show(comparison(live).differences());
     EXPECT_GT(ours.size(), 100);
     EXPECT_EQ(lines(ours), lines(python()));
+}
+
+} // namespace
+
+// The window over the differences: the list buttons and the export read by
+// xlrd and LibreOffice.
+#include "core/ui/Balloon.h"
+#include "core/ui/Errori.h"
+#include "platform/ShellOpen.h"
+#include "register/TDifTRA.h"
+#include "support/LibreOfficeCache.h"
+#include "widgets/NumericEdit.h"
+#include <QFile>
+#include <QPushButton>
+
+namespace {
+
+TEST_F(LandComparisonTest, WindowListsAndExports)
+{
+    reg::AgriculturalImport imp({core::folders().data, core::folders().program, 2022, "A", 4});
+    ASSERT_EQ(imp.unpack(samples + "/sample.pz3"), "");
+    imp.prune();
+    imp.transfer(true, true);
+    core::Settings::WriteSetting("Server", "BDDifNr", "4");
+    reg::TDifTRA window(comparison(live));
+    MessageBoxRecorder boxes({mrOk, mrDa, mrOk});
+    ProblemRecorder problems;
+    platform::OpenRecorder opened;
+    QVector<LandDifference> rows = comparison(live).differences();
+    // The window shows modally; its buttons are driven directly here.
+    window.ShowDifferences({});
+    EXPECT_EQ(boxes.last().text, "\rNu exista nicio diferenta!");
+    reg::TDifTRA shown(comparison(live));
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(shown.BDBut->isEnabled());
+        EXPECT_TRUE(shown.BSBut->isEnabled());
+        EXPECT_EQ(shown.BDNr->text(), "4");
+        shown.BDNr->SetInitial("0");
+        shown.BDButClick();
+        ASSERT_EQ(problems.calls().size(), 1);
+        EXPECT_EQ(problems.calls().first().text, "Lipsa Numar borderou!");
+        shown.BDNr->SetInitial("5");
+        shown.BDButClick();
+        EXPECT_EQ(boxes.last().text, "\rBorderoul 5 a fost operat!");
+        EXPECT_FALSE(shown.BDBut->isEnabled());
+        EXPECT_TRUE(shown.BSBut->isEnabled());
+        EXPECT_EQ(shown.rows().size(), 2);
+        shown.Button2Click();
+        shown.close();
+    });
+    shown.ShowDifferences(rows);
+    EXPECT_EQ(core::Settings::ReadSetting("Server", "BDDifNr"), "5");
+    EXPECT_EQ(count("Debit.dbf", "DOCJUS=\"BD\""), 2);
+    ASSERT_EQ(opened.opened().size(), 1);
+    const QString xls = opened.opened().first();
+    EXPECT_EQ(shown.exported(), xls);
+
+    const auto py = testsupport::runPython(
+        "import sys, xlrd\n"
+        "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+        "for r in range(s.nrows):\n"
+        "    v = [str(c.value) for c in s.row(r) if str(c.value).strip()]\n"
+        "    if v: print('|'.join(v))\n",
+        {xls});
+    ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
+    const QStringList out = QString::fromUtf8(py.out).split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(out.contains("Diferente Birlova - Registru Agricol"));
+    EXPECT_TRUE(out.contains("la data de 10.03.2022"));
+    // What the debit list left; a zero area is an empty cell.
+    EXPECT_TRUE(out.contains("1.0|POPESCU ION|Deleni|12|extravilan|Teren cu amenajari piscicole|0.3|0.3")) << py.out.toStdString();
+    EXPECT_TRUE(out.contains("2.0|VASILE DAN|Valea|16|extravilan|Teren arabil|1.2346|1.2345|0.0001")) << py.out.toStdString();
+    EXPECT_EQ(out.size(), 6);
+
+    const QStringList csv = testsupport::convertOnce({xls}, "csv", home.file("csv"));
+    ASSERT_EQ(csv.size(), 1);
+    const QString text = QString::fromUtf8(testsupport::readFile(csv.first()));
+    EXPECT_TRUE(text.contains("VASILE DAN")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Registrul Agricol"));
 }
 
 } // namespace
