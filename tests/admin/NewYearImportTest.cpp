@@ -342,3 +342,118 @@ TEST_F(Years, LoginActionConfirmsOnlyACompletedRun)
 }
 
 } // namespace
+
+// A random previous year carried over and compared with a python3
+// recomputation of the carry-over written apart from this code.
+#include <QRandomGenerator>
+#include <algorithm>
+
+namespace {
+
+// The new Pag8.dbf rows and debt lines in the python script's format.
+QStringList carriedRows(const QString &newData, const QString &oldData)
+{
+    QStringList out;
+    QMap<qint64, records::CarriedBalanceRow> pag8;
+    for (const records::CarriedBalanceRow &r : records::select<records::CarriedBalanceRow>(newData + "/Pag8.dbf"))
+        if (!pag8.contains(r.idgos)) pag8.insert(r.idgos, r);
+    QSet<qint64> ids;
+    for (const records::TaxpayerRecord &t : records::select<records::TaxpayerRecord>(oldData + "/Gospodar.dbf"))
+        ids.insert(t.idgos);
+    QList<qint64> sorted(ids.begin(), ids.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (qint64 id : sorted) {
+        const records::CarriedBalanceRow r = pag8.value(id);
+        QStringList v{"P8", QString::number(id)};
+        for (qint64 x : r.lin) v << QString::number(x);
+        for (qint64 x : r.pen) v << QString::number(x);
+        for (qint64 x : r.sold) v << QString::number(x);
+        out << v.join('|');
+    }
+    QStringList debts;
+    for (const records::DebtRow &d : records::select<records::DebtRow>(newData + "/Datorii.dbf"))
+        debts << QString("DEBT|%1|%2|%3").arg(d.idgos).arg(d.grupa).arg(d.rest);
+    debts.sort();
+    return out + debts;
+}
+
+TEST_F(Years, CarryOverAgainstPython)
+{
+    QRandomGenerator rnd(2021);
+    const QStringList main = {"Impozit pe teren extravilan", "Impozit pe cladiri", "Impozit pe teren intravilan",
+                              "Impozit pe mijloace de transport"};
+    const QStringList other = {"Iluminat", "Salubritate", "Paza", "PSI", "Vehicule lente", "Amenzi", "Taxa zgomot"};
+    auto pick = [&](int n) { return int(rnd.bounded(n)); };
+    QVector<records::TaxpayerRecord> people;
+    QVector<records::BalanceRow> balances;
+    QVector<records::DebtRow> debts;
+    QVector<records::DebitRow> debits;
+    int idres = 1, iddat = 1, iddeb = 1;
+    for (int i = 1; i <= 300; ++i) {
+        records::TaxpayerRecord t;
+        t.idgos = i;
+        t.satul = i % 3 ? "Deleni" : "Valea";
+        t.rol = QString::number(i);
+        t.notax = pick(10) ? "NU" : "DA";
+        people << t;
+        if (pick(10)) exec(QString("INSERT INTO %1 (IDGOS, LIN3) VALUES (%2, 7)").arg(db::quote(oldFile("Pag8.dbf"))).arg(i));
+        for (int k = 0; k < 4; ++k) {
+            if (!pick(4)) continue;
+            records::BalanceRow b;
+            b.idres = idres++;
+            b.idgos = i;
+            b.grupa = main[k];
+            b.suma = pick(3) ? pick(400) : 0;
+            b.rest = b.suma ? pick(int(b.suma) + 1) : 0;
+            b.dator = pick(3) ? 0 : pick(600);
+            b.depoz = pick(5) ? 0 : pick(200);
+            b.major = pick(4) ? 0 : pick(80);
+            b.scutire = pick(15) ? 0 : pick(100);
+            balances << b;
+            if (!pick(20)) balances << b;   // a group written twice
+        }
+        for (int k = 0; k < pick(3); ++k) {
+            records::DebtRow d;
+            d.iddat = iddat++;
+            d.idgos = i;
+            d.grupa = d.denum = pick(5) ? other[pick(other.size())] : main[pick(4)];
+            d.dindata = QDate(2021, 1 + pick(12), 1);
+            d.suma = pick(3) ? pick(300) : 0;
+            d.rest = pick(300);
+            d.reduc = pick(4) ? 0 : pick(30);
+            d.tip = "M";
+            debts << d;
+        }
+        if (!pick(4)) {
+            records::DebitRow d;
+            d.iddeb = iddeb++;
+            d.idgos = i;
+            d.grupa = pick(6) ? main[pick(4)] : "Alte taxe";
+            d.categ = pick(3) ? "Cumparare" : "Vanzare";
+            d.sumac = d.categ == "Vanzare" ? -pick(200) : pick(500);
+            d.pendata = pick(8) ? QDate(2019 + pick(3), 1 + pick(12), 1 + pick(28)) : QDate();
+            d.fisier = "PAG2";
+            debits << d;
+        }
+    }
+    records::append(oldFile("Gospodar.dbf"), people);
+    records::append(oldFile("SoldCalc.dbf"), balances);
+    records::append(oldFile("Datorii.dbf"), debts);
+    records::append(oldFile("Debit.dbf"), debits);
+
+    ASSERT_TRUE(NewYearImport(folders, 2022).run({true, true}).completed);
+    const auto py = testsupport::run(testsupport::python3(),
+                                     {testsupport::sourcePath("tests/admin/data/carry_over.py"), oldData, "2021"});
+    ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
+    const QStringList theirs = QString::fromUtf8(py.out).split('\n', Qt::SkipEmptyParts);
+    const QStringList ours = carriedRows(newData, oldData);
+    EXPECT_EQ(ours.size(), theirs.size());
+    int shown = 0;
+    for (int i = 0; i < std::min(ours.size(), theirs.size()) && shown < 5; ++i)
+        if (ours[i] != theirs[i]) {
+            ADD_FAILURE() << "ours   " << ours[i].toStdString() << "\ntheirs " << theirs[i].toStdString();
+            ++shown;
+        }
+}
+
+} // namespace
