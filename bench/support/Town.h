@@ -12,6 +12,9 @@ struct TownSize {
     int debtsPerTaxpayer = 10;     // Datorii.dbf
     int balancesPerTaxpayer = 4;   // SoldCalc.dbf
     int receiptsPerTaxpayer = 15;  // Chitante.dbf
+    // Vehicle files take types of the vehicle dialog's list (the property
+    // XML reports only those); off: every file is "AUTOTURISM".
+    bool listedVehicleTypes = false;
 };
 
 // Fills dataFolder (created when missing) with the town's tables and

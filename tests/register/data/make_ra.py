@@ -7,7 +7,8 @@ columns the import and the comparison read).
                                  (unpacked tables), OUTDIR/sample.pz3 (packed
                                  by the tests' own archive writer) and
                                  OUTDIR/live (a live folder for the comparison)
-  make_ra.py town OUTDIR N       N households of one locality, packed as
+  make_ra.py town OUTDIR N       N households of one locality in OUTDIR/town
+                                 (also a live folder), packed as
                                  OUTDIR/town.pz3 (for the benchmark)
 
 Column types chosen here:
@@ -130,6 +131,7 @@ def town(out, n):
     table(ra, 'Cap2A.dbf', CAP2A, lands)
     table(ra, 'CAP7.dbf', CAP7, [])
     table(ra, 'CAP11.dbf', CAP11, cap11)
+    table(ra, 'Cap2B.dbf', OTHER, [])
     names = sorted(os.listdir(ra))
     b22.write(os.path.join(out, 'town.pz3'), [(n, os.path.join(ra, n)) for n in names])
 
