@@ -2,7 +2,12 @@
 // balances, fees, fines, debits and sold buildings carried into an empty
 // new folder, the purchase and sale statements, and a failing step that
 // puts the new folder back.
+#include "admin/NewYearAction.h"
 #include "admin/NewYearImport.h"
+#include "admin/TImportSelect.h"
+#include "core/AppState.h"
+#include "core/MainActions.h"
+#include "core/ui/Errori.h"
 #include "data/TableMaintenance.h"
 #include "data/records/Datorii.h"
 #include "data/records/Gospodar.h"
@@ -14,7 +19,14 @@
 #include "support/Files.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using admin::NewYearImport;
@@ -264,16 +276,6 @@ TEST_F(Years, FailingStepPutsTheNewFolderBack)
 } // namespace
 
 // The windows: the choice dialog, then the action the login runs.
-#include "admin/NewYearAction.h"
-#include "admin/TImportSelect.h"
-#include "core/AppState.h"
-#include "core/MainActions.h"
-#include "core/ui/Errori.h"
-#include <QApplication>
-#include <QCheckBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -345,8 +347,6 @@ TEST_F(Years, LoginActionConfirmsOnlyACompletedRun)
 
 // A random previous year carried over and compared with a python3
 // recomputation of the carry-over written apart from this code.
-#include <QRandomGenerator>
-#include <algorithm>
 
 namespace {
 

@@ -2,16 +2,27 @@
 // back by xmllint against a schema of the file and by python3 (namespace,
 // count, line ends, names, optional attributes, what is left out).
 #include "admin/PropertyXml.h"
+#include "admin/TANAFF.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/Settings.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/Errori.h"
 #include "data/TableMaintenance.h"
 #include "data/records/AutoDet.h"
 #include "data/records/Gospodar.h"
 #include "data/records/Pag2.h"
 #include "data/records/RowIO.h"
+#include "platform/ShellOpen.h"
 #include "support/Files.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace admin;
@@ -205,17 +216,6 @@ TEST_F(Town, OneWordNameHasAnEmptyFirstName)
 } // namespace
 
 // The dialog over the process's data folder and settings.
-#include "admin/TANAFF.h"
-#include "core/AdminSettings.h"
-#include "core/AppState.h"
-#include "core/Settings.h"
-#include "core/ui/Balloon.h"
-#include "core/ui/Errori.h"
-#include "platform/ShellOpen.h"
-#include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
 
 namespace {
 

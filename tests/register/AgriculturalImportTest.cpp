@@ -4,13 +4,20 @@
 #include "RegisterFixture.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/Errori.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "register/AgriculturalImport.h"
+#include "register/AgriculturalImportAction.h"
 #include "register/AgriculturalRegister.h"
+#include "register/TRA2020Sel.h"
 #include "support/Files.h"
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 
 using namespace regtest;
 using reg::AgriculturalImport;
@@ -192,13 +199,6 @@ TEST_F(AgriculturalImportTest, DamagedBackup)
 } // namespace
 
 // As the main window runs it: the file, the messages, the choice dialog.
-#include "core/ui/Balloon.h"
-#include "core/ui/Errori.h"
-#include "register/AgriculturalImportAction.h"
-#include "register/TRA2020Sel.h"
-#include <QCheckBox>
-#include <QPushButton>
-#include <QTimer>
 
 namespace {
 

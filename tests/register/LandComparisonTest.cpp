@@ -5,15 +5,23 @@
 #include "RegisterFixture.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
+#include "core/ui/Balloon.h"
+#include "core/ui/Errori.h"
 #include "data/records/Debit.h"
 #include "data/records/RowIO.h"
+#include "platform/ShellOpen.h"
 #include "platform/db/Quote.h"
 #include "register/AgriculturalImport.h"
 #include "register/LandComparison.h"
+#include "register/TDifTRA.h"
+#include "support/Files.h"
+#include "support/LibreOfficeCache.h"
+#include "widgets/NumericEdit.h"
 #include <QDir>
+#include <QFile>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
-#include "support/Files.h"
 
 using namespace regtest;
 using reg::LandComparison;
@@ -183,14 +191,6 @@ TEST_F(LandComparisonTest, GroupingAgainstSqlite)
 
 // The window over the differences: the list buttons and the export read by
 // xlrd and LibreOffice.
-#include "core/ui/Balloon.h"
-#include "core/ui/Errori.h"
-#include "platform/ShellOpen.h"
-#include "register/TDifTRA.h"
-#include "support/LibreOfficeCache.h"
-#include "widgets/NumericEdit.h"
-#include <QFile>
-#include <QPushButton>
 
 namespace {
 

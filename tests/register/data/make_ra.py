@@ -124,7 +124,8 @@ def town(out, n):
     idents, lands, cap11 = [], [], []
     for i in range(1, n + 1):
         idents.append(ident(i, 1, str(i), 'GOSPODAR %d' % i, '1%012d' % i, 1, 'Strada %d' % (i % 50), str(i % 90)))
-        lands.append(land(i, 2022, extra1=1000 + i % 7000, extra2=500, extra4=300, intra1=200, intra14=400))
+        lands.append(land(i, 2022, extra1=1000 + i % 7000, extra2=500, extra4=300, extra6=100 if i % 3 == 0 else 0,
+                          intra1=200, intra14=400))
         cap11.append(building(i, 1, 40 + i % 60, 'A 1', 1950 + i % 70))
     table(ra, 'Identificare.dbf', IDENT, idents)
     table(ra, 'Volume.dbf', VOLUME, [{'IDVOL': 1, 'LOCALIT': 'Deleni', 'TIPRA': 1}])
