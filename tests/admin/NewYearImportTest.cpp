@@ -16,6 +16,7 @@
 #include "data/records/SoldCalc.h"
 #include "platform/ProfileFile.h"
 #include "platform/db/Engine.h"
+#include "platform/db/storage/IndexCache.h"
 #include "support/Files.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
@@ -181,13 +182,17 @@ TEST(NewYearStatements, PurchaseAndSale)
 TEST_F(Years, WholePreviousYearCarriedOver)
 {
     previousYear();
-    // The engine already holds the new, empty register open.
+    // The engine already holds the new, empty register open, with a stored
+    // index made from it.
     EXPECT_EQ(countRows(newFile("Gospodar.dbf")), 0);
+    const QString index = db::IndexCache::pathFor(newFile("Gospodar.dbf"), "IDGOS");
+    testsupport::writeFile(index, "an index of the empty register");
     NewYearImport run(folders, 2022);
     const admin::NewYearOutcome out = run.run({true, true});
     ASSERT_TRUE(out.completed) << out.error.toStdString();
 
     EXPECT_EQ(countRows(newFile("Gospodar.dbf")), 3);
+    EXPECT_FALSE(QFile::exists(index));
     EXPECT_TRUE(QFile::exists(newFile("Somatie.rtf")));
     // The previous year is locked, in its own folder and in the copy.
     EXPECT_EQ(platform::ProfileFile(oldFile("Birlova.set")).value("SERVER", "ADMINBLOCAT2021"), "DA");

@@ -258,3 +258,26 @@ TEST_F(LandComparisonTest, WindowListsAndExports)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LandComparisonTest, MenuItemOnTheSettingsFolder)
+{
+    MessageBoxRecorder boxes;
+    settings().setTypedText("CaleRA", "-");
+    reg::CompareLandWithRegister(nullptr);
+    EXPECT_EQ(boxes.last().heading, "Compara terenuri");
+    EXPECT_EQ(boxes.last().text, "\rAlegeti de la Adminitrare Cale Data Reg.Agr.!");
+    // The live folder holds no land of the register's taxpayers here: only
+    // the register's own rolls differ; with an empty register folder none.
+    const QString empty = home.file("gol");
+    QDir().mkpath(empty);
+    exec("CREATE TABLE " + db::quote(empty + "/Cap2b.dbf") + " (IDID DECIMAL(10,0))");
+    exec("CREATE TABLE " + db::quote(empty + "/Identificare.dbf") + " (IDID DECIMAL(10,0), ROL CHAR(9), ANULAT CHAR(2))");
+    exec("CREATE TABLE " + db::quote(empty + "/Cap2a.dbf") + " (IDID DECIMAL(10,0), ANUL DECIMAL(4,0))");
+    settings().setTypedText("CaleRA", empty);
+    reg::CompareLandWithRegister(nullptr);
+    EXPECT_EQ(boxes.last().text, "\rNu exista nicio diferenta!");
+}
+
+} // namespace
