@@ -12,6 +12,7 @@
 #include "platform/ShellOpen.h"
 #include "platform/db/Quote.h"
 #include "register/AgriculturalImport.h"
+#include "register/BulkAssessment.h"
 #include "register/LandComparison.h"
 #include "register/TDifTRA.h"
 #include "support/Files.h"
@@ -81,6 +82,9 @@ TEST_F(LandComparisonTest, ImportedThenComparedThenListed)
     ASSERT_EQ(imp.unpack(samples + "/sample.pz3"), "");
     imp.prune();
     imp.transfer(true, true);
+    // Assessed: the land tax of the imported pages is written; the pages stay.
+    reg::BulkAssessment().run({"Deleni", "Valea"});
+    EXPECT_GT(count("Datorii.dbf", "IDGOS=1 AND GRUPA=\"Impozit pe teren extravilan\""), 0);
 
     // The comparison's own mapping: category 4 is E4 - E5 (0.3, the import
     // also took E6 off: 0.2), E16 counts under category 10, not 11; E1 of
