@@ -176,6 +176,25 @@ void BM_ImportPz3(benchmark::State &state)
 }
 BENCHMARK(BM_ImportPz3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same backup again over the register it filled: every household found
+// and updated, its pages and buildings replaced.
+void BM_ReimportPz3(benchmark::State &state)
+{
+    if (g_live.isEmpty()) {
+        state.SkipWithError("runs after BM_ImportPz3");
+        return;
+    }
+    for (auto _ : state) {
+        reg::AgriculturalImport imp({core::folders().data, core::folders().program, 2022, "A", 4});
+        if (!imp.unpack(QFileInfo(g_live).absolutePath() + "/town.pz3").isEmpty()) state.SkipWithError("unpack failed");
+        imp.prune();
+        imp.transfer(true, true);
+        imp.removeCopy();
+    }
+    state.counters["peak_KiB"] = double(bench::peakMemoryKiB());
+}
+BENCHMARK(BM_ReimportPz3)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_Compare(benchmark::State &state)
 {
     if (g_live.isEmpty()) {
