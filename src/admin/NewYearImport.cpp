@@ -227,6 +227,8 @@ NewYearOutcome NewYearImport::run(const NewYearChoice &choice)
         out.error = e.message();
     } catch (const platform::PlatformError &e) {
         out.error = e.message();
+    } catch (const std::exception &e) {
+        out.error = QString::fromLocal8Bit(e.what());
     }
     if (!out.completed && saved) putBackReplaced(backup);
     deleteFolder(backup);

@@ -89,10 +89,12 @@ bool AgriculturalImportRun::run()
         bar.ShowProgress();
         imp.transfer(land, buildings);
         bar.HideProgress();
-    } catch (const db::DbError &e) {
+    } catch (const std::exception &e) {
         bar.HideProgress();
+        const auto *engineError = dynamic_cast<const db::DbError *>(&e);
         TErori::ShowMessageBox(QStringLiteral("Preluare date RA 2020-2024"),
-                               QStringLiteral("\rPreluarea nu s-a facut, registrul a ramas neschimbat:\r") + e.message(),
+                               QStringLiteral("\rPreluarea nu s-a facut, registrul a ramas neschimbat:\r")
+                                   + (engineError ? engineError->message() : QString::fromLocal8Bit(e.what())),
                                MsgKind::Error, MsgButton::OK);
         return false;
     }

@@ -149,6 +149,7 @@ struct Years : ::testing::Test {
                                                     QDate(2021, 6, 1)));
         records::insert(oldFile("Debit.dbf"), debit(1, "Cumparare", "PAG2", {}));
         records::insert(oldFile("Debit.dbf"), debit(2, "Cumparare", "PAG1", {{"L9Z", "3"}}));
+        records::insert(oldFile("Debit.dbf"), debit(3, "Vanzare", "PAG9", {{"L1A", "1"}}));
         exec("INSERT INTO " + db::quote(oldFile("Pag2.dbf")) + " (IDGOS, IDCLAD, DATAOUT) VALUES (1, 1, \"15.06.2021\")");
         exec("INSERT INTO " + db::quote(oldFile("Pag2.dbf")) + " (IDGOS, IDCLAD) VALUES (1, 2)");
     }
@@ -200,9 +201,11 @@ TEST_F(Years, WholePreviousYearCarriedOver)
     // Purchases and sales on the copied page; the refused one is listed.
     EXPECT_DOUBLE_EQ(pag1(1), 12.5);
     EXPECT_DOUBLE_EQ(pag1(2), 7.5);
-    EXPECT_EQ(out.failedStatements, 1);
+    // Both refused statements are listed, not only the last.
+    EXPECT_EQ(out.failedStatements, 2);
     EXPECT_EQ(out.logPath, home.file("BirlovaLog.txt"));
     EXPECT_TRUE(testsupport::readFile(out.logPath).contains("L9Z=L9Z+3"));
+    EXPECT_TRUE(testsupport::readFile(out.logPath).contains("L1A=L1A-1"));
     // The sold building is gone, the other stays.
     EXPECT_EQ(testsupport::column(newFile("Pag2.dbf"), "IDCLAD"), QStringList{"2"});
 
@@ -325,10 +328,10 @@ TEST_F(Years, LoginActionConfirmsOnlyACompletedRun)
     admin::ImportPreviousYear(c);
     EXPECT_TRUE(c.confirmed);
     EXPECT_EQ(countRows(newFile("Gospodar.dbf")), 3);
-    // One purchase was refused: the user is told how many and where.
+    // Two purchases and sales were refused: the user is told how many and where.
     ASSERT_EQ(boxes.calls().size(), 1);
     EXPECT_EQ(boxes.last().heading, "Import date 2021");
-    EXPECT_EQ(boxes.last().text, "\r1 operatii de cumparare sau vanzare nu au putut fi aplicate.\rSunt listate in "
+    EXPECT_EQ(boxes.last().text, "\r2 operatii de cumparare sau vanzare nu au putut fi aplicate.\rSunt listate in "
                                      + home.file("BirlovaLog.txt"));
 
     // A failing run: its message, and the login is not told to end.
