@@ -10,6 +10,7 @@
 #include "register/TRA2020Sel.h"
 #include "widgets/StepProgressBar.h"
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -99,6 +100,8 @@ bool AgriculturalImportRun::run()
         return false;
     }
     imp.removeCopy();
+    // The land work table an earlier edition left in the program folder.
+    QFile::remove(core::programFile(QStringLiteral("Teren.dbf")));
     core::ActivityLog::LogAction(QStringLiteral("X"), QStringLiteral("Preluare date din salvare RA2020."));
     TErori::ShowMessageBox(QStringLiteral("Preluare date"), QStringLiteral("Preluarea s-a incheiat cu succes !"),
                            MsgKind::Information, MsgButton::OK);
