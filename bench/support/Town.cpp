@@ -3,6 +3,7 @@
 #include "support/BenchSupport.h"
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
+#include "data/records/AutoDet.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Value.h"
 #include "platform/db/storage/DbfTable.h"
@@ -204,7 +205,9 @@ void makeTown(const QString &dataFolder, const TownSize &size)
         const int gos = a.col("IDGOS"), id = a.col("IDDETA"), dos = a.col("NrDos"), tip = a.col("TipAuto"),
                   marca = a.col("Marca"), cap = a.col("Capacit"), serie = a.col("Serie"), anul = a.col("AnulF");
         for (int i = 1; i <= n * 6 / 10; ++i)
-            a.num(gos, pick(n) + 1).num(id, i).text(dos, QString::number(i)).text(tip, "AUTOTURISM")
+            a.num(gos, pick(n) + 1).num(id, i).text(dos, QString::number(i))
+                .text(tip, size.listedVehicleTypes ? records::vehicles::Types()[i % records::vehicles::Types().size()]
+                                                   : QStringLiteral("AUTOTURISM"))
                 .text(marca, pick(2) ? "DACIA" : "VOLKSWAGEN").num(cap, 1000 + pick(2000))
                 .text(serie, QStringLiteral("VIN%1").arg(rng())).num(anul, 1995 + pick(27)).append();
     }

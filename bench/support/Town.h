@@ -21,6 +21,9 @@ struct TownSize {
     // figures stay comparable): ScVeterani.dbf exemptions, manual Datorii
     // lines with slip numbers, "PSI", "Paza" and fine lines.
     bool enforcementLines = false;
+    // Vehicle files take types of the vehicle dialog's list (the property
+    // XML reports only those); off: every file is "AUTOTURISM".
+    bool listedVehicleTypes = false;
 };
 
 // Fills dataFolder (created when missing) with the town's tables and

@@ -1,6 +1,9 @@
 // The data administration's entries in the dispatch table: backup and
-// restore of the data folder, the remote copy of an archive.
+// restore of the data folder, the remote copy of an archive; the new-year
+// initialisation the login runs; the property XML.
 #include "admin/AdminActions.h"
+#include "admin/NewYearAction.h"
+#include "admin/TANAFF.h"
 #include "admin/TForm21.h"
 #include "admin/TNetF.h"
 #include "core/AppState.h"
@@ -19,6 +22,8 @@ void installAdminActions(core::MainActions &a)
         TNetF net(c.window);
         if (net.Execute(c.argument) && c.closeProgram) c.closeProgram();
     });
+    a.set("ImportPreviousYear", ImportPreviousYear);
+    a.set("XMLRizevaZuzANAF1Click", [](core::MainActionContext &c) { TANAFF(c.window).Execute(); });
 }
 
 } // namespace admin

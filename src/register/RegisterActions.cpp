@@ -1,12 +1,15 @@
 // The register's entries in the dispatch table: the register window, the
-// classification-code nomenclator, the buttons of the register window
-// (Gosp* hooks) and the two dialogs the payment window runs.
+// classification-code nomenclator, the agricultural-register import and
+// land comparison, the buttons of the register window (Gosp* hooks) and the
+// two dialogs the payment window runs.
 #include "register/RegisterActions.h"
 #include "core/MainActions.h"
 #include "core/Session.h"
 #include "register/CalculationSheets.h"
 #include "core/ui/EngineErrorBox.h"
+#include "register/AgriculturalImportAction.h"
 #include "register/TDetAutoF.h"
+#include "register/TDifTRA.h"
 #include "register/TFClasificare.h"
 #include "register/TGospodarii.h"
 #include "register/YearTaxes.h"
@@ -27,6 +30,8 @@ void installRegisterActions(core::MainActions &a)
 {
     a.set("MButGospClick", [](core::MainActionContext &c) { TGospodarii::instance().ShowRegister(c.window); });
     a.set("CoduriButClick", [](core::MainActionContext &c) { TFClasificare::instance(c.window).Execute(); });
+    a.set("PreluareRA2020Click", [](core::MainActionContext &c) { AgriculturalImportRun(c.window).run(); });
+    a.set("ComparaTerenClick", [](core::MainActionContext &c) { CompareLandWithRegister(c.window); });
 
     a.set("GospAddTaxaB", [](core::MainActionContext &c) { YearTaxes::AddTaxaClick(registerWindow(c)); });
     a.set("GospEditTaxaB", [](core::MainActionContext &c) { YearTaxes::EditTaxaClick(registerWindow(c)); });

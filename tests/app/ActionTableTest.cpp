@@ -43,6 +43,8 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"CoduriButClick", Owner::Register},
         {"MButCasaClick", Owner::CashRegister},
         {"CentralizatorNC1Click", Owner::CashRegister},
+        {"PreluareRA2020Click", Owner::Register},
+        {"ComparaTerenClick", Owner::Register},
         {"GospAddTaxaB", Owner::Register},
         {"GospEditTaxaB", Owner::Register},
         {"GospDelTaxaB", Owner::Register},
@@ -72,6 +74,8 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"BordDetClick", Owner::Enforcement},
         {"CentrBordClick", Owner::Enforcement},
         {"Listacompleta1Click", Owner::Enforcement},
+        {"ImportPreviousYear", Owner::Admin},
+        {"XMLRizevaZuzANAF1Click", Owner::Admin},
     };
     core::MainActions all;
     app::installMainActions(all);

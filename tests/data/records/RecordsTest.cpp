@@ -17,6 +17,7 @@
 #include "data/records/Instiintari.h"
 #include "data/records/Pag2.h"
 #include "data/records/RegCasa.h"
+#include "data/records/Pag8.h"
 #include "data/records/RowIO.h"
 #include "data/records/ScVeterani.h"
 #include "data/records/SoldCalc.h"
@@ -133,6 +134,7 @@ const QVector<Mapping> &mappings()
         mapping<records::ReceiptLine>(),    mapping<records::DebitRow>(),    mapping<records::CashRow>(),
         mapping<records::VehicleFileRow>(),
         mapping<records::UndoBalanceRow>(), mapping<records::UndoDebtRow>(), mapping<records::UndoDebitRow>(),
+        mapping<records::CarriedBalanceRow>(),
     };
     return all;
 }

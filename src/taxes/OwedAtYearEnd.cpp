@@ -1,0 +1,157 @@
+// Year-end amounts of the carry-over into the new year's Pag8.dbf.
+#include "taxes/OwedAtYearEnd.h"
+#include "core/Computation.h"
+#include "taxes/LatePaymentIncrease.h"
+#include <QStringList>
+
+namespace taxes {
+
+namespace {
+
+// Counted up to 31 December of the previous year, which is never past the
+// cap of the working year.
+qint64 increase(qint64 lei, const QDate &from, int previousYear, bool noIncrease)
+{
+    if (!from.isValid()) return 0;
+    return LatePaymentIncrease(Currency::fromLei(lei), QDate(previousYear, 12, 31), from, noIncrease,
+                               previousYear + 1)
+        .wholeLei();
+}
+
+} // namespace
+
+YearEndTax OwedAtYearEnd(const records::BalanceRow &b, bool noIncrease, int previousYear)
+{
+    qint64 r1 = b.rest, r2 = 0;
+    if (b.suma >= 50) {
+        const qint64 h2 = b.suma - b.suma / 2;
+        if (h2 >= b.rest) {
+            r1 = 0;
+            r2 = b.rest;
+        } else {
+            r1 = b.rest - h2;
+            r2 = h2;
+        }
+    }
+    const qint64 m0 = noIncrease ? 0 : b.major;
+    qint64 a = b.depoz > 0 ? -b.depoz : 0;
+    qint64 n = 0;
+    if (b.dator > 0) {
+        a += b.dator;
+        if (a > 0) n = increase(a, QDate(previousYear - 1, 12, 31), previousYear, noIncrease);
+    }
+    qint64 c = 0;
+    if (b.scutire == 0) {
+        c = b.rest;
+        const qint64 b1 = a >= 0 ? r1 : r1 + a;
+        if (b1 > 0) n += increase(b1, core::FirstDueDate(previousYear), previousYear, noIncrease);
+        const qint64 b2 = b1 >= 0 ? r2 : r2 + b1;
+        if (b2 > 0) n += increase(b2, core::SecondDueDate(previousYear), previousYear, noIncrease);
+    }
+    if (noIncrease) n = 0;
+    YearEndTax t;
+    t.cur1 = c;
+    t.ram1 = a;
+    t.red1 = 0;
+    t.scut1 = b.scutire;
+    t.major1 = n + m0;
+    t.deplata = a + c + n + m0;
+    return t;
+}
+
+int CarriedTaxNumber(const QString &grupa)
+{
+    static const QStringList order = {QStringLiteral("Impozit pe teren extravilan"),
+                                      QStringLiteral("Impozit pe cladiri"),
+                                      QStringLiteral("Impozit pe teren intravilan"),
+                                      QStringLiteral("Impozit pe mijloace de transport")};
+    return int(order.indexOf(grupa)) + 1;
+}
+
+int CarriedFeeColumn(const QString &grupa)
+{
+    static const QStringList fees = {QStringLiteral("Vehicule lente"), QStringLiteral("Taxa pe pasune"),
+                                     QStringLiteral("Concesionari"), QStringLiteral("Iluminat"),
+                                     QStringLiteral("Salubritate"), QStringLiteral("PSI"),
+                                     QStringLiteral("Paza")};
+    const int i = int(fees.indexOf(grupa));
+    return i < 0 ? 0 : i + 5;
+}
+
+bool IsCarriedFeeLine(const records::DebtRow &d)
+{
+    return CarriedTaxNumber(d.grupa) == 0 && (d.suma != 0 || d.rest != 0 || d.reduc > 0);
+}
+
+qint64 FeeOwedAtYearEnd(const records::DebtRow &d) { return d.rest + (d.suma - d.reduc); }
+
+void NormaliseCarried(records::CarriedBalanceRow &r)
+{
+    for (size_t k = 0; k < 4; ++k) {
+        r.lin[k] -= r.sold[k];
+        r.sold[k] = 0;
+        if (r.lin[k] < 0) {
+            r.sold[k] = -r.lin[k];
+            r.lin[k] = 0;
+        }
+        if (r.pen[k] < 0) r.pen[k] = 0;
+    }
+}
+
+CarriedOver CarryOverTaxpayer(const YearEndRows &rows, bool withFees, int previousYear)
+{
+    CarriedOver out;
+    records::CarriedBalanceRow &p = out.pag8;
+    p.idgos = rows.idgos;
+    for (const records::BalanceRow &b : rows.balances) {
+        const int k = CarriedTaxNumber(b.grupa);
+        if (k == 0) continue;
+        const YearEndTax t = OwedAtYearEnd(b, rows.noIncrease, previousYear);
+        const qint64 x = t.ram1 + t.cur1 - t.red1 - t.scut1;
+        // Two rows of one group add up rather than the last one replacing
+        // the first.
+        if (x >= 0) p.lin[size_t(k - 1)] += x;
+        else p.sold[size_t(k - 1)] += -x;
+        if (!rows.noIncrease && x >= 0) p.pen[size_t(k - 1)] += t.major1;
+    }
+    if (withFees) {
+        for (const records::DebtRow &d : rows.debts) {
+            if (!IsCarriedFeeLine(d)) continue;
+            const qint64 owed = FeeOwedAtYearEnd(d);
+            if (const int col = CarriedFeeColumn(d.grupa)) {
+                p.lin[size_t(col - 1)] += owed;
+                continue;
+            }
+            records::DebtRow n;
+            n.idgos = rows.idgos;
+            n.dindata = d.dindata;
+            n.satul = rows.satul;
+            n.rol = rows.rol;
+            n.grupa = d.grupa;
+            n.denum = d.denum;
+            n.docjus = d.docjus;
+            n.suma = 0;
+            n.rest = owed;
+            n.reduc = 0;
+            n.um = QStringLiteral("buc");
+            n.cant = Currency::fromLei(1);
+            n.reducp = 0;
+            n.scutit = 0;
+            n.tip = QStringLiteral("M");
+            n.suma2 = 0;
+            n.restini = owed;
+            n.nr = 0;
+            out.newDebts.append(n);
+        }
+    }
+    for (const records::DebitRow &d : rows.debits) {
+        const int k = CarriedTaxNumber(d.grupa);
+        if (k == 0) continue;
+        p.lin[size_t(k - 1)] += d.sumac;
+        p.pen[size_t(k - 1)] += increase(d.sumac, d.pendata, previousYear, false);
+    }
+    NormaliseCarried(p);
+    return out;
+}
+
+} // namespace taxes
