@@ -14,6 +14,7 @@
 #include "platform/ShellOpen.h"
 #include "taxes/TariffsFromSettings.h"
 #include "widgets/StepProgressBar.h"
+#include "core/TownHallSettings.h"
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -81,7 +82,7 @@ void TANAFF::MemoButClick()
 
 void TANAFF::Execute()
 {
-    if (core::AdminSettings::instance().text(QStringLiteral("CUILab")).trimmed().isEmpty()) {
+    if (core::townHallIdentity().cui.trimmed().isEmpty()) {
         TErori::ShowMessageBox(QStringLiteral("XML ANAF"), QStringLiteral("Nu ati trecut CUI-ul la Administrare!"),
                                MsgKind::Error, MsgButton::OK);
         return;
@@ -104,9 +105,9 @@ QString TANAFF::WriteXml()
     const core::AdminSettings &s = core::AdminSettings::instance();
     PropertyXmlInput in;
     in.dataFolder = core::folders().data;
-    in.cui = s.text(QStringLiteral("CUILab"));
-    in.county = s.text(QStringLiteral("JudetulLab"));
-    in.locality = s.text(QStringLiteral("LocalitateaLab"));
+    in.cui = core::townHallIdentity(s).cui;
+    in.county = core::townHallIdentity(s).county;
+    in.locality = core::townHallIdentity(s).locality;
     for (int i = 1; i <= 5; ++i) in.outsideZones << s.text(QStringLiteral("TEZ%1").arg(i));
     for (int i = 1; i <= 6; ++i) in.insideZones << s.text(QStringLiteral("TIZ%1").arg(i));
     in.nume = NumeD->text();

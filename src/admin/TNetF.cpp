@@ -14,6 +14,7 @@
 #include "platform/db/Engine.h"
 #include "widgets/NumericF.h"
 #include "widgets/StepProgressBar.h"
+#include "core/TownHallSettings.h"
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -247,8 +248,8 @@ bool TNetF::request(const QStringList &commands, const QStringList &attachments)
     m_session.Email = Email->text();
     m_session.Password = Pass->text();
     const core::AdminSettings &s = core::AdminSettings::instance();
-    m_session.Locality = s.text(QStringLiteral("LocalitateaLab"));
-    m_session.County = s.text(QStringLiteral("JudetulLab"));
+    m_session.Locality = core::townHallIdentity(s).locality;
+    m_session.County = core::townHallIdentity(s).county;
     m_session.NewRequest();
     m_session.Commands = commands;
     for (const QString &a : attachments) m_session.AddAttachment(a);

@@ -12,6 +12,7 @@
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
+#include "core/TownHallSettings.h"
 #include <QFile>
 #include <QLabel>
 
@@ -56,8 +57,8 @@ QVector<records::ReceiptLine> periodLines(const CashPeriod &p, const QStringList
     return records::select<records::ReceiptLine>(core::dataFile<records::ReceiptLine>(), c.where, c.params, orderBy);
 }
 
-QString townHall() { return core::AdminSettings::instance().text(QStringLiteral("PrimariaLab")); }
-QString accountant() { return core::AdminSettings::instance().text(QStringLiteral("ContabilLab")); }
+QString townHall() { return core::townHallIdentity().name; }
+QString accountant() { return core::townHallIdentity().accountant; }
 
 std::unique_ptr<db::TQuery> openQuery(const QString &sql, const QVector<db::Value> &params)
 {

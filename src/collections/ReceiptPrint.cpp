@@ -10,6 +10,7 @@
 #include "platform/ShellOpen.h"
 #include "reporting/export/TRepPDFDocumentFilter.h"
 #include "reporting/layout/TCustomReport.h"
+#include "core/TownHallSettings.h"
 #include <algorithm>
 
 namespace collections {
@@ -66,10 +67,10 @@ ReceiptLabels FillReceiptLabels(const QVector<ReceiptSummaryRow> &rows)
     QMap<QString, QString> &t = out.text;
     const records::ReceiptLine first = rows.isEmpty() ? records::ReceiptLine{} : rows.first().line;
     const bool person = first.tipf == QLatin1String("F");
-    t["JudC1"] = QStringLiteral("Judetul ") + s.text(QStringLiteral("JudetulLab"));
-    t["LocC1"] = s.text(QStringLiteral("PrimariaLab"));
-    t["CUIC1"] = QStringLiteral("Cod inregistrare fiscala (C.U.I.):") + s.text(QStringLiteral("CUILab"));
-    const QString locality = s.text(QStringLiteral("LocalitateaLab")).toUpper();
+    t["JudC1"] = QStringLiteral("Judetul ") + core::townHallIdentity(s).county;
+    t["LocC1"] = core::townHallIdentity(s).name;
+    t["CUIC1"] = QStringLiteral("Cod inregistrare fiscala (C.U.I.):") + core::townHallIdentity(s).cui;
+    const QString locality = core::townHallIdentity(s).locality.toUpper();
     t["LocCL1"] = locality;
     t["SeriaC1"] = first.seria;
     t["NrC1"] = first.nr ? QString::number(*first.nr) : QString();

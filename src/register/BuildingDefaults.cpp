@@ -2,13 +2,14 @@
 #include "register/BuildingDefaults.h"
 #include "core/AdminSettings.h"
 #include "register/BuildingForm.h"
+#include "core/TownHallSettings.h"
 
 namespace reg {
 
 BuildingDefaults BuildingDefaults::fromSettings()
 {
     const core::AdminSettings &s = core::AdminSettings::instance();
-    return {s.text(QStringLiteral("ComboBox2")), RankIndex(s.text(QStringLiteral("ComboBox3")))};
+    return {core::registerDefaults(s).zone, RankIndex(core::registerDefaults(s).rank)};
 }
 
 } // namespace reg

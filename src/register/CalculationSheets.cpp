@@ -10,6 +10,7 @@
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "register/TGospodarii.h"
+#include "core/TownHallSettings.h"
 #include <QLabel>
 
 namespace reg {
@@ -99,7 +100,7 @@ QString CalculationSheets::LandOutside(TGospodarii &g)
 QString CalculationSheets::Vehicles(qint64 idgos, const QString &rol, const QString &upperName)
 {
     TExpXLSOLE &x = openSheet(QStringLiteral("FISACALCAUTO"), QStringLiteral("FisaCalcAuto"), true);
-    x.ReplaceAll(QStringLiteral("[UAT]"), core::AdminSettings::instance().text(QStringLiteral("PrimariaLab")));
+    x.ReplaceAll(QStringLiteral("[UAT]"), core::townHallIdentity().name);
     x.ReplaceAll(QStringLiteral("[ANUL]"), core::FiscalYear);
     x.ReplaceAll(QStringLiteral("[ROL]"), rol);
     x.ReplaceAll(QStringLiteral("[NUMEP]"), upperName);

@@ -9,6 +9,7 @@
 #include "platform/Dates.h"
 #include "register/TFClasificare.h"
 #include "widgets/NumericF.h"
+#include "core/TownHallSettings.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -207,7 +208,7 @@ void TAddImpozit::Prepare()
     DINDATA->setDate(platform::Clock::today());
     for (widgets::TNumericF *n : {Supraf3, Supraf4, Capac, BucE}) n->setText(QStringLiteral("0"));
     const int zone = qMax(0, int(QStringList({"A", "B", "C", "D"})
-                                     .indexOf(core::AdminSettings::instance().text(QStringLiteral("ComboBox2")))));
+                                     .indexOf(core::registerDefaults().zone)));
     Zona3->setCurrentIndex(zone);
     Zona4->setCurrentIndex(zone);
 }

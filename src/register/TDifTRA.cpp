@@ -15,6 +15,7 @@
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "widgets/NumericEdit.h"
+#include "core/TownHallSettings.h"
 #include <QFile>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -219,7 +220,7 @@ void TDifTRA::Button2Click()
 void CompareLandWithRegister(QWidget *parent)
 {
     const core::AdminSettings &s = core::AdminSettings::instance();
-    LandComparison comparison({core::folders().data, s.text(QStringLiteral("CaleRA")), core::FiscalYear.toInt(), s.text(QStringLiteral("ComboBox2"))});
+    LandComparison comparison({core::folders().data, core::agriculturalRegisterFolder(s), core::FiscalYear.toInt(), core::registerDefaults(s).zone});
     const QString problem = comparison.checkFolder();
     if (!problem.isEmpty()) {
         TErori::ShowMessageBox(QStringLiteral("Compara terenuri"), problem, MsgKind::Error, MsgButton::OK);

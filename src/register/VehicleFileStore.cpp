@@ -10,6 +10,7 @@
 #include "data/records/RowIO.h"
 #include "documents/RTFReplace.h"
 #include "platform/Dates.h"
+#include "core/TownHallSettings.h"
 #include <QFileInfo>
 
 namespace reg {
@@ -59,13 +60,13 @@ QVector<std::pair<QString, QString>> VehicleFileStore::MinutesPairs(Minutes whic
     if (!owners.isEmpty()) owner = owners.first();
     const core::AdminSettings &s = core::AdminSettings::instance();
     QVector<std::pair<QString, QString>> p = {
-        {"[UAT]", s.text(QStringLiteral("PrimariaLab"))},
-        {"[CUI]", s.text(QStringLiteral("CUILab"))},
+        {"[UAT]", core::townHallIdentity(s).name},
+        {"[CUI]", core::townHallIdentity(s).cui},
         {"[NR]", optText(in ? f.pvInNr : f.pvOutNr)},
         {"[DATA]", dayText(in ? f.dataIn : f.dataOut)},
         {"[NUMEP]", owner.numep},
-        {"[JUDET]", s.text(QStringLiteral("JudetulLab"))},
-        {"[LOCALITATEA]", s.text(QStringLiteral("LocalitateaLab"))},
+        {"[JUDET]", core::townHallIdentity(s).county},
+        {"[LOCALITATEA]", core::townHallIdentity(s).locality},
         {"[SATUL]", owner.satul},
         {"[ADRESA]", core::FormatAddress(owner.strada, owner.adresa)},
         {"[CNP]", owner.cnp},

@@ -3,6 +3,7 @@
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
+#include "core/TownHallSettings.h"
 #include "support/TestSupport.h"
 #include <QSet>
 #include <gtest/gtest.h>
@@ -105,3 +106,27 @@ TEST(AdminSettings, SaveChecksAndInflationRule)
 }
 
 } // namespace
+
+TEST(AdminSettings, TypedValuesOfTheTownHallAndTheRegister)
+{
+    core::AdminSettings s;
+    s.setTypedText("PrimariaLab", "PRIMARIA BIRLOVA");
+    s.setTypedText("LocalitateaLab", "Birlova");
+    s.setTypedText("CUILab", "4217823");
+    s.setTypedText("PrimarLab", "ION POPA");
+    s.setTypedText("ContabilLab", "ANA DAN");
+    s.setTypedText("ComboBox2", "C");
+    s.setTypedText("ComboBox3", "II");
+    const core::TownHallIdentity id = core::townHallIdentity(s);
+    EXPECT_EQ(id.name, "PRIMARIA BIRLOVA");
+    EXPECT_EQ(id.locality, "Birlova");
+    EXPECT_EQ(id.cui, "4217823");
+    EXPECT_EQ(id.mayor, "ION POPA");
+    EXPECT_EQ(id.accountant, "ANA DAN");
+    EXPECT_EQ(core::registerDefaults(s).zone, "C");
+    EXPECT_EQ(core::registerDefaults(s).rank, "II");
+    // The folder label shows "-" until one is chosen.
+    EXPECT_EQ(core::agriculturalRegisterFolder(s), "");
+    s.setTypedText("CaleRA", "/srv/ra");
+    EXPECT_EQ(core::agriculturalRegisterFolder(s), "/srv/ra");
+}

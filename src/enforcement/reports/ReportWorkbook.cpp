@@ -8,6 +8,7 @@
 #include "enforcement/SheetLimit.h"
 #include "platform/Resources.h"
 #include "platform/db/dataset/TQuery.h"
+#include "core/TownHallSettings.h"
 
 namespace enforcement::reports {
 
@@ -55,12 +56,12 @@ void FillDetailRows(TExportXLSModel &xls, db::TQuery &query)
 
 QString LocalityText(bool villageChosen, const QString &village)
 {
-    return villageChosen ? village : core::AdminSettings::instance().text(QStringLiteral("LocalitateaLab"));
+    return villageChosen ? village : core::townHallIdentity().locality;
 }
 
 QString TownHallName()
 {
-    return core::AdminSettings::instance().text(QStringLiteral("PrimariaLab"));
+    return core::townHallIdentity().name;
 }
 
 } // namespace enforcement::reports

@@ -1,0 +1,32 @@
+// The typed administration values.
+#include "core/TownHallSettings.h"
+#include "core/AdminSettings.h"
+
+namespace core {
+
+TownHallIdentity townHallIdentity(const AdminSettings &s)
+{
+    return {s.text(QStringLiteral("PrimariaLab")), s.text(QStringLiteral("LocalitateaLab")),
+            s.text(QStringLiteral("CUILab")),      s.text(QStringLiteral("JudetulLab")),
+            s.text(QStringLiteral("PrimarLab")),   s.text(QStringLiteral("ContabilLab"))};
+}
+
+TownHallIdentity townHallIdentity() { return townHallIdentity(AdminSettings::instance()); }
+
+RegisterDefaults registerDefaults(const AdminSettings &s)
+{
+    return {s.text(QStringLiteral("ComboBox2")), s.text(QStringLiteral("ComboBox3"))};
+}
+
+RegisterDefaults registerDefaults() { return registerDefaults(AdminSettings::instance()); }
+
+QString agriculturalRegisterFolder(const AdminSettings &s)
+{
+    // The label shows "-" until a folder is chosen.
+    const QString path = s.text(QStringLiteral("CaleRA")).trimmed();
+    return path == QLatin1String("-") ? QString() : path;
+}
+
+QString agriculturalRegisterFolder() { return agriculturalRegisterFolder(AdminSettings::instance()); }
+
+} // namespace core
