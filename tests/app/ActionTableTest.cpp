@@ -8,6 +8,7 @@
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
 #include "enforcement/reports/EnforcementActions.h"
+#include "enforcement/reports/ListActions.h"
 #include "register/RegisterActions.h"
 #include "register/TGospodarii.h"
 #include <QPushButton>
@@ -15,7 +16,7 @@
 
 namespace {
 
-enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement };
+enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement, Lists };
 
 void installOwn(Owner owner, core::MainActions &table)
 {
@@ -26,6 +27,7 @@ void installOwn(Owner owner, core::MainActions &table)
     case Owner::Collections: collections::installCollectionsActions(table); break;
     case Owner::Admin: admin::installAdminActions(table); break;
     case Owner::Enforcement: enforcement::installEnforcementActions(table); break;
+    case Owner::Lists: enforcement::installListActions(table); break;
     }
 }
 
@@ -72,6 +74,8 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"BordDetClick", Owner::Enforcement},
         {"CentrBordClick", Owner::Enforcement},
         {"Listacompleta1Click", Owner::Enforcement},
+        {"ModelEdit", Owner::Lists},
+        {"RefaModel", Owner::Lists},
     };
     core::MainActions all;
     app::installMainActions(all);

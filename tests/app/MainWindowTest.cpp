@@ -160,6 +160,10 @@ TEST_F(MainWindow, EveryItemDispatchesOrSaysItIsNotAvailable)
     // Every item reaches an action or the box, never nothing.
     for (const MenuNode *n : items) {
         SCOPED_TRACE(n->caption.toStdString());
+        // Every template entry names its file.
+        if (n->handler == "ModelEdit" || n->handler == "RefaModel") {
+            EXPECT_FALSE(n->argument.isEmpty());
+        }
         const int before = boxes.calls().size();
         const bool has = MainActions::instance().has(n->handler);
         if (!has) {
