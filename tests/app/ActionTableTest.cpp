@@ -76,6 +76,13 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"Listacompleta1Click", Owner::Enforcement},
         {"ModelEdit", Owner::Lists},
         {"RefaModel", Owner::Lists},
+        {"ListaAuto1Click", Owner::Lists},
+        {"ScutiriVeterani1Click", Owner::Lists},
+        {"Autopeste12tCJ1Click", Owner::Lists},
+        {"Fizice1Click", Owner::Lists},
+        {"Listanumarpersoane1Click", Owner::Lists},
+        {"ListeazaBorderouinstiintari1Click", Owner::Lists},
+        {"ListareBorderousomatii1Click", Owner::Lists},
     };
     core::MainActions all;
     app::installMainActions(all);

@@ -4,7 +4,11 @@
 #include "core/AppState.h"
 #include "core/MainActions.h"
 #include "enforcement/TFInstiintari.h"
+#include "core/ui/TFAlegePerioada.h"
+#include "core/ui/TSelSat.h"
 #include "enforcement/documents/TemplateEditing.h"
+#include "enforcement/reports/SimpleLists.h"
+#include <QComboBox>
 
 namespace enforcement {
 
@@ -16,6 +20,30 @@ void installListActions(core::MainActions &a)
     });
     a.set(QStringLiteral("RefaModel"), [](core::MainActionContext &c) {
         RestoreTemplate(core::folders().data, c.argument);
+    });
+
+    // The simple lists.
+    using namespace reports;
+    a.set(QStringLiteral("ListaAuto1Click"), [](core::MainActionContext &) { ReportVehicleList(TFInstiintari::instance()); });
+    a.set(QStringLiteral("ScutiriVeterani1Click"),
+          [](core::MainActionContext &) { ReportExemptions(TFInstiintari::instance()); });
+    a.set(QStringLiteral("Autopeste12tCJ1Click"),
+          [](core::MainActionContext &) { ReportHeavyVehicles(TFInstiintari::instance()); });
+    a.set(QStringLiteral("Fizice1Click"), [](core::MainActionContext &c) {
+        ReportPersons(TFInstiintari::instance(), c.argument == QLatin1String("Juridice"));
+    });
+    a.set(QStringLiteral("Listanumarpersoane1Click"), [](core::MainActionContext &c) {
+        core::TSelSat &picker = core::TSelSat::instance(c.window);
+        if (!picker.Execute(QStringLiteral("Lista ROL-uri - numar de persoane"))) return;
+        ReportPersonCount(TFInstiintari::instance(), picker.Localit->currentIndex(), picker.Localit->currentText());
+    });
+    a.set(QStringLiteral("ListeazaBorderouinstiintari1Click"), [](core::MainActionContext &) {
+        core::TFAlegePerioada &period = core::TFAlegePerioada::instance();
+        if (period.Execute(false)) ReportNoticeDispatch(TFInstiintari::instance(), period.from(), period.to());
+    });
+    a.set(QStringLiteral("ListareBorderousomatii1Click"), [](core::MainActionContext &) {
+        core::TFAlegePerioada &period = core::TFAlegePerioada::instance();
+        if (period.Execute(false)) ReportSummonsDispatch(TFInstiintari::instance(), period.from(), period.to());
     });
 }
 
