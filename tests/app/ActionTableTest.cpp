@@ -83,6 +83,8 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"Listanumarpersoane1Click", Owner::Lists},
         {"ListeazaBorderouinstiintari1Click", Owner::Lists},
         {"ListareBorderousomatii1Click", Owner::Lists},
+        {"TEMiscClick", Owner::Lists},
+        {"NeevPFClick", Owner::Lists},
     };
     core::MainActions all;
     app::installMainActions(all);

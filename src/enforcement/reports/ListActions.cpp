@@ -7,7 +7,9 @@
 #include "core/ui/TFAlegePerioada.h"
 #include "core/ui/TSelSat.h"
 #include "enforcement/documents/TemplateEditing.h"
+#include "enforcement/reports/LandMovements.h"
 #include "enforcement/reports/SimpleLists.h"
+#include "enforcement/reports/UnvaluedBuildings.h"
 #include <QComboBox>
 
 namespace enforcement {
@@ -44,6 +46,15 @@ void installListActions(core::MainActions &a)
     a.set(QStringLiteral("ListareBorderousomatii1Click"), [](core::MainActionContext &) {
         core::TFAlegePerioada &period = core::TFAlegePerioada::instance();
         if (period.Execute(false)) ReportSummonsDispatch(TFInstiintari::instance(), period.from(), period.to());
+    });
+
+    // Land movements; unvalued buildings of persons ("1") or companies ("2").
+    a.set(QStringLiteral("TEMiscClick"), [](core::MainActionContext &) {
+        core::TFAlegePerioada &period = core::TFAlegePerioada::instance();
+        if (period.Execute(false)) ReportLandMovements(TFInstiintari::instance(), period.from(), period.to());
+    });
+    a.set(QStringLiteral("NeevPFClick"), [](core::MainActionContext &c) {
+        ReportUnvaluedBuildings(TFInstiintari::instance(), c.argument != QLatin1String("2"));
     });
 }
 

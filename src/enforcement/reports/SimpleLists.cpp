@@ -47,7 +47,7 @@ void RegisterListTemplates()
     static bool done = false;
     if (done) return;
     done = true;
-    for (const char *id : {"ListaAuto", "Scutiri", "Peste12", "ListaPers", "NrPers"})
+    for (const char *id : {"ListaAuto", "Scutiri", "Peste12", "ListaPers", "NrPers", "TE", "NeCladiri"})
         platform::Resources::add(QLatin1String(id), QStringLiteral("MODEL"),
                                  QStringLiteral(":/templates/") + QLatin1String(id) + QStringLiteral(".xls"));
 }

@@ -10,7 +10,8 @@ class TFInstiintari;
 
 namespace enforcement::reports {
 
-// Registers the templates of the simple lists (id, "MODEL") once.
+// Registers the templates of the simple lists, the land movements and the
+// unvalued buildings (id, "MODEL") once.
 void RegisterListTemplates();
 
 // "Lista Auto": every vehicle file with its owner.
