@@ -74,6 +74,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"BordDetClick", Owner::Enforcement},
         {"CentrBordClick", Owner::Enforcement},
         {"Listacompleta1Click", Owner::Enforcement},
+        {"Declaratiideimpunere1Click", Owner::Lists},
         {"ModelEdit", Owner::Lists},
         {"RefaModel", Owner::Lists},
         {"ListaAuto1Click", Owner::Lists},

@@ -6,6 +6,8 @@
 #include "enforcement/TFInstiintari.h"
 #include "core/ui/TFAlegePerioada.h"
 #include "core/ui/TSelSat.h"
+#include "enforcement/documents/TSelROL.h"
+#include "enforcement/documents/TaxDeclarations.h"
 #include "enforcement/documents/TemplateEditing.h"
 #include "enforcement/reports/LandMovements.h"
 #include "enforcement/reports/SimpleLists.h"
@@ -16,6 +18,11 @@ namespace enforcement {
 
 void installListActions(core::MainActions &a)
 {
+    a.set(QStringLiteral("Declaratiideimpunere1Click"), [](core::MainActionContext &) {
+        TSelROL &dialog = TSelROL::instance();
+        if (dialog.Execute(QStringLiteral("Declaratii de impunere")))
+            MakeTaxDeclarations(TFInstiintari::instance(), dialog.choice());
+    });
     // Utilitare > Modele listare - Editare: the item's argument names the file.
     a.set(QStringLiteral("ModelEdit"), [](core::MainActionContext &c) {
         EditTemplate(TFInstiintari::instance(), core::folders().data, c.argument);
