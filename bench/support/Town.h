@@ -17,6 +17,11 @@ struct TownSize {
     // and the budget accounts of the groups (CODCL.dbf). Off by default.
     int inYearDebitsPerTaxpayer = 0;
     bool accounts = false;
+    // Enforcement lists: vehicle entry and exit days, building evaluation
+    // dates, land purchases and sales among the in-year debits, exemptions,
+    // payment notes and summonses of CASIER1; drawn from their own random
+    // stream after everything else. Off by default.
+    bool listData = false;
 };
 
 // Fills dataFolder (created when missing) with the town's tables and
