@@ -18,6 +18,7 @@
 #include "support/LibreOfficeCache.h"
 #include "widgets/NumericF.h"
 #include <QComboBox>
+#include <QTest>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -212,6 +213,17 @@ TEST_F(Declarations, LinesPastTheFormAreNamedButCounted)
     EXPECT_TRUE(rtf.contains(QRegularExpression("\\b32\\b"))) << "the total counts every line";
 }
 
+TEST_F(Declarations, AMissingTemplateIsNamedAndNothingIsWritten)
+{
+    const qint64 f = addTaxpayer("Firma", "6", "Vale", "JURIDICA");
+    balance(f, "Impozit pe cladiri", 10);
+    QFile::remove(core::dataFile("DeclImpPJ.rtf"));
+    const auto run = enforcement::MakeTaxDeclarations(w, choice(1, 0, 0, true));
+    EXPECT_EQ(run.written, 0);
+    EXPECT_TRUE(opened.opened().isEmpty());
+    EXPECT_TRUE(boxes.last().text.contains("DeclImpPJ.rtf")) << boxes.last().text.toStdString();
+}
+
 TEST_F(Declarations, TheDialogRefusesABadIntervalOrActNumber)
 {
     enforcement::TSelROL d;
@@ -231,6 +243,13 @@ TEST_F(Declarations, TheDialogRefusesABadIntervalOrActNumber)
         EXPECT_EQ(problems.calls().size(), before + (c.ok ? 0 : 1));
         EXPECT_EQ(c.ok ? QString() : problems.calls().last().text, c.problem);
     }
+    // Enter in the act number chooses at once.
+    d.Prepare("Declaratii de impunere");
+    d.show();
+    d.NrAct->setFocus();
+    QTest::keyClick(d.NrAct, Qt::Key_Return);
+    EXPECT_TRUE(d.result());
+    EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.windowTitle(), "Declaratii de impunere");
     EXPECT_EQ(d.SatulX->itemText(0), " * indiferent *");
     EXPECT_EQ(d.choice().firstAct, 100);

@@ -38,6 +38,7 @@ public:
     // "&Am ales": "Interval incorect!" at ROL0 when the end is below the
     // start, "Numar incorect!" at NrAct when it is 0; otherwise accepted.
     bool confirm();
+    bool result() const { return m_result; }
     DeclarationChoice choice() const;
 
     QLabel *Label1 = nullptr;
