@@ -143,6 +143,75 @@ void enforcementExemptions(const QString &dataFolder, int n)
             .append();
 }
 
+// The data of the enforcement lists, from a random stream of its own so that
+// the rest of the town stays as it was.
+void addListData(const QString &dataFolder, const TownSize &size)
+{
+    std::mt19937 rng(2125);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    db::Engine::global().closeAll();
+    {
+        auto a = db::DbfTable::open(QDir(dataFolder).filePath("AutoDet.dbf"), db::OpenMode::Exclusive);
+        const int in = a->fieldIndex("DataIn"), out = a->fieldIndex("DataOut");
+        a->beginWrite();
+        for (int r = 0; r < a->recordCount(); ++r) {
+            a->update(r, in, Value::fromNumber(40000 + pick(4000)));
+            a->update(r, out, Value::fromNumber(pick(5) ? 0 : 44000 + pick(500)));
+        }
+        a->commitWrite();
+    }
+    {
+        auto b = db::DbfTable::open(QDir(dataFolder).filePath("Pag2.dbf"), db::OpenMode::Exclusive);
+        const int eval = b->fieldIndex("DATAEVAL");
+        b->beginWrite();
+        for (int r = 0; r < b->recordCount(); ++r)
+            b->update(r, eval, Value::fromDate(QDate(2005 + pick(17), 1 + pick(12), 1)));
+        b->commitWrite();
+    }
+    {
+        const QString path = QDir(dataFolder).filePath("Debit.dbf");
+        if (!QFile::exists(path)) Filler(dataFolder, "Debit.dbf");
+        db::Engine::global().closeAll();
+        auto d = db::DbfTable::open(path, db::OpenMode::Exclusive);
+        const char *const land[] = {"Teren arabil", "Vie pe rod", "Pasuni - fanete", "Padure", "Livada",
+                                    "Curti-constructii"};
+        QVector<Value> row(d->fields().size());
+        auto set = [&](const char *c, const Value &v) { row[d->fieldIndex(QLatin1String(c))] = v; };
+        d->beginWrite();
+        int next = 1000000;
+        for (int i = 10; i <= size.taxpayers; i += 10) {
+            row.fill(Value::null());
+            const QDate on(2022, 1 + pick(10), 1 + pick(28));
+            set("IDDEB", Value::fromNumber(next));
+            set("IDGOS", Value::fromNumber(i));
+            set("GRUPA", Value::fromText(pick(2) ? "Impozit pe teren intravilan" : "Impozit pe teren extravilan"));
+            set("DOCJUS", Value::fromText(QStringLiteral("Contract %1").arg(next)));
+            set("NR", Value::fromNumber(next++));
+            set("CATEG", Value::fromText(pick(2) ? "Cumparare" : "Vanzare"));
+            set("DENUM", Value::fromText(QLatin1String(land[pick(6)])));
+            set("DINDATA", Value::fromDate(on));
+            set("VAL1", Value::fromText(QString::number(pick(50000) / 10000.0)));
+            d->append(row);
+        }
+        d->commitWrite();
+    }
+    {
+        Filler v(dataFolder, "ScVeterani.dbf");
+        for (int i = 20, id = 1; i <= size.taxpayers; i += 20, ++id)
+            v.num(0, id).num(1, i).num(2, pick(500)).num(3, pick(50)).num(4, pick(50)).num(5, pick(200)).num(6, pick(50))
+                .append();
+    }
+    for (const char *file : {"Instiintari.dbf", "Somatii.dbf"}) {
+        Filler t(dataFolder, file);
+        const int id = 0, gos = t.col("IDGOS"), nr = t.col("NR"), din = t.col("DINDATA"), rol = t.col("ROL"),
+                  nume = t.col("NUMEP"), adr = t.col("ADRESA"), op = t.col("OPERAT");
+        for (int i = 4, k = 1; i <= size.taxpayers; i += 4, ++k)
+            t.num(id, k).num(gos, i).num(nr, k).date(din, QDate(2022, 1 + pick(12), 1 + pick(28)))
+                .text(rol, QString::number(1000 + i)).text(nume, QStringLiteral("CONTRIBUABIL %1").arg(i))
+                .text(adr, QStringLiteral("Nr. %1").arg(pick(200))).text(op, "CASIER1").append();
+    }
+}
+
 } // namespace
 
 void makeTown(const QString &dataFolder, const TownSize &size)
@@ -266,6 +335,7 @@ void makeTown(const QString &dataFolder, const TownSize &size)
     if (size.cashRowsPerDay > 0) makeCashRows(dataFolder, size.cashRowsPerDay);
     if (size.inYearDebitsPerTaxpayer > 0) addInYearDebits(dataFolder, size, rng);
     if (size.accounts) addAccounts(dataFolder);
+    if (size.listData) addListData(dataFolder, size);
     QFile set(QDir(dataFolder).filePath("Birlova.set"));
     if (set.open(QIODevice::WriteOnly))
         set.write("[CONST]\r\nVER22=1.0021\r\n[SERVER]\r\nIDGOS=1\r\n");

@@ -24,6 +24,11 @@ struct TownSize {
     // Vehicle files take types of the vehicle dialog's list (the property
     // XML reports only those); off: every file is "AUTOTURISM".
     bool listedVehicleTypes = false;
+    // Enforcement lists: vehicle entry and exit days, building evaluation
+    // dates, land purchases and sales among the in-year debits, exemptions,
+    // payment notes and summonses of CASIER1; drawn from their own random
+    // stream after everything else. Off by default.
+    bool listData = false;
 };
 
 // Fills dataFolder (created when missing) with the town's tables and

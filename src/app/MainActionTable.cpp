@@ -11,6 +11,7 @@
 #include "collections/CollectionsActions.h"
 #include "core/MainActions.h"
 #include "enforcement/reports/EnforcementActions.h"
+#include "enforcement/reports/ListActions.h"
 #include "register/RegisterActions.h"
 
 namespace app {
@@ -51,6 +52,7 @@ void installMainActions(MainActions &a)
     collections::installCollectionsActions(a);
     admin::installAdminActions(a);
     enforcement::installEnforcementActions(a);
+    enforcement::installListActions(a);
 }
 
 } // namespace app

@@ -62,8 +62,6 @@ const QList<MenuNode> &MainMenus::utilitare()
              sub("Model Certificat Fiscal",
                  {sub("Persoane fizice", editRestore("CFiscal4.rtf")),
                   sub("Persoane juridice", editRestore("CFiscalPJ.rtf"))}),
-             item("Model Adresa de infiintare poprire", "ModelEdit"),
-             item("Model Aferent Adresa de infiintare poprire", "ModelEdit"),
              item("Model Confirmarea de primire a debitelor", "ModelEdit", "ConfirmareD.rtf"),
              item("Model Lista plati - Registrul de casa", "ModelEdit", "ListPlat.xls"),
              item("Model Registru de casa", "ModelEdit", "RegCasa.xls"),

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -119,20 +120,63 @@ void TRTFReplace::AddPair(const QString &key, const QString &value)
 {
     m_keys << key;
     m_values << escapeValue(value);
+    m_indexBuilt = false;
 }
 
 void TRTFReplace::ClearPairs()
 {
     m_keys.clear();
     m_values.clear();
+    m_indexBuilt = false;
+}
+
+void TRTFReplace::buildIndex()
+{
+    m_runStarts.clear();
+    m_keyLengths.clear();
+    m_firstChars.clear();
+    for (int n = 0; n < m_keys.size(); ++n) {
+        const QString &key = m_keys[n];
+        if (key.isEmpty() || (n > 0 && m_keys[n - 1] == key)) continue;
+        const QString folded = key.toCaseFolded();
+        m_runStarts[folded] << n;
+        if (!m_keyLengths.contains(folded.size())) m_keyLengths << int(folded.size());
+        if (!m_firstChars.contains(folded[0])) m_firstChars += folded[0];
+    }
+    m_indexBuilt = true;
+}
+
+void TRTFReplace::findKeys(const QString &text, int after, QVector<int> &out)
+{
+    if (!m_indexBuilt) buildIndex();
+    if (m_runStarts.isEmpty()) return;
+    const QString folded = text.toCaseFolded();
+    const qsizetype size = folded.size();
+    const qsizetype before = out.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!m_firstChars.contains(folded[i])) continue;
+        for (int length : m_keyLengths) {
+            if (i + length > size) continue;
+            const auto it = m_runStarts.constFind(folded.mid(i, length));
+            if (it == m_runStarts.constEnd()) continue;
+            for (int n : *it)
+                if (n > after && !out.contains(n)) out << n;
+        }
+    }
+    if (out.size() > before) std::sort(out.begin(), out.end());
 }
 
 QString TRTFReplace::replaceLine(QString line)
 {
+    // The pairs are tried in order, as if every run of equal keys were tried
+    // in turn; a key that is not in the line changes nothing, so only the
+    // keys found in it (or in a value inserted before it) are tried.
     bool anyKey = false;
-    for (int n = 0; n < m_keys.size(); ++n) {
-        const QString &key = m_keys[n];
-        if (key.isEmpty()) continue;
+    QVector<int> keys;
+    findKeys(line, -1, keys);
+    for (int k = 0; k < keys.size(); ++k) {
+        int n = keys[k];
+        const QString key = m_keys[n];
         int lastOfRun = n;
         qsizetype from = 0;
         for (;;) {
@@ -147,6 +191,8 @@ QString TRTFReplace::replaceLine(QString line)
             if (written.size() > 4 && written == written.toUpper()) value = value.toUpper();
             if (value.isEmpty()) value = QStringLiteral("..........");
             line.replace(at, key.size(), value);
+            // A value may hold a later key, which is then replaced in turn.
+            findKeys(value, n, keys);
             // Continue after the inserted value, so a value holding its own
             // key is never replaced again.
             from = at + value.size();
@@ -163,6 +209,7 @@ QString TRTFReplace::replaceLine(QString line)
         int end = n;
         while (end + 1 < m_keys.size() && m_keys[end + 1] == key) ++end;
         n = qMax(lastOfRun, end);
+        while (k + 1 < keys.size() && keys[k + 1] <= n) ++k;
     }
     if (!anyKey) m_rowCursor = -1;
     return line;

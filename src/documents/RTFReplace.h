@@ -4,6 +4,8 @@
 // Files are Windows-1250 text; each placeholder stands on one line.
 #pragma once
 #include <QByteArray>
+#include <QHash>
+#include <QVector>
 #include <QString>
 #include <QStringList>
 
@@ -37,10 +39,21 @@ public:
 
 private:
     QString replaceLine(QString line);
+    // The first pair of each run of equal keys whose key occurs in the text
+    // (found through an index of the keys, so a line costs the same however
+    // many pairs there are), added to `out` in pair order.
+    void findKeys(const QString &text, int after, QVector<int> &out);
+    void buildIndex();
     QStringList readTemplate() const;
     void appendLines(const QStringList &lines);
     void writeLines(const QStringList &lines);
 
     QStringList m_keys, m_values;
     int m_rowCursor = -1;
+    // Case-folded key -> the first pair of each run of that key; the
+    // distinct key lengths; the case-folded first characters of the keys.
+    QHash<QString, QVector<int>> m_runStarts;
+    QVector<int> m_keyLengths;
+    QString m_firstChars;
+    bool m_indexBuilt = false;
 };

@@ -8,6 +8,7 @@
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
 #include "enforcement/reports/EnforcementActions.h"
+#include "enforcement/reports/ListActions.h"
 #include "register/RegisterActions.h"
 #include "register/TGospodarii.h"
 #include <QPushButton>
@@ -15,7 +16,7 @@
 
 namespace {
 
-enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement };
+enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement, Lists };
 
 void installOwn(Owner owner, core::MainActions &table)
 {
@@ -26,6 +27,7 @@ void installOwn(Owner owner, core::MainActions &table)
     case Owner::Collections: collections::installCollectionsActions(table); break;
     case Owner::Admin: admin::installAdminActions(table); break;
     case Owner::Enforcement: enforcement::installEnforcementActions(table); break;
+    case Owner::Lists: enforcement::installListActions(table); break;
     }
 }
 
@@ -76,6 +78,18 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"Listacompleta1Click", Owner::Enforcement},
         {"ImportPreviousYear", Owner::Admin},
         {"XMLRizevaZuzANAF1Click", Owner::Admin},
+        {"Declaratiideimpunere1Click", Owner::Lists},
+        {"ModelEdit", Owner::Lists},
+        {"RefaModel", Owner::Lists},
+        {"ListaAuto1Click", Owner::Lists},
+        {"ScutiriVeterani1Click", Owner::Lists},
+        {"Autopeste12tCJ1Click", Owner::Lists},
+        {"Fizice1Click", Owner::Lists},
+        {"Listanumarpersoane1Click", Owner::Lists},
+        {"ListeazaBorderouinstiintari1Click", Owner::Lists},
+        {"ListareBorderousomatii1Click", Owner::Lists},
+        {"TEMiscClick", Owner::Lists},
+        {"NeevPFClick", Owner::Lists},
     };
     core::MainActions all;
     app::installMainActions(all);

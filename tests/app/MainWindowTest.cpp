@@ -146,9 +146,9 @@ TEST_F(MainWindow, EveryItemDispatchesOrSaysItIsNotAvailable)
     EXPECT_EQ(form.findItem("ListaInc2")->text(), "Pe conturi la 01.01.2022");
     // An item whose window is not built yet.
     boxes.setAnswers({mrOk});
-    form.findItem("TEMiscClick")->trigger();
+    form.findItem("Situatiaexecutarilorsilite1Click")->trigger();
     ASSERT_EQ(boxes.calls().size(), 1);
-    EXPECT_EQ(boxes.last().heading, "Terenuri Intrari-Iesiri");
+    EXPECT_EQ(boxes.last().heading, "Situatia executarilor silite");
     EXPECT_TRUE(boxes.last().text.contains("nu este disponibila in aceasta versiune"));
     // A registered item gets its caption and argument.
     QStringList seen;
@@ -160,6 +160,10 @@ TEST_F(MainWindow, EveryItemDispatchesOrSaysItIsNotAvailable)
     // Every item reaches an action or the box, never nothing.
     for (const MenuNode *n : items) {
         SCOPED_TRACE(n->caption.toStdString());
+        // Every template entry names its file.
+        if (n->handler == "ModelEdit" || n->handler == "RefaModel") {
+            EXPECT_FALSE(n->argument.isEmpty());
+        }
         const int before = boxes.calls().size();
         const bool has = MainActions::instance().has(n->handler);
         if (!has) {

@@ -55,6 +55,12 @@ TEST(RTFReplace, ReplacementRules)
         {{{"[Cnp]", "x{y}"}, {"[NUMEP]", "\u0218TEF\u0162"}}, "Contribuabil: \\'AATEF\\'DE CNP x(y)\\par"},
         // Short placeholders never upper-case; a value holding its key is not replaced again.
         {{{"[Judet]", "cluj [Judet]"}}, "\\pard\\plain\\f0\\fs24 Primaria [COMUNA] judetul cluj [Judet]\\par"},
+        // A value holding a later key has it replaced in turn; an earlier key stays.
+        {{{"[COMUNA]", "X"}, {"[Judet]", "[COMUNA] si [Cnp]"}, {"[Cnp]", "7"}},
+         "\\pard\\plain\\f0\\fs24 Primaria X judetul [COMUNA] si 7\\par"},
+        // Among many pairs only the line's own keys count.
+        {{{"[K1]", "a"}, {"[K2]", "b"}, {"[K3]", "c"}, {"[K4]", "d"}, {"[numep]", "Ana"}, {"[K5]", "e"}},
+         "Contribuabil: ANA CNP [Cnp]\\par"},
     };
     for (const auto &k : cases) {
         const QStringList lines = fill(dir.path(), k.pairs);

@@ -10,7 +10,7 @@
 #include "register/TAddZonaF.h"
 #include "register/TFAddCODCL.h"
 #include "register/TFClasificare.h"
-#include "register/TSelSat.h"
+#include "core/ui/TSelSat.h"
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -187,15 +187,15 @@ TEST_F(Nomenclators, LocalityChooserListsEveryLocalityAfterIndifferent)
     addTaxpayer("A", "1", "SAT NOU");
     addTaxpayer("B", "2", "BIRLOVA");
     addTaxpayer("C", "3", "BIRLOVA");
-    TSelSat &d = TSelSat::instance();
+    core::TSelSat &d = core::TSelSat::instance();
     d.BeforeShow("Lista ROL-uri - numar de persoane");
     QStringList items;
     for (int i = 0; i < d.Localit->count(); ++i) items << d.Localit->itemText(i);
     EXPECT_EQ(items, QStringList({"* indiferent *", "BIRLOVA", "SAT NOU"}));
     EXPECT_EQ(d.Localit->currentIndex(), 0);
-    QTimer::singleShot(0, [] { TSelSat::instance().MemoBut->click(); });
+    QTimer::singleShot(0, [] { core::TSelSat::instance().MemoBut->click(); });
     EXPECT_TRUE(d.Execute("Lista ROL-uri - numar de persoane"));
-    QTimer::singleShot(0, [] { TSelSat::instance().CloseBut->click(); });
+    QTimer::singleShot(0, [] { core::TSelSat::instance().CloseBut->click(); });
     EXPECT_FALSE(d.Execute("Lista ROL-uri - numar de persoane"));
 }
 

@@ -130,4 +130,6 @@ bool ReportBuildingRegister(TFInstiintari &w, const RolChoice &c)
     });
 }
 
+QString BuildingDestinationText(int destinatie) { return destination(destinatie); }
+
 } // namespace enforcement::reports

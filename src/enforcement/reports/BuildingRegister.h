@@ -17,4 +17,8 @@ bool ReportBuildingRegister(TFInstiintari &worker, const RolChoice &choice);
 // of the working year.
 bool EvaluatedRecently(const QDate &evaluated, bool naturalPerson, int workingYear);
 
+// The word of a building's DESTINATIE (1 "locuinta" ... 4 "mansrd.neloc."),
+// empty for other values.
+QString BuildingDestinationText(int destinatie);
+
 } // namespace enforcement::reports

@@ -7,7 +7,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-namespace reg {
+namespace core {
 
 class TSelSat : public core::DialogBase {
     Q_OBJECT
@@ -25,4 +25,4 @@ public:
     QPushButton *MemoBut = nullptr, *CloseBut = nullptr;
 };
 
-} // namespace reg
+} // namespace core

@@ -1,5 +1,5 @@
 // The locality chooser.
-#include "register/TSelSat.h"
+#include "core/ui/TSelSat.h"
 #include "core/AppState.h"
 #include "core/ui/FormHelpers.h"
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace reg {
+namespace core {
 
 TSelSat::TSelSat(QWidget *parent) : DialogBase(parent)
 {
@@ -51,4 +51,4 @@ bool TSelSat::Execute(const QString &title)
     return exec() == QDialog::Accepted;
 }
 
-} // namespace reg
+} // namespace core

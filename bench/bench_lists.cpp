@@ -1,0 +1,123 @@
+// The tax declarations and the lists of "Liste si Formulare" on the town
+// (20,000 taxpayers, with vehicle exits, evaluation dates, land purchases
+// and sales, exemptions, notes and summonses added): the declarations of
+// every natural person in one RTF document, each simple list, the land
+// movements of the year and the unvalued buildings. Time per run and the
+// process's peak memory (reset before each benchmark).
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/EditableTemplates.h"
+#include "core/ui/Errori.h"
+#include "data/TableLayouts.h"
+#include "data/TableMaintenance.h"
+#include "enforcement/TFInstiintari.h"
+#include "enforcement/documents/TaxDeclarations.h"
+#include "enforcement/reports/LandMovements.h"
+#include "enforcement/reports/SimpleLists.h"
+#include "enforcement/reports/UnvaluedBuildings.h"
+#include "platform/Clock.h"
+#include "platform/ShellOpen.h"
+#include "platform/db/Engine.h"
+#include "support/BenchSupport.h"
+#include "support/Town.h"
+#include <QDir>
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+namespace rep = enforcement::reports;
+
+void useTown()
+{
+    static const bool done = [] {
+        const QString home = bench::scratchFolder("lists-home");
+        qputenv("BIRLOVA_HOME", QDir(home).filePath("Birlova").toUtf8());
+        qputenv("XDG_CONFIG_HOME", QDir(home).filePath("config").toUtf8());
+        core::initFolders();
+        bench::TownSize size;
+        size.accounts = true;
+        size.listData = true;
+        bench::makeTown(core::folders().data, size);
+        db::Engine::global().closeAll();
+        for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
+        core::EditableTemplates::ExtractMissingTemplates(core::folders().data);
+        core::AdminSettings::instance().resetToDefaults();
+        core::setUserName(QStringLiteral("CASIER1"));
+        platform::Clock::setToday(QDate(2022, 2, 1));
+        return true;
+    }();
+    (void)done;
+}
+
+void resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// Runs one generator per iteration with the shell and the boxes recorded.
+template <typename Run>
+void runList(benchmark::State &state, Run run)
+{
+    useTown();
+    resetPeakMemory();
+    MessageBoxRecorder boxes;
+    platform::OpenRecorder opened;
+    for (auto _ : state) {
+        opened.clear();
+        run();
+        if (opened.opened().size() != 1) state.SkipWithError("nothing was opened");
+        for (const QString &f : opened.opened()) QFile::remove(f);
+    }
+    state.counters["peak_KiB"] = double(bench::peakMemoryKiB());
+}
+
+void BM_Declarations(benchmark::State &state)
+{
+    int written = 0;
+    runList(state, [&] {
+        enforcement::DeclarationChoice c;
+        c.firstAct = 1;
+        written = enforcement::MakeTaxDeclarations(enforcement::TFInstiintari::instance(), c).written;
+    });
+    state.counters["decisions"] = written;
+    state.counters["s_per_decision"] = benchmark::Counter(double(state.iterations()) * written,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Declarations)->Unit(benchmark::kSecond)->Iterations(1);
+
+enforcement::TFInstiintari &w() { return enforcement::TFInstiintari::instance(); }
+
+void BM_VehicleList(benchmark::State &s) { runList(s, [] { rep::ReportVehicleList(w()); }); }
+void BM_Exemptions(benchmark::State &s) { runList(s, [] { rep::ReportExemptions(w()); }); }
+void BM_HeavyVehicles(benchmark::State &s) { runList(s, [] { rep::ReportHeavyVehicles(w()); }); }
+void BM_Persons(benchmark::State &s) { runList(s, [] { rep::ReportPersons(w(), false); }); }
+void BM_PersonCount(benchmark::State &s) { runList(s, [] { rep::ReportPersonCount(w(), 0, "* indiferent *"); }); }
+void BM_NoticeDispatch(benchmark::State &s)
+{
+    runList(s, [] { rep::ReportNoticeDispatch(w(), QDate(2022, 1, 1), QDate(2022, 12, 31)); });
+}
+void BM_SummonsDispatch(benchmark::State &s)
+{
+    runList(s, [] { rep::ReportSummonsDispatch(w(), QDate(2022, 1, 1), QDate(2022, 12, 31)); });
+}
+void BM_LandMovements(benchmark::State &s)
+{
+    runList(s, [] { rep::ReportLandMovements(w(), QDate(2022, 1, 1), QDate(2022, 12, 31)); });
+}
+void BM_UnvaluedBuildings(benchmark::State &s) { runList(s, [] { rep::ReportUnvaluedBuildings(w(), true); }); }
+
+BENCHMARK(BM_VehicleList)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Exemptions)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeavyVehicles)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Persons)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PersonCount)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NoticeDispatch)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SummonsDispatch)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LandMovements)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UnvaluedBuildings)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv) { return bench::runWithApplication(argc, argv, "the town", [] { useTown(); }); }

@@ -1,0 +1,96 @@
+// Land movements: the debits of the period sorted into the scratch table RTE
+// one by one, then listed through template TE.
+#include "enforcement/reports/LandMovements.h"
+#include "core/ui/Contor.h"
+#include "documents/ExportXLSModel.h"
+#include "enforcement/ReportGuard.h"
+#include "enforcement/TFInstiintari.h"
+#include "enforcement/reports/ReportWorkbook.h"
+#include "enforcement/reports/SimpleLists.h"
+#include "widgets/StepProgressBar.h"
+#include <QLabel>
+
+namespace enforcement::reports {
+
+int LandCategoryColumn(const QString &denum)
+{
+    static const QHash<QString, int> columns = {
+        {QStringLiteral("Teren arabil"), 1},
+        {QStringLiteral("Vie"), 2},
+        {QStringLiteral("Vie pe rod"), 2},
+        {QStringLiteral("Vie pana la intrarea pe rod"), 2},
+        {QStringLiteral("Pasune"), 3},
+        {QStringLiteral("Faneata"), 3},
+        {QStringLiteral("Pasuni - fanete"), 3},
+        {QStringLiteral("Padure"), 4},
+        {QStringLiteral("Fond forestier sau alt teren"), 4},
+        {QStringLiteral("Livada"), 5},
+        {QStringLiteral("Livada pe rod"), 5},
+        {QStringLiteral("Livada pana la intrarea pe rod"), 5},
+    };
+    return columns.value(denum.trimmed(), 0);
+}
+
+bool ReportLandMovements(TFInstiintari &w, const QDate &from, const QDate &to)
+{
+    RegisterListTemplates();
+    return RunReport(w, QStringLiteral("Terenuri Intrari-Iesiri"), [&](ReportGuard &g) {
+        const QString table = g.scratchName(QStringLiteral("RTE"));
+        const QString copy = g.tempFile(QStringLiteral("RTES"), QStringLiteral(".xls"));
+        w.CreateTable(table, QStringLiteral("LOCALIT CHAR(32), ROL CHAR(9), DOCJUS CHAR(50), NR DECIMAL(10,0), "
+                                            "DINDATA DATE, I1 DECIMAL(12,4), E1 DECIMAL(12,4), I2 DECIMAL(12,4), "
+                                            "E2 DECIMAL(12,4), I3 DECIMAL(12,4), E3 DECIMAL(12,4), I4 DECIMAL(12,4), "
+                                            "E4 DECIMAL(12,4), I5 DECIMAL(12,4), E5 DECIMAL(12,4)"));
+        w.Open(w.Sy,
+               {QStringLiteral("SELECT A.DOCJUS, A.NR, A.DINDATA, A.GRUPA, A.CATEG, A.DENUM, A.VAL1, B.SATUL, B.ROL"),
+                QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Debit.dbf")) + QStringLiteral(" A LEFT JOIN ")
+                    + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")) + QStringLiteral(" B ON A.IDGOS=B.IDGOS"),
+                QStringLiteral("WHERE (A.GRUPA=\"Impozit pe teren extravilan\" OR A.GRUPA=\"Impozit pe teren intravilan\")"),
+                QStringLiteral("AND A.DINDATA>=? AND A.DINDATA<=? AND (A.CATEG=\"Vanzare\" OR A.CATEG=\"Cumparare\")"),
+                QStringLiteral("ORDER BY A.DENUM, A.CATEG, B.SATUL, B.ROL")},
+               {db::Value::fromDate(from), db::Value::fromDate(to)});
+
+        TContor &progress = TContor::instance();
+        progress.Descr->setText(QStringLiteral("Calculez ..."));
+        progress.Bar->setMaximum(w.Sy.RecordCount());
+        progress.ShowProgress();
+        w.Ti.setTableName(table);
+        w.Ti.Open();
+        db::TQuery &q = w.Sy;
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QString letter =
+                q.FieldByName(QStringLiteral("GRUPA")).AsString().trimmed() == QLatin1String("Impozit pe teren extravilan")
+                    ? QStringLiteral("E") : QStringLiteral("I");
+            const int digit = LandCategoryColumn(q.FieldByName(QStringLiteral("DENUM")).AsString());
+            if (digit > 0) {
+                bool ok = false;
+                double ha = q.FieldByName(QStringLiteral("VAL1")).AsString().trimmed().toDouble(&ok);
+                if (!ok) ha = 0;
+                if (q.FieldByName(QStringLiteral("CATEG")).AsString().trimmed() == QLatin1String("Vanzare")) ha = -ha;
+                w.Ti.Append();
+                w.Ti.FieldByName(QStringLiteral("LOCALIT")).SetValue(q.FieldByName(QStringLiteral("SATUL")).AsValue());
+                w.Ti.FieldByName(QStringLiteral("ROL")).SetValue(q.FieldByName(QStringLiteral("ROL")).AsValue());
+                w.Ti.FieldByName(QStringLiteral("DOCJUS")).SetValue(q.FieldByName(QStringLiteral("DOCJUS")).AsValue());
+                w.Ti.FieldByName(QStringLiteral("NR")).SetValue(q.FieldByName(QStringLiteral("NR")).AsValue());
+                w.Ti.FieldByName(QStringLiteral("DINDATA")).SetValue(q.FieldByName(QStringLiteral("DINDATA")).AsValue());
+                w.Ti.FieldByName(letter + QString::number(digit)).SetAsFloat(ha);
+                w.Ti.Post();
+            }
+            progress.StepIt();
+        }
+        w.Ti.Close();
+        q.Close();
+
+        TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("TE"));
+        xls.SetKeyText(QStringLiteral("#UAT"), QStringLiteral("U.A.T. ") + TownHallName());
+        xls.SetKeyText(QStringLiteral("#PERIOADA"), QStringLiteral("perioada ") + from.toString(QStringLiteral("dd.MM.yyyy"))
+                                                        + QStringLiteral(" - ") + to.toString(QStringLiteral("dd.MM.yyyy")));
+        w.Open(w.Sx, {QStringLiteral("SELECT * FROM ") + TFInstiintari::Quoted(table)});
+        FillDetailRows(xls, w.Sx);
+        w.Sx.Close();
+        progress.HideProgress();
+        xls.SaveAndOpen();
+    });
+}
+
+} // namespace enforcement::reports
