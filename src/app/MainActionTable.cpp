@@ -10,6 +10,7 @@
 #include "app/TLogView.h"
 #include "collections/CollectionsActions.h"
 #include "core/MainActions.h"
+#include "enforcement/reports/EnforcementActions.h"
 #include "register/RegisterActions.h"
 
 namespace app {
@@ -49,6 +50,7 @@ void installMainActions(MainActions &a)
     collections::installCashRegisterActions(a);
     collections::installCollectionsActions(a);
     admin::installAdminActions(a);
+    enforcement::installEnforcementActions(a);
 }
 
 } // namespace app

@@ -7,6 +7,7 @@
 #include "collections/CollectionsActions.h"
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
+#include "enforcement/reports/EnforcementActions.h"
 #include "register/RegisterActions.h"
 #include "register/TGospodarii.h"
 #include <QPushButton>
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum class Owner { App, Register, CashRegister, Collections, Admin };
+enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement };
 
 void installOwn(Owner owner, core::MainActions &table)
 {
@@ -24,6 +25,7 @@ void installOwn(Owner owner, core::MainActions &table)
     case Owner::CashRegister: collections::installCashRegisterActions(table); break;
     case Owner::Collections: collections::installCollectionsActions(table); break;
     case Owner::Admin: admin::installAdminActions(table); break;
+    case Owner::Enforcement: enforcement::installEnforcementActions(table); break;
     }
 }
 
@@ -60,6 +62,10 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"MBut1Click", Owner::Collections},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
         {"RemoteCopy", Owner::Admin},
+        {"Terenuri1Click", Owner::Enforcement},
+        {"Mijloacedetransport1Click", Owner::Enforcement},
+        {"Cumulat1Click", Owner::Enforcement},
+        {"PSIPaza1Click", Owner::Enforcement},
     };
     core::MainActions all;
     app::installMainActions(all);

@@ -1,45 +1,9 @@
-// A scratch data folder with every table of the program, the
-// administration settings at their design values, and small helpers to
-// write a taxpayer's declaration and read back what the assessment wrote.
+// The register tests' fixture: the shared scratch data folder.
 #pragma once
-#include "core/AdminSettings.h"
-#include "platform/Clock.h"
-#include "platform/db/Value.h"
-#include "support/TestSupport.h"
-#include <QMap>
-#include <QString>
-#include <QStringList>
-#include <gtest/gtest.h>
+#include "support/datafolder/DataFolderFixture.h"
 
 namespace regtest {
 
-class RegisterFixture : public ::testing::Test {
-protected:
-    RegisterFixture();
-    ~RegisterFixture() override;
-
-    static core::AdminSettings &settings() { return core::AdminSettings::instance(); }
-
-    // A taxpayer with its six page rows (all zero); returns its IDGOS.
-    qint64 addTaxpayer(const QString &name, const QString &rol, const QString &village,
-                       const QString &tip = QStringLiteral("FIZICA"), const QMap<QString, double> &percents = {});
-    // Sets columns of a page row of the taxpayer (file "Pag1.dbf" ...).
-    void setPage(const QString &file, qint64 idgos, const QMap<QString, double> &values);
-    // Appends a Pag2.dbf row: the columns given, the rest as the dialog
-    // leaves them for a residential building of a natural person.
-    qint64 addBuilding(qint64 idgos, const QMap<QString, db::Value> &values);
-
-    static void exec(const QString &sql);
-    static QString path(const QString &file);
-    // The rows of a table as text, one line per row, columns "NAME=value"
-    // joined by "|", in the order asked (ordered by `order`).
-    static QStringList dump(const QString &file, const QString &columns, const QString &where,
-                            const QString &order);
-    static int count(const QString &file, const QString &where = {});
-
-    testsupport::ScratchHome home;
-    platform::ScopedToday day{QDate(2022, 3, 10)};
-    qint64 m_nextId = 1;
-};
+class RegisterFixture : public testsupport::DataFolderFixture {};
 
 } // namespace regtest

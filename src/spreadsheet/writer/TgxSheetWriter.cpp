@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace {
 constexpr quint16 kBof2 = 0x0009, kBof3 = 0x0209, kBof4 = 0x0409, kBof5 = 0x0809;
@@ -206,24 +207,28 @@ void TgxSheetWriter::moveCursor()
 
 void TgxSheetWriter::WriteBlank(int row, int column)
 {
+    checkRow(row);
     SetRow(row); SetColumn(column);
     WriteBlankAtCursor();
 }
 
 void TgxSheetWriter::WriteNumber(int row, int column, double value)
 {
+    checkRow(row);
     SetRow(row); SetColumn(column);
     WriteNumberAtCursor(value);
 }
 
 void TgxSheetWriter::WriteLabel(int row, int column, const char *text)
 {
+    checkRow(row);
     SetRow(row); SetColumn(column);
     WriteLabelAtCursor(text);
 }
 
 void TgxSheetWriter::WriteText(int row, int column, const QString &text)
 {
+    checkRow(row);
     SetRow(row); SetColumn(column);
     WriteTextAtCursor(text);
 }
@@ -352,6 +357,14 @@ void TgxSheetWriter::SetBIFF(TgxBIFFVersion v)
     if (v == m_biff) return;
     m_biff = v;
     New();
+}
+
+void TgxSheetWriter::checkRow(int row) const
+{
+    // A row past the sheet would land on the cursor's row instead.
+    if (row > m_lastRow)
+        throw std::out_of_range("Row " + std::to_string(row) + " is past the last row of the sheet ("
+                                + std::to_string(m_lastRow) + ")");
 }
 
 void TgxSheetWriter::SetRow(int row)

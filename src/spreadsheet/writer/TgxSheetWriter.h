@@ -35,6 +35,7 @@ public:
     void SetBottomMargin(double inches);
     void SetProtection(bool on);
 
+    // Writing at a row past the sheet's last row throws std::out_of_range.
     void WriteBlank(int row, int column);
     void WriteNumber(int row, int column, double value);
     void WriteLabel(int row, int column, const char *text);
@@ -85,6 +86,7 @@ private:
     void cellPrefix(quint16 id, quint16 valueLength);
     void moveCursor();
     void marginRecord(quint16 id, double inches);
+    void checkRow(int row) const;
 
     enum State : quint8 { None, Open, Closed };
 

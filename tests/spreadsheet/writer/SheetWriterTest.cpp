@@ -147,6 +147,19 @@ TEST(SheetWriter, OutOfRangeRowColumnAndFontAreIgnored)
     EXPECT_EQ(w.Image().size(), four);
 }
 
+TEST(SheetWriter, AWriteBelowTheLastRowRaisesInsteadOfLandingOnTheCursorRow)
+{
+    TgxSheetWriter w;
+    w.MoveAfterEnter = maNone;
+    w.WriteBlank(65535, 1);
+    const qsizetype size = w.Image().size();
+    EXPECT_THROW(w.WriteBlank(65536, 1), std::out_of_range);
+    EXPECT_THROW(w.WriteNumber(70000, 2, 1.5), std::out_of_range);
+    EXPECT_THROW(w.WriteText(65537, 3, "x"), std::out_of_range);
+    EXPECT_THROW(w.WriteLabel(100000, 1, "x"), std::out_of_range);
+    EXPECT_EQ(w.Image().size(), size); // nothing written
+}
+
 TEST(SheetWriter, LongTextIsCutTo255Bytes)
 {
     TgxSheetWriter w;

@@ -1,5 +1,5 @@
-// Scratch data folder for the register tests.
-#include "RegisterFixture.h"
+// Scratch data folder for the tests of the subsystems over the data folder.
+#include "support/datafolder/DataFolderFixture.h"
 #include "core/AppState.h"
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
@@ -8,9 +8,9 @@
 #include "platform/db/dataset/TQuery.h"
 #include "support/TableRows.h"
 
-namespace regtest {
+namespace testsupport {
 
-RegisterFixture::RegisterFixture()
+DataFolderFixture::DataFolderFixture()
 {
     core::initFolders();
     db::Engine::global().closeAll();
@@ -20,23 +20,23 @@ RegisterFixture::RegisterFixture()
     settings().NoLateIncreases = false;
 }
 
-RegisterFixture::~RegisterFixture()
+DataFolderFixture::~DataFolderFixture()
 {
     db::Engine::global().closeAll();
     settings().resetToDefaults();
 }
 
-QString RegisterFixture::path(const QString &file)
+QString DataFolderFixture::path(const QString &file)
 {
     return db::quote(core::dataFile(file));
 }
 
-void RegisterFixture::exec(const QString &sql)
+void DataFolderFixture::exec(const QString &sql)
 {
     testsupport::exec(sql);
 }
 
-qint64 RegisterFixture::addTaxpayer(const QString &name, const QString &rol, const QString &village,
+qint64 DataFolderFixture::addTaxpayer(const QString &name, const QString &rol, const QString &village,
                                     const QString &tip, const QMap<QString, double> &percents)
 {
     const qint64 id = m_nextId++;
@@ -59,7 +59,7 @@ qint64 RegisterFixture::addTaxpayer(const QString &name, const QString &rol, con
     return id;
 }
 
-void RegisterFixture::setPage(const QString &file, qint64 idgos, const QMap<QString, double> &values)
+void DataFolderFixture::setPage(const QString &file, qint64 idgos, const QMap<QString, double> &values)
 {
     QStringList sets;
     db::TQuery q;
@@ -71,7 +71,7 @@ void RegisterFixture::setPage(const QString &file, qint64 idgos, const QMap<QStr
     q.ExecSQL();
 }
 
-qint64 RegisterFixture::addBuilding(qint64 idgos, const QMap<QString, db::Value> &values)
+qint64 DataFolderFixture::addBuilding(qint64 idgos, const QMap<QString, db::Value> &values)
 {
     static qint64 nextClad = 100;
     const qint64 id = nextClad++;
@@ -100,7 +100,7 @@ qint64 RegisterFixture::addBuilding(qint64 idgos, const QMap<QString, db::Value>
     return id;
 }
 
-QStringList RegisterFixture::dump(const QString &file, const QString &columns, const QString &where,
+QStringList DataFolderFixture::dump(const QString &file, const QString &columns, const QString &where,
                                   const QString &order)
 {
     db::TQuery q;
@@ -116,9 +116,9 @@ QStringList RegisterFixture::dump(const QString &file, const QString &columns, c
     return out;
 }
 
-int RegisterFixture::count(const QString &file, const QString &where)
+int DataFolderFixture::count(const QString &file, const QString &where)
 {
     return testsupport::countRows(core::dataFile(file), where);
 }
 
-} // namespace regtest
+} // namespace testsupport

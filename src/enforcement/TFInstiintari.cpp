@@ -1,0 +1,89 @@
+// The worker of the notices and reports: the statement runner and the
+// scratch-table helpers.
+#include "enforcement/TFInstiintari.h"
+#include "core/AppState.h"
+#include "platform/db/Engine.h"
+#include "platform/db/Quote.h"
+#include <QCoreApplication>
+#include <QFile>
+
+namespace enforcement {
+
+TFInstiintari::TFInstiintari()
+    : Font1(QStringLiteral("Arial"), 9), Font2(QStringLiteral("Arial"), 9), Font3(QStringLiteral("Arial"), 12)
+{
+    Font2.setBold(true);
+    Font3.setBold(true);
+}
+
+TFInstiintari &TFInstiintari::instance()
+{
+    static TFInstiintari worker;
+    return worker;
+}
+
+namespace {
+void bind(db::TQuery &q, const QStringList &lines, const QVector<db::Value> &params)
+{
+    q.Close();
+    q.SQL.Clear();
+    for (const QString &l : lines) q.SQL.Add(l);
+    q.Params.Clear();
+    for (const db::Value &v : params) q.Params.Add(v);
+}
+void pump()
+{
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+} // namespace
+
+int TFInstiintari::Exec(const QStringList &lines, const QVector<db::Value> &params)
+{
+    bind(Sx, lines, params);
+    Sx.ExecSQL();
+    const int rows = Sx.RowsAffected();
+    pump();
+    return rows;
+}
+
+void TFInstiintari::Open(db::TQuery &query, const QStringList &lines, const QVector<db::Value> &params)
+{
+    bind(query, lines, params);
+    query.Open();
+    pump();
+}
+
+void TFInstiintari::CreateTable(const QString &path, const QString &columns)
+{
+    Exec({QStringLiteral("CREATE TABLE ") + Quoted(path) + QStringLiteral(" (") + columns + QLatin1Char(')')});
+}
+
+void TFInstiintari::CloseAll()
+{
+    for (db::TQuery *q : {&Sx, &AOm, &Sy, &Sz}) q->Close();
+    for (db::TTable *t : {&Ti, &Tt, &Td}) t->Close();
+}
+
+QString TFInstiintari::DataTable(const QString &fileName)
+{
+    return db::quote(core::dataFile(fileName));
+}
+
+QString TFInstiintari::Quoted(const QString &path)
+{
+    return db::quote(path);
+}
+
+bool TFInstiintari::DeleteTable(const QString &path)
+{
+    if (path.isEmpty() || !QFile::exists(path)) return true;
+    try {
+        db::Engine::global().dropTable(path);
+    } catch (const std::exception &) {
+        db::Engine::global().closeTable(path);
+        return QFile::remove(path);
+    }
+    return !QFile::exists(path);
+}
+
+} // namespace enforcement

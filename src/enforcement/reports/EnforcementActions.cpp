@@ -1,0 +1,43 @@
+// The registers run from the main window: the ROL-interval dialog with the
+// heading, caption and flags of each item, then the generator.
+#include "enforcement/reports/EnforcementActions.h"
+#include "core/MainActions.h"
+#include "enforcement/TFInstiintari.h"
+#include "enforcement/reports/CumulativeRegister.h"
+#include "enforcement/reports/FireGuardRegister.h"
+#include "enforcement/reports/LandRegister.h"
+#include "enforcement/reports/TFAlegeROL.h"
+#include "enforcement/reports/VehicleRegister.h"
+
+namespace enforcement {
+
+namespace {
+
+using Generator = bool (*)(TFInstiintari &, const RolChoice &);
+
+// "Registrul Matricol" items: SiZero and TipPers shown, no date, no sorting box.
+core::MainAction registerItem(const QString &heading, const QString &siZeroCaption, Generator generator)
+{
+    return [heading, siZeroCaption, generator](core::MainActionContext &) {
+        TFAlegeROL &dialog = TFAlegeROL::instance();
+        if (!dialog.Execute(heading, siZeroCaption, false, true, true, false)) return;
+        generator(TFInstiintari::instance(), dialog.choice());
+    };
+}
+
+} // namespace
+
+void installEnforcementActions(core::MainActions &a)
+{
+    const QString matricol = QStringLiteral("Registrul Matricol");
+    const QString patrimoniu = QStringLiteral("Inclusiv gospodariile fara patrimoniu");
+    a.set(QStringLiteral("Terenuri1Click"), registerItem(matricol, patrimoniu, &reports::ReportLandRegister));
+    a.set(QStringLiteral("Mijloacedetransport1Click"),
+          registerItem(matricol, patrimoniu, &reports::ReportVehicleRegister));
+    a.set(QStringLiteral("Cumulat1Click"), registerItem(matricol, patrimoniu, &reports::ReportCumulativeRegister));
+    a.set(QStringLiteral("PSIPaza1Click"), registerItem(QStringLiteral("Matricola PSI/Paza"),
+                                                        QStringLiteral("Inclusiv gospodariile fara datorii"),
+                                                        &reports::ReportFireGuardRegister));
+}
+
+} // namespace enforcement

@@ -1,0 +1,62 @@
+// The workbook steps of the registers.
+#include "enforcement/reports/ReportWorkbook.h"
+#include "core/AdminSettings.h"
+#include "core/EditableTemplates.h"
+#include "documents/ExportXLSModel.h"
+#include "documents/TemplateMarkers.h"
+#include "enforcement/ReportGuard.h"
+#include "enforcement/SheetLimit.h"
+#include "platform/Resources.h"
+#include "platform/db/dataset/TQuery.h"
+
+namespace enforcement::reports {
+
+void RegisterReportTemplates()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const char *ids[][2] = {{"MATRICTOT", "MATRICTOT.xls"}, {"RMTEREN", "RMTEREN.xls"},
+                            {"RMCLADIRI", "RMCLADIRI.xls"}, {"RMAUTO", "RMAUTO.xls"},
+                            {"PAZAPSI", "PAZAPSI.xls"},     {"AMENZI1", "AMENZI1.xls"},
+                            {"SANALITICA", "SANALITICA.xls"}, {"BDBS", "BDBS.xls"}};
+    for (const auto &id : ids)
+        platform::Resources::add(QLatin1String(id[0]), QStringLiteral("MODEL"),
+                                 QStringLiteral(":/templates/") + QLatin1String(id[1]));
+}
+
+TExportXLSModel &OpenTemplateFile(const QString &path)
+{
+    TExportXLSModel &xls = TExportXLSModel::instance();
+    if (!xls.OpenTemplate(path))
+        throw ReportStop(QStringLiteral("Modelul \"%1\" nu poate fi deschis.").arg(path));
+    return xls;
+}
+
+TExportXLSModel &OpenReportTemplate(ReportGuard &guard, const QString &templateId, const QString &prefix)
+{
+    RegisterReportTemplates();
+    const QString copy = guard.tempFile(prefix, QStringLiteral(".xls"));
+    core::EditableTemplates::SaveResourceToFile(templateId, QStringLiteral("MODEL"), copy);
+    return OpenTemplateFile(copy);
+}
+
+void FillDetailRows(TExportXLSModel &xls, db::TQuery &query)
+{
+    int col = 0;
+    const int row = documents::findDetailRow(xls.XCell, col);
+    if (row > 0) CheckSheetRows(query.RecordCount(), row, xls.XCell.MaxRow() - row);
+    xls.FillDetailRows(query);
+}
+
+QString LocalityText(bool villageChosen, const QString &village)
+{
+    return villageChosen ? village : core::AdminSettings::instance().text(QStringLiteral("LocalitateaLab"));
+}
+
+QString TownHallName()
+{
+    return core::AdminSettings::instance().text(QStringLiteral("PrimariaLab"));
+}
+
+} // namespace enforcement::reports

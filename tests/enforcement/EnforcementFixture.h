@@ -1,0 +1,48 @@
+// The enforcement tests' fixture: the shared scratch data folder, with the
+// message box, the balloon and the shell open recorded instead of shown.
+#pragma once
+#include "core/ui/Balloon.h"
+#include "core/ui/Errori.h"
+#include "platform/ShellOpen.h"
+#include "ReportReadback.h"
+#include "support/datafolder/DataFolderFixture.h"
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace enftest {
+
+// Runs fn once the dialog is on screen (a dialog may let pending events run
+// while it prepares, before it shows).
+inline void whenShown(QWidget &dialog, std::function<void()> fn)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, &dialog, fn] {
+        if (!dialog.isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        fn();
+    });
+    timer->start();
+}
+
+} // namespace enftest
+
+namespace enftest {
+
+class EnforcementFixture : public testsupport::DataFolderFixture {
+protected:
+    MessageBoxRecorder boxes;
+    ProblemRecorder problems;
+    platform::OpenRecorder opened;
+
+    // A Datorii.dbf line.
+    void debtLine(qint64 idgos, const QString &village, const QString &rol, const QMap<QString, db::Value> &values);
+    // The one workbook the last report opened, read by xlrd (empty when none).
+    SheetDump produced();
+    // Its rows as LibreOffice computes them.
+    QStringList producedByLibreOffice();
+};
+
+} // namespace enftest
