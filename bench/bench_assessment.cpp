@@ -7,9 +7,11 @@
 #include "data/TableMaintenance.h"
 #include "platform/db/Engine.h"
 #include "register/BulkAssessment.h"
+#include "register/PaymentAddition.h"
 #include "support/BenchSupport.h"
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <random>
@@ -133,8 +135,26 @@ void runTown(benchmark::State &state)
 // The first run creates every line; the second finds them unchanged.
 void BM_AssessTownFirstRun(benchmark::State &state) { runTown(state); }
 void BM_AssessTownSecondRun(benchmark::State &state) { runTown(state); }
+// The same run as the register window starts it: the progress window is
+// shown over an active window and follows every taxpayer. Run under a
+// display (xvfb-run -a, QT_QPA_PLATFORM=xcb) to count its painting.
+void BM_AssessTownFromTheWindow(benchmark::State &state)
+{
+    Town &tw = town();
+    QWidget owner;
+    owner.resize(800, 600);
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    QApplication::processEvents();
+    std::optional<reg::BulkReport> report;
+    for (auto _ : state) report = reg::PaymentAddition::AddAllPlata(tw.localities, false, true);
+    state.counters["taxpayers"] = report ? report->assessed + report->refused : 0;
+    state.counters["peak_KiB"] = double(bench::peakMemoryKiB());
+}
+
 BENCHMARK(BM_AssessTownFirstRun)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_AssessTownSecondRun)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_AssessTownFromTheWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -2,6 +2,8 @@
 #include "app/ProgramEntry.h"
 #include "core/AppState.h"
 #include "core/EditableTemplates.h"
+#include "core/ui/OpenFailureBox.h"
+#include "core/ui/QtTexts.h"
 #include "app/TForm1.h"
 #include "app/TForm3.h"
 #include "app/TForm4.h"
@@ -28,6 +30,8 @@ int runProgram(QApplication &app)
     tips.setColor(QPalette::ToolTipBase, Qt::white);
     QToolTip::setPalette(tips);
     EditableTemplates::registerResources();
+    installOpenFailureBox();
+    installQtTexts();
 
     // The windows of the core, the start-up window first.
     TForm1 splash;

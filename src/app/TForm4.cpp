@@ -41,6 +41,15 @@ using namespace core;
 
 namespace {
 
+// A folder label: a long path is cut at the label's edge, so the whole
+// path is its tooltip too.
+void showFolder(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->setToolTip(text.trimmed().size() > 1 ? text : QString());
+}
+
+
 const char *const Entries[] = {"   - general",
                                "   - definirea zonelor",
                                "IMPOZITE si TAXE - Valori fixate",
@@ -185,7 +194,7 @@ void TForm4::loadControls()
             break;
         }
         case ControlKind::Check: static_cast<QCheckBox *>(w)->setChecked(s.checked(d.name)); break;
-        case ControlKind::Label: static_cast<QLabel *>(w)->setText(text); break;
+        case ControlKind::Label: showFolder(static_cast<QLabel *>(w), text); break;
         }
     }
     m_loading = false;
@@ -472,7 +481,7 @@ void TForm4::BitBtn1Click()
                   + QStringLiteral("\rNU este accesibila!\rVerificati conexiunea si reporniti programul!"));
         return;
     }
-    CaleServer->setText(folder);
+    showFolder(CaleServer, folder);
     Settings::WriteRegistryValue(QStringLiteral("SERVER"), folder);
     info(QStringLiteral("Conectat la server"), QStringLiteral("Conectarea la server a reusit!\rPorniti programul din nou !"));
     ProgramMustEnd = true;
@@ -486,7 +495,7 @@ void TForm4::BitBtn2Click()
         return;
     }
     if (!confirm(QStringLiteral("Stergere cale server"), QStringLiteral("Doriti sa va deconectati de la server?"))) return;
-    CaleServer->setText(QStringLiteral("  -"));
+    showFolder(CaleServer, QStringLiteral("  -"));
     Settings::WriteRegistryValue(QStringLiteral("SERVER"), QString());
     info(QStringLiteral("Deconectat de la server"),
          QStringLiteral("Sunteti deconectat de la server!\rPorniti programul din nou !"));
@@ -510,7 +519,7 @@ void TForm4::BitBtn3Click()
     }
     test.close();
     test.remove();
-    CaleSalvari->setText(folder);
+    showFolder(CaleSalvari, folder);
     Settings::WriteRegistryValue(QStringLiteral("CALESALVARI"), folder);
     info(QStringLiteral("Salvari automate"), QStringLiteral("Calea pentru Salvari Automate este acum\r") + folder + ".");
 }
@@ -523,7 +532,7 @@ void TForm4::BitBtn4Click()
     }
     if (!confirm(QStringLiteral("Stergere cale salvari"), QStringLiteral("Doriti sa dezactivati salvarea automata?")))
         return;
-    CaleSalvari->setText(QStringLiteral("-"));
+    showFolder(CaleSalvari, QStringLiteral("-"));
     Settings::WriteRegistryValue(QStringLiteral("CALESALVARI"), QString());
     info(QStringLiteral("Salvare Automata"), QStringLiteral("Salvarea automata a fost dezactivata!"));
 }
@@ -536,7 +545,7 @@ void TForm4::BitBtn6Click()
         error(QStringLiteral("Cale Baza de date RA 2020"), QStringLiteral("Calea indicata nu este corecta!"));
         return;
     }
-    CaleRA->setText(folder);
+    showFolder(CaleRA, folder);
     Settings::WriteSetting(QStringLiteral("SERVER"), QStringLiteral("CALERA2020"), folder);
 }
 
@@ -548,7 +557,7 @@ void TForm4::BitBtn7Click()
     }
     if (!confirm(QStringLiteral("Stergere cale Reg.Agr."), QStringLiteral("\rDoriti sa stergeti calea Reg.Agr.?")))
         return;
-    CaleRA->setText(QStringLiteral("-"));
+    showFolder(CaleRA, QStringLiteral("-"));
     Settings::WriteSetting(QStringLiteral("SERVER"), QStringLiteral("CALERA2020"), QString());
     info(QStringLiteral("Cale Reg.Agr."), QStringLiteral("\rLegatura cu Reg.Agricol a fost dezactivata!"));
 }

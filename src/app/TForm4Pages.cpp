@@ -76,6 +76,10 @@ QWidget *TForm4::makeControl(const QString &name, QWidget *parent)
     case ControlKind::CurrencyEdit: {
         auto *e = new widgets::TNumericEdit(parent);
         if (d->maxLength) e->setMaxLength(d->maxLength);
+        // The pattern of the setting: maxLength whole digits and its
+        // decimals, no sign; the length binds the whole text.
+        const QString nines = QString(qMax(d->maxLength, 1), '9');
+        e->setMaska(Currency::fromText(d->decimals ? nines + '.' + QString(d->decimals, '9') : nines));
         e->setAlignment(Qt::AlignRight);
         e->setFixedWidth(d->maxLength <= 2 ? 40 : 72);
         w = e;
@@ -84,6 +88,8 @@ QWidget *TForm4::makeControl(const QString &name, QWidget *parent)
     case ControlKind::FloatEdit: {
         auto *e = new widgets::TNumericF(parent);
         if (d->maxLength) e->setMaxLength(d->maxLength);
+        e->setMaskInt(qMax(d->maxLength, 1));
+        e->setMaskZec(d->decimals);
         e->setAlignment(Qt::AlignRight);
         e->setFixedWidth(d->maxLength <= 2 ? 40 : 72);
         w = e;
@@ -217,6 +223,8 @@ QWidget *TForm4::buildGeneralPage()
                            Row{"Cale Data Reg.Agr. :", CaleRA, BitBtn6, BitBtn7}}) {
         fl->addWidget(caption(QLatin1String(row.text), foldersBox), r, 0);
         row.label->setMinimumWidth(160);
+        // A long path does not widen the window; its tooltip shows it whole.
+        row.label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         fl->addWidget(row.label, r, 1);
         fl->addWidget(row.set, r, 2);
         fl->addWidget(row.clear, r++, 3);
@@ -541,9 +549,8 @@ QWidget *TForm4::buildCombinationsPage()
         g->addWidget(centred(QStringLiteral("Axa motoare\ncu suspensie\npneumatica"), page), 0, 1);
         g->addWidget(centred(QStringLiteral("Axa motoare\nfara suspensie\npneumatica"), page), 0, 2);
         g->setRowStretch(40, 1);
-        g->setHorizontalSpacing(4);
+        g->setHorizontalSpacing(10);   // the two headings apart
         columns->addLayout(g);
-        columns->addSpacing(10);
     }
     columns->addStretch();
     struct Group { const char *title; int from, to; const char *limits[8]; };

@@ -21,14 +21,19 @@ ControlDef textEdit(const char *name, int max, const char *caption)
 {
     return {name, ControlKind::Text, "", max, StoreKind::IniTable, {}, {}, {}, caption};
 }
-ControlDef money(const QString &name, int max, const QString &def, const QString &caption = {})
+// Tariffs and rates take two decimals unless told otherwise.
+ControlDef money(const QString &name, int max, const QString &def, const QString &caption = {}, int decimals = 2)
 {
-    return {name, ControlKind::CurrencyEdit, def, max, StoreKind::IniTable, {}, {}, {}, caption};
+    return {name, ControlKind::CurrencyEdit, def, max, StoreKind::IniTable, {}, {}, {}, caption, decimals};
 }
-ControlDef real(const QString &name, int max, const QString &def, const QString &caption = {})
+ControlDef real(const QString &name, int max, const QString &def, const QString &caption = {}, int decimals = 2)
 {
-    return {name, ControlKind::FloatEdit, def, max, StoreKind::IniTable, {}, {}, {}, caption};
+    return {name, ControlKind::FloatEdit, def, max, StoreKind::IniTable, {}, {}, {}, caption, decimals};
 }
+// A reduction percent: a whole number.
+constexpr int Whole = 0;
+// The building quotas are percents like 0.08.
+constexpr int QuotaDecimals = 4;
 ControlDef combo(const QString &name, const QStringList &items, const QString &def, int max = 0,
                  const QString &caption = {})
 {
@@ -103,12 +108,12 @@ AdminSettings::AdminSettings()
     static const char *ter[] = {"I", "II", "II", "II", "IV"};
     for (int i = 1; i <= 5; ++i) add(combo(QStringLiteral("TEZ%1").arg(i), Zones, tez[i - 1]));
     for (int i = 1; i <= 5; ++i) add(combo(QStringLiteral("TER%1").arg(i), Ranks, ter[i - 1]));
-    add(money("ERED", 2, "10", "Reducere la plata integrala in avans"));
+    add(money("ERED", 2, "10", "Reducere la plata integrala in avans", Whole));
     // Buildings.
-    add(withSetting(real("CotaCRPF", 6, "0.1", "Cladiri Rezidentiale (0.08% - 0.2%)"), "COTACRPF"));
-    add(withSetting(real("CotaCNPF", 6, "0.4", "Cladiri Nerezidentiale (0.2% - 1.3%)"), "COTACNPF"));
-    add(withSetting(real("CotaCRPJ", 6, "0.1", "Cladiri Rezidentiale (0.08% - 0.2%)"), "COTACRPJ"));
-    add(withSetting(real("CotaCNPJ", 6, "0.4", "Cladiri Nerezidentiale (0.2% - 1.3%)"), "COTACNPJ"));
+    add(withSetting(real("CotaCRPF", 6, "0.1", "Cladiri Rezidentiale (0.08% - 0.2%)", QuotaDecimals), "COTACRPF"));
+    add(withSetting(real("CotaCNPF", 6, "0.4", "Cladiri Nerezidentiale (0.2% - 1.3%)", QuotaDecimals), "COTACNPF"));
+    add(withSetting(real("CotaCRPJ", 6, "0.1", "Cladiri Rezidentiale (0.08% - 0.2%)", QuotaDecimals), "COTACRPJ"));
+    add(withSetting(real("CotaCNPJ", 6, "0.4", "Cladiri Nerezidentiale (0.2% - 1.3%)", QuotaDecimals), "COTACNPJ"));
     add(check("RataInfPFR", StoreKind::Setting, "CONST", "RATAINFPF", false,
               "La cladiri Rezidentiale se indexeaza cu rata inflatiei"));
     add(check("RataInfPFN", StoreKind::Setting, "CONST", "RATAINFPFN", false,
@@ -116,7 +121,7 @@ AdminSettings::AdminSettings()
     add(check("RataInfPJ", StoreKind::Setting, "CONST", "RATAINFPJ", false, "Se indexeaza cu rata inflatiei"));
     add(withSetting(real("EvalPJAni", 6, "3", "Reevaloarea se face la"), "EvalPJAni"));
     add(withSetting(real("MajHCL", 6, "0", "La cladiri nerezidentiale se aplica majorare cf.HCL de"), "MAJHCL"));
-    add(withSetting(real("RedC", 2, "10", "Reducere la plata integrala in avans"), "REDC"));
+    add(withSetting(real("RedC", 2, "10", "Reducere la plata integrala in avans", Whole), "REDC"));
     // Land inside the built-up area.
     for (int k = 0; k < 6; ++k) add(real(QStringLiteral("ICC%1").arg(QChar('A' + k)), 10, "0", "Curti cu constructii"));
     for (int c = 1; c <= 8; ++c)
@@ -125,10 +130,10 @@ AdminSettings::AdminSettings()
     static const char *tir[] = {"I", "II", "III", "III", "IV", "IV"};
     for (int i = 1; i <= 6; ++i) add(combo(QStringLiteral("TIZ%1").arg(i), Zones, tiz[i - 1]));
     for (int i = 1; i <= 6; ++i) add(combo(QStringLiteral("TIR%1").arg(i), Ranks, tir[i - 1]));
-    add(money("IIRED", 2, "10", "Reducere la plata integrala in avans"));
+    add(money("IIRED", 2, "10", "Reducere la plata integrala in avans", Whole));
     // Vehicles.
     for (int n = 1; n <= 23; ++n) add(money(QStringLiteral("AUTO%1").arg(n), 6, "0"));
-    add(money("NumericEdit3", 2, "10", "Reducere la plata integrala in avans"));
+    add(money("NumericEdit3", 2, "10", "Reducere la plata integrala in avans", Whole));
     // Unregistered vehicles.
     add(real("VN1", 8, "0", "Auto cu capacitatea cilindrica pana la 4800 cmc"));
     add(real("VN2", 8, "0", "Auto cu capacitatea cilindrica peste 4800 cmc"));

@@ -32,6 +32,10 @@ struct ControlDef {
     QString section, key;      // for the settings-file and registry stores
     QStringList items;         // combo boxes
     QString caption;
+    // Numeric edits: the digits after the point the setting holds (0: a
+    // whole number). The digits before it are bound by maxLength; no
+    // setting takes a minus sign.
+    int decimals = 0;
 };
 
 class AdminSettings {

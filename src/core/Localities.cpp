@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "data/records/RowIO.h"
+#include "platform/Cp1250.h"
 
 namespace core {
 
@@ -22,7 +23,7 @@ QString Localities::path()
 bool Localities::exists(const QString &name, qint64 exceptId)
 {
     QString where = QStringLiteral("LOCALIT=?");
-    QVector<db::Value> values = {db::Value::fromText(name)};
+    QVector<db::Value> values = {db::Value::fromText(cp1250::storedForm(name))};
     if (exceptId > 0) {
         where += QStringLiteral(" AND ID<>?");
         values << number(exceptId);
@@ -33,6 +34,7 @@ bool Localities::exists(const QString &name, qint64 exceptId)
 qint64 Localities::add(const Locality &l)
 {
     Locality row = l;
+    row.name = cp1250::storedForm(row.name);
     row.id = Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("DEFZONE")).toLongLong();
     records::insert(path(), row);
     return row.id;
@@ -40,7 +42,9 @@ qint64 Localities::add(const Locality &l)
 
 void Localities::change(const Locality &l)
 {
-    records::update(path(), records::valuesExcept(l, {QStringLiteral("ID")}), QStringLiteral("ID=?"), {number(l.id)});
+    Locality row = l;
+    row.name = cp1250::storedForm(row.name);
+    records::update(path(), records::valuesExcept(row, {QStringLiteral("ID")}), QStringLiteral("ID=?"), {number(l.id)});
 }
 
 void Localities::remove(qint64 id)

@@ -1,6 +1,7 @@
 // Login, logout and the own-account change.
 #include "core/Session.h"
 #include "core/ui/Errori.h"
+#include "platform/Cp1250.h"
 
 namespace core {
 
@@ -19,7 +20,8 @@ int Session::loginRecord() { return g_record; }
 bool Session::CheckUser(const QString &name, const QString &password)
 {
     TUserRecord &cu = CurrentUser();
-    cu = TUserRecord{name.left(UserFile::FieldLength), password.left(UserFile::FieldLength), RankNone, {}};
+    // A name typed with comma-below letters is the stored cedilla name.
+    cu = TUserRecord{cp1250::storedForm(name).left(UserFile::FieldLength), password.left(UserFile::FieldLength), RankNone, {}};
     g_record = -1;
     if (!UserFile::exists()) {
         UserFile::createWithBuiltInAdmin();

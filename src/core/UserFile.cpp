@@ -170,14 +170,14 @@ int UserFile::findLogin(const QList<TUserRecord> &records, const QString &name, 
 {
     int found = -1;
     for (int i = 0; i < records.size(); ++i)
-        if (records[i].Name == name.left(FieldLength) && passwordMatches(records[i].Password, password)) found = i;
+        if (records[i].Name == cp1250::storedForm(name).left(FieldLength) && passwordMatches(records[i].Password, password)) found = i;
     return found;
 }
 
 int UserFile::findName(const QList<TUserRecord> &records, const QString &name, int from)
 {
     for (int i = qMax(0, from); i < records.size(); ++i)
-        if (records[i].Name == name.left(FieldLength)) return i;
+        if (records[i].Name == cp1250::storedForm(name).left(FieldLength)) return i;
     return -1;
 }
 

@@ -16,6 +16,11 @@ QString decode(const QByteArray &bytes);
 QString decode(const char *data, qsizetype size);
 QChar decodeChar(unsigned char b);
 
+// The text as the tables hold it: S and T with comma below (what the
+// Romanian keyboard types) become their cedilla forms, so that typed text
+// compares equal with stored text. Everything else stays.
+QString storedForm(const QString &text);
+
 // True when every character of the text has a byte of its own.
 bool canEncode(const QString &text);
 

@@ -53,7 +53,7 @@ int IniDocument::findSection(const QString &section) const
 {
     QString name;
     for (int i = 0; i < m_lines.size(); ++i)
-        if (isHeader(m_lines[i], &name) && name.compare(section.trimmed(), Qt::CaseInsensitive) == 0)
+        if (isHeader(m_lines[i], &name) && cp1250::storedForm(name).compare(cp1250::storedForm(section.trimmed()), Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -70,7 +70,7 @@ int IniDocument::findKey(int header, const QString &key) const
     const int end = sectionEnd(header);
     QString k;
     for (int i = header + 1; i < end; ++i)
-        if (splitKey(m_lines[i], &k, nullptr) && k.compare(key.trimmed(), Qt::CaseInsensitive) == 0)
+        if (splitKey(m_lines[i], &k, nullptr) && cp1250::storedForm(k).compare(cp1250::storedForm(key.trimmed()), Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

@@ -216,8 +216,18 @@ void AssessmentRun::AssessOtherTaxes()
     for (int n = 1; n <= 6; ++n) {
         const QString &fee = taxes::texts::Fees()[n - 1];
         const Currency quantity = m_d.pag7.money(QStringLiteral("LIN%1").arg(n));
+        const Currency amount = m_t.alte[n] * quantity;
         m_lines.open(false, fee, fee);
-        m_lines.setCurrentAmount(m_t.alte[n] * quantity);
+        // The fee and the arrear of the same fee share the line (fee, fee,
+        // "A"). Without a fee this year, a line that carries no fee (SUMA2
+        // 0) is the arrear's: it stays as it is, so that a second run does
+        // not re-date it to 1 January nor give it the fee's unit. A line
+        // holding both a fee and an arrear keeps 1 January.
+        if (m_lines.lineExisted() && core::RoundHalfAway(amount) == 0 && m_lines.current().suma2 == 0) {
+            m_lines.cancel();
+            continue;
+        }
+        m_lines.setCurrentAmount(amount);
         DebtRow &r = m_lines.current();
         r.um = QStringLiteral("buc");
         r.cant = quantity;

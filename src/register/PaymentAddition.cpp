@@ -57,13 +57,13 @@ std::optional<BulkReport> PaymentAddition::AddAllPlata(const QStringList &locali
         report = BulkAssessment().run(
             localities,
             [&](const QString &text, int position, int maximum) {
-                c.Descr->setText(text);
                 if (position == 0) {
+                    c.Descr->setText(text);
                     c.HideProgress();
                     c.Bar->setMaximum(maximum);
                     c.ShowProgressWithStop();
                 } else {
-                    c.StepIt();
+                    c.StepTo(position, text);
                 }
             },
             [&] { return c.StopRequested; });

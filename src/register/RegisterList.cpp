@@ -2,6 +2,7 @@
 #include "register/RegisterList.h"
 #include "core/AppState.h"
 #include "data/records/Gospodar.h"
+#include "platform/Cp1250.h"
 #include "platform/db/Quote.h"
 
 namespace reg {
@@ -47,8 +48,10 @@ void RegisterList::close()
 
 bool RegisterList::setFilter(const RegisterFilter &filter)
 {
-    if (filter == m_filter && isOpen()) return false;
-    m_filter = filter;
+    // Typed comma-below letters are searched in their stored cedilla forms.
+    RegisterFilter f{cp1250::storedForm(filter.locality), cp1250::storedForm(filter.rol)};
+    if (f == m_filter && isOpen()) return false;
+    m_filter = f;
     open();
     return true;
 }
@@ -56,9 +59,10 @@ bool RegisterList::setFilter(const RegisterFilter &filter)
 bool RegisterList::locateName(const QString &prefix)
 {
     if (isEmpty()) return false;
+    const QString sought = cp1250::storedForm(prefix);
     const int col = m_query.FieldByName(QStringLiteral("NUMEM")).Index();
     for (int r = 0; r < m_query.RecordCount(); ++r) {
-        if (db::TField::text(m_query.valueAt(r, col)).startsWith(prefix)) {
+        if (db::TField::text(m_query.valueAt(r, col)).startsWith(sought)) {
             m_query.MoveTo(r);
             return true;
         }

@@ -6,10 +6,10 @@
 #include "platform/Clock.h"
 #include "register/BuildingDefaults.h"
 #include "register/BuildingStore.h"
+#include "widgets/DateEdit.h"
 #include "widgets/NumericF.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,13 +37,14 @@ QComboBox *combo(const QString &name, const QStringList &items, QWidget *parent)
     return c;
 }
 
-QDateEdit *dateEdit(const QString &name, QWidget *parent)
+// A date typed with dots or as eight digits; anything else gets the
+// balloon at the field and stays as typed.
+widgets::TDateEdit *dateEdit(const QString &name, QWidget *parent)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new widgets::TDateEdit(parent);
     d->setObjectName(name);
-    d->setDisplayFormat("dd.MM.yyyy");
-    d->setCalendarPopup(true);
-    d->setMinimumDate(QDate(1899, 12, 30));
+    d->setFixedWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
+    QObject::connect(d, &widgets::TDateEdit::refused, d, [d] { ShowProblem(QStringLiteral("Data incorecta!"), d); });
     return d;
 }
 
@@ -53,6 +54,9 @@ widgets::TNumericF *number(const QString &name, int digits, int decimals, QWidge
     n->setObjectName(name);
     n->setMaskInt(digits);
     n->setMaskZec(decimals);
+    // As wide as the longest value it takes, not the whole row.
+    const QString widest(std::abs(digits) + (decimals ? decimals + 1 : 0) + 1, '9');
+    n->setFixedWidth(n->fontMetrics().horizontalAdvance(widest) + 16);
     return n;
 }
 
@@ -336,6 +340,12 @@ void TCladAddF::writeForm()
 
 void TCladAddF::MBut1Click()
 {
+    for (widgets::TDateEdit *d : {DataEval2, DataEval3, DataEval4, DataDob, DataIn, DataVanz, DataOut}) {
+        if (!d->hasDate() && d->isEnabled() && d->isVisibleTo(this)) {
+            ShowProblem(QStringLiteral("Data incorecta!"), d);
+            return;
+        }
+    }
     readForm();
     const BuildingDefaults defaults = BuildingDefaults::fromSettings();
     const std::optional<InputProblem> p =

@@ -7,12 +7,11 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-namespace widgets { class TNumericF; }
+namespace widgets { class TDateEdit; class TNumericF; }
 
 namespace reg {
 
@@ -50,11 +49,11 @@ public:
     QComboBox *Destinatie[4] = {}, *Zona[2] = {}, *Rang[2] = {}, *CodMat[2] = {}, *CuUtil[2] = {};
     QCheckBox *Apt8[2] = {};
     widgets::TNumericF *SuprafD[2] = {}, *Anul[2] = {};
-    QDateEdit *DataEval2 = nullptr, *DataEval3 = nullptr, *DataEval4 = nullptr;
+    widgets::TDateEdit *DataEval2 = nullptr, *DataEval3 = nullptr, *DataEval4 = nullptr;
     widgets::TNumericF *ValoareN2 = nullptr, *ValoareJR3 = nullptr, *ValoareN4 = nullptr;
     QComboBox *ActAgr2 = nullptr, *ActAgr4 = nullptr;
     QCheckBox *Neeval2 = nullptr;
-    QDateEdit *DataDob = nullptr, *DataIn = nullptr, *DataVanz = nullptr, *DataOut = nullptr;
+    widgets::TDateEdit *DataDob = nullptr, *DataIn = nullptr, *DataVanz = nullptr, *DataOut = nullptr;
     QLineEdit *ObsIn = nullptr, *ObsOut = nullptr;
     QCheckBox *DataVanzC = nullptr;
     QLabel *DataOutLab = nullptr, *ObsOutLab = nullptr;

@@ -65,6 +65,12 @@ void DebtLineSet::post()
     m_existed = false;
 }
 
+void DebtLineSet::cancel()
+{
+    m_index = -1;
+    m_existed = false;
+}
+
 QVector<DebtRow> DebtLineSet::rows() const
 {
     QVector<DebtRow> out;

@@ -28,6 +28,9 @@ public:
     // Stores the pending line, or drops it when its amount, initial arrears
     // and bonus are all 0 and nothing was collected on it.
     void post();
+    // Drops the pending change: the line stays as it was read (a new line
+    // is not added).
+    void cancel();
 
     // Every line of the taxpayer as it now stands (deleted ones left out).
     QVector<records::DebtRow> rows() const;

@@ -1,10 +1,14 @@
 // Key preview of the forms: one application event filter hands each key
-// press to the form of the control before the control sees it.
+// press to the form of the control before the control sees it, and types
+// the comma-below letters of the Romanian keyboard as the stored cedilla
+// forms.
 #include "widgets/FormBase.h"
+#include "platform/Cp1250.h"
 #include "widgets/StyledButtonBase.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -29,7 +33,10 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
+        if (!o->isWidgetType()) return false;
+        if (e->type() == QEvent::InputMethod) return typedAsStored(o, static_cast<QInputMethodEvent *>(e));
+        if (e->type() != QEvent::KeyPress) return false;
+        if (typedAsStored(o, static_cast<QKeyEvent *>(e))) return true;
         auto *w = static_cast<QWidget *>(o);
         // A key ignored by a control travels on to its parents: the form
         // has seen it already.
@@ -58,6 +65,28 @@ protected:
 
 private:
     using QObject::QObject;
+
+    // S and T with comma below reach every control as their cedilla forms,
+    // so that what is typed compares equal with what the tables hold.
+    static bool typedAsStored(QObject *o, QKeyEvent *ke)
+    {
+        const QString mapped = cp1250::storedForm(ke->text());
+        if (mapped == ke->text()) return false;
+        QKeyEvent stored(ke->type(), ke->key(), ke->modifiers(), ke->nativeScanCode(), ke->nativeVirtualKey(),
+                         ke->nativeModifiers(), mapped, ke->isAutoRepeat(), ke->count());
+        QApplication::sendEvent(o, &stored);
+        return true;
+    }
+    static bool typedAsStored(QObject *o, QInputMethodEvent *ie)
+    {
+        const QString mapped = cp1250::storedForm(ie->commitString());
+        if (mapped == ie->commitString()) return false;
+        QInputMethodEvent stored(ie->preeditString(), ie->attributes());
+        stored.setCommitString(mapped, ie->replacementStart(), ie->replacementLength());
+        QApplication::sendEvent(o, &stored);
+        return true;
+    }
+
     QEvent *m_lastEvent = nullptr;
     QPointer<QWidget> m_lastReceiver;
     bool m_sending = false;
@@ -68,6 +97,7 @@ private:
 TFormBase::TFormBase(QWidget *parent) : QDialog(parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    KeyPreviewFilter::ensure();
 }
 
 void TFormBase::setKeyPreview(bool on)

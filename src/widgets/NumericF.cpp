@@ -89,7 +89,10 @@ void TNumericF::keyPressEvent(QKeyEvent *e)
         return;
     }
     e->accept();
-    const QChar ch = e->key() == Qt::Key_Backspace ? QChar('\b') : s[0];
+    QChar ch = e->key() == Qt::Key_Backspace ? QChar('\b') : s[0];
+    // The comma is the decimal separator too, as the numeric pad's and the
+    // Romanian keyboard's.
+    if (ch == ',') ch = '.';
     const bool isDigit = ch >= '0' && ch <= '9';
     if (!(ch == '\b' || ch == '-' || isDigit || ch == '.')) { refuse(); return; }
 

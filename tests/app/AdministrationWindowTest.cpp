@@ -163,6 +163,42 @@ TEST_F(Administration, SettingsSavedClosedAndLoadedBackEqual)
     EXPECT_EQ(AdminSettings::instance().currency("EC1ZA"), Currency::fromText("55.5"));
 }
 
+TEST_F(Administration, DecimalsTypedIntoEachPageAreStoredAsTyped)
+{
+    // One numeric control of each page, typed from the keyboard: the point
+    // or the comma is the separator, a minus is refused.
+    struct Case { const char *name, *keys, *stored, *page; } cases[] = {
+        {"RataInfE", "5.1", "5.1", "PGen"},
+        {"EC1ZA", "37.5", "37.5", "Pag1"},
+        {"CotaCRPF", "0.15", "0.15", "Pag2"},
+        {"ICCA", "0,7", "0.7", "Pag4"},
+        {"AUTO1", "-37.5", "37.5", "Pag5"},
+        {"VN1", "2,5", "2.5", "Pag6"},
+        {"Alte1", "0.7", "0.7", "Pag7"},
+        {"G1A", "37.5", "37.5", "Pag8"},
+        {"GC1A", "1169", "1169", "Pag9"},
+        {"APA1", "21,5", "21.5", "Pag10"},
+    };
+    TForm4 &f = open();
+    f.show();
+    for (const Case &c : cases) {
+        QLineEdit *e = edit(c.name);
+        ASSERT_TRUE(e) << c.name;
+        EXPECT_EQ(f.pageOf(e)->objectName(), c.page) << c.name;
+        e->selectAll();
+        QTest::keyClicks(e, c.keys);
+        EXPECT_EQ(e->text(), c.stored) << c.name;
+    }
+    ASSERT_TRUE(f.SaveBClick());
+    EXPECT_TRUE(balloons.calls().isEmpty());
+    for (const Case &c : cases) {
+        const ControlDef *d = AdminSettings::instance().find(c.name);
+        const QString stored = d->store == StoreKind::IniThenSetting ? Settings::ReadSetting(d->section, d->key)
+                                                                    : iniValue(c.name);
+        EXPECT_EQ(stored, c.stored) << c.name;
+    }
+}
+
 TEST_F(Administration, WrongValueGetsTheBalloonOnItsPageAndIsNotSaved)
 {
     struct Case { const char *name, *text, *page, *message; } cases[] = {
@@ -422,6 +458,7 @@ TEST_F(Administration, Folders)
     f.BitBtn3Click();
     EXPECT_EQ(Settings::ReadRegistryValue("CALESALVARI"), chosen);
     EXPECT_EQ(f.CaleSalvari->text(), chosen);
+    EXPECT_EQ(f.CaleSalvari->toolTip(), chosen);   // the whole path, however long
     EXPECT_FALSE(QFile::exists(chosen + "/test.txt"));
 
     // The agricultural-register folder needs Agrodat.set; clearing it lasts.

@@ -97,8 +97,11 @@ TEST_F(Login, EdgeCases)
         EXPECT_EQ(Session::CurrentUser().Rank, c.rank);
         EXPECT_EQ(form.UserName->text(), c.shown);
         EXPECT_EQ(form.Panel2->isHidden(), c.ok);
-        if (!c.ok) EXPECT_EQ(form.Parola->text(), QString(c.password).toUpper());
-        if (c.ok) EXPECT_EQ(form.windowTitle(), titleWithVersion() + "  >> " + c.shown);
+        if (!c.ok) {
+            EXPECT_EQ(form.Parola->text(), QString(c.password).toUpper());
+        } else {
+            EXPECT_EQ(form.windowTitle(), titleWithVersion() + "  >> " + c.shown);
+        }
     }
     EXPECT_TRUE(boxes.calls().isEmpty());   // a failed login says nothing
     EXPECT_EQ(Session::CurrentUser().IdCard, "");

@@ -14,6 +14,13 @@ TEST(Cp1250, CommaBelowBecomesCedilla)
     EXPECT_EQ(cp1250::encode(QString::fromUtf8("șțȘȚ")), QByteArray("\xBA\xFE\xAA\xDE"));
 }
 
+TEST(Cp1250, StoredFormMapsOnlyTheCommaBelowLetters)
+{
+    EXPECT_EQ(cp1250::storedForm(QStringLiteral("\u0218\u0219\u021A\u021B \u0102\u00EE x")),
+              QStringLiteral("\u015E\u015F\u0162\u0163 \u0102\u00EE x"));
+    EXPECT_EQ(cp1250::storedForm(QString()), QString());
+}
+
 TEST(Cp1250, UnknownCharacterBecomesQuestionMark)
 {
     EXPECT_EQ(cp1250::encode(QString::fromUtf8("a€b★")), QByteArray("a\x80" "b?"));

@@ -215,6 +215,37 @@ TEST_F(Assessment, EdgeCasesOfTheSteps)
               QStringList{"SUMA=0|SUMA2=0|REST=-30|RESTINI=-30|UM= -|CANT=0"});
 }
 
+TEST_F(Assessment, ASecondRunKeepsTheDateOfFeeArrears)
+{
+    // Arrears of every fee of page 10; "Iluminat" also has a fee of the
+    // year (2 x 10 lei), the others none.
+    settings().setText("Alte2", "10");
+    const qint64 id = addTaxpayer("ION", "5", "BIRLOVA");
+    setPage("Pag7.dbf", id, {{"LIN2", 2}});
+    QMap<QString, double> arrears;
+    for (int c = 5; c <= 11; ++c) arrears.insert(QStringLiteral("LIN%1").arg(c), 10 * c);
+    setPage("Pag8.dbf", id, arrears);
+    ASSERT_TRUE(assess(id).assessed());
+    const QStringList first = lines(id);
+    // Arrears dated 31 December of the previous year, with the arrears unit;
+    // the line holding the year's fee keeps 1 January and the fee's unit.
+    const QStringList expected = {
+        line("Concesionari", "Concesionari", "31.12.2021", 0, 0, 70, 70, 0, 0, " -", "1"),
+        line("Iluminat", "Iluminat", "01.01.2022", 20, 20, 80, 80, 0, 0, "buc", "2"),
+        line("PSI", "PSI", "31.12.2021", 0, 0, 100, 100, 0, 0, " -", "1"),
+        line("Paza", "Paza", "31.12.2021", 0, 0, 110, 110, 0, 0, " -", "1"),
+        line("Salubritate", "Salubritate", "31.12.2021", 0, 0, 90, 90, 0, 0, " -", "1"),
+        line("Taxa pe pasune", "Taxa pe pasune", "31.12.2021", 0, 0, 60, 60, 0, 0, " -", "1"),
+        line("Vehicule lente", "Vehicule lente", "31.12.2021", 0, 0, 50, 50, 0, 0, " -", "1"),
+    };
+    EXPECT_EQ(first, expected);
+    // Nothing changed: the second and a third run write the same rows.
+    ASSERT_TRUE(assess(id).assessed());
+    EXPECT_EQ(lines(id), expected);
+    ASSERT_TRUE(assess(id).assessed());
+    EXPECT_EQ(lines(id), expected);
+}
+
 TEST_F(Assessment, OpeningBalancesAndTheNoIncreaseFlag)
 {
     const qint64 id = addTaxpayer("ION", "5", "BIRLOVA", "FIZICA", {{"NOTAX", 1}});

@@ -14,13 +14,17 @@
 #include "register/BuildingStore.h"
 #include "register/BuildingsPage.h"
 #include "register/TCladAddF.h"
+#include "widgets/DateEdit.h"
 #include "widgets/NumericF.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QDateEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -275,6 +279,72 @@ TEST_F(Buildings, ABuildingSoldAndBoughtThenTheBuyerAssessed)
     };
     EXPECT_TRUE(tax(buyer).isEmpty()) << tax(buyer).join(",").toStdString();   // no building line at all
     EXPECT_EQ(tax(seller), QStringList{"SUMA=216"});
+}
+
+TEST_F(Buildings, DatesAreTakenAsTypedOrRefusedAtTheField)
+{
+    const qint64 id = addTaxpayer("ION", "1", "BIRLOVA");
+    TCladAddF &d = dialog(id, "FIZICA");
+    d.show();
+    QApplication::setActiveWindow(&d);
+    struct Case { const char *typed, *shown; bool refused; };
+    const Case cases[] = {
+        {"20.07.2021", "20.07.2021", false},
+        {"5.3.2019", "05.03.2019", false},
+        {"20072021", "20.07.2021", false},
+        {"2021-07-20", "2021-07-20", true},
+        {"31.02.2021", "31.02.2021", true},
+        {"5.3.19", "5.3.19", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ProblemRecorder problems;
+        d.DataDob->setFocus();
+        ASSERT_TRUE(d.DataDob->hasFocus());
+        d.DataDob->selectAll();
+        QTest::keyClicks(d.DataDob, c.typed);
+        QTest::keyClick(d.DataDob, Qt::Key_Return);      // Enter moves on
+        EXPECT_FALSE(d.DataDob->hasFocus());
+        EXPECT_EQ(d.DataDob->text(), c.shown);
+        ASSERT_EQ(problems.calls().size(), c.refused ? 1 : 0);
+        if (c.refused) {
+            EXPECT_EQ(problems.calls()[0].text, "Data incorecta!");
+            EXPECT_EQ(problems.calls()[0].control, d.DataDob);
+        }
+    }
+    // "Memoreaza" refuses the text that is no date at its field.
+    d.SuprafD[0]->setText("50");
+    d.Anul[0]->setText("1990");
+    d.DataIn->setText("1.1.2022");
+    EXPECT_EQ(accept(), "Data incorecta! @ DataDob");
+    d.DataDob->setText("10.12.2021");
+    EXPECT_EQ(accept(), "");
+    EXPECT_EQ(d.form().dataDob, QDate(2021, 12, 10));
+    EXPECT_EQ(d.form().dataIn, QDate(2022, 1, 1));
+}
+
+TEST_F(Buildings, EnterMovesThroughTheNumericFieldsToMemoreaza)
+{
+    const qint64 id = addTaxpayer("ION", "1", "BIRLOVA");
+    TCladAddF &d = dialog(id, "FIZICA");
+    d.show();
+    QApplication::setActiveWindow(&d);
+    // Keys through the window, as the keyboard delivers them.
+    QWindow *w = d.windowHandle();
+    ASSERT_TRUE(w);
+    d.SuprafD[0]->setFocus();
+    ASSERT_TRUE(d.SuprafD[0]->hasFocus());
+    QApplication::processEvents();   // the field selects its text on entry
+    for (char c : std::string("50,5")) QTest::keyClick(w, c);
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_FALSE(d.SuprafD[0]->hasFocus());
+    EXPECT_EQ(d.SuprafD[0]->text(), "50.5");
+    d.Anul[0]->setFocus();
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_FALSE(d.Anul[0]->hasFocus());
+    d.DataDob->setFocus();
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_TRUE(d.DataIn->hasFocus());
 }
 
 TEST_F(Buildings, PageOperationsThroughTheModalDialog)

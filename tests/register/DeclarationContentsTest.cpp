@@ -289,7 +289,9 @@ TEST_F(DeclarationContentsTest, WidthsAndNamedCaptions)
     for (const HandLabel &l : Labels) {
         auto label = window.findChildren<QLabel *>(QLatin1String(l.name));
         ASSERT_EQ(label.size(), 1) << l.name;
-        if (*l.caption) EXPECT_EQ(label[0]->text(), QLatin1String(l.caption)) << l.name;
+        if (*l.caption) {
+            EXPECT_EQ(label[0]->text(), QLatin1String(l.caption)) << l.name;
+        }
     }
     // Every control name exists exactly once in the window.
     for (const HandRow &r : Contents)

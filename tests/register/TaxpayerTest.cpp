@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QApplication>
 #include <QTest>
+#include <QWindow>
 #include <QLabel>
 
 using namespace reg;
@@ -189,6 +190,38 @@ TEST_F(Taxpayers, EnterMovesToTheNextField)
     d.hide();
 }
 
+TEST_F(Taxpayers, EnterPressesTheFocusedButtonAndTabLeavesTheMemos)
+{
+    TAddGosF &d = TAddGosF::instance();
+    d.Prepare({"BIRLOVA"});
+    d.show();
+    QApplication::setActiveWindow(&d);
+    for (QPlainTextEdit *memo : {d.Most, d.Obs}) {
+        memo->setFocus();
+        ASSERT_TRUE(memo->hasFocus());
+        QTest::keyClick(memo, Qt::Key_Tab);
+        EXPECT_FALSE(memo->hasFocus()) << memo->objectName().toStdString();
+        EXPECT_FALSE(memo->toPlainText().contains('\t'));
+    }
+    int pressed = 0;
+    QObject::connect(d.B11, &QPushButton::clicked, &d, [&] { ++pressed; });
+    d.B11->setFocus();
+    ASSERT_TRUE(d.B11->hasFocus());
+    ProblemRecorder problems;   // the empty form is refused with a balloon
+    QTest::keyClick(d.B11, Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+    // The same through the window, as the keyboard delivers it.
+    d.B11->setFocus();
+    QTest::keyClick(d.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(pressed, 2);
+    for (QPlainTextEdit *memo : {d.Most, d.Obs}) {
+        memo->setFocus();
+        QTest::keyClick(d.windowHandle(), Qt::Key_Tab);
+        EXPECT_FALSE(memo->hasFocus()) << memo->objectName().toStdString();
+    }
+    d.hide();
+}
+
 TEST_F(Taxpayers, AddWritesTheRowAndSixZeroPages)
 {
     taxpayer("ALTUL", "41", "BIRLOVA");
@@ -320,7 +353,9 @@ TEST_F(Taxpayers, DeleteFailingInTheMiddleLeavesEverything)
     db::Engine::global().closeAll();
     const QString ida = "IDGOS=" + QString::number(a);
     for (const TaxpayerStore::DeleteStep &s : TaxpayerStore::DeleteSteps())
-        if (QLatin1String(s.table) != QLatin1String("AutoDet.dbf")) EXPECT_EQ(count(s.table, ida), 1) << s.table;
+        if (QLatin1String(s.table) != QLatin1String("AutoDet.dbf")) {
+            EXPECT_EQ(count(s.table, ida), 1) << s.table;
+        }
 }
 
 } // namespace

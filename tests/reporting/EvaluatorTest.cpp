@@ -58,9 +58,10 @@ public:
     std::int32_t AsInteger(int i) const override { return std::int32_t(m_fields[i].number); }
     double AsFloat(int i) const override { return m_fields[i].number; }
     bool AsBoolean(int i) const override { return m_fields[i].number != 0; }
-    std::vector<Field> m_fields;
 private:
     QString m_name;
+public:
+    std::vector<Field> m_fields;
 };
 } // namespace
 
@@ -351,8 +352,9 @@ TEST(TRepEvaluator, Aggregates)
         else
             EXPECT_EQ(got, c.expected) << c.expr;
         e.ResetElements();
-        if (!QString(c.expr).contains('+'))
+        if (!QString(c.expr).contains('+')) {
             EXPECT_EQ(show(e.Result()), QString(c.expr).startsWith("AVERAGE") ? "F 0" : "I 0") << c.expr;
+        }
         env->UnprepareFunctions();
     }
 }

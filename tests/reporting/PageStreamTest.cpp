@@ -88,8 +88,9 @@ TEST(TRepCompress, DecodesWhatWasCoded)
         QByteArray out;
         for (int i = 0; i < len; ++i) out.append(char(decoder.DecodeByte()));
         EXPECT_EQ(out, in) << len;
-        if (len == 0)
+        if (len == 0) {
             EXPECT_THROW(decoder.DecodeByte(), ERepError) << "reads past its code";
+        }
     }
 }
 

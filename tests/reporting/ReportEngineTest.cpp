@@ -449,7 +449,9 @@ TEST(ReportEngine, ReprintOnNewPageRepeatsTheHeadersOfItsGroups)
         EXPECT_EQ(got.count("G2"), r->ReportPrinter()->PageCount()) << outer << got.join(' ').toStdString();
         EXPECT_EQ(got.count("G1"), outer ? r->ReportPrinter()->PageCount() : 1) << got.join(' ').toStdString();
         EXPECT_EQ(r->ReportPrinter()->PageCount(), 3);
-        if (outer) EXPECT_EQ(got.indexOf("G2", 2), got.indexOf("G1", 1) + 1);  // outer header first
+        if (outer) {
+            EXPECT_EQ(got.indexOf("G2", 2), got.indexOf("G1", 1) + 1);  // outer header first
+        }
     }
 }
 

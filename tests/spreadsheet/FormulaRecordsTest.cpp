@@ -113,8 +113,10 @@ TEST(FormulaRecords, NewFormulaResults)
         EXPECT_EQ(GetWord(out, 4) , 7);
         EXPECT_EQ(GetWord(out, 6), 2);
         EXPECT_EQ(out.size() > 4 + 27, c.stringRecord) << c.value.toString().toStdString();
-        if (c.value.isValid()) EXPECT_EQ(r->GetValue(), c.value.typeId() == QMetaType::QDate ? QVariant(44562.0)
-                                             : c.value.typeId() == QMetaType::Int ? QVariant(42.0) : c.value);
+        if (c.value.isValid()) {
+            EXPECT_EQ(r->GetValue(), c.value.typeId() == QMetaType::QDate ? QVariant(44562.0)
+                                     : c.value.typeId() == QMetaType::Int ? QVariant(42.0) : c.value);
+        }
     }
 }
 

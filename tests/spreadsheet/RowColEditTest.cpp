@@ -235,7 +235,9 @@ TEST(RowColEdits, TotalsGrowWithTheFilledRows)
         }
         f.DeleteRows(row, 1);
         EXPECT_EQ(f.GetCellFormula(row, 2), QString::fromLatin1(c.total));
-        if (c.lastDetail) EXPECT_EQ(f.GetCellFormula(row - 1, 3), QString::fromLatin1(c.lastDetail));
+        if (c.lastDetail) {
+            EXPECT_EQ(f.GetCellFormula(row - 1, 3), QString::fromLatin1(c.lastDetail));
+        }
         // A formula below follows the total, and a 3-D reference into the
         // deleted template row turns into an error.
         EXPECT_EQ(f.GetCellFormula(row + 2, 1), QStringLiteral("=B%1+#REF!").arg(row));

@@ -349,5 +349,7 @@ TEST(WorkbookImport, ValuesOverFormulasAndEmptyBounds)
     e.Connect();
     e.NewFile();
     for (const Rec &r : records(workbookStream(e.SaveToBytes())))
-        if (r.id == 0x0200) EXPECT_EQ(r.data.toHex(), QByteArray("0000000000000000000001000000"));
+        if (r.id == 0x0200) {
+            EXPECT_EQ(r.data.toHex(), QByteArray("0000000000000000000001000000"));
+        }
 }

@@ -48,4 +48,13 @@ TEST(FormBase, EnterAsTabMovesToTheNextField)
     EXPECT_TRUE(b->hasFocus());
 }
 
+TEST(FormBase, CommaBelowLettersAreTypedAsTheStoredCedillaForms)
+{
+    TFormBase form;
+    auto *edit = new QLineEdit(&form);
+    for (QChar c : QStringLiteral("\u021Aig\u0103ne\u0219ti \u0218\u021B"))
+        QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("\u0162ig\u0103ne\u015Fti \u015E\u0163"));
+}
+
 } // namespace

@@ -111,6 +111,9 @@ TEST(NumericF, TypedKeysForSeveralMasks)
         {3, 2, "0", "0.5", "0.5", 0},
         {3, 2, "12", "D", "12", 0},          // Delete does nothing
         {0, 0, "0", "123456789012", "1234567890", 2},
+        {8, 2, "0", "250000,50", "250000.50", 0}, // the comma is the separator
+        {3, 4, "0", "1,2,3", "1.23", 1},
+        {10, 0, "0", "1,5", "15", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.start) + " " + c.keys);

@@ -1,5 +1,6 @@
 // Saves pictures of the application's windows into the folder given on the
 // command line (run under a display or Xvfb), over a scratch program folder.
+#include "admin/TForm21.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/Localities.h"
@@ -12,6 +13,10 @@
 #include "app/TForm4.h"
 #include "app/TForm5.h"
 #include "core/UserFile.h"
+#include "core/ui/Errori.h"
+#include "register/TCladAddF.h"
+#include "widgets/DateEdit.h"
+#include "widgets/NumericF.h"
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include <QApplication>
@@ -24,6 +29,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QScreen>
+#include <cstdio>
 
 using namespace app;
 using namespace core;
@@ -48,6 +55,20 @@ static void save(QWidget *w, const QString &name)
     w->grab().save(file);
 }
 
+// The whole screen, for a window that places itself.
+static void saveScreen(QWidget *w, const QString &name)
+{
+    w->show();
+    w->raise();
+    for (int i = 0; i < 8; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    const QString file = g_out + "/" + name + ".png";
+    if (QGuiApplication::platformName() == "xcb" && QProcess::execute("import", {"-window", "root", file}) == 0) return;
+    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+}
+
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
@@ -55,10 +76,13 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
     g_out = argc > 1 ? argv[1] : "shots";
-    QDir().mkpath(g_out);
+    if (!QDir().mkpath(g_out)) {
+        std::fprintf(stderr, "appshots: cannot create the folder %s\n", qPrintable(g_out));
+        return 1;
+    }
     initFolders();
+    for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(folders().data, t.fileName);
     SettingsTable::CreateSettingsTable(AdminSettings::instance());
-    data::createTable(*data::layout("DefZone.dbf"), dataFile("DefZone.dbf"));
     for (const char *l : {"VALEA MARE", "DEALU", "CODRU"}) Localities::add({0, l, "A", "IV"});
     QFile f(UserFile::path());
     f.open(QIODevice::WriteOnly);
@@ -81,7 +105,35 @@ int main(int argc, char **argv)
     main.Parola->setText("1");
     main.LogButClick();
     save(&main, "main-window");
+    {
+        // The backup window over the main window, where it places itself.
+        main.move(40, 40);
+        admin::TForm21 backup(admin::BackupFolders{folders().data, folders().localData, folders().program}, &main);
+        saveScreen(&backup, "backup-window");
+        backup.hide();
+    }
     main.hide();
+
+    {
+        TErori box;
+        box.prepare("PRIMA PORNIRE",
+                    "Numele este ADMIN si parola este 1.\rPuteti modifica parola de la Utilitare > Contul meu",
+                    MsgKind::Information, MsgButton::OK);
+        save(&box, "message-box");
+        box.hide();
+    }
+    {
+        reg::TCladAddF building;
+        building.PrepareFor(0, "FIZICA");
+        building.TipC1Change();
+        building.Adresa->setText("STR. MORII NR. 12");
+        building.SuprafD[0]->setText("120.50");
+        building.Anul[0]->setText("1985");
+        building.DataDob->setText("05.03.2019");
+        building.DataIn->setText("20.07.2021");
+        save(&building, "dialog-building");
+        building.hide();
+    }
 
     TForm4 admin;
     admin.OpenAdministration();

@@ -11,6 +11,8 @@
 #include "register/DeclarationStore.h"
 #include "register/TGospodarii.h"
 #include <QApplication>
+#include <cstdio>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -39,6 +41,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/registershots");
+    if (!QDir().mkpath(out)) {
+        std::fprintf(stderr, "registershots: cannot create the folder %s\n", qPrintable(out));
+        return 1;
+    }
     QTemporaryDir home;
     qputenv("BIRLOVA_HOME", home.path().toLocal8Bit());
     core::initFolders();

@@ -14,6 +14,7 @@
 #include "widgets/grid/GridPresets.h"
 #include <QStandardItemModel>
 #include <QApplication>
+#include <cstdio>
 #include <QDir>
 #include <QEnterEvent>
 #include <QGridLayout>
@@ -368,7 +369,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     g_out = argc > 1 ? argv[1] : "shots";
-    QDir().mkpath(g_out);
+    if (!QDir().mkpath(g_out)) {
+        std::fprintf(stderr, "widgetshots: cannot create the folder %s\n", qPrintable(g_out));
+        return 1;
+    }
     gradients();
     bars();
     edits();

@@ -51,6 +51,8 @@ void TContor::show(bool withStop)
     QCoreApplication::processEvents();
     Button1->setVisible(withStop);
     StopRequested = false;
+    m_drawnSteps = 0;
+    m_sinceDrawn.start();
     if (isVisible()) return;
     // A window of the program is expected to be active; without one the
     // progress window is simply shown.
@@ -75,6 +77,17 @@ void TContor::StepIt()
         Bar->setPosition(Bar->position() + 1);
         QCoreApplication::processEvents();
     }
+}
+
+void TContor::StepTo(int position, const QString &text)
+{
+    position = qMin(position, Bar->maximum());
+    if (position < Bar->maximum() && m_sinceDrawn.isValid() && m_sinceDrawn.elapsed() < 50) return;
+    Descr->setText(text);
+    Bar->setPosition(position);
+    ++m_drawnSteps;
+    QCoreApplication::processEvents();
+    m_sinceDrawn.start();
 }
 
 void TContor::HideProgress()

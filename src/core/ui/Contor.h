@@ -1,6 +1,7 @@
 // TContor: the progress window of long operations, with a description, a
 // bar and an optional "Opreste" button whose flag long loops poll.
 #pragma once
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,6 +21,12 @@ public:
     void ShowProgressWithStop();
     // Advances the bar by one unless it is at its maximum.
     void StepIt();
+    // Moves a long run's bar to position with its text. The window is drawn
+    // (and the stop button heard) at most every 50 ms and at the end, so
+    // that following every step costs little beside the work.
+    void StepTo(int position, const QString &text);
+    // How many times StepTo drew the window since it was shown.
+    int drawnSteps() const { return m_drawnSteps; }
     void HideProgress();
     bool StopRequested = false;
 
@@ -34,4 +41,6 @@ private:
     void show(bool withStop);
     void Button1Click() { StopRequested = true; }
     QPointer<QWidget> m_disabled;
+    QElapsedTimer m_sinceDrawn;
+    int m_drawnSteps = 0;
 };

@@ -1,14 +1,39 @@
-// The program's dialog base: title line and button row.
+// The program's dialog base: title line, button row, memos that Tab leaves.
 #include "core/ui/DialogBase.h"
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
 
 namespace core {
 
 DialogBase::DialogBase(QWidget *parent) : widgets::TFormBase(parent)
 {
     setEnterAsTab(true);
+}
+
+void DialogBase::setVisible(bool visible)
+{
+    const bool place = visible && !isVisible() && !testAttribute(Qt::WA_Moved) && isWindow();
+    widgets::TFormBase::setVisible(visible);
+    if (!place) return;
+    QScreen *s = parentWidget() ? parentWidget()->window()->screen() : screen();
+    if (!s) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(s->availableGeometry().center());
+    move(frame.topLeft());
+    // Placed by the base, not by the program: the next opening centres again.
+    setAttribute(Qt::WA_Moved, false);
+}
+
+void DialogBase::showEvent(QShowEvent *e)
+{
+    // Tab moves on from a memo instead of typing a tab into it.
+    for (QPlainTextEdit *m : findChildren<QPlainTextEdit *>()) m->setTabChangesFocus(true);
+    for (QTextEdit *m : findChildren<QTextEdit *>()) m->setTabChangesFocus(true);
+    widgets::TFormBase::showEvent(e);
 }
 
 QLabel *DialogBase::addTitle(QBoxLayout *layout, const QString &text)

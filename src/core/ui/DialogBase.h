@@ -2,7 +2,8 @@
 // form base (key preview, Enter as Tab, the enter target, Enter on a
 // focused button pressing it) it owns the look every dialog shares: the
 // bold centred title line and the button row of the confirming button and
-// "&Renunt". Per-window keys go through FormKeyDown / OnKeyDown.
+// "&Renunt"; Tab leaves its memos. Per-window keys go through FormKeyDown /
+// OnKeyDown.
 #pragma once
 #include "widgets/FormBase.h"
 
@@ -18,7 +19,13 @@ public:
     // Enter as Tab is on.
     explicit DialogBase(QWidget *parent = nullptr);
 
+    // A dialog the program has not placed opens centred on its screen
+    // (the main window is a bar along the top: centred over it, a dialog
+    // would start above the screen).
+    void setVisible(bool visible) override;
+
 protected:
+    void showEvent(QShowEvent *e) override;
     // The title line, named Label2.
     QLabel *addTitle(QBoxLayout *layout, const QString &text);
     // The confirming button and "&Renunt" at the right of a row, named

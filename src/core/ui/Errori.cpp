@@ -68,7 +68,11 @@ int TErori::prepare(const QString &heading, const QString &text, MsgKind kind, M
 {
     m_result = mrRenunt;
     Label1->setText(heading);
-    EroText->setText(text);
+    // Texts are built with "\r" as the line break, alone or before "\n";
+    // the label breaks lines at "\n" only.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
+    EroText->setText(shown);
     QString caption, icon;
     widgets::TColor from, to;
     switch (kind) {
@@ -120,6 +124,15 @@ void TErori::keyPressEvent(QKeyEvent *e)
         m_result = mrRenunt;
         done(mrRenunt);
         return;
+    }
+    // Enter presses the button that has the focus.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        for (QPushButton *b : {BE1, BE2, BE3, BE4}) {
+            if (b->hasFocus() && b->isVisible()) {
+                b->click();
+                return;
+            }
+        }
     }
     QDialog::keyPressEvent(e);
 }

@@ -20,8 +20,8 @@ struct TSegment {
 struct TShape {
     qint64 Start, End;           // bytes of its SpContainer or SpgrContainer
     qint64 Anchor = -1;          // offset of its first client anchor's data
-    std::vector<qint64> Spids;   // offsets of the ids of all its shapes
-    std::vector<size_t> Trailing; // items after its parts: OBJ, TXO, chart
+    std::vector<qint64> Spids{};   // offsets of the ids of all its shapes
+    std::vector<size_t> Trailing{}; // items after its parts: OBJ, TXO, chart
     int ObjType = -1, ObjId = -1; // of its first OBJ
 };
 

@@ -16,8 +16,8 @@ struct Reader {
     const QByteArray &b;
     QString name;
     int sectorSize = 512;
-    std::vector<quint32> fat, miniFat;
-    QByteArray miniStream;
+    std::vector<quint32> fat{}, miniFat{};
+    QByteArray miniStream{};
 
     [[noreturn]] void bad() const { raise(msg::InvalidFile, name); }
     qint64 sectorOffset(quint32 s) const { return (qint64(s) + 1) * sectorSize; }

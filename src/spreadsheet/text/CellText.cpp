@@ -49,7 +49,7 @@ QString padded(int v, int width) { return QStringLiteral("%1").arg(v, width, 10,
 struct TSectionWriter {
     const QString &s;
     int pos = 0;
-    QString out;
+    QString out{};
 
     bool bracket()
     {

@@ -42,6 +42,20 @@ TEST(Contor, ShowStepStopHide)
     c.HideProgress(); // hidden already: nothing
 }
 
+TEST(Contor, ALongRunIsDrawnAFewTimesAndAtItsEnd)
+{
+    TContor &c = TContor::instance();
+    c.Bar->setMaximum(20000);
+    c.ShowProgressWithStop();
+    for (int i = 1; i <= 20000; ++i) c.StepTo(i, QStringLiteral("Adaugare SAT01 %1 / 20000").arg(i));
+    // Twenty thousand quick steps are drawn far fewer times than once each.
+    EXPECT_LT(c.drawnSteps(), 2000);
+    EXPECT_GE(c.drawnSteps(), 1);
+    EXPECT_EQ(c.Bar->position(), 20000);
+    EXPECT_EQ(c.Descr->text(), "Adaugare SAT01 20000 / 20000");
+    c.HideProgress();
+}
+
 TEST(Balloon, ProblemRecorderTakesTheProblem)
 {
     QLineEdit edit;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -58,6 +59,29 @@ TEST(DialogBase, EnterMovesOnThenPressesTheConfirmingButton)
     QTest::keyClick(d.close, Qt::Key_Return);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+TEST(DialogBase, OpensCentredOnTheScreenAndWhollyOnIt)
+{
+    // The main window is a bar along the top of the screen: a dialog
+    // centred over it would start above the screen.
+    QWidget bar;
+    bar.setGeometry(0, 0, 600, 60);
+    bar.show();
+    TwoFields d;
+    d.setParent(&bar, d.windowFlags());
+    d.resize(300, 400);
+    d.show();
+    const QRect screen = d.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(d.frameGeometry())) << d.frameGeometry().y();
+    EXPECT_LE(std::abs(d.frameGeometry().center().y() - screen.center().y()), 2);
+    EXPECT_LE(std::abs(d.frameGeometry().center().x() - screen.center().x()), 2);
+    d.hide();
+
+    // A dialog placed by the program stays where it was put.
+    d.move(10, 20);
+    d.show();
+    EXPECT_EQ(d.pos(), QPoint(10, 20));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The message box: button placement per mask, kinds, results, the hook.
 #include "core/ui/Errori.h"
 #include "widgets/GradientPanel.h"
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,7 +61,7 @@ TEST(MessageBox, KindsGiveCaptionAndColours)
         EXPECT_EQ(box.TopPanel->ColorFrom(), k.from);
         EXPECT_EQ(box.BottomPanel->ColorTo(), k.to);
         EXPECT_FALSE(box.Image1->pixmap().isNull());
-        EXPECT_EQ(box.EroText->text(), "\rText");
+        EXPECT_EQ(box.EroText->text(), "\nText");   // the bare carriage return breaks the line
     }
 }
 
@@ -84,6 +86,35 @@ TEST(MessageBox, ButtonsEscapeAndNoButtonGiveTheirResults)
 
     EXPECT_EQ(TErori().prepare("H", "T", MsgKind::Error, {}), 0);
     EXPECT_EQ(TErori::ShowMessageBox("H", "T", MsgKind::Error, {}), 2);
+}
+
+TEST(MessageBox, EnterPressesTheFocusedButton)
+{
+    TErori box;
+    box.prepare("H", "T", MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    EXPECT_TRUE(box.BE1->hasFocus());   // the first button has the focus
+    box.BE2->setFocus();
+    QTest::keyClick(box.BE2, Qt::Key_Return);
+    EXPECT_EQ(box.boxResult(), mrNu);
+    EXPECT_FALSE(box.isVisible());
+    // The same through the window, as the keyboard delivers it.
+    box.prepare("H", "T", MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    box.BE2->setFocus();
+    QTest::keyClick(box.windowHandle(), Qt::Key_Enter);
+    EXPECT_EQ(box.boxResult(), mrNu);
+    EXPECT_FALSE(box.isVisible());
+}
+
+TEST(MessageBox, BareCarriageReturnsBreakTheLines)
+{
+    TErori box;
+    box.prepare("H", "Numele este ADMIN.\rPuteti modifica parola\r\nde la Contul meu", MsgKind::Information,
+                MsgButton::OK);
+    EXPECT_EQ(box.EroText->text(), "Numele este ADMIN.\nPuteti modifica parola\nde la Contul meu");
 }
 
 TEST(MessageBox, RecorderAnswersAndRecordsInOrder)

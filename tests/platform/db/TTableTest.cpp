@@ -93,7 +93,9 @@ TEST_F(TTableTest, LocateOnOneOrSeveralColumnsAndPartialKey)
         SCOPED_TRACE(c.fields);
         const bool found = t.Locate(c.fields, c.values, c.options);
         EXPECT_EQ(found, c.expectedId != 0);
-        if (found) EXPECT_EQ(t.FieldByName("IDGOS").AsInteger(), c.expectedId);
+        if (found) {
+            EXPECT_EQ(t.FieldByName("IDGOS").AsInteger(), c.expectedId);
+        }
     }
 }
 

@@ -207,7 +207,9 @@ TEST_F(GridTest, LayoutSavedAndLoadedBackEqual)
         EXPECT_EQ(b->FieldName, a->FieldName);
         EXPECT_EQ(b->TitleCaption, a->TitleCaption);
         EXPECT_EQ(b->Visible, a->Visible);
-        if (a->Visible) EXPECT_EQ(b->Width, a->Width);
+        if (a->Visible) {
+            EXPECT_EQ(b->Width, a->Width);
+        }
         EXPECT_EQ(b->ReadOnly, a->ReadOnly);
         EXPECT_EQ(b->Alignment, a->Alignment);
         EXPECT_EQ(b->TitleAlignment, a->TitleAlignment);
