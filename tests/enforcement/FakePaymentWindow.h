@@ -5,6 +5,7 @@
 #include "data/records/RowIO.h"
 #include "data/records/SomDet.h"
 #include "core/AppState.h"
+#include "core/TextServices.h"
 #include "data/TableMaintenance.h"
 
 namespace enftest {
@@ -31,6 +32,7 @@ public:
             l.cnpL = taxpayer->cnp;
             l.rolL = taxpayer->rol;
             l.locCombo = taxpayer->satul;
+            l.adresaL = core::FormatAddress(taxpayer->strada, taxpayer->adresa);
             l.tipPersL = taxpayer->tip;
         }
         return l;

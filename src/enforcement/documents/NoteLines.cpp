@@ -30,10 +30,15 @@ AccountBook AccountBook::load(TFInstiintari &w)
 
 QString AccountBook::account(const QString &group, bool isPerson) const
 {
-    const auto it = m_accounts.constFind(group.trimmed().toUpper());
-    if (it == m_accounts.constEnd()) return QStringLiteral("-");
-    const QString a = isPerson ? it->first : it->second;
+    const QString a = accountOrEmpty(group, isPerson);
     return a.isEmpty() ? QStringLiteral("-") : a;
+}
+
+QString AccountBook::accountOrEmpty(const QString &group, bool isPerson) const
+{
+    const auto it = m_accounts.constFind(group.trimmed().toUpper());
+    if (it == m_accounts.constEnd()) return QString();
+    return isPerson ? it->first : it->second;
 }
 
 QVector<NoteLine> NoteLinesFromAmounts(TFInstiintari &w, const AccountBook &accounts, bool isPerson, FeeColumns fees)

@@ -24,6 +24,8 @@ public:
     static AccountBook load(TFInstiintari &w);
     // CODCLF for a natural person, CODCLJ otherwise; "-" when the group has none.
     QString account(const QString &group, bool isPerson) const;
+    // The same, empty when the group has none.
+    QString accountOrEmpty(const QString &group, bool isPerson) const;
 private:
     QHash<QString, QPair<QString, QString>> m_accounts;
 };
