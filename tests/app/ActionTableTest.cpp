@@ -70,6 +70,9 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"PSIPaza1Click", Owner::Enforcement},
         {"AddInstiintariClick", Owner::Notices},
         {"InstiintarePlataP", Owner::Notices},
+        {"NoteDePlataP", Owner::Notices},
+        {"SomatiiP", Owner::Notices},
+        {"PopririP", Owner::Notices},
     };
     core::MainActions all;
     app::installMainActions(all);
