@@ -17,6 +17,9 @@ struct TownSize {
     // and the budget accounts of the groups (CODCL.dbf). Off by default.
     int inYearDebitsPerTaxpayer = 0;
     bool accounts = false;
+    // Notices: fee and fine lines (Datorii.dbf) beside the main taxes, a
+    // sanitation fee of the year and a fine carried from 2021. Off by default.
+    int feeLinesPerTaxpayer = 0;
 };
 
 // Fills dataFolder (created when missing) with the town's tables and

@@ -23,6 +23,8 @@ namespace enforcement {
 namespace {
 
 constexpr int MaxPageBreaks = 1026;
+// The note occupies columns A to G.
+constexpr int Columns = 7;
 
 struct Taxpayer {
     qint64 idgos = 0;
@@ -94,6 +96,8 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
         if (!xls.OpenTemplate(templatePath, true))
             throw ReportStop(QStringLiteral("Lipseste modelul ") + templatePath + QLatin1Char('!'));
         try {
+            // Every selected taxpayer may need a block: a selection that cannot
+            // fit stops at once.
             const int block = xls.RowCount();
             CheckSheetRows(qint64(taxpayers.size()) * block);
             xls.ZeroText = QStringLiteral("-");
@@ -104,44 +108,65 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
             progress.ShowProgress();
             const AccountBook accounts = AccountBook::load(w);
 
-            if (taxpayers.size() > 1) xls.CopyRowBlock(1, block, block + 1, int(taxpayers.size() - 1), 7);
-            const core::AdminSettings &admin = core::AdminSettings::instance();
-            const QString user = core::userName();
-            const QString dateText = c.dataInreg.toString(QStringLiteral("dd.MM.yyyy"));
-            qint64 number = c.nrInreg;
-            int row = 1;   // first row of the next note's block
-            int breaks = 0;
+            // The notes and their lines first, so the rows they take are known
+            // before anything is written.
+            struct Note {
+                const Taxpayer *t;
+                qint64 total;
+                QVector<NoteLine> lines;
+            };
+            QVector<Note> notes;
+            qint64 rows = 0;
             for (int i = 0; i < taxpayers.size(); ++i) {
                 if (i % 10 == 9) progress.StepIt();
                 const Taxpayer &t = taxpayers[i];
                 const qint64 total = ComputeAmountsDue(w, t.idgos, t.person, c.dataAzi, t.noTax, true);
                 const bool qualifies = c.sumLim ? (c.sumMin <= total && total <= c.sumMax) : total > 0;
-                if (!qualifies) {
-                    ReleaseAmounts(w);
-                    continue;
+                if (qualifies) {
+                    notes.append({&t, total, NoteLinesFromAmounts(w, accounts, t.person, FeeColumns::Split)});
+                    rows += block + qMax<qint64>(0, notes.last().lines.size() - 1);
                 }
+                ReleaseAmounts(w);
+            }
+            CheckSheetRows(rows);
+
+            const core::AdminSettings &admin = core::AdminSettings::instance();
+            const QString user = core::userName();
+            const QString dateText = c.dataInreg.toString(QStringLiteral("dd.MM.yyyy"));
+            qint64 number = c.nrInreg;
+            // The template's block stays last as the pattern of the next note:
+            // each note but the last takes a copy of it and fills the upper one.
+            int row = 1;
+            int breaks = 0;
+            for (int k = 0; k < notes.size(); ++k) {
+                const Note &n = notes[k];
+                const Taxpayer &t = *n.t;
+                const int last = row + block - 1;
+                if (k + 1 < notes.size()) xls.CopyRowBlock(row, last, last + 1, 1, Columns);
                 // An Excel 97 sheet holds at most 1026 manual page breaks.
-                if (out.notes > 0 && breaks < MaxPageBreaks) {
+                if (k > 0 && breaks < MaxPageBreaks) {
                     xls.AddPageBreak(row);
                     ++breaks;
                 }
+                const auto put = [&](const char *key, const QString &value) {
+                    xls.ReplaceFirstFrom(QLatin1String(key), value, row, last, Columns);
+                };
                 const QString nrData = QStringLiteral("Nr.%1 / %2").arg(number).arg(dateText);
-                xls.ReplaceFirstFrom(QStringLiteral("[PRIMARIA]"), admin.text(QStringLiteral("PrimariaLab")), row);
-                xls.ReplaceFirstFrom(QStringLiteral("[NRDATA]"), nrData, row);
-                xls.ReplaceFirstFrom(QStringLiteral("[NRDATA]"), nrData, row);
-                xls.ReplaceFirstFrom(QStringLiteral("[CUI]"), admin.text(QStringLiteral("CUILab")), row);
-                xls.ReplaceFirstFrom(QStringLiteral("[ADRESAPRIM]"), admin.text(QStringLiteral("LocalitateaLab")), row);
-                xls.ReplaceFirstFrom(QStringLiteral("[USER]"), user, row);
-                xls.ReplaceFirstFrom(QStringLiteral("[ROL]"), t.rol, row);
-                xls.ReplaceFirstFrom(QStringLiteral("[ADRESA]"),
-                                     c.village + QStringLiteral(", ") + core::FormatAddress(t.street, t.address), row);
-                xls.ReplaceFirstFrom(QStringLiteral("[NUMEP]"), TaxpayerKey(t.name, t.cnp, t.person), row);
+                put("[PRIMARIA]", admin.text(QStringLiteral("PrimariaLab")));
+                put("[NRDATA]", nrData);
+                put("[NRDATA]", nrData);
+                put("[CUI]", admin.text(QStringLiteral("CUILab")));
+                put("[ADRESAPRIM]", admin.text(QStringLiteral("LocalitateaLab")));
+                put("[USER]", user);
+                put("[ROL]", t.rol);
+                put("[ADRESA]", c.village + QStringLiteral(", ") + core::FormatAddress(t.street, t.address));
+                put("[NUMEP]", TaxpayerKey(t.name, t.cnp, t.person));
 
                 records::NoticeRow notice;
                 notice.taxpayerId = t.idgos;
                 notice.number = number;
                 notice.date = c.dataInreg;
-                notice.amount = Currency::fromLei(total);
+                notice.amount = Currency::fromLei(n.total);
                 notice.roll = t.rol;
                 notice.name = t.name;
                 notice.personalCode = t.cnp;
@@ -153,17 +178,14 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
                 core::Settings::SetCounterValue(user, QStringLiteral("NRINS"), QString::number(number));
                 ++out.notes;
 
-                const QVector<NoteLine> lines = NoteLinesFromAmounts(w, accounts, t.person, FeeColumns::Split);
-                ReleaseAmounts(w);
-                const QString work = WriteNoteLines(w, lines);
+                const QString work = WriteNoteLines(w, n.lines);
                 w.Open(w.Sy, {QStringLiteral("SELECT * FROM ") + TFInstiintari::Quoted(work)});
-                xls.FillFromDataSet(w.Sy);
+                xls.FillFromDataSet(w.Sy, row, Columns);
                 w.Sy.Close();
                 TFInstiintari::DeleteTable(work);
-                row += block + qMax<int>(0, int(lines.size()) - 1);
+                row += block + qMax<int>(0, int(n.lines.size()) - 1);
             }
-            const int unused = int(taxpayers.size()) - out.notes;
-            if (unused > 0) xls.DeleteRows(row, row + unused * block - 1);
+            if (notes.isEmpty()) xls.DeleteRows(1, block);
             progress.HideProgress();
             out.nextNumber = number;
             core::Settings::SetCounterValue(user, QStringLiteral("NRINS"), QString::number(number));
@@ -181,6 +203,7 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
             out.ran = true;
         } catch (...) {
             ReleaseAmounts(w);
+            TContor::instance().HideProgress();
             if (xls.XCell.IsOpen()) xls.XCell.CloseFile();
             throw;
         }
