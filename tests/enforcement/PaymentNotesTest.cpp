@@ -8,6 +8,11 @@
 #include "enforcement/documents/PaymentNotes.h"
 #include "enforcement/documents/PaymentNotice.h"
 #include "support/TestSupport.h"
+#include "core/AppState.h"
+#include "data/records/Gospodar.h"
+#include "data/records/RowIO.h"
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -216,6 +221,54 @@ TEST_F(PaymentNotes, ANoticeOfNothingOpensNothing)
     EXPECT_TRUE(opened.opened().isEmpty());
     ASSERT_EQ(boxes.calls().size(), 1);
     EXPECT_TRUE(boxes.last().text.startsWith("Contribuabilul nu are nimic de plata"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PaymentNotes, ABatchStoppedByAnErrorKeepsTheNumbersItUsed)
+{
+    // Every work-table name I0.dbf .. I100.dbf is open elsewhere: the first
+    // note is written, then its lines cannot be.
+    const QString temp = core::folders().temp;
+    QDir().mkpath(temp);
+    for (int n = 0; n <= 100; ++n) {
+        QFile f(temp + QString("/I%1.dbf").arg(n));
+        f.open(QIODevice::WriteOnly);
+        QFile lock(temp + QString("/.~lock.I%1.dbf#").arg(n));
+        lock.open(QIODevice::WriteOnly);
+    }
+    const enforcement::NotesOutcome out = enforcement::MakePaymentNotes(TFInstiintari::instance(), choice());
+    EXPECT_FALSE(out.ran);
+    EXPECT_EQ(count("Instiintari.dbf"), 1);
+    EXPECT_EQ(nrins().toStdString(), "8");
+    EXPECT_TRUE(boxes.last().text.contains("(I 0..100 .dbf)")) << boxes.last().text.toStdString();
+    EXPECT_TRUE(opened.opened().isEmpty());
+}
+
+TEST_F(PaymentNotes, ASelectionPastTheSheetStopsBeforeAnythingIsWritten)
+{
+    // 3,277 taxpayers x 20 rows = 65,540 rows: one more than a sheet holds.
+    QVector<records::TaxpayerRecord> many;
+    for (int i = 0; i < 3277; ++i) {
+        records::TaxpayerRecord t;
+        t.idgos = 1000 + i;
+        t.satul = "Lunca";
+        t.rol = QString::number(i + 1);
+        t.numep = "T";
+        many << t;
+    }
+    records::append(core::dataFile<records::TaxpayerRecord>(), many);
+    NotesChoice c = choice();
+    c.village = "Lunca";
+    const enforcement::NotesOutcome out = enforcement::MakePaymentNotes(TFInstiintari::instance(), c);
+    EXPECT_EQ(out.notes, 0);
+    EXPECT_TRUE(boxes.last().text.contains("65536")) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.contains("interval de ROL"));
+    EXPECT_EQ(count("Instiintari.dbf"), 0);
+    EXPECT_TRUE(opened.opened().isEmpty());
+    EXPECT_TRUE(nrins().isEmpty());
 }
 
 } // namespace
