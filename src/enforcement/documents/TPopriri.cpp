@@ -30,12 +30,12 @@ TPopriri::TPopriri(QWidget *parent) : core::DialogBase(parent)
     Grid->AddColumn("NRTITLU", "Nr. titlu", 80);
     Grid->AddColumn("DINDATA", "Din data", 90);
     Grid->AddColumn("TIP", "Catre", 90);
-    Grid->AddColumn("TERT", "Tert poprit", 200);
-    Grid->AddColumn("SEDIU", "Sediu/Adresa", 200);
+    Grid->AddColumn("TERT", "Tert poprit", 190);
+    Grid->AddColumn("SEDIU", "Sediu/Adresa", 250);
     Grid->AddColumn("SUMA", "Suma", 80);
     Grid->AddColumn("OPERAT", "Operator", 120);
     Grid->setDataSet(&Ix);
-    Grid->setMinimumSize(760, 280);
+    Grid->setMinimumSize(1120, 280);
     layout->addWidget(Grid, 1);
     auto *buttons = new QHBoxLayout;
     AddB = new QPushButton(QStringLiteral("Adauga Poprire"), this);

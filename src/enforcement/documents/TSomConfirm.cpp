@@ -25,8 +25,7 @@ TSomConfirm::TSomConfirm(QWidget *parent) : core::DialogBase(parent)
     T1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     T1->setSelectionBehavior(QAbstractItemView::SelectRows);
     T1->verticalHeader()->hide();
-    T1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    T1->setMinimumSize(720, 300);
+    T1->setMinimumSize(780, 300);
     layout->addWidget(T1, 1);
     TotalL = new QLabel(this);
     TotalL->setObjectName(QStringLiteral("TotalL"));
@@ -70,6 +69,8 @@ void TSomConfirm::Prepare(const QString &tablePath)
         T1->setItem(r, 5, right(QString::number(l.increases)));
         T1->setItem(r, 6, right(QString::number(lineTotal)));
     }
+    T1->resizeColumnsToContents();
+    T1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     TotalL->setText(QString::number(total) + QStringLiteral(" lei."));
 }
 
