@@ -121,6 +121,17 @@ TEST_F(NoticeDialogs, TheNotesFilterRefusesWhatCannotBeListed)
     EXPECT_EQ(c.dataAzi, QDate(2022, 5, 15));
     EXPECT_TRUE(c.indOp.isEmpty());
     d.SumLim->setChecked(false);
+
+    // Driving the spreadsheet program, a long interval asks first: 26 rolls, 2 minutes.
+    settings().setChecked("InExcel", true);
+    d.ROL1->setText("31");
+    boxes.setAnswers({mrNu});
+    EXPECT_FALSE(d.confirm());
+    EXPECT_EQ(boxes.last().heading.toStdString(), "Generare formulare");
+    EXPECT_EQ(boxes.last().text.toStdString(), "Aceasta operatie poate dura cam 2 minute.\rContinuati ?");
+    boxes.setAnswers({mrDa});
+    EXPECT_TRUE(d.confirm());
+    settings().setChecked("InExcel", false);
 }
 
 TEST_F(NoticeDialogs, ThePaymentWindowsNoticeIsNumberedMadeAndLogged)

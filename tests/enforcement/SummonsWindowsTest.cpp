@@ -11,6 +11,9 @@
 #include "enforcement/documents/TAddInstiintari.h"
 #include "enforcement/documents/TAddNrTitlu.h"
 #include "enforcement/documents/TPopriri.h"
+#include "enforcement/documents/TSelectPer.h"
+#include <QCheckBox>
+#include <QFile>
 #include "enforcement/documents/TSomConfirm.h"
 #include "widgets/DateEdit.h"
 #include "widgets/NumericEdit.h"
@@ -147,6 +150,26 @@ TEST_F(SummonsWindows, ANoteForOneTaxpayerIsLoggedOnlyWhenMade)
     }
     EXPECT_EQ(dump("Log.dbf", "ROL,ACTIUNE", "", "ROL"), QStringList({"ROL=3|ACTIUNE=Adaugare Nota de plata nr.5/10.03.2022"}));
     EXPECT_EQ(core::Settings::ReadSetting("Ioana", "NRINS").toStdString(), "6");
+}
+
+TEST_F(SummonsWindows, ANoteOutsideTheRangeStillTickedInTheFilterIsTold)
+{
+    TSelectPer &filter = TSelectPer::instance();
+    filter.SumLim->setChecked(true);
+    filter.SumMin->setText("0");
+    filter.SumMax->setText("100");
+    enftest::FakePaymentWindow window(ana, QDate(2022, 3, 10));
+    collections::PaymentWindowView::Open open(window);
+    TAddInstiintari &list = TAddInstiintari::instance();
+    list.Prepare(1, ana);
+    TAddInsF &number = TAddInsF::instance();
+    enftest::whenShown(number, [&] { number.AddInsB->click(); });
+    list.AddInsBClick();
+    filter.SumLim->setChecked(false);
+    EXPECT_TRUE(boxes.last().text.startsWith("Contribuabilul nu are de plata o suma in conditiile alese."));
+    EXPECT_EQ(count("Instiintari.dbf"), 0);
+    EXPECT_FALSE(QFile::exists(core::dataFile("Log.dbf")));   // nothing logged
+    EXPECT_TRUE(opened.opened().isEmpty());
 }
 
 TEST_F(SummonsWindows, TheTitleDialogAndAGarnishmentFromTheList)
