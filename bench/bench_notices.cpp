@@ -16,6 +16,8 @@
 #include "platform/Clock.h"
 #include "platform/ShellOpen.h"
 #include "platform/db/Engine.h"
+#include "spreadsheet/WorkbookImport.h"
+#include "spreadsheet/XLSFile.h"
 #include "support/BenchSupport.h"
 #include "support/Town.h"
 #include <QDir>
@@ -82,6 +84,7 @@ void notes(benchmark::State &state, int count)
     platform::OpenRecorder opened;
     MessageBoxRecorder boxes;
     int made = 0;
+    QString workbook;
     for (auto _ : state) {
         enforcement::NotesChoice c;
         c.village = QStringLiteral("BIRLOVA");
@@ -92,9 +95,18 @@ void notes(benchmark::State &state, int count)
         c.sumLim = true;   // every one qualifies
         c.sumMin = -999999999;
         c.sumMax = 999999999;
-        made = enforcement::MakePaymentNotes(enforcement::TFInstiintari::instance(), c).notes;
+        const enforcement::NotesOutcome o = enforcement::MakePaymentNotes(enforcement::TFInstiintari::instance(), c);
+        made = o.notes;
+        workbook = o.workbook;
     }
     state.counters["notes"] = made;
+    xls::TXLSAdapter adapter;
+    xls::TWorkbookImport book;
+    book.Adapter = &adapter;
+    book.OpenFile(workbook);
+    book.SetActiveSheet(1);
+    state.counters["rows"] = book.MaxRow();
+    book.CloseFile();
     state.counters["per_note"] = benchmark::Counter(double(state.iterations()) * count,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["peak_KiB"] = double(bench::peakMemoryKiB());
