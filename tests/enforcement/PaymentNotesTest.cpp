@@ -272,3 +272,19 @@ TEST_F(PaymentNotes, ASelectionPastTheSheetStopsBeforeAnythingIsWritten)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PaymentNotes, QuotesAndApostrophesAreStoredAsTyped)
+{
+    const qint64 id = addTaxpayer("O'Brien \"Junior\"", "8", "Sat \"Nou\"");
+    fee(id, "Salubrizare", 100, 0, 0, QDate(2022, 1, 1));
+    NotesChoice c = choice();
+    c.village = "Sat \"Nou\"";
+    const enforcement::NotesOutcome out = enforcement::MakePaymentNotes(TFInstiintari::instance(), c);
+    EXPECT_EQ(out.notes, 1);
+    EXPECT_EQ(dbfRows("Instiintari.dbf", {"NUMEP", "SUMA"}), QStringList({"O'Brien \"Junior\"|100"}));
+    EXPECT_EQ(produced().rows[7].toStdString(), "Contribuabil:|O'Brien \"Junior\" - C.N.P.1234567890123");
+}
+
+} // namespace
