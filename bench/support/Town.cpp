@@ -81,13 +81,14 @@ void addInYearDebits(const QString &dataFolder, const TownSize &size, std::mt199
 }
 
 // The budget accounts of the four main groups and the fees.
-void addAccounts(const QString &dataFolder)
+void addAccounts(const QString &dataFolder, bool fines)
 {
     Filler c(dataFolder, "CODCL.dbf");
     int id = 1;
     for (const char *g : Groups) c.num(0, id++).text(1, QLatin1String(g)).text(2, "21.07.02.01").text(3, "21.07.02.02").text(4, "I").append();
     for (const char *g : {"Taxa salubritate", "Iluminat"})
         c.num(0, id++).text(1, QLatin1String(g)).text(2, "21.36.50").text(3, "21.36.50").text(4, "T").append();
+    if (fines) c.num(0, id++).text(1, "Amenzi").text(2, "21.35.01").text(3, "21.35.01").text(4, "T").append();
 }
 
 // The registers' lines, from a generator of their own so that the other
@@ -296,6 +297,19 @@ void makeTown(const QString &dataFolder, const TownSize &size)
                     .text(tip, k < 8 ? "A" : "M").num(suma2, s).num(restini, r).append();
             }
         if (size.enforcementLines) enforcementDebtLines(d, next, n, village, roll);
+        // Fee and fine lines after every main-tax line, so the main lines stay as they were.
+        if (size.feeLinesPerTaxpayer > 0) {
+            const char *const fees[] = {"Taxa salubritate", "Amenzi"};
+            for (int i = 1; i <= n; ++i)
+                for (int k = 0; k < size.feeLinesPerTaxpayer; ++k) {
+                    const bool fine = k % 2 == 1;
+                    const int s = fine ? 0 : 50 + (i * 7 + k) % 300, r = fine ? 100 + (i * 13) % 400 : (i % 5 ? 0 : 30);
+                    d.num(id, next++).num(gos, i).date(din, fine ? QDate(2021, 6, 1) : QDate(2022, 1, 1))
+                        .text(sat, village(i)).text(rol, roll(i)).text(grupa, QLatin1String(fees[k % 2]))
+                        .text(denum, QLatin1String(fees[k % 2])).num(suma, s).num(rest, r).num(reduc, s / 10)
+                        .text(tip, "M").num(suma2, s).num(restini, r).append();
+                }
+        }
     }
     if (size.enforcementLines) enforcementExemptions(dataFolder, n);
     {
@@ -334,7 +348,7 @@ void makeTown(const QString &dataFolder, const TownSize &size)
     }
     if (size.cashRowsPerDay > 0) makeCashRows(dataFolder, size.cashRowsPerDay);
     if (size.inYearDebitsPerTaxpayer > 0) addInYearDebits(dataFolder, size, rng);
-    if (size.accounts) addAccounts(dataFolder);
+    if (size.accounts) addAccounts(dataFolder, size.feeLinesPerTaxpayer > 1);
     if (size.listData) addListData(dataFolder, size);
     QFile set(QDir(dataFolder).filePath("Birlova.set"));
     if (set.open(QIODevice::WriteOnly))

@@ -29,6 +29,9 @@ struct TownSize {
     // payment notes and summonses of CASIER1; drawn from their own random
     // stream after everything else. Off by default.
     bool listData = false;
+    // Notices: fee and fine lines (Datorii.dbf) beside the main taxes, a
+    // sanitation fee of the year and a fine carried from 2021. Off by default.
+    int feeLinesPerTaxpayer = 0;
 };
 
 // Fills dataFolder (created when missing) with the town's tables and

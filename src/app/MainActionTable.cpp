@@ -10,6 +10,7 @@
 #include "app/TLogView.h"
 #include "collections/CollectionsActions.h"
 #include "core/MainActions.h"
+#include "enforcement/documents/NoticeActions.h"
 #include "enforcement/reports/EnforcementActions.h"
 #include "enforcement/reports/ListActions.h"
 #include "register/RegisterActions.h"
@@ -53,6 +54,7 @@ void installMainActions(MainActions &a)
     admin::installAdminActions(a);
     enforcement::installEnforcementActions(a);
     enforcement::installListActions(a);
+    enforcement::installNoticeActions(a);
 }
 
 } // namespace app

@@ -87,9 +87,9 @@ void TExpXLSOLE::ReplaceAll(const QString &key, const QVariant &value)
         }
 }
 
-void TExpXLSOLE::ReplaceFirstFrom(const QString &key, const QVariant &value, int firstRow)
+void TExpXLSOLE::ReplaceFirstFrom(const QString &key, const QVariant &value, int firstRow, int lastRow, int lastCol)
 {
-    const int rows = XCell.MaxRow(), cols = XCell.MaxCol();
+    const int rows = lastRow > 0 ? lastRow : XCell.MaxRow(), cols = lastCol > 0 ? lastCol : XCell.MaxCol();
     for (int r = qMax(1, firstRow); r <= rows; ++r)
         for (int c = 1; c <= cols; ++c) {
             const QString text = cellText(XCell.GetCellValue(r, c));
@@ -106,16 +106,17 @@ void TExpXLSOLE::ReplaceFirstFrom(const QString &key, const QVariant &value, int
         }
 }
 
-void TExpXLSOLE::FillFromDataSet(db::TDataSet &data)
+void TExpXLSOLE::FillFromDataSet(db::TDataSet &data, int firstRow, int lastCol)
 {
     if (!data.Active()) return;
     int markerCol = 0;
-    const int row = findDetailRow(XCell, markerCol);
+    const int cols = lastCol > 0 ? lastCol : XCell.MaxCol();
+    const int row = findDetailRow(XCell, markerCol, firstRow, cols);
     if (row == 0) return;
     XCell.SetCellValue(row, markerCol, QVariant());
 
     const int bookmark = data.RecNo() - 1;
-    const QVector<DetailSlot> markers = detailSlots(XCell, row, XCell.MaxCol(), data, false);
+    const QVector<DetailSlot> markers = detailSlots(XCell, row, cols, data, false);
     const int records = data.RecordCount();
     if (records == 0) {
         // No record: the row keeps its place in the block but shows no markers.

@@ -46,10 +46,13 @@ public:
     // every text holding the key has each occurrence replaced by the value's text.
     void ReplaceAll(const QString &key, const QVariant &value);
     // The same for the first cell, from the row down, that holds the key;
-    // inside a longer text only the first occurrence is replaced.
-    void ReplaceFirstFrom(const QString &key, const QVariant &value, int firstRow);
-    // One row per record of the whole dataset from the "#DBF" row down.
-    void FillFromDataSet(db::TDataSet &data);
+    // inside a longer text only the first occurrence is replaced. A block
+    // writer may bound the search (rows up to lastRow, columns up to
+    // lastCol; 0: the sheet's last).
+    void ReplaceFirstFrom(const QString &key, const QVariant &value, int firstRow, int lastRow = 0, int lastCol = 0);
+    // One row per record of the whole dataset from the first "#DBF" row at
+    // or below firstRow down (columns up to lastCol; 0: the sheet's last).
+    void FillFromDataSet(db::TDataSet &data, int firstRow = 1, int lastCol = 0);
     // Saves the working file, closes it and, when asked, opens it.
     void Finish(bool show);
 };

@@ -16,10 +16,10 @@ bool cellIs(const QVariant &value, const QString &marker)
            && value.toString().trimmed().compare(marker, Qt::CaseInsensitive) == 0;
 }
 
-int findDetailRow(const xls::TWorkbookImport &book, int &col)
+int findDetailRow(const xls::TWorkbookImport &book, int &col, int firstRow, int lastCol)
 {
-    const int rows = book.MaxRow(), cols = book.MaxCol();
-    for (int r = 1; r <= rows; ++r)
+    const int rows = book.MaxRow(), cols = lastCol > 0 ? lastCol : book.MaxCol();
+    for (int r = qMax(1, firstRow); r <= rows; ++r)
         for (int c = 1; c <= cols; ++c)
             if (cellIs(book.GetCellValue(r, c), QStringLiteral("#DBF"))) {
                 col = c;

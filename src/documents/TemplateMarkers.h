@@ -16,9 +16,10 @@ QString cellText(const QVariant &value);
 // The whole trimmed text equals the marker, case ignored.
 bool cellIs(const QVariant &value, const QString &marker);
 
-// The first row from the top with a cell equal to "#DBF" (columns from the
-// left); 0 when none. `col` gets its column.
-int findDetailRow(const xls::TWorkbookImport &book, int &col);
+// The first row from firstRow down with a cell equal to "#DBF" (columns from
+// the left, up to lastCol; 0: the sheet's last); 0 when none. `col` gets its
+// column.
+int findDetailRow(const xls::TWorkbookImport &book, int &col, int firstRow = 1, int lastCol = 0);
 
 // One marker cell of the detail row.
 struct DetailSlot {

@@ -7,6 +7,7 @@
 #include "collections/CollectionsActions.h"
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
+#include "enforcement/documents/NoticeActions.h"
 #include "enforcement/reports/EnforcementActions.h"
 #include "enforcement/reports/ListActions.h"
 #include "register/RegisterActions.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement, Lists };
+enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement, Lists, Notices };
 
 void installOwn(Owner owner, core::MainActions &table)
 {
@@ -28,6 +29,7 @@ void installOwn(Owner owner, core::MainActions &table)
     case Owner::Admin: admin::installAdminActions(table); break;
     case Owner::Enforcement: enforcement::installEnforcementActions(table); break;
     case Owner::Lists: enforcement::installListActions(table); break;
+    case Owner::Notices: enforcement::installNoticeActions(table); break;
     }
 }
 
@@ -90,6 +92,11 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"ListareBorderousomatii1Click", Owner::Lists},
         {"TEMiscClick", Owner::Lists},
         {"NeevPFClick", Owner::Lists},
+        {"AddInstiintariClick", Owner::Notices},
+        {"InstiintarePlataP", Owner::Notices},
+        {"NoteDePlataP", Owner::Notices},
+        {"SomatiiP", Owner::Notices},
+        {"PopririP", Owner::Notices},
     };
     core::MainActions all;
     app::installMainActions(all);
