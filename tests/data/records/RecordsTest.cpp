@@ -10,6 +10,7 @@
 #include "platform/db/Engine.h"
 #include "data/records/CODCL.h"
 #include "data/records/Chitante.h"
+#include "data/records/ChitAnul.h"
 #include "data/records/Datorii.h"
 #include "data/records/Debit.h"
 #include "data/records/DefZone.h"
@@ -133,6 +134,7 @@ const QVector<Mapping> &mappings()
         mapping<records::ReceiptLine>(),    mapping<records::DebitRow>(),    mapping<records::CashRow>(),
         mapping<records::VehicleFileRow>(),
         mapping<records::UndoBalanceRow>(), mapping<records::UndoDebtRow>(), mapping<records::UndoDebitRow>(),
+        mapping<records::CancelledLine>(),
     };
     return all;
 }
