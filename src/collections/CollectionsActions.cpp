@@ -1,6 +1,7 @@
 // "Incasari" of the main window: the search, then a payment window per
 // taxpayer chosen, until the search is closed.
 #include "collections/CollectionsActions.h"
+#include "collections/DocumentMenus.h"
 #include "collections/PaymentWindowView.h"
 #include "collections/TAvansatSearch.h"
 #include "collections/TFIstoricChit.h"
@@ -18,7 +19,8 @@ const QStringList &PaymentWindowHooks()
                                       "PrintRolSheet",    "CertificatFiscalP", "ExecutareSilitaP",
                                       "AlteFormulareP",   "FTaxeAddForPayment", "FaraDebBClick",
                                       "IstoricFaraDebitP"};
-    return hooks;
+    static const QStringList all = hooks + DocumentMenuHandlers();
+    return all;
 }
 
 void installCollectionsActions(core::MainActions &a)
@@ -44,6 +46,13 @@ void installCollectionsActions(core::MainActions &a)
         TFIstoricChit window(c.window);
         c.confirmed = window.Execute(tp->numep.trimmed() + QStringLiteral(" - Istoric chitante."), tp->idgos,
                                      !core::Session::IsCashier(), tp->rol);
+    });
+    // The document menus, under their buttons.
+    a.set(QStringLiteral("ExecutareSilitaP"), [](core::MainActionContext &c) {
+        if (auto *w = qobject_cast<TGospodarieF *>(c.window)) PopUpEnforcement(*w);
+    });
+    a.set(QStringLiteral("AlteFormulareP"), [](core::MainActionContext &c) {
+        if (auto *w = qobject_cast<TGospodarieF *>(c.window)) PopUpOtherForms(*w);
     });
     // The documents without a debt, from the search and the payment window.
     a.set(QStringLiteral("IstoricFaraDebitP"), [](core::MainActionContext &c) {

@@ -21,7 +21,7 @@ namespace collections {
 
 void installCollectionsActions(core::MainActions &a);
 
-// The hooks above, in the order of the list.
+// The hooks above, in the order of the list, then the menus' handlers.
 const QStringList &PaymentWindowHooks();
 
 } // namespace collections

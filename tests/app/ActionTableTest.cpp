@@ -60,6 +60,8 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"MBut1Click", Owner::Collections},
         {"IstoricChitP", Owner::Collections},
         {"IstoricFaraDebitP", Owner::Collections},
+        {"ExecutareSilitaP", Owner::Collections},
+        {"AlteFormulareP", Owner::Collections},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
         {"RemoteCopy", Owner::Admin},
     };
@@ -93,7 +95,8 @@ TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
     QStringList hooks = {"FillVillageList"};
     // The payment window's hooks, but those the register and the
     // collections install.
-    const QStringList installed = {"FTaxeAddForPayment", "DetAutoShowVehicles", "IstoricChitP", "IstoricFaraDebitP"};
+    const QStringList installed = {"FTaxeAddForPayment", "DetAutoShowVehicles", "IstoricChitP", "IstoricFaraDebitP",
+                                   "ExecutareSilitaP", "AlteFormulareP"};
     for (const QString &h : collections::PaymentWindowHooks())
         if (!installed.contains(h)) hooks << h;
     MessageBoxRecorder boxes;
