@@ -4,11 +4,15 @@
 #include "collections/DocumentMenus.h"
 #include "collections/PaymentWindowView.h"
 #include "collections/TAvansatSearch.h"
+#include "collections/ReceiptPrint.h"
+#include "collections/TFFaraDebit.h"
 #include "collections/TFIstoricChit.h"
 #include "collections/TGospodarieF.h"
 #include "core/AdminSettings.h"
 #include "core/MainActions.h"
+#include "core/AppState.h"
 #include "core/Session.h"
+#include "core/ui/Errori.h"
 #include "core/ui/EngineErrorBox.h"
 
 namespace collections {
@@ -53,6 +57,22 @@ void installCollectionsActions(core::MainActions &a)
     });
     a.set(QStringLiteral("AlteFormulareP"), [](core::MainActionContext &c) {
         if (auto *w = qobject_cast<TGospodarieF *>(c.window)) PopUpOtherForms(*w);
+    });
+    // A payment without a debt: blank from the search, the taxpayer's from
+    // the payment window; a receipt prints, a transfer or payment says it
+    // was stored.
+    a.set(QStringLiteral("FaraDebBClick"), [](core::MainActionContext &c) {
+        PaymentWindowView *view = c.argument.isEmpty() ? nullptr : PaymentWindowView::current();
+        const std::optional<records::TaxpayerRecord> tp = view ? view->AOm() : std::nullopt;
+        TFFaraDebit window(c.window);
+        const QString id = tp ? window.Execute(tp->numep, tp->cnp, tp->adresa, tp->strada, tp->tip == QLatin1String("FIZICA"))
+                              : window.Execute({}, {}, {}, {}, true);
+        if (id.isEmpty()) return;
+        if (window.type() != OperationType::Cash)
+            TErori::ShowMessageBox(QStringLiteral("Ordin de plata"), QStringLiteral("Ordinul de plata a fost memorat!"),
+                                   MsgKind::Information, MsgButton::OK);
+        else
+            PrintReceipt(id.toLongLong(), core::dataFile<records::ReceiptLine>());
     });
     // The documents without a debt, from the search and the payment window.
     a.set(QStringLiteral("IstoricFaraDebitP"), [](core::MainActionContext &c) {

@@ -62,6 +62,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"IstoricFaraDebitP", Owner::Collections},
         {"ExecutareSilitaP", Owner::Collections},
         {"AlteFormulareP", Owner::Collections},
+        {"FaraDebBClick", Owner::Collections},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
         {"RemoteCopy", Owner::Admin},
     };
@@ -96,7 +97,7 @@ TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
     // The payment window's hooks, but those the register and the
     // collections install.
     const QStringList installed = {"FTaxeAddForPayment", "DetAutoShowVehicles", "IstoricChitP", "IstoricFaraDebitP",
-                                   "ExecutareSilitaP", "AlteFormulareP"};
+                                   "ExecutareSilitaP", "AlteFormulareP", "FaraDebBClick"};
     for (const QString &h : collections::PaymentWindowHooks())
         if (!installed.contains(h)) hooks << h;
     MessageBoxRecorder boxes;

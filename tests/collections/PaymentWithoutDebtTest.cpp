@@ -1,7 +1,14 @@
 // Payments without a debt: the lines, the checks of "&Opereaza", the
-// counters each type takes, and the lines written (python3's dbf module).
+// counters each type takes, the lines written (python3's dbf module) and
+// the form.
 #include "CollectionsFixture.h"
 #include "collections/PaymentWithoutDebt.h"
+#include "collections/TFFaraDebit.h"
+#include "core/ui/Balloon.h"
+#include "widgets/grid/ExtDBGrid.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include "core/ClassificationCodes.h"
 #include "core/Settings.h"
 
@@ -120,5 +127,52 @@ TEST_F(PaymentWithoutDebtTest, LinesAndChecks)
         EXPECT_EQ(r.text, QLatin1String(c.text)) << c.code;
     }
     // Nothing was taken by the checks.
+    EXPECT_EQ(counter("CASIER", "CHIT"), "58");
+}
+
+// The form: lines added while it shows a receipt, then the type changed to
+// a payment: every line is a payment of the number taken at "&Opereaza",
+// the amounts shown as typed; a refused code keeps the form open.
+TEST_F(PaymentWithoutDebtTest, TheFormTakesItsFieldsAtOpereaza)
+{
+    TFFaraDebit f;
+    f.prepare(QStringLiteral("SC AGRO SRL"), QStringLiteral("4384207"), QStringLiteral("nr. 5"), QStringLiteral("Morii"),
+              false);
+    EXPECT_EQ(f.SeriaL->text(), "Chitanta seria");
+    EXPECT_EQ(f.ChitNr->text(), "58");
+    EXPECT_TRUE(f.ChitNr->isReadOnly());
+    EXPECT_EQ(f.Platitor->text(), "SC AGRO SRL");
+    ASSERT_GE(f.Grupa->findText("Paza"), 0);
+    ProblemRecorder problems;
+    f.AddBClick();   // no amount
+    ASSERT_EQ(problems.calls().size(), 1);
+    EXPECT_EQ(problems.calls()[0].text, "Nu ati trecut suma!");
+    f.Grupa->setCurrentText("Paza");
+    f.Suma->setText("20");
+    f.AddBClick();
+    f.Grupa->setCurrentText("Taxa salubrizare");
+    f.Suma->setText("30");
+    f.AddBClick();
+    EXPECT_EQ(f.TotalL->text(), "50");
+    EXPECT_EQ(f.Grid->model()->rowCount(), 2);
+
+    f.TipOperatiune->setCurrentIndex(2);   // PLATA
+    EXPECT_EQ(f.SeriaL->text(), "O.P. seria");
+    EXPECT_EQ(f.ChitNr->text(), "7");
+    EXPECT_FALSE(f.ChitNr->isReadOnly());
+    f.OpereazaClick();
+    ASSERT_EQ(problems.calls().size(), 2);
+    EXPECT_EQ(problems.calls()[1].text, "C.N.P. incorect!");
+    EXPECT_TRUE(f.recorded().isEmpty());
+    EXPECT_EQ(counter("SERVER", "OP"), "7");
+
+    f.CNP->setText("4384206");
+    f.OpereazaClick();
+    EXPECT_EQ(f.recorded(), "1");
+    EXPECT_EQ(f.TotalL->text(), "50");
+    EXPECT_EQ(dbfRows("Chitante.dbf", "NR,CODCLAS,TIPF,CURENT,TOTAL,TIP"),
+              (QStringList{"NR=7|CODCLAS=21.50.J|TIPF=J|CURENT=-20|TOTAL=-20|TIP=O",
+                           "NR=7|CODCLAS=21.36.50|TIPF=J|CURENT=-30|TOTAL=-30|TIP=O"}));
+    EXPECT_EQ(counter("SERVER", "OP"), "8");
     EXPECT_EQ(counter("CASIER", "CHIT"), "58");
 }

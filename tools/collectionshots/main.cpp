@@ -6,7 +6,9 @@
 #include "collections/ReceiptPrint.h"
 #include "collections/TAvansatSearch.h"
 #include "collections/TChitantaF.h"
+#include "collections/TFFaraDebit.h"
 #include "collections/TFIstoricChit.h"
+#include "core/ui/TConFRSet.h"
 #include "collections/TFModiChit.h"
 #include "collections/TGospodarieF.h"
 #include "core/AdminSettings.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QFile>
 #include "widgets/DateEdit.h"
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -175,5 +178,20 @@ int main(int argc, char **argv)
     modi.Seria->setText("BV");
     modi.Numar->setText("58");
     save(modi, "history-change");
+    modi.hide();
+
+    collections::TFFaraDebit fara;
+    fara.prepare(QString::fromUtf8("ŞTEFĂNESCU ŢICU"), "1800101123450", "nr. 6", "Morii", true);
+    fara.Grupa->setCurrentText("Taxa salubrizare");
+    fara.Explic->setText("Ianuarie - martie");
+    fara.Suma->setText("50");
+    fara.AddBClick();
+    save(fara, "without-debt");
+    fara.hide();
+
+    core::Settings::WriteSetting("SERVER", "CONFNR", "57");
+    core::TConFRSet conf;
+    conf.prepare();
+    save(conf, "confirmation-number");
     return 0;
 }
