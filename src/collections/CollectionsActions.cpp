@@ -5,6 +5,7 @@
 #include "collections/PaymentWindowView.h"
 #include "collections/TAvansatSearch.h"
 #include "collections/ReceiptPrint.h"
+#include "collections/TFDetaliiDebite.h"
 #include "collections/TFFaraDebit.h"
 #include "collections/TFIstoricChit.h"
 #include "collections/TGospodarieF.h"
@@ -50,6 +51,13 @@ void installCollectionsActions(core::MainActions &a)
         TFIstoricChit window(c.window);
         c.confirmed = window.Execute(tp->numep.trimmed() + QStringLiteral(" - Istoric chitante."), tp->idgos,
                                      !core::Session::IsCashier(), tp->rol);
+    });
+    a.set(QStringLiteral("DetaliiDebiteP"), [](core::MainActionContext &c) {
+        PaymentWindowView *view = PaymentWindowView::current();
+        const std::optional<records::TaxpayerRecord> tp = view ? view->AOm() : std::nullopt;
+        if (!tp) return;
+        TFDetaliiDebite window(c.window);
+        window.ShowDetails(tp->numep.trimmed() + QStringLiteral(" - detalii debite"), tp->idgos);
     });
     // The document menus, under their buttons.
     a.set(QStringLiteral("ExecutareSilitaP"), [](core::MainActionContext &c) {

@@ -63,6 +63,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"ExecutareSilitaP", Owner::Collections},
         {"AlteFormulareP", Owner::Collections},
         {"FaraDebBClick", Owner::Collections},
+        {"DetaliiDebiteP", Owner::Collections},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
         {"RemoteCopy", Owner::Admin},
     };
@@ -97,7 +98,7 @@ TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
     // The payment window's hooks, but those the register and the
     // collections install.
     const QStringList installed = {"FTaxeAddForPayment", "DetAutoShowVehicles", "IstoricChitP", "IstoricFaraDebitP",
-                                   "ExecutareSilitaP", "AlteFormulareP", "FaraDebBClick"};
+                                   "ExecutareSilitaP", "AlteFormulareP", "FaraDebBClick", "DetaliiDebiteP"};
     for (const QString &h : collections::PaymentWindowHooks())
         if (!installed.contains(h)) hooks << h;
     MessageBoxRecorder boxes;

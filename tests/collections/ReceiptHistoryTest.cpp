@@ -5,6 +5,8 @@
 #include "collections/CollectionOperation.h"
 #include "collections/PaymentSession.h"
 #include "collections/ReceiptHistory.h"
+#include "collections/TFDetaliiDebite.h"
+#include "widgets/grid/ExtDBGrid.h"
 #include "core/ActivityLog.h"
 #include "core/AppState.h"
 #include "core/Session.h"
@@ -240,4 +242,23 @@ TEST_F(ReceiptHistoryTest, AFailedCancellationChangesNothing)
     EXPECT_TRUE(dbfRows("ChitAnul.dbf", "IDCHIT").isEmpty());
     EXPECT_EQ(dbfRows("UndelSold.dbf", "IDANUL").size(), 1);
     EXPECT_EQ(log(), logBefore);
+}
+
+// The debt details window over the taxpayer's tables.
+TEST_F(ReceiptHistoryTest, TheDebtDetailsWindowListsTheTaxpayersRows)
+{
+    const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+    const qint64 other = addTaxpayer(QStringLiteral("ALTUL"));
+    addBalance(id, Cladiri, 200, 200, 0, 100, 0, 0);
+    addBalance(other, Cladiri, 200, 200, 0, 100, 0, 0);
+    addFee(id, QStringLiteral("Taxa salubrizare"), QStringLiteral("Decizia 7"), 20, 30);
+    addDebit(id, Cladiri, QStringLiteral("Contract 3"), QStringLiteral("Cumparare"), 100, QDate(2022, 3, 1));
+    TFDetaliiDebite w;
+    ASSERT_TRUE(w.prepare(QStringLiteral("POPESCU ION - detalii debite"), id));
+    QStringList rows;
+    for (const taxes::DebtDetailRow &r : w.rows())
+        rows << QStringLiteral("%1|%2|%3|%4|%5").arg(r.grupa, r.denum).arg(r.suma2).arg(r.restini).arg(r.um);
+    EXPECT_EQ(rows, (QStringList{"Impozit pe cladiri|*** Lista Ramasite|0|100|-", "Impozit pe cladiri|Cladire|100|0|buc",
+                                 "Taxa salubrizare|Taxa salubrizare|20|30|buc"}));
+    EXPECT_EQ(w.Grid->model()->rowCount(), 3);
 }

@@ -6,6 +6,7 @@
 #include "collections/ReceiptPrint.h"
 #include "collections/TAvansatSearch.h"
 #include "collections/TChitantaF.h"
+#include "collections/TFDetaliiDebite.h"
 #include "collections/TFFaraDebit.h"
 #include "collections/TFIstoricChit.h"
 #include "core/ui/TConFRSet.h"
@@ -188,6 +189,11 @@ int main(int argc, char **argv)
     fara.AddBClick();
     save(fara, "without-debt");
     fara.hide();
+
+    collections::TFDetaliiDebite details;
+    details.prepare(QString::fromUtf8("ŞTEFĂNESCU ŢICU - detalii debite"), 5);
+    save(details, "debt-details");
+    details.hide();
 
     core::Settings::WriteSetting("SERVER", "CONFNR", "57");
     core::TConFRSet conf;
