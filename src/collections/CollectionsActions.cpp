@@ -5,6 +5,7 @@
 #include "collections/PaymentWindowView.h"
 #include "collections/TAvansatSearch.h"
 #include "collections/ReceiptPrint.h"
+#include "collections/TFChitAnul.h"
 #include "collections/TFDetaliiDebite.h"
 #include "collections/TFFaraDebit.h"
 #include "collections/TFIstoricChit.h"
@@ -58,6 +59,11 @@ void installCollectionsActions(core::MainActions &a)
         if (!tp) return;
         TFDetaliiDebite window(c.window);
         window.ShowDetails(tp->numep.trimmed() + QStringLiteral(" - detalii debite"), tp->idgos);
+    });
+    // "Chitante anulate" of the main window.
+    a.set(QStringLiteral("Listediverse1Click"), [](core::MainActionContext &c) {
+        TFChitAnul window(c.window);
+        window.ShowCancelledReceipts();
     });
     // The document menus, under their buttons.
     a.set(QStringLiteral("ExecutareSilitaP"), [](core::MainActionContext &c) {

@@ -64,6 +64,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"AlteFormulareP", Owner::Collections},
         {"FaraDebBClick", Owner::Collections},
         {"DetaliiDebiteP", Owner::Collections},
+        {"Listediverse1Click", Owner::Collections},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
         {"RemoteCopy", Owner::Admin},
     };

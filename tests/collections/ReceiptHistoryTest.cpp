@@ -5,7 +5,10 @@
 #include "collections/CollectionOperation.h"
 #include "collections/PaymentSession.h"
 #include "collections/ReceiptHistory.h"
+#include "collections/TFChitAnul.h"
 #include "collections/TFDetaliiDebite.h"
+#include "core/ui/Errori.h"
+#include <QPushButton>
 #include "widgets/grid/ExtDBGrid.h"
 #include "core/ActivityLog.h"
 #include "core/AppState.h"
@@ -261,4 +264,43 @@ TEST_F(ReceiptHistoryTest, TheDebtDetailsWindowListsTheTaxpayersRows)
     EXPECT_EQ(rows, (QStringList{"Impozit pe cladiri|*** Lista Ramasite|0|100|-", "Impozit pe cladiri|Cladire|100|0|buc",
                                  "Taxa salubrizare|Taxa salubrizare|20|30|buc"}));
     EXPECT_EQ(w.Grid->model()->rowCount(), 3);
+}
+
+// The cancelled documents list: document texts, sums of the lines as they
+// were, the lines of the one selected; without any, the box.
+TEST_F(ReceiptHistoryTest, TheCancelledDocumentsList)
+{
+    {
+        MessageBoxRecorder boxes;
+        TFChitAnul empty;
+        EXPECT_FALSE(empty.prepare());
+        ASSERT_EQ(boxes.calls().size(), 1);
+        EXPECT_EQ(boxes.last().heading, "Chitante anulate");
+        EXPECT_EQ(boxes.last().text, "Nu exista chitante anulate!");
+    }
+    const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+    addBalance(id, Cladiri, 300, 300, 0, 0, 0, 0);
+    addFee(id, QStringLiteral("Taxa salubrizare"), QStringLiteral("Decizia 7"), 20, 30);
+    collect(id, 50, QDate(2022, 2, 3));
+    exec("UPDATE " + dataPath("Chitante.dbf") + " SET SERIA='AB', NR=12");
+    ReceiptHistory h(id);
+    h.Load();
+    ASSERT_TRUE(h.Cancel(h.Documents().first(), "10").none());
+    insertWithoutDebt(900, "CASIER");
+    exec("UPDATE " + dataPath("Chitante.dbf") + " SET TIP='V', SERIA='', NR=345 WHERE IDCHIT=900");
+    ReceiptHistory none(std::nullopt);
+    none.Load();
+    ASSERT_TRUE(none.Cancel(none.Documents().first(), "x").none());
+
+    TFChitAnul w;
+    ASSERT_TRUE(w.prepare());
+    QStringList docs;
+    for (const CancelledDocument &d : w.list().documents())
+        docs << QStringLiteral("%1|%2|%3|%4|%5").arg(d.docjus, d.rol).arg(d.suma).arg(d.numep, d.incanume);
+    EXPECT_EQ(docs, (QStringList{"Chit.AB nr.12 / 03.02.2022|10|100|POPESCU ION|CASIER",
+                                 "V nr.345 / 01.03.2022||50|TRECATOR|CASIER"}));
+    EXPECT_EQ(w.Lines->model()->rowCount(), 2);
+    w.select(1);
+    EXPECT_EQ(w.Lines->model()->rowCount(), 1);
+    EXPECT_TRUE(w.ListB->isEnabled());
 }
