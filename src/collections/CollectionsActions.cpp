@@ -5,6 +5,7 @@
 #include "collections/PaymentWindowView.h"
 #include "collections/TAvansatSearch.h"
 #include "collections/ReceiptPrint.h"
+#include "collections/TConfDeb.h"
 #include "collections/TFChitAnul.h"
 #include "collections/TFDetaliiDebite.h"
 #include "collections/TFFaraDebit.h"
@@ -64,6 +65,11 @@ void installCollectionsActions(core::MainActions &a)
     a.set(QStringLiteral("Listediverse1Click"), [](core::MainActionContext &c) {
         TFChitAnul window(c.window);
         window.ShowCancelledReceipts();
+    });
+    // "Confirmare de primire debite" of the main window.
+    a.set(QStringLiteral("ConfirmareDebiteClick"), [](core::MainActionContext &c) {
+        TConfDeb window(c.window);
+        window.ShowConfirmations();
     });
     // The document menus, under their buttons.
     a.set(QStringLiteral("ExecutareSilitaP"), [](core::MainActionContext &c) {

@@ -1,7 +1,8 @@
 // The collections' entries in the dispatch table: "Incasari"
 // ("MBut1Click", F1): the taxpayer search, the payment window of the
 // chosen taxpayer, back to the search with its arrears brought up to date;
-// "Chitante anulate" ("Listediverse1Click").
+// "Chitante anulate" ("Listediverse1Click"), "Confirmare de primire
+// debite" ("ConfirmareDebiteClick", printing through "MakeDebtConfirmation").
 //
 // Hooks the payment window runs for work of other windows, each with the
 // taxpayer's IDGOS as argument (until a subsystem sets one, it says the

@@ -65,6 +65,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"FaraDebBClick", Owner::Collections},
         {"DetaliiDebiteP", Owner::Collections},
         {"Listediverse1Click", Owner::Collections},
+        {"ConfirmareDebiteClick", Owner::Collections},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
         {"RemoteCopy", Owner::Admin},
     };

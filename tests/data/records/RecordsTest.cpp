@@ -11,6 +11,7 @@
 #include "data/records/CODCL.h"
 #include "data/records/Chitante.h"
 #include "data/records/ChitAnul.h"
+#include "data/records/Confirm.h"
 #include "data/records/Datorii.h"
 #include "data/records/Debit.h"
 #include "data/records/DefZone.h"
@@ -134,7 +135,7 @@ const QVector<Mapping> &mappings()
         mapping<records::ReceiptLine>(),    mapping<records::DebitRow>(),    mapping<records::CashRow>(),
         mapping<records::VehicleFileRow>(),
         mapping<records::UndoBalanceRow>(), mapping<records::UndoDebtRow>(), mapping<records::UndoDebitRow>(),
-        mapping<records::CancelledLine>(),
+        mapping<records::CancelledLine>(),  mapping<records::ConfirmationRow>(),
     };
     return all;
 }
