@@ -6,6 +6,9 @@
 #include "collections/ReceiptPrint.h"
 #include "collections/TAvansatSearch.h"
 #include "collections/TChitantaF.h"
+#include "collections/TAddListDeInc.h"
+#include "collections/TConfDeb.h"
+#include "collections/TFChitAnul.h"
 #include "collections/TFDetaliiDebite.h"
 #include "collections/TFFaraDebit.h"
 #include "collections/TFIstoricChit.h"
@@ -195,7 +198,39 @@ int main(int argc, char **argv)
     save(details, "debt-details");
     details.hide();
 
+    collections::TFChitAnul cancelled;
+    if (cancelled.prepare()) save(cancelled, "cancelled");
+    cancelled.hide();
+
+    collections::TAddListDeInc listParams;
+    listParams.prepare(true, true);
+    save(listParams, "list-to-collect");
+    listParams.hide();
+
     core::Settings::WriteSetting("SERVER", "CONFNR", "57");
+    collections::ConfirmationFields cf;
+    cf.idgos = 5;
+    cf.satul = "BELCUTA";
+    cf.rol = "14";
+    cf.numep = QString::fromUtf8("ŞTEFĂNESCU ŢICU");
+    cf.adresa = "nr. 6";
+    cf.dataconf = QDate(2022, 5, 16);
+    cf.bordnr = 14;
+    cf.bordata = QDate(2022, 5, 2);
+    cf.adrnr = 220;
+    cf.adrdata = QDate(2022, 4, 28);
+    cf.natcl = "Amenzi";
+    cf.codcl = "35.02.01";
+    cf.numedest = "POLITIA ORASULUI";
+    cf.locdest = "BRASOV";
+    cf.adrdest = "Str. Mare 1";
+    cf.suma = Currency::fromLei(450);
+    collections::ConfirmationRegister::Add(cf);
+    collections::TConfDeb confirmations;
+    confirmations.prepare();
+    save(confirmations, "confirmations");
+    confirmations.hide();
+
     core::TConFRSet conf;
     conf.prepare();
     save(conf, "confirmation-number");
