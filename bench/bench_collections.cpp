@@ -4,10 +4,13 @@
 // receipts in a row (each: the lists, every row paid, the document written
 // with its undo snapshot, the lists again and the log line; no printing);
 // the receipt history of 200 taxpayers opened, and 100 latest documents
-// cancelled (each collected first, outside the timing).
+// cancelled (each collected first, outside the timing); the roll sheets of
+// 1,000 taxpayers written into one workbook.
 #include "collections/CollectionOperation.h"
 #include "collections/PaymentSession.h"
 #include "collections/ReceiptHistory.h"
+#include "collections/RollSheetPrint.h"
+#include "spreadsheet/writer/TgxSheetWriter.h"
 #include "collections/SearchList.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
@@ -163,6 +166,34 @@ void BM_CancelLatest100(benchmark::State &state)
     state.counters["written"] = written;
 }
 BENCHMARK(BM_CancelLatest100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RollSheets1000(benchmark::State &state)
+{
+    useTown();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        TgxSheetWriter w;
+        w.SetFileName(bench::scratchFolder("rollsheets") + QStringLiteral("/rol"));
+        for (int size : {8, 10, 10}) {
+            TgxFont f;
+            f.name = QStringLiteral("Arial");
+            f.size = size;
+            f.bold = w.FontCount() == 2;
+            w.AddFont(&f);
+        }
+        int row = 1;
+        for (int k = 0; k < 1000; ++k) {
+            const qint64 id = k * 19 % 20000 + 1;
+            collections::PrintRolSheet(QString::number(id), QStringLiteral("BIRLOVA"), id, false, row, &w);
+        }
+        w.Close();
+        w.SaveToFile();
+        rows = row;
+    }
+    perItem(state, 1000, "per_sheet");
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_RollSheets1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
