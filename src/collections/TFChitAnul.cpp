@@ -1,6 +1,6 @@
 // The cancelled documents window.
 #include "collections/TFChitAnul.h"
-#include "core/MainActions.h"
+#include "collections/CancelledSummary.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
@@ -121,8 +121,7 @@ void TFChitAnul::ListeazaClick()
         ShowProblem(QStringLiteral("Nu aveti ce lista!"), Docs);
         return;
     }
-    // The printed summary (form LRapAnul) is not built yet.
-    core::MainActions::showNotAvailable(QStringLiteral("Listeaza"));
+    PrintCancelledReceipts(m_list.documents());
 }
 
 } // namespace collections

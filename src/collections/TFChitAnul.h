@@ -1,6 +1,6 @@
 // TFChitAnul ("Chitante anulate"): the cancelled documents of ChitAnul.dbf,
 // one row per document, with the lines of the one selected. Thin over
-// CancelledDocuments.
+// CancelledDocuments; "&Listeaza" previews the summary LRapAnul.
 #pragma once
 #include "collections/CancelledDocuments.h"
 #include "core/ui/DialogBase.h"

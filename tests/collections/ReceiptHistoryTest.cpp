@@ -4,7 +4,10 @@
 #include "CollectionsFixture.h"
 #include "collections/CollectionOperation.h"
 #include "collections/PaymentSession.h"
+#include "collections/CancelledSummary.h"
 #include "collections/ReceiptHistory.h"
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include "collections/TFChitAnul.h"
 #include "collections/TFDetaliiDebite.h"
 #include "core/ui/Errori.h"
@@ -303,4 +306,22 @@ TEST_F(ReceiptHistoryTest, TheCancelledDocumentsList)
     w.select(1);
     EXPECT_EQ(w.Lines->model()->rowCount(), 1);
     EXPECT_TRUE(w.ListB->isEnabled());
+
+    // The printed summary numbers the documents in the list's order.
+    core::AdminSettings::instance().setTypedText("PrimariaLab", "COMUNEI BELCUTA");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("anulate.pdf");
+    ASSERT_TRUE(PrintCancelledReceipts(w.list().documents(), pdf));
+    const testsupport::ProcessResult r = testsupport::run("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_EQ(r.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+    auto has = [&](const QRegularExpression &re) {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return re.match(l).hasMatch(); });
+    };
+    EXPECT_TRUE(has(QRegularExpression("Primaria COMUNEI BELCUTA"))) << r.out.toStdString();
+    EXPECT_TRUE(has(QRegularExpression("CENTRALIZATOR CHITANTE ANULATE")));
+    EXPECT_TRUE(has(QRegularExpression("Document justificativ\\s+Localitatea\\s+ROL\\s+Titular\\s+Operator\\s+Suma")));
+    EXPECT_TRUE(has(QRegularExpression("^\\s*1\\s+Chit\\.AB nr\\.12 / 03\\.02\\.2022\\s+BELCUTA\\s+10\\s+POPESCU ION\\s+CASIER\\s+100\\s*$")))
+        << r.out.toStdString();
+    EXPECT_TRUE(has(QRegularExpression("^\\s*2\\s+V nr\\.345 / 01\\.03\\.2022\\s+TRECATOR\\s+CASIER\\s+50\\s*$")));
 }

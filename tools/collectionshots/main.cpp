@@ -3,6 +3,7 @@
 // on the command line (run under a display or Xvfb). The data folder is a
 // scratch one.
 #include "collections/CollectionOperation.h"
+#include "collections/CancelledSummary.h"
 #include "collections/ReceiptPrint.h"
 #include "collections/TAvansatSearch.h"
 #include "collections/TChitantaF.h"
@@ -199,7 +200,10 @@ int main(int argc, char **argv)
     details.hide();
 
     collections::TFChitAnul cancelled;
-    if (cancelled.prepare()) save(cancelled, "cancelled");
+    if (cancelled.prepare()) {
+        save(cancelled, "cancelled");
+        collections::PrintCancelledReceipts(cancelled.list().documents(), out + "/cancelled-summary.pdf");
+    }
     cancelled.hide();
 
     collections::TAddListDeInc listParams;
