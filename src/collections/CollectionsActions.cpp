@@ -5,6 +5,7 @@
 #include "collections/PaymentWindowView.h"
 #include "collections/TAvansatSearch.h"
 #include "collections/ReceiptPrint.h"
+#include "collections/RollSheetPrint.h"
 #include "collections/TConfDeb.h"
 #include "collections/TFChitAnul.h"
 #include "collections/TFDetaliiDebite.h"
@@ -60,6 +61,16 @@ void installCollectionsActions(core::MainActions &a)
         if (!tp) return;
         TFDetaliiDebite window(c.window);
         window.ShowDetails(tp->numep.trimmed() + QStringLiteral(" - detalii debite"), tp->idgos);
+    });
+    // "Pagina de &ROL": the roll account sheet of the window's taxpayer.
+    a.set(QStringLiteral("PrintRolSheet"), [](core::MainActionContext &c) {
+        PaymentWindowView *view = PaymentWindowView::current();
+        const std::optional<records::TaxpayerRecord> tp = view ? view->AOm() : std::nullopt;
+        if (!tp) return;
+        int row = 0;
+        core::guardEngine(QStringLiteral("Pagina de ROL"), [&] {
+            PrintRolSheet(view->Labels().rolL, view->Labels().locCombo, tp->idgos, true, row, nullptr);
+        });
     });
     // "Chitante anulate" of the main window.
     a.set(QStringLiteral("Listediverse1Click"), [](core::MainActionContext &c) {

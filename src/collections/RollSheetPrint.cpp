@@ -1,7 +1,20 @@
 // The roll account sheet from the tables and into a workbook.
 #include "collections/RollSheetPrint.h"
 #include "core/AppState.h"
-#include "core/MainActions.h"
+#include "core/TempFiles.h"
+#include "core/ui/Errori.h"
+#include "platform/canvas/CanvasTypes.h"
+#include "platform/db/Engine.h"
+#include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
+#include "reporting/controls/TRepCustomLabel.h"
+#include "reporting/controls/TRepDataControls.h"
+#include "reporting/controls/TRepShape.h"
+#include "reporting/export/TRepPDFDocumentFilter.h"
+#include "reporting/layout/TCustomReport.h"
+#include "reporting/layout/TRepCustomBand.h"
+#include "reporting/layout/TRepGroup.h"
+#include <QFile>
 #include "core/TextServices.h"
 #include "data/records/Chitante.h"
 #include "data/records/Datorii.h"
@@ -188,13 +201,153 @@ void WriteRollSheetRows(TgxSheetWriter &w, const RollSheet &sheet, int &row)
     row = r + 2;
 }
 
-void PrintRolSheet(const QString &rol, const QString &locality, qint64 idgos, bool, int &row, TgxSheetWriter *writer)
+namespace {
+
+void exec(const QString &sql, const QVector<db::Value> &params = {})
 {
-    if (row >= 1 && writer) {
-        WriteRollSheetRows(*writer, ReadRollSheet(rol, locality, idgos), row);
-        return;
+    db::TQuery q;
+    q.SQL.SetText(sql);
+    for (const db::Value &v : params) q.Params.Add(v);
+    q.ExecSQL();
+}
+
+long double mm(double v) { return static_cast<long double>(v * 10); }
+
+// The amount columns of ROLP, in mm from the paper's left edge.
+struct AmountColumn { const char *field, *caption; double x; };
+const AmountColumn AmountColumns[] = {
+    {"DEBIT", "DEBIT", 130}, {"CREDIT", "CREDIT", 148}, {"SOLD", "SOLD", 166}, {"MAJOR", "MAJORARI", 184}};
+constexpr double AmountWidth = 16, DocX = 62, DocWidth = 66;
+
+} // namespace
+
+bool PrintRollSheetForm(const RollSheet &sheet, bool preview, const QString &pdfPath)
+{
+    const QString table = core::TempFileName(QStringLiteral("RolList"), QStringLiteral(".dbf"));
+    exec("CREATE TABLE " + db::quote(table)
+         + " (POZ DECIMAL(6,0), DINDATA DATE, NRCRT DECIMAL(6,0), LINIA DECIMAL(6,0), GRUPA CHAR(60), DOCJUS CHAR(40),"
+           " DEBIT CHAR(7), CREDIT CHAR(7), SOLD CHAR(7), MAJOR CHAR(7))");
+    int poz = 0;
+    for (const taxes::RollDisplayRow &d : sheet.rows)
+        exec("INSERT INTO " + db::quote(table)
+                 + " (POZ, DINDATA, NRCRT, LINIA, GRUPA, DOCJUS, DEBIT, CREDIT, SOLD, MAJOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {db::Value::fromNumber(++poz), db::Value::fromDate(d.dindata), db::Value::fromNumber(d.nrcrt),
+              db::Value::fromNumber(d.linia), db::Value::fromText(d.grupa), db::Value::fromText(d.docjus),
+              db::Value::fromText(d.debit), db::Value::fromText(d.credit), db::Value::fromText(d.sold),
+              db::Value::fromText(d.major)});
+    db::TQuery ds;
+    ds.SQL.SetText("SELECT * FROM " + db::quote(table) + " ORDER BY POZ");
+    ds.Open();
+
+    rep::TReport r;
+    r.ShowProgress = false;
+    r.PreviewMaximized = true;
+    r.ReportTitle = QStringLiteral("Pagina de ROL");
+    r.SetUnits(rep::TRepUnit::MM);
+    r.Page.SetPaperSize(rep::TRepPaperSize::A4);
+    r.Page.SetOrientation(rep::TPrinterOrientation::Portrait);
+    for (auto m : {rep::TRepPage::LeftMargin, rep::TRepPage::RightMargin}) r.Page.SetMeasure(m, 0);
+    for (auto m : {rep::TRepPage::TopMargin, rep::TRepPage::BottomMargin}) r.Page.SetMeasure(m, 10);
+    r.SetDataSet(&ds);
+
+    auto label = [](rep::TRepCustomBand *band, const QString &text, double x, double y, double w, int size, int style,
+                    rep::TAlignment align = rep::TAlignment::taLeftJustify) {
+        auto *l = band->Add<rep::TRepLabel>();
+        l->AutoSize = false;
+        l->WordWrap = false;
+        l->Transparent = true;
+        l->Font.Name = QStringLiteral("Arial");
+        l->Font.Size = size;
+        l->Font.Style = style;
+        l->SetAlignment(align);
+        l->SetBounds(mm(x), mm(y), mm(w), mm(5));
+        l->SetCaption(text);
+        return l;
+    };
+    const QStringList summary = WrapSummary(sheet.summary);
+    rep::TRepBand *title = r.AddNewBand(rep::TRepBandType::rbTitle);
+    title->SetHeight(mm(21 + 3.5 * summary.size()));
+    const auto right = rep::TAlignment::taRightJustify;
+    label(title, QStringLiteral("Localitatea :  ") + sheet.locality, 10, 0, 120, 10, 0);
+    label(title, QStringLiteral("ANUL : ") + core::FiscalYear, 140, 0, 60, 10, canvas::Bold, right);
+    label(title, QStringLiteral("Contribuabil :"), 10, 7, 26, 10, 0);
+    label(title, sheet.name, 36, 7, 104, 10, canvas::Bold)->Name = QStringLiteral("NumePL");
+    label(title, QStringLiteral("ROL: ") + sheet.rol, 140, 7, 60, 10, canvas::Bold, right);
+    label(title, QStringLiteral("Adresa"), 10, 13, 26, 10, 0);
+    label(title, sheet.address, 36, 13, 104, 10, 0);
+    label(title, QStringLiteral("CNP/CUI: ") + sheet.code, 140, 13, 60, 10, 0, right)->Name = QStringLiteral("CNPL");
+    auto *avere = title->Add<rep::TRepMemo>();
+    avere->Name = QStringLiteral("Avere");
+    avere->AutoSize = false;
+    avere->Transparent = true;
+    avere->Font.Name = QStringLiteral("Arial");
+    avere->Font.Size = 8;
+    avere->SetBounds(mm(10), mm(19.5), mm(190), mm(3.5 * qMax(1, int(summary.size()))));
+    avere->SetLines(summary);
+
+    rep::TRepBand *head = r.AddNewBand(rep::TRepBandType::rbColumnHeader);
+    head->SetHeight(mm(11));
+    for (double y : {0.2, 10.5}) {
+        auto *line = head->Add<rep::TRepShape>();
+        line->Shape = rep::TRepShapeType::rpsHorLine;
+        line->SetBounds(mm(10), mm(y), mm(190), mm(0.1));
     }
-    core::MainActions::showNotAvailable(QStringLiteral("Pagina de ROL"));
+    label(head, QStringLiteral("TIP"), 10, 0.8, 50, 8, canvas::Bold);
+    label(head, QStringLiteral("IMPOZIT"), 10, 5, 50, 8, canvas::Bold);
+    label(head, QStringLiteral("Documentul pe baza caruia"), DocX, 0.8, DocWidth, 8, canvas::Bold);
+    label(head, QStringLiteral("se face debitarea sau incasarea"), DocX, 5, DocWidth, 8, canvas::Bold);
+    for (const AmountColumn &c : AmountColumns)
+        label(head, QLatin1String(c.caption), c.x, 3, AmountWidth, 8, canvas::Bold, rep::TAlignment::taCenter);
+
+    auto *group = r.AddBand<rep::TRepGroup>();
+    group->Expression = QStringLiteral("GRUPA");
+    group->SetHeight(mm(5));
+    auto field = [&](rep::TRepCustomBand *band, const char *name, double x, double w, int style, rep::TAlignment a) {
+        auto *f = band->Add<rep::TRepDBText>();
+        f->AutoSize = false;
+        f->Transparent = true;
+        f->Font.Name = QStringLiteral("Arial");
+        f->Font.Size = 8;
+        f->Font.Style = style;
+        f->SetAlignment(a);
+        f->SetBounds(mm(x), mm(0.5), mm(w), mm(4));
+        f->DataSet = &ds;
+        f->SetDataField(QLatin1String(name));
+    };
+    field(group, "GRUPA", 10, 120, canvas::Bold, rep::TAlignment::taLeftJustify);
+    rep::TRepBand *detail = r.AddNewBand(rep::TRepBandType::rbDetail);
+    detail->SetHeight(mm(4.5));
+    field(detail, "DOCJUS", DocX, DocWidth, 0, rep::TAlignment::taLeftJustify);
+    for (const AmountColumn &c : AmountColumns) field(detail, c.field, c.x, AmountWidth, 0, right);
+
+    bool ok = true;
+    try {
+        if (!pdfPath.isEmpty()) {
+            rep::TRepPDFDocumentFilter filter(pdfPath);
+            r.ExportToFilter(&filter);
+        } else if (preview) {
+            r.PreviewModal();
+        } else {
+            r.Print();
+        }
+    } catch (const std::exception &) {
+        TErori::ShowMessageBox(QStringLiteral("Pagina de ROL"),
+                               QStringLiteral("Imprimanta nu este pregatita sau nu este instalata!"), MsgKind::Error,
+                               MsgButton::OK);
+        ok = false;
+    }
+    ds.Close();
+    db::Engine::global().closeTable(table);
+    QFile::remove(table);
+    return ok;
+}
+
+void PrintRolSheet(const QString &rol, const QString &locality, qint64 idgos, bool preview, int &row,
+                   TgxSheetWriter *writer)
+{
+    const RollSheet sheet = ReadRollSheet(rol, locality, idgos);
+    if (row >= 1 && writer) WriteRollSheetRows(*writer, sheet, row);
+    else PrintRollSheetForm(sheet, preview);
 }
 
 } // namespace collections

@@ -29,8 +29,14 @@ QStringList WrapSummary(const QString &summary, int pixels = 673);
 // shows once.
 void WriteRollSheetRows(TgxSheetWriter &w, const RollSheet &sheet, int &row);
 
+// The form ROLP (A4 portrait, mm): the header with the property summary,
+// the column captions, a group line per tax in bold and the display rows.
+// Previewed, printed, or with `pdfPath` written there. False on an output
+// failure (the box says so).
+bool PrintRollSheetForm(const RollSheet &sheet, bool preview, const QString &pdfPath = {});
+
 // PrintRolSheet: with row >= 1 and a writer, the workbook rows; otherwise
-// the printed form ROLP, which is not built yet (the box says so).
+// the form ROLP, previewed or printed.
 void PrintRolSheet(const QString &rol, const QString &locality, qint64 idgos, bool preview, int &row,
                    TgxSheetWriter *writer);
 

@@ -64,6 +64,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"AlteFormulareP", Owner::Collections},
         {"FaraDebBClick", Owner::Collections},
         {"DetaliiDebiteP", Owner::Collections},
+        {"PrintRolSheet", Owner::Collections},
         {"Listediverse1Click", Owner::Collections},
         {"ConfirmareDebiteClick", Owner::Collections},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
@@ -100,7 +101,7 @@ TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
     // The payment window's hooks, but those the register and the
     // collections install.
     const QStringList installed = {"FTaxeAddForPayment", "DetAutoShowVehicles", "IstoricChitP", "IstoricFaraDebitP",
-                                   "ExecutareSilitaP", "AlteFormulareP", "FaraDebBClick", "DetaliiDebiteP"};
+                                   "ExecutareSilitaP", "AlteFormulareP", "FaraDebBClick", "DetaliiDebiteP", "PrintRolSheet"};
     for (const QString &h : collections::PaymentWindowHooks())
         if (!installed.contains(h)) hooks << h;
     MessageBoxRecorder boxes;

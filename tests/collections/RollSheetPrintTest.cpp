@@ -10,6 +10,7 @@
 #include "support/LibreOfficeCache.h"
 #include <QFont>
 #include <QFontMetrics>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace collections;
@@ -91,6 +92,24 @@ TEST_F(RollSheetPrintTest, TheSheetAsWorkbookRows)
         "second caption borders 0 1"};
     EXPECT_EQ(lines, expected) << lines.join("\n").toStdString();
     EXPECT_EQ(row, 15);
+
+    // The form ROLP of the same sheet, through its PDF.
+    const QString pdf = dir.filePath("rol.pdf");
+    ASSERT_TRUE(PrintRollSheetForm(sheet, true, pdf));
+    const testsupport::ProcessResult p = testsupport::run("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_EQ(p.exitCode, 0);
+    const QStringList page = QString::fromUtf8(p.out).split('\n', Qt::SkipEmptyParts);
+    auto has = [&](const char *re) {
+        const QRegularExpression e(QString::fromUtf8(re));
+        return std::any_of(page.begin(), page.end(), [&](const QString &l) { return e.match(l).hasMatch(); });
+    };
+    for (const char *re : {"Localitatea :\\s+BELCUTA\\s+ANUL : 2022", "Contribuabil :\\s+ŞTEFĂNESCU ŢICU\\s+ROL: 10",
+                           "Adresa\\s+str.Morii nr. 5\\s+CNP/CUI: 1800101123456", "Impozit pe cladiri = 1 buc;",
+                           "TIP\\s+Documentul pe baza caruia", "DEBIT\\s+CREDIT\\s+SOLD\\s+MAJORARI",
+                           "^\\s*IMPOZIT PE CLADIRI\\s*$", "L.R. / L.P.\\s+100\\s+0\\s+100\\s+0\\s*$",
+                           "Debit 2022\\s+200\\s+0\\s+300\\s+0\\s*$",
+                           "Chit.58/10.03.2022\\s+0\\s+147\\s+153\\s+3\\s*$", "^\\s*AMENZI\\s*$"})
+        EXPECT_TRUE(has(re)) << re << "\n" << p.out.toStdString();
 
     const QStringList csv = testsupport::convertOnce({file}, "csv", dir.filePath("csv"));
     ASSERT_EQ(csv.size(), 1);

@@ -5,6 +5,7 @@
 #include "collections/CollectionOperation.h"
 #include "collections/CancelledSummary.h"
 #include "collections/ReceiptPrint.h"
+#include "collections/RollSheetPrint.h"
 #include "collections/TAvansatSearch.h"
 #include "collections/TChitantaF.h"
 #include "collections/TAddListDeInc.h"
@@ -205,6 +206,8 @@ int main(int argc, char **argv)
         collections::PrintCancelledReceipts(cancelled.list().documents(), out + "/cancelled-summary.pdf");
     }
     cancelled.hide();
+
+    collections::PrintRollSheetForm(collections::ReadRollSheet("14", "BELCUTA", 5), true, out + "/roll-sheet.pdf");
 
     collections::TAddListDeInc listParams;
     listParams.prepare(true, true);
