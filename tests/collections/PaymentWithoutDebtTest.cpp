@@ -2,6 +2,7 @@
 // counters each type takes, the lines written (python3's dbf module) and
 // the form.
 #include "CollectionsFixture.h"
+#include "collections/CashRegister.h"
 #include "collections/PaymentWithoutDebt.h"
 #include "collections/TFFaraDebit.h"
 #include "core/ui/Balloon.h"
@@ -175,4 +176,21 @@ TEST_F(PaymentWithoutDebtTest, TheFormTakesItsFieldsAtOpereaza)
                            "NR=7|CODCLAS=21.36.50|TIPF=J|CURENT=-30|TOTAL=-30|TIP=O"}));
     EXPECT_EQ(counter("SERVER", "OP"), "8");
     EXPECT_EQ(counter("CASIER", "CHIT"), "58");
+}
+
+// A payment without a debt is money out in the cash register of its day.
+TEST_F(PaymentWithoutDebtTest, APaymentIsMoneyOutInTheCashRegister)
+{
+    PaymentWithoutDebt p;
+    ASSERT_TRUE(p.AddLine(QStringLiteral("Paza"), {}, 20).ok());
+    ASSERT_TRUE(p.AddLine(QStringLiteral("Taxa salubrizare"), {}, 30).ok());
+    WithoutDebtDocument d = doc(OperationType::Payment);
+    ASSERT_TRUE(p.Check(d).ok());
+    p.Record(d);
+    CashRegister reg;
+    reg.Open();
+    const RegisterDay day = reg.day(QDate(2022, 3, 10), {});
+    EXPECT_EQ(day.totalOut, 50);
+    EXPECT_EQ(day.totalIn, 0);
+    reg.Close();
 }
