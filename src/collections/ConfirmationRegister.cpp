@@ -46,7 +46,14 @@ qint64 ConfirmationRegister::Add(const ConfirmationFields &f)
     r.numep = f.numep;
     r.adresa = f.adresa;
     r.satul = f.satul;
-    records::insert(core::dataFile<records::ConfirmationRow>(), r);
+    try {
+        records::insert(core::dataFile<records::ConfirmationRow>(), r);
+    } catch (...) {
+        // Nothing was written: the numbers go back when nobody took later ones.
+        core::Settings::GiveBackCounterValues(QStringLiteral("SERVER"), QStringLiteral("CONFNR"), r.nrconf, r.nrconf + 1);
+        core::Settings::GiveBackCounterValues(QStringLiteral("SERVER"), QStringLiteral("IDCONF"), r.idconf, r.idconf + 1);
+        throw;
+    }
     return r.idconf;
 }
 
