@@ -2,9 +2,15 @@
 // lines, 5,000 in-year debits, 300,000 receipt lines): the search list of
 // "Incasari", the amounts due of 500 taxpayers in a row, and 1,000
 // receipts in a row (each: the lists, every row paid, the document written
-// with its undo snapshot, the lists again and the log line; no printing).
+// with its undo snapshot, the lists again and the log line; no printing);
+// the receipt history of 200 taxpayers opened, and 100 latest documents
+// cancelled (each collected first, outside the timing); the roll sheets of
+// 1,000 taxpayers written into one workbook.
 #include "collections/CollectionOperation.h"
 #include "collections/PaymentSession.h"
+#include "collections/ReceiptHistory.h"
+#include "collections/RollSheetPrint.h"
+#include "spreadsheet/writer/TgxSheetWriter.h"
 #include "collections/SearchList.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
@@ -102,6 +108,92 @@ void BM_Receipts1000(benchmark::State &state)
     state.counters["written"] = written;
 }
 BENCHMARK(BM_Receipts1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_HistoryOpen200(benchmark::State &state)
+{
+    useTown();
+    qint64 documents = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 200; ++k) {
+            collections::ReceiptHistory h(qint64(k * 97 % 20000 + 1));
+            h.Load();
+            documents += h.Documents().size();
+        }
+    }
+    perItem(state, 200, "per_taxpayer");
+    state.counters["documents"] = double(documents);
+}
+BENCHMARK(BM_HistoryOpen200)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_CancelLatest100(benchmark::State &state)
+{
+    useTown();
+    core::Session::CurrentUser().Rank = core::RankAdmin;
+    // As the start-up sets them: past the town's documents.
+    core::Settings::WriteSetting(QStringLiteral("SERVER"), QStringLiteral("IDANUL"), QStringLiteral("500000"));
+    core::Settings::WriteSetting(QStringLiteral("SERVER"), QStringLiteral("IDCHIT"), QStringLiteral("500000"));
+    int cancelled = 0, refused = 0, written = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 100; ++k) {
+            state.PauseTiming();
+            const qint64 id = k * 191 % 20000 + 1;
+            collections::PaymentSession s;
+            s.Open(id, QDate(2022, 6, 15));
+            qint64 idchit = 0;
+            if (s.rowCount(collections::Grid::MainTaxes) > 0) {
+                s.SetPaid(collections::Grid::MainTaxes, 0, 10);
+                collections::CollectionOperation op(s);
+                collections::WrittenDocument w;
+                if (op.Prepare().isEmpty()
+                    && op.Write({QStringLiteral("CHITANTA"), 0, QDate(2022, 6, 15), QStringLiteral("PLATITOR")}, w)
+                           == collections::CollectionOperation::Outcome::Written)
+                    idchit = w.idchit;
+            }
+            collections::ReceiptHistory h(id);
+            h.Load();
+            state.ResumeTiming();
+            for (const collections::HistoryDocument &d : h.Documents())
+                if (d.idchit == idchit) {
+                    if (h.Cancel(d, QStringLiteral("1")).none()) ++cancelled;
+                    else ++refused;
+                }
+            written += idchit != 0;
+        }
+    }
+    perItem(state, 100, "per_cancel");
+    state.counters["cancelled"] = cancelled;
+    state.counters["refused"] = refused;
+    state.counters["written"] = written;
+}
+BENCHMARK(BM_CancelLatest100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RollSheets1000(benchmark::State &state)
+{
+    useTown();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        TgxSheetWriter w;
+        w.SetFileName(bench::scratchFolder("rollsheets") + QStringLiteral("/rol"));
+        for (int size : {8, 10, 10}) {
+            TgxFont f;
+            f.name = QStringLiteral("Arial");
+            f.size = size;
+            f.bold = w.FontCount() == 2;
+            w.AddFont(&f);
+        }
+        int row = 1;
+        for (int k = 0; k < 1000; ++k) {
+            const qint64 id = k * 19 % 20000 + 1;
+            collections::PrintRolSheet(QString::number(id), QStringLiteral("BIRLOVA"), id, false, row, &w);
+        }
+        w.Close();
+        w.SaveToFile();
+        rows = row;
+    }
+    perItem(state, 1000, "per_sheet");
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_RollSheets1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // The collections' entries in the dispatch table: "Incasari"
 // ("MBut1Click", F1): the taxpayer search, the payment window of the
-// chosen taxpayer, back to the search with its arrears brought up to date.
+// chosen taxpayer, back to the search with its arrears brought up to date;
+// "Chitante anulate" ("Listediverse1Click"), "Confirmare de primire
+// debite" ("ConfirmareDebiteClick", printing through "MakeDebtConfirmation").
 //
 // Hooks the payment window runs for work of other windows, each with the
 // taxpayer's IDGOS as argument (until a subsystem sets one, it says the
@@ -21,7 +23,7 @@ namespace collections {
 
 void installCollectionsActions(core::MainActions &a);
 
-// The hooks above, in the order of the list.
+// The hooks above, in the order of the list, then the menus' handlers.
 const QStringList &PaymentWindowHooks();
 
 } // namespace collections

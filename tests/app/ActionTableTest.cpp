@@ -66,6 +66,15 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"FTaxeAddForPayment", Owner::Register},
         {"DetAutoShowVehicles", Owner::Register},
         {"MBut1Click", Owner::Collections},
+        {"IstoricChitP", Owner::Collections},
+        {"IstoricFaraDebitP", Owner::Collections},
+        {"ExecutareSilitaP", Owner::Collections},
+        {"AlteFormulareP", Owner::Collections},
+        {"FaraDebBClick", Owner::Collections},
+        {"DetaliiDebiteP", Owner::Collections},
+        {"PrintRolSheet", Owner::Collections},
+        {"Listediverse1Click", Owner::Collections},
+        {"ConfirmareDebiteClick", Owner::Collections},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
         {"RemoteCopy", Owner::Admin},
         {"Terenuri1Click", Owner::Enforcement},
@@ -94,7 +103,8 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"NeevPFClick", Owner::Lists},
         {"AddInstiintariClick", Owner::Notices},
         {"InstiintarePlataP", Owner::Notices},
-        {"NoteDePlataP", Owner::Notices},
+        {"NotePlataP", Owner::Notices},
+        {"AngajamentNrP", Owner::Notices},
         {"SomatiiP", Owner::Notices},
         {"PopririP", Owner::Notices},
     };
@@ -126,9 +136,12 @@ TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
     core::MainActions all;
     app::installMainActions(all);
     QStringList hooks = {"FillVillageList"};
-    // The payment window's hooks, but the two the register installs.
+    // The payment window's hooks, but those the register and the
+    // collections install.
+    const QStringList installed = {"FTaxeAddForPayment", "DetAutoShowVehicles", "IstoricChitP", "IstoricFaraDebitP",
+                                   "ExecutareSilitaP", "AlteFormulareP", "FaraDebBClick", "DetaliiDebiteP", "PrintRolSheet"};
     for (const QString &h : collections::PaymentWindowHooks())
-        if (h != "FTaxeAddForPayment" && h != "DetAutoShowVehicles") hooks << h;
+        if (!installed.contains(h)) hooks << h;
     MessageBoxRecorder boxes;
     for (const QString &hook : hooks) {
         SCOPED_TRACE(hook.toStdString());

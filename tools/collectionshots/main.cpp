@@ -3,9 +3,19 @@
 // on the command line (run under a display or Xvfb). The data folder is a
 // scratch one.
 #include "collections/CollectionOperation.h"
+#include "collections/CancelledSummary.h"
 #include "collections/ReceiptPrint.h"
+#include "collections/RollSheetPrint.h"
 #include "collections/TAvansatSearch.h"
 #include "collections/TChitantaF.h"
+#include "collections/TAddListDeInc.h"
+#include "collections/TConfDeb.h"
+#include "collections/TFChitAnul.h"
+#include "collections/TFDetaliiDebite.h"
+#include "collections/TFFaraDebit.h"
+#include "collections/TFIstoricChit.h"
+#include "core/ui/TConFRSet.h"
+#include "collections/TFModiChit.h"
 #include "collections/TGospodarieF.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
@@ -20,6 +30,8 @@
 #include "platform/db/dataset/TQuery.h"
 #include <QApplication>
 #include <QFile>
+#include "widgets/DateEdit.h"
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -150,5 +162,84 @@ int main(int argc, char **argv)
     platform::OpenRecorder opened;
     const QString pdf = collections::PrintReceipt(written.idchit, core::dataFile("Chitante.dbf"));
     QFile::copy(pdf, out + "/receipt.pdf");
+
+    // A second receipt, then the history with the first one cancelled.
+    w.session().CalcOm();
+    collections::CollectionOperation op2(w.session());
+    w.session().SetPaid(collections::Grid::MainTaxes, 0, 20);
+    if (op2.Prepare().isEmpty()) {
+        collections::WrittenDocument second;
+        op2.Write({"CHITANTA", 0, QDate(2022, 5, 17), "STEFANESCU ANA"}, second);
+        collections::ReceiptHistory h(5);
+        h.Load();
+        h.Cancel(h.Documents().last(), "14");
+    }
+    collections::TFIstoricChit history;
+    history.prepare(QString::fromUtf8("ŞTEFĂNESCU ŢICU - Istoric chitante."), 5, true, "14");
+    history.select(written.idchit);
+    save(history, "history");
+    history.hide();
+    collections::TFModiChit &modi = history.modiChit();
+    modi.DinData->setDate(QDate(2022, 5, 16));
+    modi.Seria->setText("BV");
+    modi.Numar->setText("58");
+    save(modi, "history-change");
+    modi.hide();
+
+    collections::TFFaraDebit fara;
+    fara.prepare(QString::fromUtf8("ŞTEFĂNESCU ŢICU"), "1800101123450", "nr. 6", "Morii", true);
+    fara.Grupa->setCurrentText("Taxa salubrizare");
+    fara.Explic->setText("Ianuarie - martie");
+    fara.Suma->setText("50");
+    fara.AddBClick();
+    save(fara, "without-debt");
+    fara.hide();
+
+    collections::TFDetaliiDebite details;
+    details.prepare(QString::fromUtf8("ŞTEFĂNESCU ŢICU - detalii debite"), 5);
+    save(details, "debt-details");
+    details.hide();
+
+    collections::TFChitAnul cancelled;
+    if (cancelled.prepare()) {
+        save(cancelled, "cancelled");
+        collections::PrintCancelledReceipts(cancelled.list().documents(), out + "/cancelled-summary.pdf");
+    }
+    cancelled.hide();
+
+    collections::PrintRollSheetForm(collections::ReadRollSheet("14", "BELCUTA", 5), true, out + "/roll-sheet.pdf");
+
+    collections::TAddListDeInc listParams;
+    listParams.prepare(true, true);
+    save(listParams, "list-to-collect");
+    listParams.hide();
+
+    core::Settings::WriteSetting("SERVER", "CONFNR", "57");
+    collections::ConfirmationFields cf;
+    cf.idgos = 5;
+    cf.satul = "BELCUTA";
+    cf.rol = "14";
+    cf.numep = QString::fromUtf8("ŞTEFĂNESCU ŢICU");
+    cf.adresa = "nr. 6";
+    cf.dataconf = QDate(2022, 5, 16);
+    cf.bordnr = 14;
+    cf.bordata = QDate(2022, 5, 2);
+    cf.adrnr = 220;
+    cf.adrdata = QDate(2022, 4, 28);
+    cf.natcl = "Amenzi";
+    cf.codcl = "35.02.01";
+    cf.numedest = "POLITIA ORASULUI";
+    cf.locdest = "BRASOV";
+    cf.adrdest = "Str. Mare 1";
+    cf.suma = Currency::fromLei(450);
+    collections::ConfirmationRegister::Add(cf);
+    collections::TConfDeb confirmations;
+    confirmations.prepare();
+    save(confirmations, "confirmations");
+    confirmations.hide();
+
+    core::TConFRSet conf;
+    conf.prepare();
+    save(conf, "confirmation-number");
     return 0;
 }

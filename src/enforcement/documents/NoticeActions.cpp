@@ -25,12 +25,17 @@ void installNoticeActions(core::MainActions &a)
         if (!dialog.ExecuteNumbered(QStringLiteral("Instiintare de plata"))) return;
         TAddInstiintari::PrintFormular1(TFInstiintari::instance(), *view, dialog.number(), dialog.date());
     });
+    // The commitment's number and date advance the dialog's counter; the
+    // payment window writes the document itself once confirmed.
+    a.set(QStringLiteral("AngajamentNrP"), [](core::MainActionContext &c) {
+        c.confirmed = TAddInsF::instance().ExecuteNumbered(QStringLiteral("Angajament de plata"));
+    });
     const auto taxpayerOf = [](const core::MainActionContext &c) -> qint64 {
         collections::PaymentWindowView *view = collections::PaymentWindowView::current();
         if (!view || !view->AOm()) return 0;
         return c.argument.isEmpty() ? view->AOm()->idgos : c.argument.toLongLong();
     };
-    a.set(QStringLiteral("NoteDePlataP"), [taxpayerOf](core::MainActionContext &c) {
+    a.set(QStringLiteral("NotePlataP"), [taxpayerOf](core::MainActionContext &c) {
         if (const qint64 id = taxpayerOf(c)) TAddInstiintari::instance().ShowForTaxpayer(1, id);
     });
     a.set(QStringLiteral("SomatiiP"), [taxpayerOf](core::MainActionContext &c) {
