@@ -9,6 +9,12 @@
 
 namespace collections {
 
+QString DuplicateReceiptText(const QString &rol)
+{
+    return QStringLiteral("Mai exista chitanta aceasta la  ROL ") + rol + QStringLiteral(" !") + core::LineBreak
+           + QStringLiteral("Contactati Operatorul de ROL sau Administratorul sa va modifice numarul chitantei!");
+}
+
 ConfirmationProblem CheckConfirmation(const CollectionDocument &doc, ConfirmationInput &in,
                                       const std::function<void(const QString &)> &progress)
 {
@@ -46,12 +52,7 @@ ConfirmationProblem CheckConfirmation(const CollectionDocument &doc, Confirmatio
         q.Open();
         if (!q.IsEmpty()) {
             q.First();
-            return {At::Box, QStringLiteral("Verificare de dubluri"),
-                    QStringLiteral("Mai exista chitanta aceasta la  ROL ") + q.Fields(0).AsString()
-                        + QStringLiteral(" !") + br
-                        + QStringLiteral("Contactati Operatorul de ROL sau Administratorul sa va modifice numarul "
-                                         "chitantei!"),
-                    -1};
+            return {At::Box, QStringLiteral("Verificare de dubluri"), DuplicateReceiptText(q.Fields(0).AsString()), -1};
         }
     }
     return {};

@@ -26,6 +26,10 @@ struct ConfirmationInput {
     QString payer;
 };
 
+// The text of the box "Verificare de dubluri" for a receipt whose series
+// and number the document of roll `rol` already carries.
+QString DuplicateReceiptText(const QString &rol);
+
 // Runs the checks; the payer comes back trimmed with single blanks, the
 // number as its value. `progress` shows the duplicate search.
 ConfirmationProblem CheckConfirmation(const CollectionDocument &doc, ConfirmationInput &in,

@@ -10,11 +10,14 @@
 #include "data/records/Chitante.h"
 #include "data/records/Gospodar.h"
 #include "data/records/RowIO.h"
-#include "platform/PlatformError.h"
+#include "platform/Clock.h"
+#include "platform/Dates.h"
+#include <QFile>
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "taxes/Balances.h"
+#include "taxes/SummonsDetail.h"
 
 namespace collections {
 
@@ -405,10 +408,30 @@ PaymentWindowLabels PaymentSession::Labels() const
             core::FormatAddress(m_taxpayer->strada, m_taxpayer->adresa), m_taxpayer->tip};
 }
 
-qint64 PaymentSession::FillSummonsDetail(const QString &)
+qint64 PaymentSession::FillSummonsDetail(const QString &tablePath)
 {
-    // The debt export for summonses comes with the document menus.
-    throw platform::PlatformError(QStringLiteral("Functia nu este disponibila in aceasta versiune a programului."));
+    if (QFile::exists(tablePath)) {
+        db::Engine::global().closeTable(tablePath);
+        QFile::remove(tablePath);
+    }
+    data::CreateSummonsDetailTable(tablePath);
+    taxes::DueContext today = Context();
+    today.at = platform::Clock::today();
+    qint64 total = 0;
+    db::TQuery q;
+    q.SQL.SetText("INSERT INTO " + db::quote(tablePath)
+                  + " (IDGOS, GRUPA, TERMEN, RAMASITA, CURENT, ACCESORII, DOCJUS) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (const taxes::SummonsDetailRow &r : taxes::SummonsDetailRows(m_ti, m_tt, today)) {
+        q.Params.Clear();
+        q.Params.Add(db::Value::fromNumber(double(m_taxpayer ? m_taxpayer->idgos : 0)));
+        q.Params.Add(db::Value::fromText(r.grupa));
+        q.Params.Add(r.termen.isValid() ? db::Value::fromNumber(dates::dayNumber(r.termen)) : db::Value::null());
+        for (qint64 v : {r.ramasita, r.curent, r.accesorii}) q.Params.Add(db::Value::fromNumber(double(v)));
+        q.Params.Add(db::Value::fromText(r.docjus));
+        q.ExecSQL();
+        total += r.total();
+    }
+    return total;
 }
 
 } // namespace collections

@@ -62,6 +62,8 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"FTaxeAddForPayment", Owner::Register},
         {"DetAutoShowVehicles", Owner::Register},
         {"MBut1Click", Owner::Collections},
+        {"IstoricChitP", Owner::Collections},
+        {"IstoricFaraDebitP", Owner::Collections},
         {"SalvareRestaurareBazadedate1Click", Owner::Admin},
         {"RemoteCopy", Owner::Admin},
         {"Terenuri1Click", Owner::Enforcement},
@@ -105,9 +107,11 @@ TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
     core::MainActions all;
     app::installMainActions(all);
     QStringList hooks = {"FillVillageList"};
-    // The payment window's hooks, but the two the register installs.
+    // The payment window's hooks, but those the register and the
+    // collections install.
+    const QStringList installed = {"FTaxeAddForPayment", "DetAutoShowVehicles", "IstoricChitP", "IstoricFaraDebitP"};
     for (const QString &h : collections::PaymentWindowHooks())
-        if (h != "FTaxeAddForPayment" && h != "DetAutoShowVehicles") hooks << h;
+        if (!installed.contains(h)) hooks << h;
     MessageBoxRecorder boxes;
     for (const QString &hook : hooks) {
         SCOPED_TRACE(hook.toStdString());

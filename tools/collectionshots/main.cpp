@@ -6,6 +6,8 @@
 #include "collections/ReceiptPrint.h"
 #include "collections/TAvansatSearch.h"
 #include "collections/TChitantaF.h"
+#include "collections/TFIstoricChit.h"
+#include "collections/TFModiChit.h"
 #include "collections/TGospodarieF.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
@@ -20,6 +22,7 @@
 #include "platform/db/dataset/TQuery.h"
 #include <QApplication>
 #include <QFile>
+#include "widgets/DateEdit.h"
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -150,5 +153,27 @@ int main(int argc, char **argv)
     platform::OpenRecorder opened;
     const QString pdf = collections::PrintReceipt(written.idchit, core::dataFile("Chitante.dbf"));
     QFile::copy(pdf, out + "/receipt.pdf");
+
+    // A second receipt, then the history with the first one cancelled.
+    w.session().CalcOm();
+    collections::CollectionOperation op2(w.session());
+    w.session().SetPaid(collections::Grid::MainTaxes, 0, 20);
+    if (op2.Prepare().isEmpty()) {
+        collections::WrittenDocument second;
+        op2.Write({"CHITANTA", 0, QDate(2022, 5, 17), "STEFANESCU ANA"}, second);
+        collections::ReceiptHistory h(5);
+        h.Load();
+        h.Cancel(h.Documents().last(), "14");
+    }
+    collections::TFIstoricChit history;
+    history.prepare(QString::fromUtf8("ŞTEFĂNESCU ŢICU - Istoric chitante."), 5, true, "14");
+    history.select(written.idchit);
+    save(history, "history");
+    history.hide();
+    collections::TFModiChit &modi = history.modiChit();
+    modi.DinData->setDate(QDate(2022, 5, 16));
+    modi.Seria->setText("BV");
+    modi.Numar->setText("58");
+    save(modi, "history-change");
     return 0;
 }

@@ -18,7 +18,11 @@ constexpr quint16 kBlank = 0x0001, kInteger = 0x0002, kNumber = 0x0003, kLabel =
                   kBoolErr = 0x0005, kEof = 0x000A, kProtect = 0x0012, kHeader = 0x0014,
                   kFooter = 0x0015, kColWidth = 0x0024, kLeftMargin = 0x0026,
                   kRightMargin = 0x0027, kTopMargin = 0x0028, kBottomMargin = 0x0029,
-                  kFont = 0x0031, kCodePage = 0x0042;
+                  kFont = 0x0031, kCodePage = 0x0042, kFormat2 = 0x001E, kXf2 = 0x0043,
+                  kIxfe = 0x0044;
+// Cell attribute byte 0 carries the XF index in bits 0-5; 63 means "see
+// the IXFE record just before the cell".
+constexpr int kIxfeSlot = 63;
 constexpr quint16 kWindows1250 = 1250;
 
 // Text up to its first zero byte, cut to 255 bytes.
@@ -70,6 +74,35 @@ void TgxSheetWriter::New()
     }
     u16(m_firstRow); u16(m_lastRow); u16(m_firstColumn); u16(m_lastColumn);
     if (m_biff != bvBIFF2) u16(0);
+    // LibreOffice takes a cell's fonts, borders, alignment and shading only
+    // from XF records (it ignores the explicit attribute bytes of a file
+    // without them), so number format 0 and XF 0, the default attributes,
+    // come before any cell; other combinations get their XF when first used.
+    static const char kGeneral[] = "General";
+    u16(kFormat2); u16(quint16(sizeof kGeneral)); u8(quint8(sizeof kGeneral - 1));
+    m_stream.append(kGeneral, sizeof kGeneral - 1);
+    m_xfs.clear();
+    writeXf(kDefaultAttributes);
+}
+
+void TgxSheetWriter::writeXf(quint32 attributes)
+{
+    // BIFF2 XF: font index, reserved, format and protection, alignment,
+    // borders and shading.
+    u16(kXf2); u16(4);
+    u8(quint8((attributes >> 14) & 3));
+    u8(0);
+    u8(quint8((attributes >> 16) & 0xC0));
+    u8(quint8(attributes));
+    m_xfs.push_back(attributes);
+}
+
+int TgxSheetWriter::xfIndex(quint32 attributes)
+{
+    const int found = int(m_xfs.indexOf(attributes));
+    if (found >= 0) return found;
+    writeXf(attributes);
+    return int(m_xfs.size()) - 1;
 }
 
 void TgxSheetWriter::Close()
@@ -164,11 +197,9 @@ void TgxSheetWriter::SetProtection(bool on)
 
 void TgxSheetWriter::cellPrefix(quint16 id, quint16 valueLength)
 {
-    header(id, quint16(7 + valueLength));
-    u16(quint16(m_row - 1));
-    u16(quint16(m_column - 1));
-    u8(quint8((Hidden ? 0x80 : 0) | (Locked ? 0x40 : 0)));
-    u8(m_activeFont >= 1 && m_activeFont <= 3 ? quint8(m_activeFont << 6) : 0);
+    if (m_state == Closed) New();
+    const quint8 protection = quint8((Hidden ? 0x80 : 0) | (Locked ? 0x40 : 0));
+    const quint8 font = m_activeFont >= 1 && m_activeFont <= 3 ? quint8(m_activeFont << 6) : 0;
     static const quint8 kAlign[] = {0, 1, 3, 2, 4, 7}; // by TgxExcelAlignment
     quint8 b = kAlign[Alignment];
     if (Shading) b |= 0x80;
@@ -176,6 +207,16 @@ void TgxSheetWriter::cellPrefix(quint16 id, quint16 valueLength)
     if (Borders & ebRight) b |= 0x10;
     if (Borders & ebTop) b |= 0x20;
     if (Borders & ebBottom) b |= 0x40;
+    int xf = xfIndex(quint32(protection) << 16 | quint32(font) << 8 | b);
+    if (xf >= kIxfeSlot) {
+        u16(kIxfe); u16(2); u16(quint16(xf));
+        xf = kIxfeSlot;
+    }
+    header(id, quint16(7 + valueLength));
+    u16(quint16(m_row - 1));
+    u16(quint16(m_column - 1));
+    u8(quint8(protection | xf));
+    u8(font);
     u8(b);
     moveCursor();
 }

@@ -1,9 +1,13 @@
 // TgxSheetWriter: writes a one-sheet spreadsheet file (BIFF2 cell records
 // under a BIFF2..BIFF5 BOF) record by record into memory, saved at the end.
+// Each distinct set of cell attributes gets a BIFF2 XF record, written when
+// first used, and the cells name it, so that readers which ignore the
+// explicit attribute bytes (LibreOffice) still show fonts and borders.
 #pragma once
 #include "spreadsheet/writer/SheetWriterTypes.h"
 #include <QByteArray>
 #include <QFont>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -87,6 +91,11 @@ private:
     void moveCursor();
     void marginRecord(quint16 id, double inches);
     void checkRow(int row) const;
+    // Attributes packed as protection byte << 16 | font byte << 8 | the
+    // alignment, borders and shading byte, as in the cell prefix.
+    void writeXf(quint32 attributes);
+    int xfIndex(quint32 attributes);
+    static constexpr quint32 kDefaultAttributes = 0x40 << 16; // locked
 
     enum State : quint8 { None, Open, Closed };
 
@@ -100,4 +109,5 @@ private:
     int m_fontCount = 0;
     int m_activeFont = 0;
     int m_version = 0x0118;
+    QList<quint32> m_xfs; // XF index -> attributes, as written
 };

@@ -10,6 +10,7 @@
 #include "platform/db/Engine.h"
 #include "data/records/CODCL.h"
 #include "data/records/Chitante.h"
+#include "data/records/ChitAnul.h"
 #include "data/records/Datorii.h"
 #include "data/records/Debit.h"
 #include "data/records/DefZone.h"
@@ -137,6 +138,7 @@ const QVector<Mapping> &mappings()
         mapping<records::VehicleFileRow>(),
         mapping<records::SummonsRow>(),     mapping<records::SummonsLineRow>(), mapping<records::GarnishmentRow>(),
         mapping<records::UndoBalanceRow>(), mapping<records::UndoDebtRow>(), mapping<records::UndoDebitRow>(),
+        mapping<records::CancelledLine>(),
     };
     return all;
 }

@@ -53,8 +53,10 @@ TEST(ExportFormats, XlsWithProgramSettings)
     const QList<Record> recs = records(run.exporter.SheetWriter().Image());
 
     QList<quint16> head;
+    // The sheet writer's FORMAT, XF and IXFE records come with the cells.
     for (const Record &r : recs)
-        if (r.id < 0x0001 || r.id > 0x0005) head << r.id;
+        if ((r.id < 0x0001 || r.id > 0x0005) && r.id != 0x001E && r.id != 0x0043 && r.id != 0x0044)
+            head << r.id;
     const QList<quint16> expectedHead{0x0809, 0x0042, 0x0200, 0x0031, 0x0031, 0x0031, 0x0015,
                                       0x0026, 0x0029, 0x0028, 0x0027, 0x000A};
     EXPECT_EQ(head, expectedHead);

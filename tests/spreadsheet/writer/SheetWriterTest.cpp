@@ -1,7 +1,10 @@
 // The simple sheet writer: record bytes, cursor moves, attribute bytes,
-// limits, and a file read back by xlrd.
+// limits, the XF records behind the attributes, and a file read back by
+// xlrd and by LibreOffice.
 #include "spreadsheet/writer/TgxSheetWriter.h"
+#include "support/LibreOfficeCache.h"
 #include "support/TestSupport.h"
+#include <QFile>
 #include <QDate>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -21,7 +24,9 @@ const QByteArray kBof5 = hex("09 08 06 00 00 02 10 00 00 00");
 const QByteArray kCodePage = hex("42 00 02 00 E2 04");
 const QByteArray kDim5 = hex("00 02 0A 00 00 00 FF FF 00 00 00 01 00 00");
 const QByteArray kEof = hex("0A 00 00 00");
-const QByteArray kStart5 = kBof5 + kCodePage + kDim5;
+// FORMAT 0 "General" and XF 0: font 0, locked, general alignment.
+const QByteArray kDefaults = hex("1E 00 08 00 07 47 65 6E 65 72 61 6C  43 00 04 00 00 00 40 00");
+const QByteArray kStart5 = kBof5 + kCodePage + kDim5 + kDefaults;
 
 // The bytes written after the file start.
 QByteArray body(const TgxSheetWriter &w) { return w.Image().mid(kStart5.size()); }
@@ -41,7 +46,7 @@ TEST(SheetWriter, EmptyFileOfEachVersion)
     for (const Case &c : cases) {
         TgxSheetWriter v;
         v.SetBIFF(c.v);
-        EXPECT_EQ(v.Image(), hex(c.start)) << c.v;
+        EXPECT_EQ(v.Image(), hex(c.start) + kDefaults) << c.v;
     }
 }
 
@@ -71,7 +76,7 @@ TEST(SheetWriter, CellRecordBytes)
         {"attributes", [](TgxSheetWriter &w) {
              w.Hidden = true; w.Locked = false; w.Shading = true; w.Alignment = eaRight;
              w.Borders = ebLeft | ebBottom; w.WriteBlankAtCursor(); },
-         hex("01 00 07 00 00 00 00 00 80 00 CB")},
+         hex("43 00 04 00 00 00 80 CB  01 00 07 00 00 00 00 00 81 00 CB")},
         {"font", [](TgxSheetWriter &w) { TgxFont f; f.name = "Arial"; f.size = 10; f.bold = true;
              f.underline = true; w.AddFont(&f); },
          hex("31 00 0A 00 C8 00 05 00 05") + QByteArray("Arial")},
@@ -97,7 +102,7 @@ TEST(SheetWriter, AlignmentCodes)
         TgxSheetWriter w;
         w.Alignment = a;
         w.WriteBlankAtCursor();
-        EXPECT_EQ(quint8(body(w).at(10)), code) << a;
+        EXPECT_EQ(quint8(w.Image().back()), code) << a;
     }
 }
 
@@ -136,9 +141,8 @@ TEST(SheetWriter, OutOfRangeRowColumnAndFontAreIgnored)
     TgxFont f;
     for (int i = 0; i < 3; ++i) w.AddFont(&f);
     w.SetActiveFont(2);
-    const qsizetype before = w.Image().size();
     w.WriteBlankAtCursor();
-    EXPECT_EQ(quint8(w.Image().at(before + 9)), 0x80);
+    EXPECT_EQ(quint8(w.Image().at(w.Image().size() - 2)), 0x80);
 
     w.AddFont(&f);
     const qsizetype four = w.Image().size();
@@ -201,7 +205,7 @@ TEST(SheetWriter, LifecycleAndProperties)
     w.SetBIFF(bvBIFF5); // same value keeps the image
     EXPECT_FALSE(body(w).isEmpty());
     w.SetBIFF(bvBIFF2);
-    EXPECT_EQ(w.Image().size(), 8 + 6 + 12);
+    EXPECT_EQ(w.Image().size(), 8 + 6 + 12 + kDefaults.size());
 
     TgxSheetWriter c;
     c.WriteNumber(1, 1, 1);
@@ -254,6 +258,92 @@ TEST(SheetWriter, FileReadsBackWithXlrd)
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_EQ(QString::fromUtf8(r.out),
               QString::fromUtf8("'Ştefan Ţară'|1234.5|70000.0|42.0|'00123'"));
+}
+
+// Each distinct set of attributes gets one XF, written before its first
+// cell and named by the cells that use it; past index 62 the cell says 63
+// and an IXFE record just before it gives the index.
+TEST(SheetWriter, CellsNameTheXfOfTheirAttributes)
+{
+    TgxSheetWriter w;
+    w.WriteBlankAtCursor();           // XF 0
+    w.Borders = ebTop;
+    w.WriteBlankAtCursor();           // XF 1, new
+    w.Borders = 0;
+    w.WriteBlankAtCursor();           // XF 0 again
+    w.Borders = ebTop;
+    w.WriteBlankAtCursor();           // XF 1 again
+    EXPECT_EQ(body(w).toHex(' '),
+              hex("01 00 07 00 00 00 00 00 40 00 00"
+                  "43 00 04 00 00 00 40 20  01 00 07 00 00 00 01 00 41 00 20"
+                  "01 00 07 00 00 00 02 00 40 00 00"
+                  "01 00 07 00 00 00 03 00 41 00 20").toHex(' '));
+
+    TgxSheetWriter many;
+    many.MoveAfterEnter = maNone;
+    const TgxExcelAlignment aligns[] = {eaGeneral, eaLeft, eaRight, eaCenter};
+    for (int i = 1; i < 64; ++i) { // 63 combinations beside the default
+        many.Borders = TgxExcelBorderSet(i & 15);
+        many.Alignment = aligns[i >> 4];
+        many.WriteBlankAtCursor();
+    }
+    // The last one is XF 63: IXFE 63, then the cell with slot 63.
+    EXPECT_EQ(many.Image().right(6 + 11).toHex(' '),
+              hex("44 00 02 00 3F 00  01 00 07 00 00 00 00 00 7F 00 7A").toHex(' '));
+}
+
+// The roll sheets and registers open in LibreOffice with the fonts and
+// borders that xlrd reads: a bold bordered cell, a plain one, a number.
+TEST(SheetWriter, FontsAndBordersSurviveXlrdAndLibreOffice)
+{
+    QTemporaryDir dir;
+    TgxSheetWriter w;
+    w.SetFileName(dir.filePath("f"));
+    TgxFont plain; plain.name = "Arial"; plain.size = 10;
+    TgxFont bold; bold.name = "Arial"; bold.size = 12; bold.bold = true;
+    w.AddFont(&plain);
+    w.AddFont(&bold);
+    w.WriteText(1, 1, "simplu");
+    w.SetActiveFont(1);
+    w.Borders = ebLeft | ebRight | ebTop | ebBottom;
+    w.WriteText(2, 1, "TITLU");
+    w.WriteNumber(2, 2, 7);
+    w.Close();
+    w.SaveToFile();
+    const QString file = dir.filePath("f.XLS");
+
+    const auto r = testsupport::runPython(
+        "import sys, xlrd\n"
+        "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+        "s = b.sheet_by_index(0)\n"
+        "out = []\n"
+        "for r, c in ((0, 0), (1, 0), (1, 1)):\n"
+        "    xf = b.xf_list[s.cell_xf_index(r, c)]\n"
+        "    f = b.font_list[xf.font_index]\n"
+        "    out.append('%s:%d:%d:%d:%d' % (s.cell_value(r, c), f.bold, f.height,\n"
+        "               xf.border.top_line_style, xf.border.left_line_style))\n"
+        "print('|'.join(out))\n",
+        {file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.out.trimmed(), "simplu:0:200:0:0|TITLU:1:240:1:1|7.0:1:240:1:1");
+
+    const QStringList html = testsupport::convertOnce({file}, "html", dir.filePath("lo"));
+    ASSERT_EQ(html.size(), 1);
+    QFile f(html.first());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(f.readAll());
+    QStringList cells;
+    for (const QString &td : page.split("<td").mid(1)) cells << td.left(td.indexOf("</td>"));
+    ASSERT_GE(cells.size(), 3) << page.toStdString();
+    EXPECT_FALSE(cells[0].contains("<b>"));
+    EXPECT_FALSE(cells[0].contains("border-top"));
+    EXPECT_TRUE(cells[0].contains("simplu"));
+    for (int i : {cells.size() - 2, cells.size() - 1}) {
+        EXPECT_TRUE(cells[i].contains("<b>")) << cells[i].toStdString();
+        EXPECT_TRUE(cells[i].contains("border-top: 1px solid")) << cells[i].toStdString();
+        EXPECT_TRUE(cells[i].contains("border-left: 1px solid")) << cells[i].toStdString();
+    }
+    EXPECT_TRUE(cells.last().contains("sdval=\"7\""));
 }
 
 } // namespace
