@@ -12,6 +12,7 @@
 #include "core/MainActions.h"
 #include "enforcement/documents/NoticeActions.h"
 #include "enforcement/reports/EnforcementActions.h"
+#include "enforcement/reports/EnforcementFileActions.h"
 #include "register/RegisterActions.h"
 
 namespace app {
@@ -53,6 +54,7 @@ void installMainActions(MainActions &a)
     admin::installAdminActions(a);
     enforcement::installEnforcementActions(a);
     enforcement::installNoticeActions(a);
+    enforcement::installEnforcementFileActions(a);
 }
 
 } // namespace app

@@ -9,6 +9,7 @@
 #include "core/ui/Errori.h"
 #include "enforcement/documents/NoticeActions.h"
 #include "enforcement/reports/EnforcementActions.h"
+#include "enforcement/reports/EnforcementFileActions.h"
 #include "register/RegisterActions.h"
 #include "register/TGospodarii.h"
 #include <QPushButton>
@@ -16,7 +17,7 @@
 
 namespace {
 
-enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement, Notices };
+enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement, Notices, EnforcementFiles };
 
 void installOwn(Owner owner, core::MainActions &table)
 {
@@ -28,6 +29,7 @@ void installOwn(Owner owner, core::MainActions &table)
     case Owner::Admin: admin::installAdminActions(table); break;
     case Owner::Enforcement: enforcement::installEnforcementActions(table); break;
     case Owner::Notices: enforcement::installNoticeActions(table); break;
+    case Owner::EnforcementFiles: enforcement::installEnforcementFileActions(table); break;
     }
 }
 
@@ -78,6 +80,8 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"Listacompleta1Click", Owner::Enforcement},
         {"AddInstiintariClick", Owner::Notices},
         {"InstiintarePlataP", Owner::Notices},
+        {"F2201ANAF1Click", Owner::EnforcementFiles},
+        {"Situatiaexecutarilorsilite1Click", Owner::EnforcementFiles},
     };
     core::MainActions all;
     app::installMainActions(all);
