@@ -80,6 +80,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"Listacompleta1Click", Owner::Enforcement},
         {"AddInstiintariClick", Owner::Notices},
         {"InstiintarePlataP", Owner::Notices},
+        {"SomCentraliz", Owner::EnforcementFiles},
         {"F2201ANAF1Click", Owner::EnforcementFiles},
         {"Situatiaexecutarilorsilite1Click", Owner::EnforcementFiles},
     };

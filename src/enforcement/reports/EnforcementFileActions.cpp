@@ -5,6 +5,7 @@
 #include "core/ui/TSelPerPF.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/documents/F2201.h"
+#include "enforcement/documents/TSomTitList.h"
 #include "enforcement/reports/EnforcementSituation.h"
 #include "platform/Clock.h"
 #include <QComboBox>
@@ -14,6 +15,9 @@ namespace enforcement {
 
 void installEnforcementFileActions(core::MainActions &a)
 {
+    a.set(QStringLiteral("SomCentraliz"), [](core::MainActionContext &) {
+        documents::TSomTitList::instance().ShowRegister();
+    });
     a.set(QStringLiteral("F2201ANAF1Click"), [](core::MainActionContext &c) {
         core::TSelPerPF &period = core::TSelPerPF::instance();
         if (!period.Execute(false)) return;
