@@ -81,6 +81,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"AddInstiintariClick", Owner::Notices},
         {"InstiintarePlataP", Owner::Notices},
         {"SomCentraliz", Owner::EnforcementFiles},
+        {"MakeDebtConfirmation", Owner::EnforcementFiles},
         {"F2201ANAF1Click", Owner::EnforcementFiles},
         {"Situatiaexecutarilorsilite1Click", Owner::EnforcementFiles},
     };

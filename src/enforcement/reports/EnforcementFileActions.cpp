@@ -4,6 +4,8 @@
 #include "core/MainActions.h"
 #include "core/ui/TSelPerPF.h"
 #include "enforcement/TFInstiintari.h"
+#include "enforcement/documents/DebtConfirmation.h"
+#include "enforcement/documents/DialogConfirmationPicker.h"
 #include "enforcement/documents/F2201.h"
 #include "enforcement/documents/TSomTitList.h"
 #include "enforcement/reports/EnforcementSituation.h"
@@ -15,6 +17,12 @@ namespace enforcement {
 
 void installEnforcementFileActions(core::MainActions &a)
 {
+    // TConfDeb's "Adaugare" picks through TAlegeROLF; its list button prints.
+    collections::ConfirmationPicker::setFactory(
+        [](QWidget *parent) { return std::make_unique<documents::DialogConfirmationPicker>(parent); });
+    a.set(QStringLiteral("MakeDebtConfirmation"), [](core::MainActionContext &c) {
+        documents::MakeDebtConfirmation(c.argument.toLongLong());
+    });
     a.set(QStringLiteral("SomCentraliz"), [](core::MainActionContext &) {
         documents::TSomTitList::instance().ShowRegister();
     });

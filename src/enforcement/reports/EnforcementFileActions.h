@@ -1,6 +1,7 @@
 // The enforcement file items of the main window and of the payment window:
 // "F.2201 - ANAF", "Situatia executarilor silite", the summons register and
-// the documents of the confirmation of debts and the fiscal certificate.
+// the confirmation of debts (with the picker TConfDeb runs) and the fiscal
+// certificate.
 #pragma once
 
 namespace core {
