@@ -82,6 +82,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"InstiintarePlataP", Owner::Notices},
         {"SomCentraliz", Owner::EnforcementFiles},
         {"MakeDebtConfirmation", Owner::EnforcementFiles},
+        {"CertificatFiscalP", Owner::EnforcementFiles},
         {"F2201ANAF1Click", Owner::EnforcementFiles},
         {"Situatiaexecutarilorsilite1Click", Owner::EnforcementFiles},
     };
@@ -115,7 +116,8 @@ TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
     QStringList hooks = {"FillVillageList"};
     // The payment window's hooks, but those the register and the
     // collections install.
-    const QStringList installed = {"FTaxeAddForPayment", "DetAutoShowVehicles", "IstoricChitP", "IstoricFaraDebitP"};
+    const QStringList installed = {"FTaxeAddForPayment", "DetAutoShowVehicles", "IstoricChitP", "IstoricFaraDebitP",
+                                   "CertificatFiscalP"};
     for (const QString &h : collections::PaymentWindowHooks())
         if (!installed.contains(h)) hooks << h;
     MessageBoxRecorder boxes;

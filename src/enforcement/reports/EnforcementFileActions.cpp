@@ -4,7 +4,10 @@
 #include "core/MainActions.h"
 #include "core/ui/TSelPerPF.h"
 #include "enforcement/TFInstiintari.h"
+#include "collections/PaymentWindowView.h"
+#include "enforcement/documents/CertificateFromPaymentWindow.h"
 #include "enforcement/documents/DebtConfirmation.h"
+#include "enforcement/documents/TCFiscDet.h"
 #include "enforcement/documents/DialogConfirmationPicker.h"
 #include "enforcement/documents/F2201.h"
 #include "enforcement/documents/TSomTitList.h"
@@ -22,6 +25,11 @@ void installEnforcementFileActions(core::MainActions &a)
         [](QWidget *parent) { return std::make_unique<documents::DialogConfirmationPicker>(parent); });
     a.set(QStringLiteral("MakeDebtConfirmation"), [](core::MainActionContext &c) {
         documents::MakeDebtConfirmation(c.argument.toLongLong());
+    });
+    // The payment window's "Certificat Fiscal".
+    a.set(QStringLiteral("CertificatFiscalP"), [](core::MainActionContext &) {
+        if (collections::PaymentWindowView *view = collections::PaymentWindowView::current())
+            documents::CertificatFiscalP(*view, documents::TCFiscDet::instance());
     });
     a.set(QStringLiteral("SomCentraliz"), [](core::MainActionContext &) {
         documents::TSomTitList::instance().ShowRegister();
