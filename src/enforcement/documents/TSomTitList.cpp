@@ -3,6 +3,7 @@
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
 #include "core/ui/GridExportSource.h"
+#include "enforcement/documents/SummonsRegisterModel.h"
 #include "enforcement/documents/TConfirmareF.h"
 #include "enforcement/documents/TSomAnul.h"
 #include "widgets/DateEdit.h"
@@ -13,7 +14,6 @@
 #include "widgets/grid/TColumn.h"
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace enforcement::documents {
@@ -21,13 +21,6 @@ namespace enforcement::documents {
 namespace {
 
 const int Widths[] = {240, 70, 110, 160, 60, 80, 50, 200, 70, 80, 100, 200, 260, 60, 160};
-
-QStandardItem *cell(const QString &text, bool right = false)
-{
-    auto *i = new QStandardItem(text);
-    if (right) i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return i;
-}
 
 } // namespace
 
@@ -39,10 +32,8 @@ TSomTitList::TSomTitList(QWidget *parent) : DialogBase(parent)
     auto *main = new QVBoxLayout(this);
     addTitle(main, QStringLiteral("Centralizator Somatii si Titluri executorii eliberate"));
 
-    m_model = new QStandardItemModel(this);
+    m_model = new SummonsRegisterModel(m_register, this);
     const QStringList &fields = SummonsRegister::Fields();
-    m_model->setColumnCount(int(fields.size()));
-    for (int i = 0; i < fields.size(); ++i) m_model->setHeaderData(i, Qt::Horizontal, fields[i]);
     Cx = new widgets::TExtDBGrid(this);
     Cx->setObjectName(QStringLiteral("Cx"));
     widgets::ApplyGridPreset(*Cx, widgets::GridPreset::ReadOnlyList);
@@ -105,17 +96,7 @@ void TSomTitList::LoadRegister(qint64 idsom)
     select(idsom);
 }
 
-void TSomTitList::fill()
-{
-    m_model->removeRows(0, m_model->rowCount());
-    const QString date = QStringLiteral("dd.MM.yyyy");
-    for (const RegisterSummons &s : m_register.Rows())
-        m_model->appendRow({cell(s.name), cell(s.roll), cell(s.personalCode), cell(s.village),
-                            cell(QString::number(s.number), true), cell(s.date.toString(date)), cell(s.annulled),
-                            cell(s.remark), cell(QString::number(s.amount), true), cell(s.confirmedText()),
-                            cell(s.confirmKind), cell(s.street), cell(s.address), cell(s.personType),
-                            cell(s.operatorName)});
-}
+void TSomTitList::fill() { m_model->reset(); }
 
 std::optional<RegisterSummons> TSomTitList::current() const
 {

@@ -7,12 +7,12 @@
 #include <optional>
 
 class QPushButton;
-class QStandardItemModel;
 class TgxDBGridExport;
 namespace widgets { class TExtDBGrid; }
 
 namespace enforcement::documents {
 
+class SummonsRegisterModel;
 class TConfirmareF;
 class TSomAnul;
 
@@ -52,7 +52,7 @@ private:
     void fill();
 
     SummonsRegister m_register;
-    QStandardItemModel *m_model = nullptr;
+    SummonsRegisterModel *m_model = nullptr;
     TConfirmareF *m_confirm = nullptr;
     TSomAnul *m_annul = nullptr;
     TgxDBGridExport *m_export = nullptr;
