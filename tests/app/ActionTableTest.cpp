@@ -5,6 +5,7 @@
 #include "app/MainActionTable.h"
 #include "collections/CashRegisterActions.h"
 #include "collections/CollectionsActions.h"
+#include "collections/ConfirmationPicker.h"
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
 #include "enforcement/documents/NoticeActions.h"
@@ -95,6 +96,16 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         EXPECT_TRUE(all.has(r.handler));
         EXPECT_TRUE(own.has(r.handler));
     }
+}
+
+TEST(ActionTable, TheEnforcementInstallGivesTheConfirmationPicker)
+{
+    const auto previous = collections::ConfirmationPicker::setFactory({});
+    EXPECT_EQ(collections::ConfirmationPicker::create(nullptr), nullptr);
+    core::MainActions all;
+    app::installMainActions(all);
+    EXPECT_NE(collections::ConfirmationPicker::create(nullptr), nullptr);
+    collections::ConfirmationPicker::setFactory(previous);
 }
 
 TEST(ActionTable, EveryButtonOfTheRegisterWindowHasItsHandler)

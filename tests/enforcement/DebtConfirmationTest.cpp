@@ -7,6 +7,9 @@
 #include "core/AppState.h"
 #include "core/EditableTemplates.h"
 #include "core/Settings.h"
+#include "core/ui/TConFRSet.h"
+#include <QApplication>
+#include <QTimer>
 #include "data/records/Confirm.h"
 #include "data/records/RowIO.h"
 #include "enforcement/documents/DebtConfirmation.h"
@@ -140,6 +143,28 @@ TEST_F(Confirmation, TheDialogShowsTheNumberWithoutTakingItAndHandsBackItsValues
     EXPECT_EQ(f.suma, Currency::fromLei(300));
     EXPECT_EQ(f.bordnr, 4);
     EXPECT_EQ(f.dataconf, QDate(2022, 3, 10));
+}
+
+TEST_F(Confirmation, ANewNumberIsStoredAtOnceEvenWhenTheDialogIsCancelled)
+{
+    core::Settings::SetCounterValue("SERVER", "CONFNR", "17");
+    TAlegeROLF d;
+    d.prepare("Adaugare Confirmare de primire debit", true);
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        auto *set = qobject_cast<core::TConFRSet *>(QApplication::activeModalWidget());
+        if (!set) return;
+        timer->stop();
+        timer->deleteLater();
+        set->Numar->setText("25");
+        set->MemoBut->click();
+    });
+    timer->start();
+    d.BitBtn1Click();
+    EXPECT_EQ(d.NrConf->text(), "25");
+    d.reject();
+    EXPECT_EQ(core::Settings::PeekCounterValue("SERVER", "CONFNR"), "25");
 }
 
 TEST_F(Confirmation, TheDocumentWithTheAmountInWords)
