@@ -13,6 +13,7 @@
 #include "enforcement/documents/NoticeActions.h"
 #include "enforcement/reports/EnforcementActions.h"
 #include "enforcement/reports/ListActions.h"
+#include "enforcement/reports/EnforcementFileActions.h"
 #include "register/RegisterActions.h"
 
 namespace app {
@@ -55,6 +56,7 @@ void installMainActions(MainActions &a)
     enforcement::installEnforcementActions(a);
     enforcement::installListActions(a);
     enforcement::installNoticeActions(a);
+    enforcement::installEnforcementFileActions(a);
 }
 
 } // namespace app

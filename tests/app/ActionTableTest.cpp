@@ -5,11 +5,13 @@
 #include "app/MainActionTable.h"
 #include "collections/CashRegisterActions.h"
 #include "collections/CollectionsActions.h"
+#include "collections/ConfirmationPicker.h"
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
 #include "enforcement/documents/NoticeActions.h"
 #include "enforcement/reports/EnforcementActions.h"
 #include "enforcement/reports/ListActions.h"
+#include "enforcement/reports/EnforcementFileActions.h"
 #include "register/RegisterActions.h"
 #include "register/TGospodarii.h"
 #include <QPushButton>
@@ -17,7 +19,7 @@
 
 namespace {
 
-enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement, Lists, Notices };
+enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement, Lists, Notices, EnforcementFiles };
 
 void installOwn(Owner owner, core::MainActions &table)
 {
@@ -30,6 +32,7 @@ void installOwn(Owner owner, core::MainActions &table)
     case Owner::Enforcement: enforcement::installEnforcementActions(table); break;
     case Owner::Lists: enforcement::installListActions(table); break;
     case Owner::Notices: enforcement::installNoticeActions(table); break;
+    case Owner::EnforcementFiles: enforcement::installEnforcementFileActions(table); break;
     }
 }
 
@@ -107,6 +110,11 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"AngajamentNrP", Owner::Notices},
         {"SomatiiP", Owner::Notices},
         {"PopririP", Owner::Notices},
+        {"SomCentraliz", Owner::EnforcementFiles},
+        {"MakeDebtConfirmation", Owner::EnforcementFiles},
+        {"CertificatFiscalP", Owner::EnforcementFiles},
+        {"F2201ANAF1Click", Owner::EnforcementFiles},
+        {"Situatiaexecutarilorsilite1Click", Owner::EnforcementFiles},
     };
     core::MainActions all;
     app::installMainActions(all);
@@ -117,6 +125,16 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         EXPECT_TRUE(all.has(r.handler));
         EXPECT_TRUE(own.has(r.handler));
     }
+}
+
+TEST(ActionTable, TheEnforcementInstallGivesTheConfirmationPicker)
+{
+    const auto previous = collections::ConfirmationPicker::setFactory({});
+    EXPECT_EQ(collections::ConfirmationPicker::create(nullptr), nullptr);
+    core::MainActions all;
+    app::installMainActions(all);
+    EXPECT_NE(collections::ConfirmationPicker::create(nullptr), nullptr);
+    collections::ConfirmationPicker::setFactory(previous);
 }
 
 TEST(ActionTable, EveryButtonOfTheRegisterWindowHasItsHandler)
@@ -131,17 +149,18 @@ TEST(ActionTable, EveryButtonOfTheRegisterWindowHasItsHandler)
     }
 }
 
+TEST(ActionTable, EveryHookOfThePaymentWindowHasItsHandler)
+{
+    core::MainActions all;
+    app::installMainActions(all);
+    for (const QString &h : collections::PaymentWindowHooks()) EXPECT_TRUE(all.has(h)) << h.toStdString();
+}
+
 TEST(ActionTable, HooksOfLaterWorkAreNotInstalledYet)
 {
     core::MainActions all;
     app::installMainActions(all);
-    QStringList hooks = {"FillVillageList"};
-    // The payment window's hooks, but those the register and the
-    // collections install.
-    const QStringList installed = {"FTaxeAddForPayment", "DetAutoShowVehicles", "IstoricChitP", "IstoricFaraDebitP",
-                                   "ExecutareSilitaP", "AlteFormulareP", "FaraDebBClick", "DetaliiDebiteP", "PrintRolSheet"};
-    for (const QString &h : collections::PaymentWindowHooks())
-        if (!installed.contains(h)) hooks << h;
+    const QStringList hooks = {"FillVillageList"};
     MessageBoxRecorder boxes;
     for (const QString &hook : hooks) {
         SCOPED_TRACE(hook.toStdString());
