@@ -10,6 +10,7 @@
 #include "app/TLogView.h"
 #include "collections/CollectionsActions.h"
 #include "core/MainActions.h"
+#include "enforcement/documents/NoticeActions.h"
 #include "enforcement/reports/EnforcementActions.h"
 #include "register/RegisterActions.h"
 
@@ -51,6 +52,7 @@ void installMainActions(MainActions &a)
     collections::installCollectionsActions(a);
     admin::installAdminActions(a);
     enforcement::installEnforcementActions(a);
+    enforcement::installNoticeActions(a);
 }
 
 } // namespace app

@@ -7,6 +7,7 @@
 #include "collections/CollectionsActions.h"
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
+#include "enforcement/documents/NoticeActions.h"
 #include "enforcement/reports/EnforcementActions.h"
 #include "register/RegisterActions.h"
 #include "register/TGospodarii.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement };
+enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement, Notices };
 
 void installOwn(Owner owner, core::MainActions &table)
 {
@@ -26,6 +27,7 @@ void installOwn(Owner owner, core::MainActions &table)
     case Owner::Collections: collections::installCollectionsActions(table); break;
     case Owner::Admin: admin::installAdminActions(table); break;
     case Owner::Enforcement: enforcement::installEnforcementActions(table); break;
+    case Owner::Notices: enforcement::installNoticeActions(table); break;
     }
 }
 
@@ -72,6 +74,11 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"BordDetClick", Owner::Enforcement},
         {"CentrBordClick", Owner::Enforcement},
         {"Listacompleta1Click", Owner::Enforcement},
+        {"AddInstiintariClick", Owner::Notices},
+        {"InstiintarePlataP", Owner::Notices},
+        {"NoteDePlataP", Owner::Notices},
+        {"SomatiiP", Owner::Notices},
+        {"PopririP", Owner::Notices},
     };
     core::MainActions all;
     app::installMainActions(all);

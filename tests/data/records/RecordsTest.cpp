@@ -15,6 +15,9 @@
 #include "data/records/DefZone.h"
 #include "data/records/Gospodar.h"
 #include "data/records/Instiintari.h"
+#include "data/records/Popriri.h"
+#include "data/records/SomDet.h"
+#include "data/records/Somatii.h"
 #include "data/records/Pag2.h"
 #include "data/records/RegCasa.h"
 #include "data/records/RowIO.h"
@@ -132,6 +135,7 @@ const QVector<Mapping> &mappings()
         mapping<records::Receivable>(),     mapping<records::Locality>(),    mapping<records::NoticeRow>(),
         mapping<records::ReceiptLine>(),    mapping<records::DebitRow>(),    mapping<records::CashRow>(),
         mapping<records::VehicleFileRow>(),
+        mapping<records::SummonsRow>(),     mapping<records::SummonsLineRow>(), mapping<records::GarnishmentRow>(),
         mapping<records::UndoBalanceRow>(), mapping<records::UndoDebtRow>(), mapping<records::UndoDebitRow>(),
     };
     return all;

@@ -1,0 +1,111 @@
+// Lines of payment notes and notices from the amounts owed at a date.
+#include "enforcement/documents/NoteLines.h"
+#include "core/AppState.h"
+#include "core/TempFiles.h"
+#include "enforcement/ReportGuard.h"
+#include "enforcement/TFInstiintari.h"
+#include "platform/db/dataset/TField.h"
+
+namespace enforcement {
+
+namespace {
+qint64 lei(db::TDataSet &t, const char *column) { return t.FieldByName(QString::fromLatin1(column)).AsInteger(); }
+QString text(db::TDataSet &t, const char *column) { return t.FieldByName(QString::fromLatin1(column)).AsString().trimmed(); }
+QDate yearStart() { return QDate(core::FiscalYear.toInt(), 1, 1); }
+} // namespace
+
+AccountBook AccountBook::load(TFInstiintari &w)
+{
+    AccountBook book;
+    w.Open(w.Sz, {QStringLiteral("SELECT UPPER(GRUPA) AS GRUPA, CODCLF, CODCLJ"),
+                  QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("CODCL.dbf")),
+                  QStringLiteral("ORDER BY GRUPA")});
+    for (w.Sz.First(); !w.Sz.Eof(); w.Sz.Next()) {
+        const QString group = text(w.Sz, "GRUPA");
+        if (!book.m_accounts.contains(group)) book.m_accounts.insert(group, {text(w.Sz, "CODCLF"), text(w.Sz, "CODCLJ")});
+    }
+    w.Sz.Close();
+    return book;
+}
+
+QString AccountBook::account(const QString &group, bool isPerson) const
+{
+    const QString a = accountOrEmpty(group, isPerson);
+    return a.isEmpty() ? QStringLiteral("-") : a;
+}
+
+QString AccountBook::accountOrEmpty(const QString &group, bool isPerson) const
+{
+    const auto it = m_accounts.constFind(group.trimmed().toUpper());
+    if (it == m_accounts.constEnd()) return QString();
+    return isPerson ? it->first : it->second;
+}
+
+QVector<NoteLine> NoteLinesFromAmounts(TFInstiintari &w, const AccountBook &accounts, bool isPerson, FeeColumns fees)
+{
+    QVector<NoteLine> lines;
+    for (w.Ti.First(); !w.Ti.Eof(); w.Ti.Next()) {
+        NoteLine l;
+        l.denum = text(w.Ti, "GRUPA");
+        l.cont = accounts.account(l.denum, isPerson);
+        const qint64 ram1 = lei(w.Ti, "RAM1"), cur1 = lei(w.Ti, "CUR1");
+        if (ram1 + cur1 < 0) {
+            l.curent = ram1 + cur1;
+        } else {
+            l.rest = ram1;
+            l.curent = cur1;
+        }
+        l.penal = lei(w.Ti, "MAJOR1");
+        lines << l;
+    }
+    for (w.Tt.First(); !w.Tt.Eof(); w.Tt.Next()) {
+        const qint64 deplata = lei(w.Tt, "DEPLATA");
+        if (deplata == 0) continue;
+        NoteLine l;
+        l.denum = text(w.Tt, "DENUM");
+        l.cont = accounts.account(l.denum, isPerson);
+        const QDate from = w.Tt.FieldByName(QStringLiteral("DINDATA")).AsDateTime();
+        if (from.isValid() && from < yearStart()) {
+            l.rest = deplata;
+        } else if (fees == FeeColumns::Split) {
+            l.rest = lei(w.Tt, "REST1");
+            l.curent = lei(w.Tt, "CUR1");
+        } else {
+            l.curent = deplata;
+        }
+        lines << l;
+    }
+    for (w.Td.First(); !w.Td.Eof(); w.Td.Next()) {
+        const qint64 sumac = lei(w.Td, "SUMAC"), major = lei(w.Td, "MAJOR");
+        if (sumac == 0 && major == 0) continue;
+        NoteLine l;
+        const QString group = text(w.Td, "GRUPA");
+        l.denum = group + QLatin1Char('-') + text(w.Td, "DOCJUS");
+        l.cont = accounts.account(group, isPerson);
+        const QDate from = w.Td.FieldByName(QStringLiteral("DINDATA")).AsDateTime();
+        if (from.isValid() && from < yearStart()) l.rest = sumac;
+        else l.curent = sumac;
+        l.penal = major;
+        lines << l;
+    }
+    w.Ti.First();
+    w.Tt.First();
+    w.Td.First();
+    return lines;
+}
+
+QString WriteNoteLines(TFInstiintari &w, const QVector<NoteLine> &lines)
+{
+    const QString path = core::TempFileName(QStringLiteral("I"), QStringLiteral(".dbf"));
+    if (path.isEmpty()) throw ReportStop(NoTempNameText(QStringLiteral("I"), QStringLiteral(".dbf")));
+    w.CreateTable(path, QStringLiteral("DENUM CHAR(60), CONT CHAR(24), REST DECIMAL(6,0), CURENT DECIMAL(6,0), "
+                                       "PENAL DECIMAL(6,0)"));
+    const QString insert = QStringLiteral("INSERT INTO ") + TFInstiintari::Quoted(path)
+                           + QStringLiteral(" (DENUM, CONT, REST, CURENT, PENAL) VALUES (?, ?, ?, ?, ?)");
+    for (const NoteLine &l : lines)
+        w.Exec({insert}, {db::Value::fromText(l.denum), db::Value::fromText(l.cont), db::Value::fromNumber(double(l.rest)),
+                          db::Value::fromNumber(double(l.curent)), db::Value::fromNumber(double(l.penal))});
+    return path;
+}
+
+} // namespace enforcement

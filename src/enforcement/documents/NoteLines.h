@@ -1,0 +1,52 @@
+// The lines of a payment note or notice, made from the amounts owed at a
+// date (the worker's Ti, Tt, Td): name, budget account, arrears, current
+// amount and increases. Every line with a debit, a credit or an increase is
+// kept, so the lines add up to the total the amounts gave. The work table
+// "I<n>.dbf" of the temp folder holds them for the workbook's "#DBF" row.
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+namespace enforcement {
+
+class TFInstiintari;
+
+struct NoteLine {
+    QString denum, cont;
+    qint64 rest = 0, curent = 0, penal = 0;
+    qint64 total() const { return rest + curent + penal; }
+};
+
+// The budget accounts of CODCL.dbf by upper-cased group.
+class AccountBook {
+public:
+    static AccountBook load(TFInstiintari &w);
+    // CODCLF for a natural person, CODCLJ otherwise; "-" when the group has none.
+    QString account(const QString &group, bool isPerson) const;
+    // The same, empty when the group has none.
+    QString accountOrEmpty(const QString &group, bool isPerson) const;
+private:
+    QHash<QString, QPair<QString, QString>> m_accounts;
+};
+
+enum class FeeColumns {
+    Split,   // a note: arrears and current amount as computed
+    Whole,   // a notice: the whole line as debit
+};
+
+// The lines of the amounts the worker holds now.
+//  - main tax: arrears RAM1, current CUR1, increases MAJOR1; when RAM1 + CUR1
+//    is below 0 the line shows that credit as its current amount;
+//  - fee or fine with DEPLATA not 0: carried from before 1 January as
+//    arrears, else as computed (Split) or whole current (Whole);
+//  - in-year debit with an amount or an increase: SUMAC as arrears when
+//    dated before 1 January, else as current; increase MAJOR.
+QVector<NoteLine> NoteLinesFromAmounts(TFInstiintari &w, const AccountBook &accounts, bool isPerson,
+                                       FeeColumns fees);
+
+// Creates the work table, inserts the lines and returns its path (a temp
+// name with prefix "I"). Throws ReportStop when no name is free.
+QString WriteNoteLines(TFInstiintari &w, const QVector<NoteLine> &lines);
+
+} // namespace enforcement

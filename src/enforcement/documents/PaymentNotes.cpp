@@ -1,0 +1,191 @@
+// The batch of payment notes.
+#include "enforcement/documents/PaymentNotes.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/Notices.h"
+#include "core/Settings.h"
+#include "core/TextServices.h"
+#include "core/ui/Contor.h"
+#include "core/ui/Errori.h"
+#include "documents/ExpXLSOLE.h"
+#include "enforcement/ReportGuard.h"
+#include "enforcement/SheetLimit.h"
+#include "enforcement/TFInstiintari.h"
+#include "enforcement/amounts/AmountsAtDate.h"
+#include "enforcement/documents/NoteLines.h"
+#include "platform/db/Quote.h"
+#include "platform/db/dataset/TField.h"
+#include "widgets/StepProgressBar.h"
+#include <QLabel>
+
+namespace enforcement {
+
+namespace {
+
+constexpr int MaxPageBreaks = 1026;
+
+struct Taxpayer {
+    qint64 idgos = 0;
+    QString rol, name, cnp, street, address;
+    bool person = false, noTax = false;
+};
+
+qint64 wholeOf(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? qint64(v) : 0;
+}
+
+QVector<Taxpayer> selectTaxpayers(TFInstiintari &w, const NotesChoice &c)
+{
+    QStringList lines = {QStringLiteral("SELECT ROL, IDGOS, NUMEP, CNP, STRADA, ADRESA, TIP, CAST(ROL AS FLOAT) AS ROLN, NOTAX"),
+                         QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")),
+                         QStringLiteral("WHERE SATUL=") + db::quote(c.village)};
+    const qint64 r0 = wholeOf(c.rol0), r1 = wholeOf(c.rol1);
+    if (c.oneTaxpayer || c.rol0.trimmed() == c.rol1.trimmed()) {
+        if (c.oneTaxpayer || r0 + r1 > 1) lines << QStringLiteral("AND ROL=") + db::quote(c.rol0.trimmed());
+    } else if (r0 + r1 > 1) {
+        lines << QStringLiteral("AND ((CAST(ROL AS FLOAT)>=%1)").arg(r0) << QStringLiteral("AND (CAST(ROL AS FLOAT)<=%1)").arg(r1)
+              << QStringLiteral("OR (CAST(ROL AS FLOAT) IS NULL))");
+    }
+    if (!c.indOp.isEmpty()) lines << QStringLiteral("AND INDOP=") + db::quote(c.indOp);
+    lines << QStringLiteral("ORDER BY ROLN");
+    w.Open(w.AOm, lines);
+    QVector<Taxpayer> out;
+    for (w.AOm.First(); !w.AOm.Eof(); w.AOm.Next()) {
+        Taxpayer t;
+        t.idgos = w.AOm.FieldByName(QStringLiteral("IDGOS")).AsInteger();
+        t.rol = w.AOm.FieldByName(QStringLiteral("ROL")).AsString().trimmed();
+        t.name = w.AOm.FieldByName(QStringLiteral("NUMEP")).AsString().trimmed();
+        t.cnp = w.AOm.FieldByName(QStringLiteral("CNP")).AsString().trimmed();
+        t.street = w.AOm.FieldByName(QStringLiteral("STRADA")).AsString().trimmed();
+        t.address = w.AOm.FieldByName(QStringLiteral("ADRESA")).AsString().trimmed();
+        t.person = w.AOm.FieldByName(QStringLiteral("TIP")).AsString().trimmed() == QLatin1String("FIZICA");
+        t.noTax = w.AOm.FieldByName(QStringLiteral("NOTAX")).AsString().trimmed() == QLatin1String("DA");
+        out << t;
+    }
+    w.AOm.Close();
+    return out;
+}
+
+} // namespace
+
+QString TaxpayerKey(const QString &name, const QString &code, bool isPerson)
+{
+    return name + (isPerson ? QStringLiteral(" - C.N.P.") : QStringLiteral(" - C.F.")) + code;
+}
+
+NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
+{
+    NotesOutcome out;
+    const QString heading = QStringLiteral("Note de plata");
+    RunReport(w, heading, [&](ReportGuard &) {
+        const QVector<Taxpayer> taxpayers = selectTaxpayers(w, c);
+        out.taxpayers = int(taxpayers.size());
+        if (taxpayers.isEmpty()) {
+            TErori::ShowMessageBox(QStringLiteral("Listare Formular"),
+                                   QStringLiteral("\rNu exista nici un ROL in conditiile alese!"), MsgKind::Information,
+                                   MsgButton::OK);
+            return;
+        }
+        TExpXLSOLE &xls = TExpXLSOLE::instance();
+        const QString templatePath = core::dataFile(QStringLiteral("NotaPlata.xls"));
+        if (!xls.OpenTemplate(templatePath, true))
+            throw ReportStop(QStringLiteral("Lipseste modelul ") + templatePath + QLatin1Char('!'));
+        try {
+            const int block = xls.RowCount();
+            CheckSheetRows(qint64(taxpayers.size()) * block);
+            xls.ZeroText = QStringLiteral("-");
+
+            TContor &progress = TContor::instance();
+            progress.Descr->setText(QStringLiteral("Generare Note de plata..."));
+            progress.Bar->setMaximum(int(taxpayers.size() / 10));
+            progress.ShowProgress();
+            const AccountBook accounts = AccountBook::load(w);
+
+            if (taxpayers.size() > 1) xls.CopyRowBlock(1, block, block + 1, int(taxpayers.size() - 1), 7);
+            const core::AdminSettings &admin = core::AdminSettings::instance();
+            const QString user = core::userName();
+            const QString dateText = c.dataInreg.toString(QStringLiteral("dd.MM.yyyy"));
+            qint64 number = c.nrInreg;
+            int row = 1;   // first row of the next note's block
+            int breaks = 0;
+            for (int i = 0; i < taxpayers.size(); ++i) {
+                if (i % 10 == 9) progress.StepIt();
+                const Taxpayer &t = taxpayers[i];
+                const qint64 total = ComputeAmountsDue(w, t.idgos, t.person, c.dataAzi, t.noTax, true);
+                const bool qualifies = c.sumLim ? (c.sumMin <= total && total <= c.sumMax) : total > 0;
+                if (!qualifies) {
+                    ReleaseAmounts(w);
+                    continue;
+                }
+                // An Excel 97 sheet holds at most 1026 manual page breaks.
+                if (out.notes > 0 && breaks < MaxPageBreaks) {
+                    xls.AddPageBreak(row);
+                    ++breaks;
+                }
+                const QString nrData = QStringLiteral("Nr.%1 / %2").arg(number).arg(dateText);
+                xls.ReplaceFirstFrom(QStringLiteral("[PRIMARIA]"), admin.text(QStringLiteral("PrimariaLab")), row);
+                xls.ReplaceFirstFrom(QStringLiteral("[NRDATA]"), nrData, row);
+                xls.ReplaceFirstFrom(QStringLiteral("[NRDATA]"), nrData, row);
+                xls.ReplaceFirstFrom(QStringLiteral("[CUI]"), admin.text(QStringLiteral("CUILab")), row);
+                xls.ReplaceFirstFrom(QStringLiteral("[ADRESAPRIM]"), admin.text(QStringLiteral("LocalitateaLab")), row);
+                xls.ReplaceFirstFrom(QStringLiteral("[USER]"), user, row);
+                xls.ReplaceFirstFrom(QStringLiteral("[ROL]"), t.rol, row);
+                xls.ReplaceFirstFrom(QStringLiteral("[ADRESA]"),
+                                     c.village + QStringLiteral(", ") + core::FormatAddress(t.street, t.address), row);
+                xls.ReplaceFirstFrom(QStringLiteral("[NUMEP]"), TaxpayerKey(t.name, t.cnp, t.person), row);
+
+                records::NoticeRow notice;
+                notice.taxpayerId = t.idgos;
+                notice.number = number;
+                notice.date = c.dataInreg;
+                notice.amount = Currency::fromLei(total);
+                notice.roll = t.rol;
+                notice.name = t.name;
+                notice.personalCode = t.cnp;
+                notice.street = t.street;
+                notice.address = t.address;
+                core::InsertNotice(notice);
+                ++number;
+                // A batch stopped later keeps the numbers used so far.
+                core::Settings::SetCounterValue(user, QStringLiteral("NRINS"), QString::number(number));
+                ++out.notes;
+
+                const QVector<NoteLine> lines = NoteLinesFromAmounts(w, accounts, t.person, FeeColumns::Split);
+                ReleaseAmounts(w);
+                const QString work = WriteNoteLines(w, lines);
+                w.Open(w.Sy, {QStringLiteral("SELECT * FROM ") + TFInstiintari::Quoted(work)});
+                xls.FillFromDataSet(w.Sy);
+                w.Sy.Close();
+                TFInstiintari::DeleteTable(work);
+                row += block + qMax<int>(0, int(lines.size()) - 1);
+            }
+            const int unused = int(taxpayers.size()) - out.notes;
+            if (unused > 0) xls.DeleteRows(row, row + unused * block - 1);
+            progress.HideProgress();
+            out.nextNumber = number;
+            core::Settings::SetCounterValue(user, QStringLiteral("NRINS"), QString::number(number));
+            if (c.oneTaxpayer && out.notes == 0) {
+                xls.XCell.CloseFile();
+                TErori::ShowMessageBox(heading,
+                                       QStringLiteral("Contribuabilul nu are de plata o suma in conditiile alese.\r"
+                                                      "Nu s-a emis nici o nota de plata."),
+                                       MsgKind::Information, MsgButton::OK);
+                out.ran = true;
+                return;
+            }
+            out.workbook = xls.WorkFileName;
+            xls.Finish(true);
+            out.ran = true;
+        } catch (...) {
+            ReleaseAmounts(w);
+            if (xls.XCell.IsOpen()) xls.XCell.CloseFile();
+            throw;
+        }
+    });
+    return out;
+}
+
+} // namespace enforcement

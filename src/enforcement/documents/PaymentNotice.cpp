@@ -1,0 +1,92 @@
+// The payment notice of one taxpayer.
+#include "enforcement/documents/PaymentNotice.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/TextServices.h"
+#include "core/ui/Errori.h"
+#include "documents/ExpXLSOLE.h"
+#include "enforcement/ReportGuard.h"
+#include "enforcement/TFInstiintari.h"
+#include "enforcement/amounts/AmountsAtDate.h"
+#include "enforcement/documents/NoteLines.h"
+#include "enforcement/documents/PaymentNotes.h"
+#include "platform/db/Quote.h"
+#include "platform/db/dataset/TField.h"
+
+namespace enforcement {
+
+bool MakePaymentNotice(TFInstiintari &w, const QString &templatePath, const NoticeChoice &c)
+{
+    bool made = false;
+    const QString heading = QStringLiteral("Instiintare de plata");
+    RunReport(w, heading, [&](ReportGuard &) {
+        w.Open(w.AOm, {QStringLiteral("SELECT ROL, IDGOS, NUMEP, CNP, STRADA, ADRESA, TIP, CAST(ROL AS FLOAT) AS ROLN, NOTAX"),
+                       QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")),
+                       QStringLiteral("WHERE SATUL=") + db::quote(c.village),
+                       QStringLiteral("AND ROL=") + db::quote(c.rol.trimmed())});
+        if (w.AOm.IsEmpty()) {
+            w.AOm.Close();
+            TErori::ShowMessageBox(QStringLiteral("Listare Formular"),
+                                   QStringLiteral("\rNu exista nici un ROL in conditiile alese!"), MsgKind::Information,
+                                   MsgButton::OK);
+            return;
+        }
+        const auto field = [&](const char *name) { return w.AOm.FieldByName(QString::fromLatin1(name)).AsString().trimmed(); };
+        const qint64 idgos = w.AOm.FieldByName(QStringLiteral("IDGOS")).AsInteger();
+        const bool person = field("TIP") == QLatin1String("FIZICA");
+        const bool noTax = field("NOTAX") == QLatin1String("DA");
+        const QString rol = field("ROL"), name = field("NUMEP"), cnp = field("CNP");
+        const QString address = c.village + QStringLiteral(", ") + core::FormatAddress(field("STRADA"), field("ADRESA"));
+        w.AOm.Close();
+
+        const qint64 total = ComputeAmountsDue(w, idgos, person, c.dataAzi, noTax, true);
+        if (total <= 0) {
+            ReleaseAmounts(w);
+            TErori::ShowMessageBox(heading,
+                                   QStringLiteral("Contribuabilul nu are nimic de plata la data aleasa.\r"
+                                                  "Nu s-a emis instiintarea de plata."),
+                                   MsgKind::Information, MsgButton::OK);
+            return;
+        }
+        const AccountBook accounts = AccountBook::load(w);
+        const QVector<NoteLine> lines = NoteLinesFromAmounts(w, accounts, person, FeeColumns::Whole);
+        ReleaseAmounts(w);
+
+        TExpXLSOLE &xls = TExpXLSOLE::instance();
+        if (!xls.OpenTemplate(templatePath, true))
+            throw ReportStop(QStringLiteral("Lipseste modelul ") + templatePath + QLatin1Char('!'));
+        QString work;
+        try {
+            xls.ZeroText = QStringLiteral("-");
+            const core::AdminSettings &admin = core::AdminSettings::instance();
+            const QString nrData = QStringLiteral("Nr.") + c.number.trimmed() + QStringLiteral(" / ")
+                                   + c.dataInreg.toString(QStringLiteral("dd.MM.yyyy"));
+            xls.ReplaceAll(QStringLiteral("[PRIMARIA]"), admin.text(QStringLiteral("PrimariaLab")));
+            xls.ReplaceAll(QStringLiteral("[NRDATA]"), nrData);
+            xls.ReplaceAll(QStringLiteral("[CUI]"), admin.text(QStringLiteral("CUILab")));
+            xls.ReplaceAll(QStringLiteral("[ADRESAPRIM]"), admin.text(QStringLiteral("LocalitateaLab")));
+            xls.ReplaceAll(QStringLiteral("[JUD]"), admin.text(QStringLiteral("JudetulLab")));
+            xls.ReplaceAll(QStringLiteral("[USER]"), core::userName());
+            xls.ReplaceAll(QStringLiteral("[ROL]"), rol);
+            xls.ReplaceAll(QStringLiteral("[ADRESA]"), address);
+            xls.ReplaceAll(QStringLiteral("[NUMEP]"), TaxpayerKey(name, cnp, person));
+            work = WriteNoteLines(w, lines);
+            w.Open(w.Sy, {QStringLiteral("SELECT DENUM, CONT, REST+CURENT AS DEBIT, PENAL"),
+                          QStringLiteral("FROM ") + TFInstiintari::Quoted(work),
+                          QStringLiteral("WHERE (REST<>0) OR (CURENT<>0) OR (PENAL<>0)")});
+            xls.FillFromDataSet(w.Sy);
+            w.Sy.Close();
+            TFInstiintari::DeleteTable(work);
+            xls.Finish(true);
+            made = true;
+        } catch (...) {
+            w.Sy.Close();
+            if (!work.isEmpty()) TFInstiintari::DeleteTable(work);
+            if (xls.XCell.IsOpen()) xls.XCell.CloseFile();
+            throw;
+        }
+    });
+    return made;
+}
+
+} // namespace enforcement

@@ -1,0 +1,57 @@
+// TAddInstiintari: the payment notes (mode 1) or the summonses (mode 0) of
+// the payment window's taxpayer, with adding and deleting one; and the
+// payment notice of that taxpayer (PrintFormular1).
+#pragma once
+#include "core/ui/DialogBase.h"
+#include "platform/db/dataset/TQuery.h"
+#include <QDate>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+namespace collections { class PaymentWindowView; }
+namespace widgets { class TExtDBGrid; }
+
+namespace enforcement {
+
+class TFInstiintari;
+
+class TAddInstiintari : public core::DialogBase {
+    Q_OBJECT
+public:
+    explicit TAddInstiintari(QWidget *parent = nullptr);
+    static TAddInstiintari &instance();
+
+    // Captions of the mode, the taxpayer's documents by date, at the last
+    // row; shown modally; Ix closed afterwards.
+    void ShowForTaxpayer(int mode, qint64 idgos);
+    // Everything ShowForTaxpayer does before showing.
+    void Prepare(int mode, qint64 idgos);
+    // "Adauga ...": a note through the notes' batch for this taxpayer, or a
+    // summons from the payment window's amounts.
+    void AddInsBClick();
+    // "Sterge ...": the selected document after a question.
+    void DelInsBClick();
+
+    // The notice of the window's taxpayer with the number and date given,
+    // its amounts at that date; logged only when a notice was made.
+    static bool PrintFormular1(TFInstiintari &w, const collections::PaymentWindowView &view, qint64 number,
+                               const QDate &date);
+
+    db::TQuery Ix;
+    widgets::TExtDBGrid *Grid = nullptr;
+    QLabel *Label2 = nullptr;
+    QPushButton *AddInsB = nullptr, *DelInsB = nullptr;
+
+    int mode() const { return m_mode; }
+    QString kindWord() const;
+
+private:
+    void openIx();
+    void addNote(collections::PaymentWindowView &view);
+    void addSummons(collections::PaymentWindowView &view);
+    int m_mode = 1;
+    qint64 m_idgos = 0;
+};
+
+} // namespace enforcement

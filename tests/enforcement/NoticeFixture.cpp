@@ -1,0 +1,138 @@
+// The two hand-worked taxpayers of the notes, notice and summons tests.
+#include "NoticeFixture.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/EditableTemplates.h"
+#include "data/records/Debit.h"
+#include "data/records/RowIO.h"
+#include "data/records/SoldCalc.h"
+#include "enforcement/TFInstiintari.h"
+#include "enforcement/amounts/AmountsAtDate.h"
+#include "platform/db/dataset/TQuery.h"
+#include "support/TestSupport.h"
+
+namespace enftest {
+
+using db::Value;
+
+void NoticeFixture::balance(qint64 idgos, const QString &group, const QMap<QString, qint64> &v)
+{
+    records::BalanceRow r;
+    r.idres = m_nextId++;
+    r.idgos = idgos;
+    r.grupa = group;
+    r.suma = v.value("SUMA");
+    r.rest = v.value("REST");
+    r.reduc = v.value("REDUC");
+    r.dator = v.value("DATOR");
+    r.depoz = v.value("DEPOZ");
+    r.major = v.value("MAJOR");
+    records::insert(core::dataFile<records::BalanceRow>(), r);
+}
+
+void NoticeFixture::debit(qint64 idgos, const QString &group, const QString &categ, const QString &docjus, qint64 sumac,
+                          const QDate &date)
+{
+    records::DebitRow r;
+    r.iddeb = m_nextId++;
+    r.idgos = idgos;
+    r.grupa = group;
+    r.categ = categ;
+    r.docjus = docjus;
+    r.dindata = date;
+    r.pendata = date;
+    r.sumac = sumac;
+    records::insert(core::dataFile<records::DebitRow>(), r);
+}
+
+void NoticeFixture::fee(qint64 idgos, const QString &group, double suma, double rest, double reduc, const QDate &date,
+                        const QString &docjus)
+{
+    debtLine(idgos, "Vale", "", {{"GRUPA", Value::fromText(group)}, {"DENUM", Value::fromText(group)},
+                                 {"DOCJUS", Value::fromText(docjus)}, {"SUMA", Value::fromNumber(suma)},
+                                 {"REST", Value::fromNumber(rest)}, {"REDUC", Value::fromNumber(reduc)},
+                                 {"DINDATA", Value::fromDate(date)}, {"TIP", Value::fromText("M")}});
+}
+
+void NoticeFixture::account(const QString &group, const QString &persons, const QString &companies)
+{
+    db::TQuery q;
+    q.SQL.Add("INSERT INTO " + path("CODCL.dbf") + " (IDCOD, GRUPA, CODCLF, CODCLJ, TIP) VALUES (?, ?, ?, ?, ?)");
+    for (const Value &v : {Value::fromNumber(double(m_nextId++)), Value::fromText(group), Value::fromText(persons),
+                           Value::fromText(companies), Value::fromText("T")})
+        q.Params.Add(v);
+    q.ExecSQL();
+}
+
+void NoticeFixture::SetUp()
+{
+    core::EditableTemplates::ExtractMissingTemplates(core::folders().data);
+    core::setUserName("Ioana");
+    settings().setText("PrimariaLab", "Primaria Vale");
+    settings().setText("CUILab", "4321");
+    settings().setText("LocalitateaLab", "Vale");
+    settings().setText("JudetulLab", "DOLJ");
+    ana = addTaxpayer("Ana Pop", "3", "Vale");
+    exec("UPDATE " + path("Gospodar.dbf") + " SET CNP=\"2900101123456\", STRADA=\"Morii\", ADRESA=\"nr. 4\" WHERE IDGOS="
+         + QString::number(ana));
+    dan = addTaxpayer("Dan Ion", "4", "Vale");
+    bogdan = addTaxpayer("Bogdan SRL", "5", "Vale", "JURIDICA");
+    exec("UPDATE " + path("Gospodar.dbf") + " SET CNP=\"RO998\" WHERE IDGOS=" + QString::number(bogdan));
+
+    // Ana at 15.05 (bonus dropped for the notes):
+    //  building: arrears 200 x 5 % = 10, first instalment 500 x 2 % = 10: 200 + 1000 + 20
+    //  land: credit 100 against 60 due (first instalment 30 covered): -40
+    //  sanitation: 90 current after its 10 bonus, 30 arrears: 120
+    //  fine carried from 2021: 50
+    //  purchase 300 from 15.02: 3 x 1 % = 9; sale: -200
+    balance(ana, "Impozit pe cladiri", {{"SUMA", 1000}, {"REST", 1000}, {"REDUC", 100}, {"DATOR", 200}});
+    balance(ana, "Impozit pe teren intravilan", {{"SUMA", 60}, {"REST", 60}, {"DEPOZ", 100}});
+    fee(ana, "Salubrizare", 100, 30, 10, QDate(2022, 1, 1), "HCL 5");
+    fee(ana, "Amenzi", 0, 50, 0, QDate(2021, 6, 1), "PV 17");
+    debit(ana, "Impozit pe cladiri", "Cumparare", "Contract 12", 300, QDate(2022, 2, 15));
+    debit(ana, "Impozit pe mijloace de transport", "Vanzare", "Vanzare auto", -200, QDate(2022, 3, 1));
+    // Dan: a paid tax.
+    balance(dan, "Impozit pe cladiri", {{"SUMA", 100}, {"REST", 0}});
+    // Bogdan SRL: 2000 with no bonus, first instalment 1000 x 2 % = 20.
+    balance(bogdan, "Impozit pe cladiri", {{"SUMA", 2000}, {"REST", 2000}, {"REDUC", 200}});
+
+    account("Impozit pe cladiri", "07.02.01.01", "07.02.01.02");
+    account("Impozit pe teren intravilan", "07.02.02.01", "07.02.02.02");
+    account("Salubrizare", "36.02.06", "36.02.06");
+    account("Impozit pe mijloace de transport", "16.02.02.01", "16.02.02.02");
+}
+
+void NoticeFixture::TearDown()
+{
+    enforcement::ReleaseAmounts(enforcement::TFInstiintari::instance());
+}
+
+QStringList NoticeFixture::dbfRows(const QString &file, const QStringList &columns)
+{
+    const auto r = testsupport::runPython(QStringLiteral(R"(
+import sys, dbf
+t = dbf.Table(sys.argv[1])
+t.open()
+cols = sys.argv[2].split(',')
+for rec in t:
+    if dbf.is_deleted(rec):
+        continue
+    out = []
+    for c in cols:
+        v = rec[c.lower()] if c.lower() in t.field_names else rec[c]
+        if isinstance(v, str):
+            v = v.strip()
+        elif isinstance(v, float) and v == int(v):
+            v = int(v)
+        elif hasattr(v, 'strftime'):
+            v = v.strftime('%d.%m.%Y')
+        out.append(str(v))
+    print('|'.join(out))
+)"),
+                                          {core::dataFile(file), columns.join(',')});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+    return lines;
+}
+
+} // namespace enftest
