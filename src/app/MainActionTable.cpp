@@ -11,6 +11,7 @@
 #include "collections/CollectionsActions.h"
 #include "core/MainActions.h"
 #include "enforcement/documents/NoticeActions.h"
+#include "enforcement/reports/CollectionListActions.h"
 #include "enforcement/reports/EnforcementActions.h"
 #include "register/RegisterActions.h"
 
@@ -53,6 +54,7 @@ void installMainActions(MainActions &a)
     admin::installAdminActions(a);
     enforcement::installEnforcementActions(a);
     enforcement::installNoticeActions(a);
+    enforcement::installCollectionListActions(a);
 }
 
 } // namespace app

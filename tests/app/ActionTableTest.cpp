@@ -8,6 +8,7 @@
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
 #include "enforcement/documents/NoticeActions.h"
+#include "enforcement/reports/CollectionListActions.h"
 #include "enforcement/reports/EnforcementActions.h"
 #include "register/RegisterActions.h"
 #include "register/TGospodarii.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement, Notices };
+enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement, Notices, CollectionLists };
 
 void installOwn(Owner owner, core::MainActions &table)
 {
@@ -28,6 +29,7 @@ void installOwn(Owner owner, core::MainActions &table)
     case Owner::Admin: admin::installAdminActions(table); break;
     case Owner::Enforcement: enforcement::installEnforcementActions(table); break;
     case Owner::Notices: enforcement::installNoticeActions(table); break;
+    case Owner::CollectionLists: enforcement::installCollectionListActions(table); break;
     }
 }
 
@@ -74,6 +76,8 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"BordDetClick", Owner::Enforcement},
         {"CentrBordClick", Owner::Enforcement},
         {"Listacompleta1Click", Owner::Enforcement},
+        {"GradRec", Owner::CollectionLists},
+        {"ListaInc2Click", Owner::CollectionLists},
         {"AddInstiintariClick", Owner::Notices},
         {"InstiintarePlataP", Owner::Notices},
         {"NoteDePlataP", Owner::Notices},

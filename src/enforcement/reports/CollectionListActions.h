@@ -1,0 +1,13 @@
+// The "Lista de incasat" menu's part of the dispatch table: the collection
+// degree and the lists of amounts to collect.
+#pragma once
+
+namespace core { class MainActions; }
+
+namespace enforcement {
+
+// "Gradul de colectare impozite" (GradRec), "Pe conturi la 01.01." + year
+// (ListaInc2Click).
+void installCollectionListActions(core::MainActions &actions);
+
+} // namespace enforcement
