@@ -78,6 +78,8 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"Listacompleta1Click", Owner::Enforcement},
         {"GradRec", Owner::CollectionLists},
         {"ListaInc2Click", Owner::CollectionLists},
+        {"ListaRamasiteClick", Owner::CollectionLists},
+        {"ListaRamasiteAdresa1Click", Owner::CollectionLists},
         {"AddInstiintariClick", Owner::Notices},
         {"InstiintarePlataP", Owner::Notices},
         {"NoteDePlataP", Owner::Notices},

@@ -3,6 +3,8 @@
 #include "core/MainActions.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/CollectionDegree.h"
+#include "enforcement/reports/Remainders.h"
+#include "enforcement/reports/TFAlegeROL.h"
 #include "enforcement/reports/YearStartList.h"
 
 namespace enforcement {
@@ -13,6 +15,34 @@ void installCollectionListActions(core::MainActions &a)
           [](core::MainActionContext &) { reports::ReportCollectionDegree(TFInstiintari::instance()); });
     a.set(QStringLiteral("ListaInc2Click"),
           [](core::MainActionContext &) { reports::ReportToCollectAtYearStart(TFInstiintari::instance()); });
+    // The argument is "Ramasite" or "Plusuri".
+    a.set(QStringLiteral("ListaRamasiteClick"), [](core::MainActionContext &context) {
+        const QString x = context.argument.isEmpty() ? QStringLiteral("Ramasite") : context.argument;
+        TFAlegeROL &dialog = TFAlegeROL::instance();
+        if (!dialog.Execute(QStringLiteral("Lista cu ") + x, QStringLiteral("Excludem ROL-urile fara ") + x, false,
+                            true, true, true))
+            return;
+        const RolChoice c = dialog.choice();
+        reports::RemaindersOptions o;
+        o.arrears = x != QStringLiteral("Plusuri");
+        o.onlyWithAmounts = c.siZero;
+        o.byVillage = c.adresaSort;
+        o.personType = c.personIndex;
+        reports::ReportRemainders(TFInstiintari::instance(), c, o);
+    });
+    a.set(QStringLiteral("ListaRamasiteAdresa1Click"), [](core::MainActionContext &) {
+        TFAlegeROL &dialog = TFAlegeROL::instance();
+        if (!dialog.Execute(QStringLiteral("Lista cu Ramasite - Adresa"),
+                            QStringLiteral("Excludem ROL-urile fara Ramasite"), false, true, true, false))
+            return;
+        const RolChoice c = dialog.choice();
+        reports::RemaindersOptions o;
+        o.onlyWithAmounts = true;
+        o.addressTotals = true;
+        o.byVillage = true;
+        o.personType = c.personIndex;
+        reports::ReportRemainders(TFInstiintari::instance(), c, o);
+    });
 }
 
 } // namespace enforcement

@@ -7,7 +7,8 @@ namespace core { class MainActions; }
 namespace enforcement {
 
 // "Gradul de colectare impozite" (GradRec), "Pe conturi la 01.01." + year
-// (ListaInc2Click).
+// (ListaInc2Click), "Lista cu Ramasite" / "Lista cu Plusuri"
+// (ListaRamasiteClick), "Lista Ramasite - Adresa" (ListaRamasiteAdresa1Click).
 void installCollectionListActions(core::MainActions &actions);
 
 } // namespace enforcement
