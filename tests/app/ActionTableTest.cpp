@@ -80,6 +80,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"ListaInc2Click", Owner::CollectionLists},
         {"ListaRamasiteClick", Owner::CollectionLists},
         {"ListaRamasiteAdresa1Click", Owner::CollectionLists},
+        {"rezumat1Click", Owner::CollectionLists},
         {"AddInstiintariClick", Owner::Notices},
         {"InstiintarePlataP", Owner::Notices},
         {"NoteDePlataP", Owner::Notices},

@@ -5,6 +5,7 @@
 #include "enforcement/reports/CollectionDegree.h"
 #include "enforcement/reports/Remainders.h"
 #include "enforcement/reports/TFAlegeROL.h"
+#include "enforcement/reports/ToCollectSummary.h"
 #include "enforcement/reports/YearStartList.h"
 
 namespace enforcement {
@@ -29,6 +30,11 @@ void installCollectionListActions(core::MainActions &a)
         o.byVillage = c.adresaSort;
         o.personType = c.personIndex;
         reports::ReportRemainders(TFInstiintari::instance(), c, o);
+    });
+    a.set(QStringLiteral("rezumat1Click"), [](core::MainActionContext &) {
+        reports::CollectionListParams p;
+        if (reports::AskCollectionListParams(QStringLiteral("Rezumat"), p))
+            reports::ReportToCollectSummary(TFInstiintari::instance(), p);
     });
     a.set(QStringLiteral("ListaRamasiteAdresa1Click"), [](core::MainActionContext &) {
         TFAlegeROL &dialog = TFAlegeROL::instance();

@@ -20,7 +20,7 @@ void RegisterReportTemplates()
                             {"RMCLADIRI", "RMCLADIRI.xls"}, {"RMAUTO", "RMAUTO.xls"},
                             {"PAZAPSI", "PAZAPSI.xls"},     {"AMENZI1", "AMENZI1.xls"},
                             {"GRAD", "GRAD.xls"},           {"LISTADEINC", "LISTADEINC.xls"},
-                            {"MODELRAM", "MODELRAM.xls"},
+                            {"MODELRAM", "MODELRAM.xls"},     {"CENRES", "CENRES.xls"},
                             {"SANALITICA", "SANALITICA.xls"}, {"BDBS", "BDBS.xls"}};
     for (const auto &id : ids)
         platform::Resources::add(QLatin1String(id[0]), QStringLiteral("MODEL"),
