@@ -81,6 +81,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"ListaRamasiteClick", Owner::CollectionLists},
         {"ListaRamasiteAdresa1Click", Owner::CollectionLists},
         {"rezumat1Click", Owner::CollectionLists},
+        {"Plusuripeconturi1Click", Owner::CollectionLists},
         {"AddInstiintariClick", Owner::Notices},
         {"InstiintarePlataP", Owner::Notices},
         {"NoteDePlataP", Owner::Notices},

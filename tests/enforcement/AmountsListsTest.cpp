@@ -1,14 +1,17 @@
 // The lists over the amounts owed today (10.03.2022, before the first due
 // date): the summary per group and person type, worked by hand from the
 // balance rows, fee lines and in-year debits of a small town and read back
-// by LibreOffice. Arrears plus current equal what each line owes; a main
-// tax known only from a debit line counts it.
+// by LibreOffice, and the credits per account written cell by cell, read
+// by xlrd. Arrears plus current equal what each line owes; a main tax known
+// only from a debit line counts it; a group named with quotes is matched.
 #include "EnforcementFixture.h"
 #include "ReportReadback.h"
 #include "core/AppState.h"
 #include "enforcement/TFInstiintari.h"
+#include "enforcement/reports/CreditsPerAccount.h"
 #include "enforcement/reports/ToCollectSummary.h"
 #include "support/TestSupport.h"
+#include <QFile>
 
 namespace {
 
@@ -96,6 +99,115 @@ TEST_F(AmountsLists, SummaryOfOnePersonTypeAndVillage)
     lo = producedByLibreOffice();
     ASSERT_EQ(lo.size(), 9) << t(lo.join("\n"));
     EXPECT_EQ(t(lo[8]), "|TOTAL||10|245|0|8");
+}
+
+// A row of cells 1..last as xlrd shows it, the given columns filled.
+QString cellsRow(const QMap<int, QString> &values, int last)
+{
+    QStringList c;
+    for (int i = 1; i <= last; ++i) c << values.value(i);
+    QString row = c.join("|");
+    while (row.endsWith('|')) row.chop(1);
+    return row;
+}
+
+TEST(CreditsSheet, TheAccountListGrowsPastSixtyGroups)
+{
+    enforcement::reports::CreditsSheet s;
+    for (int i = 0; i < 70; ++i) EXPECT_EQ(s.entry(QString("Taxa %1").arg(i)), 4 + i);
+    EXPECT_EQ(s.entry("Impozit pe cladiri"), 0);
+    EXPECT_EQ(s.entry("Taxa 3"), 7);
+    EXPECT_EQ(s.mainCount(), 4);
+    EXPECT_EQ(s.totalColumn(4), 4 + 12 + 2 * 70);
+    EXPECT_EQ(s.columns(4)[5], 4 + 12 + 2);
+}
+
+class Credits : public AmountsLists {
+protected:
+    void SetUp() override
+    {
+        settings().setText("PrimariaLab", "Ciuperceni");
+        ana = addTaxpayer("Ana", "1", "Vale");
+        const qint64 bogdan = addTaxpayer("Bogdan", "2", "Vale");
+        const qint64 cristi = addTaxpayer("Cristi", "3", "Vale");
+        firma = addTaxpayer("Firma", "2", "Deal", "JURIDICA");
+        exec("UPDATE " + path("Gospodar.dbf") + " SET NOTAX=\"DA\" WHERE IDGOS=" + n(firma));
+        sold(ana, "Impozit pe cladiri", 0, -40, 0, 0, 0, 0);       // credit of 40
+        fee(ana, "Taxa salubrizare", -15, 0, 0);                    // credit of 15
+        sold(bogdan, "Impozit pe cladiri", 0, -30, 0, 10, 0, 0);   // arrears 10, current credit 30
+        // A reduction on a tax with no balance row.
+        debit(bogdan, "Impozit pe teren intravilan", "Scadere", -25);
+        sold(cristi, "Impozit pe cladiri", 100, 100, 0, 0, 0, 0);   // owes: not listed
+        // Credit 100 less a fee debit of 50 from 01.02.2022: one month, 1 % of
+        // 50 is 0.50, rounded away from zero to 1.
+        sold(firma, "Impozit pe mijloace de transport", 0, -100, 0, 0, 0, 0);
+        debit(firma, "Impozit pe mijloace de transport", "Taxa", 50);
+        fee(firma, QString::fromUtf8("Taxa d'apa \"Izvor\""), -7, 0, 0);
+    }
+};
+
+TEST_F(Credits, EveryTaxpayerWithACreditWithItsGroups)
+{
+    ASSERT_TRUE(enforcement::reports::ReportCreditsPerAccount(enforcement::TFInstiintari::instance()));
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    const enftest::SheetDump d = produced();
+    ASSERT_EQ(d.rows.size(), 12) << t(d.rows.join("\n"));
+    EXPECT_EQ(t(d.rows[0]), "Primaria Ciuperceni");
+    EXPECT_EQ(t(d.rows[3]), "||LISTA DE PLUSURI PE CONTURI");
+    EXPECT_EQ(t(d.rows[4]), "||la data de 10.03.2022");
+    // Entries: the four taxes (three columns each from 4), then the fees in
+    // the order their credit appeared (Firma in "Deal" is read first); T = 20.
+    EXPECT_EQ(t(d.rows[6]), t(cellsRow({{1, "ROL"}, {2, "TITULAR"}, {3, "CNP"}, {5, "Impozit pe cladiri"},
+                                         {8, "Impozit pe teren intravilan"}, {11, "Impozit pe teren extravilan"},
+                                         {14, "Impozit pe mijloace de transport"},
+                                         {16, QString::fromUtf8("Taxa d'apa \"Izvor\"")}, {18, "Taxa salubrizare"},
+                                         {20, "TOTAL"}}, 20)));
+    QMap<int, QString> sub = {{20, " "}};
+    for (int c = 4; c <= 15; ++c) sub[c] = QStringList{"Ramas.", "Curent", "Major."}[(c - 4) % 3];
+    for (int c = 16; c <= 19; ++c) sub[c] = QStringList{"Ramas.", "Curent"}[(c - 16) % 2];
+    EXPECT_EQ(t(d.rows[7]), t(cellsRow(sub, 20)));
+    const QString cnp = "1234567890123";
+    // Firma: current -100 + 50 = -50, increase 1; its fee -7: total -56.
+    EXPECT_EQ(t(d.rows[8]), t(cellsRow({{1, "2"}, {2, "Firma"}, {3, cnp}, {14, "-50"}, {15, "1"}, {17, "-7"}, {20, "-56"}}, 20)));
+    EXPECT_EQ(t(d.rows[9]), t(cellsRow({{1, "1"}, {2, "Ana"}, {3, cnp}, {5, "-40"}, {19, "-15"}, {20, "-55"}}, 20)));
+    // Bogdan: 10 and -30 on the building tax, -25 on the land: -45.
+    EXPECT_EQ(t(d.rows[10]), t(cellsRow({{1, "2"}, {2, "Bogdan"}, {3, cnp}, {4, "10"}, {5, "-30"}, {8, "-25"}, {20, "-45"}}, 20)));
+    QMap<int, QString> total = {{2, "TOTAL"}};
+    for (int c = 4; c <= 19; ++c) total[c] = "0";
+    total[4] = "10";
+    total[5] = "-70";
+    total[8] = "-25";
+    total[14] = "-50";
+    total[15] = "1";
+    total[17] = "-7";
+    total[19] = "-15";
+    total[20] = "-156";
+    EXPECT_EQ(t(d.rows[11]), t(cellsRow(total, 20)));
+}
+
+TEST_F(Credits, WithNoCreditTheTaxesHaveTwoColumnsAndTotalStandsInColumnTwelve)
+{
+    exec("DELETE FROM " + path("SoldCalc.dbf") + " WHERE REST<0");
+    exec("DELETE FROM " + path("Datorii.dbf"));
+    exec("DELETE FROM " + path("Debit.dbf"));
+    ASSERT_TRUE(enforcement::reports::ReportCreditsPerAccount(enforcement::TFInstiintari::instance()));
+    const enftest::SheetDump d = produced();
+    ASSERT_EQ(d.rows.size(), 9) << t(d.rows.join("\n"));
+    EXPECT_EQ(t(d.rows[6]), "ROL|TITULAR|CNP|||||||||TOTAL");
+    EXPECT_EQ(t(d.rows[7]), "||||||||||| ");
+    QMap<int, QString> total = {{2, "TOTAL"}};
+    for (int c = 4; c <= 12; ++c) total[c] = "0";
+    EXPECT_EQ(t(d.rows[8]), t(cellsRow(total, 12)));
+}
+
+TEST_F(Credits, NoTaxpayerIsTold)
+{
+    exec("DELETE FROM " + path("Gospodar.dbf"));
+    EXPECT_TRUE(enforcement::reports::ReportCreditsPerAccount(enforcement::TFInstiintari::instance()));
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.last().text, "Nu exista nici un ROL cu plusuri!");
+    EXPECT_TRUE(opened.opened().isEmpty());
+    EXPECT_FALSE(QFile::exists(core::programFile("total.bin")));
 }
 
 } // namespace

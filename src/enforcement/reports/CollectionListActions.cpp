@@ -3,6 +3,7 @@
 #include "core/MainActions.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/CollectionDegree.h"
+#include "enforcement/reports/CreditsPerAccount.h"
 #include "enforcement/reports/Remainders.h"
 #include "enforcement/reports/TFAlegeROL.h"
 #include "enforcement/reports/ToCollectSummary.h"
@@ -31,6 +32,8 @@ void installCollectionListActions(core::MainActions &a)
         o.personType = c.personIndex;
         reports::ReportRemainders(TFInstiintari::instance(), c, o);
     });
+    a.set(QStringLiteral("Plusuripeconturi1Click"),
+          [](core::MainActionContext &) { reports::ReportCreditsPerAccount(TFInstiintari::instance()); });
     a.set(QStringLiteral("rezumat1Click"), [](core::MainActionContext &) {
         reports::CollectionListParams p;
         if (reports::AskCollectionListParams(QStringLiteral("Rezumat"), p))

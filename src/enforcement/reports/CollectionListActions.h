@@ -9,7 +9,8 @@ namespace enforcement {
 // "Gradul de colectare impozite" (GradRec), "Pe conturi la 01.01." + year
 // (ListaInc2Click), "Lista cu Ramasite" / "Lista cu Plusuri"
 // (ListaRamasiteClick), "Lista Ramasite - Adresa" (ListaRamasiteAdresa1Click),
-// "Rezumat" (rezumat1Click, after the list dialog's hook TAddListDeIncExecute).
+// "Rezumat" (rezumat1Click, after the list dialog's hook TAddListDeIncExecute),
+// "Plusuri pe conturi" (Plusuripeconturi1Click).
 void installCollectionListActions(core::MainActions &actions);
 
 } // namespace enforcement
