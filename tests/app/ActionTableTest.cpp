@@ -82,6 +82,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"ListaRamasiteAdresa1Click", Owner::CollectionLists},
         {"rezumat1Click", Owner::CollectionLists},
         {"Plusuripeconturi1Click", Owner::CollectionLists},
+        {"PartiziPFClick", Owner::CollectionLists},
         {"AddInstiintariClick", Owner::Notices},
         {"InstiintarePlataP", Owner::Notices},
         {"NoteDePlataP", Owner::Notices},

@@ -4,6 +4,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/CollectionDegree.h"
 #include "enforcement/reports/CreditsPerAccount.h"
+#include "enforcement/reports/PartiziRegister.h"
 #include "enforcement/reports/Remainders.h"
 #include "enforcement/reports/TFAlegeROL.h"
 #include "enforcement/reports/ToCollectSummary.h"
@@ -34,6 +35,11 @@ void installCollectionListActions(core::MainActions &a)
     });
     a.set(QStringLiteral("Plusuripeconturi1Click"),
           [](core::MainActionContext &) { reports::ReportCreditsPerAccount(TFInstiintari::instance()); });
+    // The argument is 1 (natural persons), 2 (legal persons) or 3 (both).
+    a.set(QStringLiteral("PartiziPFClick"), [](core::MainActionContext &context) {
+        const int p = context.argument.toInt();
+        reports::ReportPartiziRegister(TFInstiintari::instance(), p >= 1 && p <= 3 ? p : 3);
+    });
     a.set(QStringLiteral("rezumat1Click"), [](core::MainActionContext &) {
         reports::CollectionListParams p;
         if (reports::AskCollectionListParams(QStringLiteral("Rezumat"), p))

@@ -10,7 +10,8 @@ namespace enforcement {
 // (ListaInc2Click), "Lista cu Ramasite" / "Lista cu Plusuri"
 // (ListaRamasiteClick), "Lista Ramasite - Adresa" (ListaRamasiteAdresa1Click),
 // "Rezumat" (rezumat1Click, after the list dialog's hook TAddListDeIncExecute),
-// "Plusuri pe conturi" (Plusuripeconturi1Click).
+// "Plusuri pe conturi" (Plusuripeconturi1Click); "Registru Partizi"
+// (PartiziPFClick, argument 1, 2 or 3).
 void installCollectionListActions(core::MainActions &actions);
 
 } // namespace enforcement
