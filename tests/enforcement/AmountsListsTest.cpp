@@ -200,6 +200,55 @@ TEST_F(Credits, WithNoCreditTheTaxesHaveTwoColumnsAndTotalStandsInColumnTwelve)
     EXPECT_EQ(t(d.rows[8]), t(cellsRow(total, 12)));
 }
 
+TEST_F(Credits, FontsBordersAlignmentsAndWidths)
+{
+    ASSERT_TRUE(enforcement::reports::ReportCreditsPerAccount(enforcement::TFInstiintari::instance()));
+    ASSERT_EQ(opened.opened().size(), 1);
+    const auto r = testsupport::runPython(R"PY(
+import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+s = b.sheet_by_index(0)
+def fmt(r, c):
+    x = b.xf_list[s.cell_xf_index(r, c)]
+    f = b.font_list[x.font_index]
+    bd = x.border
+    borders = "".join(k for k, v in (("T", bd.top_line_style), ("B", bd.bottom_line_style), ("L", bd.left_line_style), ("R", bd.right_line_style)) if v)
+    return "%s %d%s %s a%d" % (f.name, f.height // 20, "b" if f.bold else "", borders or "-", x.alignment.hor_align)
+cells = [(0, 0), (3, 2), (4, 2), (6, 0), (7, 0), (6, 3), (6, 4), (6, 5), (7, 3), (6, 15), (6, 16), (7, 15), (6, 19), (7, 19),
+         (8, 0), (8, 1), (8, 2), (8, 13), (8, 19), (11, 1), (11, 3)]
+print("|".join(fmt(r, c) for r, c in cells))
+print("|".join(str(s.colinfo_map[c].width // 256) if c in s.colinfo_map else "-" for c in range(21)))
+)PY", {opened.opened().first()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = QString::fromUtf8(r.out).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    // Fonts 0 Arial 9, 1 Arial 9 bold, 2 Arial 12 bold; alignments 0 general,
+    // 1 left, 2 centre, 3 right.
+    EXPECT_EQ(t(lines[0].split('|').join("\n")), t(QStringList{
+        "Arial 9b - a1",   // town hall
+        "Arial 12b - a0",  // title
+        "Arial 9b - a0",   // date
+        "Arial 9 TLR a7",  // "ROL", multiplan (as the writer stores it)
+        "Arial 9 BLR a7",  // under it
+        "Arial 9 TBL a2",  // a tax's heading: first, name, last cell
+        "Arial 9 TB a2",
+        "Arial 9 TBR a2",
+        "Arial 9 BLR a2",  // "Ramas."
+        "Arial 9 TBL a1",  // a fee's heading
+        "Arial 9 TBR a1",
+        "Arial 9 TBLR a2", // its "Ramas."
+        "Arial 9b TLR a2", // "TOTAL"
+        "Arial 9b BLR a2",
+        "Arial 9 - a3",    // roll number
+        "Arial 9 - a1",    // name
+        "Arial 9 - a3",    // code
+        "Arial 9 - a3",    // amount
+        "Arial 9b - a3",   // row total
+        "Arial 9b - a2",   // "TOTAL"
+        "Arial 9b - a3"}.join("\n")));  // column total
+    EXPECT_EQ(t(lines[1]), "8|24|14|7|7|7|7|7|7|7|7|7|7|7|7|7|7|7|7|8|-");
+}
+
 TEST_F(Credits, NoTaxpayerIsTold)
 {
     exec("DELETE FROM " + path("Gospodar.dbf"));
