@@ -203,6 +203,47 @@ TEST_F(CollectionLists, YearStartListPerGroupAndBudgetCode)
     };
     EXPECT_EQ(lo.mid(5, 7).join("\n"), expected.join("\n"));
     EXPECT_EQ(lo[12], "TOTAL GENERAL :||495|398|4|0|402|793|1690");
+
+    // The whole grouping again by SQLite over the same table rows.
+    const auto r = testsupport::runPython(R"PY(
+import sys, sqlite3, dbf
+db = sqlite3.connect(":memory:")
+n = lambda x: x or 0
+t = lambda x: (x or "").strip()
+db.execute("create table g (idgos, tip)")
+db.execute("create table s (idgos, grupa, datori, depozi, majori)")
+db.execute("create table v (idgos, clad, cc, ti, auto, te)")
+db.execute("create table d (idgos, grupa, dindata, suma2, restini)")
+db.execute("create table c (grupa, f, j)")
+for r in dbf.Table(sys.argv[1]).open(): db.execute("insert into g values (?,?)", (r.idgos, t(r.tip)))
+for r in dbf.Table(sys.argv[2]).open(): db.execute("insert into s values (?,?,?,?,?)", (r.idgos, t(r.grupa), n(r.datori), n(r.depozi), n(r.majori)))
+for r in dbf.Table(sys.argv[3]).open(): db.execute("insert into v values (?,?,?,?,?,?)", (r.idgos, n(r.scclad), n(r.sccc), n(r.scti), n(r.scauto), n(r.scte)))
+for r in dbf.Table(sys.argv[4]).open(): db.execute("insert into d values (?,?,?,?,?)", (r.idgos, t(r.grupa), r.dindata.isoformat(), n(r.suma2), n(r.restini)))
+for r in dbf.Table(sys.argv[5]).open(): db.execute("insert into c values (?,?,?)", (t(r.grupa), t(r.codclf), t(r.codclj)))
+db.execute("create table x (grupa, tip, lr, lrmaj, lrmajc, cur)")
+db.execute("insert into x select grupa, tip, sum(datori - depozi), sum(majori), cast(sum(majori) * 0.01 + 0.5 as integer), 0 from s join g using (idgos) group by grupa, tip")
+for name, expr in (("Impozit pe cladiri", "clad"), ("Impozit pe teren intravilan", "cc + ti"),
+                   ("Impozit pe mijloace de transport", "auto"), ("Impozit pe teren extravilan", "te")):
+    db.execute("insert into x select ?, tip, 0, 0, 0, sum(" + expr + ") from v join g using (idgos) group by tip", (name,))
+db.execute("insert into x select grupa, tip, 0, 0, 0, sum(suma2) from d join g using (idgos) where dindata = '2022-01-01' group by grupa, tip")
+db.execute("insert into x select grupa, tip, sum(restini + suma2), 0, 0, 0 from d join g using (idgos) where dindata < '2022-01-01' group by grupa, tip")
+q = """select grupa || case when grupa in ('Impozit pe cladiri', 'Impozit pe teren intravilan', 'Impozit pe mijloace de transport')
+              then case when tip = 'FIZICA' then ' PF' else ' PJ' end else '' end as gr,
+       coalesce((select max(case when x.tip = 'FIZICA' then f else j end) from c where c.grupa = x.grupa), '') as code,
+       case when grupa like 'Impozit%' then 'A' else 'B' end as ord, lr, lrmaj, lrmajc, cur from x"""
+for row in db.execute("select gr, code, sum(lr), sum(lrmaj), sum(lrmajc), sum(cur) from (" + q + ") group by gr, code, ord order by ord, gr"):
+    print("|".join([row[0], row[1]] + [str(v) for v in row[2:]]))
+)PY", {core::dataFile("Gospodar.dbf"), core::dataFile("SoldCalc.dbf"), core::dataFile("ScVeterani.dbf"),
+       core::dataFile("Datorii.dbf"), core::dataFile("CODCL.dbf")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList fromLo;
+    for (int i = 5; i <= 11; ++i) {
+        const QStringList c = cells(lo[i]);
+        QStringList row = {c[0], c[1]};
+        for (int k : {2, 3, 4, 7}) row << (c.value(k).isEmpty() ? "0" : c.value(k));
+        fromLo << row.join("|");
+    }
+    EXPECT_EQ(fromLo.join("\n"), QString::fromUtf8(r.out).trimmed());
 }
 
 TEST_F(CollectionLists, YearStartListTotalsAgreeWithSQLite)
