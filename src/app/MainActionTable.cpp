@@ -11,6 +11,7 @@
 #include "collections/CollectionsActions.h"
 #include "core/MainActions.h"
 #include "enforcement/documents/NoticeActions.h"
+#include "enforcement/reports/CollectionListActions.h"
 #include "enforcement/reports/EnforcementActions.h"
 #include "enforcement/reports/ListActions.h"
 #include "enforcement/reports/EnforcementFileActions.h"
@@ -57,6 +58,7 @@ void installMainActions(MainActions &a)
     enforcement::installListActions(a);
     enforcement::installNoticeActions(a);
     enforcement::installEnforcementFileActions(a);
+    enforcement::installCollectionListActions(a);
 }
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include "core/ui/Contor.h"
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
+#include "documents/ExpXLSOLE.h"
 #include "documents/ExportXLSModel.h"
 #include "enforcement/SheetLimit.h"
 #include "enforcement/TFInstiintari.h"
@@ -70,6 +71,13 @@ void ReportGuard::end()
         }
     }
     xls.IsOpen = false;
+    TExpXLSOLE &ole = TExpXLSOLE::instance();
+    if (ole.XCell.IsOpen()) {
+        try {
+            ole.XCell.CloseFile();
+        } catch (const std::exception &) {
+        }
+    }
     if (!m_worker.ScratchTable.isEmpty() && !m_files.contains(m_worker.ScratchTable))
         m_files << m_worker.ScratchTable;
     for (const QString &f : std::as_const(m_files)) {

@@ -263,8 +263,10 @@ TEST(TNetF, EachFailureHasItsText)
         RemoteCopyFixture f;
         f.server.addAccount(Mail, "PAROLA1");
         f.net->session().WaitMs = 1500;
-        f.net->session().Cli1.SetMaxPing(100);
         const QString fault = c.fault;
+        // Pings are missed on purpose only in "nopong"; elsewhere a slow
+        // machine must not miss them before the wait runs out.
+        f.net->session().Cli1.SetMaxPing(fault == "nopong" ? 100 : 5000);
         if (fault.isEmpty())
             core::Settings::WriteRegistryValue("SERVERWEB", "");
         else if (fault.startsWith("address"))

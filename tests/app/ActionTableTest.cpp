@@ -9,6 +9,7 @@
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
 #include "enforcement/documents/NoticeActions.h"
+#include "enforcement/reports/CollectionListActions.h"
 #include "enforcement/reports/EnforcementActions.h"
 #include "enforcement/reports/ListActions.h"
 #include "enforcement/reports/EnforcementFileActions.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement, Lists, Notices, EnforcementFiles };
+enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement, Lists, Notices, EnforcementFiles, CollectionLists };
 
 void installOwn(Owner owner, core::MainActions &table)
 {
@@ -33,6 +34,7 @@ void installOwn(Owner owner, core::MainActions &table)
     case Owner::Lists: enforcement::installListActions(table); break;
     case Owner::Notices: enforcement::installNoticeActions(table); break;
     case Owner::EnforcementFiles: enforcement::installEnforcementFileActions(table); break;
+    case Owner::CollectionLists: enforcement::installCollectionListActions(table); break;
     }
 }
 
@@ -104,6 +106,13 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"ListareBorderousomatii1Click", Owner::Lists},
         {"TEMiscClick", Owner::Lists},
         {"NeevPFClick", Owner::Lists},
+        {"GradRec", Owner::CollectionLists},
+        {"ListaInc2Click", Owner::CollectionLists},
+        {"ListaRamasiteClick", Owner::CollectionLists},
+        {"ListaRamasiteAdresa1Click", Owner::CollectionLists},
+        {"rezumat1Click", Owner::CollectionLists},
+        {"Plusuripeconturi1Click", Owner::CollectionLists},
+        {"PartiziPFClick", Owner::CollectionLists},
         {"AddInstiintariClick", Owner::Notices},
         {"InstiintarePlataP", Owner::Notices},
         {"NotePlataP", Owner::Notices},

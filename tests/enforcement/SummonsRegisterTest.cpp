@@ -4,6 +4,7 @@
 // annulment, confirmation and reprint with the selection kept.
 #include "EnforcementFixture.h"
 #include "core/AppState.h"
+#include "core/EditableTemplates.h"
 #include "core/MainActions.h"
 #include "data/records/RowIO.h"
 #include "data/records/Somatii.h"
@@ -11,6 +12,7 @@
 #include "enforcement/documents/TConfirmareF.h"
 #include "enforcement/documents/TSomAnul.h"
 #include "enforcement/documents/TSomTitList.h"
+#include "platform/ShellOpen.h"
 #include "widgets/DateEdit.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include <QComboBox>
@@ -147,15 +149,16 @@ TEST_F(Register, TheWindowConfirmsNoEarlierThanTwoDaysAfter)
               QStringList{"DATACONF=44634|TIPCONF=INTERNET"});
 }
 
-TEST_F(Register, AnEmptyRegisterSaysSoAndTheReprintGoesThroughTheTable)
+TEST_F(Register, AnEmptyRegisterSaysSoAndTheReprintWritesTheTitleAgain)
 {
+    core::EditableTemplates::ExtractMissingTemplates(core::folders().data);
     TSomTitList w;
     w.LoadRegister(3);
-    QString asked;
-    core::MainActions::instance().set("MakeSummonsTitle", [&](core::MainActionContext &c) { asked = c.argument; });
+    platform::OpenRecorder opened;
     w.ListB->click();
-    core::MainActions::instance().remove("MakeSummonsTitle");
-    EXPECT_EQ(asked, "3");
+    // The title of summons 3 is written again and opened.
+    ASSERT_EQ(opened.opened().size(), 1);
+    EXPECT_TRUE(opened.opened()[0].endsWith(".rtf"));
 
     exec("DELETE FROM " + path("Somatii.dbf"));
     w.LoadRegister();

@@ -1,5 +1,7 @@
 // The summons register window.
 #include "enforcement/documents/TSomTitList.h"
+#include "enforcement/TFInstiintari.h"
+#include "enforcement/documents/Summonses.h"
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
 #include "core/ui/GridExportSource.h"
@@ -124,12 +126,7 @@ void TSomTitList::ListeazaClick()
 {
     const auto s = current();
     if (!s) return;
-    core::MainActionContext c;
-    c.window = this;
-    c.handler = QStringLiteral("MakeSummonsTitle");
-    c.caption = QStringLiteral("Listeaza");
-    c.argument = QString::number(s->idsom);
-    core::MainActions::instance().run(c);
+    MakeSummonsTitle(TFInstiintari::instance(), s->idsom);
 }
 
 void TSomTitList::AnuleazaClick()

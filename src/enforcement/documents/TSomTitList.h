@@ -33,8 +33,7 @@ public:
 
     // A click on a column title.
     void TitleClick(const QString &field);
-    // "Listeaza" and a double click: the summons and title printed again
-    // through the dispatch table's "MakeSummonsTitle" (argument IDSOM).
+    // "Listeaza" and a double click: the summons and title printed again.
     void ListeazaClick();
     void AnuleazaClick();
     void ConfirmareClick();

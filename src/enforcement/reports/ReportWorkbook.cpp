@@ -20,6 +20,9 @@ void RegisterReportTemplates()
     const char *ids[][2] = {{"MATRICTOT", "MATRICTOT.xls"}, {"RMTEREN", "RMTEREN.xls"},
                             {"RMCLADIRI", "RMCLADIRI.xls"}, {"RMAUTO", "RMAUTO.xls"},
                             {"PAZAPSI", "PAZAPSI.xls"},     {"AMENZI1", "AMENZI1.xls"},
+                            {"GRAD", "GRAD.xls"},           {"LISTADEINC", "LISTADEINC.xls"},
+                            {"MODELRAM", "MODELRAM.xls"},     {"CENRES", "CENRES.xls"},
+                            {"PARTIZI", "PARTIZI.xls"},
                             {"SANALITICA", "SANALITICA.xls"}, {"BDBS", "BDBS.xls"}};
     for (const auto &id : ids)
         platform::Resources::add(QLatin1String(id[0]), QStringLiteral("MODEL"),

@@ -1,0 +1,216 @@
+// The list of arrears or credits: the opening position of every taxpayer
+// per group (ComputeDueByGroup), gathered in memory, then the group columns
+// inserted and the rows written into MODELRAM in one pass.
+#include "enforcement/reports/Remainders.h"
+#include "core/AppState.h"
+#include "core/TextServices.h"
+#include "core/ui/Contor.h"
+#include "core/ui/Errori.h"
+#include "documents/ExportXLSModel.h"
+#include "enforcement/ReportGuard.h"
+#include "enforcement/SheetLimit.h"
+#include "enforcement/TFInstiintari.h"
+#include "enforcement/amounts/AmountsAtDate.h"
+#include "enforcement/reports/ReportWorkbook.h"
+#include "platform/Cp1250.h"
+#include "widgets/StepProgressBar.h"
+#include <QLabel>
+#include <algorithm>
+
+namespace enforcement::reports {
+
+const QStringList RemaindersSheet::MainGroups = {
+    QStringLiteral("Impozit pe teren extravilan"), QStringLiteral("Impozit pe teren intravilan"),
+    QStringLiteral("Impozit pe cladiri"), QStringLiteral("Impozit pe mijloace de transport")};
+
+void RemaindersSheet::shown(bool arrears, qint64 &amount, qint64 &increases)
+{
+    if (arrears) {
+        if (amount < 0) amount = 0;
+    } else {
+        amount = amount > 0 ? 0 : -amount;
+        increases = 0;
+    }
+}
+
+void RemaindersSheet::add(const Row &taxpayer, const QString &group, qint64 amount, qint64 increases)
+{
+    if (m_rows.isEmpty() || m_rows.last().rol != taxpayer.rol || m_rows.last().name != taxpayer.name) {
+        Row r = taxpayer;
+        r.sold.clear();
+        r.major.clear();
+        r.sum = 0;
+        m_rows << r;
+    }
+    shown(m_arrears, amount, increases);
+    if (amount == 0 && increases == 0) return;
+    Row &r = m_rows.last();
+    const bool main = MainGroups.contains(group);
+    if (!main && !m_extra.contains(group)) m_extra << group;
+    r.sold[group] += amount;
+    r.sum += amount;
+    // A further group has one column: its increases are not shown.
+    if (main && increases != 0) {
+        r.major[group] += increases;
+        r.sum += increases;
+    }
+}
+
+void RemaindersSheet::sortByAddress()
+{
+    std::reverse(m_rows.begin(), m_rows.end());
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) {
+        return cp1250::encode(a.address) < cp1250::encode(b.address);
+    });
+}
+
+namespace {
+
+QVariant amountCell(qint64 v)
+{
+    return v == 0 ? QVariant(QString()) : QVariant(double(v));
+}
+
+} // namespace
+
+bool ReportRemainders(TFInstiintari &w, const RolChoice &choiceIn, const RemaindersOptions &o)
+{
+    const QString word = o.arrears ? QStringLiteral("ramasite") : QStringLiteral("plusuri");
+    const QString heading = QStringLiteral("Lista cu ") + (o.arrears ? QStringLiteral("Ramasite") : QStringLiteral("Plusuri"));
+    return RunReport(w, heading, [&](ReportGuard &g) {
+        const QString copy = g.tempFile(QStringLiteral("ListRam"), QStringLiteral(".xls"));
+        TContor &progress = TContor::instance();
+        progress.Descr->setText(QStringLiteral("Calculez Lista cu ") + word + QStringLiteral("..."));
+        progress.Bar->setPosition(0);
+        progress.ShowProgress();
+
+        RolChoice c = choiceIn;
+        c.personIndex = o.personType;
+        const QString terms = core::JoinFilters(rolTerms(c, QString()).join(QString()));
+        QStringList select = {QStringLiteral("SELECT IDGOS, ROL, CNP, TIP, CAST(ROL AS FLOAT) AS ROLN, NUMEP, SATUL, "
+                                             "STRADA, ADRESA, NOTAX"),
+                              QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"))};
+        if (!terms.isEmpty()) select << QStringLiteral("WHERE ") + terms;
+        select << (o.byVillage ? QStringLiteral("ORDER BY SATUL DESC, ROLN DESC") : QStringLiteral("ORDER BY ROLN DESC"));
+        w.Open(w.Sy, select);
+        if (w.Sy.Eof()) {
+            w.Sy.Close();
+            progress.HideProgress();
+            TErori::ShowMessageBox(heading, QStringLiteral("Nu exista nici un ROL in intervalul specificat!"),
+                                   MsgKind::Information, MsgButton::OK);
+            return;
+        }
+        progress.Bar->setMaximum(w.Sy.RecordCount() / 20);
+
+        RemaindersSheet sheet(o.arrears);
+        int recNo = 0;
+        for (w.Sy.First(); !w.Sy.Eof(); w.Sy.Next()) {
+            ++recNo;
+            RemaindersSheet::Row t;
+            t.rol = w.Sy.FieldByName(QStringLiteral("ROL")).AsString();
+            t.name = w.Sy.FieldByName(QStringLiteral("NUMEP")).AsString();
+            const QString tip = w.Sy.FieldByName(QStringLiteral("TIP")).AsString();
+            t.tipF = tip == QStringLiteral("FIZICA") ? QStringLiteral("F") : QStringLiteral("J");
+            t.address = core::FormatAddress(w.Sy.FieldByName(QStringLiteral("STRADA")).AsString(),
+                                            w.Sy.FieldByName(QStringLiteral("ADRESA")).AsString());
+            t.cnp = w.Sy.FieldByName(QStringLiteral("CNP")).AsString();
+            bool hasDebt = false, hasCredit = false;
+            ComputeDueByGroup(w, w.Sy.FieldByName(QStringLiteral("IDGOS")).AsInteger(), hasDebt, hasCredit);
+            if (!o.onlyWithAmounts || (o.arrears && hasDebt) || (!o.arrears && hasCredit)) {
+                for (w.Ti.First(); !w.Ti.Eof(); w.Ti.Next())
+                    sheet.add(t, w.Ti.FieldByName(QStringLiteral("GRUPA")).AsString(),
+                              w.Ti.FieldByName(QStringLiteral("DATOR")).AsInteger()
+                                  - w.Ti.FieldByName(QStringLiteral("DEPOZ")).AsInteger(),
+                              w.Ti.FieldByName(QStringLiteral("MAJORI")).AsInteger());
+                for (w.Tt.First(); !w.Tt.Eof(); w.Tt.Next())
+                    sheet.add(t, w.Tt.FieldByName(QStringLiteral("GRUPA")).AsString(),
+                              w.Tt.FieldByName(QStringLiteral("DEPLATA")).AsInteger(), 0);
+            }
+            ReleaseAmounts(w);
+            if (recNo % 20 == 0) progress.StepIt();
+        }
+        w.Sy.Close();
+        progress.HideProgress();
+
+        TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("MODELRAM"));
+        xls.SetKeyText(QStringLiteral("#PRIMARIA"), QStringLiteral("Primaria ") + TownHallName());
+        xls.SetKeyText(QStringLiteral("#LOCALIT"), QStringLiteral("Localitatea ")
+                                                       + (c.villageChosen() ? c.village : QStringLiteral(" * toate *")));
+        xls.SetKeyText(QStringLiteral("#LISTARAMASITE"),
+                       QStringLiteral("LISTA ") + word.toUpper() + QLatin1Char(' ') + core::FiscalYear);
+        xls.SetKeyText(QStringLiteral("#LADATA"),
+                       QStringLiteral("la data de 31.12.") + QString::number(core::FiscalYear.toInt() - 1));
+        xls::TWorkbookImport &x = xls.XCell;
+        const int dataRow = 9, headRow = dataRow - 2;
+
+        // Each further group gets a copy of the template column at column
+        // 14, so the later ones stand before the earlier ones.
+        for (const QString &group : sheet.extraGroups()) {
+            const int templateCol = x.MaxCol() - 1;
+            x.InsertAndCopyCols(templateCol, templateCol, 14, 1);
+            x.SetCellValue(headRow, 14, group);
+        }
+        const int lastCol = x.MaxCol();
+        QMap<QString, int> colOf;
+        for (int col = RemaindersSheet::FirstGroupCol; col < lastCol; ++col) {
+            const QString text = x.GetCellValue(headRow, col).toString();
+            if (!text.isEmpty() && !colOf.contains(text)) colOf[text] = col;
+        }
+
+        if (o.addressTotals) sheet.sortByAddress();
+        const QList<RemaindersSheet::Row> &rows = sheet.rows();
+        const int n = int(rows.size());
+        CheckSheetRows(n, dataRow, x.MaxRow() - dataRow);
+        // The rows stand in the reverse order of reading; the empty template
+        // row stays below them, except in the address list, which drops it.
+        QList<const RemaindersSheet::Row *> order;
+        if (o.addressTotals) {
+            for (const auto &r : rows) order << &r;
+            if (n > 1) x.InsertAndCopyRows(dataRow, dataRow, dataRow, n - 1);
+            else if (n == 0) x.DeleteRows(dataRow, 1);
+        } else {
+            for (int i = n - 1; i >= 0; --i) order << &rows[i];
+            if (n > 0) x.InsertAndCopyRows(dataRow, dataRow, dataRow, n);
+        }
+        for (int i = 0; i < order.size(); ++i) {
+            const RemaindersSheet::Row &r = *order[i];
+            const int row = dataRow + i;
+            x.SetCellValue(row, 1, r.rol);
+            x.SetCellValue(row, 2, r.name);
+            x.SetCellValue(row, 3, r.tipF);
+            x.SetCellValue(row, 4, r.address);
+            x.SetCellValue(row, 5, r.cnp);
+            for (int col = RemaindersSheet::FirstGroupCol; col < lastCol; ++col) x.SetCellValue(row, col, QString());
+            for (auto it = r.sold.begin(); it != r.sold.end(); ++it) x.SetCellValue(row, colOf.value(it.key()), amountCell(it.value()));
+            for (auto it = r.major.begin(); it != r.major.end(); ++it)
+                x.SetCellValue(row, colOf.value(it.key()) + 1, amountCell(it.value()));
+        }
+
+        if (!o.arrears)
+            for (int col = RemaindersSheet::FirstGroupCol; col < lastCol; ++col)
+                if (x.GetCellValue(headRow + 1, col).toString() == QStringLiteral("Sold"))
+                    x.SetCellValue(headRow + 1, col, QStringLiteral("Plus"));
+
+        if (o.addressTotals) {
+            const int totalCol = lastCol + 1;
+            x.SetCellValue(headRow, totalCol, QStringLiteral("Total pe adresa"));
+            QString previous = QStringLiteral("%%%%");
+            qint64 subtotal = 0;
+            for (int i = 0; i <= order.size(); ++i) {
+                const bool end = i == order.size();
+                if (!end && order[i]->address == previous) {
+                    x.SetCellValue(dataRow + i, 4, QString());
+                    subtotal += order[i]->sum;
+                    continue;
+                }
+                if (subtotal > 0) x.SetCellValue(dataRow + i - 1, totalCol, double(subtotal));
+                if (end) break;
+                subtotal = order[i]->sum;
+                previous = order[i]->address;
+            }
+        }
+        xls.SaveAndOpen();
+    });
+}
+
+} // namespace enforcement::reports

@@ -1,0 +1,91 @@
+// The summary of amounts to collect: the split of every main tax (with the
+// in-year debit lines of its group, compared by name) and of every fee line
+// of each taxpayer, summed in memory per group and person type, written to
+// the scratch table and grouped into CENRES.
+#include "enforcement/reports/ToCollectSummary.h"
+#include "core/AppState.h"
+#include "core/ui/Contor.h"
+#include "documents/ExportXLSModel.h"
+#include "enforcement/ReportGuard.h"
+#include "enforcement/TFInstiintari.h"
+#include "enforcement/amounts/AmountsAtDate.h"
+#include "enforcement/reports/ListAmounts.h"
+#include "enforcement/reports/ReportWorkbook.h"
+#include "platform/Clock.h"
+#include "platform/db/Quote.h"
+#include "widgets/StepProgressBar.h"
+#include <QLabel>
+#include <QMap>
+
+namespace enforcement::reports {
+
+bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
+{
+    return RunReport(w, QStringLiteral("Lista de incasat"), [&](ReportGuard &g) {
+        const QString scratch = g.scratchName(QStringLiteral("Lista"));
+        const QString copy = g.tempFile(QStringLiteral("CenRes"), QStringLiteral(".xls"));
+        const QString table = TFInstiintari::Quoted(scratch);
+        const QDate today = platform::Clock::today();
+
+        TContor &progress = TContor::instance();
+        progress.Descr->setText(QStringLiteral("Calculez Lista de incasat..."));
+        progress.ShowProgress();
+
+        QStringList select = {QStringLiteral("SELECT IDGOS, TIP, NOTAX"),
+                              QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"))};
+        QStringList where;
+        if (p.villageChosen()) where << QStringLiteral("SATUL=") + db::quote(p.village);
+        if (!p.personType().isEmpty()) where << QStringLiteral("TIP=") + db::quote(p.personType());
+        if (!where.isEmpty()) select << QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "));
+        select << QStringLiteral("ORDER BY IDGOS");
+        w.Open(w.Sy, select);
+        progress.Bar->setMaximum(w.Sy.RecordCount());
+        progress.Bar->setPosition(0);
+        w.CreateTable(scratch, QStringLiteral("GRUPA CHAR(60), TIP CHAR(8), RAM DECIMAL(10,0), CUR DECIMAL(10,0), "
+                                              "MAJ DECIMAL(10,0), AVANS DECIMAL(10,0)"));
+
+        struct Sums { qint64 ram = 0, cur = 0, maj = 0, avans = 0; };
+        QMap<QPair<QString, QString>, Sums> sums;
+        for (w.Sy.First(); !w.Sy.Eof(); w.Sy.Next()) {
+            const QString tip = w.Sy.FieldByName(QStringLiteral("TIP")).AsString();
+            ComputeAmountsDue(w, w.Sy.FieldByName(QStringLiteral("IDGOS")).AsInteger(), tip == QStringLiteral("FIZICA"),
+                              today, w.Sy.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"), false);
+            const TaxpayerAmounts t = ReadTaxpayerAmounts(w, DebitIncrease::Computed, today);
+            auto add = [&](const QString &group, const taxes::ListSplit &l) {
+                Sums &s = sums[{group, tip}];
+                s.ram += l.ram;
+                s.cur += l.cur;
+                s.maj += l.maj;
+                s.avans += l.avans;
+            };
+            // A main tax owing nothing still counts its debit lines.
+            for (const ListMainTaxRow &r : t.mainTaxes)
+                if (r.values.deplata != 0 || r.hasDebits) add(r.group, taxes::SplitMainTax(r.values));
+            for (const ListFeeRow &f : t.fees)
+                if (f.deplata != 0) add(f.group, taxes::SplitFee(f.deplata, f.rest1, f.cur1));
+            ReleaseAmounts(w);
+            progress.StepIt();
+        }
+        w.Sy.Close();
+        for (auto it = sums.begin(); it != sums.end(); ++it)
+            w.Exec({QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (GRUPA, TIP, RAM, CUR, MAJ, AVANS)"),
+                    QStringLiteral("VALUES (?, ?, ?, ?, ?, ?)")},
+                   {db::Value::fromText(it.key().first), db::Value::fromText(it.key().second),
+                    db::Value::fromNumber(double(it->ram)), db::Value::fromNumber(double(it->cur)),
+                    db::Value::fromNumber(double(it->maj)), db::Value::fromNumber(double(it->avans))});
+        progress.HideProgress();
+
+        TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("CENRES"));
+        xls.SetKeyText(QStringLiteral("#LADATA"), QStringLiteral("la data de ") + today.toString(QStringLiteral("dd.MM.yyyy")));
+        w.Open(w.Sx, {QStringLiteral("SELECT GRUPA, TIP, SUM(RAM) AS RAM, SUM(CUR) AS CUR, SUM(MAJ) AS MAJ, "
+                                     "SUM(AVANS) AS AVANS"),
+                      QStringLiteral("FROM ") + table, QStringLiteral("GROUP BY GRUPA, TIP"),
+                      QStringLiteral("ORDER BY GRUPA, TIP")});
+        FillDetailRows(xls, w.Sx);
+        xls.SaveAndOpen();
+        w.Sx.Close();
+        w.Sx.SQL.Clear();
+    });
+}
+
+} // namespace enforcement::reports

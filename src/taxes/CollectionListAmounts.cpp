@@ -1,0 +1,38 @@
+// The split of a main tax or a fee line for the lists of amounts to collect.
+#include "taxes/CollectionListAmounts.h"
+
+namespace taxes {
+
+ListSplit SplitMainTax(const ListMainTax &t)
+{
+    // The balance is what the row owes with its debits; the arrears the
+    // debits swallowed are in DEPLATA already, so they are not added twice.
+    const qint64 balance = t.deplata + t.debits;
+    qint64 s = t.debits;
+    qint64 r = t.ram1;
+    qint64 c = t.cur1 - t.scut1;
+    if (-s >= r) {
+        s += r;
+        r = 0;
+    }
+    c += s;
+    ListSplit out;
+    out.ram = r;
+    out.maj = t.major1 + t.debitIncrease;
+    out.balance = balance;
+    if (out.balance > 0) out.cur = c;
+    else out.avans = -c;
+    return out;
+}
+
+ListSplit SplitFee(qint64 deplata, qint64 rest1, qint64 cur1)
+{
+    ListSplit out;
+    out.ram = rest1;
+    out.balance = deplata;
+    if (deplata > 0) out.cur = cur1;
+    else out.avans = -cur1;
+    return out;
+}
+
+} // namespace taxes
