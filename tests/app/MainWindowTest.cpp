@@ -144,12 +144,17 @@ TEST_F(MainWindow, EveryItemDispatchesOrSaysItIsNotAvailable)
     EXPECT_GE(items.size(), 60);
     EXPECT_TRUE(form.findItem("ListaInc2"));
     EXPECT_EQ(form.findItem("ListaInc2")->text(), "Pe conturi la 01.01.2022");
-    // An item whose window is not built yet.
+    // An item whose window is not built yet, while there is one, says so
+    // under its caption.
     boxes.setAnswers({mrOk});
-    form.findItem("Situatiaexecutarilorsilite1Click")->trigger();
-    ASSERT_EQ(boxes.calls().size(), 1);
-    EXPECT_EQ(boxes.last().heading, "Situatia executarilor silite");
-    EXPECT_TRUE(boxes.last().text.contains("nu este disponibila in aceasta versiune"));
+    for (const MenuNode *n : items) {
+        if (MainActions::instance().has(n->handler)) continue;
+        form.dispatch(n->handler, n->caption, n->argument);
+        ASSERT_EQ(boxes.calls().size(), 1);
+        EXPECT_EQ(boxes.last().heading, n->caption);
+        EXPECT_TRUE(boxes.last().text.contains("nu este disponibila in aceasta versiune"));
+        break;
+    }
     // A registered item gets its caption and argument.
     QStringList seen;
     MainActions::instance().set("PartiziPFClick", [&](MainActionContext &c) { seen << c.caption + "/" + c.argument; });
