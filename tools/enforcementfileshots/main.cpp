@@ -18,44 +18,21 @@
 #include "enforcement/documents/TSomTitList.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include "../ShotSupport.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QThread>
 
-static void exec(const QString &sql)
-{
-    db::TQuery q;
-    q.SQL.SetText(sql);
-    q.ExecSQL();
-}
-
-static void settle()
-{
-    for (int i = 0; i < 10; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(30);
-    }
-}
-
-static void save(QWidget &w, const QString &out, const QString &name)
-{
-    w.show();
-    w.move(0, 0);
-    settle();
-    w.grab().save(out + "/" + name + ".png");
-    w.hide();
-}
+using shots::exec;
+using shots::save;
+using shots::settle;
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/enforcementfileshots");
-    QTemporaryDir home;
-    qputenv("BIRLOVA_HOME", home.path().toLocal8Bit());
-    core::initFolders();
-    for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
-    core::AdminSettings::instance().resetToDefaults();
+    const shots::Scratch scratch(argc, argv, "enforcementfileshots");
+    const QString &out = scratch.out;
     const QString gospodar = db::quote(core::dataFile("Gospodar.dbf"));
     int id = 1;
     for (const char *name : {"POPESCU ION", "IONESCU MARIA", "Ștefănescu Vasile"})

@@ -16,6 +16,7 @@
 #include "register/TFAddTaxaFixa.h"
 #include "register/TFTaxe.h"
 #include "widgets/NumericF.h"
+#include "../ShotSupport.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,39 +25,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-static void exec(const QString &sql)
-{
-    db::TQuery q;
-    q.SQL.SetText(sql);
-    q.ExecSQL();
-}
-
-static void settle()
-{
-    for (int i = 0; i < 10; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(30);
-    }
-}
-
-static void save(QWidget &w, const QString &out, const QString &name)
-{
-    w.show();
-    w.move(0, 0);
-    settle();
-    w.grab().save(out + "/" + name + ".png");
-    w.hide();
-}
+using shots::exec;
+using shots::save;
+using shots::settle;
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/yeartaxshots");
-    QTemporaryDir home;
-    qputenv("BIRLOVA_HOME", home.path().toLocal8Bit());
-    core::initFolders();
-    for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
-    core::AdminSettings::instance().resetToDefaults();
+    const shots::Scratch scratch(argc, argv, "yeartaxshots");
+    const QString &out = scratch.out;
     const QString codcl = db::quote(core::dataFile("CODCL.dbf"));
     int id = 1;
     for (const char *g : {"Taxa salubrizare", "Amenzi contraventionale", "Taxa paza", "Taxa apa"})

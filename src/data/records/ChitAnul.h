@@ -36,30 +36,7 @@ void columns(Row &r, Visit &&v)
 {
     v("IDCHIT", r.idchit);
     v("IDGOS", r.idgos);
-    v("SERIA", r.seria);
-    v("NR", r.nr);
-    v("DATAI", r.datai);
-    v("SATUL", r.satul);
-    v("ROL", r.rol);
-    v("GRUPA", r.grupa);
-    v("DENUM", r.denum);
-    v("CODCLAS", r.codclas);
-    v("NUMEP", r.nume);
-    v("CNP", r.cnp);
-    v("STRADA", r.strada);
-    v("ADRESA", r.adresa);
-    v("TIPF", r.tipf);
-    v("PLATNUME", r.platnume);
-    v("INCANUME", r.incanume);
-    v("LEGITIMA", r.legitima);
-    v("RESTANTA", r.restanta);
-    v("MAJOREST", r.majorest);
-    v("DEPOZIT", r.depozit);
-    v("CURENT", r.curent);
-    v("MAJOR", r.major);
-    v("REDUCERE", r.reducere);
-    v("TOTAL", r.total);
-    v("TIP", r.tip);
+    documentLineColumns(r, v);
 }
 
 } // namespace records

@@ -51,13 +51,11 @@ struct ReceiptLine {
     QString tip;
 };
 
+// The columns of a document line after its ids, shared with the cancelled
+// lines of ChitAnul.dbf (same members, same order).
 template <class Row, class Visit>
-    requires RowOf<Row, ReceiptLine>
-void columns(Row &r, Visit &&v)
+void documentLineColumns(Row &r, Visit &&v)
 {
-    v("IDCHIT", r.idchit);
-    v("IDGOS", r.idgos);
-    v("IDANUL", r.idanul);
     v("SERIA", r.seria);
     v("NR", r.nr);
     v("DATAI", r.datai);
@@ -82,6 +80,16 @@ void columns(Row &r, Visit &&v)
     v("REDUCERE", r.reducere);
     v("TOTAL", r.total);
     v("TIP", r.tip);
+}
+
+template <class Row, class Visit>
+    requires RowOf<Row, ReceiptLine>
+void columns(Row &r, Visit &&v)
+{
+    v("IDCHIT", r.idchit);
+    v("IDGOS", r.idgos);
+    v("IDANUL", r.idanul);
+    documentLineColumns(r, v);
 }
 
 } // namespace records
