@@ -91,10 +91,14 @@ QString AgriculturalImport::unpack(const QString &backup)
     step(QStringLiteral("Despachetare baza de date..."), 0);
     QString error;
     try {
-        const archive::UnpackResult r = archive::BackupArchive::unpack(backup, copyFolder(), [this](int at, int n) {
-            step(QStringLiteral("Despachetare baza de date..."), n);
-            Q_UNUSED(at);
-        });
+        // Another program's backup: bytes after its last entry are its own.
+        const archive::UnpackResult r = archive::BackupArchive::unpack(
+            backup, copyFolder(),
+            [this](int at, int n) {
+                step(QStringLiteral("Despachetare baza de date..."), n);
+                Q_UNUSED(at);
+            },
+            archive::BackupArchive::Tail::Ignored);
         if (r.failed) error = r.error.isEmpty() ? QStringLiteral("arhiva deteriorata") : r.error;
     } catch (const archive::ArchiveError &e) {
         error = e.message();

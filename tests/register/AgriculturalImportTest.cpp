@@ -194,6 +194,10 @@ TEST_F(AgriculturalImportTest, DamagedBackup)
     testsupport::writeFile(samples + "/empty.pz3", "");
     EXPECT_FALSE(import.unpack(samples + "/empty.pz3").isEmpty());
     EXPECT_FALSE(import.unpack(samples + "/missing.pz3").isEmpty());
+    // Bytes after the last entry belong to the other program: not an error.
+    testsupport::writeFile(samples + "/tail.pz3", bytes + QByteArray(64, '\x5a'));
+    EXPECT_TRUE(import.unpack(samples + "/tail.pz3").isEmpty());
+    EXPECT_TRUE(QDir(import.copyFolder()).exists());
 }
 
 } // namespace
