@@ -125,10 +125,10 @@ TFRegCasa::TFRegCasa(QWidget *parent) : core::DialogBase(parent)
     Grid->setGridOptions((Grid->GridOptions() | widgets::TDBGridBase::dgRowSelect)
                          & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
     Grid->setReadOnly(true);
-    Grid->AddColumn("NR", "Nr. act.", 80);
+    Grid->AddColumn("NR", "Nr. act.", 80)->Alignment = Qt::AlignRight;
     Grid->AddColumn("DOCJUS", "Explicatii", 300);
-    Grid->AddColumn("PLATIT", "Platit", 90);
-    Grid->AddColumn("INCASAT", "Incasat", 90);
+    Grid->AddColumn("PLATIT", "Platit", 90)->Alignment = Qt::AlignRight;
+    Grid->AddColumn("INCASAT", "Incasat", 90)->Alignment = Qt::AlignRight;
     Grid->AddColumn("INCANUME", "Operator", 150);
     Grid->setDataSet(&Rx);
     right->addWidget(Grid, 1);
