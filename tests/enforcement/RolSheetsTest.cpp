@@ -108,13 +108,21 @@ TEST_F(RolSheets, ThreeSheetsInOneWorkbookTwoEmptyRowsApart)
         "    f = b.font_list[b.xf_list[s.cell_xf_index(r, c)].font_index]\n"
         "    return '%s %d %d' % (f.name, f.height // 20, f.bold)\n"
         "print('fonts', font(0, 0), '/', font(1, 9), '/', font(4, 0))\n"
-        "print('widths', ' '.join(str(s.colinfo_map[c].width // 256) if c in s.colinfo_map else '-' for c in range(10)))\n",
+        "print('widths', ' '.join(str(s.colinfo_map[c].width // 256) if c in s.colinfo_map else '-' for c in range(10)))\n"
+        "import struct\n"
+        "data = open(sys.argv[1], 'rb').read(); i = 0; m = {}\n"
+        "while i + 4 <= len(data):\n"
+        "    rid, n = struct.unpack_from('<HH', data, i)\n"
+        "    if rid in (0x26, 0x27, 0x28, 0x29): m[rid] = struct.unpack_from('<d', data, i + 4)[0]\n"
+        "    i += 4 + n\n"
+        "print('margins', ' '.join('%g' % m.get(k, -1) for k in (0x26, 0x27, 0x28, 0x29)))\n",
         {file});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     QStringList lines = QString::fromUtf8(r.out).split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    ASSERT_GE(lines.size(), 2);
-    const QString widths = lines.takeLast(), fonts = lines.takeLast();
+    ASSERT_GE(lines.size(), 3);
+    const QString margins = lines.takeLast(), widths = lines.takeLast(), fonts = lines.takeLast();
+    EXPECT_EQ(margins, "margins 0.6 0.4 0.3 0.4");
     EXPECT_EQ(widths, "widths 12 12 13 11 12 13 10 10 10 10");
     EXPECT_EQ(fonts, "fonts Arial 10 0 / Arial 10 1 / Arial 8 0");
 
@@ -195,6 +203,40 @@ TEST_F(RolSheets, ASheetPastTheLastRowStopsTheRunAndSavesNothing)
     EXPECT_EQ(boxes.last().text, enforcement::SheetLimitText(first + 2 + second));
     EXPECT_TRUE(opened.opened().isEmpty());
     EXPECT_TRUE(workbooks().isEmpty());
+}
+
+} // namespace
+
+#include "platform/print/PrinterAccess.h"
+
+namespace {
+
+TEST_F(RolSheets, ThePdfPrinterGetsOneJobPerSheet)
+{
+    for (const char *rol : {"1", "2", "3"}) addTaxpayer(QString("T") + rol, rol, "Lunca");
+    QTemporaryDir dir;
+    const QString printed = dir.filePath("printed.pdf");
+    print::PrinterAccess::setPdfOutput(printed);
+    struct Reset { ~Reset() { print::PrinterAccess::setPdfOutput(QString()); } } reset;
+    boxes.setAnswers({mrDa});
+    EXPECT_EQ(PrintRolSheets(TFInstiintari::instance(), every(), true), 3);
+    ASSERT_EQ(boxes.calls().size(), 1);
+    // Each job rewrites the printer's file: the last holds the last sheet alone.
+    const QString info = QString::fromUtf8(testsupport::run("pdfinfo", {printed}).out);
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+    const QString text = QString::fromUtf8(testsupport::run("pdftotext", {printed, "-"}).out);
+    EXPECT_TRUE(text.contains("ROL: 3")) << text.toStdString();
+    EXPECT_FALSE(text.contains("ROL: 1"));
+}
+
+TEST_F(RolSheets, WithoutAPrinterTheRunStopsAtTheFirstSheet)
+{
+    if (print::PrinterAccess::hasPrinters()) GTEST_SKIP() << "a printer is installed";
+    for (const char *rol : {"1", "2", "3"}) addTaxpayer(QString("T") + rol, rol, "Lunca");
+    boxes.setAnswers({mrDa, mrOk});
+    EXPECT_EQ(PrintRolSheets(TFInstiintari::instance(), every(), true), 0);
+    ASSERT_EQ(boxes.calls().size(), 2);
+    EXPECT_EQ(boxes.last().text, "Imprimanta nu este pregatita sau nu este instalata!");
 }
 
 } // namespace
