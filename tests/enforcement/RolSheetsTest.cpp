@@ -240,3 +240,53 @@ TEST_F(RolSheets, WithoutAPrinterTheRunStopsAtTheFirstSheet)
 }
 
 } // namespace
+
+#include "core/MainActions.h"
+#include "enforcement/reports/ListActions.h"
+#include "enforcement/reports/TFAlegeROL.h"
+#include "widgets/NumericEdit.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+TEST_F(RolSheets, BothMenuEntriesRunAfterTheDialog)
+{
+    for (const char *rol : {"1", "2"}) addTaxpayer(QString("T") + rol, rol, "Lunca");
+    core::MainActions table;
+    enforcement::installListActions(table);
+    enforcement::TFAlegeROL &d = enforcement::TFAlegeROL::instance();
+    struct Seen { QString heading; bool siZero = true, tipPers = false; };
+    auto run = [&](const QString &argument) {
+        Seen seen;
+        enftest::whenShown(d, [&] {
+            seen = {d.Label2->text(), d.SiZero->isVisible(), d.TipPers->isVisible()};
+            d.SatulX->setCurrentIndex(0);
+            d.TipPers->setCurrentIndex(0);
+            d.ROL0->setText("0");
+            d.ROL1->setText("0");
+            d.MemoBut->click();
+        });
+        core::MainActionContext c;
+        c.handler = "Ramasite1Click";
+        c.argument = argument;
+        table.run(c);
+        return seen;
+    };
+    const Seen excel = run("Export in Excel");
+    EXPECT_EQ(excel.heading, "Registrul de ROL");
+    EXPECT_FALSE(excel.siZero);
+    EXPECT_TRUE(excel.tipPers);
+    ASSERT_EQ(opened.opened().size(), 1);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+
+    boxes.setAnswers({mrNu});
+    run("Listare directa");
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.last().text, "Am pregatit pentru listare 2 ROL-uri.\rDoriti sa le trimit la imprimanta ?");
+    EXPECT_EQ(opened.opened().size(), 1);
+}
+
+} // namespace
