@@ -2,7 +2,8 @@
 // (20,000 taxpayers, with vehicle exits, evaluation dates, land purchases
 // and sales, exemptions, notes and summonses added): the declarations of
 // every natural person in one RTF document, each simple list, the land
-// movements of the year and the unvalued buildings. Time per run and the
+// movements of the year, the unvalued buildings and the ROL account sheets
+// of a roll-number interval written into one workbook. Time per run and the
 // process's peak memory (reset before each benchmark).
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
@@ -13,6 +14,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/documents/TaxDeclarations.h"
 #include "enforcement/reports/LandMovements.h"
+#include "enforcement/reports/RolSheets.h"
 #include "enforcement/reports/SimpleLists.h"
 #include "enforcement/reports/UnvaluedBuildings.h"
 #include "platform/Clock.h"
@@ -108,6 +110,21 @@ void BM_LandMovements(benchmark::State &s)
 }
 void BM_UnvaluedBuildings(benchmark::State &s) { runList(s, [] { rep::ReportUnvaluedBuildings(w(), true); }); }
 
+// Roll numbers 1001 to 2000 (a thousand sheets) into one workbook.
+void BM_RolSheetsWorkbook(benchmark::State &s)
+{
+    int sheets = 0;
+    runList(s, [&] {
+        enforcement::RolChoice c;
+        c.rol0 = 1001;
+        c.rol1 = 2000;
+        sheets = rep::PrintRolSheets(w(), c, false);
+    });
+    s.counters["sheets"] = sheets;
+    s.counters["s_per_sheet"] =
+        benchmark::Counter(double(s.iterations()) * sheets, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_VehicleList)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Exemptions)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HeavyVehicles)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -117,6 +134,7 @@ BENCHMARK(BM_NoticeDispatch)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SummonsDispatch)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LandMovements)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UnvaluedBuildings)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RolSheetsWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -201,6 +201,14 @@ void WriteRollSheetRows(TgxSheetWriter &w, const RollSheet &sheet, int &row)
     row = r + 2;
 }
 
+int RollSheetRowCount(const RollSheet &sheet)
+{
+    // Four header rows, the summary's lines, two caption rows, the display rows.
+    const auto shown = std::count_if(sheet.rows.begin(), sheet.rows.end(),
+                                     [](const taxes::RollDisplayRow &d) { return !d.blank(); });
+    return 6 + int(WrapSummary(sheet.summary).size()) + int(shown);
+}
+
 namespace {
 
 void exec(const QString &sql, const QVector<db::Value> &params = {})

@@ -28,6 +28,9 @@ QStringList WrapSummary(const QString &summary, int pixels = 673);
 // last one written. Blank display rows are not written; a group's name
 // shows once.
 void WriteRollSheetRows(TgxSheetWriter &w, const RollSheet &sheet, int &row);
+// How many rows WriteRollSheetRows writes for the sheet (its first to its
+// last row).
+int RollSheetRowCount(const RollSheet &sheet);
 
 // The form ROLP (A4 portrait, mm): the header with the property summary,
 // the column captions, a group line per tax in bold and the display rows.

@@ -106,6 +106,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"ListareBorderousomatii1Click", Owner::Lists},
         {"TEMiscClick", Owner::Lists},
         {"NeevPFClick", Owner::Lists},
+        {"Ramasite1Click", Owner::Lists},
         {"GradRec", Owner::CollectionLists},
         {"ListaInc2Click", Owner::CollectionLists},
         {"ListaRamasiteClick", Owner::CollectionLists},

@@ -92,6 +92,7 @@ TEST_F(RollSheetPrintTest, TheSheetAsWorkbookRows)
         "second caption borders 0 1"};
     EXPECT_EQ(lines, expected) << lines.join("\n").toStdString();
     EXPECT_EQ(row, 15);
+    EXPECT_EQ(RollSheetRowCount(sheet), 11); // rows 3 to 13
 
     // The form ROLP of the same sheet, through its PDF.
     const QString pdf = dir.filePath("rol.pdf");

@@ -10,6 +10,8 @@
 #include "enforcement/documents/TaxDeclarations.h"
 #include "enforcement/documents/TemplateEditing.h"
 #include "enforcement/reports/LandMovements.h"
+#include "enforcement/reports/RolSheets.h"
+#include "enforcement/reports/TFAlegeROL.h"
 #include "enforcement/reports/SimpleLists.h"
 #include "enforcement/reports/UnvaluedBuildings.h"
 #include <QComboBox>
@@ -53,6 +55,15 @@ void installListActions(core::MainActions &a)
     a.set(QStringLiteral("ListareBorderousomatii1Click"), [](core::MainActionContext &) {
         core::TFAlegePerioada &period = core::TFAlegePerioada::instance();
         if (period.Execute(false)) ReportSummonsDispatch(TFInstiintari::instance(), period.from(), period.to());
+    });
+
+    // "Registrul de ROL": the argument is "Listare directa" or "Export in Excel".
+    a.set(QStringLiteral("Ramasite1Click"), [](core::MainActionContext &c) {
+        TFAlegeROL &dialog = TFAlegeROL::instance();
+        if (!dialog.Execute(QStringLiteral("Registrul de ROL"), QStringLiteral("Inclusiv gospodariile fara patrimoniu"),
+                            false, false, true, false))
+            return;
+        PrintRolSheets(TFInstiintari::instance(), dialog.choice(), c.argument == QLatin1String("Listare directa"));
     });
 
     // Land movements; unvalued buildings of persons ("1") or companies ("2").
