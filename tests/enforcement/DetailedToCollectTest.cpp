@@ -224,6 +224,18 @@ TEST_F(DetailedToCollect, CreditsKeptAndTheirArrearsSheet)
     EXPECT_EQ(t(amounts(second.rows[11])), "100|5|105|0|0|0|0|0|0|70|0|70|30|-5|200");
 }
 
+TEST_F(DetailedToCollect, TheHeadingShowsTodayWhileTheAmountsAreAtTheDate)
+{
+    CollectionListParams p;
+    p.date = QDate(2022, 6, 15); // after the first due date: no bonus, the current 200 - 130
+    enftest::SheetDump first, second;
+    QStringList lo;
+    run(p, first, lo, second);
+    ASSERT_GE(lo.size(), 10) << t(lo.join("\n"));
+    EXPECT_EQ(t(lo[4]), "|||la data de 10.03.2022");
+    EXPECT_EQ(t(enftest::cells(lo[9])[7]), "70");
+}
+
 TEST_F(DetailedToCollect, LimitsKeepTheirBoundsAndAnEmptyListIsTold)
 {
     CollectionListParams p;
