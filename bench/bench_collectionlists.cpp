@@ -11,6 +11,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/CollectionDegree.h"
 #include "enforcement/reports/CreditsPerAccount.h"
+#include "enforcement/reports/DetailedToCollect.h"
 #include "enforcement/reports/PartiziRegister.h"
 #include "enforcement/reports/Remainders.h"
 #include "enforcement/reports/ToCollectSummary.h"
@@ -79,6 +80,15 @@ void BM_ArrearsByAddress(benchmark::State &s)
     });
 }
 void BM_ToCollectSummary(benchmark::State &s) { measure(s, [] { return reports::ReportToCollectSummary(worker(), {}); }); }
+void BM_DetailedToCollect(benchmark::State &s)
+{
+    measure(s, [] {
+        reports::CollectionListParams p;
+        p.siZero = true;
+        p.withCredits = true;
+        return reports::ReportDetailedToCollect(worker(), p);
+    });
+}
 void BM_CreditsPerAccount(benchmark::State &s) { measure(s, [] { return reports::ReportCreditsPerAccount(worker()); }); }
 void BM_PartiziBoth(benchmark::State &s) { measure(s, [] { return reports::ReportPartiziRegister(worker(), 3); }); }
 
@@ -87,6 +97,7 @@ BENCHMARK(BM_ToCollectAtYearStart)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_ArrearsList)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ArrearsByAddress)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ToCollectSummary)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DetailedToCollect)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CreditsPerAccount)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PartiziBoth)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -112,6 +112,7 @@ TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
         {"ListaRamasiteClick", Owner::CollectionLists},
         {"ListaRamasiteAdresa1Click", Owner::CollectionLists},
         {"rezumat1Click", Owner::CollectionLists},
+        {"ListadeincasatDet", Owner::CollectionLists},
         {"Plusuripeconturi1Click", Owner::CollectionLists},
         {"PartiziPFClick", Owner::CollectionLists},
         {"AddInstiintariClick", Owner::Notices},

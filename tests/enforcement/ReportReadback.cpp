@@ -8,12 +8,12 @@
 
 namespace enftest {
 
-SheetDump readWithXlrd(const QString &xlsPath)
+SheetDump readWithXlrd(const QString &xlsPath, int sheet)
 {
     const auto r = testsupport::runPython(QStringLiteral(R"(
 import sys, xlrd
 b = xlrd.open_workbook(sys.argv[1])
-s = b.sheet_by_index(0)
+s = b.sheet_by_index(int(sys.argv[2]))
 def text(c):
     if c.ctype == xlrd.XL_CELL_NUMBER:
         v = c.value
@@ -26,7 +26,7 @@ print(s.name)
 for r in range(s.nrows):
     print("|".join(text(s.cell(r, c)) for c in range(s.ncols)).rstrip("|"))
 )"),
-                                         {xlsPath});
+                                         {xlsPath, QString::number(sheet)});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();

@@ -13,8 +13,8 @@ struct SheetDump {
                            // shortest text ("1", "0.75"), empty cells ""
 };
 
-// The first sheet read by xlrd.
-SheetDump readWithXlrd(const QString &xlsPath);
+// A sheet (the first by default) read by xlrd.
+SheetDump readWithXlrd(const QString &xlsPath, int sheet = 0);
 // The first sheet as LibreOffice computes it (CSV), one "|"-joined line per row.
 QStringList readWithLibreOffice(const QString &xlsPath, const QString &outDir);
 // Cells of a row, split.

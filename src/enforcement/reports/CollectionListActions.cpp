@@ -4,6 +4,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/CollectionDegree.h"
 #include "enforcement/reports/CreditsPerAccount.h"
+#include "enforcement/reports/DetailedToCollect.h"
 #include "enforcement/reports/PartiziRegister.h"
 #include "enforcement/reports/Remainders.h"
 #include "enforcement/reports/TFAlegeROL.h"
@@ -44,6 +45,11 @@ void installCollectionListActions(core::MainActions &a)
         reports::CollectionListParams p;
         if (reports::AskCollectionListParams(QStringLiteral("Rezumat"), p))
             reports::ReportToCollectSummary(TFInstiintari::instance(), p);
+    });
+    a.set(QStringLiteral("ListadeincasatDet"), [](core::MainActionContext &) {
+        reports::CollectionListParams p;
+        if (reports::AskCollectionListParams(QStringLiteral("Detaliata"), p))
+            reports::ReportDetailedToCollect(TFInstiintari::instance(), p);
     });
     a.set(QStringLiteral("ListaRamasiteAdresa1Click"), [](core::MainActionContext &) {
         TFAlegeROL &dialog = TFAlegeROL::instance();

@@ -22,7 +22,7 @@ void RegisterReportTemplates()
                             {"PAZAPSI", "PAZAPSI.xls"},     {"AMENZI1", "AMENZI1.xls"},
                             {"GRAD", "GRAD.xls"},           {"LISTADEINC", "LISTADEINC.xls"},
                             {"MODELRAM", "MODELRAM.xls"},     {"CENRES", "CENRES.xls"},
-                            {"PARTIZI", "PARTIZI.xls"},
+                            {"PARTIZI", "PARTIZI.xls"},     {"DEINCASAT", "DEINCASAT.xls"},
                             {"SANALITICA", "SANALITICA.xls"}, {"BDBS", "BDBS.xls"}};
     for (const auto &id : ids)
         platform::Resources::add(QLatin1String(id[0]), QStringLiteral("MODEL"),

@@ -1,0 +1,330 @@
+// The detailed list of amounts to collect: each taxpayer's amounts owed at
+// the date (ComputeAmountsDue) gathered in memory, filtered, then the group
+// blocks inserted and the rows written into DEINCASAT at once; the arrears
+// sheet is a copy of the first with the current columns deleted.
+#include "enforcement/reports/DetailedToCollect.h"
+#include "core/AppState.h"
+#include "core/TextServices.h"
+#include "core/TownHallSettings.h"
+#include "core/ui/Contor.h"
+#include "core/ui/Errori.h"
+#include "documents/ExportXLSModel.h"
+#include "enforcement/ReportGuard.h"
+#include "enforcement/SheetLimit.h"
+#include "enforcement/TFInstiintari.h"
+#include "enforcement/amounts/AmountsAtDate.h"
+#include "enforcement/reports/ReportWorkbook.h"
+#include "platform/Clock.h"
+#include "platform/db/Quote.h"
+#include "widgets/StepProgressBar.h"
+#include <QLabel>
+#include <algorithm>
+
+namespace enforcement::reports {
+
+namespace {
+
+QString keyOf(const QString &group) { return group.trimmed().toUpper(); }
+
+} // namespace
+
+int DetailedToCollectSheet::mainBlock(const QString &group)
+{
+    static const QMap<QString, int> blocks = {{QStringLiteral("IMPOZIT PE CLADIRI"), 6},
+                                              {QStringLiteral("IMPOZIT PE TEREN INTRAVILAN"), 11},
+                                              {QStringLiteral("IMPOZIT PE TEREN EXTRAVILAN"), 16},
+                                              {QStringLiteral("IMPOZIT PE MIJLOACE DE TRANSPORT"), 21}};
+    return blocks.value(keyOf(group), 0);
+}
+
+void DetailedToCollectSheet::beginRow(const QString &rol, const QString &name, const QString &cnp,
+                                      const QString &address)
+{
+    Row r;
+    r.rol = rol;
+    r.name = name;
+    r.cnp = cnp;
+    r.address = address;
+    m_rows << r;
+}
+
+void DetailedToCollectSheet::add(const QString &group, int offset, qint64 amount)
+{
+    if (amount == 0) return;
+    const QString key = keyOf(group);
+    if (mainBlock(group) == 0 && !m_others.contains(key)) {
+        m_others << key;
+        m_names[key] = group;
+    }
+    m_rows.last().cells[key][offset] += amount;
+}
+
+void DetailedToCollectSheet::addTotal(qint64 amount)
+{
+    if (amount == 0) return;
+    m_rows.last().hasTotal = true;
+    m_rows.last().total += amount;
+}
+
+void DetailedToCollectSheet::setMainTax(const QString &group, qint64 ram1, qint64 major, qint64 major1, qint64 cur1,
+                                        qint64 deplata)
+{
+    const QString key = keyOf(group);
+    if (mainBlock(group) == 0 && !m_others.contains(key)) {
+        m_others << key;
+        m_names[key] = group;
+    }
+    QMap<int, qint64> &c = m_rows.last().cells[key];
+    const qint64 onArrears = major1 == 0 ? 0 : major;
+    c[0] = ram1;
+    c[1] = onArrears;
+    c[2] = cur1;
+    c[3] = major1 - onArrears;
+    addTotal(deplata);
+}
+
+void DetailedToCollectSheet::addDebit(const QString &group, const QDate &date, const QDate &yearStart, qint64 sumac,
+                                      qint64 major, qint64 deplata)
+{
+    if (deplata == 0) return;
+    const bool main = mainBlock(group) != 0;
+    add(group, date < yearStart ? 0 : (main ? 2 : 1), sumac);
+    add(group, main ? 3 : 2, major);
+    addTotal(deplata);
+}
+
+void DetailedToCollectSheet::addFee(const QString &group, qint64 rest1, qint64 cur1)
+{
+    if (group.trimmed().isEmpty()) return;
+    add(group, 0, rest1);
+    add(group, mainBlock(group) != 0 ? 2 : 1, cur1);
+    addTotal(rest1 + cur1);
+}
+
+bool DetailedToCollectSheet::kept(bool, qint64 total, const CollectionListParams &p)
+{
+    if (p.sumLimits && (total < p.sumMin || total > p.sumMax)) return false;
+    if (!p.withCredits && total < 0) return false;
+    if (!p.siZero && total == 0) return false;
+    return true;
+}
+
+void DetailedToCollectSheet::filter(const CollectionListParams &p)
+{
+    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
+                                [&](const Row &r) { return !kept(r.hasTotal, r.total, p); }),
+                 m_rows.end());
+}
+
+QStringList DetailedToCollectSheet::otherGroups() const
+{
+    QStringList out;
+    for (const QString &key : m_others) out << m_names.value(key);
+    return out;
+}
+
+int DetailedToCollectSheet::otherBlock(const QString &group) const
+{
+    const int i = int(m_others.indexOf(keyOf(group)));
+    return i < 0 ? 0 : FirstOtherCol + 4 * (int(m_others.size()) - 1 - i);
+}
+
+QMap<int, qint64> DetailedToCollectSheet::sheetCells(const Row &r) const
+{
+    QMap<int, qint64> out;
+    for (auto g = r.cells.begin(); g != r.cells.end(); ++g) {
+        const int main = mainBlock(g.key());
+        const int start = main != 0 ? main : otherBlock(g.key());
+        for (auto c = g->begin(); c != g->end(); ++c) out[start + c.key()] = c.value();
+    }
+    if (r.hasTotal) out[lastCol()] = r.total;
+    return out;
+}
+
+QMap<int, qint64> DetailedToCollectSheet::arrearsCells(const Row &r, qint64 &total) const
+{
+    QMap<int, qint64> out;
+    total = 0;
+    const QMap<int, qint64> first = sheetCells(r);
+    for (int k = 0; k < 4; ++k) {
+        const int from = 6 + 5 * k, to = 6 + 3 * k;
+        const qint64 debit = first.value(from), increase = first.value(from + 1);
+        if (first.contains(from)) out[to] = debit;
+        if (first.contains(from + 1)) out[to + 1] = increase;
+        out[to + 2] = debit + increase;
+        total += debit + increase;
+    }
+    for (int i = 0; i < m_others.size(); ++i) {
+        const int from = FirstOtherCol + 4 * i, to = 18 + i;
+        const qint64 current = first.value(from + 1);
+        if (first.contains(from) || current < 0) out[to] = first.value(from) + (current < 0 ? current : 0);
+        total += out.value(to);
+    }
+    out[arrearsLastCol()] = total;
+    return out;
+}
+
+QList<int> ZeroArrearsColumns(const QMap<int, qint64> &sums, int first, int last)
+{
+    QList<int> out;
+    for (int col = last - 1; col >= first; --col)
+        if (sums.value(col) == 0) out << col;
+    return out;
+}
+
+namespace {
+
+QVariant amountCell(const QMap<int, qint64> &cells, int col)
+{
+    const auto it = cells.find(col);
+    return it == cells.end() ? QVariant(QString()) : QVariant(double(it.value()));
+}
+
+// Writes the rows from row 10 on: the identity, then every amount column
+// but those holding the template's formulas.
+void writeRow(xls::TWorkbookImport &x, int row, int number, const DetailedToCollectSheet::Row &r,
+              const QMap<int, qint64> &cells, int lastCol, const QList<int> &formulaCols)
+{
+    x.SetCellValue(row, 1, double(number));
+    x.SetCellValue(row, 2, r.rol);
+    x.SetCellValue(row, 3, r.name);
+    x.SetCellValue(row, 4, r.cnp);
+    x.SetCellValue(row, 5, r.address);
+    for (int col = 6; col <= lastCol; ++col)
+        if (!formulaCols.contains(col)) x.SetCellValue(row, col, amountCell(cells, col));
+}
+
+} // namespace
+
+bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
+{
+    const QString heading = QStringLiteral("Lista de incasat");
+    return RunReport(w, heading, [&](ReportGuard &g) {
+        const QDate today = platform::Clock::today();
+        const QDate atDate = p.date.isValid() ? p.date : today;
+        const QDate yearStart(core::FiscalYear.toInt(), 1, 1);
+        QString opText = QStringLiteral("* TOATE *");
+        QStringList where;
+        if (p.villageChosen() && !p.village.toUpper().contains(QStringLiteral("INDIFERENT")))
+            where << QStringLiteral("SATUL=") + db::quote(p.village);
+        if (!p.personType().isEmpty()) where << QStringLiteral("TIP=") + db::quote(p.personType());
+        if (p.operatorIndex > 0) {
+            opText = p.operatorText.isEmpty() ? QStringLiteral("* LIPSA *") : p.operatorText;
+            where << QStringLiteral("INDOP=") + db::quote(p.operatorText);
+        }
+        QStringList select = {QStringLiteral("SELECT IDGOS, ROL, CNP, TIP, CAST(ROL AS FLOAT) AS ROLN, NUMEP, SATUL, "
+                                             "STRADA, ADRESA, NOTAX"),
+                              QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"))};
+        if (!where.isEmpty()) select << QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "));
+        select << QStringLiteral("ORDER BY SATUL, ROLN");
+        w.Open(w.Sy, select);
+        if (w.Sy.Eof()) {
+            w.Sy.Close();
+            TErori::ShowMessageBox(heading, QStringLiteral("Nu exista nici un ROL in ") + p.village + QStringLiteral("!"),
+                                   MsgKind::Information, MsgButton::OK);
+            return;
+        }
+        const QString copy = g.tempFile(QStringLiteral("DeIncas"), QStringLiteral(".xls"));
+        TContor &progress = TContor::instance();
+        progress.Descr->setText(QStringLiteral("Calculez Lista de incasat..."));
+        progress.Bar->setPosition(0);
+        progress.Bar->setMaximum(w.Sy.RecordCount() / 50);
+        progress.ShowProgress();
+
+        DetailedToCollectSheet sheet;
+        int recNo = 0;
+        for (w.Sy.First(); !w.Sy.Eof(); w.Sy.Next()) {
+            const QString tip = w.Sy.FieldByName(QStringLiteral("TIP")).AsString();
+            ComputeAmountsDue(w, w.Sy.FieldByName(QStringLiteral("IDGOS")).AsInteger(), tip == QStringLiteral("FIZICA"),
+                              atDate, w.Sy.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"), false);
+            sheet.beginRow(w.Sy.FieldByName(QStringLiteral("ROL")).AsString(),
+                           w.Sy.FieldByName(QStringLiteral("NUMEP")).AsString(),
+                           w.Sy.FieldByName(QStringLiteral("CNP")).AsString(),
+                           core::FormatAddress(w.Sy.FieldByName(QStringLiteral("STRADA")).AsString(),
+                                               w.Sy.FieldByName(QStringLiteral("ADRESA")).AsString()));
+            auto lei = [](db::TTable &t, const char *c) { return t.FieldByName(QString::fromLatin1(c)).AsInteger(); };
+            auto text = [](db::TTable &t, const char *c) { return t.FieldByName(QString::fromLatin1(c)).AsString(); };
+            for (w.Ti.First(); !w.Ti.Eof(); w.Ti.Next())
+                sheet.setMainTax(text(w.Ti, "GRUPA"), lei(w.Ti, "RAM1"), lei(w.Ti, "MAJOR"), lei(w.Ti, "MAJOR1"),
+                                 lei(w.Ti, "CUR1"), lei(w.Ti, "DEPLATA"));
+            for (w.Td.First(); !w.Td.Eof(); w.Td.Next())
+                sheet.addDebit(text(w.Td, "GRUPA"), w.Td.FieldByName(QStringLiteral("DINDATA")).AsDateTime(), yearStart,
+                               lei(w.Td, "SUMAC"), lei(w.Td, "MAJOR"), lei(w.Td, "DEPLATA"));
+            // The fee lines grouped by group name, in its order.
+            struct Fee { qint64 rest1 = 0, cur1 = 0; };
+            QMap<QString, Fee> fees;
+            for (w.Tt.First(); !w.Tt.Eof(); w.Tt.Next()) {
+                const qint64 rest1 = lei(w.Tt, "REST1"), cur1 = lei(w.Tt, "CUR1");
+                if (cur1 == -rest1) continue;
+                Fee &f = fees[text(w.Tt, "GRUPA")];
+                f.rest1 += rest1;
+                f.cur1 += cur1;
+            }
+            for (auto it = fees.begin(); it != fees.end(); ++it) sheet.addFee(it.key(), it->rest1, it->cur1);
+            ReleaseAmounts(w);
+            if (++recNo % 50 == 0) progress.StepIt();
+        }
+        w.Sy.Close();
+        sheet.filter(p);
+
+        TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("DEINCASAT"));
+        xls.SetKeyText(QStringLiteral("[UAT]"), QStringLiteral("U.A.T. ") + TownHallName());
+        xls.SetKeyText(QStringLiteral("[Localitatea]"), core::townHallIdentity().locality);
+        xls.SetKeyText(QStringLiteral("[IndOp]"), QStringLiteral("Ind.Op. ") + opText);
+        xls.SetKeyText(QStringLiteral("[Data]"), QStringLiteral("la data de ") + today.toString(QStringLiteral("dd.MM.yyyy")));
+        xls.SetKeyText(QStringLiteral("[User]"), core::userName());
+        xls::TWorkbookImport &x = xls.XCell;
+        const int dataRow = 10, headRow = 7;
+
+        // Each further group takes a copy of the "Taxa 1" block inserted
+        // before it; the template block goes at the end.
+        const QStringList others = sheet.otherGroups();
+        for (const QString &group : others) {
+            x.InsertAndCopyCols(26, 29, 26, 1);
+            x.SetCellValue(headRow, 30, group);
+        }
+        x.DeleteCols(26, 4);
+        const int lastCol = sheet.lastCol();
+        QList<int> formulaCols = {10, 15, 20, 25};
+        for (int i = 0; i < others.size(); ++i) formulaCols << 29 + 4 * i;
+
+        const QList<DetailedToCollectSheet::Row> &rows = sheet.rows();
+        const int n = int(rows.size());
+        CheckSheetRows(n, dataRow, x.MaxRow() - dataRow);
+        if (n > 1) x.InsertAndCopyRows(dataRow, dataRow, dataRow, n - 1);
+        else if (n == 0) x.DeleteRows(dataRow, 1);
+        for (int i = 0; i < n; ++i)
+            writeRow(x, dataRow + i, i + 1, rows[i], sheet.sheetCells(rows[i]), lastCol, formulaCols);
+
+        // The arrears sheet.
+        x.InsertAndCopySheets(1, 2, 1);
+        x.SetActiveSheet(2);
+        x.SetCellValue(4, 4, QStringLiteral("Lista de incasat - Ramasite"));
+        x.DeleteCols(8, 2);
+        x.DeleteCols(11, 2);
+        x.DeleteCols(14, 2);
+        x.DeleteCols(17, 2);
+        for (int i = 0; i < others.size(); ++i) x.DeleteCols(19 + i, 3);
+        const int arrearsLast = sheet.arrearsLastCol();
+        QMap<int, qint64> sums;
+        int kept = 0;
+        for (int i = 0; i < n; ++i) {
+            qint64 total = 0;
+            const QMap<int, qint64> cells = sheet.arrearsCells(rows[i], total);
+            if ((!p.withCredits && total < 0) || (!p.siZero && total == 0)) continue;
+            writeRow(x, dataRow + kept, kept + 1, rows[i], cells, arrearsLast, {});
+            for (int col = 6; col <= arrearsLast; ++col) sums[col] += cells.value(col);
+            ++kept;
+        }
+        if (n > kept) x.DeleteRows(dataRow + kept, n - kept);
+        const int totalRow = dataRow + kept;
+        for (int col = 6; col <= arrearsLast; ++col) x.SetCellValue(totalRow, col, double(sums.value(col)));
+        for (int col : ZeroArrearsColumns(sums, 18, arrearsLast)) x.DeleteCols(col, 1);
+
+        x.SetActiveSheet(1);
+        progress.HideProgress();
+        xls.SaveAndOpen();
+    });
+}
+
+} // namespace enforcement::reports
