@@ -112,6 +112,17 @@ QString documentText(const records::ReceiptLine &l)
     return t;
 }
 
+// The roll, the name and the document of a document's row.
+void writeDocumentHeading(Sheet &s, int row, const records::ReceiptLine &l)
+{
+    s.style(0, eaRight, kAllBorders);
+    s.text(row, 1, l.rol);
+    s.style(2, eaLeft, kAllBorders);
+    s.text(row, 2, l.nume);
+    s.style(0, eaRight, kAllBorders);
+    s.text(row, 3, documentText(l));
+}
+
 // The amounts of one document row, summed per column (two lines of one
 // account add up rather than overwrite each other).
 struct DocRow {
@@ -219,12 +230,7 @@ QString DocumentsByAccount(const CashPeriod &p)
         if (!any || l.idchit != previous) {
             flush();
             doc = DocRow{++row, 0, {}};
-            s.style(0, eaRight, kAllBorders);
-            s.text(row, 1, l.rol);
-            s.style(2, eaLeft, kAllBorders);
-            s.text(row, 2, l.nume);
-            s.style(0, eaRight, kAllBorders);
-            s.text(row, 3, documentText(l));
+            writeDocumentHeading(s, row, l);
             previous = l.idchit;
             any = true;
         }
@@ -422,12 +428,7 @@ QString Compensations(const CashPeriod &p)
         if (!any || l.idchit != previous) {
             flush();
             doc = DocRow{++row, 0, {}};
-            s.style(0, eaRight, kAllBorders);
-            s.text(row, 1, l.rol);
-            s.style(2, eaLeft, kAllBorders);
-            s.text(row, 2, l.nume);
-            s.style(0, eaRight, kAllBorders);
-            s.text(row, 3, documentText(l));
+            writeDocumentHeading(s, row, l);
             previous = l.idchit;
             any = true;
         }
