@@ -54,6 +54,7 @@ public:
             std::exit(1);
         }
         qputenv("BIRLOVA_HOME", m_home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
         core::initFolders();
         for (const data::TableLayout &t : data::dataFolderTables())
             data::createIfMissing(core::folders().data, t.fileName);

@@ -15,6 +15,7 @@
 #include "data/records/RegCasa.h"
 #include "data/records/RowIO.h"
 #include "platform/Clock.h"
+#include "../ShotSupport.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,13 +67,8 @@ static void settle()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/cashshots");
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    qputenv("BIRLOVA_HOME", home.path().toLocal8Bit());
-    core::initFolders();
-    for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
-    core::AdminSettings::instance().resetToDefaults();
+    const shots::Scratch scratch(argc, argv, "cashshots");
+    const QString &out = scratch.out;
     core::Session::CurrentUser().Rank = 0;
     platform::Clock::setToday(QDate(2022, 3, 2));
 

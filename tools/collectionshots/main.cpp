@@ -28,6 +28,7 @@
 #include "platform/ShellOpen.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include "../ShotSupport.h"
 #include <QApplication>
 #include <QFile>
 #include "widgets/DateEdit.h"
@@ -49,14 +50,9 @@ static QString table(const char *name) { return db::quote(core::dataFile(QLatin1
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/collectionshots");
-    QTemporaryDir home;
-    qputenv("BIRLOVA_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    core::initFolders();
-    for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
+    const shots::Scratch scratch(argc, argv, "collectionshots");
+    const QString &out = scratch.out;
     core::AdminSettings &s = core::AdminSettings::instance();
-    s.resetToDefaults();
     s.setTypedText("JudetulLab", "Brasov");
     s.setTypedText("PrimariaLab", "PRIMARIA COMUNEI BELCUTA");
     s.setTypedText("CUILab", "4384206");

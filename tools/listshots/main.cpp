@@ -8,6 +8,7 @@
 #include "platform/db/dataset/TQuery.h"
 #include "platform/db/Quote.h"
 #include "widgets/NumericF.h"
+#include "../ShotSupport.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -28,13 +29,8 @@ static void save(QWidget *w, const QString &file)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/listshots");
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    qputenv("BIRLOVA_HOME", home.path().toLocal8Bit());
-    core::initFolders();
-    for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
-    core::AdminSettings::instance().resetToDefaults();
+    const shots::Scratch scratch(argc, argv, "listshots");
+    const QString &out = scratch.out;
     int id = 1;
     for (const char *village : {"BIRLOVA", "VALEA MARE", "ȘTEFĂNEȘTI"}) {
         db::TQuery q;

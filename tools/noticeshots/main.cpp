@@ -20,6 +20,7 @@
 #include "enforcement/documents/TSelectPer.h"
 #include "enforcement/documents/TSomConfirm.h"
 #include "platform/Clock.h"
+#include "../ShotSupport.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -42,14 +43,8 @@ static void shot(QWidget &w, const QString &file)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/noticeshots");
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    qputenv("BIRLOVA_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    core::initFolders();
-    for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
-    core::AdminSettings::instance().resetToDefaults();
+    const shots::Scratch scratch(argc, argv, "noticeshots");
+    const QString &out = scratch.out;
     core::setUserName(QStringLiteral("IOANA"));
     platform::ScopedToday day(QDate(2022, 5, 16));
     core::Settings::SetCounterValue("IOANA", "NRINS", "41");
@@ -87,7 +82,7 @@ int main(int argc, char **argv)
     g.amount = 1340;
     g.operatorName = "IOANA";
     records::insert(core::dataFile<records::GarnishmentRow>(), g);
-    const QString detail = home.filePath("Som0.dbf");
+    const QString detail = core::folders().temp + QStringLiteral("/Som0.dbf");
     data::CreateSummonsDetailTable(detail);
     records::append(detail, QVector<records::SummonsLineRow>{
                                 {0, 1, "Impozit pe cladiri", 44561, 200, 0, 10, ""},
