@@ -34,18 +34,14 @@ void exec(const QString &sql)
 void useTown()
 {
     static const bool done = [] {
-        const QString home = bench::scratchFolder("cash-home");
-        qputenv("BIRLOVA_HOME", QDir(home).filePath("Birlova").toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(home).filePath("config").toUtf8());
-        core::initFolders();
+        bench::useScratchProgram("cash-home");
         bench::copyFolder(bench::sharedTown(), core::folders().data);
         bench::makeCashRows(core::folders().data, 2);
         db::Engine::global().closeAll();
         QFile::remove(QDir(core::folders().data).filePath("CODCL.dbf"));
         core::ClassificationCodes::EnsureTable();
-        for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
+        bench::completeDataFolder();
         core::EditableTemplates::ExtractMissingTemplates(core::folders().data);
-        core::AdminSettings::instance().resetToDefaults();
         const QString codcl = db::quote(core::dataFile("CODCL.dbf")), chit = db::quote(core::dataFile("Chitante.dbf"));
         const QStringList groups = core::TaxKindNames.mid(0, 4);
         for (int i = 0; i < 4; ++i) {

@@ -33,15 +33,11 @@ constexpr double TownTaxpayers = 20000;
 void useTown()
 {
     static const bool done = [] {
-        const QString home = bench::scratchFolder("collectionlists-home");
-        qputenv("BIRLOVA_HOME", QDir(home).filePath("Birlova").toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(home).filePath("config").toUtf8());
-        core::initFolders();
+        bench::useScratchProgram("collectionlists-home");
         bench::TownSize size;
         size.enforcementLines = true;
         bench::makeTown(core::folders().data, size);
-        for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
-        core::AdminSettings::instance().resetToDefaults();
+        bench::completeDataFolder();
         return true;
     }();
     (void)done;

@@ -30,17 +30,13 @@ namespace {
 void useTown()
 {
     static const bool done = [] {
-        const QString home = bench::scratchFolder("collections-home");
-        qputenv("BIRLOVA_HOME", QDir(home).filePath("Birlova").toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(home).filePath("config").toUtf8());
-        core::initFolders();
+        bench::useScratchProgram("collections-home");
         bench::TownSize size;
         size.inYearDebitsPerTaxpayer = 1;
         size.accounts = true;
         bench::makeTown(core::folders().data, size);
         db::Engine::global().closeAll();
-        for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
-        core::AdminSettings::instance().resetToDefaults();
+        bench::completeDataFolder();
         core::Session::CurrentUser().Name = QStringLiteral("CASIER1");
         core::Settings::WriteSetting(QStringLiteral("CASIER1"), QStringLiteral("SERIA"), QStringLiteral("BRL"));
         core::Settings::WriteSetting(QStringLiteral("CASIER1"), QStringLiteral("CHIT"), QStringLiteral("500000"));

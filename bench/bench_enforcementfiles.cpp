@@ -119,13 +119,9 @@ void addDocuments()
 void useTown()
 {
     static const bool done = [] {
-        const QString home = bench::scratchFolder("enforcementfiles-home");
-        qputenv("BIRLOVA_HOME", QDir(home).filePath("Birlova").toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(home).filePath("config").toUtf8());
-        core::initFolders();
+        bench::useScratchProgram("enforcementfiles-home");
         bench::makeTown(core::folders().data);
-        for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
-        core::AdminSettings::instance().resetToDefaults();
+        bench::completeDataFolder();
         core::EditableTemplates::ExtractMissingTemplates(core::folders().data);
         addDocuments();
         return true;

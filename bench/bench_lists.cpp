@@ -33,18 +33,14 @@ namespace rep = enforcement::reports;
 void useTown()
 {
     static const bool done = [] {
-        const QString home = bench::scratchFolder("lists-home");
-        qputenv("BIRLOVA_HOME", QDir(home).filePath("Birlova").toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(home).filePath("config").toUtf8());
-        core::initFolders();
+        bench::useScratchProgram("lists-home");
         bench::TownSize size;
         size.accounts = true;
         size.listData = true;
         bench::makeTown(core::folders().data, size);
         db::Engine::global().closeAll();
-        for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
+        bench::completeDataFolder();
         core::EditableTemplates::ExtractMissingTemplates(core::folders().data);
-        core::AdminSettings::instance().resetToDefaults();
         core::setUserName(QStringLiteral("CASIER1"));
         platform::Clock::setToday(QDate(2022, 2, 1));
         return true;

@@ -37,9 +37,8 @@ void useTown(const char *name, const bench::TownSize &size)
     QDir().mkpath(core::folders().program + QStringLiteral("/Temp"));
     bench::makeTown(core::folders().data, size);
     db::Engine::global().closeAll();
-    for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
+    bench::completeDataFolder();
     core::EditableTemplates::ExtractMissingTemplates(core::folders().data);
-    core::AdminSettings::instance().resetToDefaults();
     core::setUserName(QStringLiteral("CASIER1"));
     platform::Clock::setToday(QDate(2022, 6, 15));
 }

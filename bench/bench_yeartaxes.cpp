@@ -21,13 +21,9 @@ namespace {
 void useTown()
 {
     static const bool done = [] {
-        const QString home = bench::scratchFolder("yeartaxes-home");
-        qputenv("BIRLOVA_HOME", QDir(home).filePath("Birlova").toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(home).filePath("config").toUtf8());
-        core::initFolders();
+        bench::useScratchProgram("yeartaxes-home");
         bench::copyFolder(bench::sharedTown(), core::folders().data);
-        for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
-        core::AdminSettings::instance().resetToDefaults();
+        bench::completeDataFolder();
         return true;
     }();
     (void)done;

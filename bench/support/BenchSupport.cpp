@@ -1,5 +1,9 @@
 // Shared helpers of the benchmarks.
 #include "support/BenchSupport.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "data/TableLayouts.h"
+#include "data/TableMaintenance.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,4 +48,19 @@ int runWithApplication(int argc, char **argv, const char *what, const std::funct
     benchmark::Shutdown();
     return 0;
 }
+
+void useScratchProgram(const char *name)
+{
+    const QString home = scratchFolder(name);
+    qputenv("BIRLOVA_HOME", QDir(home).filePath("Birlova").toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(home).filePath("config").toUtf8());
+    core::initFolders();
+}
+
+void completeDataFolder()
+{
+    for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
+    core::AdminSettings::instance().resetToDefaults();
+}
+
 }

@@ -8,6 +8,12 @@
 namespace bench {
 // A fresh folder under the system's temp folder, removed at exit.
 QString scratchFolder(const char *name);
+// Points the program folder and the configuration folder at a fresh scratch
+// folder named `name` and sets the program's folders up there.
+void useScratchProgram(const char *name);
+// Adds every missing table of the data folder and resets the administration
+// settings to their defaults: what a town needs before the program reads it.
+void completeDataFolder();
 // Peak resident memory of this process in KiB (VmHWM).
 std::size_t peakMemoryKiB();
 // The main of a benchmark that needs an application object (offscreen unless

@@ -1,6 +1,7 @@
 // The cancelled documents window.
 #include "collections/TFChitAnul.h"
 #include "collections/CancelledSummary.h"
+#include "collections/ListGrid.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
@@ -16,28 +17,6 @@
 namespace collections {
 
 namespace {
-struct Col { const char *field, *title; int width, band; };
-
-widgets::TExtDBGrid *grid(QWidget *parent, const char *name, QStandardItemModel *model, const QStringList &bands,
-                          std::initializer_list<Col> cols)
-{
-    auto *g = new widgets::TExtDBGrid(parent);
-    g->setObjectName(QLatin1String(name));
-    widgets::ApplyGridPreset(*g, bands.isEmpty() ? widgets::GridPreset::ReadOnlyList
-                                                 : widgets::GridPreset::ReadOnlyBandedList);
-    g->setGridOptions((g->GridOptions() | widgets::TDBGridBase::dgRowSelect)
-                      & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    g->setReadOnly(true);
-    if (!bands.isEmpty()) g->setBands(bands);
-    model->setColumnCount(int(cols.size()));
-    int i = 0;
-    for (const Col &c : cols) model->setHeaderData(i++, Qt::Horizontal, QLatin1String(c.field));
-    g->setModel(model);
-    for (const Col &c : cols)
-        static_cast<widgets::TExtDBColumn *>(g->AddColumn(QLatin1String(c.field), QLatin1String(c.title), c.width))
-            ->BandIndex = c.band;
-    return g;
-}
 QStandardItem *item(const QString &t) { return new QStandardItem(t); }
 QStandardItem *item(qint64 v) { return new QStandardItem(QString::number(v)); }
 } // namespace
@@ -50,14 +29,14 @@ TFChitAnul::TFChitAnul(QWidget *parent) : DialogBase(parent)
     auto *main = new QVBoxLayout(this);
     main->addWidget(new QLabel(QStringLiteral("  Chitante anulate"), this));
     m_docModel = new QStandardItemModel(this);
-    Docs = grid(this, "Docs", m_docModel, {},
+    Docs = makeListGrid(this, "Docs", m_docModel, {},
                 {{"DOCJUS", "Document justificativ", 220, -1}, {"SATUL", "Localitatea", 120, -1},
                  {"ROL", "ROL", 60, -1}, {"SUMA", "Suma", 70, -1}, {"NUMEP", "Titular", 220, -1},
                  {"INCANUME", "Casier", 140, -1}});
     main->addWidget(Docs, 3);
     main->addWidget(new QLabel(QStringLiteral("  Continut chitanta"), this));
     m_lineModel = new QStandardItemModel(this);
-    Lines = grid(this, "Lines", m_lineModel, {QStringLiteral("RESTANTE"), QStringLiteral("CURENTE")},
+    Lines = makeListGrid(this, "Lines", m_lineModel, {QStringLiteral("RESTANTE"), QStringLiteral("CURENTE")},
                  {{"GRUPA", "Grupa", 260, -1}, {"RESTANTA", "Ramasita", 70, 0}, {"PENR", "Majorari", 70, 0},
                   {"DEPOZIT", "Plus", 70, 0}, {"CURENT", "Curent", 70, 1}, {"PENA", "Majorari", 70, 1},
                   {"REDUCERE", "Reducere", 70, 1}, {"TOTAL", "Suma", 80, -1}});

@@ -1,5 +1,6 @@
 // The receipt history window.
 #include "collections/TFIstoricChit.h"
+#include "collections/ListGrid.h"
 #include "collections/ReceiptPrint.h"
 #include "collections/TFModiChit.h"
 #include "core/AppState.h"
@@ -23,30 +24,6 @@ namespace collections {
 namespace {
 
 const QString Any = QStringLiteral("* indiferent *");
-
-struct Col { const char *field, *title; int width, band; };
-
-widgets::TExtDBGrid *grid(QWidget *parent, const char *name, QStandardItemModel *model, const QStringList &bands,
-                          std::initializer_list<Col> cols)
-{
-    auto *g = new widgets::TExtDBGrid(parent);
-    g->setObjectName(QLatin1String(name));
-    widgets::ApplyGridPreset(*g, bands.isEmpty() ? widgets::GridPreset::ReadOnlyList
-                                                 : widgets::GridPreset::ReadOnlyBandedList);
-    g->setGridOptions((g->GridOptions() | widgets::TDBGridBase::dgRowSelect)
-                      & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    g->setReadOnly(true);
-    if (!bands.isEmpty()) g->setBands(bands);
-    model->setColumnCount(int(cols.size()));
-    int i = 0;
-    for (const Col &c : cols) model->setHeaderData(i++, Qt::Horizontal, QLatin1String(c.field));
-    g->setModel(model);
-    for (const Col &c : cols) {
-        auto *col = static_cast<widgets::TExtDBColumn *>(g->AddColumn(QLatin1String(c.field), QLatin1String(c.title), c.width));
-        col->BandIndex = c.band;
-    }
-    return g;
-}
 
 QStandardItem *cell(const QString &text, bool right = false)
 {
@@ -84,14 +61,14 @@ TFIstoricChit::TFIstoricChit(QWidget *parent) : DialogBase(parent)
 
     m_docModel = new QStandardItemModel(this);
     main->addWidget(new QLabel(QStringLiteral("  Chitante taiate"), this));
-    Cx = grid(this, "Cx", m_docModel, {QStringLiteral("Document justificativ")},
+    Cx = makeListGrid(this, "Cx", m_docModel, {QStringLiteral("Document justificativ")},
               {{"TIP", "TIP", 110, 0}, {"SERIA", "Seria", 80, 0}, {"NR", "Nr.", 70, 0}, {"DATAI", "Din data", 80, 0},
                {"SUMA", "Suma", 80, -1}, {"PLATNUME", "Platitor", 240, -1}, {"INCANUME", "Casier", 160, -1}});
     main->addWidget(Cx, 3);
 
     m_lineModel = new QStandardItemModel(this);
     main->addWidget(new QLabel(QStringLiteral("  Continut chitanta"), this));
-    Dx = grid(this, "Dx", m_lineModel, {QStringLiteral("RESTANTE"), QStringLiteral("CURENTE")},
+    Dx = makeListGrid(this, "Dx", m_lineModel, {QStringLiteral("RESTANTE"), QStringLiteral("CURENTE")},
               {{"GRUPA", "Grupa", 280, -1}, {"RESTANTA", "Rest.", 70, 0}, {"MAJOREST", "Penal. rest.", 70, 0},
                {"DEPOZIT", "Avans", 70, 0}, {"CURENT", "Curent", 70, 1}, {"MAJOR", "Penalit.", 70, 1},
                {"REDUCERE", "Reducere", 70, 1}, {"TOTAL", "Suma", 80, -1}});
