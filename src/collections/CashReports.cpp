@@ -71,9 +71,7 @@ QString reportCollector(int rank, const QString &userName, const QString &chosen
 
 void registerCashTemplates()
 {
-    for (const char *id : {"BORDRCINC", "CCI", "MODCONTOT", "CHITRAM", "NOTASERV"})
-        platform::Resources::add(QLatin1String(id), QStringLiteral("XLS"),
-                                 QStringLiteral(":/templates/") + QLatin1String(id) + QStringLiteral(".xls"));
+    platform::Resources::addWorkbookTemplates(QStringLiteral("XLS"), {"BORDRCINC", "CCI", "MODCONTOT", "CHITRAM", "NOTASERV"});
 }
 
 QString PrintRegisterDay(const RegisterDay &day, const QDate &date, const QString &collector)

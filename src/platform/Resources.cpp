@@ -28,6 +28,12 @@ void Resources::add(const QString &type, const QString &name, const QString &pat
     registered().insert(keyOf(type, name), path);
 }
 
+void Resources::addWorkbookTemplates(const QString &name, std::initializer_list<const char *> types)
+{
+    for (const char *type : types)
+        add(QLatin1String(type), name, QStringLiteral(":/templates/") + QLatin1String(type) + QStringLiteral(".xls"));
+}
+
 static QString &root()
 {
     static QString r = QStringLiteral(":");

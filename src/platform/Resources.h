@@ -5,6 +5,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <initializer_list>
 #include <optional>
 
 namespace platform {
@@ -13,6 +14,8 @@ class Resources {
 public:
     // Registers the Qt resource path (":/templates/Titlu.rtf") of (type, name).
     static void add(const QString &type, const QString &name, const QString &path);
+    // Registers each (type, name) of the workbook templates ":/templates/<type>.xls".
+    static void addWorkbookTemplates(const QString &name, std::initializer_list<const char *> types);
     // The Qt resource path of (type, name), empty when none exists.
     static QString path(const QString &type, const QString &name);
     static bool exists(const QString &type, const QString &name);

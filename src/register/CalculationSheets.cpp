@@ -56,10 +56,7 @@ QString finish(TExpXLSOLE &x)
 
 void CalculationSheets::registerResources()
 {
-    for (const char *id : {"CALCULTI", "CALCULTE", "FISACALCAUTO"})
-        if (!platform::Resources::exists(QLatin1String(id), QStringLiteral("MODEL")))
-            platform::Resources::add(QLatin1String(id), QStringLiteral("MODEL"),
-                                     QStringLiteral(":/templates/") + QLatin1String(id) + QStringLiteral(".xls"));
+    platform::Resources::addWorkbookTemplates(QStringLiteral("MODEL"), {"CALCULTI", "CALCULTE", "FISACALCAUTO"});
 }
 
 QString CalculationSheets::LandInside(TGospodarii &g)

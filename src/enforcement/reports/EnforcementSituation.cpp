@@ -16,8 +16,7 @@ namespace {
 void registerTemplate()
 {
     static const bool done = [] {
-        platform::Resources::add(QStringLiteral("SITEXEC"), QStringLiteral("MODEL"),
-                                 QStringLiteral(":/templates/SITEXEC.xls"));
+        platform::Resources::addWorkbookTemplates(QStringLiteral("MODEL"), {"SITEXEC"});
         return true;
     }();
     (void)done;

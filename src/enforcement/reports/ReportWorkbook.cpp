@@ -17,16 +17,7 @@ void RegisterReportTemplates()
     static bool done = false;
     if (done) return;
     done = true;
-    const char *ids[][2] = {{"MATRICTOT", "MATRICTOT.xls"}, {"RMTEREN", "RMTEREN.xls"},
-                            {"RMCLADIRI", "RMCLADIRI.xls"}, {"RMAUTO", "RMAUTO.xls"},
-                            {"PAZAPSI", "PAZAPSI.xls"},     {"AMENZI1", "AMENZI1.xls"},
-                            {"GRAD", "GRAD.xls"},           {"LISTADEINC", "LISTADEINC.xls"},
-                            {"MODELRAM", "MODELRAM.xls"},     {"CENRES", "CENRES.xls"},
-                            {"PARTIZI", "PARTIZI.xls"},     {"DEINCASAT", "DEINCASAT.xls"},
-                            {"SANALITICA", "SANALITICA.xls"}, {"BDBS", "BDBS.xls"}};
-    for (const auto &id : ids)
-        platform::Resources::add(QLatin1String(id[0]), QStringLiteral("MODEL"),
-                                 QStringLiteral(":/templates/") + QLatin1String(id[1]));
+    platform::Resources::addWorkbookTemplates(QStringLiteral("MODEL"), {"MATRICTOT", "RMTEREN", "RMCLADIRI", "RMAUTO", "PAZAPSI", "AMENZI1", "GRAD", "LISTADEINC", "MODELRAM", "CENRES", "PARTIZI", "DEINCASAT", "SANALITICA", "BDBS"});
 }
 
 TExportXLSModel &OpenTemplateFile(const QString &path)

@@ -47,9 +47,8 @@ void RegisterListTemplates()
     static bool done = false;
     if (done) return;
     done = true;
-    for (const char *id : {"ListaAuto", "Scutiri", "Peste12", "ListaPers", "NrPers", "TE", "NeCladiri"})
-        platform::Resources::add(QLatin1String(id), QStringLiteral("MODEL"),
-                                 QStringLiteral(":/templates/") + QLatin1String(id) + QStringLiteral(".xls"));
+    platform::Resources::addWorkbookTemplates(QStringLiteral("MODEL"),
+                                              {"ListaAuto", "Scutiri", "Peste12", "ListaPers", "NrPers", "TE", "NeCladiri"});
 }
 
 bool ReportVehicleList(TFInstiintari &w)
