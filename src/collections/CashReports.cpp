@@ -71,7 +71,8 @@ QString reportCollector(int rank, const QString &userName, const QString &chosen
 
 void registerCashTemplates()
 {
-    platform::Resources::addWorkbookTemplates(QStringLiteral("XLS"), {"BORDRCINC", "CCI", "MODCONTOT", "CHITRAM", "NOTASERV"});
+    platform::Resources::addWorkbookTemplates(QStringLiteral("XLS"),
+                                              {"BORDRCINC", "CCI", "MODCONTOT", "CHITRAM", "NOTASERV"});
 }
 
 QString PrintRegisterDay(const RegisterDay &day, const QDate &date, const QString &collector)

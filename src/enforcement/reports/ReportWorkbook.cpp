@@ -17,7 +17,10 @@ void RegisterReportTemplates()
     static bool done = false;
     if (done) return;
     done = true;
-    platform::Resources::addWorkbookTemplates(QStringLiteral("MODEL"), {"MATRICTOT", "RMTEREN", "RMCLADIRI", "RMAUTO", "PAZAPSI", "AMENZI1", "GRAD", "LISTADEINC", "MODELRAM", "CENRES", "PARTIZI", "DEINCASAT", "SANALITICA", "BDBS"});
+    platform::Resources::addWorkbookTemplates(QStringLiteral("MODEL"),
+                                              {"MATRICTOT", "RMTEREN", "RMCLADIRI", "RMAUTO", "PAZAPSI", "AMENZI1",
+                                               "GRAD", "LISTADEINC", "MODELRAM", "CENRES", "PARTIZI", "DEINCASAT",
+                                               "SANALITICA", "BDBS"});
 }
 
 TExportXLSModel &OpenTemplateFile(const QString &path)
