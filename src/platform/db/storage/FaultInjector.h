@@ -1,0 +1,47 @@
+// A hook on the storage's file calls for tests: counts them, records them
+// in order, and at the k-th one (of the kinds chosen) kills the process
+// without any cleanup or makes the call fail with an errno value. In force
+// while it lives.
+#pragma once
+#include "platform/db/storage/FileCalls.h"
+#include <QSet>
+#include <QStringList>
+
+namespace db {
+
+class FaultInjector : public filecalls::Hook {
+public:
+    enum class Action { None, Kill, Fail };
+    // Exit status of a process killed by the injector.
+    static constexpr int kKilledExit = 86;
+
+    explicit FaultInjector(Action action = Action::None, int k = 0, int error = 0);
+    ~FaultInjector() override;
+    FaultInjector(const FaultInjector &) = delete;
+    FaultInjector &operator=(const FaultInjector &) = delete;
+
+    // Only these kinds of call are counted and hit (all when never called).
+    void onlyCalls(const QSet<filecalls::Call> &calls) { m_only = calls; }
+    // A failure repeats at every counted call from the k-th on.
+    void setLasting(bool lasting) { m_lasting = lasting; }
+    // Keeps "call file-name" lines of every counted call.
+    void setRecording(bool on) { m_recording = on; }
+
+    int calls() const { return m_count; }
+    const QStringList &log() const { return m_log; }
+
+    int before(filecalls::Call call, const QString &file) override;
+
+private:
+    Action m_action;
+    int m_k;
+    int m_error;
+    int m_count = 0;
+    bool m_lasting = false;
+    bool m_recording = false;
+    QSet<filecalls::Call> m_only;
+    QStringList m_log;
+    filecalls::Hook *m_previous = nullptr;
+};
+
+} // namespace db

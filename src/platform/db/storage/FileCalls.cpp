@@ -1,0 +1,114 @@
+// File calls behind the optional hook.
+#include "platform/db/storage/FileCalls.h"
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace db::filecalls {
+namespace {
+
+// Asks the hook; false (errno set) when it makes the call fail.
+inline bool allowed(Call call, const QString &file)
+{
+    if (Q_LIKELY(g_hook == nullptr)) return true;
+    const int error = g_hook->before(call, file);
+    if (error == 0) return true;
+    errno = error;
+    return false;
+}
+
+// BIRLOVA_DB_NOSYNC set: syncs are skipped (still seen by the hook), as
+// SQLite's "synchronous = OFF"; for tests and benchmarks on scratch files.
+bool syncs()
+{
+    static const bool on = qEnvironmentVariableIsEmpty("BIRLOVA_DB_NOSYNC");
+    return on;
+}
+
+} // namespace
+
+const char *callName(Call call)
+{
+    switch (call) {
+    case Call::Open: return "open";
+    case Call::Read: return "read";
+    case Call::Write: return "write";
+    case Call::Sync: return "sync";
+    case Call::Truncate: return "truncate";
+    case Call::Unlink: return "unlink";
+    case Call::Rename: return "rename";
+    }
+    return "?";
+}
+
+int open(const QString &path, int flags, int mode)
+{
+    if (!allowed(Call::Open, path)) return -1;
+    return ::open(QFile::encodeName(path).constData(), flags, mode);
+}
+
+ssize_t pread(int fd, void *buf, size_t size, off_t offset, const QString &file)
+{
+    if (!allowed(Call::Read, file)) return -1;
+    return ::pread(fd, buf, size, offset);
+}
+
+ssize_t pwrite(int fd, const void *buf, size_t size, off_t offset, const QString &file)
+{
+    if (!allowed(Call::Write, file)) return -1;
+    return ::pwrite(fd, buf, size, offset);
+}
+
+ssize_t write(int fd, const void *buf, size_t size, const QString &file)
+{
+    if (!allowed(Call::Write, file)) return -1;
+    return ::write(fd, buf, size);
+}
+
+int fdatasync(int fd, const QString &file)
+{
+    if (!allowed(Call::Sync, file)) return -1;
+    return syncs() ? ::fdatasync(fd) : 0;
+}
+
+int ftruncate(int fd, off_t size, const QString &file)
+{
+    if (!allowed(Call::Truncate, file)) return -1;
+    return ::ftruncate(fd, size);
+}
+
+int unlink(const QString &path)
+{
+    if (!allowed(Call::Unlink, path)) return -1;
+    return ::unlink(QFile::encodeName(path).constData());
+}
+
+int rename(const QString &from, const QString &to)
+{
+    if (!allowed(Call::Rename, to)) return -1;
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+}
+
+int syncFolderOf(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!allowed(Call::Sync, folder)) return -1;
+    if (!syncs()) return 0;
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    // Some file systems (shares among them) cannot sync a folder: their
+    // entries are as durable as they get.
+    int rc = ::fsync(fd);
+    if (rc != 0 && (errno == EINVAL || errno == EROFS || errno == EBADF)) rc = 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return rc;
+}
+
+QString reason(int error) { return QString::fromLocal8Bit(strerror(error)); }
+
+} // namespace db::filecalls

@@ -1,0 +1,45 @@
+// The file calls of the storage (tables, journals, commit records) go
+// through these functions, so that a test can watch them in order or make
+// the k-th one fail or kill the process. Without a hook each is the plain
+// system call behind one test of a null pointer. With BIRLOVA_DB_NOSYNC
+// in the environment the syncs are skipped (the tests' scratch files).
+#pragma once
+#include <QHashFunctions>
+#include <QString>
+#include <sys/types.h>
+
+namespace db::filecalls {
+
+enum class Call { Open, Read, Write, Sync, Truncate, Unlink, Rename };
+inline size_t qHash(Call call, size_t seed = 0) { return ::qHash(int(call), seed); }
+const char *callName(Call call);
+
+class Hook {
+public:
+    virtual ~Hook() = default;
+    // Called before each file call; 0 lets it run, an errno value makes it
+    // fail with that error without being made.
+    virtual int before(Call call, const QString &file) = 0;
+};
+
+// The hook in force, or null; not owned.
+inline Hook *g_hook = nullptr;
+inline void setHook(Hook *hook) { g_hook = hook; }
+
+// Each returns what the system call returns, with errno set on failure.
+int open(const QString &path, int flags, int mode = 0644);
+ssize_t pread(int fd, void *buf, size_t size, off_t offset, const QString &file);
+ssize_t pwrite(int fd, const void *buf, size_t size, off_t offset, const QString &file);
+ssize_t write(int fd, const void *buf, size_t size, const QString &file);
+int fdatasync(int fd, const QString &file);
+int ftruncate(int fd, off_t size, const QString &file);
+int unlink(const QString &path);
+int rename(const QString &from, const QString &to);
+// Makes the entries of the folder holding `path` durable (a file created,
+// renamed or removed in it).
+int syncFolderOf(const QString &path);
+
+// The system's text for an errno value, for messages.
+QString reason(int error);
+
+} // namespace db::filecalls
