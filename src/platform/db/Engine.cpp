@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,6 +56,7 @@ std::shared_ptr<DbfTable> Engine::table(const QString &path)
         if ((*it)->inWrite()) return *it;
         m_tables.erase(it);   // replaced on disk by another process
     }
+    IndexCache::removeStaleTemps(QFileInfo(k).absolutePath());
     std::shared_ptr<DbfTable> t(DbfTable::open(k, OpenMode::Shared).release());
     m_tables.insert(k, t);
     return t;
@@ -120,6 +122,7 @@ void Engine::closeAll()
 {
     if (m_inTransaction) rollback();
     m_tables.clear();
+    m_stopped.clear();   // the tables are repaired as they are opened again
 }
 
 int Engine::appendRows(const QString &path, const QStringList &columns, const QVector<QVector<Value>> &rows)
@@ -141,8 +144,9 @@ Engine::StatementScope::~StatementScope()
 {
     for (auto &t : m_read) t->endRead();
     if (m_done) return;
-    for (auto &t : m_written) {
-        try { t->rollbackWrite(); } catch (...) {}
+    try {
+        m_engine.rollbackTables(m_written);
+    } catch (...) {
     }
     // A failed statement inside a transaction ends the whole transaction.
     if (m_engine.m_inTransaction) {
@@ -163,6 +167,7 @@ std::shared_ptr<DbfTable> Engine::StatementScope::read(const QString &path)
 
 std::shared_ptr<DbfTable> Engine::StatementScope::write(const QString &path)
 {
+    if (!m_engine.m_stopped.isEmpty()) throw DbError(m_engine.m_stopped);
     auto t = m_engine.table(path);
     if (std::find(m_written.begin(), m_written.end(), t) == m_written.end()) {
         t->beginWrite();
@@ -174,9 +179,13 @@ std::shared_ptr<DbfTable> Engine::StatementScope::write(const QString &path)
 void Engine::StatementScope::commit()
 {
     if (m_done) return;
+    if (!m_engine.m_inTransaction) {
+        m_done = true;
+        m_engine.commitTables(m_written);
+        return;
+    }
     for (auto &t : m_written) {
-        if (m_engine.m_inTransaction
-            && std::find(m_engine.m_txWritten.begin(), m_engine.m_txWritten.end(), t) == m_engine.m_txWritten.end()) {
+        if (std::find(m_engine.m_txWritten.begin(), m_engine.m_txWritten.end(), t) == m_engine.m_txWritten.end()) {
             t->beginWrite();   // the transaction keeps the journal open
             m_engine.m_txWritten.push_back(t);
         }
@@ -201,7 +210,7 @@ void Engine::commit()
     auto tables = std::move(m_txWritten);
     m_txWritten.clear();
     m_inTransaction = false;
-    for (auto &t : tables) t->commitWrite();
+    commitTables(tables);
 }
 
 void Engine::rollback()
@@ -210,7 +219,90 @@ void Engine::rollback()
     auto tables = std::move(m_txWritten);
     m_txWritten.clear();
     m_inTransaction = false;
-    for (auto &t : tables) t->rollbackWrite();
+    rollbackTables(tables);
+}
+
+// ---- commit and rollback of the batches of several tables ------------------
+
+void Engine::stopWrites(const QString &why)
+{
+    if (m_stopped.isEmpty())
+        m_stopped = QStringLiteral("the tables are no longer written after an error (%1); "
+                                   "they are repaired when opened again").arg(why);
+}
+
+// Each table is rolled back even when another fails; the first failure is
+// raised once all are done, and stops the engine's writes.
+void Engine::rollbackTables(const std::vector<std::shared_ptr<DbfTable>> &tables)
+{
+    std::optional<DbError> first;
+    for (const auto &t : tables) {
+        try {
+            t->rollbackWrite();
+        } catch (const DbError &e) {
+            if (!first) first = e;
+        }
+    }
+    if (first) {
+        stopWrites(first->message());
+        throw *first;
+    }
+}
+
+// One table commits alone (its journal's removal). Several commit through a
+// commit record naming their journals: written and synced, then named in
+// each journal with the tables synced, the transaction commits when the
+// record is removed; the journals left then are only cleared away.
+void Engine::commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables)
+{
+    std::vector<DbfTable *> changed;
+    for (const auto &t : tables)
+        if (t->hasJournalFile()) changed.push_back(t.get());
+    if (changed.size() <= 1) {
+        std::optional<DbError> first;
+        for (const auto &t : tables) {
+            try {
+                t->commitWrite();
+            } catch (const DbError &e) {
+                if (!first) first = e;
+            }
+        }
+        if (first) {
+            stopWrites(first->message());
+            throw *first;
+        }
+        return;
+    }
+    Journal::Record record;
+    try {
+        if (!changed.front()->clearStaleRecord())
+            throw DbError(QStringLiteral("table %1 is in use (an unfinished transaction of another user is being undone)")
+                              .arg(changed.front()->name()));
+        QStringList journals;
+        for (DbfTable *t : changed) journals << t->journalPath();
+        record = Journal::writeRecord(Journal::recordPathFor(changed.front()->path()), journals);
+        for (DbfTable *t : changed) t->prepareCommit(record.path, record.nonce);
+        Journal::removeRecord(record);
+    } catch (const DbError &) {
+        try {
+            rollbackTables(tables);
+            if (!record.path.isEmpty()) Journal::removeRecord(record);
+        } catch (const DbError &) {
+            // The record stays with the journals that still name it.
+        }
+        throw;
+    }
+    std::optional<DbError> first;
+    for (const auto &t : tables) {
+        try {
+            t->finishCommit();
+        } catch (const DbError &e) {
+            if (!first) first = e;
+        }
+    }
+    // Committed: a journal that could not be removed is cleared at the next
+    // open; until then nothing more is written.
+    if (first) stopWrites(first->message());
 }
 
 Engine::Transaction::Transaction(Engine &engine) : m_engine(engine)
@@ -265,7 +357,7 @@ void Engine::copyTable(const QString &from, const QString &to)
             throw DbError(QStringLiteral("cannot copy %1 to %2").arg(QFileInfo(a).fileName(), b));
     };
     copy(from, to);
-    if (!Journal::exists(from)) return;
+    if (!Journal::exists(from) || Journal::isCommitted(from)) return;
     const QString journal = Journal::pathFor(to);
     copy(Journal::pathFor(from), journal);
     QFile target(to);

@@ -83,10 +83,16 @@ public:
     // Engine transaction over several statements and tables. A statement
     // that fails inside it rolls the whole transaction back (commit() then
     // raises DbError; rollback() is harmless).
+    // A transaction over several tables commits through a commit record
+    // (see Journal). A commit or rollback that cannot finish (a journal not
+    // removed, a table not restored) stops the engine's writes with that
+    // error until closeAll(); the tables are repaired when opened again.
     void begin();
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
+    // Empty, or why the engine no longer writes.
+    QString stoppedReason() const { return m_stopped; }
 
     // A transaction for one block of code: begun when made, rolled back
     // when destroyed without commit() (an exception on the way out). Made
@@ -127,12 +133,16 @@ public:
 private:
     friend class StatementScope;
     QString key(const QString &path) const;
+    void commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables);
+    void rollbackTables(const std::vector<std::shared_ptr<DbfTable>> &tables);
+    void stopWrites(const QString &why);
 
     QString m_privateFolder;
     QHash<QString, std::shared_ptr<DbfTable>> m_tables;
     bool m_inTransaction = false;
     bool m_failed = false;
     std::vector<std::shared_ptr<DbfTable>> m_txWritten;
+    QString m_stopped;
 };
 
 } // namespace db

@@ -2,6 +2,7 @@
 // 0x0D, records (a deletion byte and the fields), 0x1A.
 #include "platform/db/storage/DbfTable.h"
 #include "platform/db/storage/FieldCodec.h"
+#include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/FileLock.h"
 #include "platform/db/storage/Journal.h"
 #include <QDate>
@@ -11,12 +12,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <exception>
 #include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
+namespace fc = filecalls;
 namespace {
 
 constexpr int kGenerationOffset = 20;   // reserved header bytes 20..23
@@ -42,14 +45,14 @@ bool descriptorsGoOn(const char *h, qint64 pos, qint64 fileSize)
     return false;
 }
 
-void pwriteAll(int fd, const char *data, qint64 size, qint64 offset, const QString &table)
+void pwriteAll(int fd, const char *data, qint64 size, qint64 offset, const QString &path)
 {
     qint64 done = 0;
     while (done < size) {
-        ssize_t n = ::pwrite(fd, data + done, size_t(size - done), offset + done);
+        ssize_t n = fc::pwrite(fd, data + done, size_t(size - done), offset + done, path);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0)
-            throw DbError(QStringLiteral("cannot write table %1: %2").arg(table, QString::fromLocal8Bit(strerror(errno))));
+            throw DbError(QStringLiteral("cannot write table %1: %2").arg(fileName(path), fc::reason(errno)));
         done += n;
     }
 }
@@ -132,7 +135,7 @@ std::unique_ptr<DbfTable> DbfTable::create(const QString &path, const QVector<Fi
     QByteArray bytes = buildHeader(fields, 0, 0);
     bytes.append(char(0x1A));
     try {
-        pwriteAll(fd, bytes.constData(), bytes.size(), 0, table);
+        pwriteAll(fd, bytes.constData(), bytes.size(), 0, path);
     } catch (...) {
         ::close(fd);
         ::unlink(file.constData());
@@ -165,9 +168,12 @@ void DbfTable::openFile(const QString &path, OpenMode mode)
     m_path = path;
     m_mode = mode;
     const QString table = fileName(path);
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-    if (m_fd < 0 && (errno == EACCES || errno == EROFS))
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    m_fd = fc::open(path, O_RDWR | O_CLOEXEC);
+    m_readOnly = false;
+    if (m_fd < 0 && (errno == EACCES || errno == EROFS)) {
+        m_fd = fc::open(path, O_RDONLY | O_CLOEXEC);
+        m_readOnly = true;
+    }
     if (m_fd < 0) {
         if (errno == ENOENT) throw DbError(QStringLiteral("table %1 does not exist (%2)").arg(table, path));
         throw DbError(QStringLiteral("cannot open table %1: %2").arg(table, QString::fromLocal8Bit(strerror(errno))));
@@ -180,8 +186,16 @@ void DbfTable::openFile(const QString &path, OpenMode mode)
                           : QStringLiteral("table %1 is in use exclusively by another user").arg(table));
     }
     try {
-        if (Journal::exists(path) && m_lock->tryLock(FileLock::kStatementRegion, FileLock::Write)) {
-            Journal::replay(path, m_fd);
+        const bool record = QFileInfo::exists(Journal::recordPathFor(path));
+        if ((record || Journal::exists(path)) && m_lock->tryLock(FileLock::kStatementRegion, FileLock::Write)) {
+            // A writer died: finish or undo what it left.
+            try {
+                Journal::recover(path, m_fd);
+                if (record) Journal::recoverRecord(Journal::recordPathFor(path), path, m_fd);
+            } catch (...) {
+                m_lock->unlock(FileLock::kStatementRegion);
+                throw;
+            }
             m_lock->unlock(FileLock::kStatementRegion);
         }
         parseHeader();
@@ -433,21 +447,30 @@ TableStamp DbfTable::stamp() const
 void DbfTable::writeAt(qint64 offset, const QByteArray &bytes, bool journalIt)
 {
     if (journalIt && m_journal) m_journal->save(m_fd, offset, bytes.size());
-    pwriteAll(m_fd, bytes.constData(), bytes.size(), offset, name());
+    writeTable(offset, bytes.constData(), bytes.size());
     if (offset + bytes.size() > m_fileSize) {
         m_fileSize = offset + bytes.size();
         ensureMapped(m_fileSize);
     }
 }
 
-void DbfTable::bumpGeneration()
+// Every change of a batch: the first one also bumps the generation; the
+// journal is durable before the table is overwritten.
+void DbfTable::writeTable(qint64 offset, const char *data, qint64 size)
 {
-    if (m_bumped) return;
-    m_bumped = true;
-    m_journal->save(m_fd, 0, 32);
-    quint32 g = generation() + 1;
-    pwriteAll(m_fd, reinterpret_cast<const char *>(&g), 4, kGenerationOffset, name());
-    m_seenGeneration = g;
+    if (m_journal) {
+        const bool bump = !m_bumped;
+        if (bump) m_journal->save(m_fd, 0, 32);
+        m_journal->flush();
+        m_tableWritten = true;
+        if (bump) {
+            const quint32 g = generation() + 1;
+            pwriteAll(m_fd, reinterpret_cast<const char *>(&g), 4, kGenerationOffset, m_path);
+            m_bumped = true;
+            m_seenGeneration = g;
+        }
+    }
+    pwriteAll(m_fd, data, size, offset, m_path);
 }
 
 void DbfTable::writeHeaderCount(int count)
@@ -460,7 +483,7 @@ void DbfTable::writeHeaderCount(int count)
     quint32 c = quint32(count);
     memcpy(h.data() + 3, &c, 4);
     if (m_journal) m_journal->save(m_fd, 0, 32);
-    pwriteAll(m_fd, h.constData(), h.size(), 1, name());
+    writeTable(1, h.constData(), h.size());
     m_seenCount = count;
 }
 
@@ -469,9 +492,10 @@ void DbfTable::beginWrite()
     if (m_writeDepth++ > 0) return;
     try {
         if (m_fd < 0) throw DbError(QStringLiteral("table %1 is closed").arg(name()));
+        if (m_readOnly) reopenWritable();
         if (!m_lock->lock(FileLock::kStatementRegion, FileLock::Write, FileLock::defaultTimeoutMs()))
             throw DbError(QStringLiteral("table %1 is in use (locked by another user)").arg(name()));
-        if (Journal::exists(m_path)) Journal::replay(m_path, m_fd);
+        if (Journal::exists(m_path)) Journal::recover(m_path, m_fd);
         struct stat st;
         if (::fstat(m_fd, &st) != 0) throw DbError(QStringLiteral("cannot read table %1").arg(name()));
         m_fileSize = st.st_size;
@@ -482,26 +506,114 @@ void DbfTable::beginWrite()
         if (m_seenCount < 0) throw DbError(QStringLiteral("table %1 is damaged").arg(name()));
         m_journal = std::make_unique<Journal>(m_path, m_fileSize);
         m_bumped = false;
-        bumpGeneration();
+        m_tableWritten = false;
     } catch (...) {
         m_writeDepth = 0;
         m_journal.reset();
-        if (m_lock) {
-            if (m_readDepth > 0) m_lock->tryLock(FileLock::kStatementRegion, FileLock::Read);
-            else m_lock->unlock(FileLock::kStatementRegion);
-        }
+        if (m_lock) releaseWriteLock();
         throw;
     }
+}
+
+// The share was read-only when the table was opened: a handle that can
+// write replaces the read-only one.
+void DbfTable::reopenWritable()
+{
+    const int fd = fc::open(m_path, O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        throw DbError(QStringLiteral("table %1 cannot be written: %2").arg(name(), fc::reason(errno)));
+    auto lock = std::make_unique<FileLock>(fd);
+    struct stat st;
+    const bool same = ::fstat(fd, &st) == 0 && quint64(st.st_ino) == m_inode;
+    if (m_mode == OpenMode::Exclusive) m_lock->unlock(FileLock::kOpenRegion);
+    if (!same || !lock->tryLock(FileLock::kOpenRegion, m_mode == OpenMode::Exclusive ? FileLock::Write : FileLock::Read)) {
+        ::close(fd);
+        if (m_mode == OpenMode::Exclusive) m_lock->tryLock(FileLock::kOpenRegion, FileLock::Write);
+        throw DbError(same ? QStringLiteral("table %1 is in use exclusively by another user").arg(name())
+                           : QStringLiteral("table %1 was replaced on disk; open it again").arg(name()));
+    }
+    // The mapping stays: it is of the same file.
+    ::close(m_fd);
+    m_fd = fd;
+    m_lock = std::move(lock);
+    m_readOnly = false;
+    if (m_readDepth > 0) m_lock->tryLock(FileLock::kStatementRegion, FileLock::Read);
+}
+
+void DbfTable::releaseWriteLock()
+{
+    if (m_readDepth > 0) m_lock->tryLock(FileLock::kStatementRegion, FileLock::Read);
+    else m_lock->unlock(FileLock::kStatementRegion);
+}
+
+// After a batch that did not stand: what this handle knows of the file is
+// read again.
+void DbfTable::forgetBatch()
+{
+    m_indexes.clear();
+    struct stat st;
+    if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
+    m_seenCount = -1;
+    refresh();
+    m_seenGeneration = generation();
 }
 
 void DbfTable::commitWrite()
 {
     if (m_writeDepth == 0) return;
     if (--m_writeDepth > 0) return;
-    m_journal->commit();
-    m_journal.reset();
-    if (m_readDepth > 0) m_lock->tryLock(FileLock::kStatementRegion, FileLock::Read);
-    else m_lock->unlock(FileLock::kStatementRegion);
+    std::unique_ptr<Journal> journal = std::move(m_journal);
+    try {
+        // The table is on disk before its journal goes.
+        if (m_tableWritten && fc::fdatasync(m_fd, m_path) != 0)
+            throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(errno)));
+        if (journal) journal->commit();
+    } catch (const DbError &e) {
+        // Not committed: the journal puts the table back, now or at the next open.
+        QString undone = QStringLiteral("; the changes were undone");
+        try {
+            journal.reset();
+            Journal::replay(m_path, m_fd);
+        } catch (const DbError &) {
+            undone = QStringLiteral("; the table is repaired when it is next opened");
+        }
+        forgetBatch();
+        releaseWriteLock();
+        throw DbError(e.message() + undone);
+    }
+    releaseWriteLock();
+}
+
+void DbfTable::prepareCommit(const QString &recordPath, const QByteArray &nonce)
+{
+    if (m_writeDepth != 1 || !m_journal || !m_journal->hasFile()) return;
+    m_journal->markRecord(recordPath, nonce);
+    if (m_tableWritten && fc::fdatasync(m_fd, m_path) != 0)
+        throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(errno)));
+}
+
+void DbfTable::finishCommit()
+{
+    if (m_writeDepth == 0) return;
+    m_writeDepth = 0;
+    std::unique_ptr<Journal> journal = std::move(m_journal);
+    try {
+        if (journal) journal->commit();
+    } catch (...) {
+        releaseWriteLock();
+        throw;
+    }
+    releaseWriteLock();
+}
+
+bool DbfTable::hasJournalFile() const { return m_journal && m_journal->hasFile(); }
+
+QString DbfTable::journalPath() const { return Journal::pathFor(m_path); }
+
+bool DbfTable::clearStaleRecord()
+{
+    const QString record = Journal::recordPathFor(m_path);
+    return !QFileInfo::exists(record) || Journal::recoverRecord(record, m_path, m_fd);
 }
 
 void DbfTable::rollbackWrite()
@@ -509,15 +621,15 @@ void DbfTable::rollbackWrite()
     if (m_writeDepth == 0) return;
     m_writeDepth = 0;
     std::unique_ptr<Journal> journal = std::move(m_journal);
-    if (journal) journal->rollback(m_fd);
-    m_indexes.clear();
-    struct stat st;
-    if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
-    m_seenCount = -1;
-    refresh();
-    m_seenGeneration = generation();
-    if (m_readDepth > 0) m_lock->tryLock(FileLock::kStatementRegion, FileLock::Read);
-    else m_lock->unlock(FileLock::kStatementRegion);
+    std::exception_ptr failure;
+    try {
+        if (journal) journal->rollback(m_fd);
+    } catch (...) {
+        failure = std::current_exception();   // the journal stays for the next open
+    }
+    forgetBatch();
+    releaseWriteLock();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void DbfTable::beginRead()
@@ -531,7 +643,7 @@ void DbfTable::beginRead()
         // A writer died half way: put the table back before reading it.
         if (m_lock->lock(FileLock::kStatementRegion, FileLock::Write, FileLock::defaultTimeoutMs())) {
             try {
-                if (Journal::exists(m_path)) Journal::replay(m_path, m_fd);
+                if (Journal::exists(m_path)) Journal::recover(m_path, m_fd);
             } catch (...) {
                 m_readDepth = 0;
                 m_lock->unlock(FileLock::kStatementRegion);
@@ -703,8 +815,8 @@ void DbfTable::rewriteInto(const QVector<FieldDef> &newFields, const QVector<int
     int fd = ::open(tempName.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw DbError(QStringLiteral("cannot rewrite table %1").arg(table));
     try {
-        pwriteAll(fd, header.constData(), header.size(), 0, table);
-        pwriteAll(fd, body.constData(), body.size(), header.size(), table);
+        pwriteAll(fd, header.constData(), header.size(), 0, temp);
+        pwriteAll(fd, body.constData(), body.size(), header.size(), temp);
         ::fsync(fd);
     } catch (...) {
         ::close(fd);

@@ -72,9 +72,24 @@ public:
     // commitWrite()/rollbackWrite(); nested calls count. A batch left open
     // when the process dies is rolled back when the table is next opened.
     void beginWrite();
+    // Commit and rollback fail with a DbError that names the table and the
+    // system's reason; the write lock is let go either way.
     void commitWrite();
     void rollbackWrite();
     bool inWrite() const { return m_writeDepth > 0; }
+
+    // The commit of a batch that is part of a transaction over several
+    // tables: prepareCommit() names the transaction's commit record in the
+    // journal and makes the table durable; once the record is removed,
+    // finishCommit() removes the journal and lets the lock go.
+    void prepareCommit(const QString &recordPath, const QByteArray &nonce);
+    void finishCommit();
+    // True when the batch has changed the table (its journal file exists).
+    bool hasJournalFile() const;
+    QString journalPath() const;
+    // Finishes a commit record left beside this table by a dead writer
+    // (inside a batch); false when one of its journals is still in use.
+    bool clearStaleRecord();
 
     // Shared read lock held by a statement that reads this table, so that
     // it never sees half of another process's statement. Nested calls count.
@@ -132,7 +147,10 @@ private:
     void indexAdd(int rec);
     void rewriteInto(const QVector<FieldDef> &newFields, const QVector<int> &from, bool dropDeleted);
     quint32 generation() const;
-    void bumpGeneration();
+    void writeTable(qint64 offset, const char *data, qint64 size);
+    void reopenWritable();
+    void releaseWriteLock();
+    void forgetBatch();
     TableStamp stamp() const;
     IndexedColumn indexedColumn(int field) const;
     IndexCache *storedIndex(int field);
@@ -156,6 +174,8 @@ private:
     int m_writeDepth = 0;
     int m_readDepth = 0;
     bool m_bumped = false;
+    bool m_tableWritten = false;
+    bool m_readOnly = false;           // opened while the file could not be written
     mutable quint32 m_seenGeneration = 0;
     mutable int m_seenCount = 0;
     QHash<int, QHash<QByteArray, QVector<int>>> m_indexes;

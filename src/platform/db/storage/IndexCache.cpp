@@ -6,6 +6,8 @@
 #include "platform/db/storage/IndexCache.h"
 #include "platform/db/storage/FieldCodec.h"
 #include <QDate>
+#include <QDateTime>
+#include <QSet>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -368,6 +372,27 @@ void IndexCache::Writer::finish(const QHash<QByteArray, QVector<int>> &index, co
     const QByteArray temp = QFile::encodeName(m_temp);
     if (!written || ::rename(temp.constData(), QFile::encodeName(m_path).constData()) != 0)
         ::unlink(temp.constData());
+}
+
+void IndexCache::removeStaleTemps(const QString &folder)
+{
+    static std::mutex mutex;
+    static QSet<QString> swept;
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (swept.contains(folder)) return;
+        swept.insert(folder);
+    }
+    // Temp names: <table>-<column>.<pid>.<serial>.tmp<suffix>
+    QDir dir(folder);
+    const QString pattern = QStringLiteral("*.tmp") + kSuffix;
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-600);
+    for (const QFileInfo &f : dir.entryInfoList({pattern}, QDir::Files | QDir::Hidden)) {
+        const QStringList parts = f.fileName().split(QLatin1Char('.'));
+        const qint64 pid = parts.size() >= 4 ? parts[parts.size() - 3].toLongLong() : 0;
+        const bool dead = pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+        if (dead || f.lastModified().toUTC() < old) dir.remove(f.fileName());
+    }
 }
 
 } // namespace db

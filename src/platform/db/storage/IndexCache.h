@@ -45,6 +45,10 @@ public:
     static bool isCacheFileName(const QString &fileName);
     // Deletes every stored index of the table.
     static void removeAll(const QString &tablePath);
+    // Removes the unfinished index files of writers killed in the folder
+    // (their process gone, or older than a few minutes); once per folder
+    // and process.
+    static void removeStaleTemps(const QString &folder);
 
     // The stored index of the column when its file is whole and was made
     // from the table in exactly the given state; nullptr otherwise.

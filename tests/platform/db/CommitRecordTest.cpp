@@ -1,0 +1,391 @@
+// A transaction over several tables is all or nothing whatever the moment
+// its process dies (a child killed before each of its file calls in turn),
+// syncs in the order that keeps it so after a power cut, and every failure
+// of a file call inside it is reported and left repairable.
+#include "platform/db/Engine.h"
+#include "platform/db/storage/FaultInjector.h"
+#include "platform/db/storage/Journal.h"
+#include "support/Files.h"
+#include "support/TestSupport.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace db;
+using Call = filecalls::Call;
+
+namespace {
+
+const QVector<FieldDef> kFields = {{"IDDAT", 'N', 11, 0}, {"SUMA", 'N', 7, 0}, {"DENUM", 'C', 20, 0}};
+const int kTables = 5;
+const int kRows = 3;
+
+QString tablePath(const QString &folder, int i) { return QStringLiteral("%1/T%2.dbf").arg(folder).arg(i); }
+
+// The tables before the transaction, made once and written back each time.
+void makeTables(const QString &folder)
+{
+    static QByteArray pristine;
+    if (pristine.isEmpty()) {
+        QDir().mkpath(folder);
+        auto t = DbfTable::create(tablePath(folder, 0), kFields);
+        for (int r = 0; r < kRows; ++r)
+            t->append({Value::fromNumber(r + 1), Value::fromNumber(100), Value::fromText("rand")});
+        t.reset();
+        pristine = testsupport::readFile(tablePath(folder, 0));
+    }
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (int i = 0; i < kTables; ++i) testsupport::writeFile(tablePath(folder, i), pristine);
+}
+
+// The transaction: in every table the first row's SUMA becomes 7 and a row
+// is appended; table 2 gets a second statement.
+void transaction(const QString &folder, int tables = kTables)
+{
+    Engine engine;
+    Engine::Transaction tx(engine);
+    for (int i = 0; i < tables; ++i) {
+        Engine::StatementScope s(engine);
+        auto t = s.write(tablePath(folder, i));
+        t->update(0, 1, Value::fromNumber(7));
+        t->append({Value::fromNumber(9), Value::fromNumber(1), Value::fromText("nou")});
+        if (i == 2) t->update(1, 2, Value::fromText("schimbat"));
+        s.commit();
+    }
+    tx.commit();
+}
+
+// Runs the transaction in a child killed at its k-th file call; the exit
+// status (FaultInjector::kKilledExit when killed).
+int runKilledAt(const QString &folder, int k)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        FaultInjector kill(FaultInjector::Action::Kill, k);
+        try {
+            transaction(folder);
+        } catch (...) {
+            _exit(3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// 1: every table holds the transaction, 0: none does, -1: anything else.
+int stateOf(const QString &folder, int tables = kTables)
+{
+    int whole = 0, none = 0;
+    for (int i = 0; i < tables; ++i) {
+        auto t = DbfTable::open(tablePath(folder, i));
+        const bool changed = t->recordCount() == kRows + 1 && t->value(0, 1).number == 7
+            && t->value(kRows, 1).number == 1
+            && (i != 2 || t->value(1, 2).text == QStringLiteral("schimbat"));
+        const bool before = t->recordCount() == kRows && t->value(0, 1).number == 100
+            && t->value(1, 2).text == QStringLiteral("rand");
+        whole += changed;
+        none += before;
+    }
+    return whole == tables ? 1 : none == tables ? 0 : -1;
+}
+
+QStringList leftovers(const QString &folder)
+{
+    return QDir(folder).entryList({"*-journal"}, QDir::Files);
+}
+
+} // namespace
+
+TEST(CommitRecord, FiveTablesKilledAtEveryFileCallAreAllOrNothing)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data");
+    makeTables(folder);
+    int calls = 0;
+    {
+        FaultInjector count;
+        transaction(folder);
+        calls = count.calls();
+    }
+    ASSERT_EQ(stateOf(folder), 1);
+    ASSERT_GT(calls, 30);
+    bool sawOld = false, sawNew = false;
+    for (int k = 1; k <= calls; ++k) {
+        makeTables(folder);
+        ASSERT_EQ(runKilledAt(folder, k), FaultInjector::kKilledExit) << "call " << k;
+        // Reopened in turn from a different table each time.
+        Engine engine;
+        for (int i = 0; i < kTables; ++i) engine.table(tablePath(folder, (i + k) % kTables));
+        engine.closeAll();
+        const int state = stateOf(folder);
+        ASSERT_NE(state, -1) << "killed at file call " << k << " of " << calls;
+        EXPECT_TRUE(leftovers(folder).isEmpty()) << "call " << k << ": " << leftovers(folder).join(' ').toStdString();
+        (state == 1 ? sawNew : sawOld) = true;
+    }
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
+}
+
+// The folder as python's dbf module reads it once opened again, after a kill
+// before the journals name the commit record and one after it is removed.
+TEST(CommitRecord, RepairedFolderReadsTheSameFromOutside)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data");
+    makeTables(folder);
+    int calls = 0;
+    QStringList log;
+    {
+        FaultInjector count;
+        count.setRecording(true);
+        transaction(folder);
+        calls = count.calls();
+        log = count.log();
+    }
+    const int recordAt = int(log.indexOf(QStringLiteral("sync T0.dbf-tx-journal"))) + 1;
+    ASSERT_GT(recordAt, 0);
+    const char *script = R"(
+import dbf, sys
+out = []
+for i in range(5):
+    t = dbf.Table(sys.argv[1] + '/T%d.dbf' % i)
+    t.open()
+    out.append('%d:%d' % (len(t), int(t[0].suma)))
+    t.close()
+print(' '.join(out))
+)";
+    for (int k : {recordAt + 1, calls - 3}) {
+        makeTables(folder);
+        ASSERT_EQ(runKilledAt(folder, k), FaultInjector::kKilledExit);
+        {
+            Engine engine;   // the folder opened again
+            for (int i = kTables - 1; i >= 0; --i) engine.table(tablePath(folder, i));
+        }
+        const auto r = testsupport::runPython(script, {folder});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QString expected = k == recordAt + 1 ? "3:100 3:100 3:100 3:100 3:100" : "4:7 4:7 4:7 4:7 4:7";
+        EXPECT_EQ(QString::fromUtf8(r.out).trimmed(), expected) << "call " << k;
+    }
+}
+
+// The order that survives a power cut: a table is written only after its
+// journal's bytes (and a new journal's name) are synced; the commit record
+// is synced before a journal names it; every table is synced before the
+// record goes; the journals go after it.
+TEST(CommitRecord, FileCallsComeInTheOrderThatSurvivesAPowerCut)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data");
+    makeTables(folder);
+    FaultInjector recorder;
+    recorder.setRecording(true);
+    transaction(folder, 2);
+    const QStringList log = recorder.log();
+    const QString dir = QFileInfo(folder).fileName();
+    auto at = [&](const QString &line, int from = 0) { return int(log.indexOf(line, from)); };
+    auto lastBefore = [&](const QString &line, int before) { return int(log.lastIndexOf(line, before)); };
+    for (const QString t : {"T0.dbf", "T1.dbf"}) {
+        const QString j = t + "-journal";
+        for (int i = 0; i < log.size(); ++i) {
+            if (log[i] != "write " + t) continue;
+            // Every journal write before it is synced before it.
+            const int lastJournalWrite = lastBefore("write " + j, i);
+            ASSERT_GE(lastJournalWrite, 0) << t.toStdString();
+            const int sync = at("sync " + j, lastJournalWrite);
+            EXPECT_TRUE(sync > lastJournalWrite && sync < i) << log.join('\n').toStdString();
+        }
+        const int created = at("open " + j);
+        EXPECT_LT(at("sync " + dir, created), at("write " + t)) << log.join('\n').toStdString();
+    }
+    const QString record = "T0.dbf-tx-journal";
+    const int recordSynced = at("sync " + record);
+    ASSERT_GE(recordSynced, 0) << log.join('\n').toStdString();
+    EXPECT_GT(at("sync " + dir, recordSynced), recordSynced);
+    const int removed = at("unlink " + record);
+    for (const QString t : {"T0.dbf", "T1.dbf"}) {
+        const QString j = t + "-journal";
+        const int named = lastBefore("write " + j, removed);
+        EXPECT_GT(named, at("sync " + dir, recordSynced)) << "the journal names the record after it is durable";
+        EXPECT_LT(at("sync " + j, named), removed);
+        EXPECT_LT(lastBefore("sync " + t, removed), removed);
+        EXPECT_GT(lastBefore("sync " + t, removed), lastBefore("write " + t, removed));
+        EXPECT_GT(at("unlink " + j), removed);
+    }
+    EXPECT_EQ(stateOf(folder, 2), 1);
+}
+
+// A journal whose commit record is gone belongs to a committed transaction:
+// removed, never replayed. One whose record is there is rolled back with
+// every other journal the record names.
+TEST(CommitRecord, JournalIsJudgedByItsRecord)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data");
+    makeTables(folder);
+    QStringList log;
+    {
+        FaultInjector recorder;
+        recorder.setRecording(true);
+        transaction(folder, 2);
+        log = recorder.log();
+    }
+    const int removed = int(log.indexOf("unlink T0.dbf-tx-journal")) + 1;
+    // Killed just after the record went: committed.
+    makeTables(folder);
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            FaultInjector kill(FaultInjector::Action::Kill, removed + 1);
+            transaction(folder, 2);
+            _exit(0);
+        }
+        waitpid(pid, nullptr, 0);
+    }
+    EXPECT_TRUE(QFile::exists(tablePath(folder, 0) + "-journal"));
+    EXPECT_FALSE(QFile::exists(tablePath(folder, 0) + "-tx-journal"));
+    EXPECT_EQ(stateOf(folder, 2), 1);   // opening put nothing back
+    EXPECT_TRUE(leftovers(folder).isEmpty());
+    // Killed just before: the record stays, and opening table 1 alone puts
+    // table 0 back too.
+    makeTables(folder);
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            FaultInjector kill(FaultInjector::Action::Kill, removed);
+            transaction(folder, 2);
+            _exit(0);
+        }
+        waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(QFile::exists(tablePath(folder, 0) + "-tx-journal"));
+    DbfTable::open(tablePath(folder, 1));
+    EXPECT_TRUE(leftovers(folder).isEmpty()) << leftovers(folder).join(' ').toStdString();
+    EXPECT_EQ(stateOf(folder, 2), 0);
+}
+
+// ---- failures ----------------------------------------------------------------
+
+namespace {
+
+struct FailCase {
+    const char *name;
+    Call call;
+    int error;
+    int tables;
+    const char *reason;
+};
+
+} // namespace
+
+// A file call failing inside a transaction (the disk full, an I/O error, a
+// folder that no longer lets files be removed): the error names the table
+// or file and the system's reason; nothing stands half way, and once the
+// fault is gone the next open leaves the folder all or nothing.
+TEST(CommitRecord, FailedFileCallsAreReportedAndRepairable)
+{
+    const FailCase cases[] = {
+        {"journal write", Call::Write, EIO, 1, "Input/output error"},
+        {"journal sync", Call::Sync, ENOSPC, 3, "No space left on device"},
+        {"unlink, one table", Call::Unlink, EACCES, 1, "Permission denied"},
+        {"unlink, five tables", Call::Unlink, EACCES, 5, "Permission denied"},
+        {"journal creation", Call::Open, EACCES, 2, "Permission denied"},
+    };
+    for (const FailCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScratchHome home;
+        const QString folder = home.file("data");
+        makeTables(folder);
+        Engine engine;
+        for (int i = 0; i < c.tables; ++i) engine.table(tablePath(folder, i));   // opened before the fault
+        QString message;
+        {
+            FaultInjector fault(FaultInjector::Action::Fail, 1, c.error);
+            fault.onlyCalls({c.call});
+            fault.setLasting(true);
+            try {
+                Engine::Transaction tx(engine);
+                for (int i = 0; i < c.tables; ++i) {
+                    Engine::StatementScope s(engine);
+                    auto t = s.write(tablePath(folder, i));
+                    t->update(0, 1, Value::fromNumber(7));
+                    s.commit();
+                }
+                tx.commit();
+            } catch (const DbError &e) {
+                message = e.message();
+            }
+            ASSERT_FALSE(message.isEmpty());
+            EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+            EXPECT_TRUE(message.contains(".dbf")) << message.toStdString();
+            // No table is left locked or inside a batch by the failure.
+            for (int i = 0; i < c.tables; ++i) EXPECT_FALSE(engine.table(tablePath(folder, i))->inWrite());
+            if (c.call == Call::Unlink) {
+                // Writes stop until the engine opens its tables again.
+                EXPECT_THROW(
+                    {
+                        Engine::StatementScope s(engine);
+                        s.write(tablePath(folder, 0));
+                    },
+                    DbError);
+                EXPECT_TRUE(engine.stoppedReason().contains(c.reason)) << engine.stoppedReason().toStdString();
+            }
+        }
+        // Another writer is not kept out.
+        Engine other;
+        {
+            Engine::StatementScope s(other);
+            s.write(tablePath(folder, c.tables - 1));
+            s.commit();
+        }
+        engine.closeAll();
+        for (int i = 0; i < c.tables; ++i) engine.table(tablePath(folder, i));
+        engine.closeAll();
+        EXPECT_EQ(stateOf(folder, c.tables), 0);
+        EXPECT_TRUE(leftovers(folder).isEmpty()) << leftovers(folder).join(' ').toStdString();
+    }
+}
+
+// The share was read-only when the table was first opened: once it can be
+// written again, the handle writes without waiting for a lock.
+TEST(CommitRecord, ReadOnlyHandleIsReopenedForWriting)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data");
+    makeTables(folder);
+    Engine engine;
+    {
+        FaultInjector readOnly(FaultInjector::Action::Fail, 1, EACCES);   // the read-write open only
+        readOnly.onlyCalls({Call::Open});
+        engine.table(tablePath(folder, 0));
+    }
+    Engine::StatementScope s(engine);
+    s.write(tablePath(folder, 0))->update(0, 1, Value::fromNumber(5));
+    s.commit();
+    EXPECT_EQ(DbfTable::open(tablePath(folder, 0))->value(0, 1).number, 5);
+}
+
+// An index file half written by a process that died is removed when the
+// folder's tables are next opened.
+TEST(CommitRecord, IndexTempFilesOfDeadWritersAreRemoved)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data");
+    makeTables(folder);
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);   // a pid that is surely gone
+    const QString dead = QStringLiteral("%1/T0.dbf-IDDAT.%2.1.tmp-index").arg(folder).arg(pid);
+    const QString live = QStringLiteral("%1/T0.dbf-SUMA.%2.1.tmp-index").arg(folder).arg(getpid());
+    testsupport::writeFile(dead, "half");
+    testsupport::writeFile(live, "being written");
+    Engine engine;
+    engine.table(tablePath(folder, 0));
+    EXPECT_FALSE(QFile::exists(dead));
+    EXPECT_TRUE(QFile::exists(live));
+}
