@@ -1,6 +1,7 @@
 // The collection operation: the document from the typed amounts, and its
 // writing with the undo snapshot in one engine transaction.
 #include "collections/CollectionOperation.h"
+#include "collections/OperationLocks.h"
 #include "core/ActivityLog.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
@@ -160,6 +161,10 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
     QVector<TakenCounter> taken;
     try {
         db::Engine::Transaction tx(db::Engine::global());
+        // Held to the commit: nobody changes the rows between the check
+        // and the write.
+        LockOperationTables(CollectionTables(!s.sourceBalances().isEmpty() || !m_doc.balances.isEmpty(),
+                                             !m_doc.fees.isEmpty(), !m_doc.debits.isEmpty()));
 
         // The rows must still hold what the lists were computed from.
         const QVector<records::BalanceRow> balances = records::select<records::BalanceRow>(
@@ -190,6 +195,7 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
             if (!found.isEmpty()) debits.append(found[0]);
         }
         if (!same) throw ChangedRows{};
+        PauseAfterCheck();
 
         // The undo snapshot.
         out.idanul = take(taken, QStringLiteral("SERVER"), QStringLiteral("IDANUL"));

@@ -42,6 +42,9 @@ public:
     // Writes the confirmed document in one transaction. Changed: another
     // workstation changed the taxpayer's rows since the lists were
     // computed; nothing was written and the lists are computed again.
+    // The tables are locked before the check and held to the commit; held
+    // elsewhere past a short wait, RowsBusy (OperationLocks.h) and nothing
+    // is written.
     // A failing statement rolls everything back, gives back the counters
     // it took (when nobody took later values) and raises.
     Outcome Write(const Confirmation &c, WrittenDocument &out);

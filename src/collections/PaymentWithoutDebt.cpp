@@ -1,5 +1,6 @@
 // Payments without a debt: lines, checks, counters and the writing.
 #include "collections/PaymentWithoutDebt.h"
+#include "collections/OperationLocks.h"
 #include "core/AppState.h"
 #include "core/ClassificationCodes.h"
 #include "core/CodeChecks.h"
@@ -121,6 +122,7 @@ qint64 PaymentWithoutDebt::Record(WithoutDebtDocument &doc)
     };
     try {
         db::Engine::Transaction tx(db::Engine::global());
+        LockOperationTables({core::dataFile<records::ReceiptLine>()});
         if (doc.type == OperationType::Cash) {
             doc.series = core::Settings::ReadSetting(userSection(), QStringLiteral("SERIA"));
             doc.numberText = QString::number(take(userSection(), QStringLiteral("CHIT")));

@@ -2,6 +2,7 @@
 // cancellation in one engine transaction.
 #include "collections/ReceiptHistory.h"
 #include "collections/ConfirmationChecks.h"
+#include "collections/OperationLocks.h"
 #include "core/ActivityLog.h"
 #include "core/AppState.h"
 #include "core/Session.h"
@@ -133,6 +134,16 @@ HistoryRefusal ReceiptHistory::CancelRefusal(const HistoryDocument &doc) const
     return {};
 }
 
+HistoryRefusal ReceiptHistory::CancelledRefusal()
+{
+    return {QStringLiteral("Anulare"), QStringLiteral("Documentul a fost deja anulat!")};
+}
+
+HistoryRefusal ReceiptHistory::GoneRefusal()
+{
+    return {QStringLiteral("Anulare"), QStringLiteral("Documentul nu mai exista!")};
+}
+
 HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString &roll,
                                       const std::function<void(const QString &, int, int)> &progress)
 {
@@ -143,12 +154,15 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
     const QString cond = Condition();
     {
         db::Engine::Transaction tx(db::Engine::global());
-        // Judged again on the rows as they stand now.
+        // Judged again on the rows as they stand now, held to the commit.
+        LockOperationTables(CancellationTables(doc.idanul != -1));
         Load();
         const QVector<records::ReceiptLine> lines = LinesOf(doc.idchit);
-        if (lines.isEmpty() || lines.first().platnume == QLatin1String("ANULAT")) return {};
+        if (lines.isEmpty()) return GoneRefusal();
+        if (lines.first().platnume == QLatin1String("ANULAT")) return CancelledRefusal();
         const HistoryRefusal refusal = CancelRefusal(doc);
         if (!refusal.none()) return refusal;
+        PauseAfterCheck();
 
         QVector<records::CancelledLine> copies;
         for (const records::ReceiptLine &l : lines) copies.append(records::CancelledLine::of(l));

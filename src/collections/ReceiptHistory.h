@@ -64,9 +64,15 @@ public:
     // snapshot of its IDANUL restored and removed; then the log line with
     // `roll` ("FARA" for a payment without a debt). `progress` shows the
     // steps. A failure rolls everything back and raises; a refusal found
-    // on the rows as they stand now changes nothing and comes back.
+    // on the rows as they stand now (another workstation cancelled or
+    // deleted the document meanwhile, a later operation) changes nothing
+    // and comes back. The tables are locked before the rows are read and
+    // held to the commit; held elsewhere past a short wait, RowsBusy
+    // (OperationLocks.h) and nothing is written.
     HistoryRefusal Cancel(const HistoryDocument &doc, const QString &roll,
                 const std::function<void(const QString &, int, int)> &progress = {});
+    static HistoryRefusal CancelledRefusal();
+    static HistoryRefusal GoneRefusal();
 
     // "Modifica chitanta": a receipt may not take the series and number of
     // another document (the duplicate box); otherwise every line of the

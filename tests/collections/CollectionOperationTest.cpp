@@ -317,9 +317,10 @@ TEST_F(CollectionOperationTest, AFailureLeavesEveryTableAsItWas)
     payAll(s);
     CollectionOperation op(s);
     ASSERT_EQ(op.Prepare(), QString());
-    // The receipts table cannot take the lines.
+    // The receipts table cannot take the lines: it has lost its columns.
     db::Engine::global().closeAll();
     QFile::remove(core::dataFile("Chitante.dbf"));
+    exec("CREATE TABLE " + dataPath("Chitante.dbf") + " (IDCHIT NUMERIC(11,0))");
     WrittenDocument w;
     EXPECT_ANY_THROW(op.Write(receipt(), w));
     EXPECT_EQ(dbfRows("SoldCalc.dbf", "REST,DATOR"), QStringList{"REST=200|DATOR=100"});

@@ -121,12 +121,13 @@ TEST_F(ReceiptHistoryTest, ACancelledReceiptLeavesTheTablesAsBeforeIt)
     ASSERT_FALSE(log().isEmpty());
     EXPECT_EQ(log().last(), "ROL=10|ACTIUNE=Anulat Chitanta BV nr.58 / 10.03.2022 - POPESCU ION");
 
-    // Cancelled: sum 0, no second cancellation.
+    // Cancelled: sum 0; a second cancellation (from a list read before
+    // the first) is refused and copies nothing.
     const HistoryDocument now = find(h, idchit);
     EXPECT_TRUE(now.cancelled());
     EXPECT_EQ(now.suma, 0);
     EXPECT_TRUE(now.printable());
-    EXPECT_TRUE(h.Cancel(now, QStringLiteral("10")).none());
+    EXPECT_EQ(h.Cancel(doc, QStringLiteral("10")).text, "Documentul a fost deja anulat!");
     EXPECT_EQ(dbfRows("ChitAnul.dbf", "IDCHIT").size(), 3);
 }
 

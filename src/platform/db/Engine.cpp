@@ -305,6 +305,32 @@ void Engine::commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables)
     if (first) stopWrites(first->message());
 }
 
+QStringList Engine::lockOrder(const QStringList &paths) const
+{
+    QStringList out;
+    for (const QString &p : paths) {
+        const QString k = key(p);
+        if (!out.contains(k)) out.append(k);
+    }
+    std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) {
+        const int byName = QFileInfo(a).fileName().compare(QFileInfo(b).fileName(), Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : a < b;
+    });
+    return out;
+}
+
+void Engine::lockTablesForWrite(const QStringList &paths, int timeoutMs)
+{
+    if (!m_inTransaction) throw DbError(QStringLiteral("no transaction is open"));
+    if (!m_stopped.isEmpty()) throw DbError(m_stopped);
+    for (const QString &k : lockOrder(paths)) {
+        auto t = table(k);
+        if (std::find(m_txWritten.begin(), m_txWritten.end(), t) != m_txWritten.end()) continue;
+        t->beginWrite(timeoutMs);
+        m_txWritten.push_back(t);
+    }
+}
+
 Engine::Transaction::Transaction(Engine &engine) : m_engine(engine)
 {
     m_joined = m_engine.m_inTransaction;

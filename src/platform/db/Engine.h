@@ -94,6 +94,19 @@ public:
     // Empty, or why the engine no longer writes.
     QString stoppedReason() const { return m_stopped; }
 
+    // The write locks of an operation, taken inside the open transaction
+    // before it reads the rows it checks and held to its end, so that the
+    // check and the write see the same rows. Every caller takes them in
+    // one order, by file name without regard to case (the same on every
+    // workstation whatever the share's mount point), so that two
+    // operations never wait on each other crosswise. A lock not had within
+    // timeoutMs is LockBusy; the locks taken so far stay with the
+    // transaction, whose rollback releases them.
+    static constexpr int kOperationLockWaitMs = 2500;
+    void lockTablesForWrite(const QStringList &paths, int timeoutMs = kOperationLockWaitMs);
+    // The order lockTablesForWrite takes them in (resolved paths).
+    QStringList lockOrder(const QStringList &paths) const;
+
     // A transaction for one block of code: begun when made, rolled back
     // when destroyed without commit() (an exception on the way out). Made
     // while a transaction is open it joins it: its commit() leaves the

@@ -1,5 +1,5 @@
 // The engine's value: what a dBASE field or an SQL expression holds, and
-// the one exception type of the engine.
+// the engine's exception types.
 #pragma once
 #include <QDate>
 #include <QString>
@@ -41,6 +41,12 @@ public:
     const QString &message() const { return m_message; }
 private:
     QString m_message;
+};
+
+// A lock not had within its wait: the table is being written elsewhere.
+class LockBusy : public DbError {
+public:
+    using DbError::DbError;
 };
 
 } // namespace db

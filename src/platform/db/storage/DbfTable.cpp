@@ -487,14 +487,15 @@ void DbfTable::writeHeaderCount(int count)
     m_seenCount = count;
 }
 
-void DbfTable::beginWrite()
+void DbfTable::beginWrite(int timeoutMs)
 {
     if (m_writeDepth++ > 0) return;
     try {
         if (m_fd < 0) throw DbError(QStringLiteral("table %1 is closed").arg(name()));
         if (m_readOnly) reopenWritable();
-        if (!m_lock->lock(FileLock::kStatementRegion, FileLock::Write, FileLock::defaultTimeoutMs()))
-            throw DbError(QStringLiteral("table %1 is in use (locked by another user)").arg(name()));
+        if (!m_lock->lock(FileLock::kStatementRegion, FileLock::Write,
+                          timeoutMs < 0 ? FileLock::defaultTimeoutMs() : timeoutMs))
+            throw LockBusy(QStringLiteral("table %1 is in use (locked by another user)").arg(name()));
         if (Journal::exists(m_path)) Journal::recover(m_path, m_fd);
         struct stat st;
         if (::fstat(m_fd, &st) != 0) throw DbError(QStringLiteral("cannot read table %1").arg(name()));

@@ -71,7 +71,9 @@ public:
     // Write batches: the table is locked for writing from beginWrite() to
     // commitWrite()/rollbackWrite(); nested calls count. A batch left open
     // when the process dies is rolled back when the table is next opened.
-    void beginWrite();
+    // The lock is awaited timeoutMs (< 0: the default wait); LockBusy when
+    // it is not had.
+    void beginWrite(int timeoutMs = -1);
     // Commit and rollback fail with a DbError that names the table and the
     // system's reason; the write lock is let go either way.
     void commitWrite();

@@ -1,0 +1,62 @@
+// The operations' write locks and their pause point.
+#include "collections/OperationLocks.h"
+#include "core/AppState.h"
+#include "data/records/ChitAnul.h"
+#include "data/records/Chitante.h"
+#include "data/records/Datorii.h"
+#include "data/records/Debit.h"
+#include "data/records/SoldCalc.h"
+#include "data/records/Undel.h"
+#include "platform/db/Engine.h"
+
+namespace collections {
+
+QString RowsBusy::Text()
+{
+    return QStringLiteral("Datele contribuabilului sunt modificate chiar acum de pe alt calculator!\r\n"
+                          "Nu s-a memorat nimic. Asteptati putin si operati din nou.");
+}
+
+RowsBusy::RowsBusy() : db::DbError(Text()) {}
+
+QStringList CollectionTables(bool balances, bool fees, bool debits)
+{
+    QStringList t{core::dataFile<records::ReceiptLine>()};
+    if (balances) t << core::dataFile<records::BalanceRow>() << core::dataFile<records::UndoBalanceRow>();
+    if (fees) t << core::dataFile<records::DebtRow>() << core::dataFile<records::UndoDebtRow>();
+    if (debits) t << core::dataFile<records::DebitRow>() << core::dataFile<records::UndoDebitRow>();
+    return t;
+}
+
+QStringList CancellationTables(bool snapshot)
+{
+    QStringList t{core::dataFile<records::ReceiptLine>(), core::dataFile<records::CancelledLine>()};
+    if (snapshot) t << CollectionTables(true, true, true);
+    return t;
+}
+
+void LockOperationTables(const QStringList &files)
+{
+    try {
+        db::Engine::global().lockTablesForWrite(files);
+    } catch (const db::LockBusy &) {
+        throw RowsBusy();
+    }
+}
+
+namespace {
+std::function<void()> &pause()
+{
+    static std::function<void()> p;
+    return p;
+}
+} // namespace
+
+void PauseAfterCheck()
+{
+    if (pause()) pause()();
+}
+
+void SetPauseAfterCheck(std::function<void()> p) { pause() = std::move(p); }
+
+} // namespace collections

@@ -1,0 +1,35 @@
+// The write locks of the operations on a taxpayer's money (collection,
+// cancellation, payment without a debt): the tables each one writes, taken
+// in the engine's one order before the rows it checks are read, with a
+// short wait; a lock not had refuses the operation with the Romanian text
+// of RowsBusy. Also the pause point after the check, where a test holds an
+// operation while another workstation works on the same rows.
+#pragma once
+#include "platform/db/Value.h"
+#include <QStringList>
+#include <functional>
+
+namespace collections {
+
+// The operation was refused: another workstation is changing the rows.
+class RowsBusy : public db::DbError {
+public:
+    RowsBusy();
+    static QString Text();
+};
+
+// Data-folder file names of the tables.
+QStringList CollectionTables(bool balances, bool fees, bool debits);
+QStringList CancellationTables(bool snapshot);
+
+// Locks the tables in the open transaction of the global engine; RowsBusy
+// when one is held elsewhere past the wait (the caller's transaction then
+// rolls back and nothing is written).
+void LockOperationTables(const QStringList &files);
+
+// Called by every operation after its check, before its first write.
+void PauseAfterCheck();
+// Installs the pause (empty: none).
+void SetPauseAfterCheck(std::function<void()> pause);
+
+} // namespace collections

@@ -1,0 +1,184 @@
+// A cashier at a workstation, without a window: opens a data folder and
+// performs collections and cancellations on the given taxpayers, one line
+// of output per operation, for the tests and the benchmark that run
+// several of them on one folder.
+//
+//   cashier_driver --data DIR --cashier NAME [--taxpayers 1,2,..] [--ops N]
+//                  [--seed S] [--cancel PERCENT] [--amount MAX]
+//   cashier_driver --data DIR --cashier NAME --collect IDGOS AMOUNT
+//   cashier_driver --data DIR --cashier NAME --cancel-last IDGOS
+//
+// With --pause FILE the one operation stops after its check: it creates
+// FILE and goes on when FILE is removed (or after 20 s).
+//
+// Lines: "written IDGOS IDCHIT AMOUNT", "cancelled IDGOS IDCHIT",
+// "changed IDGOS", "refused IDGOS <text>", "busy IDGOS" (refused on a lock
+// wait), "failed IDGOS <text>" (any other error of the operation); the last
+// line "done", or "error <text>" when the driver itself could not go on.
+// The program folder is BIRLOVA_HOME (one per workstation); today is
+// 10.03.2022.
+#include "collections/CollectionOperation.h"
+#include "collections/OperationLocks.h"
+#include "collections/PaymentSession.h"
+#include "collections/ReceiptHistory.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/Session.h"
+#include "platform/Clock.h"
+#include "platform/db/Engine.h"
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <random>
+
+using namespace collections;
+
+namespace {
+
+const QDate Today(2022, 3, 10);
+
+void say(const QString &line)
+{
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+// The taxpayer's latest live document (the only one that may be cancelled).
+std::optional<HistoryDocument> lastLive(ReceiptHistory &h)
+{
+    h.Load();
+    std::optional<HistoryDocument> last;
+    for (const HistoryDocument &d : h.Documents())
+        if (!d.cancelled() && (!last || d.idanul > last->idanul)) last = d;
+    return last;
+}
+
+void collect(qint64 idgos, qint64 amount)
+{
+    PaymentSession s;
+    if (!s.Open(idgos, Today) || s.rowCount(Grid::MainTaxes) == 0) {
+        say(QStringLiteral("refused %1 no taxpayer").arg(idgos));
+        return;
+    }
+    s.SetPaid(Grid::MainTaxes, 0, amount);
+    CollectionOperation op(s);
+    const QString refusal = op.Prepare();
+    if (!refusal.isEmpty()) {
+        say(QStringLiteral("refused %1 %2").arg(idgos).arg(refusal.simplified()));
+        return;
+    }
+    WrittenDocument w;
+    try {
+        if (op.Write({QStringLiteral("CHITANTA"), 0, Today, QStringLiteral("PLATITOR")}, w)
+            == CollectionOperation::Outcome::Changed) {
+            say(QStringLiteral("changed %1").arg(idgos));
+            return;
+        }
+    } catch (const RowsBusy &) {
+        say(QStringLiteral("busy %1").arg(idgos));
+        return;
+    } catch (const std::exception &e) {
+        say(QStringLiteral("failed %1 %2").arg(idgos).arg(QString::fromUtf8(e.what()).simplified()));
+        return;
+    }
+    say(QStringLiteral("written %1 %2 %3").arg(idgos).arg(w.idchit).arg(amount));
+}
+
+void cancelLast(qint64 idgos)
+{
+    ReceiptHistory h(idgos);
+    const std::optional<HistoryDocument> d = lastLive(h);
+    if (!d) {
+        say(QStringLiteral("refused %1 nothing to cancel").arg(idgos));
+        return;
+    }
+    try {
+        const HistoryRefusal r = h.Cancel(*d, QString::number(idgos * 10));
+        if (!r.none()) {
+            say(QStringLiteral("refused %1 %2").arg(idgos).arg(r.text));
+            return;
+        }
+    } catch (const RowsBusy &) {
+        say(QStringLiteral("busy %1").arg(idgos));
+        return;
+    } catch (const std::exception &e) {
+        say(QStringLiteral("failed %1 %2").arg(idgos).arg(QString::fromUtf8(e.what()).simplified()));
+        return;
+    }
+    say(QStringLiteral("cancelled %1 %2").arg(idgos).arg(d->idchit));
+}
+
+int usage()
+{
+    std::fputs("usage: cashier_driver --data DIR --cashier NAME [--taxpayers 1,2] [--ops N] [--seed S]"
+               " [--cancel PERCENT] [--amount MAX] | --collect IDGOS AMOUNT | --cancel-last IDGOS [--pause FILE]\n",
+               stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    auto value = [&](const QString &name, int after = 1) {
+        const int i = a.indexOf(name);
+        return i >= 0 && i + after < a.size() ? a[i + after] : QString();
+    };
+    const QString data = value(QStringLiteral("--data"));
+    const QString cashier = value(QStringLiteral("--cashier"));
+    if (data.isEmpty() || cashier.isEmpty()) return usage();
+
+    try {
+        platform::Clock::setToday(Today);
+        core::initFolders();
+        core::folders().data = data;
+        db::Engine::global().setPrivateFolder(core::folders().sqlPrivate);
+        core::AdminSettings::instance().resetToDefaults();
+        core::TUserRecord &u = core::Session::CurrentUser();
+        u.Name = cashier;
+        u.IdCard = QStringLiteral("BV 123456");
+        u.Rank = core::RankAdmin;   // may cancel the other cashiers' documents
+
+        const QString pauseFile = value(QStringLiteral("--pause"));
+        if (!pauseFile.isEmpty())
+            SetPauseAfterCheck([pauseFile] {
+                QFile f(pauseFile);
+                if (f.open(QIODevice::WriteOnly)) f.close();
+                QElapsedTimer t;
+                t.start();
+                while (QFile::exists(pauseFile) && t.elapsed() < 20000) QThread::msleep(5);
+            });
+
+        if (a.contains(QStringLiteral("--collect"))) {
+            collect(value(QStringLiteral("--collect")).toLongLong(), value(QStringLiteral("--collect"), 2).toLongLong());
+        } else if (a.contains(QStringLiteral("--cancel-last"))) {
+            cancelLast(value(QStringLiteral("--cancel-last")).toLongLong());
+        } else {
+            QVector<qint64> taxpayers;
+            for (const QString &t : value(QStringLiteral("--taxpayers")).split(',', Qt::SkipEmptyParts))
+                taxpayers.append(t.toLongLong());
+            if (taxpayers.isEmpty()) return usage();
+            const int ops = value(QStringLiteral("--ops")).isEmpty() ? 100 : value(QStringLiteral("--ops")).toInt();
+            const int cancelPercent =
+                value(QStringLiteral("--cancel")).isEmpty() ? 30 : value(QStringLiteral("--cancel")).toInt();
+            const qint64 maxAmount =
+                value(QStringLiteral("--amount")).isEmpty() ? 9 : value(QStringLiteral("--amount")).toLongLong();
+            std::mt19937 random(value(QStringLiteral("--seed")).toUInt());
+            for (int i = 0; i < ops; ++i) {
+                const qint64 idgos = taxpayers[int(random() % taxpayers.size())];
+                if (int(random() % 100) < cancelPercent) cancelLast(idgos);
+                else collect(idgos, 1 + qint64(random() % maxAmount));
+            }
+        }
+        db::Engine::global().closeAll();
+    } catch (const std::exception &e) {
+        say(QStringLiteral("error %1").arg(QString::fromUtf8(e.what()).simplified()));
+        return 1;
+    }
+    say(QStringLiteral("done"));
+    return 0;
+}
