@@ -5,6 +5,7 @@
 #include "platform/PlatformError.h"
 #include "platform/ProfileFile.h"
 #include "platform/Registry.h"
+#include <limits>
 
 namespace core {
 
@@ -49,6 +50,9 @@ qint64 Settings::TakeCounterValues(const QString &section, const QString &key, i
         if (!ok)
             throw platform::PlatformError(QStringLiteral("'%1' is not a valid integer value (%2/%3 in %4)")
                                               .arg(v, section, key, filePath()));
+        if (count < 0 || first > std::numeric_limits<qint64>::max() - count)
+            throw platform::PlatformError(QStringLiteral("the counter %1/%2 in %3 is at %4 and cannot advance")
+                                              .arg(section, key, filePath(), v.trimmed()));
         d.setValue(section, key, QString::number(first + count));
         return true;
     });

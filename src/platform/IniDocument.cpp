@@ -33,20 +33,52 @@ static bool splitKey(const QString &line, QString *key, QString *value)
 IniDocument IniDocument::fromBytes(const QByteArray &bytes, Encoding enc)
 {
     IniDocument d;
-    QString text = enc == Encoding::Cp1250 ? cp1250::decode(bytes) : QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace('\r', '\n');
-    d.m_lines = text.split('\n');
-    if (!d.m_lines.isEmpty() && d.m_lines.last().isEmpty()) d.m_lines.removeLast();
+    qsizetype pos = 0;
+    if (enc == Encoding::Utf8 && bytes.startsWith("\xEF\xBB\xBF")) {
+        d.m_bom = bytes.left(3);
+        pos = 3;
+    }
+    // Lines end in CR LF, LF or CR alone; each keeps its own bytes so that a
+    // line never written goes back exactly as it came.
+    while (pos < bytes.size()) {
+        qsizetype end = pos;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        qsizetype next = end;
+        if (next < bytes.size()) next += (bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n') ? 2 : 1;
+        const QByteArray line = bytes.mid(pos, end - pos);
+        d.m_lines << (enc == Encoding::Cp1250 ? cp1250::decode(line) : QString::fromUtf8(line));
+        d.m_raw << bytes.mid(pos, next - pos);
+        pos = next;
+    }
     return d;
 }
 
 QByteArray IniDocument::toBytes(Encoding enc) const
 {
-    QString text;
-    for (const QString &l : m_lines) { text += l; text += QLatin1String("\r\n"); }
-    return enc == Encoding::Cp1250 ? cp1250::encode(text) : text.toUtf8();
+    QByteArray out = m_bom;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        QByteArray line = m_raw[i];
+        if (line.isEmpty()) {
+            line = enc == Encoding::Cp1250 ? cp1250::encode(m_lines[i]) : m_lines[i].toUtf8();
+            line += "\r\n";
+        } else if (!line.endsWith('\n') && !line.endsWith('\r') && i + 1 < m_lines.size()) {
+            line += "\r\n";   // the last line read had no end and is followed now
+        }
+        out += line;
+    }
+    return out;
+}
+
+void IniDocument::setLine(int at, const QString &text)
+{
+    m_lines[at] = text;
+    m_raw[at].clear();
+}
+
+void IniDocument::insertLine(int at, const QString &text)
+{
+    m_lines.insert(at, text);
+    m_raw.insert(at, QByteArray());
 }
 
 int IniDocument::findSection(const QString &section) const
@@ -103,13 +135,13 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
     if (k >= 0) {
         QString name;
         splitKey(m_lines[k], &name, nullptr);
-        m_lines[k] = name + '=' + value;
+        setLine(k, name + '=' + value);
         return;
     }
     // After the section's last non-blank line.
     int at = sectionEnd(h);
     while (at > h + 1 && m_lines[at - 1].trimmed().isEmpty()) --at;
-    m_lines.insert(at, key.trimmed() + '=' + value);
+    insertLine(at, key.trimmed() + '=' + value);
 }
 
 void IniDocument::removeKey(const QString &section, const QString &key)
@@ -117,7 +149,10 @@ void IniDocument::removeKey(const QString &section, const QString &key)
     int h = findSection(section);
     if (h < 0) return;
     int k = findKey(h, key);
-    if (k >= 0) m_lines.removeAt(k);
+    if (k >= 0) {
+        m_lines.removeAt(k);
+        m_raw.removeAt(k);
+    }
 }
 
 bool IniDocument::hasSection(const QString &section) const
@@ -128,8 +163,8 @@ bool IniDocument::hasSection(const QString &section) const
 void IniDocument::addSection(const QString &section)
 {
     if (hasSection(section)) return;
-    if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty()) m_lines << QString();
-    m_lines << '[' + section.trimmed() + ']';
+    if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty()) insertLine(int(m_lines.size()), QString());
+    insertLine(int(m_lines.size()), '[' + section.trimmed() + ']');
 }
 
 QStringList IniDocument::sections() const

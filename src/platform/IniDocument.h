@@ -1,7 +1,7 @@
 // An INI text held as lines, with the semantics of the Windows profile
 // functions: sections and keys compare without regard to case, values are
 // text with blanks and one pair of enclosing quotes removed on reading;
-// writing keeps every other line as it was.
+// writing keeps every other line as it was, byte for byte.
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -31,7 +31,12 @@ private:
     int findSection(const QString &section) const;          // line of "[...]" or -1
     int sectionEnd(int headerLine) const;                   // first line after it
     int findKey(int headerLine, const QString &key) const;  // line or -1
-    QStringList m_lines;
+    void setLine(int at, const QString &text);
+    void insertLine(int at, const QString &text);
+
+    QStringList m_lines;     // decoded, without the line end
+    QList<QByteArray> m_raw; // the bytes read with their line end; empty once changed
+    QByteArray m_bom;        // a byte-order mark read at the start
 };
 
 } // namespace platform

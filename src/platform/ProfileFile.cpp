@@ -5,6 +5,7 @@
 #include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,24 +19,35 @@ public:
     LockedFile(const QString &path, bool write) : m_path(path)
     {
         const QByteArray p = QFile::encodeName(path);
-        m_fd = ::open(p.constData(), write ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
-        if (m_fd < 0) {
-            if (!write && errno == ENOENT) return;  // missing file reads as empty
-            fail(write ? "cannot open for writing" : "cannot open");
-        }
-        struct flock fl;
-        std::memset(&fl, 0, sizeof fl);
-        fl.l_type = write ? F_WRLCK : F_RDLCK;
-        fl.l_whence = SEEK_SET;
-        int rc;
-        do {
+        // A writer replaces the file by a new one: a lock taken on a file
+        // that has been replaced meanwhile is let go and taken on the new.
+        for (;;) {
+            m_fd = ::open(p.constData(), write ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
+            if (m_fd < 0) {
+                if (!write && errno == ENOENT) return;  // missing file reads as empty
+                fail(write ? "cannot open for writing" : "cannot open");
+            }
+            struct flock fl;
+            std::memset(&fl, 0, sizeof fl);
+            fl.l_type = write ? F_WRLCK : F_RDLCK;
+            fl.l_whence = SEEK_SET;
+            int rc;
+            do {
 #ifdef F_OFD_SETLKW
-            rc = ::fcntl(m_fd, F_OFD_SETLKW, &fl);
+                rc = ::fcntl(m_fd, F_OFD_SETLKW, &fl);
 #else
-            rc = ::fcntl(m_fd, F_SETLKW, &fl);
+                rc = ::fcntl(m_fd, F_SETLKW, &fl);
 #endif
-        } while (rc < 0 && errno == EINTR);
-        if (rc < 0) fail("cannot lock");
+            } while (rc < 0 && errno == EINTR);
+            if (rc < 0) fail("cannot lock");
+            struct stat held, now;
+            const bool there = ::stat(p.constData(), &now) == 0;
+            if (there && ::fstat(m_fd, &held) == 0 && held.st_ino == now.st_ino && held.st_dev == now.st_dev)
+                return;
+            ::close(m_fd);
+            m_fd = -1;
+            if (!there && !write) return;   // removed meanwhile: reads as empty
+        }
     }
     ~LockedFile() { if (m_fd >= 0) ::close(m_fd); }
 
@@ -57,15 +69,45 @@ public:
         return out;
     }
 
+    // The new contents go to a file beside, synced, then renamed over this
+    // one while its lock is held: a crash or a power cut leaves the old file
+    // or the new, never a mix, and a failed write leaves the old one.
     void writeAll(const QByteArray &data)
     {
+        const QByteArray target = QFile::encodeName(m_path);
+        const QByteArray beside = target + ".new";
+        struct stat st;
+        const mode_t mode = ::fstat(m_fd, &st) == 0 ? (st.st_mode & 07777) : 0666;
+        const int out = ::open(beside.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (out < 0) fail("cannot write");
+        auto abandon = [&](const char *what) {
+            const int saved = errno;
+            ::close(out);
+            ::unlink(beside.constData());
+            errno = saved;
+            fail(what);
+        };
         qsizetype done = 0;
         while (done < data.size()) {
-            ssize_t n = ::pwrite(m_fd, data.constData() + done, size_t(data.size() - done), done);
-            if (n < 0) { if (errno == EINTR) continue; fail("cannot write"); }
+            ssize_t n = ::write(out, data.constData() + done, size_t(data.size() - done));
+            if (n < 0) { if (errno == EINTR) continue; abandon("cannot write"); }
             done += n;
         }
-        if (::ftruncate(m_fd, data.size()) < 0) fail("cannot write");
+        if (::fchmod(out, mode) < 0 || ::fsync(out) < 0) abandon("cannot write");
+        if (::close(out) < 0) { ::unlink(beside.constData()); fail("cannot write"); }
+        if (::rename(beside.constData(), target.constData()) < 0) {
+            const int saved = errno;
+            ::unlink(beside.constData());
+            errno = saved;
+            fail("cannot write");
+        }
+        const int slash = target.lastIndexOf('/');
+        const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
     }
 
 private:
@@ -118,6 +160,9 @@ QString ProfileFile::nextCounter(const QString &section, const QString &key)
         if (!ok)
             throw PlatformError(QStringLiteral("'%1' is not a valid integer value (%2/%3 in %4)")
                                     .arg(v, section, key, m_path));
+        if (n == std::numeric_limits<qint64>::max())
+            throw PlatformError(QStringLiteral("the counter %1/%2 in %3 is at %4 and cannot advance")
+                                    .arg(section, key, m_path, v.trimmed()));
         result = v;
         d.setValue(section, key, QString::number(n + 1));
         return true;

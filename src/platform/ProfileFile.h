@@ -1,7 +1,8 @@
 // An INI file on disk read and written like the Windows profile functions,
 // every access under a lock on the file itself: readers share it, a writer
 // holds it alone from its read to its write, so a read-increment-write is
-// one step for every process on the machine or the share.
+// one step for every process on the machine or the share. A write goes to
+// a file beside, synced and renamed over the old one under that lock.
 #pragma once
 #include "platform/IniDocument.h"
 #include <QString>
@@ -26,8 +27,9 @@ public:
     // writes the result back when it returns true. Throws PlatformError.
     void update(const std::function<bool(IniDocument &)> &change);
     // Reads the counter ("1" when empty), writes it plus one, returns the
-    // text read, all under one lock. A value that is not a whole number
-    // throws PlatformError and leaves the file unchanged.
+    // text read, all under one lock. A value that is not a whole number, or
+    // one at the top of its range, throws PlatformError naming the counter
+    // and leaves the file unchanged.
     QString nextCounter(const QString &section, const QString &key);
 
 private:

@@ -31,6 +31,11 @@ TEST(Settings, CountersAndValues)
     EXPECT_TRUE(QFile::exists(folders().localData + "/Birlova.set"));
     Settings::WriteSetting("SERVER", "IDDAT", "x");
     EXPECT_THROW(Settings::NextCounterValue("SERVER", "IDDAT"), platform::PlatformError);
+    // A block of ids that would pass the top of the range is refused whole.
+    Settings::WriteSetting("SERVER", "IDDEB", "9223372036854775805");
+    EXPECT_THROW(Settings::TakeCounterValues("SERVER", "IDDEB", 3), platform::PlatformError);
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDDEB"), "9223372036854775805");
+    EXPECT_EQ(Settings::TakeCounterValues("SERVER", "IDDEB", 2), 9223372036854775805LL);
 }
 
 TEST(Settings, LocalSettingInSharedMode)

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +52,34 @@ TEST(IniDocument, WritesKeepOtherLines)
     EXPECT_EQ(d.sections(), QStringList({"A", "B", "C"}));
 }
 
+// A line the program does not write goes back byte for byte: bytes that
+// Windows-1250 leaves undefined, invalid UTF-8, lone LF or CR line ends,
+// a byte-order mark and a last line without its end.
+TEST(IniDocument, LinesNotWrittenKeepTheirBytes)
+{
+    struct Case { const char *what; IniDocument::Encoding enc; QByteArray before, after; };
+    const Case cases[] = {
+        {"Windows-1250 undefined bytes", IniDocument::Encoding::Cp1250,
+         "; \x81\x83\x88\x90\x98\r\n[SERVER]\r\nNOTE=a\x98" "b\r\nIDGOS=5\r\n",
+         "; \x81\x83\x88\x90\x98\r\n[SERVER]\r\nNOTE=a\x98" "b\r\nIDGOS=6\r\n"},
+        {"invalid UTF-8", IniDocument::Encoding::Utf8,
+         "\xEF\xBB\xBF[A]\nX=\xC3\x28\xFF\nY=1\rZ=\xE2\x82\r\n",
+         "\xEF\xBB\xBF[A]\nX=\xC3\x28\xFF\nY=6\r\nZ=\xE2\x82\r\n"},
+        {"last line without its end", IniDocument::Encoding::Cp1250,
+         "[SERVER]\nIDGOS=5\nLAST=\x83",
+         "[SERVER]\nIDGOS=6\r\nLAST=\x83"},
+    };
+    for (const Case &c : cases) {
+        IniDocument d = IniDocument::fromBytes(c.before, c.enc);
+        d.setValue(d.sections().first(), c.enc == IniDocument::Encoding::Utf8 ? "Y" : "IDGOS", "6");
+        EXPECT_EQ(d.toBytes(c.enc), c.after) << c.what;
+    }
+    // A key added after a last line without its end starts a line of its own.
+    IniDocument d = IniDocument::fromBytes("[A]\nX=\x83", IniDocument::Encoding::Cp1250);
+    d.setValue("A", "Y", "1");
+    EXPECT_EQ(d.toBytes(), QByteArray("[A]\nX=\x83\r\nY=1\r\n"));
+}
+
 TEST(ProfileFile, ReadWriteAndCounter)
 {
     testsupport::ScratchHome home;
@@ -66,6 +96,46 @@ TEST(ProfileFile, ReadWriteAndCounter)
     const QByteArray before = readFile(f.path());
     EXPECT_THROW(f.nextCounter("SERVER", "BAD"), platform::PlatformError);
     EXPECT_EQ(readFile(f.path()), before);              // not advanced
+}
+
+// A counter at the top of its range is an error naming it; nothing is written.
+TEST(ProfileFile, CounterThatCannotAdvanceIsAnError)
+{
+    testsupport::ScratchHome home;
+    ProfileFile f(home.file("Birlova.set"));
+    f.setValue("SERVER", "IDCHIT", "9223372036854775807");
+    const QByteArray before = readFile(f.path());
+    try {
+        f.nextCounter("SERVER", "IDCHIT");
+        ADD_FAILURE() << "no error";
+    } catch (const platform::PlatformError &e) {
+        EXPECT_TRUE(e.message().contains("SERVER/IDCHIT")) << e.message().toStdString();
+    }
+    EXPECT_EQ(readFile(f.path()), before);
+    f.setValue("SERVER", "IDCHIT", "9223372036854775806");
+    EXPECT_EQ(f.nextCounter("SERVER", "IDCHIT"), "9223372036854775806");
+}
+
+// A write that fails half way (here the file size limit) leaves the old
+// file whole and nothing beside it.
+TEST(ProfileFile, FailedWriteLeavesTheOldFile)
+{
+    testsupport::ScratchHome home;
+    ProfileFile f(home.file("Birlova.set"));
+    f.setValue("SERVER", "IDGOS", "41");
+    const QByteArray before = readFile(f.path());
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit oldLimit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    struct rlimit limit = oldLimit;
+    limit.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    EXPECT_THROW(f.setValue("SERVER", "NOTE", QString(20000, 'x')), platform::PlatformError);
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(readFile(f.path()), before);
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList({"Birlova.set"}));
+    EXPECT_EQ(f.nextCounter("SERVER", "IDGOS"), "41");
 }
 
 TEST(ProfileFile, TwoProcessesNeverShareAnId)

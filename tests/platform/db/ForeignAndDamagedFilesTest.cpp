@@ -143,6 +143,9 @@ TEST(DamagedFiles, HeaderFaultsGiveAClearErrorThroughSql)
         {"header ends at its last descriptor", set16(good, 8, 32 + 3 * 32), "ends before the terminator"},
         {"header ends a descriptor early", set16(good, 8, 32 + 2 * 32 + 1), "ends before the terminator"},
         {"header ends inside the first descriptor", set16(good, 8, 40), "ends before the terminator"},
+        {"header one byte past the terminator", set16(good, 8, 32 + 3 * 32 + 2), "header length does not agree"},
+        {"header one byte past the terminator, first row deleted",
+         setByte(set16(good, 8, 32 + 3 * 32 + 2), 32 + 3 * 32 + 1, '*'), "header length does not agree"},
     };
     const QString path = home.file("bad.dbf");
     for (const Case &c : cases) {
@@ -173,6 +176,31 @@ TEST(DamagedFiles, HeaderFaultsGiveAClearErrorThroughSql)
     EXPECT_TRUE(rs.rows[0][1].isNull());
     EXPECT_TRUE(rs.rows[0][2].isNull());
     EXPECT_EQ(rs.rows[1][1].number, 2.25);
+}
+
+// Padding after the header's terminator that the file size accounts for
+// (a zero byte, a 263-byte back link) is skipped: the records read whole.
+TEST(ForeignFiles, PaddingAfterTheHeaderTerminatorOpens)
+{
+    testsupport::ScratchHome home;
+    const QVector<FieldDef> fields = {{"ROL", 'C', 4, 0}, {"SUMA", 'N', 6, 2}};
+    const QByteArray good = testsupport::dbfBytes(fields, {QByteArray(" 12    1.50"), QByteArray("*13    2.25")});
+    const int terminator = 32 + 2 * 32;
+    for (int padding : {1, 2, 263}) {
+        QByteArray bytes = good;
+        bytes.insert(terminator + 1, QByteArray(padding, '\0'));
+        const quint16 header = quint16(terminator + 1 + padding);
+        memcpy(bytes.data() + 8, &header, 2);
+        const QString path = home.file(QStringLiteral("padded%1.dbf").arg(padding));
+        writeFile(path, bytes);
+        auto t = DbfTable::open(path);
+        ASSERT_EQ(t->recordCount(), 2) << padding;
+        EXPECT_EQ(t->value(0, 0).text, "12") << padding;
+        EXPECT_EQ(t->value(0, 1).number, 1.5) << padding;
+        EXPECT_FALSE(t->isDeleted(0)) << padding;
+        EXPECT_TRUE(t->isDeleted(1)) << padding;
+        EXPECT_EQ(t->value(1, 1).number, 2.25) << padding;
+    }
 }
 
 // Other programs' tables may pad their records past the fields: the fields

@@ -294,6 +294,15 @@ void DbfTable::parseHeader()
     m_fieldsEnd = offset;
     if (m_fields.isEmpty()) throw damaged(QStringLiteral("no fields"));
     if (offset > m_recordLength) throw damaged(QStringLiteral("fields longer than the record"));
+    // Bytes between the terminator and the header length are padding only
+    // when the size accounts for them. A header one byte long would read
+    // every record shifted by the deletion byte the padding really is.
+    if (m_headerLength > pos + 1 && count > 0) {
+        const char flag = h[pos + 1];
+        const qint64 fromTerminator = qint64(pos + 1) + qint64(count) * m_recordLength;
+        if ((flag == ' ' || flag == '*') && fromTerminator + 1 == m_fileSize && h[m_fileSize - 1] == 0x1A)
+            throw damaged(QStringLiteral("the header length does not agree with its fields, records and file size"));
+    }
     quint32 count2 = count;
     if (qint64(m_headerLength) + qint64(count) * m_recordLength > m_fileSize) {
         // Opened while another process appends: look again under the lock.
