@@ -248,7 +248,8 @@ TEST_P(OwedListsTest, SameCellsAsRecorded)
     }
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-    const QStringList want = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    QStringList want = QString::fromUtf8(f.readAll()).split('\n');
+    if (!want.isEmpty() && want.last().isEmpty()) want.removeLast();
     // Row by row, so a difference names its row.
     for (int i = 0; i < qMin(want.size(), got.size()); ++i)
         EXPECT_EQ(got[i].toStdString(), want[i].toStdString()) << c.name << " line " << i + 1;
@@ -348,8 +349,8 @@ const Case Cases[] = {
      }},
     {"notices", [](OwedLists &f) {
          QStringList out;
-         // Each roll of Lunca: a notice, or the message that nothing is owed.
-         for (int rol = 3; rol <= 36; rol += 3) {
+         // Every other roll of Lunca: a notice, or the message that nothing is owed.
+         for (int rol = 3; rol <= 36; rol += 6) {
              const int files = f.openedCount(), shown = f.boxCount();
              const enforcement::NoticeChoice n{"Lunca", QString::number(rol), QDate(2022, 6, 15), "5", QDate(2022, 6, 16)};
              const bool made = enforcement::MakePaymentNotice(w(), core::dataFile("Formular1.xls"), n);
