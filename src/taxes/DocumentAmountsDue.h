@@ -4,9 +4,9 @@
 // DocumentPolicy (the bonus to natural persons only, up to the first due
 // date, whatever the amount; no bonus granted earlier looked up; a fee line
 // deducts its bonus; an in-year debit bears an increase only as a purchase
-// or an increase, and NOTAX does not reach it). The notes drop the bonus by
-// passing REDUC 0 (NotePolicy). Also the opening position of a taxpayer at
-// 1 January.
+// or an increase, and NOTAX does not reach it). The notes drop the bonus
+// (NotePolicy: withoutBonus, or REDUC passed as 0). Also the opening
+// position of a taxpayer at 1 January.
 #pragma once
 #include <QDate>
 #include <QString>
@@ -19,6 +19,7 @@ struct DocumentDueContext {
     int fiscalYear = 2022;
     bool person = true;        // TIP "FIZICA"
     bool noIncreases = false;  // NOTAX "DA"
+    bool withoutBonus = false; // the payment notes: NotePolicy
 
     QDate arrearsDue() const { return QDate(fiscalYear - 1, 12, 31); }
     QDate firstDue() const;

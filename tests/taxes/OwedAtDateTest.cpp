@@ -194,6 +194,18 @@ TEST(OwedAtDate, WrappersGiveTheRule)
         ASSERT_EQ(d.major1, o.major1);
         ASSERT_EQ(d.red1, o.red1);
         ASSERT_EQ(d.deplata, o.deplata);
+
+        // The notes: without the bonus, as when REDUC is passed as 0.
+        c.withoutBonus = true;
+        DocumentMainTaxRow(d, c);
+        const OwedMainTax n = OwedOnMainTax(b, a, NotePolicy);
+        ASSERT_EQ(d.deplata, n.deplata);
+        ASSERT_EQ(d.red1, 0);
+        c.withoutBonus = false;
+        d.reduc = 0;
+        DocumentMainTaxRow(d, c);
+        ASSERT_EQ(d.deplata, n.deplata);
+        ASSERT_EQ(d.cur1, n.cur1);
     }
 }
 
