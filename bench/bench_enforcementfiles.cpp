@@ -197,7 +197,7 @@ public:
         QVector<taxes::MainTaxDue> out;
         for (int i = 0; i < 5; ++i) {
             taxes::MainTaxDue r;
-            r.grupa = QStringLiteral("Impozit %1").arg(i);
+            r.rec.grupa = QStringLiteral("Impozit %1").arg(i);
             r.cur1 = 100 + i;
             r.ram1 = i;
             out.append(r);
@@ -209,7 +209,7 @@ public:
         QVector<taxes::FeeDue> out;
         for (int i = 0; i < 5; ++i) {
             taxes::FeeDue r;
-            r.grupa = QStringLiteral("Taxa %1").arg(i);
+            r.rec.grupa = QStringLiteral("Taxa %1").arg(i);
             r.cur1 = 10 + i;
             out.append(r);
         }
@@ -220,13 +220,12 @@ public:
         QVector<taxes::DebitDue> out;
         for (int i = 0; i < 5; ++i) {
             taxes::DebitDue r;
-            r.grupa = QStringLiteral("Debit %1").arg(i);
-            r.sumac = 20 + i;
+            r.rec.grupa = QStringLiteral("Debit %1").arg(i);
+            r.rec.sumac = 20 + i;
             out.append(r);
         }
         return out;
     }
-    collections::PaymentWorkTables WorkTables() const override { return {}; }
     qint64 FillSummonsDetail(const QString &) override { return 0; }
 };
 

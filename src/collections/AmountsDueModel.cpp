@@ -53,9 +53,9 @@ QString AmountsDueModel::cell(int row, const char *c) const
     switch (m_grid) {
     case Grid::MainTaxes: {
         const taxes::MainTaxDue &r = m_session.mainTaxes()[row];
-        if (is("GRUPA")) return r.grupa;
+        if (is("GRUPA")) return r.rec.grupa;
         if (is("RAM1")) return num(r.ram1);
-        if (is("SUMA")) return num(r.suma);
+        if (is("SUMA")) return num(r.rec.suma);
         if (is("RED1")) return num(r.red1);
         if (is("CUR1")) return num(r.cur1);
         if (is("MAJOR1")) return num(r.major1);
@@ -64,25 +64,25 @@ QString AmountsDueModel::cell(int row, const char *c) const
     }
     case Grid::Fees: {
         const taxes::FeeDue &r = m_session.fees()[row];
-        if (is("DINDATA")) return r.dindata.toString(QStringLiteral("dd.MM.yyyy"));
-        if (is("GRUPA")) return r.grupa;
-        if (is("NR")) return nr(r.nr);
-        if (is("DOCJUS")) return r.docjus;
+        if (is("DINDATA")) return r.rec.dindata.toString(QStringLiteral("dd.MM.yyyy"));
+        if (is("GRUPA")) return r.rec.grupa;
+        if (is("NR")) return nr(r.rec.nr);
+        if (is("DOCJUS")) return r.rec.docjus;
         if (is("REST1")) return num(r.rest1);
         if (is("CUR1")) return num(r.cur1);
-        if (is("REDUC")) return num(r.reduc);
+        if (is("REDUC")) return num(r.rec.reduc);
         if (is("DEPLATA")) return num(r.deplata);
         return paidText(r.achitat);
     }
     case Grid::Debits: {
         const taxes::DebitDue &r = m_session.debits()[row];
-        if (is("DINDATA")) return r.dindata.toString(QStringLiteral("dd.MM.yyyy"));
-        if (is("GRUPA")) return r.grupa;
-        if (is("NR")) return nr(r.nr);
-        if (is("DOCJUS")) return r.docjus;
-        if (is("CATEG")) return r.categ;
-        if (is("SUMAINI")) return num(r.sumaini);
-        if (is("SUMAC")) return num(r.sumac);
+        if (is("DINDATA")) return r.rec.dindata.toString(QStringLiteral("dd.MM.yyyy"));
+        if (is("GRUPA")) return r.rec.grupa;
+        if (is("NR")) return nr(r.rec.nr);
+        if (is("DOCJUS")) return r.rec.docjus;
+        if (is("CATEG")) return r.rec.categ;
+        if (is("SUMAINI")) return num(r.rec.sumaini);
+        if (is("SUMAC")) return num(r.rec.sumac);
         if (is("MAJOR")) return num(r.major);
         if (is("DEPLATA")) return num(r.deplata);
         return paidText(r.achitat);

@@ -3,7 +3,6 @@
 #include "collections/CollectionOperation.h"
 #include "collections/OperationLocks.h"
 #include "core/ActivityLog.h"
-#include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/ClassificationCodes.h"
 #include "core/Session.h"
@@ -16,6 +15,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include "taxes/TariffsFromSettings.h"
 #include <QHash>
 
 namespace collections {
@@ -81,17 +81,17 @@ QString CollectionOperation::Prepare()
     ctx.due = s.Context();
     ctx.kind = m_doc.kind;
     ctx.anyDebitPaid = anyDebit;
-    ctx.bonusPercent = core::AdminSettings::instance().currency(QStringLiteral("ERED"));
+    ctx.bonusPercent = taxes::BonusSettingsFromSettings().percent;
 
     QVector<taxes::DocumentLine> lines;
     for (const taxes::MainTaxDue &r : s.mainTaxes()) {
         BalanceWork b;
-        b.suma0 = r.suma;
-        b.rest0 = r.rest;
-        b.reduc0 = r.reduc;
-        b.dator0 = r.dator;
-        b.depoz0 = r.depoz;
-        b.major0 = r.major;
+        b.suma0 = r.rec.suma;
+        b.rest0 = r.rec.rest;
+        b.reduc0 = r.rec.reduc;
+        b.dator0 = r.rec.dator;
+        b.depoz0 = r.rec.depoz;
+        b.major0 = r.rec.major;
         lines += taxes::DistributeMainTax(r, ctx, b.now);
         m_doc.balances.append(b);
     }
@@ -99,13 +99,13 @@ QString CollectionOperation::Prepare()
         if (r.achitat == 0) continue;
         const taxes::FeeResult f = taxes::DistributeFee(r, ctx);
         lines.append(f.line);
-        m_doc.fees.append({r.iddat, f.suma, f.rest});
+        m_doc.fees.append({r.rec.iddat, f.suma, f.rest});
     }
     for (const taxes::DebitDue &r : s.debits()) {
         if (r.achitat == 0) continue;
         const taxes::DebitResult d = taxes::DistributeDebit(r, ctx);
         lines.append(d.line);
-        m_doc.debits.append({r.iddeb, d.sumac});
+        m_doc.debits.append({r.rec.iddeb, d.sumac});
     }
 
     QHash<QString, QString> accounts;

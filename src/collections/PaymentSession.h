@@ -1,7 +1,8 @@
 // The payment window's work: one taxpayer at a calculation date, its three
-// lists of amounts due (kept as the work tables Ti, Tt, Td in Temp while
-// the window is open), the amounts the cashier types, the totals, and the
-// fee or fine added while collecting. The rows the lists were computed from
+// lists of amounts due (in memory: the collection, the summons export, the
+// certificate and the notices read them here, no work table is written),
+// the amounts the cashier types, the totals, and the fee or fine added while
+// collecting. The rows the lists were computed from
 // are kept, so that a collection can tell whether another workstation
 // changed them since.
 #pragma once
@@ -29,10 +30,8 @@ public:
     bool Open(qint64 idgos, const QDate &date, const QString &locality = {});
     // Recomputes the lists at a new date; typed amounts are lost.
     void SetDate(const QDate &date);
-    // CalcOm: rebuilds the lists and their work tables from the data tables.
+    // CalcOm: rebuilds the lists from the data tables.
     void CalcOm();
-    // Deletes the work tables.
-    void Close();
 
     // The greatest calculation date: 31.12 of the fiscal year.
     static QDate MaxDate();
@@ -87,13 +86,9 @@ public:
     QVector<taxes::MainTaxDue> Ti() const override { return m_ti; }
     QVector<taxes::FeeDue> Tt() const override { return m_tt; }
     QVector<taxes::DebitDue> Td() const override { return m_td; }
-    PaymentWorkTables WorkTables() const override { return m_tables; }
     qint64 FillSummonsDetail(const QString &tablePath) override;
 
 private:
-    void writeWorkTables();
-    void updatePaidColumn(Grid grid, int row);
-
     std::optional<records::TaxpayerRecord> m_taxpayer;
     QString m_locality;
     QDate m_date;
@@ -104,7 +99,6 @@ private:
     QVector<taxes::MainTaxDue> m_ti;
     QVector<taxes::FeeDue> m_tt;
     QVector<taxes::DebitDue> m_td;
-    PaymentWorkTables m_tables;
 };
 
 } // namespace collections

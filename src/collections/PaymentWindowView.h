@@ -2,8 +2,8 @@
 // read of the payment window while it is open for a taxpayer: the
 // taxpayer's row, the labels as shown, the calculation date and the three
 // lists of amounts due, and the summons detail made from them. The payment
-// window implements it over its work tables and taxpayer query; tests
-// implement it over fixtures. The open window is reachable through
+// window implements it over its lists in memory; tests implement it over
+// fixtures. The open window is reachable through
 // current() for the actions it runs through the dispatch table.
 #pragma once
 #include "data/records/Gospodar.h"
@@ -25,11 +25,6 @@ struct PaymentWindowLabels {
     QString tipPersL;   // "FIZICA" or "JURIDICA"
 };
 
-// The three work tables' files (the lists below are read from them).
-struct PaymentWorkTables {
-    QString ti, tt, td;
-};
-
 class PaymentWindowView {
 public:
     virtual ~PaymentWindowView() = default;
@@ -46,7 +41,6 @@ public:
     virtual QVector<taxes::MainTaxDue> Ti() const = 0;
     virtual QVector<taxes::FeeDue> Tt() const = 0;
     virtual QVector<taxes::DebitDue> Td() const = 0;
-    virtual PaymentWorkTables WorkTables() const = 0;
     // Creates at `tablePath` a table of the SomDet.dbf layout with the
     // taxpayer's amounts due at LaData from the lists (per main tax an
     // arrears row dated 31.12 of the year before and a row per instalment;

@@ -243,9 +243,7 @@ qint64 TGospodarieF::ShowPaymentScreen(qint64 idgos, const QString &locality)
         PaymentWindowView::Open current(m_session);
         exec();
     }
-    const qint64 arrears = m_session.Arrears();
-    m_session.Close();
-    return arrears;
+    return m_session.Arrears();
 }
 
 void TGospodarieF::showTaxpayer()

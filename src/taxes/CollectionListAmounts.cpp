@@ -1,5 +1,6 @@
 // The split of a main tax or a fee line for the lists of amounts to collect.
 #include "taxes/CollectionListAmounts.h"
+#include "core/Computation.h"
 
 namespace taxes {
 
@@ -33,6 +34,21 @@ ListSplit SplitFee(qint64 deplata, qint64 rest1, qint64 cur1)
     if (deplata > 0) out.cur = cur1;
     else out.avans = -cur1;
     return out;
+}
+
+DetailedMainTax SplitDetailedMainTax(qint64 ram1, qint64 major, qint64 major1, qint64 cur1)
+{
+    const qint64 onArrears = major1 == 0 ? 0 : major;
+    return {ram1, onArrears, cur1, major1 - onArrears};
+}
+
+bool DebitCountsAsArrears(const QDate &dindata, const QDate &yearStart) { return dindata < yearStart; }
+
+qint64 ArrearsLessCredit(qint64 arrears, qint64 current) { return arrears + (current < 0 ? current : 0); }
+
+qint64 OnePercentOfCarriedIncreases(Currency carried)
+{
+    return core::RoundHalfAway(carried.percent(Currency::fromLei(1)));
 }
 
 } // namespace taxes

@@ -1,9 +1,11 @@
 // The per-taxpayer arithmetic of the lists of amounts to collect: how one
 // main tax (with its in-year debit lines) or one fee line splits into
 // arrears, current, increases and advance, for the summary, the control
-// register and the credits per account.
+// register and the credits per account; the arrears/current split of the
+// detailed list; the 1 % of the carried increases of the list at 1 January.
 #pragma once
-#include <QtGlobal>
+#include "platform/Currency.h"
+#include <QDate>
 
 namespace taxes {
 
@@ -30,5 +32,23 @@ ListSplit SplitMainTax(const ListMainTax &t);
 // A fee or fine line: arrears REST1; owed (DEPLATA > 0): current CUR1 (the
 // bonus already off); otherwise advance -CUR1.
 ListSplit SplitFee(qint64 deplata, qint64 rest1, qint64 cur1);
+
+// A main tax in the detailed list: the arrears RAM1 with the recorded
+// increase MAJOR (none when no increase is due at all, MAJOR1 = 0), the
+// current CUR1 with the rest of MAJOR1.
+struct DetailedMainTax {
+    qint64 arrears = 0, arrearsIncrease = 0, current = 0, currentIncrease = 0;
+};
+DetailedMainTax SplitDetailedMainTax(qint64 ram1, qint64 major, qint64 major1, qint64 cur1);
+// An in-year debit set before the year's first day counts with the arrears.
+bool DebitCountsAsArrears(const QDate &dindata, const QDate &yearStart);
+// The arrears sheet of the detailed list: a group's arrears, less its
+// current part when that is a credit.
+qint64 ArrearsLessCredit(qint64 arrears, qint64 current);
+
+// The list at 1 January: the current increase on the carried increases,
+// 1 % of them in whole lei, half away from zero (49 -> 0, 50 -> 1,
+// 250 -> 3, -50 -> -1).
+qint64 OnePercentOfCarriedIncreases(Currency carried);
 
 } // namespace taxes

@@ -1,16 +1,20 @@
-// The documents' amounts owed at a date, row by row.
+// The documents' amounts owed at a date: the columns of the worker's
+// scratch rows through the one rule under DocumentPolicy.
 #include "taxes/DocumentAmountsDue.h"
 #include "core/Computation.h"
-#include "platform/Currency.h"
-#include "taxes/AmountsDue.h"
-#include "taxes/LatePaymentIncrease.h"
+#include "taxes/OwedAtDate.h"
 
 namespace taxes {
 
 namespace {
-qint64 increase(qint64 lei, const QDate &from, const QDate &to, bool off, int fiscalYear)
+OwedAt owedAt(const DocumentDueContext &ctx)
 {
-    return LatePaymentIncrease(Currency::fromLei(lei), to, from, off, fiscalYear).wholeLei();
+    OwedAt a;
+    a.at = ctx.at;
+    a.fiscalYear = ctx.fiscalYear;
+    a.person = ctx.person;
+    a.noIncrease = ctx.noIncreases;
+    return a;
 }
 } // namespace
 
@@ -19,57 +23,44 @@ QDate DocumentDueContext::secondDue() const { return core::SecondDueDate(fiscalY
 
 void DocumentMainTaxRow(DocumentMainTax &row, const DocumentDueContext &ctx)
 {
-    const Instalments due = UnpaidInstalments(row.suma, row.rest);
-    const bool off = ctx.noIncreases;
-    qint64 bonus = row.scutire == 0 && ctx.person ? row.reduc : 0;
-
-    qint64 arrears = row.depoz > 0 ? -row.depoz : 0;
-    qint64 inc = 0;
-    if (row.dator > 0) {
-        arrears += row.dator;
-        if (arrears > 0) inc = increase(arrears, ctx.arrearsDue(), ctx.at, off, ctx.fiscalYear);
-    }
-
-    qint64 current = 0;
-    if (row.scutire == 0) {
-        current = row.rest;
-        if (ctx.at <= ctx.firstDue()) {
-            if (row.rest > 0) current = row.rest - bonus;
-        } else {
-            bonus = 0;
-            const qint64 x = arrears >= 0 ? due.first : due.first + arrears;
-            if (x > 0) inc += increase(x, ctx.firstDue(), ctx.at, off, ctx.fiscalYear);
-            if (ctx.at > ctx.secondDue()) {
-                const qint64 y = x >= 0 ? due.second : due.second + x;
-                if (y > 0) inc += increase(y, ctx.secondDue(), ctx.at, off, ctx.fiscalYear);
-            }
-        }
-    }
-    if (off) inc = 0;
-    const qint64 recorded = off ? 0 : row.major;
-
-    row.cur1 = current;
-    row.ram1 = arrears;
-    row.red1 = bonus;
-    row.scut1 = row.scutire;
-    row.major1 = inc + recorded;
-    row.deplata = arrears + current + inc + recorded;
+    records::BalanceRow b;
+    b.suma = row.suma;
+    b.rest = row.rest;
+    b.reduc = row.reduc;
+    b.scutire = row.scutire;
+    b.dator = row.dator;
+    b.depoz = row.depoz;
+    b.major = row.major;
+    const OwedMainTax o = OwedOnMainTax(b, owedAt(ctx), ctx.withoutBonus ? NotePolicy : DocumentPolicy);
+    row.cur1 = o.cur1;
+    row.ram1 = o.ram1;
+    row.red1 = o.red1;
+    row.scut1 = o.scut1;
+    row.major1 = o.major1;
+    row.deplata = o.deplata;
 }
 
 void DocumentFeeRow(DocumentFee &row)
 {
-    row.cur1 = row.suma - row.reduc;
-    row.rest1 = row.rest;
-    row.deplata = row.rest + row.cur1;
+    records::DebtRow d;
+    d.suma = row.suma;
+    d.rest = row.rest;
+    d.reduc = row.reduc;
+    const OwedFee o = OwedOnFee(d, DocumentPolicy);
+    row.cur1 = o.cur1;
+    row.rest1 = o.rest1;
+    row.deplata = o.deplata;
 }
 
 void DocumentDebitRow(DocumentDebit &row, const DocumentDueContext &ctx)
 {
-    const bool bears = row.categ == QLatin1String("Cumparare") || row.categ == QLatin1String("Majorare");
-    row.major = 0;
-    if (bears && row.sumac > 0 && row.pendata.isValid() && row.pendata.daysTo(ctx.at) > 0)
-        row.major = increase(row.sumac, row.pendata, ctx.at, false, ctx.fiscalYear);
-    row.deplata = row.sumac + row.major;
+    records::DebitRow d;
+    d.categ = row.categ;
+    d.pendata = row.pendata;
+    d.sumac = row.sumac;
+    const OwedDebit o = OwedOnDebit(d, owedAt(ctx), DocumentPolicy);
+    row.major = o.major;
+    row.deplata = o.deplata;
 }
 
 OpeningPosition OpeningMainTax(qint64 datori, qint64 depozi, qint64 majori)

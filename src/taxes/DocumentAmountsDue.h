@@ -1,10 +1,12 @@
 // What one taxpayer owes at a date as the documents and lists count it
-// (payment notes, notices, lists to collect): the payment window's rows
-// without its switches. The bonus goes to natural persons only and only up
-// to the first due date, whatever the amount; no bonus granted earlier is
-// looked up; a fee line always deducts its bonus; an in-year debit bears an
-// increase only as a purchase or an increase, and the taxpayer's NOTAX does
-// not reach it. Also the opening position of a taxpayer at 1 January.
+// (payment notes, notices, lists to collect), over the columns the table
+// walk of enforcement/amounts keeps: the one rule of OwedAtDate.h under
+// DocumentPolicy (the bonus to natural persons only, up to the first due
+// date, whatever the amount; no bonus granted earlier looked up; a fee line
+// deducts its bonus; an in-year debit bears an increase only as a purchase
+// or an increase, and NOTAX does not reach it). The notes drop the bonus
+// (NotePolicy: withoutBonus, or REDUC passed as 0). Also the opening
+// position of a taxpayer at 1 January.
 #pragma once
 #include <QDate>
 #include <QString>
@@ -17,6 +19,7 @@ struct DocumentDueContext {
     int fiscalYear = 2022;
     bool person = true;        // TIP "FIZICA"
     bool noIncreases = false;  // NOTAX "DA"
+    bool withoutBonus = false; // the payment notes: NotePolicy
 
     QDate arrearsDue() const { return QDate(fiscalYear - 1, 12, 31); }
     QDate firstDue() const;

@@ -1,61 +1,34 @@
 // Year-end amounts of the carry-over into the new year's Pag8.dbf.
 #include "taxes/OwedAtYearEnd.h"
-#include "core/Computation.h"
-#include "taxes/LatePaymentIncrease.h"
+#include "taxes/OwedAtDate.h"
 #include <QStringList>
 
 namespace taxes {
 
 namespace {
 
-// Counted up to 31 December of the previous year, which is never past the
-// cap of the working year.
-qint64 increase(qint64 lei, const QDate &from, int previousYear, bool noIncrease)
+// At 31 December of the previous year, under the year-end policy.
+OwedAt yearEnd(int previousYear, bool noIncrease)
 {
-    if (!from.isValid()) return 0;
-    return LatePaymentIncrease(Currency::fromLei(lei), QDate(previousYear, 12, 31), from, noIncrease,
-                               previousYear + 1)
-        .wholeLei();
+    OwedAt a;
+    a.at = QDate(previousYear, 12, 31);
+    a.fiscalYear = previousYear;
+    a.noIncrease = noIncrease;
+    return a;
 }
 
 } // namespace
 
 YearEndTax OwedAtYearEnd(const records::BalanceRow &b, bool noIncrease, int previousYear)
 {
-    qint64 r1 = b.rest, r2 = 0;
-    if (b.suma >= 50) {
-        const qint64 h2 = b.suma - b.suma / 2;
-        if (h2 >= b.rest) {
-            r1 = 0;
-            r2 = b.rest;
-        } else {
-            r1 = b.rest - h2;
-            r2 = h2;
-        }
-    }
-    const qint64 m0 = noIncrease ? 0 : b.major;
-    qint64 a = b.depoz > 0 ? -b.depoz : 0;
-    qint64 n = 0;
-    if (b.dator > 0) {
-        a += b.dator;
-        if (a > 0) n = increase(a, QDate(previousYear - 1, 12, 31), previousYear, noIncrease);
-    }
-    qint64 c = 0;
-    if (b.scutire == 0) {
-        c = b.rest;
-        const qint64 b1 = a >= 0 ? r1 : r1 + a;
-        if (b1 > 0) n += increase(b1, core::FirstDueDate(previousYear), previousYear, noIncrease);
-        const qint64 b2 = b1 >= 0 ? r2 : r2 + b1;
-        if (b2 > 0) n += increase(b2, core::SecondDueDate(previousYear), previousYear, noIncrease);
-    }
-    if (noIncrease) n = 0;
+    const OwedMainTax o = OwedOnMainTax(b, yearEnd(previousYear, noIncrease), YearEndPolicy);
     YearEndTax t;
-    t.cur1 = c;
-    t.ram1 = a;
-    t.red1 = 0;
-    t.scut1 = b.scutire;
-    t.major1 = n + m0;
-    t.deplata = a + c + n + m0;
+    t.cur1 = o.cur1;
+    t.ram1 = o.ram1;
+    t.red1 = o.red1;
+    t.scut1 = o.scut1;
+    t.major1 = o.major1;
+    t.deplata = o.deplata;
     return t;
 }
 
@@ -83,7 +56,7 @@ bool IsCarriedFeeLine(const records::DebtRow &d)
     return CarriedTaxNumber(d.grupa) == 0 && (d.suma != 0 || d.rest != 0 || d.reduc > 0);
 }
 
-qint64 FeeOwedAtYearEnd(const records::DebtRow &d) { return d.rest + (d.suma - d.reduc); }
+qint64 FeeOwedAtYearEnd(const records::DebtRow &d) { return OwedOnFee(d, YearEndPolicy).deplata; }
 
 void NormaliseCarried(records::CarriedBalanceRow &r)
 {
@@ -147,8 +120,9 @@ CarriedOver CarryOverTaxpayer(const YearEndRows &rows, bool withFees, int previo
     for (const records::DebitRow &d : rows.debits) {
         const int k = CarriedTaxNumber(d.grupa);
         if (k == 0) continue;
+        const OwedDebit o = OwedOnDebit(d, yearEnd(previousYear, rows.noIncrease), YearEndPolicy);
         p.lin[size_t(k - 1)] += d.sumac;
-        p.pen[size_t(k - 1)] += increase(d.sumac, d.pendata, previousYear, false);
+        p.pen[size_t(k - 1)] += o.major;
     }
     NormaliseCarried(p);
     return out;

@@ -3,7 +3,7 @@
 // taxes with their increases at that day, the unpaid fees and manual taxes,
 // and the year's debits. Unlike the amounts owed at a chosen date, no
 // bonus applies and each instalment is increased from its own due date to
-// the year's end.
+// the year's end (the one rule of OwedAtDate.h under YearEndPolicy).
 #pragma once
 #include "data/records/Datorii.h"
 #include "data/records/Debit.h"

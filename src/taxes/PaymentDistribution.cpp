@@ -1,6 +1,5 @@
 // The rules of the distribution of a payment, row by row.
 #include "taxes/PaymentDistribution.h"
-#include "taxes/LatePaymentIncrease.h"
 #include <algorithm>
 
 namespace taxes {
@@ -9,7 +8,7 @@ namespace {
 
 qint64 increase(qint64 lei, const QDate &due, const DueContext &ctx)
 {
-    return LatePaymentIncrease(Currency::fromLei(lei), ctx.at, due, ctx.noIncrease, ctx.fiscalYear).wholeLei();
+    return IncreaseDue(lei, due, ctx.at, ctx.fiscalYear, ctx.noIncrease);
 }
 
 QString wordFor(DocumentKind kind)
@@ -77,30 +76,30 @@ QVector<DocumentLine> DistributeMainTax(const MainTaxDue &row, const Distributio
     const DueContext &due = ctx.due;
     const QString letter = DocumentTypeLetter(ctx.kind);
     Lines lines;
-    lines.grupa = row.grupa;
+    lines.grupa = row.rec.grupa;
 
     qint64 a = row.achitat;
     qint64 b = row.red1;
-    qint64 rest = row.rest, dator = row.dator, depoz = row.depoz;
+    qint64 rest = row.rec.rest, dator = row.rec.dator, depoz = row.rec.depoz;
     // A taxpayer without increases: the recorded ones are ignored as the
     // grids ignore them, and stay on the balance.
-    qint64 major = due.noIncrease ? 0 : row.major;
+    qint64 major = due.noIncrease ? 0 : row.rec.major;
 
     auto finish = [&] {
-        out.idres = row.idres;
-        out.grupa = row.grupa;
-        out.suma = row.suma;
+        out.idres = row.rec.idres;
+        out.grupa = row.rec.grupa;
+        out.suma = row.rec.suma;
         out.rest = rest;
-        out.reduc = row.reduc;
+        out.reduc = row.rec.reduc;
         out.dator = dator;
         out.depoz = depoz;
-        out.major = due.noIncrease ? row.major : major;
+        out.major = due.noIncrease ? row.rec.major : major;
         return lines.out;
     };
 
     // 1. The bonus of a note.
     if (ctx.kind == DocumentKind::Note && a > 0)
-        b = ctx.anyDebitPaid ? money::divRoundHalfAway(__int128(row.suma - a) * ctx.bonusPercent.raw(),
+        b = ctx.anyDebitPaid ? money::divRoundHalfAway(__int128(row.rec.suma - a) * ctx.bonusPercent.raw(),
                                                        __int128(100) * Currency::Scale)
                              : 0;
 
@@ -186,7 +185,7 @@ QVector<DocumentLine> DistributeMainTax(const MainTaxDue &row, const Distributio
         }
     }
     if (a > 0 && rest > 0) {
-        const Instalments parts = UnpaidInstalments(row.suma, rest);
+        const Instalments parts = UnpaidInstalments(row.rec.suma, rest);
         const qint64 f = parts.first, s2 = parts.second;
         if (due.at <= due.firstDue()) {
             DocumentLine l;
@@ -263,12 +262,12 @@ FeeResult DistributeFee(const FeeDue &row, const DistributionContext &ctx)
 {
     FeeResult res;
     DocumentLine &l = res.line;
-    l.grupa = row.grupa;
+    l.grupa = row.rec.grupa;
     l.docjus = wordFor(ctx.kind);
-    l.denum = row.docjus;
+    l.denum = row.rec.docjus;
     l.tip = DocumentTypeLetter(ctx.kind);
     const qint64 a = row.achitat;
-    qint64 suma = row.suma, rest = row.rest;
+    qint64 suma = row.rec.suma, rest = row.rec.rest;
     const qint64 d = a - rest;
     if (d >= 0) {
         // Arrears covered. A note that pays exactly the arrears takes
@@ -277,9 +276,9 @@ FeeResult DistributeFee(const FeeDue &row, const DistributionContext &ctx)
         rest = 0;
     } else {
         if (a >= 0) l.restanta = a;
-        else if (row.reduc > 0) l.reducere = -a;
+        else if (row.rec.reduc > 0) l.reducere = -a;
         else l.curent = a;
-        if (ctx.kind == DocumentKind::Note && row.rest <= 0) suma -= a;
+        if (ctx.kind == DocumentKind::Note && row.rec.rest <= 0) suma -= a;
         else rest -= a;
     }
     if (d > 0) {
@@ -301,20 +300,20 @@ DebitResult DistributeDebit(const DebitDue &row, const DistributionContext &ctx)
 {
     DebitResult res;
     DocumentLine &l = res.line;
-    l.grupa = row.grupa;
+    l.grupa = row.rec.grupa;
     l.docjus = wordFor(ctx.kind);
-    l.denum = row.docjus;
+    l.denum = row.rec.docjus;
     l.tip = DocumentTypeLetter(ctx.kind);
     const qint64 a = row.achitat;
-    qint64 sumac = row.sumac;
-    const qint64 d = a - row.sumac - row.major;
+    qint64 sumac = row.rec.sumac;
+    const qint64 d = a - row.rec.sumac - row.major;
     if (d >= 0) {
         l.major = row.major;
         l.curent = a - row.major;
         sumac = -d;
     } else if (a >= 0) {
-        const qint64 s = ShareOf(a, row.sumac + row.major);
-        const qint64 p = AtShare(row.sumac, s);
+        const qint64 s = ShareOf(a, row.rec.sumac + row.major);
+        const qint64 p = AtShare(row.rec.sumac, s);
         l.curent = p;
         l.major = a - p;
         sumac -= p;

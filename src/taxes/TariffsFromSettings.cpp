@@ -65,4 +65,15 @@ AssessmentTariffs AssessmentTariffsFromSettings()
     return AssessmentTariffsFromSettings(core::AdminSettings::instance());
 }
 
+BonusSettings BonusSettingsFromSettings(const core::AdminSettings &s)
+{
+    BonusSettings b;
+    b.companies = s.checked(QStringLiteral("BonifPJ"));
+    b.under50 = s.checked(QStringLiteral("Bonificatie50"));
+    b.percent = s.currency(QStringLiteral("ERED"));
+    return b;
+}
+
+BonusSettings BonusSettingsFromSettings() { return BonusSettingsFromSettings(core::AdminSettings::instance()); }
+
 } // namespace taxes

@@ -33,7 +33,7 @@ protected:
     int rowOf(const PaymentSession &s, const QString &group)
     {
         for (int i = 0; i < s.mainTaxes().size(); ++i)
-            if (s.mainTaxes()[i].grupa == group) return i;
+            if (s.mainTaxes()[i].rec.grupa == group) return i;
         return -1;
     }
 };

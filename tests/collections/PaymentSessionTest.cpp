@@ -1,28 +1,28 @@
-// The payment window's work headless: the lists and their work tables, the
-// amounts typed, the fee added while collecting.
+// The payment window's work headless: the lists (in memory, no work table
+// left in Temp), the amounts typed, the fee added while collecting.
 #include "CollectionsFixture.h"
 #include "collections/PaymentSession.h"
-#include <QFileInfo>
+#include "core/AppState.h"
+#include <QDir>
 
 using namespace collections;
 
 using PaymentSessionTest = coltest::CollectionsFixture;
 
-TEST_F(PaymentSessionTest, ListsAndTheirWorkTables)
+TEST_F(PaymentSessionTest, ListsInMemory)
 {
     const qint64 id = addTaxpayer("POPESCU ION");
     addBalance(id, "Impozit pe cladiri", 100, 100, 0, 0, 0, 0);
     addFee(id, "Taxa salubrizare", "Decizia 7", 50, 20, 10);
     addFee(id, "Taxa salubrizare", "Achitata", 0, 0, 0);   // nothing left: not listed
     addDebit(id, "Impozit pe cladiri", "Contract 3", "Vanzare", -40, QDate(2022, 3, 1));
+    const QStringList tempBefore = QDir(core::folders().temp).entryList(QDir::Files);
     PaymentSession s;
     ASSERT_TRUE(s.Open(id, QDate(2023, 5, 1)));
     EXPECT_EQ(s.LaData(), QDate(2022, 12, 31));   // at most the end of the year
     ASSERT_EQ(s.rowCount(Grid::Fees), 1);
     EXPECT_EQ(s.fees()[0].deplata, 60);
     EXPECT_EQ(s.debits()[0].deplata, -40);
-    const PaymentWorkTables t = s.WorkTables();
-    for (const QString &p : {t.ti, t.tt, t.td}) EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
 
     s.SetPaid(Grid::Debits, 0, -50);      // below the credit: the credit
     EXPECT_EQ(s.paid(Grid::Debits, 0), -40);
@@ -31,12 +31,9 @@ TEST_F(PaymentSessionTest, ListsAndTheirWorkTables)
     EXPECT_FALSE(s.SetPaid(Grid::Fees, 0, 1000000));
     s.TogglePaid(Grid::MainTaxes, 0);
     EXPECT_EQ(s.SumPaidAmounts(), s.mainTaxes()[0].deplata - 45);
-    EXPECT_EQ(dbfRows(QFileInfo(t.ti).absoluteFilePath(), "GRUPA,DEPLATA,ACHITAT").value(0),
-              QStringLiteral("GRUPA=Impozit pe cladiri|DEPLATA=%1|ACHITAT=%1").arg(s.mainTaxes()[0].deplata));
+    EXPECT_EQ(s.paid(Grid::MainTaxes, 0), s.mainTaxes()[0].deplata);
     EXPECT_EQ(s.Arrears(), 20);
-
-    s.Close();
-    for (const QString &p : {t.ti, t.tt, t.td}) EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
+    EXPECT_EQ(QDir(core::folders().temp).entryList(QDir::Files), tempBefore);
 }
 
 TEST_F(PaymentSessionTest, AFeeAddedWhileCollecting)

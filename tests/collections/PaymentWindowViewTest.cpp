@@ -22,13 +22,12 @@ public:
     QVector<taxes::MainTaxDue> Ti() const override
     {
         taxes::MainTaxDue r;
-        r.grupa = QStringLiteral("Impozit pe cladiri");
+        r.rec.grupa = QStringLiteral("Impozit pe cladiri");
         r.cur1 = 100;
         return {r};
     }
     QVector<taxes::FeeDue> Tt() const override { return {}; }
     QVector<taxes::DebitDue> Td() const override { return {}; }
-    PaymentWorkTables WorkTables() const override { return {}; }
     qint64 FillSummonsDetail(const QString &) override { return 100; }
 };
 

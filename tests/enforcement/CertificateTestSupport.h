@@ -19,7 +19,7 @@ public:
 inline taxes::MainTaxDue mainTax(const QString &group, qint64 cur, qint64 ram, qint64 major)
 {
     taxes::MainTaxDue r;
-    r.grupa = group;
+    r.rec.grupa = group;
     r.cur1 = cur;
     r.ram1 = ram;
     r.major1 = major;
@@ -29,8 +29,8 @@ inline taxes::MainTaxDue mainTax(const QString &group, qint64 cur, qint64 ram, q
 inline taxes::DebitDue debit(const QString &group, qint64 sumac, qint64 major)
 {
     taxes::DebitDue r;
-    r.grupa = group;
-    r.sumac = sumac;
+    r.rec.grupa = group;
+    r.rec.sumac = sumac;
     r.major = major;
     return r;
 }
@@ -38,7 +38,7 @@ inline taxes::DebitDue debit(const QString &group, qint64 sumac, qint64 major)
 inline taxes::FeeDue fee(const QString &group, qint64 cur, qint64 rest)
 {
     taxes::FeeDue r;
-    r.grupa = group;
+    r.rec.grupa = group;
     r.cur1 = cur;
     r.rest1 = rest;
     return r;

@@ -41,7 +41,6 @@ public:
     QVector<taxes::MainTaxDue> Ti() const override { return {}; }
     QVector<taxes::FeeDue> Tt() const override { return {}; }
     QVector<taxes::DebitDue> Td() const override { return {}; }
-    collections::PaymentWorkTables WorkTables() const override { return {}; }
     qint64 FillSummonsDetail(const QString &tablePath) override;
 };
 

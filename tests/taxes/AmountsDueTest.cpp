@@ -19,14 +19,14 @@ MainTaxDue tax(qint64 suma, qint64 rest, qint64 reduc = 0, qint64 dator = 0, qin
                qint64 scutire = 0)
 {
     MainTaxDue r;
-    r.grupa = QStringLiteral("Impozit pe cladiri");
-    r.suma = suma;
-    r.rest = rest;
-    r.reduc = reduc;
-    r.dator = dator;
-    r.depoz = depoz;
-    r.major = major;
-    r.scutire = scutire;
+    r.rec.grupa = QStringLiteral("Impozit pe cladiri");
+    r.rec.suma = suma;
+    r.rec.rest = rest;
+    r.rec.reduc = reduc;
+    r.rec.dator = dator;
+    r.rec.depoz = depoz;
+    r.rec.major = major;
+    r.rec.scutire = scutire;
     return r;
 }
 
@@ -100,16 +100,16 @@ TEST(AmountsDue, MainTaxRows)
         EXPECT_EQ(r.major1, c.major1) << c.why;
         EXPECT_EQ(r.red1, c.red1) << c.why;
         EXPECT_EQ(r.deplata, c.deplata) << c.why;
-        EXPECT_EQ(r.scut1, c.row.scutire) << c.why;
+        EXPECT_EQ(r.scut1, c.row.rec.scutire) << c.why;
     }
 }
 
 TEST(AmountsDue, FeeAndDebitRows)
 {
     FeeDue fee;
-    fee.rest = 20;
-    fee.suma = 50;
-    fee.reduc = 10;
+    fee.rec.rest = 20;
+    fee.rec.suma = 50;
+    fee.rec.reduc = 10;
     ComputeFeeRow(fee);
     EXPECT_EQ(fee.cur1, 50);
     EXPECT_EQ(fee.rest1, 20);
@@ -126,9 +126,9 @@ TEST(AmountsDue, FeeAndDebitRows)
     };
     for (const auto &c : cases) {
         DebitDue d;
-        d.categ = QLatin1String(c.categ);
-        d.sumac = c.sumac;
-        d.pendata = c.pendata;
+        d.rec.categ = QLatin1String(c.categ);
+        d.rec.sumac = c.sumac;
+        d.rec.pendata = c.pendata;
         DueContext ctx = at(2022, 5, 15);
         ctx.noIncrease = c.noIncrease;
         ComputeDebitRow(d, ctx);

@@ -48,4 +48,46 @@ TEST(CollectionListAmounts, Fee)
     EXPECT_EQ(s.avans, 15);
 }
 
+TEST(CollectionListAmounts, DetailedListSplit)
+{
+    struct Case {
+        const char *what;
+        qint64 ram1, major, major1, cur1;
+        taxes::DetailedMainTax want;
+    };
+    const Case cases[] = {
+        // 30 recorded on the arrears, 12 new (arrears 8, instalment 4): 30 | 12.
+        {"recorded and new increases", 200, 30, 42, 500, {200, 30, 500, 12}},
+        // no increase due at all (NOTAX): the recorded one is not shown either
+        {"no increase due", 200, 30, 0, 500, {200, 0, 500, 0}},
+        {"only new increases", 100, 0, 5, 0, {100, 0, 0, 5}},
+        {"a credit", -40, 0, 0, 60, {-40, 0, 60, 0}},
+    };
+    for (const Case &c : cases) {
+        const taxes::DetailedMainTax d = taxes::SplitDetailedMainTax(c.ram1, c.major, c.major1, c.cur1);
+        EXPECT_EQ(d.arrears, c.want.arrears) << c.what;
+        EXPECT_EQ(d.arrearsIncrease, c.want.arrearsIncrease) << c.what;
+        EXPECT_EQ(d.current, c.want.current) << c.what;
+        EXPECT_EQ(d.currentIncrease, c.want.currentIncrease) << c.what;
+    }
+    const QDate jan1(2022, 1, 1);
+    EXPECT_TRUE(taxes::DebitCountsAsArrears(QDate(2021, 12, 31), jan1));
+    EXPECT_FALSE(taxes::DebitCountsAsArrears(jan1, jan1));
+    // The arrears sheet: arrears 50 with a current credit of 20 show 30; a
+    // current debt does not add to the arrears.
+    EXPECT_EQ(taxes::ArrearsLessCredit(50, -20), 30);
+    EXPECT_EQ(taxes::ArrearsLessCredit(50, 20), 50);
+    EXPECT_EQ(taxes::ArrearsLessCredit(0, -20), -20);
+}
+
+TEST(CollectionListAmounts, OnePercentOfCarriedIncreases)
+{
+    const struct { qint64 carried, want; } cases[] = {
+        {0, 0}, {49, 0}, {50, 1}, {149, 1}, {150, 2}, {250, 3}, {1234567, 12346}, {-49, 0}, {-50, -1}, {-150, -2},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(taxes::OnePercentOfCarriedIncreases(Currency::fromLei(c.carried)), c.want) << c.carried;
+}
+
 } // namespace
+

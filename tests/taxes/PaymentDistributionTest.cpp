@@ -22,15 +22,15 @@ MainTaxDue taxRow(const DistributionContext &c, qint64 suma, qint64 rest, qint64
                   qint64 major, qint64 paid, qint64 scutire = 0)
 {
     MainTaxDue r;
-    r.idres = 5;
-    r.grupa = QStringLiteral("Impozit pe cladiri");
-    r.suma = suma;
-    r.rest = rest;
-    r.reduc = reduc;
-    r.dator = dator;
-    r.depoz = depoz;
-    r.major = major;
-    r.scutire = scutire;
+    r.rec.idres = 5;
+    r.rec.grupa = QStringLiteral("Impozit pe cladiri");
+    r.rec.suma = suma;
+    r.rec.rest = rest;
+    r.rec.reduc = reduc;
+    r.rec.dator = dator;
+    r.rec.depoz = depoz;
+    r.rec.major = major;
+    r.rec.scutire = scutire;
     ComputeMainTaxRow(r, c.due, false);
     r.achitat = paid;
     return r;
@@ -140,7 +140,7 @@ TEST(PaymentDistribution, MainTaxRows)
         qint64 sum = 0;
         for (const DocumentLine &l : lines) {
             sum += l.total();
-            EXPECT_EQ(l.grupa, row.grupa) << c.why;
+            EXPECT_EQ(l.grupa, row.rec.grupa) << c.why;
             EXPECT_EQ(l.tip, DocumentTypeLetter(c.ctx.kind)) << c.why;
         }
         EXPECT_EQ(sum, c.paid) << c.why;
@@ -159,9 +159,9 @@ TEST(PaymentDistribution, NotesMoveMoneyBetweenDebts)
     // 20 lei from a fee without arrears (current 100) to a building tax.
     DistributionContext note = ctxAt(2022, 3, 10, DocumentKind::Note);
     FeeDue fee;
-    fee.grupa = QStringLiteral("Taxa salubrizare");
-    fee.docjus = QStringLiteral("Decizia 4");
-    fee.suma = 100;
+    fee.rec.grupa = QStringLiteral("Taxa salubrizare");
+    fee.rec.docjus = QStringLiteral("Decizia 4");
+    fee.rec.suma = 100;
     ComputeFeeRow(fee);
     fee.achitat = -20;
     const FeeResult f = DistributeFee(fee, note);
@@ -211,9 +211,9 @@ TEST(PaymentDistribution, FeeRows)
     };
     for (const auto &c : cases) {
         FeeDue fee;
-        fee.rest = c.rest;
-        fee.suma = c.suma;
-        fee.reduc = c.reduc;
+        fee.rec.rest = c.rest;
+        fee.rec.suma = c.suma;
+        fee.rec.reduc = c.reduc;
         ComputeFeeRow(fee);
         fee.achitat = c.paid;
         DistributionContext ctx = ctxAt(2022, 5, 15, c.kind);
@@ -236,9 +236,9 @@ TEST(PaymentDistribution, DebitRows)
     };
     for (const auto &c : cases) {
         DebitDue d;
-        d.grupa = QStringLiteral("Impozit pe cladiri");
-        d.docjus = QStringLiteral("Contract 12");
-        d.sumac = c.sumac;
+        d.rec.grupa = QStringLiteral("Impozit pe cladiri");
+        d.rec.docjus = QStringLiteral("Contract 12");
+        d.rec.sumac = c.sumac;
         d.major = c.major;
         d.deplata = c.sumac + c.major;
         d.achitat = c.paid;
@@ -285,16 +285,16 @@ TEST(PaymentDistribution, PayingEveryTotalLeavesNothingDue)
         ctx.due.bonusForCompanies = pick(0, 1);
         ctx.due.bonusUnder50 = pick(0, 1);
         MainTaxDue r;
-        r.idres = n;
-        r.grupa = QStringLiteral("Impozit pe cladiri");
-        r.suma = pick(0, 900);
-        r.rest = pick(0, int(r.suma));
-        r.reduc = pick(0, int(r.suma / 10));
-        r.dator = pick(0, 3) ? pick(0, 500) : 0;
-        r.depoz = pick(0, 2) ? 0 : pick(1, 400);
-        r.major = r.depoz > 0 ? 0 : (pick(0, 2) ? 0 : pick(1, 80));
+        r.rec.idres = n;
+        r.rec.grupa = QStringLiteral("Impozit pe cladiri");
+        r.rec.suma = pick(0, 900);
+        r.rec.rest = pick(0, int(r.rec.suma));
+        r.rec.reduc = pick(0, int(r.rec.suma / 10));
+        r.rec.dator = pick(0, 3) ? pick(0, 500) : 0;
+        r.rec.depoz = pick(0, 2) ? 0 : pick(1, 400);
+        r.rec.major = r.rec.depoz > 0 ? 0 : (pick(0, 2) ? 0 : pick(1, 80));
         ComputeMainTaxRow(r, ctx.due, false);
-        if (r.red1 > r.rest || r.deplata == 0) continue;
+        if (r.red1 > r.rec.rest || r.deplata == 0) continue;
         r.achitat = r.deplata;
         ctx.kind = r.deplata > 0 ? DocumentKind::Receipt : DocumentKind::PaymentOrder;
         NewBalance nb;
@@ -303,13 +303,13 @@ TEST(PaymentDistribution, PayingEveryTotalLeavesNothingDue)
         for (const DocumentLine &l : lines) sum += l.total();
         ASSERT_EQ(sum, r.achitat) << n;
         MainTaxDue after = r;
-        after.rest = nb.rest;
-        after.dator = nb.dator;
-        after.depoz = nb.depoz;
-        after.major = nb.major;
+        after.rec.rest = nb.rest;
+        after.rec.dator = nb.dator;
+        after.rec.depoz = nb.depoz;
+        after.rec.major = nb.major;
         ComputeMainTaxRow(after, ctx.due, false);
-        ASSERT_EQ(after.deplata, 0) << n << " suma " << r.suma << " rest " << r.rest << " dator " << r.dator
-                                    << " depoz " << r.depoz << " major " << r.major << " at "
+        ASSERT_EQ(after.deplata, 0) << n << " suma " << r.rec.suma << " rest " << r.rec.rest << " dator " << r.rec.dator
+                                    << " depoz " << r.rec.depoz << " major " << r.rec.major << " at "
                                     << ctx.due.at.toString("dd.MM").toStdString();
         ++checked;
     }
@@ -318,9 +318,9 @@ TEST(PaymentDistribution, PayingEveryTotalLeavesNothingDue)
     for (int n = 0; n < 2000; ++n) {
         const DistributionContext ctx = ctxAt(2022, 6, 1);
         FeeDue fee;
-        fee.rest = pick(0, 1) ? pick(0, 300) : 0;
-        fee.suma = pick(0, 300);
-        fee.reduc = pick(0, 2) ? 0 : pick(0, 40);
+        fee.rec.rest = pick(0, 1) ? pick(0, 300) : 0;
+        fee.rec.suma = pick(0, 300);
+        fee.rec.reduc = pick(0, 2) ? 0 : pick(0, 40);
         ComputeFeeRow(fee);
         if (fee.deplata == 0) continue;
         fee.achitat = fee.deplata;
@@ -329,22 +329,22 @@ TEST(PaymentDistribution, PayingEveryTotalLeavesNothingDue)
         const FeeResult fr = DistributeFee(fee, c);
         ASSERT_EQ(fr.line.total(), fee.achitat) << n;
         FeeDue after = fee;
-        after.suma = fr.suma;
-        after.rest = fr.rest;
+        after.rec.suma = fr.suma;
+        after.rec.rest = fr.rest;
         ComputeFeeRow(after);
         ASSERT_EQ(after.deplata, 0) << n;
 
         DebitDue d;
-        d.categ = pick(0, 1) ? QStringLiteral("Cumparare") : QStringLiteral("Vanzare");
-        d.sumac = d.categ == QLatin1String("Vanzare") ? -pick(1, 300) : pick(1, 300);
-        d.pendata = QDate(2022, pick(1, 12), 1);
+        d.rec.categ = pick(0, 1) ? QStringLiteral("Cumparare") : QStringLiteral("Vanzare");
+        d.rec.sumac = d.rec.categ == QLatin1String("Vanzare") ? -pick(1, 300) : pick(1, 300);
+        d.rec.pendata = QDate(2022, pick(1, 12), 1);
         ComputeDebitRow(d, ctx.due);
         d.achitat = d.deplata;
         c.kind = d.deplata > 0 ? DocumentKind::Receipt : DocumentKind::PaymentOrder;
         const DebitResult dr = DistributeDebit(d, c);
         ASSERT_EQ(dr.line.total(), d.achitat) << n;
         DebitDue dAfter = d;
-        dAfter.sumac = dr.sumac;
+        dAfter.rec.sumac = dr.sumac;
         ComputeDebitRow(dAfter, ctx.due);
         ASSERT_EQ(dAfter.deplata, 0) << n;
     }

@@ -10,8 +10,8 @@ namespace {
 MainTaxDue tax(qint64 suma, qint64 cur1, qint64 ram1, qint64 major1)
 {
     MainTaxDue r;
-    r.grupa = QStringLiteral("Impozit pe cladiri");
-    r.suma = suma;
+    r.rec.grupa = QStringLiteral("Impozit pe cladiri");
+    r.rec.suma = suma;
     r.cur1 = cur1;
     r.ram1 = ram1;
     r.major1 = major1;
@@ -21,12 +21,12 @@ MainTaxDue tax(qint64 suma, qint64 cur1, qint64 ram1, qint64 major1)
 FeeDue fee(qint64 rest, qint64 suma, qint64 reduc = 0)
 {
     FeeDue f;
-    f.grupa = QStringLiteral("Taxa salubrizare");
-    f.docjus = QStringLiteral("Decizia 7");
-    f.dindata = QDate(2022, 1, 15);
-    f.rest = rest;
-    f.suma = suma;
-    f.reduc = reduc;
+    f.rec.grupa = QStringLiteral("Taxa salubrizare");
+    f.rec.docjus = QStringLiteral("Decizia 7");
+    f.rec.dindata = QDate(2022, 1, 15);
+    f.rec.rest = rest;
+    f.rec.suma = suma;
+    f.rec.reduc = reduc;
     return f;
 }
 

@@ -1,14 +1,9 @@
 // The lines of a tax decision.
 #include "enforcement/documents/DeclarationLines.h"
 #include "core/Computation.h"
+#include "taxes/OwedAtDate.h"
 
 namespace enforcement {
-
-qint64 FirstInstalment(qint64 amount)
-{
-    // Trunc(s / 2 + 0.5) for a whole s >= 0.
-    return (amount + 1) / 2;
-}
 
 QDate FeeDueDate(const QDate &setOn)
 {
@@ -22,11 +17,12 @@ DeclarationLines MakeDeclarationLines(const QVector<DeclarationBalance> &balance
     DeclarationLines out;
     auto account = [&](const QString &group) { return accounts.value(group, QStringLiteral("-")); };
     const QDate first = core::FirstDueDate(year);
-    const QDate second(year, 9, 30);
+    const QDate second = core::SecondDueDate(year);
     for (const DeclarationBalance &b : balances) {
         out.total += b.amount;
+        // Above 50 lei two instalments, an odd leu going to the first.
         if (b.amount > 50) {
-            const qint64 one = FirstInstalment(b.amount);
+            const qint64 one = taxes::FirstInstalmentRoundedUp(b.amount);
             out.lines << DeclarationLine{b.group + QStringLiteral(" - rata I"), one, first, account(b.group)};
             out.lines << DeclarationLine{b.group + QStringLiteral(" - rata II"), b.amount - one, second, account(b.group)};
         } else {

@@ -32,9 +32,6 @@ struct DeclarationLines {
     qint64 total = 0;
 };
 
-// The first instalment of an amount above 50 lei: half, an odd leu going to
-// it (51 -> 26, 75 -> 38).
-qint64 FirstInstalment(qint64 amount);
 // A fee is due one calendar month after it was set; a day the month lacks
 // becomes its last day (31 January -> 28 February).
 QDate FeeDueDate(const QDate &setOn);

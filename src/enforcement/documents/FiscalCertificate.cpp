@@ -124,17 +124,17 @@ QVector<CertificateAmountLine> CertificateAmountLines(const CertificateInput &in
     auto n = [](qint64 v) { return QString::number(v); };
     for (const taxes::MainTaxDue &r : in.ti) {
         const qint64 t = r.cur1 + r.ram1 + r.major1;
-        out.append({r.grupa, n(r.cur1), n(r.ram1), n(r.major1), n(t)});
+        out.append({r.rec.grupa, n(r.cur1), n(r.ram1), n(r.major1), n(t)});
         sum += t;
     }
     for (const taxes::DebitDue &r : in.td) {
-        const qint64 t = r.sumac + r.major;
-        out.append({r.grupa, n(r.sumac), QStringLiteral("0"), n(r.major), n(t)});
+        const qint64 t = r.rec.sumac + r.major;
+        out.append({r.rec.grupa, n(r.rec.sumac), QStringLiteral("0"), n(r.major), n(t)});
         sum += t;
     }
     for (const taxes::FeeDue &r : in.tt) {
         const qint64 t = r.cur1 + r.rest1;
-        out.append({r.grupa, n(r.cur1), n(r.rest1), QStringLiteral("0"), n(t)});
+        out.append({r.rec.grupa, n(r.cur1), n(r.rest1), QStringLiteral("0"), n(t)});
         sum += t;
     }
     if (total) *total = sum;

@@ -16,6 +16,7 @@
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Clock.h"
 #include "platform/db/Quote.h"
+#include "taxes/CollectionListAmounts.h"
 #include "widgets/StepProgressBar.h"
 #include <QLabel>
 #include <algorithm>
@@ -75,11 +76,11 @@ void DetailedToCollectSheet::setMainTax(const QString &group, qint64 ram1, qint6
         m_names[key] = group;
     }
     QMap<int, qint64> &c = m_rows.last().cells[key];
-    const qint64 onArrears = major1 == 0 ? 0 : major;
-    c[0] = ram1;
-    c[1] = onArrears;
-    c[2] = cur1;
-    c[3] = major1 - onArrears;
+    const taxes::DetailedMainTax split = taxes::SplitDetailedMainTax(ram1, major, major1, cur1);
+    c[0] = split.arrears;
+    c[1] = split.arrearsIncrease;
+    c[2] = split.current;
+    c[3] = split.currentIncrease;
     addTotal(deplata);
 }
 
@@ -88,7 +89,7 @@ void DetailedToCollectSheet::addDebit(const QString &group, const QDate &date, c
 {
     if (deplata == 0) return;
     const bool main = mainBlock(group) != 0;
-    add(group, date < yearStart ? 0 : (main ? 2 : 1), sumac);
+    add(group, taxes::DebitCountsAsArrears(date, yearStart) ? 0 : (main ? 2 : 1), sumac);
     add(group, main ? 3 : 2, major);
     addTotal(deplata);
 }
@@ -157,7 +158,7 @@ QMap<int, qint64> DetailedToCollectSheet::arrearsCells(const Row &r, qint64 &tot
     for (int i = 0; i < m_others.size(); ++i) {
         const int from = FirstOtherCol + 4 * i, to = 18 + i;
         const qint64 current = first.value(from + 1);
-        if (first.contains(from) || current < 0) out[to] = first.value(from) + (current < 0 ? current : 0);
+        if (first.contains(from) || current < 0) out[to] = taxes::ArrearsLessCredit(first.value(from), current);
         total += out.value(to);
     }
     out[arrearsLastCol()] = total;

@@ -3,7 +3,7 @@
 #include "core/AppState.h"
 #include "core/Computation.h"
 #include "enforcement/TFInstiintari.h"
-#include "taxes/LatePaymentIncrease.h"
+#include "taxes/OwedAtDate.h"
 #include <QMap>
 
 namespace enforcement::reports {
@@ -28,7 +28,7 @@ TaxpayerAmounts ReadTaxpayerAmounts(TFInstiintari &w, DebitIncrease increase, co
             d.increase += lei(w.Td, "MAJOR");
         } else if (text(w.Td, "CATEG").trimmed() == QStringLiteral("Taxa")) {
             const QDate from = w.Td.FieldByName(QStringLiteral("DINDATA")).AsDateTime();
-            d.increase += core::RoundHalfAway(taxes::LatePaymentIncrease(Currency::fromLei(sumac), today, from, false, year));
+            d.increase += taxes::IncreaseDue(sumac, from, today, year);
         }
     }
 

@@ -1,10 +1,13 @@
 // The slip chooser.
 #include "enforcement/reports/TBordSelect.h"
 #include "core/ui/Balloon.h"
+#include "core/AppState.h"
 #include "core/ui/Errori.h"
+#include "data/records/RowIO.h"
 #include "enforcement/ReportGuard.h"
 #include "enforcement/TFInstiintari.h"
 #include "platform/Clock.h"
+#include "taxes/SlipTotals.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include "widgets/grid/GridPresets.h"
 #include <QDateEdit>
@@ -69,18 +72,20 @@ bool TBordSelect::openSlips(ReportGuard &guard)
     const QString t = TFInstiintari::Quoted(m_table);
     // Sums sized for any slip.
     w.CreateTable(m_table, QStringLiteral("TIP CHAR(4), NR DECIMAL(10,0), SUMA DECIMAL(12,0)"));
-    const QString datorii = TFInstiintari::DataTable(QStringLiteral("Datorii.dbf"));
-    const QString debit = TFInstiintari::DataTable(QStringLiteral("Debit.dbf"));
-    const QString into = QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (TIP, NR, SUMA)");
-    w.Exec({into, QStringLiteral("SELECT \"BD\", NR, SUM(COALESCE(RESTINI,0)+COALESCE(SUMA2,0)) FROM ") + datorii,
-            QStringLiteral("WHERE TIP=\"M\" AND (RESTINI>0 OR SUMA2>0) GROUP BY NR")});
-    w.Exec({into, QStringLiteral("SELECT \"BS\", NR, SUM(REDUC) FROM ") + datorii,
-            QStringLiteral("WHERE TIP=\"M\" AND REDUC>0 GROUP BY NR")});
-    w.Exec({into, QStringLiteral("SELECT \"BD\", NR, SUM(SUMAINI) FROM ") + debit, QStringLiteral("WHERE SUMAINI>0 GROUP BY NR")});
-    w.Exec({into, QStringLiteral("SELECT \"BS\", NR, -SUM(SUMAINI) FROM ") + debit, QStringLiteral("WHERE SUMAINI<0 GROUP BY NR")});
-    w.Exec({QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE SUMA=0")});
-    w.Open(Bx, {QStringLiteral("SELECT TIP, NR, SUM(SUMA) AS TSUMA FROM ") + t, QStringLiteral("GROUP BY TIP, NR"),
-                QStringLiteral("ORDER BY TIP, NR")});
+    const QVector<records::DebtRow> debts = records::select<records::DebtRow>(
+        core::dataFile<records::DebtRow>(), QStringLiteral("TIP=\"M\" AND (RESTINI>0 OR SUMA2>0 OR REDUC>0)"));
+    const QVector<records::DebitRow> debits =
+        records::select<records::DebitRow>(core::dataFile<records::DebitRow>(), QStringLiteral("SUMAINI<>0"));
+    db::TQuery insert;
+    insert.SQL.SetText(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (TIP, NR, SUMA) VALUES (?, ?, ?)"));
+    for (const taxes::SlipTotal &s : taxes::SlipTotals(debts, debits)) {
+        insert.Params.Clear();
+        insert.Params.Add(db::Value::fromText(s.type));
+        insert.Params.Add(s.nr ? db::Value::fromNumber(double(*s.nr)) : db::Value::null());
+        insert.Params.Add(db::Value::fromNumber(double(s.total)));
+        insert.ExecSQL();
+    }
+    w.Open(Bx, {QStringLiteral("SELECT TIP, NR, SUMA AS TSUMA FROM ") + t, QStringLiteral("ORDER BY TIP, NR")});
     // No slip at all, or only lines entered without a slip number.
     bool numbered = false;
     for (Bx.First(); !Bx.Eof(); Bx.Next())

@@ -12,6 +12,8 @@
 #include "platform/db/Quote.h"
 #include "widgets/StepProgressBar.h"
 #include "core/TownHallSettings.h"
+#include "taxes/CollectionListAmounts.h"
+#include <QSet>
 #include <QLabel>
 
 namespace enforcement::reports {
@@ -69,10 +71,16 @@ bool ReportToCollectAtYearStart(TFInstiintari &w)
             lines << (s.byGroup ? QStringLiteral("GROUP BY A.GRUPA, B.TIP") : QStringLiteral("GROUP BY B.TIP"));
             w.Exec(lines);
             if (i == 0) {
-                // 1 % of the carried increases in whole lei, half away from
-                // zero: the column keeps the whole part of what is stored.
-                w.Exec({QStringLiteral("UPDATE ") + table + QStringLiteral(" SET LRMAJC=LRMAJ*0.01+0.5 WHERE LRMAJ>=0")});
-                w.Exec({QStringLiteral("UPDATE ") + table + QStringLiteral(" SET LRMAJC=LRMAJ*0.01-0.5 WHERE LRMAJ<0")});
+                // The current increase on the carried ones, for the rows of
+                // the balances only.
+                QSet<qint64> carried;
+                w.Open(w.Sx, {QStringLiteral("SELECT LRMAJ FROM ") + table + QStringLiteral(" WHERE LRMAJ IS NOT NULL")});
+                for (w.Sx.First(); !w.Sx.Eof(); w.Sx.Next()) carried.insert(w.Sx.Fields(0).AsInteger());
+                w.Sx.Close();
+                for (qint64 lrmaj : carried)
+                    w.Exec({QStringLiteral("UPDATE ") + table + QStringLiteral(" SET LRMAJC=")
+                            + QString::number(taxes::OnePercentOfCarriedIncreases(Currency::fromLei(lrmaj)))
+                            + QStringLiteral(" WHERE LRMAJ=") + QString::number(lrmaj)});
             }
             progress.StepIt();
         }

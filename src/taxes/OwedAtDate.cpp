@@ -1,0 +1,123 @@
+// The one rule of what is owed at a date.
+#include "taxes/OwedAtDate.h"
+#include "core/Computation.h"
+#include "taxes/LatePaymentIncrease.h"
+
+namespace taxes {
+
+QDate OwedAt::firstDue() const { return core::FirstDueDate(fiscalYear); }
+QDate OwedAt::secondDue() const { return core::SecondDueDate(fiscalYear); }
+
+qint64 IncreaseDue(qint64 lei, const QDate &due, const QDate &at, int fiscalYear, bool off)
+{
+    return LatePaymentIncrease(Currency::fromLei(lei), at, due, off, fiscalYear).wholeLei();
+}
+
+Instalments UnpaidInstalments(qint64 suma, qint64 rest)
+{
+    if (suma < 50) return {rest, 0};
+    const qint64 first = suma / 2;
+    const qint64 second = suma - first;
+    if (second >= rest) return {0, rest};
+    return {rest - second, second};
+}
+
+qint64 FirstInstalmentRoundedUp(qint64 amount) { return (amount + 1) / 2; }
+
+namespace {
+
+qint64 bonusOf(const records::BalanceRow &b, const OwedAt &at, const OwedPolicy &policy, bool granted)
+{
+    if (b.scutire != 0) return 0;
+    switch (policy.bonus) {
+    case BonusRule::None: return 0;
+    case BonusRule::PersonsOnly: return at.person ? b.reduc : 0;
+    case BonusRule::WindowSwitches:
+        if (!at.person && !at.bonusForCompanies) return 0;
+        if (b.suma < 50 && !at.bonusUnder50) return 0;
+        return granted ? 0 : b.reduc;
+    }
+    return 0;
+}
+
+bool bears(const QString &categ, DebitsBearing rule)
+{
+    switch (rule) {
+    case DebitsBearing::Every: return true;
+    case DebitsBearing::PurchasesIncreasesFees:
+        if (categ == QLatin1String("Taxa")) return true;
+        [[fallthrough]];
+    case DebitsBearing::PurchasesIncreases:
+        return categ == QLatin1String("Cumparare") || categ == QLatin1String("Majorare");
+    }
+    return false;
+}
+
+} // namespace
+
+OwedMainTax OwedOnMainTax(const records::BalanceRow &b, const OwedAt &at, const OwedPolicy &policy, bool bonusGranted)
+{
+    const bool off = at.noIncrease;
+    auto inc = [&](qint64 lei, const QDate &due) { return IncreaseDue(lei, due, at.at, at.fiscalYear, off); };
+    const Instalments due = UnpaidInstalments(b.suma, b.rest);
+    qint64 bonus = bonusOf(b, at, policy, bonusGranted);
+
+    qint64 arrears = b.depoz > 0 ? -b.depoz : 0;
+    qint64 increase = 0;
+    if (b.dator > 0) {
+        arrears += b.dator;
+        if (arrears > 0) increase += inc(arrears, at.arrearsDue());
+    }
+
+    qint64 current = 0;
+    if (b.scutire == 0) {
+        current = b.rest;
+        if (at.at <= at.firstDue()) {
+            if (b.rest > 0) current = b.rest - bonus;
+        } else {
+            bonus = 0;
+            // A credit lowers the first instalment, then the second.
+            const qint64 base1 = arrears < 0 ? due.first + arrears : due.first;
+            if (base1 > 0) increase += inc(base1, at.firstDue());
+            if (at.at > at.secondDue()) {
+                const qint64 base2 = base1 < 0 ? due.second + base1 : due.second;
+                if (base2 > 0) increase += inc(base2, at.secondDue());
+            }
+        }
+    }
+    if (off) increase = 0;
+    const qint64 recorded = off ? 0 : b.major;
+
+    OwedMainTax r;
+    r.rec = b;
+    r.cur1 = current;
+    r.ram1 = arrears;
+    r.red1 = bonus;
+    r.scut1 = b.scutire;
+    r.major1 = increase + recorded;
+    r.deplata = arrears + current + increase + recorded;
+    return r;
+}
+
+OwedFee OwedOnFee(const records::DebtRow &d, const OwedPolicy &policy)
+{
+    OwedFee r;
+    r.rec = d;
+    r.cur1 = policy.feeCurrentLessBonus ? d.suma - d.reduc : d.suma;
+    r.rest1 = d.rest;
+    r.deplata = d.rest + d.suma - d.reduc;
+    return r;
+}
+
+OwedDebit OwedOnDebit(const records::DebitRow &d, const OwedAt &at, const OwedPolicy &policy)
+{
+    OwedDebit r;
+    r.rec = d;
+    const bool off = policy.noIncreaseReachesDebits && at.noIncrease;
+    if (bears(d.categ, policy.debits) && d.sumac > 0)
+        r.major = IncreaseDue(d.sumac, d.pendata, at.at, at.fiscalYear, off);
+    r.deplata = d.sumac + r.major;
+    return r;
+}
+
+} // namespace taxes

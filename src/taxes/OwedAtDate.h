@@ -1,0 +1,109 @@
+// What a taxpayer owes at a date, row by row: the one rule behind the
+// payment window's grids, the documents and lists, and the year-end
+// carry-over. Where they differ they differ by a named policy below; the
+// arithmetic is the same. A computed row holds the record it was computed
+// from.
+#pragma once
+#include "data/records/Datorii.h"
+#include "data/records/Debit.h"
+#include "data/records/SoldCalc.h"
+#include <QDate>
+
+namespace taxes {
+
+// Who gets the early-payment bonus of a main tax (always only up to the
+// first due date and never on an exempted row).
+enum class BonusRule {
+    WindowSwitches, // persons; companies with BonifPJ; under 50 lei with Bonificatie50; not twice a year
+    PersonsOnly,    // natural persons, whatever the amount
+    None,           // nobody: the payment notes, the year's end
+};
+
+// Which in-year debit categories bear a late-payment increase.
+enum class DebitsBearing {
+    PurchasesIncreasesFees, // "Cumparare", "Majorare", "Taxa"
+    PurchasesIncreases,     // "Cumparare", "Majorare"
+    Every,                  // any category (a negative SUMAC bears nothing anyway)
+};
+
+struct OwedPolicy {
+    BonusRule bonus;
+    DebitsBearing debits;
+    bool noIncreaseReachesDebits; // the taxpayer's NOTAX also spares the debits
+    bool feeCurrentLessBonus;     // a fee line's CUR1 is SUMA − REDUC (else SUMA)
+};
+
+// The payment window (its grids and the collection).
+inline constexpr OwedPolicy WindowPolicy{BonusRule::WindowSwitches, DebitsBearing::PurchasesIncreasesFees, true, false};
+// The documents and lists: notices, summonses, the lists to collect.
+inline constexpr OwedPolicy DocumentPolicy{BonusRule::PersonsOnly, DebitsBearing::PurchasesIncreases, false, true};
+// The payment notes: the documents' rule without any bonus.
+inline constexpr OwedPolicy NotePolicy{BonusRule::None, DebitsBearing::PurchasesIncreases, false, true};
+// What is owed at 31 December of the previous year, carried into Pag8.dbf.
+inline constexpr OwedPolicy YearEndPolicy{BonusRule::None, DebitsBearing::Every, false, true};
+
+// The date, the taxpayer and the switches of one computation.
+struct OwedAt {
+    QDate at;                       // capped to 31.12 of fiscalYear by the increase
+    int fiscalYear = 2022;
+    bool person = true;             // TIP "FIZICA"
+    bool noIncrease = false;        // NOTAX "DA"
+    bool bonusForCompanies = false; // BonifPJ (window only)
+    bool bonusUnder50 = false;      // Bonificatie50 (window only)
+
+    QDate arrearsDue() const { return QDate(fiscalYear - 1, 12, 31); }
+    QDate firstDue() const;
+    QDate secondDue() const;
+};
+
+// The one late-payment wrapper: the increase in whole lei of `lei` due on
+// `due`, at `at` (capped to 31.12 of `fiscalYear`); 0 when `off`.
+qint64 IncreaseDue(qint64 lei, const QDate &due, const QDate &at, int fiscalYear, bool off = false);
+
+// The unpaid REST of a year's tax split over its instalments, the second
+// taken first: from 50 lei on the tax is SUMA / 2 (truncated) and the rest;
+// under 50 lei one instalment, due at the first date.
+struct Instalments {
+    qint64 first = 0, second = 0;
+};
+Instalments UnpaidInstalments(qint64 suma, qint64 rest);
+
+// The first of two instalments as the summonses and the tax decisions
+// print them: half, an odd leu going to it (51 -> 26, 101 -> 51).
+qint64 FirstInstalmentRoundedUp(qint64 amount);
+
+// A main-tax row (SoldCalc.dbf):
+//   RAM1 = DATOR (when > 0) − DEPOZ (when > 0), increased from 31.12 of the
+//   year before when positive;
+//   exempted (SCUTIRE ≠ 0): CUR1 = 0, no bonus, nothing more increased;
+//   else CUR1 = REST; up to the first due date less the bonus (when REST >
+//   0); after it no bonus and each unpaid instalment, lowered first by what
+//   is left of a credit, bears its increase from its due date;
+//   MAJOR1 = the new increases + MAJOR; both 0 without increases;
+//   DEPLATA = RAM1 + CUR1 + MAJOR1. Each increase is rounded by itself.
+// `bonusGranted`: a document of this year already granted a bonus on the
+// group (BonusRule::WindowSwitches only).
+struct OwedMainTax {
+    records::BalanceRow rec;
+    qint64 cur1 = 0, ram1 = 0, major1 = 0, red1 = 0, scut1 = 0, deplata = 0;
+};
+OwedMainTax OwedOnMainTax(const records::BalanceRow &b, const OwedAt &at, const OwedPolicy &policy,
+                          bool bonusGranted = false);
+
+// A fee or fine line (Datorii.dbf): REST1 = REST, CUR1 = SUMA (less REDUC
+// by the policy), DEPLATA = REST + SUMA − REDUC.
+struct OwedFee {
+    records::DebtRow rec;
+    qint64 cur1 = 0, rest1 = 0, deplata = 0;
+};
+OwedFee OwedOnFee(const records::DebtRow &d, const OwedPolicy &policy);
+
+// An in-year debit (Debit.dbf): a category that bears, with SUMAC above 0,
+// is increased from PENDATA; DEPLATA = SUMAC + MAJOR.
+struct OwedDebit {
+    records::DebitRow rec;
+    qint64 major = 0, deplata = 0;
+};
+OwedDebit OwedOnDebit(const records::DebitRow &d, const OwedAt &at, const OwedPolicy &policy);
+
+} // namespace taxes
