@@ -28,11 +28,9 @@ QStringList CollectionTables(bool balances, bool fees, bool debits)
     return t;
 }
 
-QStringList CancellationTables(bool snapshot)
+QStringList CancellationTables(bool balances, bool fees, bool debits)
 {
-    QStringList t{core::dataFile<records::ReceiptLine>(), core::dataFile<records::CancelledLine>()};
-    if (snapshot) t << CollectionTables(true, true, true);
-    return t;
+    return CollectionTables(balances, fees, debits) << core::dataFile<records::CancelledLine>();
 }
 
 void LockOperationTables(const QStringList &files)

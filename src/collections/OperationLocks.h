@@ -18,9 +18,11 @@ public:
     static QString Text();
 };
 
-// Data-folder file names of the tables.
+// Data-folder file names of the tables: the receipts, and the balances,
+// debt lines and debits with their snapshot tables when the operation has
+// rows there (a cancellation also the cancelled lines).
 QStringList CollectionTables(bool balances, bool fees, bool debits);
-QStringList CancellationTables(bool snapshot);
+QStringList CancellationTables(bool balances, bool fees, bool debits);
 
 // Locks the tables in the open transaction of the global engine; RowsBusy
 // when one is held elsewhere past the wait (the caller's transaction then

@@ -152,10 +152,26 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
     };
     const QString receipts = core::dataFile<records::ReceiptLine>();
     const QString cond = Condition();
+    // The snapshot, written once by the collection: only the tables it
+    // has rows in are locked and written.
+    const QVector<Value> key{num(doc.idanul)};
+    const QString undoSold = core::dataFile<records::UndoBalanceRow>(), undoDat = core::dataFile<records::UndoDebtRow>(),
+                  undoDebit = core::dataFile<records::UndoDebitRow>();
+    QVector<records::UndoBalanceRow> sold;
+    QVector<records::UndoDebtRow> dat;
+    QVector<records::UndoDebitRow> debit;
+    auto readSnapshot = [&] {
+        if (doc.idanul == -1) return;
+        sold = records::select<records::UndoBalanceRow>(undoSold, "IDANUL=?", key);
+        dat = records::select<records::UndoDebtRow>(undoDat, "IDANUL=?", key);
+        debit = records::select<records::UndoDebitRow>(undoDebit, "IDANUL=?", key);
+    };
+    readSnapshot();
     {
         db::Engine::Transaction tx(db::Engine::global());
         // Judged again on the rows as they stand now, held to the commit.
-        LockOperationTables(CancellationTables(doc.idanul != -1));
+        LockOperationTables(CancellationTables(!sold.isEmpty(), !dat.isEmpty(), !debit.isEmpty()));
+        const bool soldHeld = !sold.isEmpty(), datHeld = !dat.isEmpty(), debitHeld = !debit.isEmpty();
         Load();
         const QVector<records::ReceiptLine> lines = LinesOf(doc.idchit);
         if (lines.isEmpty()) return GoneRefusal();
@@ -175,30 +191,31 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
                    " WHERE IDCHIT=?",
              {num(doc.idchit)});
         if (doc.idanul != -1) {
-            const QVector<Value> key{num(doc.idanul)};
-            for (const records::UndoDebtRow &u :
-                 records::select<records::UndoDebtRow>(core::dataFile<records::UndoDebtRow>(), "IDANUL=?", key))
+            // Read again under the locks: a cancellation that went first
+            // removed it (and the document is then refused above).
+            readSnapshot();
+            if ((!sold.isEmpty() && !soldHeld) || (!dat.isEmpty() && !datHeld) || (!debit.isEmpty() && !debitHeld))
+                throw db::DbError(QStringLiteral("the undo snapshot %1 changed while it was read").arg(doc.idanul));
+            for (const records::UndoDebtRow &u : dat)
                 exec("UPDATE " + db::quote(core::dataFile<records::DebtRow>())
                          + " SET SUMA=?, REST=?, REDUC=?, SUMA2=?, RESTINI=? WHERE IDDAT=? AND " + cond,
                      {num(u.suma), num(u.rest), num(u.reduc), num(u.suma2), num(u.restini), num(u.iddat)});
             step(QStringLiteral("Refac situatia..."), 5, 10);
-            for (const records::UndoBalanceRow &u :
-                 records::select<records::UndoBalanceRow>(core::dataFile<records::UndoBalanceRow>(), "IDANUL=?", key))
+            for (const records::UndoBalanceRow &u : sold)
                 exec("UPDATE " + db::quote(core::dataFile<records::BalanceRow>())
                          + " SET SUMA=?, REST=?, REDUC=?, SCUTIRE=?, DATOR=?, DEPOZ=?, MAJOR=?, DATORI=?, DEPOZI=?,"
                            " MAJORI=? WHERE IDRES=? AND " + cond,
                      {num(u.suma), num(u.rest), num(u.reduc), num(u.scutire), num(u.dator), num(u.depoz),
                       num(u.major), num(u.datori), num(u.depozi), num(u.majori), num(u.idres)});
             step(QStringLiteral("Refac situatia..."), 6, 10);
-            for (const records::UndoDebitRow &u :
-                 records::select<records::UndoDebitRow>(core::dataFile<records::UndoDebitRow>(), "IDANUL=?", key))
+            for (const records::UndoDebitRow &u : debit)
                 exec("UPDATE " + db::quote(core::dataFile<records::DebitRow>())
                          + " SET SUMAINI=?, SUMAC=? WHERE IDDEB=? AND " + cond,
                      {num(u.sumaini), num(u.sumac), num(u.iddeb)});
             step(QStringLiteral("Refac situatia..."), 7, 10);
-            for (const QString &t : {core::dataFile<records::UndoDebtRow>(), core::dataFile<records::UndoBalanceRow>(),
-                                     core::dataFile<records::UndoDebitRow>()})
-                exec("DELETE FROM " + db::quote(t) + " WHERE IDANUL=?", key);
+            for (const auto &[table, held] : {std::pair{undoDat, datHeld}, std::pair{undoSold, soldHeld},
+                                             std::pair{undoDebit, debitHeld}})
+                if (held) exec("DELETE FROM " + db::quote(table) + " WHERE IDANUL=?", key);
             step(QStringLiteral("Refac situatia..."), 10, 10);
         }
         tx.commit();

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Dates.h"
 #include "platform/FileResolve.h"
+#include "platform/MountOptions.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Value.h"
 #include <QDir>
@@ -72,6 +73,21 @@ void StartupService::chooseDataFolder()
             QStringLiteral("Baza de date ") + server + QStringLiteral("\rNU este accesibila sau este incompleta!")
                 + QStringLiteral("\rVerificati conexiunea si baza si reporniti programul!"),
             4, 1);
+}
+
+QString StartupService::LocalLocksText(const QString &folder, const QStringList &options)
+{
+    return QStringLiteral("Dosarul bazei de date %1 este montat cu optiunea %2: blocarile de fisiere raman pe acest "
+                          "calculator, iar doua calculatoare pot scrie unul peste altul aceleasi date!\r"
+                          "Montati dosarul partajat fara aceasta optiune (NFS fara nolock si local_lock, SMB fara nobrl).")
+        .arg(folder, options.join(QStringLiteral(", ")));
+}
+
+void StartupService::warnOfLocalLocks()
+{
+    const QStringList options = platform::localLockOptionsOf(folders().data);
+    if (!options.isEmpty())
+        message(QStringLiteral("Baza de date partajata"), LocalLocksText(folders().data, options), 4, 0);
 }
 
 void StartupService::createMissingTables()
@@ -177,9 +193,11 @@ void StartupService::run()
 {
     QLocale::setDefault(QLocale::c());   // "." decimals, dates written by hand
     initFolders();
+    ClaimWorkFolders();   // what a copy that died left in Temp goes
     db::Engine::global().setPrivateFolder(folders().sqlPrivate);
     chooseDataFolder();
     const bool local = folders().isLocal();
+    warnOfLocalLocks();
 
     m_registerEmpty = false;
     const QString today = QString::number(dates::dayNumber(platform::Clock::today()));
@@ -209,6 +227,13 @@ void StartupService::run()
 
     m_villages = data::villageList(folders().data);
     if (local && m_packDay) data::DeleteOrphanRows(folders().data, m_villages);
+    if (m_packDay) {
+        try {
+            data::DeleteOrphanSnapshots(folders().data);
+        } catch (const db::DbError &) {
+            // held by another workstation: tried again at the next pack day
+        }
+    }
 
     m_templates << EditableTemplates::ExtractMissingTemplates(folders().data);
     step(0, QStringLiteral("Incarcare ..."));

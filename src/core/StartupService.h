@@ -1,7 +1,9 @@
-// The start-up of the process without its window: formats and folders, the
-// choice of the data folder, the administration settings, missing tables,
-// the daily pack, the upgrade, the village list, orphan rows, templates and
-// the id counters; and the clean-up of the temporary folders at the end.
+// The start-up of the process without its window: formats and folders (Temp
+// and TmpSQL emptied of what a copy that died left), the choice of the data
+// folder with a warning when its mount keeps file locks local, the
+// administration settings, missing tables, the daily pack, the upgrade, the
+// village list, orphan rows and undo snapshots, templates and the id
+// counters; and the clean-up of the temporary folders at the end.
 // Messages and progress go to callbacks, so a test runs it headless.
 #pragma once
 #include <QString>
@@ -44,6 +46,10 @@ public:
 
     // The parts of the start-up, each usable on its own.
     void chooseDataFolder();
+    // A warning naming the data folder's mount options that keep file
+    // locks on this machine (platform/MountOptions.h).
+    void warnOfLocalLocks();
+    static QString LocalLocksText(const QString &folder, const QStringList &options);
     void createMissingTables();
     void upgradeDataFolder();
     void packOtherTables();

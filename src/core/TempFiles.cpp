@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace core {
 
@@ -40,6 +43,33 @@ bool DeleteFolder(const QString &folder)
 {
     QDir d(folder);
     return !d.exists() || d.removeRecursively();
+}
+
+bool ClaimWorkFolders()
+{
+    // A lock of the open file, gone with the process however it ends.
+    static int claimed = -1;
+    static QString claimedPath;
+    const QString lockPath = folders().program + QStringLiteral("/Temp.lock");
+    if (claimed < 0 || claimedPath != lockPath) {
+        if (claimed >= 0) ::close(claimed);
+        claimed = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        claimedPath = lockPath;
+        if (claimed < 0) return false;
+        if (::flock(claimed, LOCK_EX | LOCK_NB) != 0) {
+            ::close(claimed);
+            claimed = -1;
+            return false;
+        }
+    }
+    for (const QString &folder : {folders().temp, folders().sqlPrivate}) {
+        QDir d(folder);
+        for (const QFileInfo &f : d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (f.isDir() && !f.isSymLink()) QDir(f.absoluteFilePath()).removeRecursively();
+            else QFile::remove(f.absoluteFilePath());
+        }
+    }
+    return true;
 }
 
 } // namespace core

@@ -1,5 +1,5 @@
-// Scratch files and folders in the program's Temp folder, file moving and
-// folder deletion.
+// Scratch files and folders in the program's Temp folder, file moving,
+// folder deletion and the clean-up of the work folders at start.
 #pragma once
 #include <QString>
 
@@ -15,5 +15,11 @@ QString MakeTempFolder(const QString &name);
 bool MoveFile(const QString &source, const QString &destination);
 // Deletes the folder with its contents.
 bool DeleteFolder(const QString &folder);
+// At start: claims Temp and TmpSQL for this process (a lock file in the
+// program folder, held until the process ends) and empties them of what a
+// copy that died left there (scratch tables with their journals). False,
+// leaving them alone, when another running copy of this program folder
+// holds them.
+bool ClaimWorkFolders();
 
 } // namespace core

@@ -1,7 +1,8 @@
 // Maintenance of the data folder's tables: creating missing tables and
 // work tables by layout, the production-index flag, packing, indexes,
 // column descriptors and widening, the village list, rows of villages no
-// longer known, and the greatest id in use. Packing and the index flag
+// longer known, undo snapshots without a document, and the greatest id in
+// use. Packing and the index flag
 // are the engine's calls on the table files.
 #pragma once
 #include "data/TableLayouts.h"
@@ -34,6 +35,12 @@ void AddIndex(const QString &path, const QString &column);
 db::FieldDef GetFieldDescriptor(const QString &path, const QString &column);
 // Rewrites the table with one column changed, keeping the rows.
 void RestructureField(const QString &path, const QString &column, const db::FieldDef &def);
+
+// Removes the undo snapshot rows (UndelSold, UndelDat, UndelDebit) of an
+// IDANUL that no line of Chitante.dbf names: left by an operation that
+// died before its commit. One transaction holding the four tables;
+// LockBusy when another workstation holds them. Returns the rows removed.
+int DeleteOrphanSnapshots(const QString &folder);
 
 // Distinct non-blank SATUL of Gospodar.dbf in ascending order, then the
 // localities of DefZone.dbf not yet listed.

@@ -22,7 +22,9 @@
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 using namespace core;
 using testsupport::countRows;
@@ -204,6 +206,78 @@ TEST_F(Startup, SharedFolderIncompleteOrBusy)
     EXPECT_TRUE(again.datoriiPacked());
     EXPECT_EQ(Settings::ReadSetting("SERVER", "LASTPACK"), "44632");
     Settings::WriteRegistryValue("SERVER", "");
+}
+
+// A copy of the program that died left scratch tables with their journals
+// and a folder in Temp and TmpSQL: the next start removes them, unless
+// another copy of the same program folder is still running.
+TEST_F(Startup, WhatADeadCopyLeftInTempGoesAtTheNextStart)
+{
+    initFolders();
+    const QStringList left = {folders().temp + "/IncTi0.dbf", folders().temp + "/IncTi0.dbf-journal",
+                              folders().temp + "/RA0/Gosp.dbf", folders().sqlPrivate + "/Q1.dbf-journal"};
+    for (const QString &p : left) {
+        QDir().mkpath(QFileInfo(p).path());
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    {
+        // Another copy of this program folder is running.
+        QFile running(folders().program + "/Temp.lock");
+        ASSERT_TRUE(running.open(QIODevice::ReadWrite));
+        ASSERT_EQ(::flock(running.handle(), LOCK_EX | LOCK_NB), 0);
+        start();
+        for (const QString &p : left) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
+    }
+    start();
+    for (const QString &p : left) EXPECT_FALSE(QFile::exists(p)) << p.toStdString();
+    EXPECT_TRUE(QDir(folders().temp).exists());
+}
+
+// The data folder on a mount whose options keep file locks on this machine:
+// the start warns, naming them.
+TEST_F(Startup, AMountThatKeepsLocksLocalIsNamed)
+{
+    initFolders();
+    const QString mounts = home.file("mounts");
+    QFile f(mounts);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("/dev/sda1 / ext4 rw 0 0\nsrv:/taxe " + QFileInfo(home.path()).canonicalFilePath().toUtf8()
+            + " nfs rw,local_lock=all,nolock 0 0\n");
+    f.close();
+    qputenv("BIRLOVA_MOUNTS", mounts.toUtf8());
+    QStringList shown;
+    db::Engine::global().closeAll();
+    StartupService s([&](const QString &h, const QString &t, int mask, int kind) {
+        shown << QString("%1|%2|%3|%4").arg(h, t).arg(mask).arg(kind);
+    });
+    s.run();
+    qunsetenv("BIRLOVA_MOUNTS");
+    EXPECT_EQ(shown, QStringList("Baza de date partajata|Dosarul bazei de date " + folders().data
+                                 + " este montat cu optiunea local_lock=all, nolock: blocarile de fisiere raman pe "
+                                   "acest calculator, iar doua calculatoare pot scrie unul peste altul aceleasi date!"
+                                   "\rMontati dosarul partajat fara aceasta optiune (NFS fara nolock si local_lock, "
+                                   "SMB fara nobrl).|4|0"));
+}
+
+// An undo snapshot no document names (its operation died before the
+// commit) goes on a pack day; the one of a document stays.
+TEST_F(Startup, SnapshotsWithoutADocumentGoOnAPackDay)
+{
+    start();
+    exec("INSERT INTO " + db::quote(d("Chitante.dbf")) + " (IDCHIT, IDGOS, IDANUL) VALUES (1, 57, 7)");
+    for (const char *row : {"(7, 57, 1)", "(8, 57, 1)"})
+        exec("INSERT INTO " + db::quote(d("UndelSold.dbf")) + " (IDANUL, IDGOS, IDRES) VALUES " + row);
+    exec("INSERT INTO " + db::quote(d("UndelDat.dbf")) + " (IDANUL, IDGOS, IDDAT) VALUES (8, 57, 2)");
+    exec("INSERT INTO " + db::quote(d("UndelDebit.dbf")) + " (IDANUL, IDGOS, IDDEB) VALUES (9, 57, 3)");
+    start();   // the same day: kept
+    EXPECT_EQ(countRows(d("UndelSold.dbf")), 2);
+    platform::ScopedToday next(QDate(2022, 3, 11));
+    start();
+    EXPECT_EQ(countRows(d("UndelSold.dbf")), 1);
+    EXPECT_EQ(countRows(d("UndelSold.dbf"), "IDANUL=7"), 1);
+    EXPECT_EQ(countRows(d("UndelDat.dbf")), 0);
+    EXPECT_EQ(countRows(d("UndelDebit.dbf")), 0);
 }
 
 TEST_F(Startup, UpgradeOfAnOlderDataFolder)

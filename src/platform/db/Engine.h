@@ -100,8 +100,8 @@ public:
     // one order, by file name without regard to case (the same on every
     // workstation whatever the share's mount point), so that two
     // operations never wait on each other crosswise. A lock not had within
-    // timeoutMs is LockBusy; the locks taken so far stay with the
-    // transaction, whose rollback releases them.
+    // timeoutMs (< 0: the statements' wait) is LockBusy; the locks taken
+    // so far stay with the transaction, whose rollback releases them.
     static constexpr int kOperationLockWaitMs = 2500;
     void lockTablesForWrite(const QStringList &paths, int timeoutMs = kOperationLockWaitMs);
     // The order lockTablesForWrite takes them in (resolved paths).
