@@ -294,6 +294,7 @@ TEST(CommitRecord, FailedFileCallsAreReportedAndRepairable)
         {"journal sync", Call::Sync, ENOSPC, 3, "No space left on device"},
         {"unlink, one table", Call::Unlink, EACCES, 1, "Permission denied"},
         {"unlink, five tables", Call::Unlink, EACCES, 5, "Permission denied"},
+        {"unlink, three tables, I/O error", Call::Unlink, EIO, 3, "Input/output error"},
         {"journal creation", Call::Open, EACCES, 2, "Permission denied"},
     };
     for (const FailCase &c : cases) {
