@@ -294,6 +294,7 @@ TEST(CommitRecord, FailedFileCallsAreReportedAndRepairable)
         {"journal sync", Call::Sync, ENOSPC, 3, "No space left on device"},
         {"unlink, one table", Call::Unlink, EACCES, 1, "Permission denied"},
         {"unlink, five tables", Call::Unlink, EACCES, 5, "Permission denied"},
+        {"unlink, three tables, I/O error", Call::Unlink, EIO, 3, "Input/output error"},
         {"journal creation", Call::Open, EACCES, 2, "Permission denied"},
     };
     for (const FailCase &c : cases) {
@@ -388,4 +389,28 @@ TEST(CommitRecord, IndexTempFilesOfDeadWritersAreRemoved)
     engine.table(tablePath(folder, 0));
     EXPECT_FALSE(QFile::exists(dead));
     EXPECT_TRUE(QFile::exists(live));
+}
+
+// A table deleted while its journal stayed (a work table of a process that
+// died) is made again under the same name: the old journal is not its own.
+TEST(CommitRecord, JournalOfAnEarlierFileIsRemovedWhenTheTableIsMadeAgain)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("IncTi0.dbf");
+    {
+        auto t = DbfTable::create(path, kFields);
+        for (int r = 0; r < 20; ++r) t->append({Value::fromNumber(r), Value::fromNumber(1), Value::fromText("x")});
+        t->beginWrite();
+        t->update(19, 1, Value::fromNumber(2));
+        testsupport::writeFile(home.file("left-journal"), testsupport::readFile(Journal::pathFor(path)));
+        t->rollbackWrite();
+    }
+    QFile::remove(path);
+    QFile::rename(home.file("left-journal"), Journal::pathFor(path));
+    Engine engine;
+    engine.createTable(path, kFields);
+    EXPECT_FALSE(QFile::exists(Journal::pathFor(path)));
+    Engine::StatementScope s(engine);
+    EXPECT_EQ(s.write(path)->append({Value::fromNumber(1), Value::fromNumber(1), Value::fromText("nou")}), 0);
+    s.commit();
 }

@@ -11,8 +11,8 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <exception>
+#include <fcntl.h>
 #include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -132,6 +132,9 @@ std::unique_ptr<DbfTable> DbfTable::create(const QString &path, const QVector<Fi
         if (errno == EEXIST) throw DbError(QStringLiteral("table %1 already exists").arg(table));
         throw DbError(QStringLiteral("cannot create table %1: %2").arg(table, QString::fromLocal8Bit(strerror(errno))));
     }
+    // A journal beside a table that did not exist was left with an earlier
+    // file of that name: it is not this table's.
+    fc::unlink(Journal::pathFor(path));
     QByteArray bytes = buildHeader(fields, 0, 0);
     bytes.append(char(0x1A));
     try {

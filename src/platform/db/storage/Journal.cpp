@@ -84,42 +84,46 @@ void Journal::save(int tableFd, qint64 offset, qint64 length)
     if (offset + length > m_originalSize) length = m_originalSize - offset;
     const QByteArray original = readRange(tableFd, offset, length, tableOf(m_path));
     m_saved.insert(offset);
-    m_pending += le64(offset);
-    m_pending += le32(qint32(original.size()));
-    m_pending += original;
+    append(le64(offset) + le32(qint32(original.size())) + original);
+}
+
+void Journal::create()
+{
+    m_fd = fc::open(m_path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC);
+    if (m_fd < 0)
+        throw DbError(QStringLiteral("cannot create the journal of %1: %2").arg(m_table, fc::reason(errno)));
+    append(QByteArray(kMagic, 8) + le64(m_originalSize));
+}
+
+void Journal::append(const QByteArray &bytes)
+{
+    if (m_fd < 0) create();
+    if (!writeAll(m_fd, bytes.constData(), bytes.size(), m_path))
+        throw DbError(QStringLiteral("cannot write the journal of %1: %2").arg(m_table, fc::reason(errno)));
+    m_dirty = true;
 }
 
 void Journal::flush()
 {
-    if (m_fd >= 0 && m_pending.isEmpty()) return;
-    const bool first = m_fd < 0;
-    if (first) {
-        m_fd = fc::open(m_path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC);
-        if (m_fd < 0)
-            throw DbError(QStringLiteral("cannot create the journal of %1: %2").arg(m_table, fc::reason(errno)));
-        m_pending.prepend(QByteArray(kMagic, 8) + le64(m_originalSize));
-    }
-    writePending();
+    if (m_fd < 0) create();
+    if (!m_dirty) return;
+    if (fc::fdatasync(m_fd, m_path) != 0)
+        throw DbError(QStringLiteral("cannot write the journal of %1: %2").arg(m_table, fc::reason(errno)));
     // A new journal's name must last as well as its bytes.
-    if (first && fc::syncFolderOf(m_path) != 0)
-        throw DbError(QStringLiteral("cannot write the journal of %1: %2").arg(m_table, fc::reason(errno)));
-}
-
-void Journal::writePending()
-{
-    if (!writeAll(m_fd, m_pending.constData(), m_pending.size(), m_path) || fc::fdatasync(m_fd, m_path) != 0)
-        throw DbError(QStringLiteral("cannot write the journal of %1: %2").arg(m_table, fc::reason(errno)));
-    m_pending.clear();
+    if (!m_named) {
+        if (fc::syncFolderOf(m_path) != 0)
+            throw DbError(QStringLiteral("cannot write the journal of %1: %2").arg(m_table, fc::reason(errno)));
+        m_named = true;
+    }
+    m_dirty = false;
 }
 
 void Journal::markRecord(const QString &recordPath, const QByteArray &nonce)
 {
     if (m_fd < 0) return;
     const QByteArray name = recordPath.toUtf8();
-    m_pending += le64(kRecordMark);
-    m_pending += le32(qint32(nonce.size() + name.size()));
-    m_pending += nonce + name;
-    writePending();
+    append(le64(kRecordMark) + le32(qint32(nonce.size() + name.size())) + nonce + name);
+    flush();
 }
 
 void Journal::commit()

@@ -20,7 +20,7 @@ public:
     static QString recordPathFor(const QString &tablePath) { return tablePath + QStringLiteral("-tx-journal"); }
 
     // Starts a journal for a table of the given size; the file is made by
-    // the first flush().
+    // the first save() or flush().
     Journal(const QString &tablePath, qint64 originalSize);
     ~Journal();   // leaves the file: commit() or rollback() remove it
 
@@ -78,14 +78,16 @@ private:
     static bool readJournal(const QString &tablePath, QByteArray &data);
     static bool recordLive(const QString &recordPath, const QByteArray &nonce, QStringList *journals = nullptr);
     static bool namesRecord(const QString &journalPath, const QString &recordPath, const QByteArray &nonce);
-    void writePending();
+    void create();
+    void append(const QByteArray &bytes);
 
     QString m_path;
     QString m_table;
     int m_fd = -1;
     qint64 m_originalSize = 0;
     QSet<qint64> m_saved;
-    QByteArray m_pending;
+    bool m_dirty = false;     // written since the last sync
+    bool m_named = false;     // the folder synced since the file was made
 };
 
 } // namespace db
