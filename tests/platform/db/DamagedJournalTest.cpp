@@ -39,14 +39,15 @@ DeadWriter deadWriter(const QString &folder)
     DeadWriter w;
     {
         auto t = DbfTable::create(path, kFields);
-        for (int i = 0; i < 5; ++i)
+        // Enough rows that the two changed ones lie in blocks of their own.
+        for (int i = 0; i < 2000; ++i)
             t->append({Value::fromNumber(i + 1), Value::fromNumber(100 + i), Value::fromText("rand")});
     }
     w.original = readFile(path);
     auto t = DbfTable::open(path);
     t->beginWrite();
     for (int step = 0; step < 2; ++step) {
-        t->update(step * 3, 1, Value::fromNumber(7));
+        t->update(step * 1500, 1, Value::fromNumber(7));
         w.tableAfter[step] = readFile(path);
         w.journalAfter[step] = readFile(Journal::pathFor(path));
     }

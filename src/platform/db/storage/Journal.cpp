@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QVector>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -78,13 +79,18 @@ Journal::~Journal()
     if (m_fd >= 0) ::close(m_fd);
 }
 
+// Whole blocks are saved, so that a run of changed rows in one block costs
+// one sync of the journal instead of one per row.
 void Journal::save(int tableFd, qint64 offset, qint64 length)
 {
-    if (offset >= m_originalSize || m_saved.contains(offset)) return;
-    if (offset + length > m_originalSize) length = m_originalSize - offset;
-    const QByteArray original = readRange(tableFd, offset, length, tableOf(m_path));
-    m_saved.insert(offset);
-    append(le64(offset) + le32(qint32(original.size())) + original);
+    const qint64 end = std::min(offset + length, m_originalSize);
+    for (qint64 block = offset / kBlock * kBlock; block < end; block += kBlock) {
+        if (m_saved.contains(block)) continue;
+        const qint64 size = std::min(kBlock, m_originalSize - block);
+        const QByteArray original = readRange(tableFd, block, size, tableOf(m_path));
+        m_saved.insert(block);
+        append(le64(block) + le32(qint32(original.size())) + original);
+    }
 }
 
 void Journal::create()

@@ -27,8 +27,9 @@ public:
     qint64 originalSize() const { return m_originalSize; }
     QString path() const { return m_path; }
     bool hasFile() const { return m_fd >= 0; }
-    // Saves the original bytes of [offset, offset+length) that lie inside
-    // the original file, read from tableFd, unless saved already.
+    // Saves the original bytes of the blocks holding [offset, offset+length)
+    // that lie inside the original file, read from tableFd, unless saved
+    // already.
     void save(int tableFd, qint64 offset, qint64 length);
     // Makes the saved bytes durable; called before the table is overwritten.
     void flush();
@@ -85,7 +86,8 @@ private:
     QString m_table;
     int m_fd = -1;
     qint64 m_originalSize = 0;
-    QSet<qint64> m_saved;
+    static constexpr qint64 kBlock = 32 * 1024;   // the unit saved
+    QSet<qint64> m_saved;                           // blocks saved
     bool m_dirty = false;     // written since the last sync
     bool m_named = false;     // the folder synced since the file was made
 };
