@@ -133,12 +133,15 @@ void TRTFReplace::ClearPairs()
 void TRTFReplace::buildIndex()
 {
     m_runStarts.clear();
+    m_pairsOf.clear();
     m_keyLengths.clear();
     m_firstChars.clear();
     for (int n = 0; n < m_keys.size(); ++n) {
         const QString &key = m_keys[n];
-        if (key.isEmpty() || (n > 0 && m_keys[n - 1] == key)) continue;
+        if (key.isEmpty()) continue;
         const QString folded = key.toCaseFolded();
+        m_pairsOf[folded] << n;
+        if (n > 0 && m_keys[n - 1] == key) continue;
         m_runStarts[folded] << n;
         if (!m_keyLengths.contains(folded.size())) m_keyLengths << int(folded.size());
         if (!m_firstChars.contains(folded[0])) m_firstChars += folded[0];
@@ -253,24 +256,64 @@ void TRTFReplace::AppendBody(int copies)
     ClearPairs();
 }
 
+void TRTFReplace::findPairs(const QString &line, qsizetype from, qsizetype to, int after, QVector<int> &out,
+                            QVector<bool> &taken)
+{
+    from = qMax<qsizetype>(from, 0);
+    to = qMin<qsizetype>(to, line.size());
+    if (from >= to) return;
+    const QString folded = line.mid(from, to - from).toCaseFolded();
+    const qsizetype size = folded.size();
+    const qsizetype before = out.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!m_firstChars.contains(folded[i])) continue;
+        for (int length : m_keyLengths) {
+            if (i + length > size) continue;
+            const auto it = m_pairsOf.constFind(QStringView(folded).mid(i, length).toString());
+            if (it == m_pairsOf.constEnd()) continue;
+            for (int n : *it)
+                if (n > after && !taken[n]) {
+                    taken[n] = true;
+                    out << n;
+                }
+        }
+    }
+    if (out.size() > before) std::sort(out.begin(), out.end());
+}
+
 void TRTFReplace::ReplaceFrom(const QString &marker)
 {
     const QStringList lines = readTemplate();
+    if (!m_indexBuilt) buildIndex();
+    int longest = 0;
+    for (int length : m_keyLengths) longest = qMax(longest, length);
     QStringList out;
+    out.reserve(lines.size());
     bool replacing = false;
+    QVector<int> pairs;
+    QVector<bool> taken(m_keys.size(), false);
     for (QString line : lines) {
         if (!replacing && line.contains(marker)) replacing = true;
-        if (replacing) {
-            for (int n = 0; n < m_keys.size(); ++n) {
-                if (m_keys[n].isEmpty()) continue;
+        if (replacing && !m_pairsOf.isEmpty()) {
+            // Every pair in order, each replacing all of its key's places; only
+            // the pairs whose key is in the line, or comes into it with a
+            // replacement, are looked for, through the index of the keys.
+            pairs.clear();
+            findPairs(line, 0, line.size(), -1, pairs, taken);
+            for (int k = 0; k < pairs.size(); ++k) {
+                const int n = pairs[k];
+                const QString &key = m_keys[n];
+                const QString &value = m_values[n];
                 qsizetype from = 0;
                 for (;;) {
-                    const qsizetype at = line.indexOf(m_keys[n], from, Qt::CaseInsensitive);
+                    const qsizetype at = line.indexOf(key, from, Qt::CaseInsensitive);
                     if (at < 0) break;
-                    line.replace(at, m_keys[n].size(), m_values[n]);
-                    from = at + m_values[n].size();
+                    line.replace(at, key.size(), value);
+                    findPairs(line, at - longest + 1, at + value.size() + longest - 1, n, pairs, taken);
+                    from = at + value.size();
                 }
             }
+            for (int n : pairs) taken[n] = false;
         }
         out << line;
     }
