@@ -51,7 +51,6 @@ private:
     void buildIndex();
     QStringList readTemplate() const;
     void appendLines(const QStringList &lines);
-    void writeLines(const QStringList &lines);
 
     QStringList m_keys, m_values;
     int m_rowCursor = -1;
