@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <memory>
+#include <vector>
 
 namespace admin {
 
@@ -104,24 +106,38 @@ ReplyContent ParseReply(const QString &replyPath, const QString &folder)
             attached.append({name, size});
         }
     }
+    // The sizes are added against the bytes left, so that no sum overflows.
+    const qint64 left = in.size() - in.pos();
     qint64 total = 0;
-    for (const Attached &a : attached) total += qMax<qint64>(a.size, 0);
-    if (!ended || damaged || total > in.size() - in.pos()) {
+    for (const Attached &a : attached) {
+        if (a.size > left - total) damaged = true;
+        else total += qMax<qint64>(a.size, 0);
+    }
+    if (!ended || damaged) {
         in.close();
         QFile::remove(replyPath);
         return r;
     }
+    // Every attachment is written beside its name first; only when all are
+    // whole do they replace the files of their names.
     in.seek(in.size() - total);
+    std::vector<std::unique_ptr<QSaveFile>> outs;
     for (const Attached &a : attached) {
-        const QString target = QDir(folder).filePath(a.name);
-        QFile::remove(target);
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || !copyBytes(in, out, a.size) || !out.commit()) {
+        outs.push_back(std::make_unique<QSaveFile>(QDir(folder).filePath(a.name)));
+        QSaveFile &out = *outs.back();
+        if (!out.open(QIODevice::WriteOnly) || !copyBytes(in, out, a.size)) {
             in.close();
             QFile::remove(replyPath);
             return r;
         }
-        r.written << target;
+    }
+    for (const std::unique_ptr<QSaveFile> &out : outs) {
+        if (!out->commit()) {
+            in.close();
+            QFile::remove(replyPath);
+            return r;
+        }
+        r.written << out->fileName();
     }
     in.close();
     QFile::remove(replyPath);

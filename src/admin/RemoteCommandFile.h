@@ -7,6 +7,8 @@
 // sizes, sizes adding up to more than the bytes after "/END", and names that
 // are empty, "." or ".." or hold a NUL fail the reply; a name keeps only its
 // file-name part (after either slash), so nothing lands outside the folder.
+// A refused reply leaves the folder as it was: the attachments are written
+// beside their names and replace them only once all are whole.
 #pragma once
 #include <QString>
 #include <QStringList>

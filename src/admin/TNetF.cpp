@@ -5,6 +5,7 @@
 #include "admin/StoredCopies.h"
 #include "admin/TEditPassF.h"
 #include "admin/TForm21.h"
+#include "core/ActivityLog.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
@@ -380,7 +381,17 @@ void TNetF::SaveButClick()
         ok = backup.BackupDataFolder(srv);
     }
     if (ok) {
+        SendPassB->hide();
         ok = request({CommandLine(QStringLiteral("/PUT_FILE"), remark)}, {srv});
+        if (ok && !SendPassB->isHidden()) {
+            // "/PASS NO": the server refused the copy and stored nothing.
+            QFile::remove(srv);
+            Descr->setText(QStringLiteral("Salvarea nu s-a facut."));
+            core::ActivityLog::LogAction(QString(), QStringLiteral("Copia la distanta nu a fost memorata: parola refuzata de server"));
+            error(QStringLiteral("Salvare pe server"),
+                  QStringLiteral("Salvarea nu s-a facut!\rServerul a refuzat copia: parola este incorecta!"));
+            return;
+        }
         if (ok) {
             Descr->setText(QStringLiteral("Terminat."));
             if (given)

@@ -17,6 +17,7 @@
 #include "spreadsheet/writer/TgxSheetWriter.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <algorithm>
 
@@ -264,13 +265,18 @@ QString DocumentsByAccount(const CashPeriod &p)
     return s.finish();
 }
 
+QString ClearReceiptsWorkTable()
+{
+    const QString work = QDir(platform::programFolder()).filePath(QStringLiteral("Chit.dbf"));
+    if (!QFileInfo::exists(work)) return {};
+    db::Engine::global().closeTable(work);
+    return QFile::remove(work) ? QString() : QDir::toNativeSeparators(work);
+}
+
 QString ReceiptsIssued(const CashPeriod &p)
 {
     const QString work = QDir(platform::programFolder()).filePath(QStringLiteral("Chit.dbf"));
-    if (QFile::exists(work)) {
-        db::Engine::global().closeTable(work);
-        if (!QFile::remove(work)) throw WorkFileLocked(QDir::toNativeSeparators(work));
-    }
+    if (const QString locked = ClearReceiptsWorkTable(); !locked.isEmpty()) throw WorkFileLocked(locked);
     ProgressGuard progress(QStringLiteral("Caut chitantele..."));
     const Condition c = periodCondition(p, {QStringLiteral("C"), QStringLiteral("O")}, true);
     auto sums = openQuery("SELECT SERIA, NR, DATAI, INCANUME, SUM(TOTAL) AS TOT FROM "

@@ -16,6 +16,10 @@ public:
     QString path;
 };
 
+// Deletes the work table Chit.dbf of the program folder left by an earlier
+// list; its path when it is there and cannot be deleted, else empty.
+QString ClearReceiptsWorkTable();
+
 QString DocumentsByAccount(const CashPeriod &p);   // "Chitante - Numar Cont"
 QString ReceiptsIssued(const CashPeriod &p);       // "Chitante - Incasator"; Chit.dbf in the program folder
 QString Compensations(const CashPeriod &p);        // "Centralizator compensari"

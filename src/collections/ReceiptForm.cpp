@@ -2,6 +2,7 @@
 #include "collections/ReceiptForm.h"
 #include "platform/Resources.h"
 #include "platform/canvas/CanvasTypes.h"
+#include "platform/canvas/FontMetrics.h"
 #include "reporting/controls/TRepCustomLabel.h"
 #include "reporting/controls/TRepShape.h"
 #include "reporting/layout/TCustomReport.h"
@@ -28,7 +29,7 @@ QVector<ReceiptFormItem> makeLabels()
         {"LocC1", 10, 9, 80, 4.5, 9, B, L},
         {"CUIC1", 10, 14, 80, 4.5, 8, 0, L},
         {"LocCL1", 10, 19, 80, 4.5, 9, B, L},
-        {"SeriaC1", 137, 4, 20, 5, 10, B, L},
+        {"SeriaC1", 137, 4, 21, 5, 10, B, L},
         {"NrC1", 166, 4, 30, 5, 10, B, L},
         {"TipF1", 12, 34, 10, 5, 10, B, L},
         {"ROLC1", 24, 34, 48, 5, 11, B, L},
@@ -63,6 +64,19 @@ QVector<ReceiptFormItem> makeLabels()
     l.append({"TBON1", ColBon, TotalTop, ColTot - ColBon - 1, LineHeight, 8, B, R});
     l.append({"TTOT1", ColTot, TotalTop, ColEnd - ColTot - 1, LineHeight, 9, B, R});
     return l;
+}
+
+// The largest size, down to 6 points, at which the text fits the width:
+// the series (up to ten characters) prints whole up to "nr.".
+int fittingSize(const QString &text, int size, int style, double widthMm)
+{
+    for (; size > 6; --size) {
+        canvas::Font f;
+        f.style = style;
+        f.pixelHeight = canvas::Font::pixelsForPoints(size, 2540);   // 1 px = 0.01 mm
+        if (canvas::FontMetrics::textWidth(f, text) <= widthMm * 100) break;
+    }
+    return size;
 }
 
 } // namespace
@@ -165,7 +179,9 @@ std::unique_ptr<rep::TReport> BuildReceiptForm(const ReceiptLabels &labels)
     for (const ReceiptFormItem &t : ReceiptFormTexts()) place(t, QLatin1String(t.name), true);
     for (const ReceiptFormItem &l : ReceiptFormLabels()) {
         const QString name = QLatin1String(l.name);
-        place(l, labels.text.value(name), name != QLatin1String("RepLabel12") || labels.seal);
+        ReceiptFormItem it = l;
+        if (name == QLatin1String("SeriaC1")) it.size = fittingSize(labels.text.value(name), l.size, l.style, l.w);
+        place(it, labels.text.value(name), name != QLatin1String("RepLabel12") || labels.seal);
     }
 
     if (const std::optional<QByteArray> jpeg = platform::Resources::load(QStringLiteral("collections"), QStringLiteral("stema"))) {

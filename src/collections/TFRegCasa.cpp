@@ -53,6 +53,16 @@ const QMap<CashReport, QString> &reportCaptions()
     return c;
 }
 
+// A work table of the receipts list that an earlier run left and that
+// cannot be deleted stops the list.
+void showWorkTableLocked(const QString &path)
+{
+    TErori::ShowMessageBox(QStringLiteral("Lista chitante"),
+                           QStringLiteral("Nu pot sterge ") + path
+                               + QStringLiteral("!\rRestartati calculatorul si mai incercati odata!"),
+                           MsgKind::Error, MsgButton::OK);
+}
+
 } // namespace
 
 TFRegCasa::TFRegCasa(QWidget *parent) : core::DialogBase(parent)
@@ -359,6 +369,12 @@ void TFRegCasa::reportClick(CashReport kind)
         ShowProblem(QStringLiteral("Alegeti un operator!"), Casier);
         return;
     }
+    if (kind == CashReport::ReceiptsIssued) {
+        if (const QString locked = ClearReceiptsWorkTable(); !locked.isEmpty()) {
+            showWorkTableLocked(locked);
+            return;
+        }
+    }
     std::optional<CashPeriod> p = askPeriod(kind);
     if (!p) return;
     const int rank = core::Session::CurrentUser().Rank;
@@ -380,7 +396,13 @@ QString TFRegCasa::runReport(CashReport kind, const CashPeriod &p)
         case CashReport::ListPayments: file = ListPayments(p); break;
         case CashReport::CollectionsByAccountName: file = CollectionsByAccountName(p); break;
         case CashReport::DocumentsByAccount: file = DocumentsByAccount(p); break;
-        case CashReport::ReceiptsIssued: file = ReceiptsIssued(p); break;
+        case CashReport::ReceiptsIssued:
+            try {
+                file = ReceiptsIssued(p);
+            } catch (const WorkFileLocked &e) {
+                showWorkTableLocked(e.path);
+            }
+            break;
         case CashReport::AccountsByCollector: file = AccountsByCollector(p); break;
         case CashReport::AccountTotals: file = AccountTotals(p); break;
         case CashReport::ArrearsCollections: file = ArrearsCollections(p); break;

@@ -79,13 +79,6 @@ QStringList TRTFReplace::readTemplate() const
     return splitLines(f.readAll());
 }
 
-void TRTFReplace::writeLines(const QStringList &lines)
-{
-    QFile f(RTFDest);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(joinLines(lines)) < 0)
-        throw platform::PlatformError(QStringLiteral("cannot write %1").arg(RTFDest));
-}
-
 void TRTFReplace::appendLines(const QStringList &lines)
 {
     QFile f(RTFDest);
@@ -99,7 +92,15 @@ bool TRTFReplace::BeginDoc(bool)
     if (RTFSursa.isEmpty() || !QFileInfo(RTFSursa).isFile() || RTFDest.isEmpty()) return false;
     QFile src(RTFSursa);
     if (!src.open(QIODevice::ReadOnly)) return false;
-    const QStringList lines = splitLines(src.readAll());
+    QByteArray bytes = src.readAll();
+    // Only the lines up to the first "\pard" are needed: the rest (a pasted
+    // picture among them) is not decoded here.
+    if (const qsizetype at = bytes.indexOf("\\pard"); at >= 0) {
+        qsizetype end = at;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        bytes.truncate(end);
+    }
+    const QStringList lines = splitLines(bytes);
     QFile dest(RTFDest);
     if (!dest.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     const int pard = firstPardLine(lines);
@@ -133,12 +134,15 @@ void TRTFReplace::ClearPairs()
 void TRTFReplace::buildIndex()
 {
     m_runStarts.clear();
+    m_pairsOf.clear();
     m_keyLengths.clear();
     m_firstChars.clear();
     for (int n = 0; n < m_keys.size(); ++n) {
         const QString &key = m_keys[n];
-        if (key.isEmpty() || (n > 0 && m_keys[n - 1] == key)) continue;
+        if (key.isEmpty()) continue;
         const QString folded = key.toCaseFolded();
+        m_pairsOf[folded] << n;
+        if (n > 0 && m_keys[n - 1] == key) continue;
         m_runStarts[folded] << n;
         if (!m_keyLengths.contains(folded.size())) m_keyLengths << int(folded.size());
         if (!m_firstChars.contains(folded[0])) m_firstChars += folded[0];
@@ -253,28 +257,102 @@ void TRTFReplace::AppendBody(int copies)
     ClearPairs();
 }
 
+void TRTFReplace::findPairs(const QString &line, qsizetype from, qsizetype to, int after, QVector<int> &out,
+                            QVector<bool> &taken)
+{
+    from = qMax<qsizetype>(from, 0);
+    to = qMin<qsizetype>(to, line.size());
+    if (from >= to) return;
+    const QString folded = line.mid(from, to - from).toCaseFolded();
+    const qsizetype size = folded.size();
+    const qsizetype before = out.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!m_firstChars.contains(folded[i])) continue;
+        for (int length : m_keyLengths) {
+            if (i + length > size) continue;
+            const auto it = m_pairsOf.constFind(QStringView(folded).mid(i, length).toString());
+            if (it == m_pairsOf.constEnd()) continue;
+            for (int n : *it)
+                if (n > after && !taken[n]) {
+                    taken[n] = true;
+                    out << n;
+                }
+        }
+    }
+    if (out.size() > before) std::sort(out.begin(), out.end());
+}
+
 void TRTFReplace::ReplaceFrom(const QString &marker)
 {
-    const QStringList lines = readTemplate();
-    QStringList out;
+    QFile src(RTFSursa);
+    if (!src.open(QIODevice::ReadOnly))
+        throw platform::PlatformError(QStringLiteral("cannot read %1").arg(RTFSursa));
+    const QByteArray bytes = src.readAll();
+    src.close();
+    if (!m_indexBuilt) buildIndex();
+    int longest = 0;
+    for (int length : m_keyLengths) longest = qMax(longest, length);
+    // A line holding none of the bytes a key can start with is copied as it
+    // is, without being decoded: a pasted picture's lines cost a scan.
+    bool starts[256] = {};
+    for (const QString &key : m_keys) {
+        if (key.isEmpty()) continue;
+        const QString first = key.left(1);
+        for (const QString &form : {first, first.toUpper(), first.toLower(), first.toCaseFolded()})
+            for (char b : cp1250::encode(form)) starts[static_cast<unsigned char>(b)] = true;
+    }
+    const QByteArray markerBytes = cp1250::encode(marker);
+    const bool markerAsBytes = cp1250::decode(markerBytes) == marker;
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 8);
     bool replacing = false;
-    for (QString line : lines) {
-        if (!replacing && line.contains(marker)) replacing = true;
-        if (replacing) {
-            for (int n = 0; n < m_keys.size(); ++n) {
-                if (m_keys[n].isEmpty()) continue;
-                qsizetype from = 0;
-                for (;;) {
-                    const qsizetype at = line.indexOf(m_keys[n], from, Qt::CaseInsensitive);
-                    if (at < 0) break;
-                    line.replace(at, m_keys[n].size(), m_values[n]);
-                    from = at + m_values[n].size();
-                }
+    QVector<int> pairs;
+    QVector<bool> taken(m_keys.size(), false);
+    qsizetype pos = 0;
+    const qsizetype size = bytes.size();
+    while (pos < size) {
+        qsizetype end = pos;
+        bool candidate = false;
+        while (end < size && bytes[end] != '\r' && bytes[end] != '\n') {
+            candidate = candidate || starts[static_cast<unsigned char>(bytes[end])];
+            ++end;
+        }
+        const QByteArrayView raw(bytes.constData() + pos, end - pos);
+        pos = end;
+        if (pos < size) pos += (bytes[pos] == '\r' && pos + 1 < size && bytes[pos + 1] == '\n') ? 2 : 1;
+        if (!replacing)
+            replacing = markerAsBytes ? raw.contains(markerBytes) : cp1250::decode(raw.data(), raw.size()).contains(marker);
+        if (!replacing || !candidate || m_pairsOf.isEmpty()) {
+            out += raw;
+            out += "\r\n";
+            continue;
+        }
+        // Every pair in order, each replacing all of its key's places; only
+        // the pairs whose key is in the line, or comes into it with a
+        // replacement, are looked for, through the index of the keys.
+        QString line = cp1250::decode(raw.data(), raw.size());
+        pairs.clear();
+        findPairs(line, 0, line.size(), -1, pairs, taken);
+        for (int k = 0; k < pairs.size(); ++k) {
+            const int n = pairs[k];
+            const QString &key = m_keys[n];
+            const QString &value = m_values[n];
+            qsizetype from = 0;
+            for (;;) {
+                const qsizetype at = line.indexOf(key, from, Qt::CaseInsensitive);
+                if (at < 0) break;
+                line.replace(at, key.size(), value);
+                findPairs(line, at - longest + 1, at + value.size() + longest - 1, n, pairs, taken);
+                from = at + value.size();
             }
         }
-        out << line;
+        for (int n : pairs) taken[n] = false;
+        out += cp1250::encode(line);
+        out += "\r\n";
     }
-    writeLines(out);
+    QFile f(RTFDest);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(out) < 0)
+        throw platform::PlatformError(QStringLiteral("cannot write %1").arg(RTFDest));
     ClearPairs();
 }
 

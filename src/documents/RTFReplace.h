@@ -26,7 +26,8 @@ public:
     // Throws platform::PlatformError on a file error.
     void AppendBody(int copies = 1);
     // Rewrites RTFDest: the template unchanged up to the first line holding
-    // the marker, every key replaced (as stored) from there on.
+    // the marker, every key replaced (as stored) from there on; linear in
+    // the template's size and the keys found, through the index of the keys.
     void ReplaceFrom(const QString &marker);
     void PageBreak();
     void EndDoc();
@@ -43,16 +44,21 @@ private:
     // (found through an index of the keys, so a line costs the same however
     // many pairs there are), added to `out` in pair order.
     void findKeys(const QString &text, int after, QVector<int> &out);
+    // Every pair after `after` whose key occurs in line[from, to) and is not
+    // yet taken, added to `out` (kept in pair order) and marked taken.
+    void findPairs(const QString &line, qsizetype from, qsizetype to, int after, QVector<int> &out,
+                   QVector<bool> &taken);
     void buildIndex();
     QStringList readTemplate() const;
     void appendLines(const QStringList &lines);
-    void writeLines(const QStringList &lines);
 
     QStringList m_keys, m_values;
     int m_rowCursor = -1;
     // Case-folded key -> the first pair of each run of that key; the
     // distinct key lengths; the case-folded first characters of the keys.
     QHash<QString, QVector<int>> m_runStarts;
+    QHash<QString, QVector<int>> m_pairsOf;   // case-folded key -> every pair
+
     QVector<int> m_keyLengths;
     QString m_firstChars;
     bool m_indexBuilt = false;

@@ -84,6 +84,8 @@ TEST(RemoteCommandFile, RepliesAndTheirAttachments)
         {"name ..", "#ATTACH .. : 2\r\n/END\r\nok", false, {}},
         {"empty name", "#ATTACH  : 2\r\n/END\r\nok", false, {}},
         {"no /END", "#ATTACH a : 2\r\nok", false, {}},
+        {"sizes whose sum overflows", "#ATTACH a : 2\r\n#ATTACH b : 9223372036854775807\r\n/END\r\nok", false, {}},
+        {"the second of two past the end", "#ATTACH a : 2\r\n#ATTACH b : 9223372036854775806\r\n/END\r\nokok", false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -93,6 +95,14 @@ TEST(RemoteCommandFile, RepliesAndTheirAttachments)
         testsupport::writeFile(dir.filePath("Primit0.cmd"), c.reply);
         const admin::ReplyContent r = admin::ParseReply(dir.filePath("Primit0.cmd"), temp);
         EXPECT_EQ(r.ok, c.ok);
+        // A refused reply leaves a namesake of its attachments as it was.
+        if (!c.ok) {
+            testsupport::writeFile(temp + "/a", "old");
+            testsupport::writeFile(dir.filePath("Primit0.cmd"), c.reply);
+            EXPECT_FALSE(admin::ParseReply(dir.filePath("Primit0.cmd"), temp).ok);
+            EXPECT_EQ(testsupport::readFile(temp + "/a"), "old");
+            QFile::remove(temp + "/a");
+        }
         QStringList written;
         for (const QString &name : QDir(temp).entryList(QDir::Files))
             written << name + "=" + testsupport::readFile(temp + "/" + name);

@@ -5,6 +5,7 @@
 #include "admin/BackupService.h"
 #include "admin/RemoteAccount.h"
 #include "admin/TEditPassF.h"
+#include "core/ActivityLog.h"
 #include "support/Files.h"
 #include <QCryptographicHash>
 #include <QDir>
@@ -182,6 +183,29 @@ TEST(TNetF, SendingWithAnArchiveClosesTheWindowAndWithoutOneWritesABackup)
                     .ok);
     EXPECT_EQ(testsupport::tree(unpacked).keys(), data.keys());
     EXPECT_TRUE(f.server.violations().isEmpty()) << f.server.violations().join("; ").toStdString();
+}
+
+// A copy the server refuses ("/PASS NO": the password changed meanwhile) is
+// a failure: nothing stored, the window stays, the log says so.
+TEST(TNetF, ACopyTheServerRefusesIsAFailure)
+{
+    RemoteCopyFixture f;
+    f.server.addAccount(Mail, "PAROLA1");
+    fillDataFolder();
+    const QString archive = f.home.file("09032022_0.b22");
+    testsupport::writeFile(archive, "arhiva");
+    f.login(Mail, "PAROLA1");
+    f.server.addAccount(Mail, "ALTA");
+    f.net->ArchiveToSend = archive;
+    f.net->SaveButClick();
+    EXPECT_NE(f.net->result(), QDialog::Accepted);
+    EXPECT_NE(f.net->Descr->text(), "Terminat.");
+    EXPECT_EQ(f.boxTexts().last(),
+              "Salvare pe server | \rSalvarea nu s-a facut!\rServerul a refuzat copia: parola este incorecta!");
+    EXPECT_EQ(f.boxes.last().kind, MsgKind::Error);
+    EXPECT_TRUE(f.server.storedCopy(1).isEmpty());
+    EXPECT_FALSE(QFile::exists(core::folders().temp + "/Srv"));
+    EXPECT_TRUE(testsupport::readFile(core::ActivityLog::dataLogPath()).contains("Copia la distanta nu a fost memorata"));
 }
 
 TEST(TNetF, TheListDeleteAndFetchRestoresTheDataFolder)

@@ -122,6 +122,40 @@ TEST_F(ReceiptPrintTest, ACompanysReceiptAndWhatDoesNotPrint)
     EXPECT_FALSE(PrintReceipt(9, core::dataFile("Chitante.dbf")).isEmpty());
 }
 
+// A series as long as its column (ten characters, "CARD BANCA" on a card
+// payment) prints whole, ending before "nr.".
+TEST_F(ReceiptPrintTest, ASeriesPrintsWholeBeforeTheNumber)
+{
+    platform::OpenRecorder opened;
+    const struct { qint64 id; const char *tip, *seria; QStringList words; } cases[] = {
+        {11, "V", "CARD BANCA", {"CARD", "BANCA"}},
+        {12, "C", "WWWWWWWWWW", {"WWWWWWWWWW"}},
+        {13, "C", "BV", {"BV"}},
+    };
+    for (const auto &c : cases) {
+        writeDocument(c.id, 1, c.tip, c.seria);
+        const QString pdf = PrintReceipt(c.id, core::dataFile("Chitante.dbf"));
+        ASSERT_FALSE(pdf.isEmpty()) << c.seria;
+        const testsupport::ProcessResult r = testsupport::run("pdftotext", {"-bbox", pdf, "-"});
+        ASSERT_EQ(r.exitCode, 0);
+        // Words on the series' line: "Seria", the series, "nr.", the number.
+        QMap<QString, QPair<double, double>> box;   // word -> xMin, xMax
+        const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+        double seriaY = -1;
+        for (auto m = word.globalMatch(QString::fromUtf8(r.out)); m.hasNext();) {
+            const auto w = m.next();
+            if (w.captured(4) == "Seria" && seriaY < 0) seriaY = w.captured(2).toDouble();
+            if (seriaY >= 0 && qAbs(w.captured(2).toDouble() - seriaY) < 4 && !box.contains(w.captured(4)))
+                box.insert(w.captured(4), {w.captured(1).toDouble(), w.captured(3).toDouble()});
+        }
+        ASSERT_TRUE(box.contains("nr.")) << c.seria;
+        for (const QString &w : c.words) {
+            ASSERT_TRUE(box.contains(w)) << c.seria << ": " << w.toStdString();
+            EXPECT_LT(box[w].second, box["nr."].first) << c.seria << ": " << w.toStdString();
+        }
+    }
+}
+
 TEST_F(ReceiptPrintTest, TwelveGroupsAsPdf)
 {
     writeDocument(5, 12);

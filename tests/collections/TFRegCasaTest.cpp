@@ -194,6 +194,36 @@ TEST_F(TFRegCasaTest, ReportsRunWithTheCollectorOfTheRank)
     EXPECT_EQ(reportCollector(0, "ADMIN", "ANA"), "ANA");
 }
 
+// A work table of the receipts list that cannot be deleted (here a folder
+// of that name with a file in it) stops the list before the period is asked.
+TEST_F(TFRegCasaTest, AWorkTableThatCannotBeDeletedStopsTheReceiptsList)
+{
+    platform::OpenRecorder opened;
+    MessageBoxRecorder boxes;
+    const QString work = QDir(core::folders().program).filePath("Chit.dbf");
+    ASSERT_TRUE(QDir().mkpath(work + "/held"));
+    int asked = 0;
+    window.periodAnswer = [&](bool) { ++asked; return std::optional<CashPeriod>(CashPeriod{day(1), day(3), {}, false}); };
+    window.reportClick(CashReport::ReceiptsIssued);
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.last().heading, "Lista chitante");
+    EXPECT_EQ(boxes.last().text, "Nu pot sterge " + QDir::toNativeSeparators(work)
+                                     + "!\rRestartati calculatorul si mai incercati odata!");
+    EXPECT_EQ(boxes.last().kind, MsgKind::Error);
+    EXPECT_EQ(boxes.last().buttons, MsgButtons(MsgButton::OK));
+    EXPECT_TRUE(opened.opened().isEmpty());
+    // Held from the period dialog on: the same box, from the list itself.
+    window.runReport(CashReport::ReceiptsIssued, CashPeriod{day(1), day(3), {}, false});
+    ASSERT_EQ(boxes.calls().size(), 2);
+    EXPECT_EQ(boxes.last().heading, "Lista chitante");
+    EXPECT_TRUE(opened.opened().isEmpty());
+    QDir(work).removeRecursively();
+    window.reportClick(CashReport::ReceiptsIssued);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(opened.opened().size(), 1);
+}
+
 TEST_F(TFRegCasaTest, AFailedReportShowsItsErrorAndOpensNothing)
 {
     for (int i = 0; i < 253; ++i)

@@ -130,6 +130,35 @@ TEST(RTFReplace, PagesMarkerAndFailures)
     EXPECT_FALSE(r.BeginDoc());
 }
 
+// Replacing from a marker: every pair in order replaces all places of its
+// key, as stored, without regard to case; a value may bring in a later key
+// (replaced in turn) or its own (left); a key made across a value's edge is
+// found like any other; lines before the marker stay.
+TEST(RTFReplace, ReplaceFromTriesEveryPairInOrder)
+{
+    struct Case { const char *what; QList<QPair<QString, QString>> pairs; const char *line, *expected; };
+    const Case cases[] = {
+        {"all places, any case", {{"[A]", "1"}}, "x [A] [a] y", "x 1 1 y"},
+        {"a value with a later key", {{"[A]", "<[B]>"}, {"[B]", "2"}}, "[A]", "<2>"},
+        {"a value with an earlier key", {{"[B]", "2"}, {"[A]", "<[B]>"}}, "[A]", "<[B]>"},
+        {"a value with its own key", {{"[A]", "[A]!"}}, "[A] [A]", "[A]! [A]!"},
+        {"the same key twice", {{"[A]", "[A]"}, {"[A]", "z"}}, "[A]", "z"},
+        {"a key made across the value's edge", {{"[A]", "[B"}, {"[B]", "3"}}, "[A]]", "3"},
+        {"keys of several lengths", {{"[NR]", "7"}, {"[NUMEP]", "Pop"}, {"[N1]", "x"}}, "[NUMEP] [NR][N1]", "Pop 7x"},
+        {"no key", {{"[A]", "1"}}, "{\\pict 0123456789abcdef}", "{\\pict 0123456789abcdef}"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        writeFile(dir.filePath("t.rtf"), QByteArray("{\\rtf1\r\nhead [A]\r\nJUDE\r\n") + c.line + "\r\n}\r\n");
+        TRTFReplace r;
+        r.RTFSursa = dir.filePath("t.rtf");
+        r.RTFDest = dir.filePath("out.rtf");
+        for (const auto &p : c.pairs) r.AddPair(p.first, p.second);
+        r.ReplaceFrom("JUDE");
+        EXPECT_EQ(readLines(r.RTFDest), QStringList({"{\\rtf1", "head [A]", "JUDE", c.expected, "}"})) << c.what;
+    }
+}
+
 TEST(RTFReplace, ChooseDestAndShow)
 {
     QTemporaryDir dir;

@@ -155,7 +155,7 @@ QString MakeDebtConfirmation(qint64 idconf)
     rtf.RTFSursa = core::dataFile(QStringLiteral("ConfirmareD.rtf"));
     if (!QFileInfo::exists(rtf.RTFSursa)) {
         TErori::ShowMessageBox(heading, QStringLiteral("Fisierul \\DATA\\ConfirmareD.rtf nu exista!\rActualizati programul!"),
-                               MsgKind::Information, MsgButton::OK);
+                               MsgKind::Error, MsgButton::OK);
         return {};
     }
     if (!rtf.ChooseDest(QDir(core::folders().program).filePath(QStringLiteral("Confirm")))) {

@@ -102,7 +102,7 @@ bool MakeF2201Xml(const QDate &from, const QDate &to, const std::function<QStrin
     const QVector<F2201Person> persons = F2201Persons(from, to);
     if (persons.isEmpty()) {
         TErori::ShowMessageBox(QStringLiteral("F.2201"), QStringLiteral("\rNu aveti nicio somatie in perioada aleasa!"),
-                               MsgKind::Information, MsgButton::OK);
+                               MsgKind::Error, MsgButton::OK);
         return false;
     }
     const QString chosen = chooseFolder();
@@ -116,7 +116,7 @@ bool MakeF2201Xml(const QDate &from, const QDate &to, const std::function<QStrin
     }
     TErori::ShowMessageBox(QStringLiteral("ANAF F2201"),
                            QStringLiteral("\rXML a fost creat!\rIncarcati-l in DuckIntegrator!"),
-                           MsgKind::Confirmation, MsgButton::OK);
+                           MsgKind::Information, MsgButton::OK);
     return true;
 }
 

@@ -87,7 +87,7 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
         out.taxpayers = int(taxpayers.size());
         if (taxpayers.isEmpty()) {
             TErori::ShowMessageBox(QStringLiteral("Listare Formular"),
-                                   QStringLiteral("\rNu exista nici un ROL in conditiile alese!"), MsgKind::Information,
+                                   QStringLiteral("\rNu exista nici un ROL in conditiile alese!"), MsgKind::Error,
                                    MsgButton::OK);
             return;
         }

@@ -27,7 +27,7 @@ bool MakePaymentNotice(TFInstiintari &w, const QString &templatePath, const Noti
         if (w.AOm.IsEmpty()) {
             w.AOm.Close();
             TErori::ShowMessageBox(QStringLiteral("Listare Formular"),
-                                   QStringLiteral("\rNu exista nici un ROL in conditiile alese!"), MsgKind::Information,
+                                   QStringLiteral("\rNu exista nici un ROL in conditiile alese!"), MsgKind::Error,
                                    MsgButton::OK);
             return;
         }

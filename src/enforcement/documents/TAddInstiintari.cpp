@@ -142,7 +142,7 @@ void TAddInstiintari::addSummons(collections::PaymentWindowView &view)
                                QStringLiteral("La acest ROL mai este Somatia %1 / %2 nesolutionata!")
                                    .arg(pending->number)
                                    .arg(dateText(pending->date)),
-                               MsgKind::Information, MsgButton::OK);
+                               MsgKind::Error, MsgButton::OK);
         return;
     }
     const QString detail = core::TempFileName(QStringLiteral("Som"), QStringLiteral(".dbf"));
@@ -155,7 +155,7 @@ void TAddInstiintari::addSummons(collections::PaymentWindowView &view)
     const qint64 total = view.FillSummonsDetail(detail);
     if (total <= 0) {
         TErori::ShowMessageBox(QStringLiteral("Somatie - Titlu"), QStringLiteral("Nu exista restante la acest ROL!"),
-                               MsgKind::Information, MsgButton::OK);
+                               MsgKind::Error, MsgButton::OK);
         TFInstiintari::DeleteTable(detail);
         return;
     }

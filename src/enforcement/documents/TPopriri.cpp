@@ -99,7 +99,7 @@ void TPopriri::AddBClick()
     const qint64 total = view->FillSummonsDetail(detail);
     if (total < 1) {
         TErori::ShowMessageBox(QStringLiteral("Poprire"), QStringLiteral("\rNu exista restante la acest ROL!"),
-                               MsgKind::Information, MsgButton::OK);
+                               MsgKind::Error, MsgButton::OK);
         TFInstiintari::DeleteTable(detail);
         return;
     }

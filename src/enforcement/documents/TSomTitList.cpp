@@ -134,7 +134,7 @@ void TSomTitList::AnuleazaClick()
     const auto s = current();
     if (!s) {
         TErori::ShowMessageBox(QStringLiteral("Anulare Somatie"), QStringLiteral("Nu aveti ce anula!"),
-                               MsgKind::Information, MsgButton::OK);
+                               MsgKind::Error, MsgButton::OK);
         return;
     }
     m_annul->ShowSummons(*s);
@@ -148,7 +148,7 @@ void TSomTitList::ConfirmareClick()
     const auto s = current();
     if (!s) {
         TErori::ShowMessageBox(QStringLiteral("Confirmare Somatie"), QStringLiteral("Alegeti mai intai o somatie!"),
-                               MsgKind::Information, MsgButton::OK);
+                               MsgKind::Error, MsgButton::OK);
         return;
     }
     m_confirm->ShowSummons(*s);

@@ -90,7 +90,7 @@ bool ReportCreditsPerAccount(TFInstiintari &w)
         if (w.Sy.Eof()) {
             w.Sy.Close();
             progress.HideProgress();
-            TErori::ShowMessageBox(heading, QStringLiteral("Nu exista nici un ROL cu plusuri!"), MsgKind::Information,
+            TErori::ShowMessageBox(heading, QStringLiteral("Nu exista nici un ROL cu plusuri!"), MsgKind::Error,
                                    MsgButton::OK);
             return;
         }

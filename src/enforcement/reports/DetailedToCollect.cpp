@@ -222,7 +222,7 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
         if (w.Sy.Eof()) {
             w.Sy.Close();
             TErori::ShowMessageBox(heading, QStringLiteral("Nu exista nici un ROL in ") + p.village + QStringLiteral("!"),
-                                   MsgKind::Information, MsgButton::OK);
+                                   MsgKind::Error, MsgButton::OK);
             return;
         }
         const QString copy = g.tempFile(QStringLiteral("DeIncas"), QStringLiteral(".xls"));

@@ -97,7 +97,7 @@ bool ReportRemainders(TFInstiintari &w, const RolChoice &choiceIn, const Remaind
             w.Sy.Close();
             progress.HideProgress();
             TErori::ShowMessageBox(heading, QStringLiteral("Nu exista nici un ROL in intervalul specificat!"),
-                                   MsgKind::Information, MsgButton::OK);
+                                   MsgKind::Error, MsgButton::OK);
             return;
         }
         progress.Bar->setMaximum(w.Sy.RecordCount() / 20);

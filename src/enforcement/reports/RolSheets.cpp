@@ -69,7 +69,7 @@ int PrintRolSheets(TFInstiintari &w, const RolChoice &choice, bool printDirectly
         if (rows.isEmpty()) {
             TErori::ShowMessageBox(QStringLiteral("Selectare ROL-uri"),
                                    QStringLiteral("Nu exista nici un ROL in intervalul specificat!"),
-                                   MsgKind::Information, MsgButton::OK);
+                                   MsgKind::Error, MsgButton::OK);
             return;
         }
         if (printDirectly
