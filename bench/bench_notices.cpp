@@ -1,5 +1,6 @@
 // Notices on the town: the amounts owed at a date of every one of the
-// 20,000 taxpayers (main taxes, fee and fine lines, in-year debits), and
+// 20,000 taxpayers (main taxes, fee and fine lines, in-year debits: the
+// tables read once, then each taxpayer in memory), and
 // the payment notes of 1,000 and of 3,000 taxpayers of one village, every
 // one qualifying (one main tax each: 20 rows a note, 60,000 rows for
 // 3,000); a whole village of 5,000 stops at once at the sheet limit.
@@ -63,11 +64,11 @@ void notesTown()
 void BM_AmountsEveryTaxpayer(benchmark::State &state)
 {
     amountsTown();
-    enforcement::TFInstiintari &w = enforcement::TFInstiintari::instance();
     qint64 sum = 0;
     for (auto _ : state) {
-        for (int id = 1; id <= 20000; ++id) sum += enforcement::ComputeAmountsDue(w, id, id % 20 != 0, QDate(2022, 6, 15), false, false);
-        enforcement::ReleaseAmounts(w);
+        const records::RowsByTaxpayer rows(enforcement::DataFolderAmountTables());
+        for (int id = 1; id <= 20000; ++id)
+            sum += enforcement::ComputeAmountsDue(rows.of(id), id % 20 != 0, QDate(2022, 6, 15), false, false).total;
     }
     state.counters["per_taxpayer"] = benchmark::Counter(double(state.iterations()) * 20000,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

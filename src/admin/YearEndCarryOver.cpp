@@ -1,8 +1,10 @@
-// The carry-over's table walk: old rows grouped by taxpayer in memory, the
-// new Pag8.dbf written back whole in one transaction.
+// The carry-over's table walk: old rows grouped by taxpayer in memory
+// (records::RowsByTaxpayer), the new Pag8.dbf written back whole in one
+// transaction.
 #include "admin/YearEndCarryOver.h"
 #include "admin/FolderFiles.h"
 #include "data/records/RowIO.h"
+#include "data/records/TaxpayerRows.h"
 #include "platform/ProfileFile.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
@@ -13,16 +15,6 @@
 namespace admin {
 
 namespace {
-
-template <class Row>
-QHash<qint64, QVector<Row>> byTaxpayer(const QString &folder, const QString &where = {})
-{
-    QHash<qint64, QVector<Row>> out;
-    const QString path = resolveNoCase(folder, QLatin1String(Row::Table));
-    if (!db::Engine::global().tableExists(path)) return out;
-    for (Row &r : records::select<Row>(path, where)) out[r.idgos].append(std::move(r));
-    return out;
-}
 
 struct Taxpayer {
     qint64 idgos = 0;
@@ -54,10 +46,9 @@ void CarryOverBalances(const CarryOverFolders &folders, bool withFees, int previ
                        const std::function<void(int, int)> &progress)
 {
     const QVector<Taxpayer> people = taxpayers(folders.oldData);
-    const auto balances = byTaxpayer<records::BalanceRow>(folders.oldData);
-    QHash<qint64, QVector<records::DebtRow>> debts;
-    if (withFees) debts = byTaxpayer<records::DebtRow>(folders.oldData);
-    const auto debits = byTaxpayer<records::DebitRow>(folders.oldData);
+    records::AmountTables tables = records::AmountTables::inFolder(folders.oldData);
+    if (!withFees) tables.debts.clear();
+    const records::RowsByTaxpayer old(tables);
 
     QHash<qint64, records::CarriedBalanceRow> carried;
     QVector<qint64> order;
@@ -69,9 +60,10 @@ void CarryOverBalances(const CarryOverFolders &folders, bool withFees, int previ
         rows.satul = t.satul;
         rows.rol = t.rol;
         rows.noIncrease = t.noIncrease;
-        rows.balances = balances.value(t.idgos);
-        rows.debts = debts.value(t.idgos);
-        rows.debits = debits.value(t.idgos);
+        const records::TaxpayerRows &mine = old.of(t.idgos);
+        rows.balances = mine.balances;
+        rows.debts = mine.debts;
+        rows.debits = mine.debits;
         const taxes::CarriedOver out = taxes::CarryOverTaxpayer(rows, withFees, previousYear);
         // The last taxpayer of a repeated id wins, as the row-by-row updates did.
         if (!carried.contains(t.idgos)) order.append(t.idgos);

@@ -61,7 +61,6 @@ void TFInstiintari::CreateTable(const QString &path, const QString &columns)
 void TFInstiintari::CloseAll()
 {
     for (db::TQuery *q : {&Sx, &AOm, &Sy, &Sz}) q->Close();
-    for (db::TTable *t : {&Ti, &Tt, &Td}) t->Close();
 }
 
 QString TFInstiintari::DataTable(const QString &fileName)

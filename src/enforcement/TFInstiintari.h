@@ -1,7 +1,6 @@
 // TFInstiintari: the worker without a window behind the notices, documents
 // and reports. It owns what the generators share: the statement runner Sx
-// and the queries AOm, Sy, Sz; the tables Ti, Tt, Td (the amounts owed at a
-// date); the cell-by-cell workbook writer XLS1; the RTF filler RTF1; the
+// and the queries AOm, Sy, Sz; the cell-by-cell workbook writer XLS1; the RTF filler RTF1; the
 // fonts some workbooks copy; and ScratchTable, the scratch table the running
 // generator deletes when it ends (ReportGuard does it).
 #pragma once
@@ -26,7 +25,6 @@ public:
     static TFInstiintari &instance();
 
     db::TQuery Sx, AOm, Sy, Sz;
-    db::TTable Ti, Tt, Td;
     TgxSheetWriter XLS1;
     TRTFReplace RTF1;
     // Arial 9, Arial 9 bold, Arial 12 bold.
@@ -41,7 +39,7 @@ public:
     // CREATE TABLE on the quoted path with the column list
     // ("ROL CHAR(9), SUMA DECIMAL(12,0)").
     void CreateTable(const QString &path, const QString &columns);
-    // Closes every query and table of the worker (their files are released).
+    // Closes every query of the worker (their files are released).
     void CloseAll();
 
     // A data-folder table as a statement names it: its quoted path.

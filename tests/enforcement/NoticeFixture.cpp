@@ -7,7 +7,6 @@
 #include "data/records/RowIO.h"
 #include "data/records/SoldCalc.h"
 #include "enforcement/TFInstiintari.h"
-#include "enforcement/amounts/AmountsAtDate.h"
 #include "platform/db/dataset/TQuery.h"
 #include "support/TestSupport.h"
 
@@ -100,11 +99,6 @@ void NoticeFixture::SetUp()
     account("Impozit pe teren intravilan", "07.02.02.01", "07.02.02.02");
     account("Salubrizare", "36.02.06", "36.02.06");
     account("Impozit pe mijloace de transport", "16.02.02.01", "16.02.02.02");
-}
-
-void NoticeFixture::TearDown()
-{
-    enforcement::ReleaseAmounts(enforcement::TFInstiintari::instance());
 }
 
 QStringList NoticeFixture::dbfRows(const QString &file, const QStringList &columns)

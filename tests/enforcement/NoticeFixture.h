@@ -11,7 +11,6 @@ class NoticeFixture : public EnforcementFixture {
 protected:
     qint64 ana = 0, dan = 0, bogdan = 0;
     void SetUp() override;
-    void TearDown() override;
 
     void balance(qint64 idgos, const QString &group, const QMap<QString, qint64> &v);
     void debit(qint64 idgos, const QString &group, const QString &categ, const QString &docjus, qint64 sumac,

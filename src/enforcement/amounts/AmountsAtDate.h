@@ -1,28 +1,60 @@
-// What one taxpayer owes, for the documents and lists: ComputeAmountsDue
-// leaves the worker's tables Ti (ImpTmp: main taxes), Tt (TaxeTmp: fees and
-// fines) and Td (DebTmp: in-year debits) open on scratch tables of the temp
-// folder, one row per debt line with its computed columns, and returns the
-// total in whole lei; ComputeDueByGroup leaves Ti and Tt on the opening
-// position at 1 January. Each call first releases and deletes what the
-// previous one left, so the names are reused.
+// What one taxpayer owes at a date, for the documents and lists, computed in
+// memory from the taxpayer's rows (records::TaxpayerRows, read once for a
+// whole selection by records::RowsByTaxpayer): every balance row as a main
+// tax, every fee or fine line owing or bearing a bonus, every in-year
+// debit, each with its computed columns (rules in taxes/DocumentAmountsDue),
+// and the total in whole lei. Also the opening position at 1 January.
 #pragma once
+#include "data/records/TaxpayerRows.h"
+#include "taxes/DocumentAmountsDue.h"
 #include <QDate>
-#include <QString>
+#include <QVector>
 
 namespace enforcement {
 
-class TFInstiintari;
+// The data folder's amount tables as ComputeAmountsDue reads them (debt
+// lines only of other groups, owing or bearing a bonus), and as
+// ComputeDueByGroup reads them (balances, and debt lines of other groups
+// dated up to 1 January).
+records::AmountTables DataFolderAmountTables();
+records::AmountTables DataFolderOpeningTables();
 
-// The taxpayer IDGOS at a date. `isPerson`: TIP "FIZICA"; `noIncreases`:
-// NOTAX "DA"; `withoutBonus`: the main taxes' bonus is dropped (payment
-// notes). Throws ReportStop when no temp name is free; engine errors pass.
-qint64 ComputeAmountsDue(TFInstiintari &w, qint64 idGos, bool isPerson, const QDate &atDate, bool noIncreases,
-                         bool withoutBonus);
+struct OwedMainTax {
+    records::BalanceRow row;
+    taxes::DocumentMainTax due;   // REDUC 0 when the bonus is dropped
+};
+struct OwedFee {
+    records::DebtRow row;
+    taxes::DocumentFee due;
+};
+struct OwedDebit {
+    records::DebitRow row;
+    taxes::DocumentDebit due;
+};
 
-// HasDebt / HasCredit: anything owed or any credit at 1 January.
-void ComputeDueByGroup(TFInstiintari &w, qint64 idGos, bool &hasDebt, bool &hasCredit);
+struct AmountsAtDate {
+    QVector<OwedMainTax> mainTaxes;   // the balance rows, in table order
+    QVector<OwedFee> fees;            // debt lines of other groups with SUMA or REST not 0 or REDUC above 0
+    QVector<OwedDebit> debits;
+    qint64 total = 0;                // whole lei
+};
 
-// Closes Ti, Tt, Td and deletes their scratch tables.
-void ReleaseAmounts(TFInstiintari &w);
+// `isPerson`: TIP "FIZICA"; `noIncreases`: NOTAX "DA"; `withoutBonus`: the
+// main taxes' bonus is dropped (payment notes).
+AmountsAtDate ComputeAmountsDue(const records::TaxpayerRows &rows, bool isPerson, const QDate &atDate, bool noIncreases,
+                                bool withoutBonus);
+
+// The opening position at 1 January: each balance row (DATORI, DEPOZI,
+// MAJORI) and each fee or fine line of another group dated up to 1 January
+// (RESTINI as its amount).
+struct OpeningGroup {
+    QString group;
+    qint64 amount = 0, increases = 0;   // main tax: DATORI - DEPOZI and MAJORI; fee: RESTINI and 0
+};
+struct OpeningAmounts {
+    QVector<OpeningGroup> mainTaxes, fees;
+    bool hasDebt = false, hasCredit = false;
+};
+OpeningAmounts ComputeDueByGroup(const records::TaxpayerRows &rows);
 
 } // namespace enforcement

@@ -4,12 +4,12 @@
 #include "core/TempFiles.h"
 #include "enforcement/ReportGuard.h"
 #include "enforcement/TFInstiintari.h"
+#include "enforcement/amounts/AmountsAtDate.h"
 #include "platform/db/dataset/TField.h"
 
 namespace enforcement {
 
 namespace {
-qint64 lei(db::TDataSet &t, const char *column) { return t.FieldByName(QString::fromLatin1(column)).AsInteger(); }
 QString text(db::TDataSet &t, const char *column) { return t.FieldByName(QString::fromLatin1(column)).AsString().trimmed(); }
 QDate yearStart() { return QDate(core::FiscalYear.toInt(), 1, 1); }
 } // namespace
@@ -41,56 +41,54 @@ QString AccountBook::accountOrEmpty(const QString &group, bool isPerson) const
     return isPerson ? it->first : it->second;
 }
 
-QVector<NoteLine> NoteLinesFromAmounts(TFInstiintari &w, const AccountBook &accounts, bool isPerson, FeeColumns fees)
+QVector<NoteLine> NoteLinesFromAmounts(const AmountsAtDate &a, const AccountBook &accounts, bool isPerson,
+                                       FeeColumns fees)
 {
     QVector<NoteLine> lines;
-    for (w.Ti.First(); !w.Ti.Eof(); w.Ti.Next()) {
+    for (const OwedMainTax &m : a.mainTaxes) {
         NoteLine l;
-        l.denum = text(w.Ti, "GRUPA");
+        l.denum = m.row.grupa.trimmed();
         l.cont = accounts.account(l.denum, isPerson);
-        const qint64 ram1 = lei(w.Ti, "RAM1"), cur1 = lei(w.Ti, "CUR1");
+        const qint64 ram1 = m.due.ram1, cur1 = m.due.cur1;
         if (ram1 + cur1 < 0) {
             l.curent = ram1 + cur1;
         } else {
             l.rest = ram1;
             l.curent = cur1;
         }
-        l.penal = lei(w.Ti, "MAJOR1");
+        l.penal = m.due.major1;
         lines << l;
     }
-    for (w.Tt.First(); !w.Tt.Eof(); w.Tt.Next()) {
-        const qint64 deplata = lei(w.Tt, "DEPLATA");
+    for (const OwedFee &f : a.fees) {
+        const qint64 deplata = f.due.deplata;
         if (deplata == 0) continue;
         NoteLine l;
-        l.denum = text(w.Tt, "DENUM");
+        l.denum = f.row.denum.trimmed();
         l.cont = accounts.account(l.denum, isPerson);
-        const QDate from = w.Tt.FieldByName(QStringLiteral("DINDATA")).AsDateTime();
+        const QDate from = f.row.dindata;
         if (from.isValid() && from < yearStart()) {
             l.rest = deplata;
         } else if (fees == FeeColumns::Split) {
-            l.rest = lei(w.Tt, "REST1");
-            l.curent = lei(w.Tt, "CUR1");
+            l.rest = f.due.rest1;
+            l.curent = f.due.cur1;
         } else {
             l.curent = deplata;
         }
         lines << l;
     }
-    for (w.Td.First(); !w.Td.Eof(); w.Td.Next()) {
-        const qint64 sumac = lei(w.Td, "SUMAC"), major = lei(w.Td, "MAJOR");
+    for (const OwedDebit &d : a.debits) {
+        const qint64 sumac = d.due.sumac, major = d.due.major;
         if (sumac == 0 && major == 0) continue;
         NoteLine l;
-        const QString group = text(w.Td, "GRUPA");
-        l.denum = group + QLatin1Char('-') + text(w.Td, "DOCJUS");
+        const QString group = d.row.grupa.trimmed();
+        l.denum = group + QLatin1Char('-') + d.row.docjus.trimmed();
         l.cont = accounts.account(group, isPerson);
-        const QDate from = w.Td.FieldByName(QStringLiteral("DINDATA")).AsDateTime();
+        const QDate from = d.row.dindata;
         if (from.isValid() && from < yearStart()) l.rest = sumac;
         else l.curent = sumac;
         l.penal = major;
         lines << l;
     }
-    w.Ti.First();
-    w.Tt.First();
-    w.Td.First();
     return lines;
 }
 

@@ -1,5 +1,5 @@
 // The lines of a payment note or notice, made from the amounts owed at a
-// date (the worker's Ti, Tt, Td): name, budget account, arrears, current
+// date (amounts/AmountsAtDate.h): name, budget account, arrears, current
 // amount and increases. Every line with a debit, a credit or an increase is
 // kept, so the lines add up to the total the amounts gave. The work table
 // "I<n>.dbf" of the temp folder holds them for the workbook's "#DBF" row.
@@ -11,6 +11,7 @@
 namespace enforcement {
 
 class TFInstiintari;
+struct AmountsAtDate;
 
 struct NoteLine {
     QString denum, cont;
@@ -35,14 +36,14 @@ enum class FeeColumns {
     Whole,   // a notice: the whole line as debit
 };
 
-// The lines of the amounts the worker holds now.
+// The lines of a taxpayer's amounts.
 //  - main tax: arrears RAM1, current CUR1, increases MAJOR1; when RAM1 + CUR1
 //    is below 0 the line shows that credit as its current amount;
 //  - fee or fine with DEPLATA not 0: carried from before 1 January as
 //    arrears, else as computed (Split) or whole current (Whole);
 //  - in-year debit with an amount or an increase: SUMAC as arrears when
 //    dated before 1 January, else as current; increase MAJOR.
-QVector<NoteLine> NoteLinesFromAmounts(TFInstiintari &w, const AccountBook &accounts, bool isPerson,
+QVector<NoteLine> NoteLinesFromAmounts(const AmountsAtDate &amounts, const AccountBook &accounts, bool isPerson,
                                        FeeColumns fees);
 
 // Creates the work table, inserts the lines and returns its path (a temp

@@ -16,6 +16,7 @@
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TField.h"
 #include "widgets/StepProgressBar.h"
+#include <QSet>
 #include <QLabel>
 
 namespace enforcement {
@@ -117,16 +118,18 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
             };
             QVector<Note> notes;
             qint64 rows = 0;
+            QSet<qint64> ids;
+            for (const Taxpayer &t : taxpayers) ids.insert(t.idgos);
+            const records::RowsByTaxpayer owed(DataFolderAmountTables(), &ids);
             for (int i = 0; i < taxpayers.size(); ++i) {
                 if (i % 10 == 9) progress.StepIt();
                 const Taxpayer &t = taxpayers[i];
-                const qint64 total = ComputeAmountsDue(w, t.idgos, t.person, c.dataAzi, t.noTax, true);
-                const bool qualifies = c.sumLim ? (c.sumMin <= total && total <= c.sumMax) : total > 0;
+                const AmountsAtDate a = ComputeAmountsDue(owed.of(t.idgos), t.person, c.dataAzi, t.noTax, true);
+                const bool qualifies = c.sumLim ? (c.sumMin <= a.total && a.total <= c.sumMax) : a.total > 0;
                 if (qualifies) {
-                    notes.append({&t, total, NoteLinesFromAmounts(w, accounts, t.person, FeeColumns::Split)});
+                    notes.append({&t, a.total, NoteLinesFromAmounts(a, accounts, t.person, FeeColumns::Split)});
                     rows += block + qMax<qint64>(0, notes.last().lines.size() - 1);
                 }
-                ReleaseAmounts(w);
             }
             CheckSheetRows(rows);
 
@@ -202,7 +205,6 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
             xls.Finish(true);
             out.ran = true;
         } catch (...) {
-            ReleaseAmounts(w);
             TContor::instance().HideProgress();
             if (xls.XCell.IsOpen()) xls.XCell.CloseFile();
             throw;

@@ -39,9 +39,9 @@ bool MakePaymentNotice(TFInstiintari &w, const QString &templatePath, const Noti
         const QString address = c.village + QStringLiteral(", ") + core::FormatAddress(field("STRADA"), field("ADRESA"));
         w.AOm.Close();
 
-        const qint64 total = ComputeAmountsDue(w, idgos, person, c.dataAzi, noTax, true);
-        if (total <= 0) {
-            ReleaseAmounts(w);
+        const AmountsAtDate amounts =
+            ComputeAmountsDue(records::readTaxpayerRows(DataFolderAmountTables(), idgos), person, c.dataAzi, noTax, true);
+        if (amounts.total <= 0) {
             TErori::ShowMessageBox(heading,
                                    QStringLiteral("Contribuabilul nu are nimic de plata la data aleasa.\r"
                                                   "Nu s-a emis instiintarea de plata."),
@@ -49,8 +49,7 @@ bool MakePaymentNotice(TFInstiintari &w, const QString &templatePath, const Noti
             return;
         }
         const AccountBook accounts = AccountBook::load(w);
-        const QVector<NoteLine> lines = NoteLinesFromAmounts(w, accounts, person, FeeColumns::Whole);
-        ReleaseAmounts(w);
+        const QVector<NoteLine> lines = NoteLinesFromAmounts(amounts, accounts, person, FeeColumns::Whole);
 
         TExpXLSOLE &xls = TExpXLSOLE::instance();
         if (!xls.OpenTemplate(templatePath, true))

@@ -12,7 +12,9 @@
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Clock.h"
 #include "platform/ShellOpen.h"
+#include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace enforcement::reports {
@@ -84,27 +86,30 @@ bool ReportCreditsPerAccount(TFInstiintari &w)
         TContor &progress = TContor::instance();
         progress.Descr->setText(QStringLiteral("Calculez Lista de incasat..."));
         progress.ShowProgress();
-        w.Open(w.Sy, {QStringLiteral("SELECT IDGOS, ROL, CNP, TIP, CAST(ROL AS FLOAT) AS ROLN, NUMEP, SATUL, NOTAX"),
-                      QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")),
-                      QStringLiteral("ORDER BY SATUL, ROLN")});
-        if (w.Sy.Eof()) {
-            w.Sy.Close();
+        db::TQuery q;
+        q.SQL.Add(QStringLiteral("SELECT IDGOS, ROL, CNP, TIP, CAST(ROL AS FLOAT) AS ROLN, NUMEP, SATUL, NOTAX"));
+        q.SQL.Add(QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")));
+        q.SQL.Add(QStringLiteral("ORDER BY SATUL, ROLN"));
+        q.Open();
+        if (q.Eof()) {
             progress.HideProgress();
             TErori::ShowMessageBox(heading, QStringLiteral("Nu exista nici un ROL cu plusuri!"), MsgKind::Error,
                                    MsgButton::OK);
             return;
         }
-        progress.Bar->setMaximum(w.Sy.RecordCount() / 20);
+        progress.Bar->setMaximum(q.RecordCount() / 20);
         progress.Bar->setPosition(0);
+        const records::RowsByTaxpayer owed(DataFolderAmountTables());
 
         CreditsSheet sheet;
         int recNo = 0;
-        for (w.Sy.First(); !w.Sy.Eof(); w.Sy.Next()) {
+        for (q.First(); !q.Eof(); q.Next()) {
             ++recNo;
-            ComputeAmountsDue(w, w.Sy.FieldByName(QStringLiteral("IDGOS")).AsInteger(),
-                              w.Sy.FieldByName(QStringLiteral("TIP")).AsString() == QStringLiteral("FIZICA"), today,
-                              w.Sy.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"), false);
-            const TaxpayerAmounts t = ReadTaxpayerAmounts(w, DebitIncrease::TaxaLines, today);
+            const AmountsAtDate a = ComputeAmountsDue(owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()),
+                                                      q.FieldByName(QStringLiteral("TIP")).AsString() == QStringLiteral("FIZICA"),
+                                                      today, q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"),
+                                                      false);
+            const TaxpayerAmounts t = ReadTaxpayerAmounts(a, DebitIncrease::TaxaLines, today);
             CreditsSheet::Row row;
             bool credit = false;
             for (const ListMainTaxRow &r : t.mainTaxes) {
@@ -132,15 +137,17 @@ bool ReportCreditsPerAccount(TFInstiintari &w)
                 a.cur += it->cur1;
             }
             if (credit) {
-                row.rol = w.Sy.FieldByName(QStringLiteral("ROL")).AsString();
-                row.name = w.Sy.FieldByName(QStringLiteral("NUMEP")).AsString();
-                row.cnp = w.Sy.FieldByName(QStringLiteral("CNP")).AsString();
+                row.rol = q.FieldByName(QStringLiteral("ROL")).AsString();
+                row.name = q.FieldByName(QStringLiteral("NUMEP")).AsString();
+                row.cnp = q.FieldByName(QStringLiteral("CNP")).AsString();
                 sheet.addRow(row);
             }
-            ReleaseAmounts(w);
-            if (recNo % 20 == 0) progress.StepIt();
+            if (recNo % 20 == 0) {
+                progress.StepIt();
+                if (QCoreApplication::instance()) QCoreApplication::processEvents();
+            }
         }
-        w.Sy.Close();
+        q.Close();
 
         const QList<CreditsSheet::Row> &rows = sheet.rows();
         CheckSheetRows(rows.size() + 1, 9);

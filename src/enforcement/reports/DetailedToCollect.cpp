@@ -1,7 +1,8 @@
 // The detailed list of amounts to collect: each taxpayer's amounts owed at
-// the date (ComputeAmountsDue) gathered in memory, filtered, then the group
-// blocks inserted and the rows written into DEINCASAT at once; the arrears
-// sheet is a copy of the first with the current columns deleted.
+// the date (ComputeAmountsDue over the selection's rows read once) gathered
+// in memory, filtered, then the group blocks inserted and the rows written
+// into DEINCASAT at once; the arrears sheet is a copy of the first with the
+// current columns deleted.
 #include "enforcement/reports/DetailedToCollect.h"
 #include "core/AppState.h"
 #include "core/TextServices.h"
@@ -16,9 +17,12 @@
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Clock.h"
 #include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
 #include "taxes/CollectionListAmounts.h"
 #include "widgets/StepProgressBar.h"
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMap>
 #include <algorithm>
 
 namespace enforcement::reports {
@@ -218,9 +222,10 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
                               QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"))};
         if (!where.isEmpty()) select << QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "));
         select << QStringLiteral("ORDER BY SATUL, ROLN");
-        w.Open(w.Sy, select);
-        if (w.Sy.Eof()) {
-            w.Sy.Close();
+        db::TQuery q;
+        for (const QString &l : select) q.SQL.Add(l);
+        q.Open();
+        if (q.Eof()) {
             TErori::ShowMessageBox(heading, QStringLiteral("Nu exista nici un ROL in ") + p.village + QStringLiteral("!"),
                                    MsgKind::Error, MsgButton::OK);
             return;
@@ -229,43 +234,43 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
         TContor &progress = TContor::instance();
         progress.Descr->setText(QStringLiteral("Calculez Lista de incasat..."));
         progress.Bar->setPosition(0);
-        progress.Bar->setMaximum(w.Sy.RecordCount() / 50);
+        progress.Bar->setMaximum(q.RecordCount() / 50);
         progress.ShowProgress();
+        const records::RowsByTaxpayer owed(DataFolderAmountTables());
 
         DetailedToCollectSheet sheet;
         int recNo = 0;
-        for (w.Sy.First(); !w.Sy.Eof(); w.Sy.Next()) {
-            const QString tip = w.Sy.FieldByName(QStringLiteral("TIP")).AsString();
-            ComputeAmountsDue(w, w.Sy.FieldByName(QStringLiteral("IDGOS")).AsInteger(), tip == QStringLiteral("FIZICA"),
-                              atDate, w.Sy.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"), false);
-            sheet.beginRow(w.Sy.FieldByName(QStringLiteral("ROL")).AsString(),
-                           w.Sy.FieldByName(QStringLiteral("NUMEP")).AsString(),
-                           w.Sy.FieldByName(QStringLiteral("CNP")).AsString(),
-                           core::FormatAddress(w.Sy.FieldByName(QStringLiteral("STRADA")).AsString(),
-                                               w.Sy.FieldByName(QStringLiteral("ADRESA")).AsString()));
-            auto lei = [](db::TTable &t, const char *c) { return t.FieldByName(QString::fromLatin1(c)).AsInteger(); };
-            auto text = [](db::TTable &t, const char *c) { return t.FieldByName(QString::fromLatin1(c)).AsString(); };
-            for (w.Ti.First(); !w.Ti.Eof(); w.Ti.Next())
-                sheet.setMainTax(text(w.Ti, "GRUPA"), lei(w.Ti, "RAM1"), lei(w.Ti, "MAJOR"), lei(w.Ti, "MAJOR1"),
-                                 lei(w.Ti, "CUR1"), lei(w.Ti, "DEPLATA"));
-            for (w.Td.First(); !w.Td.Eof(); w.Td.Next())
-                sheet.addDebit(text(w.Td, "GRUPA"), w.Td.FieldByName(QStringLiteral("DINDATA")).AsDateTime(), yearStart,
-                               lei(w.Td, "SUMAC"), lei(w.Td, "MAJOR"), lei(w.Td, "DEPLATA"));
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QString tip = q.FieldByName(QStringLiteral("TIP")).AsString();
+            const AmountsAtDate a = ComputeAmountsDue(owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()),
+                                                      tip == QStringLiteral("FIZICA"), atDate,
+                                                      q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"),
+                                                      false);
+            sheet.beginRow(q.FieldByName(QStringLiteral("ROL")).AsString(), q.FieldByName(QStringLiteral("NUMEP")).AsString(),
+                           q.FieldByName(QStringLiteral("CNP")).AsString(),
+                           core::FormatAddress(q.FieldByName(QStringLiteral("STRADA")).AsString(),
+                                               q.FieldByName(QStringLiteral("ADRESA")).AsString()));
+            for (const OwedMainTax &m : a.mainTaxes)
+                sheet.setMainTax(m.row.grupa, m.due.ram1, m.due.major, m.due.major1, m.due.cur1, m.due.deplata);
+            for (const OwedDebit &d : a.debits)
+                sheet.addDebit(d.row.grupa, d.row.dindata, yearStart, d.due.sumac, d.due.major, d.due.deplata);
             // The fee lines grouped by group name, in its order.
             struct Fee { qint64 rest1 = 0, cur1 = 0; };
             QMap<QString, Fee> fees;
-            for (w.Tt.First(); !w.Tt.Eof(); w.Tt.Next()) {
-                const qint64 rest1 = lei(w.Tt, "REST1"), cur1 = lei(w.Tt, "CUR1");
+            for (const OwedFee &f : a.fees) {
+                const qint64 rest1 = f.due.rest1, cur1 = f.due.cur1;
                 if (cur1 == -rest1) continue;
-                Fee &f = fees[text(w.Tt, "GRUPA")];
-                f.rest1 += rest1;
-                f.cur1 += cur1;
+                Fee &sum = fees[f.row.grupa];
+                sum.rest1 += rest1;
+                sum.cur1 += cur1;
             }
             for (auto it = fees.begin(); it != fees.end(); ++it) sheet.addFee(it.key(), it->rest1, it->cur1);
-            ReleaseAmounts(w);
-            if (++recNo % 50 == 0) progress.StepIt();
+            if (++recNo % 50 == 0) {
+                progress.StepIt();
+                if (QCoreApplication::instance()) QCoreApplication::processEvents();
+            }
         }
-        w.Sy.Close();
+        q.Close();
         sheet.filter(p);
 
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("DEINCASAT"));

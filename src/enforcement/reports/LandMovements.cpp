@@ -54,8 +54,9 @@ bool ReportLandMovements(TFInstiintari &w, const QDate &from, const QDate &to)
         progress.Descr->setText(QStringLiteral("Calculez ..."));
         progress.Bar->setMaximum(w.Sy.RecordCount());
         progress.ShowProgress();
-        w.Ti.setTableName(table);
-        w.Ti.Open();
+        db::TTable rte;
+        rte.setTableName(table);
+        rte.Open();
         db::TQuery &q = w.Sy;
         for (q.First(); !q.Eof(); q.Next()) {
             const QString letter =
@@ -67,18 +68,18 @@ bool ReportLandMovements(TFInstiintari &w, const QDate &from, const QDate &to)
                 double ha = q.FieldByName(QStringLiteral("VAL1")).AsString().trimmed().toDouble(&ok);
                 if (!ok) ha = 0;
                 if (q.FieldByName(QStringLiteral("CATEG")).AsString().trimmed() == QLatin1String("Vanzare")) ha = -ha;
-                w.Ti.Append();
-                w.Ti.FieldByName(QStringLiteral("LOCALIT")).SetValue(q.FieldByName(QStringLiteral("SATUL")).AsValue());
-                w.Ti.FieldByName(QStringLiteral("ROL")).SetValue(q.FieldByName(QStringLiteral("ROL")).AsValue());
-                w.Ti.FieldByName(QStringLiteral("DOCJUS")).SetValue(q.FieldByName(QStringLiteral("DOCJUS")).AsValue());
-                w.Ti.FieldByName(QStringLiteral("NR")).SetValue(q.FieldByName(QStringLiteral("NR")).AsValue());
-                w.Ti.FieldByName(QStringLiteral("DINDATA")).SetValue(q.FieldByName(QStringLiteral("DINDATA")).AsValue());
-                w.Ti.FieldByName(letter + QString::number(digit)).SetAsFloat(ha);
-                w.Ti.Post();
+                rte.Append();
+                rte.FieldByName(QStringLiteral("LOCALIT")).SetValue(q.FieldByName(QStringLiteral("SATUL")).AsValue());
+                rte.FieldByName(QStringLiteral("ROL")).SetValue(q.FieldByName(QStringLiteral("ROL")).AsValue());
+                rte.FieldByName(QStringLiteral("DOCJUS")).SetValue(q.FieldByName(QStringLiteral("DOCJUS")).AsValue());
+                rte.FieldByName(QStringLiteral("NR")).SetValue(q.FieldByName(QStringLiteral("NR")).AsValue());
+                rte.FieldByName(QStringLiteral("DINDATA")).SetValue(q.FieldByName(QStringLiteral("DINDATA")).AsValue());
+                rte.FieldByName(letter + QString::number(digit)).SetAsFloat(ha);
+                rte.Post();
             }
             progress.StepIt();
         }
-        w.Ti.Close();
+        rte.Close();
         q.Close();
 
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("TE"));

@@ -1,5 +1,5 @@
-// What the lists of amounts to collect read back from the amounts owed at a
-// date of one taxpayer (the worker's Ti, Tt, Td): every main tax with the
+// What the lists of amounts to collect take from the amounts owed at a date
+// of one taxpayer (amounts/AmountsAtDate.h): every main tax with the
 // in-year debit lines of its group, matched by name, and every fee line.
 #pragma once
 #include "taxes/CollectionListAmounts.h"
@@ -8,7 +8,7 @@
 #include <QString>
 
 namespace enforcement {
-class TFInstiintari;
+struct AmountsAtDate;
 }
 
 namespace enforcement::reports {
@@ -35,9 +35,9 @@ enum class DebitIncrease {
     TaxaLines, // the late-payment increase of the lines of category "Taxa" from their date to `today`
 };
 
-// After ComputeAmountsDue. The debit lines of a group go with its first
+// The debit lines of a group go with its first
 // balance row; a main tax with debit lines and no balance row comes with
 // every row value 0.
-TaxpayerAmounts ReadTaxpayerAmounts(TFInstiintari &worker, DebitIncrease increase, const QDate &today);
+TaxpayerAmounts ReadTaxpayerAmounts(const AmountsAtDate &amounts, DebitIncrease increase, const QDate &today);
 
 } // namespace enforcement::reports

@@ -14,9 +14,12 @@
 #include "enforcement/reports/ListAmounts.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Clock.h"
+#include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
 #include <QFile>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMap>
 
@@ -124,19 +127,23 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         QStringList select = {QStringLiteral("SELECT IDGOS, ROL, TIP, NOTAX"), QStringLiteral("FROM ") + gospodar};
         if (p == 1 || p == 2) select << QStringLiteral("WHERE ") + QString(tipB).remove(QStringLiteral("B."));
         select << QStringLiteral("ORDER BY IDGOS");
-        w.Open(w.Sy, select);
-        progress.Bar->setMaximum(w.Sy.RecordCount() / 100);
+        db::TQuery q;
+        for (const QString &l : select) q.SQL.Add(l);
+        q.Open();
+        progress.Bar->setMaximum(q.RecordCount() / 100);
         progress.Bar->setPosition(0);
         struct Balance { qint64 deb = 0, maj = 0, avans = 0, lr = 0; };
         QMap<QPair<QString, QString>, Balance> balances;
+        const records::RowsByTaxpayer owed(DataFolderAmountTables());
         int recNo = 0;
-        for (w.Sy.First(); !w.Sy.Eof(); w.Sy.Next()) {
+        for (q.First(); !q.Eof(); q.Next()) {
             ++recNo;
-            const QString rol = w.Sy.FieldByName(QStringLiteral("ROL")).AsString();
-            ComputeAmountsDue(w, w.Sy.FieldByName(QStringLiteral("IDGOS")).AsInteger(),
-                              w.Sy.FieldByName(QStringLiteral("TIP")).AsString() == QStringLiteral("FIZICA"), r,
-                              w.Sy.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"), false);
-            const TaxpayerAmounts a = ReadTaxpayerAmounts(w, DebitIncrease::Computed, r);
+            const QString rol = q.FieldByName(QStringLiteral("ROL")).AsString();
+            const AmountsAtDate due = ComputeAmountsDue(owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()),
+                                                        q.FieldByName(QStringLiteral("TIP")).AsString() == QStringLiteral("FIZICA"),
+                                                        r, q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"),
+                                                        false);
+            const TaxpayerAmounts a = ReadTaxpayerAmounts(due, DebitIncrease::Computed, r);
             // A main tax owing nothing still counts its debit lines.
             for (const ListMainTaxRow &row : a.mainTaxes) {
                 if (row.values.deplata == 0 && !row.hasDebits) continue;
@@ -154,18 +161,30 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                 if (f.deplata < 1) b.avans += f.cur1;
                 else b.deb += f.cur1;
             }
-            ReleaseAmounts(w);
-            if (recNo % 100 == 0) progress.StepIt();
+            if (recNo % 100 == 0) {
+                progress.StepIt();
+                if (QCoreApplication::instance()) QCoreApplication::processEvents();
+            }
         }
-        w.Sy.Close();
-        for (auto it = balances.begin(); it != balances.end(); ++it)
-            w.Exec({QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (") + columnList() + QLatin1Char(')'),
-                    QStringLiteral("VALUES (?, ?, \"\", ")
-                        + values({{"SOLDDEB", "?"}, {"SOLDMAJ", "?"}, {"SOLDAVANS", "?"}, {"SOLDLR", "?"}})
-                        + QLatin1Char(')')},
-                   {db::Value::fromText(it.key().first), db::Value::fromText(it.key().second),
-                    db::Value::fromNumber(double(it->deb)), db::Value::fromNumber(double(it->maj)),
-                    db::Value::fromNumber(double(it->avans)), db::Value::fromNumber(double(it->lr))});
+        q.Close();
+        // The balances in one append, every amount column written.
+        QVector<QVector<db::Value>> balanceRows;
+        balanceRows.reserve(balances.size());
+        for (auto it = balances.begin(); it != balances.end(); ++it) {
+            QVector<db::Value> row = {db::Value::fromText(it.key().first), db::Value::fromText(it.key().second),
+                                      db::Value::fromText(QString())};
+            for (const QString &c : Amounts) {
+                const qint64 v = c == QLatin1String("SOLDDEB")     ? it->deb
+                                 : c == QLatin1String("SOLDMAJ")   ? it->maj
+                                 : c == QLatin1String("SOLDAVANS") ? it->avans
+                                 : c == QLatin1String("SOLDLR")    ? it->lr
+                                                                   : 0;
+                row << db::Value::fromNumber(double(v));
+            }
+            balanceRows << row;
+        }
+        if (!balanceRows.isEmpty())
+            db::Engine::global().appendRows(first, columnList().split(QStringLiteral(", ")), balanceRows);
 
         w.Exec({QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE GRUPA IS NULL")});
         if (p == 3) {

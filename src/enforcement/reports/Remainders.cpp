@@ -1,5 +1,6 @@
 // The list of arrears or credits: the opening position of every taxpayer
-// per group (ComputeDueByGroup), gathered in memory, then the group columns
+// per group (ComputeDueByGroup over the selection's rows read once),
+// gathered in memory, then the group columns
 // inserted and the rows written into MODELRAM in one pass.
 #include "enforcement/reports/Remainders.h"
 #include "core/AppState.h"
@@ -13,6 +14,8 @@
 #include "enforcement/amounts/AmountsAtDate.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Cp1250.h"
+#include "platform/db/dataset/TQuery.h"
+#include <QCoreApplication>
 #include "widgets/StepProgressBar.h"
 #include <QLabel>
 #include <algorithm>
@@ -66,6 +69,11 @@ void RemaindersSheet::sortByAddress()
 
 namespace {
 
+void pump()
+{
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
 QVariant amountCell(qint64 v)
 {
     return v == 0 ? QVariant(QString()) : QVariant(double(v));
@@ -92,44 +100,41 @@ bool ReportRemainders(TFInstiintari &w, const RolChoice &choiceIn, const Remaind
                               QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"))};
         if (!terms.isEmpty()) select << QStringLiteral("WHERE ") + terms;
         select << (o.byVillage ? QStringLiteral("ORDER BY SATUL DESC, ROLN DESC") : QStringLiteral("ORDER BY ROLN DESC"));
-        w.Open(w.Sy, select);
-        if (w.Sy.Eof()) {
-            w.Sy.Close();
+        db::TQuery q;
+        for (const QString &l : select) q.SQL.Add(l);
+        q.Open();
+        if (q.Eof()) {
             progress.HideProgress();
             TErori::ShowMessageBox(heading, QStringLiteral("Nu exista nici un ROL in intervalul specificat!"),
                                    MsgKind::Error, MsgButton::OK);
             return;
         }
-        progress.Bar->setMaximum(w.Sy.RecordCount() / 20);
+        progress.Bar->setMaximum(q.RecordCount() / 20);
+        const records::RowsByTaxpayer owed(DataFolderOpeningTables());
 
         RemaindersSheet sheet(o.arrears);
         int recNo = 0;
-        for (w.Sy.First(); !w.Sy.Eof(); w.Sy.Next()) {
+        for (q.First(); !q.Eof(); q.Next()) {
             ++recNo;
             RemaindersSheet::Row t;
-            t.rol = w.Sy.FieldByName(QStringLiteral("ROL")).AsString();
-            t.name = w.Sy.FieldByName(QStringLiteral("NUMEP")).AsString();
-            const QString tip = w.Sy.FieldByName(QStringLiteral("TIP")).AsString();
+            t.rol = q.FieldByName(QStringLiteral("ROL")).AsString();
+            t.name = q.FieldByName(QStringLiteral("NUMEP")).AsString();
+            const QString tip = q.FieldByName(QStringLiteral("TIP")).AsString();
             t.tipF = tip == QStringLiteral("FIZICA") ? QStringLiteral("F") : QStringLiteral("J");
-            t.address = core::FormatAddress(w.Sy.FieldByName(QStringLiteral("STRADA")).AsString(),
-                                            w.Sy.FieldByName(QStringLiteral("ADRESA")).AsString());
-            t.cnp = w.Sy.FieldByName(QStringLiteral("CNP")).AsString();
-            bool hasDebt = false, hasCredit = false;
-            ComputeDueByGroup(w, w.Sy.FieldByName(QStringLiteral("IDGOS")).AsInteger(), hasDebt, hasCredit);
-            if (!o.onlyWithAmounts || (o.arrears && hasDebt) || (!o.arrears && hasCredit)) {
-                for (w.Ti.First(); !w.Ti.Eof(); w.Ti.Next())
-                    sheet.add(t, w.Ti.FieldByName(QStringLiteral("GRUPA")).AsString(),
-                              w.Ti.FieldByName(QStringLiteral("DATOR")).AsInteger()
-                                  - w.Ti.FieldByName(QStringLiteral("DEPOZ")).AsInteger(),
-                              w.Ti.FieldByName(QStringLiteral("MAJORI")).AsInteger());
-                for (w.Tt.First(); !w.Tt.Eof(); w.Tt.Next())
-                    sheet.add(t, w.Tt.FieldByName(QStringLiteral("GRUPA")).AsString(),
-                              w.Tt.FieldByName(QStringLiteral("DEPLATA")).AsInteger(), 0);
+            t.address = core::FormatAddress(q.FieldByName(QStringLiteral("STRADA")).AsString(),
+                                            q.FieldByName(QStringLiteral("ADRESA")).AsString());
+            t.cnp = q.FieldByName(QStringLiteral("CNP")).AsString();
+            const OpeningAmounts a = ComputeDueByGroup(owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()));
+            if (!o.onlyWithAmounts || (o.arrears && a.hasDebt) || (!o.arrears && a.hasCredit)) {
+                for (const OpeningGroup &m : a.mainTaxes) sheet.add(t, m.group, m.amount, m.increases);
+                for (const OpeningGroup &f : a.fees) sheet.add(t, f.group, f.amount, 0);
             }
-            ReleaseAmounts(w);
-            if (recNo % 20 == 0) progress.StepIt();
+            if (recNo % 20 == 0) {
+                progress.StepIt();
+                pump();
+            }
         }
-        w.Sy.Close();
+        q.Close();
         progress.HideProgress();
 
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("MODELRAM"));

@@ -1,6 +1,6 @@
 // The summary of amounts to collect: the split of every main tax (with the
 // in-year debit lines of its group, compared by name) and of every fee line
-// of each taxpayer, summed in memory per group and person type, written to
+// of each taxpayer (the selection's rows read once), summed in memory per group and person type, written to
 // the scratch table and grouped into CENRES.
 #include "enforcement/reports/ToCollectSummary.h"
 #include "core/AppState.h"
@@ -13,7 +13,9 @@
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Clock.h"
 #include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMap>
 
@@ -38,19 +40,25 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
         if (!p.personType().isEmpty()) where << QStringLiteral("TIP=") + db::quote(p.personType());
         if (!where.isEmpty()) select << QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "));
         select << QStringLiteral("ORDER BY IDGOS");
-        w.Open(w.Sy, select);
-        progress.Bar->setMaximum(w.Sy.RecordCount());
+        db::TQuery q;
+        for (const QString &l : select) q.SQL.Add(l);
+        q.Open();
+        progress.Bar->setMaximum(q.RecordCount());
         progress.Bar->setPosition(0);
         w.CreateTable(scratch, QStringLiteral("GRUPA CHAR(60), TIP CHAR(8), RAM DECIMAL(10,0), CUR DECIMAL(10,0), "
                                               "MAJ DECIMAL(10,0), AVANS DECIMAL(10,0)"));
 
         struct Sums { qint64 ram = 0, cur = 0, maj = 0, avans = 0; };
         QMap<QPair<QString, QString>, Sums> sums;
-        for (w.Sy.First(); !w.Sy.Eof(); w.Sy.Next()) {
-            const QString tip = w.Sy.FieldByName(QStringLiteral("TIP")).AsString();
-            ComputeAmountsDue(w, w.Sy.FieldByName(QStringLiteral("IDGOS")).AsInteger(), tip == QStringLiteral("FIZICA"),
-                              today, w.Sy.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"), false);
-            const TaxpayerAmounts t = ReadTaxpayerAmounts(w, DebitIncrease::Computed, today);
+        const records::RowsByTaxpayer owed(DataFolderAmountTables());
+        int recNo = 0;
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QString tip = q.FieldByName(QStringLiteral("TIP")).AsString();
+            const AmountsAtDate a = ComputeAmountsDue(owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()),
+                                                      tip == QStringLiteral("FIZICA"), today,
+                                                      q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"),
+                                                      false);
+            const TaxpayerAmounts t = ReadTaxpayerAmounts(a, DebitIncrease::Computed, today);
             auto add = [&](const QString &group, const taxes::ListSplit &l) {
                 Sums &s = sums[{group, tip}];
                 s.ram += l.ram;
@@ -63,10 +71,10 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
                 if (r.values.deplata != 0 || r.hasDebits) add(r.group, taxes::SplitMainTax(r.values));
             for (const ListFeeRow &f : t.fees)
                 if (f.deplata != 0) add(f.group, taxes::SplitFee(f.deplata, f.rest1, f.cur1));
-            ReleaseAmounts(w);
             progress.StepIt();
+            if (++recNo % 50 == 0 && QCoreApplication::instance()) QCoreApplication::processEvents();
         }
-        w.Sy.Close();
+        q.Close();
         for (auto it = sums.begin(); it != sums.end(); ++it)
             w.Exec({QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (GRUPA, TIP, RAM, CUR, MAJ, AVANS)"),
                     QStringLiteral("VALUES (?, ?, ?, ?, ?, ?)")},
