@@ -147,6 +147,16 @@ AssessmentChanges::AssessmentChanges(qint64 idgos, const taxes::DebtLineSet &lin
         && oldExemptions.first().sameAmounts(exemption);
     touchExemptions = !keepExemption && (!oldExemptions.isEmpty() || exemption.total() > 0);
     this->exemption.idgos = idgos;
+    for (const DebtRow &r : added) {
+        records::ColumnValues v = records::values(r);
+        addedColumns = v.columns;
+        addedValues.append(v.values);
+    }
+    for (const BalanceRow &r : newBalances) {
+        records::ColumnValues v = records::values(r);
+        newBalanceColumns = v.columns;
+        newBalanceValues.append(v.values);
+    }
 }
 
 bool AssessmentChanges::empty() const
@@ -161,19 +171,32 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids)
     const qint64 idgos = c.idgos;
     // Ids are taken before the writes; an id left unused by a failure is harmless.
     if (!c.idsSet) {
+        // The ids and the taxpayer go in the rows and in their values.
+        auto setIds = [idgos](QVector<QVector<db::Value>> &values, const QStringList &columns, const QString &key,
+                              qint64 first) {
+            const int at = columns.indexOf(key), owner = columns.indexOf(QStringLiteral("IDGOS"));
+            for (QVector<db::Value> &v : values) {
+                v[at] = num(first++);
+                v[owner] = num(idgos);
+            }
+        };
         if (!c.added.isEmpty()) {
-            qint64 id = ids.take(QStringLiteral("IDDAT"), int(c.added.size()));
+            const qint64 first = ids.take(QStringLiteral("IDDAT"), int(c.added.size()));
+            qint64 id = first;
             for (DebtRow &r : c.added) {
                 r.iddat = id++;
                 r.idgos = idgos;
             }
+            setIds(c.addedValues, c.addedColumns, QStringLiteral("IDDAT"), first);
         }
         if (!c.newBalances.isEmpty()) {
-            qint64 id = ids.take(QStringLiteral("IDRES"), int(c.newBalances.size()));
+            const qint64 first = ids.take(QStringLiteral("IDRES"), int(c.newBalances.size()));
+            qint64 id = first;
             for (BalanceRow &r : c.newBalances) {
                 r.idres = id++;
                 r.idgos = idgos;
             }
+            setIds(c.newBalanceValues, c.newBalanceColumns, QStringLiteral("IDRES"), first);
         }
         if (c.touchExemptions && c.exemption.total() > 0) c.exemption.idscut = ids.take(QStringLiteral("IDSCUT"), 1);
         c.idsSet = true;
@@ -186,13 +209,13 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids)
     for (qint64 id : c.gone) records::remove(datorii, byLine, {num(id), num(idgos)});
     for (const DebtRow &r : c.changed)
         records::update(datorii, records::values(r, DebtRow::Recomputed()), byLine, {num(r.iddat), num(idgos)});
-    records::append(datorii, c.added);
+    if (!c.addedValues.isEmpty()) db::Engine::global().appendRows(datorii, c.addedColumns, c.addedValues);
 
     const QString sold = core::dataFile<BalanceRow>();
     for (const BalanceRow &r : c.changedBalances)
         records::update(sold, records::values(r, BalanceRow::Recomputed()), QStringLiteral("IDRES=? AND IDGOS=?"),
                         {num(r.idres), num(idgos)});
-    records::append(sold, c.newBalances);
+    if (!c.newBalanceValues.isEmpty()) db::Engine::global().appendRows(sold, c.newBalanceColumns, c.newBalanceValues);
 
     if (c.touchExemptions) {
         const QString scut = core::dataFile<ExemptionRow>();

@@ -6,6 +6,8 @@
 #include "data/records/ScVeterani.h"
 #include "taxes/Balances.h"
 #include "taxes/DebtLines.h"
+#include "platform/db/Value.h"
+#include <QStringList>
 #include <QHash>
 #include <QSet>
 #include <QVector>
@@ -53,6 +55,10 @@ struct AssessmentChanges {
     bool hadExemptions = false;
     records::ExemptionRow exemption;
     bool idsSet = false;
+    // The new rows as the append writes them, made with the changes (off
+    // the writer's thread); the writer only puts the ids in.
+    QStringList addedColumns, newBalanceColumns;
+    QVector<QVector<db::Value>> addedValues, newBalanceValues;
 
     // Deleted, updated and new debt lines, new and changed balance rows,
     // and the exemption row (kept as it is when the amounts did not change).
