@@ -1,6 +1,7 @@
 // The yearly assessment of a whole town: 20,000 taxpayers in 20 localities
 // with land, yards, buildings, cars, fees and arrears. The first run writes
-// every debt line and balance; the second finds them all unchanged.
+// every debt line and balance; the second finds them all unchanged. Peaks
+// are counted from the start of each run.
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "data/TableLayouts.h"
@@ -123,6 +124,7 @@ void runTown(benchmark::State &state)
 {
     Town &tw = town();
     reg::BulkReport report;
+    bench::resetPeakMemory();
     for (auto _ : state) report = reg::BulkAssessment().run(tw.localities);
     state.counters["taxpayers"] = report.assessed + report.refused;
     state.counters["taxpayers_per_s"] =

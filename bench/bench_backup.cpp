@@ -1,5 +1,7 @@
 // Backup and restore of the town's data folder (20,000 taxpayers), against
-// tar with gzip -9 of the same folder in the same run.
+// tar with gzip -9 of the same folder in the same run; the ratio of the
+// backup's time to the peer's is printed at the end. Peaks are counted from
+// the start of each case (the town's making left out).
 #include "admin/BackupService.h"
 #include "support/BenchSupport.h"
 #include "support/Town.h"
@@ -8,6 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
 
 namespace {
 
@@ -31,6 +35,7 @@ void BM_Backup(benchmark::State &state)
     const QString data = town();
     const QString archive = QDir(bench::scratchFolder("backup-out")).filePath("town.b22");
     admin::BackupService service(folders(data));
+    bench::resetPeakMemory();
     for (auto _ : state)
         if (!service.backupDataFolder(archive).ok) state.SkipWithError("backup failed");
     state.counters["folder_MB"] = double(folderBytes(data)) / 1e6;
@@ -50,6 +55,7 @@ void BM_Restore(benchmark::State &state)
     const QString target = QDir(bench::scratchFolder("restore-town")).filePath("Data");
     QDir().mkpath(target);
     admin::BackupService service(folders(target));
+    bench::resetPeakMemory();
     for (auto _ : state)
         if (!service.restoreArchive(archive).ok) state.SkipWithError("restore failed");
     state.counters["peak_KiB"] = double(bench::peakMemoryKiB());
@@ -70,10 +76,29 @@ BENCHMARK(BM_TarGzip9)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
+// Keeps the console output and remembers each case's time per iteration.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    town();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto backup = reporter.times.find("BM_Backup/iterations:2");
+    const auto peer = reporter.times.find("BM_TarGzip9/iterations:2");
+    if (backup != reporter.times.end() && peer != reporter.times.end() && peer->second > 0)
+        std::printf("\nbackup / (tar + gzip -9): %.3f (target at most 0.3)\n", backup->second / peer->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -11,6 +11,8 @@
 #include "support/Town.h"
 #include <QDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
 
 namespace {
 
@@ -86,11 +88,28 @@ BENCHMARK(BM_WarmStart)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
+// Keeps the console output and remembers each case's time per iteration.
+class TimesReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 int main(int argc, char **argv)
 {
     programHome();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto warm = reporter.times.find("BM_WarmStart/iterations:5");
+    if (warm != reporter.times.end())
+        std::printf("\nwarm start: %.0f ms (target under 1000 ms)\n", warm->second);
     benchmark::Shutdown();
     return 0;
 }

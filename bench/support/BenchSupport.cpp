@@ -32,6 +32,12 @@ std::size_t peakMemoryKiB()
     return 0;
 }
 
+void resetPeakMemory()
+{
+    QFile f("/proc/self/clear_refs");
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
 int runWithApplication(int argc, char **argv, const char *what, const std::function<void()> &prepare)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -16,6 +16,9 @@ void useScratchProgram(const char *name);
 void completeDataFolder();
 // Peak resident memory of this process in KiB (VmHWM).
 std::size_t peakMemoryKiB();
+// Starts the peak over from the memory in use now (so that a benchmark's
+// peak leaves out the making of its data).
+void resetPeakMemory();
 // The main of a benchmark that needs an application object (offscreen unless
 // a platform is set): runs prepare, naming its time after `what`, then the
 // benchmarks given on the command line.

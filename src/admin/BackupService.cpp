@@ -240,7 +240,9 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
         const QString to = resolveNoCase(data, QFileInfo(f).fileName());
         const QFileInfo existing(to);
         const bool wasEmptyFile = existing.isFile() && existing.size() == 0;
-        if (!copyFile(f, to)) return rollBack();
+        // Moved out of the unpack folder, which goes anyway: a rename where
+        // both lie on one disk, a copy otherwise.
+        if (!moveFile(f, to)) return rollBack();
         if (wasEmptyFile) emptied << to;
         written << to;
     }

@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
+#include "platform/db/dataset/TTable.h"
 
 namespace reg {
 
@@ -74,60 +75,152 @@ QHash<QString, taxes::ReceiptSums> AssessmentStore::readReceiptSums(qint64 idgos
     return taxes::SumReceipts(ofTaxpayer<records::ReceiptRow>(idgos));
 }
 
-void AssessmentStore::write(qint64 idgos, const taxes::DebtLineSet &lines, const taxes::BalanceSet &balances,
-                            const QVector<ExemptionRow> &oldExemptions, const ExemptionRow &exemption,
-                            IdSource &ids)
+TaxpayerRows AssessmentStore::readRows(qint64 idgos)
 {
-    const QVector<qint64> gone = lines.deleted();
-    const QVector<DebtRow> changed = lines.updated();
-    QVector<DebtRow> added = lines.inserted();
-    QVector<BalanceRow> newBalances = balances.inserted();
-    const QVector<BalanceRow> changedBalances = balances.updated();
+    TaxpayerRows r;
+    r.debtLines = readDebtLines(idgos);
+    r.balances = readBalances(idgos);
+    r.receipts = readReceiptSums(idgos);
+    r.exemptions = readExemptions(idgos);
+    return r;
+}
+
+QHash<qint64, TaxpayerRows> AssessmentStore::readTown(const QSet<qint64> &taxpayers)
+{
+    QHash<qint64, TaxpayerRows> town;
+    town.reserve(taxpayers.size());
+    for (qint64 id : taxpayers) town.insert(id, {});
+    // Table order is record order, as a lookup by IDGOS returns them. The
+    // rows are read straight from the table under its read lock, not
+    // gathered into a result first.
+    auto scan = [&](const QString &path, const std::function<void(db::TDataSet &, TaxpayerRows &)> &take) {
+        db::Engine &engine = db::Engine::global();
+        const std::shared_ptr<db::DbfTable> handle = engine.table(engine.resolveTable(path));
+        handle->beginRead();
+        struct EndRead {
+            db::DbfTable &t;
+            ~EndRead() { t.endRead(); }
+        } endRead{*handle};
+        db::TTable table;
+        table.setTableName(path);
+        table.Open();
+        const int column = table.FieldByName(QStringLiteral("IDGOS")).Index();
+        for (table.First(); !table.Eof(); table.Next()) {
+            const db::Value id = table.Fields(column).AsValue();
+            if (id.type != db::ValueType::Number) continue;
+            const auto it = town.find(qint64(id.number));
+            if (it != town.end() && double(qint64(id.number)) == id.number) take(table, *it);
+        }
+    };
+    // The texts repeat from row to row (locality, group, line text): one
+    // copy of each is shared, which keeps the town's rows small.
+    QSet<QString> texts;
+    auto share = [&texts](QString &text) {
+        auto it = texts.constFind(text);
+        if (it == texts.cend()) it = texts.insert(text);
+        text = *it;
+    };
+    scan(core::dataFile<DebtRow>(), [&](db::TDataSet &ds, TaxpayerRows &r) {
+        DebtRow row = records::read<DebtRow>(ds);
+        for (QString *t : {&row.satul, &row.rol, &row.grupa, &row.denum, &row.docjus, &row.um, &row.tip}) share(*t);
+        r.debtLines.append(std::move(row));
+    });
+    scan(core::dataFile<BalanceRow>(), [&](db::TDataSet &ds, TaxpayerRows &r) {
+        BalanceRow row = records::read<BalanceRow>(ds);
+        for (QString *t : {&row.satul, &row.rol, &row.grupa, &row.tip}) share(*t);
+        r.balances.append(std::move(row));
+    });
+    scan(core::dataFile<records::ReceiptRow>(), [](db::TDataSet &ds, TaxpayerRows &r) {
+        taxes::AddReceipt(r.receipts, records::read<records::ReceiptRow>(ds));
+    });
+    scan(core::dataFile<ExemptionRow>(), [](db::TDataSet &ds, TaxpayerRows &r) { r.exemptions.append(records::read<ExemptionRow>(ds)); });
+    return town;
+}
+
+AssessmentChanges::AssessmentChanges(qint64 idgos, const taxes::DebtLineSet &lines, const taxes::BalanceSet &balances,
+                                     const QVector<ExemptionRow> &oldExemptions, const ExemptionRow &exemption)
+    : idgos(idgos), gone(lines.deleted()), changed(lines.updated()), added(lines.inserted()),
+      changedBalances(balances.updated()), newBalances(balances.inserted()), hadExemptions(!oldExemptions.isEmpty()),
+      exemption(exemption)
+{
     const bool keepExemption = oldExemptions.size() == 1 && exemption.total() > 0
         && oldExemptions.first().sameAmounts(exemption);
-    const bool touchExemptions = !keepExemption && (!oldExemptions.isEmpty() || exemption.total() > 0);
-    if (gone.isEmpty() && changed.isEmpty() && added.isEmpty() && newBalances.isEmpty()
-        && changedBalances.isEmpty() && !touchExemptions)
-        return;
+    touchExemptions = !keepExemption && (!oldExemptions.isEmpty() || exemption.total() > 0);
+    this->exemption.idgos = idgos;
+    for (const DebtRow &r : added) {
+        records::ColumnValues v = records::values(r);
+        addedColumns = v.columns;
+        addedValues.append(v.values);
+    }
+    for (const BalanceRow &r : newBalances) {
+        records::ColumnValues v = records::values(r);
+        newBalanceColumns = v.columns;
+        newBalanceValues.append(v.values);
+    }
+}
 
+bool AssessmentChanges::empty() const
+{
+    return gone.isEmpty() && changed.isEmpty() && added.isEmpty() && newBalances.isEmpty()
+        && changedBalances.isEmpty() && !touchExemptions;
+}
+
+void AssessmentStore::write(AssessmentChanges &c, IdSource &ids)
+{
+    if (c.empty()) return;
+    const qint64 idgos = c.idgos;
     // Ids are taken before the writes; an id left unused by a failure is harmless.
-    if (!added.isEmpty()) {
-        qint64 id = ids.take(QStringLiteral("IDDAT"), int(added.size()));
-        for (DebtRow &r : added) {
-            r.iddat = id++;
-            r.idgos = idgos;
+    if (!c.idsSet) {
+        // The ids and the taxpayer go in the rows and in their values.
+        auto setIds = [idgos](QVector<QVector<db::Value>> &values, const QStringList &columns, const QString &key,
+                              qint64 first) {
+            const int at = columns.indexOf(key), owner = columns.indexOf(QStringLiteral("IDGOS"));
+            for (QVector<db::Value> &v : values) {
+                v[at] = num(first++);
+                v[owner] = num(idgos);
+            }
+        };
+        if (!c.added.isEmpty()) {
+            const qint64 first = ids.take(QStringLiteral("IDDAT"), int(c.added.size()));
+            qint64 id = first;
+            for (DebtRow &r : c.added) {
+                r.iddat = id++;
+                r.idgos = idgos;
+            }
+            setIds(c.addedValues, c.addedColumns, QStringLiteral("IDDAT"), first);
         }
-    }
-    if (!newBalances.isEmpty()) {
-        qint64 id = ids.take(QStringLiteral("IDRES"), int(newBalances.size()));
-        for (BalanceRow &r : newBalances) {
-            r.idres = id++;
-            r.idgos = idgos;
+        if (!c.newBalances.isEmpty()) {
+            const qint64 first = ids.take(QStringLiteral("IDRES"), int(c.newBalances.size()));
+            qint64 id = first;
+            for (BalanceRow &r : c.newBalances) {
+                r.idres = id++;
+                r.idgos = idgos;
+            }
+            setIds(c.newBalanceValues, c.newBalanceColumns, QStringLiteral("IDRES"), first);
         }
+        if (c.touchExemptions && c.exemption.total() > 0) c.exemption.idscut = ids.take(QStringLiteral("IDSCUT"), 1);
+        c.idsSet = true;
     }
-    ExemptionRow newExemption = exemption;
-    newExemption.idgos = idgos;
-    if (touchExemptions && exemption.total() > 0) newExemption.idscut = ids.take(QStringLiteral("IDSCUT"), 1);
 
     // Joins the caller's transaction when there is one (the bulk run).
     db::Engine::Transaction tx(db::Engine::global());
     const QString datorii = core::dataFile<DebtRow>();
     const QString byLine = QStringLiteral("IDDAT=? AND IDGOS=?");
-    for (qint64 id : gone) records::remove(datorii, byLine, {num(id), num(idgos)});
-    for (const DebtRow &r : changed)
+    for (qint64 id : c.gone) records::remove(datorii, byLine, {num(id), num(idgos)});
+    for (const DebtRow &r : c.changed)
         records::update(datorii, records::values(r, DebtRow::Recomputed()), byLine, {num(r.iddat), num(idgos)});
-    records::append(datorii, added);
+    if (!c.addedValues.isEmpty()) db::Engine::global().appendRows(datorii, c.addedColumns, c.addedValues);
 
     const QString sold = core::dataFile<BalanceRow>();
-    for (const BalanceRow &r : changedBalances)
+    for (const BalanceRow &r : c.changedBalances)
         records::update(sold, records::values(r, BalanceRow::Recomputed()), QStringLiteral("IDRES=? AND IDGOS=?"),
                         {num(r.idres), num(idgos)});
-    records::append(sold, newBalances);
+    if (!c.newBalanceValues.isEmpty()) db::Engine::global().appendRows(sold, c.newBalanceColumns, c.newBalanceValues);
 
-    if (touchExemptions) {
+    if (c.touchExemptions) {
         const QString scut = core::dataFile<ExemptionRow>();
-        if (!oldExemptions.isEmpty()) records::remove(scut, QStringLiteral("IDGOS=?"), {num(idgos)});
-        if (exemption.total() > 0) records::insert(scut, newExemption);
+        if (c.hadExemptions) records::remove(scut, QStringLiteral("IDGOS=?"), {num(idgos)});
+        if (c.exemption.total() > 0) records::insert(scut, c.exemption);
     }
     tx.commit();
 }

@@ -6,7 +6,10 @@
 #include "data/records/ScVeterani.h"
 #include "taxes/Balances.h"
 #include "taxes/DebtLines.h"
+#include "platform/db/Value.h"
+#include <QStringList>
 #include <QHash>
+#include <QSet>
 #include <QVector>
 
 namespace reg {
@@ -32,21 +35,56 @@ private:
     QHash<QString, Range> m_ranges;
 };
 
+// The rows of one taxpayer the assessment reads besides its declaration.
+struct TaxpayerRows {
+    QVector<records::DebtRow> debtLines;
+    QVector<records::BalanceRow> balances;
+    QVector<records::ExemptionRow> exemptions;
+    QHash<QString, taxes::ReceiptSums> receipts;   // by main group
+};
+
+// What the assessment of one taxpayer writes, worked out in memory. The ids
+// of the new rows are set by the first write and kept, so that writing it
+// again after a rollback writes the same rows.
+struct AssessmentChanges {
+    qint64 idgos = 0;
+    QVector<qint64> gone;                 // IDDAT of deleted debt lines
+    QVector<records::DebtRow> changed, added;
+    QVector<records::BalanceRow> changedBalances, newBalances;
+    bool touchExemptions = false;         // the old rows deleted, the new one (if any) inserted
+    bool hadExemptions = false;
+    records::ExemptionRow exemption;
+    bool idsSet = false;
+    // The new rows as the append writes them, made with the changes (off
+    // the writer's thread); the writer only puts the ids in.
+    QStringList addedColumns, newBalanceColumns;
+    QVector<QVector<db::Value>> addedValues, newBalanceValues;
+
+    // Deleted, updated and new debt lines, new and changed balance rows,
+    // and the exemption row (kept as it is when the amounts did not change).
+    AssessmentChanges(qint64 idgos, const taxes::DebtLineSet &lines, const taxes::BalanceSet &balances,
+                      const QVector<records::ExemptionRow> &oldExemptions,
+                      const records::ExemptionRow &exemption);
+    AssessmentChanges() = default;
+    bool empty() const;
+};
+
 class AssessmentStore {
 public:
+    static TaxpayerRows readRows(qint64 idgos);
+    // The rows of every taxpayer named, one pass over each table, in the
+    // order a read of one taxpayer gives them.
+    static QHash<qint64, TaxpayerRows> readTown(const QSet<qint64> &taxpayers);
+
     static QVector<records::DebtRow> readDebtLines(qint64 idgos);
     static QVector<records::BalanceRow> readBalances(qint64 idgos);
     static QVector<records::ExemptionRow> readExemptions(qint64 idgos);
     // Sums of the taxpayer's receipt lines by main group.
     static QHash<QString, taxes::ReceiptSums> readReceiptSums(qint64 idgos);
 
-    // Writes the changes in one transaction: deleted, updated and new debt
-    // lines, new and changed balance rows, and the exemption row (the old
-    // rows deleted; kept as they are when the amounts did not change).
-    static void write(qint64 idgos, const taxes::DebtLineSet &lines, const taxes::BalanceSet &balances,
-                      const QVector<records::ExemptionRow> &oldExemptions,
-                      const records::ExemptionRow &exemption,
-                      IdSource &ids);
+    // Writes the changes in one transaction (joining the caller's), taking
+    // the new rows' ids from `ids` unless they were set before.
+    static void write(AssessmentChanges &changes, IdSource &ids);
 };
 
 } // namespace reg

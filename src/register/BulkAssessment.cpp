@@ -1,11 +1,20 @@
 // The bulk run of the yearly assessment.
 #include "register/BulkAssessment.h"
 #include "core/AppState.h"
+#include "platform/TaskPool.h"
+#include "platform/db/Engine.h"
 #include <QHash>
 #include <QSet>
+#include <atomic>
 #include <exception>
+#include <optional>
 
 namespace reg {
+
+namespace {
+// Taxpayers per task of the pool.
+constexpr int TaskSize = 25;
+} // namespace
 
 QString BulkReport::summary() const
 {
@@ -89,23 +98,129 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         if (!listed.contains(all[i].who.satul)) others.append(i);
     if (!others.isEmpty()) groups.append({otherLocalitiesText(), others});
 
+    // The run's order. A taxpayer id met again is worked out when its turn
+    // comes, from the tables as the earlier one left them.
+    struct Item {
+        int index;
+        bool again;
+    };
+    QVector<Item> order;
+    order.reserve(all.size());
+    QSet<qint64> taxpayers;
+    for (const auto &group : groups)
+        for (int i : group.second) {
+            const qint64 id = all[i].who.idgos;
+            order.append({i, taxpayers.contains(id)});
+            taxpayers.insert(id);
+        }
+    const int total = int(order.size());
+
+    // The town's rows, each taxpayer's moved to its place in the run.
+    std::vector<TaxpayerRows> rows(static_cast<size_t>(total));
+    {
+        QHash<qint64, TaxpayerRows> town = AssessmentStore::readTown(taxpayers);
+        for (int p = 0; p < total; ++p)
+            if (!order[p].again) rows[size_t(p)] = town.take(all[order[p].index].who.idgos);
+    }
+
+    // Worked out ahead of the writer by the pool, a task per few taxpayers.
+    struct Slot {
+        AssessedTaxpayer assessed;
+        QString error;
+    };
+    std::vector<Slot> work(static_cast<size_t>(total));
+    TaxpayerDeclaration *declarations = all.data();
+    const Item *items = order.constData();
+    const int taskCount = (total + TaskSize - 1) / TaskSize;
+    std::vector<std::future<void>> tasks(static_cast<size_t>(taskCount));
+    std::atomic<bool> cancelled{false};
+    platform::TaskPool pool(m_threads);
+    struct Cancel {
+        std::atomic<bool> &flag;
+        ~Cancel() { flag = true; }   // tasks still queued when the run ends do nothing
+    } cancelOnExit{cancelled};
+    int submitted = 0;
+    auto slot = [&](int p) -> Slot & {
+        for (; submitted < taskCount && submitted * TaskSize < p + 2 * m_batchSize; ++submitted) {
+            const int from = submitted * TaskSize, to = std::min(from + TaskSize, total);
+            tasks[size_t(submitted)] = pool.submit([&, from, to] {
+                for (int q = from; q < to && !cancelled; ++q) {
+                    if (items[q].again) continue;
+                    try {
+                        work[size_t(q)].assessed = m_assessment.Compute(declarations[items[q].index], rows[size_t(q)]);
+                    } catch (const std::exception &e) {
+                        work[size_t(q)].error = QString::fromUtf8(e.what());
+                    }
+                    // What was read for it goes here; the writer keeps only its identity.
+                    rows[size_t(q)] = TaxpayerRows();
+                    TaxpayerDeclaration &d = declarations[items[q].index];
+                    d.pag1 = d.pag4 = d.pag5 = d.pag6 = d.pag7 = d.pag8 = PageValues();
+                    d.buildings = {};
+                }
+            });
+        }
+        tasks[size_t(p / TaskSize)].wait();
+        return work[size_t(p)];
+    };
+
     BulkReport report;
     IdSource ids(512);   // unused ids go back to the counters at the end
+    db::Engine &engine = db::Engine::global();
+    std::optional<db::Engine::Transaction> tx;
+    int batchStart = 0;       // the first taxpayer written in the open transaction
+    int assessedBefore = 0;   // the count when it was opened
+    auto commit = [&](int end) {
+        if (tx) tx->commit();
+        tx.reset();
+        for (int q = batchStart; q < end; ++q) work[size_t(q)] = Slot();
+    };
+    auto fail = [&](const QString &error, const records::TaxpayerRecord &who) {
+        report.error = error;
+        report.failedAt = who;
+    };
+
+    int p = 0;
     for (const auto &[locality, members] : groups) {
         const int count = int(members.size());
         report.lastLocality = locality;
         if (progress) progress(QStringLiteral("Adaugare ") + locality, 0, count);
-        for (int k = 0; k < count; ++k) {
-            TaxpayerDeclaration &d = all[members[k]];
-            AssessOutcome o;
-            try {
-                o = m_assessment.AssessDeclaration(d, false, &ids);
-            } catch (const std::exception &e) {
-                report.error = QString::fromUtf8(e.what());
-                report.failedAt = d.who;
+        for (int k = 0; k < count; ++k, ++p) {
+            Slot &s = slot(p);
+            TaxpayerDeclaration &d = declarations[order[p].index];
+            if (!s.error.isEmpty()) {   // nothing of this taxpayer was written
+                fail(s.error, d.who);
+                try {
+                    commit(p);
+                } catch (const std::exception &) {
+                    report.assessed = assessedBefore;
+                }
                 return report;
             }
-            d = TaxpayerDeclaration();   // pages are not kept once assessed
+            if (!tx) {
+                tx.emplace(engine);
+                batchStart = p;
+                assessedBefore = report.assessed;
+            }
+            try {
+                if (order[p].again)
+                    s.assessed = m_assessment.Compute(
+                        d, d.who.rol.trimmed().isEmpty() ? TaxpayerRows() : AssessmentStore::readRows(d.who.idgos));
+                AssessmentStore::write(s.assessed.changes, ids);
+            } catch (const std::exception &e) {
+                fail(QString::fromUtf8(e.what()), d.who);
+                // The failure rolled the batch back: what came before this
+                // taxpayer is written again, with the same ids.
+                tx.reset();
+                try {
+                    db::Engine::Transaction again(engine);
+                    for (int q = batchStart; q < p; ++q) AssessmentStore::write(work[size_t(q)].assessed.changes, ids);
+                    again.commit();
+                } catch (const std::exception &) {
+                    report.assessed = assessedBefore;
+                }
+                return report;
+            }
+            const AssessOutcome &o = s.assessed.outcome;
             if (o.assessed()) {
                 ++report.assessed;
                 for (const BuildingIssue &b : o.buildingIssues) report.buildings.append({o.who, b});
@@ -115,11 +230,28 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
             }
             if (progress)
                 progress(QStringLiteral("Adaugare %1 %2 / %3").arg(locality).arg(k + 1).arg(count), k + 1, count);
-            if (stop && stop()) {
+            const bool stopped = stop && stop();
+            if (stopped || p + 1 - batchStart >= m_batchSize) {
+                try {
+                    commit(p + 1);
+                } catch (const std::exception &e) {
+                    report.assessed = assessedBefore;
+                    fail(QString::fromUtf8(e.what()), d.who);
+                    return report;
+                }
+            }
+            d = TaxpayerDeclaration();   // pages are not kept once assessed
+            if (stopped) {
                 report.stopped = true;
                 return report;
             }
         }
+    }
+    try {
+        commit(p);
+    } catch (const std::exception &e) {
+        report.assessed = assessedBefore;
+        fail(QString::fromUtf8(e.what()), {});
     }
     return report;
 }

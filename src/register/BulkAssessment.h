@@ -1,11 +1,14 @@
 // The assessment of every taxpayer, locality by locality, with progress
-// and a stop flag polled after each taxpayer. Taxpayers without ROL are
+// and a stop flag polled after each taxpayer. The town's rows are read
+// once, the taxpayers worked out on all cores and written in order by one
+// writer, a batch of taxpayers per transaction. Taxpayers without ROL are
 // refused and listed, buildings taxed 0 (use "M" of older data, zone or
 // rank outside the tables) are listed, and taxpayers whose locality is not
 // in the list are assessed last instead of being passed over.
 #pragma once
 #include "register/TaxpayerAssessment.h"
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 
 namespace reg {
@@ -41,6 +44,12 @@ public:
     explicit BulkAssessment(const taxes::AssessmentTariffs &tariffs);
     BulkAssessment();
 
+    // Threads that work the taxpayers out (0, the default: one per core);
+    // what is written does not depend on it.
+    void setThreads(int threads) { m_threads = threads; }
+    // Taxpayers written per transaction; the pool works up to two batches ahead.
+    void setBatchSize(int taxpayers) { m_batchSize = std::max(1, taxpayers); }
+
     // Assesses the taxpayers of each locality in list order (ordered by
     // name and ROL), then those of no listed locality.
     BulkReport run(const QStringList &localities, const Progress &progress = {}, const StopFlag &stop = {});
@@ -50,6 +59,8 @@ public:
 
 private:
     TaxpayerAssessment m_assessment;
+    int m_threads = 0;
+    int m_batchSize = 1000;
 };
 
 } // namespace reg

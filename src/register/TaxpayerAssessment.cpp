@@ -28,27 +28,34 @@ AssessOutcome TaxpayerAssessment::AssessTaxpayer(qint64 idgos, bool showRefusal)
     return AssessDeclaration(d, showRefusal);
 }
 
+AssessedTaxpayer TaxpayerAssessment::Compute(const TaxpayerDeclaration &d, const TaxpayerRows &rows) const
+{
+    AssessedTaxpayer out;
+    out.outcome.who = d.who;
+    if (d.who.rol.trimmed().isEmpty()) {
+        out.outcome.status = AssessStatus::RefusedNoRol;
+        return out;
+    }
+    AssessmentRun run(d, m_tariffs, rows.debtLines, rows.balances, rows.receipts, m_year);
+    run.run();
+    out.changes = AssessmentChanges(d.who.idgos, run.lines(), run.balances(), rows.exemptions, run.exemption());
+    out.outcome.status = AssessStatus::Assessed;
+    out.outcome.buildingIssues = run.buildingIssues();
+    return out;
+}
+
 AssessOutcome TaxpayerAssessment::AssessDeclaration(const TaxpayerDeclaration &d, bool showRefusal, IdSource *ids)
 {
-    AssessOutcome out;
-    out.who = d.who;
     if (d.who.rol.trimmed().isEmpty()) {
-        out.status = AssessStatus::RefusedNoRol;
         if (showRefusal)
             TErori::ShowMessageBox(QStringLiteral("Adaugare la plata"), RefusalText(d.who.numep), MsgKind::Warning,
                                    MsgButton::OK);
-        return out;
+        return Compute(d, {}).outcome;
     }
-    const qint64 id = d.who.idgos;
-    AssessmentRun run(d, m_tariffs, AssessmentStore::readDebtLines(id), AssessmentStore::readBalances(id),
-                      AssessmentStore::readReceiptSums(id), m_year);
-    run.run();
+    AssessedTaxpayer a = Compute(d, AssessmentStore::readRows(d.who.idgos));
     IdSource exact;
-    AssessmentStore::write(id, run.lines(), run.balances(), AssessmentStore::readExemptions(id), run.exemption(),
-                           ids ? *ids : exact);
-    out.status = AssessStatus::Assessed;
-    out.buildingIssues = run.buildingIssues();
-    return out;
+    AssessmentStore::write(a.changes, ids ? *ids : exact);
+    return a.outcome;
 }
 
 } // namespace reg

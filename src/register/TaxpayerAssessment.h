@@ -20,6 +20,12 @@ struct AssessOutcome {
     bool assessed() const { return status == AssessStatus::Assessed; }
 };
 
+// One taxpayer's assessment worked out in memory, ready to be written.
+struct AssessedTaxpayer {
+    AssessOutcome outcome;
+    AssessmentChanges changes;   // empty when refused
+};
+
 class TaxpayerAssessment {
 public:
     // Tariffs read from the administration settings now.
@@ -33,6 +39,10 @@ public:
     // taken from `ids` (exactly as many as needed when none is given).
     AssessOutcome AssessDeclaration(const TaxpayerDeclaration &declaration, bool showRefusal = true,
                                     IdSource *ids = nullptr);
+
+    // The assessment over rows in memory, without tables or messages: safe
+    // to run on several threads at once.
+    AssessedTaxpayer Compute(const TaxpayerDeclaration &declaration, const TaxpayerRows &rows) const;
 
     const taxes::AssessmentTariffs &tariffs() const { return m_tariffs; }
 

@@ -18,16 +18,19 @@ const QStringList &MainTaxGroups()
 QHash<QString, ReceiptSums> SumReceipts(const QVector<records::ReceiptRow> &lines)
 {
     QHash<QString, ReceiptSums> out;
-    for (const records::ReceiptRow &l : lines) {
-        if (!MainTaxGroups().contains(l.grupa)) continue;
-        ReceiptSums &s = out[l.grupa];
-        s.rest += l.restanta;
-        s.majorRest += l.majorest;
-        s.depozit += l.depozit;
-        s.curent += l.curent;
-        s.major += l.major;
-    }
+    for (const records::ReceiptRow &l : lines) AddReceipt(out, l);
     return out;
+}
+
+void AddReceipt(QHash<QString, ReceiptSums> &sums, const records::ReceiptRow &l)
+{
+    if (!MainTaxGroups().contains(l.grupa)) return;
+    ReceiptSums &s = sums[l.grupa];
+    s.rest += l.restanta;
+    s.majorRest += l.majorest;
+    s.depozit += l.depozit;
+    s.curent += l.curent;
+    s.major += l.major;
 }
 
 BalanceSet::BalanceSet(const records::TaxpayerRecord &who, QVector<BalanceRow> existing) : m_who(who)

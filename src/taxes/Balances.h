@@ -24,6 +24,8 @@ struct ReceiptSums {
 // The sums of receipt lines by main group (lines of other groups left out):
 // each part of a group's sums is the total of that column over its lines.
 QHash<QString, ReceiptSums> SumReceipts(const QVector<records::ReceiptRow> &lines);
+// Adds one receipt line to such sums.
+void AddReceipt(QHash<QString, ReceiptSums> &sums, const records::ReceiptRow &line);
 
 struct OpeningBalance {
     QString group;

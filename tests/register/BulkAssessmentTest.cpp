@@ -3,11 +3,16 @@
 // from the list assessed too, the stop flag; and the two operations of the
 // register window with their checks and messages.
 #include "RegisterFixture.h"
+#include "core/AppState.h"
 #include "core/ui/Errori.h"
 #include "core/Settings.h"
 #include "register/AssessmentStore.h"
 #include "register/BulkAssessment.h"
 #include "register/PaymentAddition.h"
+#include "platform/db/Engine.h"
+#include "support/Files.h"
+#include <QDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace reg;
@@ -155,4 +160,118 @@ TEST_F(Bulk, IdsGoBackWhenNobodyTookMore)
         EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDRES"), "101");
     }
     EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDRES"), "4");
+}
+
+namespace {
+
+// Replaces the files of folder `to` by those of `from`.
+void copyFiles(const QString &from, const QString &to)
+{
+    for (const QFileInfo &f : QDir(to).entryInfoList(QDir::Files | QDir::Hidden)) QFile::remove(f.filePath());
+    for (const QFileInfo &f : QDir(from).entryInfoList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::copy(f.filePath(), QDir(to).filePath(f.fileName()))) << qPrintable(f.fileName());
+}
+
+// A town for comparing runs: three localities and one not listed, taxpayers
+// without ROL, one id written twice, companies, exemptions, buildings, land,
+// cars, fees, arrears and receipts; assessed once, then changed so that the
+// next run deletes, updates and adds lines and balance and exemption rows.
+class BulkTown : public RegisterFixture {
+protected:
+    const QStringList localities{"BIRLOVA", "DEALU", ""};
+
+    void SetUp() override
+    {
+        settings().setText("ICCA", "0.35");
+        settings().setText("IA11", "850");
+        settings().setText("AUTO2", "75");
+        settings().setText("Alte1", "10");
+        settings().setText("Alte3", "12.5");
+        const QStringList villages{"BIRLOVA", "DEALU", "", "PADURE"};
+        for (int i = 0; i < 90; ++i) {
+            const QString rol = i % 17 == 5 ? QString() : QString::number(1000 - i);
+            const QMap<QString, double> percents = i % 7 == 3 ? QMap<QString, double>{{"SCCLAD", 50}, {"SCAUTO", 100}}
+                                                              : QMap<QString, double>{};
+            const qint64 id = addTaxpayer(QString("NUME %1").arg(i % 30, 2, 10, QChar('0')), rol, villages[i % 4],
+                                          i % 10 == 0 ? "JURIDICA" : "FIZICA", percents);
+            setPage("Pag1.dbf", id, {{"L1A", (i % 9) / 4.0}});
+            setPage("Pag4.dbf", id, {{"CCA", 100 + 13 * i}, {"AL1A", (i % 5) / 10.0}});
+            setPage("Pag5.dbf", id, {{"AUTO2", i % 3}});
+            setPage("Pag7.dbf", id, {{"LIN1", 1}, {"LIN3", i % 4}});
+            if (i % 6 == 1) setPage("Pag8.dbf", id, {{"LIN1", 40 + i}, {"LIN5", 7}});
+            if (i % 3 == 0) addBuilding(id, {{"SUPRAFD", db::Value::fromNumber(50 + i)}});
+            if (i % 8 == 2)
+                exec("INSERT INTO " + path("Chitante.dbf") + " (IDGOS, GRUPA, CURENT, RESTANTA) VALUES ("
+                     + QString::number(id) + ", 'Impozit pe cladiri', 20, 5)");
+        }
+        // Id 4 again, in another locality.
+        exec("INSERT INTO " + path("Gospodar.dbf")
+             + " (IDGOS, SATUL, ROL, NUMEP, TIP, NOTAX) VALUES (4, 'BIRLOVA', '4444', 'ALT NUME', 'FIZICA', 'NU')");
+        BulkAssessment().run(localities);
+        for (qint64 id = 1; id <= 90; id += 4) setPage("Pag7.dbf", id, {{"LIN1", 0}});   // lines go
+        for (qint64 id = 2; id <= 90; id += 5) setPage("Pag5.dbf", id, {{"AUTO2", 4}});  // lines change or come
+        for (qint64 id = 3; id <= 90; id += 6) setPage("Pag8.dbf", id, {{"LIN2", 12}});
+        exec("UPDATE " + path("Gospodar.dbf") + " SET SCCC=30 WHERE IDGOS < 20");
+        db::Engine::global().closeAll();
+        copyFiles(core::folders().data, snapshot.path());
+    }
+
+    // The written tables after a run from the town as set up.
+    QMap<QString, QByteArray> tablesAfter(const std::function<void()> &run)
+    {
+        db::Engine::global().closeAll();
+        copyFiles(snapshot.path(), core::folders().data);
+        run();
+        db::Engine::global().closeAll();
+        QMap<QString, QByteArray> out;
+        for (const char *t : {"Datorii.dbf", "SoldCalc.dbf", "ScVeterani.dbf"})
+            out.insert(t, testsupport::readFile(core::dataFile(t)));
+        return out;
+    }
+
+    QTemporaryDir snapshot;
+};
+
+// The rows of a table file, its header (change counter) left out.
+QByteArray rowsOf(const QByteArray &file)
+{
+    return file.mid(qFromLittleEndian<quint16>(file.constData() + 8));
+}
+
+} // namespace
+
+TEST_F(BulkTown, RunsOnManyThreadsWriteWhatOneThreadAndOneTaxpayerAtATimeWrite)
+{
+    auto bulk = [&](int threads) {
+        return tablesAfter([&] {
+            BulkAssessment b;
+            b.setThreads(threads);
+            b.setBatchSize(40);
+            const BulkReport r = b.run(localities);
+            EXPECT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
+            EXPECT_EQ(r.assessed + r.refused, 91);
+        });
+    };
+    const auto one = bulk(1);
+    const auto four = bulk(4);
+    EXPECT_EQ(one, four);
+
+    // As the run went before: each taxpayer read from the tables and written
+    // in its own transaction, in the run's order.
+    const auto byTaxpayer = tablesAfter([&] {
+        QVector<TaxpayerDeclaration> all = DeclarationReader::readRegister();
+        TaxpayerAssessment assessment;
+        IdSource ids(512);
+        for (const QString &village : localities + QStringList{"PADURE"})
+            for (TaxpayerDeclaration &d : all)
+                if (d.who.satul == village) {
+                    DeclarationReader::readPages(d);
+                    assessment.AssessDeclaration(d, false, &ids);
+                }
+    });
+    ASSERT_EQ(byTaxpayer.keys(), one.keys());
+    for (const QString &t : one.keys()) {
+        EXPECT_FALSE(rowsOf(one[t]).isEmpty()) << qPrintable(t);
+        EXPECT_TRUE(rowsOf(one[t]) == rowsOf(byTaxpayer[t])) << qPrintable(t);
+    }
 }

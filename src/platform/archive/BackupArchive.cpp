@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QtEndian>
 #include <zlib.h>
+#include "platform/TaskPool.h"
+#include <deque>
 #include <memory>
 
 namespace archive::BackupArchive {
@@ -31,62 +33,158 @@ void writeInt32(QFile &out, qint32 value)
     writeAll(out, bytes, 4);
 }
 
-struct Deflater {
-    z_stream z{};
-    Deflater()
-    {
-        if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
-            throw ArchiveError(QStringLiteral("Nu pot porni compresia."));
-    }
-    ~Deflater() { deflateEnd(&z); }
+// A file is deflated in blocks on all cores into one zlib stream, as pigz
+// does: each block is a raw deflate primed with the 32 KiB before it, ended
+// by a sync flush (the last by the final block), and the checksums of the
+// blocks are combined. The blocks of a file never depend on the number of
+// threads, so the archive's bytes do not either. A file of one block is an
+// ordinary zlib stream.
+constexpr qint64 DeflateBlock = 1 << 20;
+constexpr int Dictionary = 32768;
+// Blocks read ahead of the one being written, per thread.
+constexpr int BlocksPerThread = 3;
+
+struct Packed {
+    QByteArray bytes;
+    uLong adler = 0;
 };
 
-// Stores one file: name, size and its zlib stream.
-void storeFile(QFile &archive, const QString &path, std::vector<char> &in,
-               std::vector<char> &out)
-{
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
-        throw ArchiveError(QStringLiteral("Nu pot citi fisierul %1: %2")
-                               .arg(QDir::toNativeSeparators(path), source.errorString()));
-    const qint64 size = source.size();
-    if (size > MaxFileSize)
-        throw ArchiveError(QStringLiteral("Fisierul %1 are 2 GB sau mai mult si nu poate fi salvat.")
-                               .arg(QDir::toNativeSeparators(path)));
-    const QString name = QFileInfo(path).fileName();
-    if (!cp1250::canEncode(name))
-        throw ArchiveError(QStringLiteral("Numele fisierului %1 nu poate fi salvat.")
-                               .arg(QDir::toNativeSeparators(path)));
-    const QByteArray stored = cp1250::encode(name);
-    writeInt32(archive, qint32(stored.size()));
-    writeAll(archive, stored.constData(), stored.size());
-    writeInt32(archive, qint32(size));
+struct DeflateEnd {
+    void operator()(z_stream *z) const { deflateEnd(z); }
+};
 
-    Deflater d;
-    qint64 left = size;
-    int flush = Z_NO_FLUSH;
-    do {
-        if (d.z.avail_in == 0 && flush == Z_NO_FLUSH) {
-            const qint64 want = std::min<qint64>(left, qint64(in.size()));
-            const qint64 got = want ? source.read(in.data(), want) : 0;
-            if (got != want) // read error or the file shrank under us
-                throw ArchiveError(QStringLiteral("Nu pot citi fisierul %1.")
-                                       .arg(QDir::toNativeSeparators(path)));
-            left -= got;
-            d.z.next_in = reinterpret_cast<Bytef *>(in.data());
-            d.z.avail_in = uInt(got);
-            if (left == 0) flush = Z_FINISH;
-        }
-        d.z.next_out = reinterpret_cast<Bytef *>(out.data());
-        d.z.avail_out = uInt(out.size());
-        const int rc = deflate(&d.z, flush);
-        if (rc == Z_STREAM_ERROR)
-            throw ArchiveError(QStringLiteral("Eroare de compresie la %1.")
-                                   .arg(QDir::toNativeSeparators(path)));
-        writeAll(archive, out.data(), qint64(out.size() - d.z.avail_out));
-        if (rc == Z_STREAM_END) break;
-    } while (true);
+// Deflates one block; previous holds the block before it (null for the first).
+Packed deflateBlock(const QByteArray &data, const QByteArray *previous, bool first, bool last)
+{
+    z_stream z{};
+    const bool whole = first && last;
+    const int rc = whole ? deflateInit(&z, Z_BEST_COMPRESSION)
+                         : deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    if (rc != Z_OK) throw ArchiveError(QStringLiteral("Nu pot porni compresia."));
+    std::unique_ptr<z_stream, DeflateEnd> guard(&z);
+    if (previous) {
+        const qsizetype n = std::min<qsizetype>(previous->size(), Dictionary);
+        if (deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(previous->constData() + previous->size() - n),
+                                 uInt(n)) != Z_OK)
+            throw ArchiveError(QStringLiteral("Nu pot porni compresia."));
+    }
+    Packed p;
+    p.adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()));
+    // Room for the worst case and the sync flush's empty block.
+    p.bytes.resize(qsizetype(deflateBound(&z, uLong(data.size()))) + 16);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    z.avail_in = uInt(data.size());
+    const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef *>(p.bytes.data()) + z.total_out;
+        z.avail_out = uInt(p.bytes.size() - qsizetype(z.total_out));
+        const int r = deflate(&z, flush);
+        if (r == Z_STREAM_ERROR) throw ArchiveError(QStringLiteral("Eroare de compresie."));
+        if (last ? r == Z_STREAM_END : (z.avail_in == 0 && z.avail_out > 0)) break;
+        p.bytes.resize(p.bytes.size() * 2);
+    }
+    p.bytes.resize(qsizetype(z.total_out));
+    return p;
 }
+
+// One block in flight: what goes before its bytes (the entry's name, size
+// and zlib header), its input and its compressed bytes to come.
+struct Pending {
+    QByteArray before;
+    std::shared_ptr<const QByteArray> data;
+    std::future<Packed> packed;
+    bool first = false, last = false;
+};
+
+// Reads the files block by block, hands the blocks to the pool and writes
+// them to the archive in order, with at most `window` blocks in memory.
+class ParallelWriter {
+public:
+    ParallelWriter(QFile &archive, int threads)
+        : m_archive(archive), m_pool(threads), m_window(size_t(m_pool.threads() * BlocksPerThread))
+    {
+    }
+
+    // Waits for what is still running before the pool goes.
+    ~ParallelWriter()
+    {
+        for (Pending &p : m_pending)
+            if (p.packed.valid()) p.packed.wait();
+    }
+
+    void storeFile(const QString &path)
+    {
+        QFile source(path);
+        if (!source.open(QIODevice::ReadOnly))
+            throw ArchiveError(QStringLiteral("Nu pot citi fisierul %1: %2")
+                                   .arg(QDir::toNativeSeparators(path), source.errorString()));
+        const qint64 size = source.size();
+        if (size > MaxFileSize)
+            throw ArchiveError(QStringLiteral("Fisierul %1 are 2 GB sau mai mult si nu poate fi salvat.")
+                                   .arg(QDir::toNativeSeparators(path)));
+        const QString name = QFileInfo(path).fileName();
+        if (!cp1250::canEncode(name))
+            throw ArchiveError(QStringLiteral("Numele fisierului %1 nu poate fi salvat.")
+                                   .arg(QDir::toNativeSeparators(path)));
+        const QByteArray stored = cp1250::encode(name);
+        QByteArray header(4, Qt::Uninitialized);
+        qToLittleEndian(qint32(stored.size()), header.data());
+        header += stored;
+        QByteArray sizeBytes(4, Qt::Uninitialized);
+        qToLittleEndian(qint32(size), sizeBytes.data());
+        header += sizeBytes;
+        if (size > DeflateBlock) header += QByteArray("\x78\xda", 2); // zlib header of the best level
+
+        std::shared_ptr<const QByteArray> previous;
+        qint64 left = size;
+        do {
+            const qint64 want = std::min(left, DeflateBlock);
+            auto data = std::make_shared<QByteArray>(want, Qt::Uninitialized);
+            if (want && source.read(data->data(), want) != want) // read error or the file shrank under us
+                throw ArchiveError(QStringLiteral("Nu pot citi fisierul %1.").arg(QDir::toNativeSeparators(path)));
+            left -= want;
+            Pending p;
+            p.before = previous ? QByteArray() : header;
+            p.data = data;
+            p.first = !previous;
+            p.last = left == 0;
+            p.packed = m_pool.submit([data, previous, first = p.first, last = p.last] {
+                return deflateBlock(*data, previous.get(), first, last);
+            });
+            while (m_pending.size() >= m_window) writeFront();
+            m_pending.push_back(std::move(p));
+            previous = data;
+        } while (left > 0);
+    }
+
+    void finish()
+    {
+        while (!m_pending.empty()) writeFront();
+    }
+
+private:
+    void writeFront()
+    {
+        Pending p = std::move(m_pending.front());
+        m_pending.pop_front();
+        const Packed packed = p.packed.get();
+        writeAll(m_archive, p.before.constData(), p.before.size());
+        writeAll(m_archive, packed.bytes.constData(), packed.bytes.size());
+        if (p.first && p.last) return; // a whole zlib stream
+        m_adler = p.first ? packed.adler : adler32_combine(m_adler, packed.adler, z_off_t(p.data->size()));
+        if (p.last) {
+            char trailer[4];
+            qToBigEndian(quint32(m_adler), trailer);
+            writeAll(m_archive, trailer, 4);
+        }
+    }
+
+    QFile &m_archive;
+    platform::TaskPool m_pool;
+    size_t m_window;
+    std::deque<Pending> m_pending;
+    uLong m_adler = 0;
+};
 
 // The archive as a stream with one read-ahead block; what inflate does not
 // use stays in the block for the next field.
@@ -182,7 +280,7 @@ QString safeName(const QByteArray &stored)
 
 } // namespace
 
-void write(const QString &archivePath, const QStringList &files, const ArchiveProgress &progress)
+void write(const QString &archivePath, const QStringList &files, const ArchiveProgress &progress, int threads)
 {
     QStringList stored;
     for (const QString &f : files) {
@@ -199,12 +297,13 @@ void write(const QString &archivePath, const QStringList &files, const ArchivePr
         throw ArchiveError(QStringLiteral("Nu pot crea arhiva %1: %2")
                                .arg(QDir::toNativeSeparators(archivePath), archive.errorString()));
     try {
-        std::vector<char> in(BlockSize), out(BlockSize);
         writeInt32(archive, qint32(stored.size()));
+        ParallelWriter writer(archive, threads);
         for (int i = 0; i < stored.size(); ++i) {
             if (progress) progress(i, int(stored.size()));
-            storeFile(archive, stored[i], in, out);
+            writer.storeFile(stored[i]);
         }
+        writer.finish();
         if (!archive.flush())
             throw ArchiveError(QStringLiteral("Nu pot scrie arhiva %1: %2")
                                    .arg(QDir::toNativeSeparators(archivePath), archive.errorString()));

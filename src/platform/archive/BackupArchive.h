@@ -1,5 +1,6 @@
 // The backup archive (.b22): a count of files, then for each file its name,
-// its size and one zlib stream of its contents. Written and read as streams.
+// its size and one zlib stream of its contents. Written and read as streams;
+// written on all cores.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -41,8 +42,10 @@ inline constexpr int MaxNameBytes = 255;
 // stored under its file name. Empty files are skipped; nothing is written
 // when no file is left. Raises ArchiveError (a file of 2 GiB or more is
 // refused before anything is written); the archive is then removed.
+// Files are compressed on `threads` threads (0: one per core); the bytes
+// written do not depend on it.
 void write(const QString &archivePath, const QStringList &files,
-           const ArchiveProgress &progress = {});
+           const ArchiveProgress &progress = {}, int threads = 0);
 
 // What the reader makes of bytes after the last entry. A restore refuses
 // them: the count was lowered and files would be lost. The agricultural

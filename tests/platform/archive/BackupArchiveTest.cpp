@@ -74,6 +74,40 @@ TEST(BackupArchive, PythonReadsOurArchiveAndWritesTheSameBytes)
     EXPECT_EQ(readFile(ours), readFile(theirs)) << "best-level zlib streams, byte for byte";
 }
 
+// Files of several 1 MiB blocks are compressed block by block on all cores:
+// each entry must still be one zlib stream (python inflates it and checks
+// its checksum), and the bytes must not depend on the number of threads.
+TEST(BackupArchive, ArchiveMadeOnManyThreadsIsOneStreamPerFileAndTheSameAsOnOne)
+{
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("Datorii.dbf"), rowBytes(2200000, 7)},
+        {QStringLiteral("one block.dbf"), rowBytes(100000, 8).repeated(11).left(1 << 20)},
+        {QStringLiteral("a byte over.dbf"), rowBytes(100000, 9).repeated(11).left((1 << 20) + 1)},
+        {QStringLiteral("small.dbf"), rowBytes(5000, 10)},
+        {QStringLiteral("zeros.bin"), QByteArray(3 << 20, '\0')},
+    };
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const auto &f : files) {
+        writeFile(dir.filePath("src/" + f.first), f.second);
+        paths << dir.filePath("src/" + f.first);
+    }
+    BackupArchive::write(dir.filePath("one.b22"), paths, {}, 1);
+    BackupArchive::write(dir.filePath("many.b22"), paths, {}, 4);
+    EXPECT_EQ(readFile(dir.filePath("one.b22")), readFile(dir.filePath("many.b22")));
+
+    QDir(dir.path()).mkpath("python");
+    const auto r = python({"read", dir.filePath("many.b22"), dir.filePath("python")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    QDir(dir.path()).mkpath("ours");
+    const auto u = BackupArchive::unpack(dir.filePath("many.b22"), dir.filePath("ours"));
+    EXPECT_FALSE(u.failed) << qPrintable(u.error);
+    QMap<QString, QByteArray> expected;
+    for (const auto &f : files) expected.insert(f.first, f.second);
+    EXPECT_EQ(tree(dir.filePath("python")), expected);
+    EXPECT_EQ(tree(dir.filePath("ours")), expected);
+}
+
 TEST(BackupArchive, UnpacksPythonArchivesByteForByte)
 {
     QTemporaryDir dir;
