@@ -128,10 +128,10 @@ private:
             return true;
         };
 
-        auto visit = [&](int rec) {
-            if (t.isDeleted(rec)) return;
-            if (!passes([&](int f) { return t.value(rec, f); })) return;
-            for (int f : rest) row[sp.offset + f] = t.value(rec, f);
+        auto visit = [&](const char *rec) {
+            if (rec[0] == '*') return;
+            if (!passes([&](int f) { return t.valueOf(rec, f); })) return;
+            for (int f : rest) row[sp.offset + f] = t.valueOf(rec, f);
             onRow();
         };
         if (sp.lookupField >= 0 && worthIndex(t, sp.lookupField)) {
@@ -141,9 +141,10 @@ private:
             const bool usable = k && !(ft == SqlType::Text && (k->isNull() || rightTrimmed(k->text).isEmpty()));
             if (usable) {
                 if (k->isNull()) return;   // NULL equals nothing
-                QVector<int> recs = t.lookup(sp.lookupField, *k);
-                std::sort(recs.begin(), recs.end());   // table order, as a scan gives
-                for (int rec : recs) visit(rec);
+                // In table order, as a scan gives.
+                QByteArray bytes;
+                const qsizetype n = t.lookup(sp.lookupField, *k, &bytes).size();
+                for (qsizetype i = 0; i < n; ++i) visit(bytes.constData() + i * t.recordLength());
                 return;
             }
         }
@@ -155,13 +156,7 @@ private:
         for (int from = 0; from < count; from += step) {
             const int n = qMin(step, count - from);
             const char *base = t.readRecords(from, n, block);
-            for (int i = 0; i < n; ++i) {
-                const char *rec = base + qint64(i) * length;
-                if (rec[0] == '*') continue;
-                if (!passes([&](int f) { return t.valueOf(rec, f); })) continue;
-                for (int f : rest) row[sp.offset + f] = t.valueOf(rec, f);
-                onRow();
-            }
+            for (int i = 0; i < n; ++i) visit(base + qint64(i) * length);
         }
     }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -818,7 +819,7 @@ IndexCache *DbfTable::storedIndex(int field)
 
 bool DbfTable::hasStoredIndex(int field) { return storedIndex(field) != nullptr; }
 
-QVector<int> DbfTable::lookup(int field, const Value &key)
+QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
 {
     // The first few lookups read the stored index; more of them load it.
     constexpr int kStoredLookups = 8;
@@ -826,18 +827,27 @@ QVector<int> DbfTable::lookup(int field, const Value &key)
         if (IndexCache *stored = storedIndex(field)) {
             const QByteArray k = fieldcodec::keyOfValue(key, m_fields[field]);
             if (std::optional<QVector<int>> recs = stored->find(k)) {
-                // Each record found must still hold the key.
+                // Each record found must still hold the key. The records are
+                // read, not touched through the mapping: a fresh handle
+                // would fault in a page (and its page table) per record.
                 QVector<int> out;
+                QByteArray found, one;
                 bool agrees = true;
                 for (int r : *recs) {
-                    if (r >= m_seenCount
-                        || fieldcodec::keyOfBytes(recordPtr(r) + m_offsets[field], m_fields[field]) != k) {
+                    if (r >= m_seenCount) { agrees = false; break; }
+                    const char *rec = readRecords(r, 1, one);
+                    if (fieldcodec::keyOfBytes(rec + m_offsets[field], m_fields[field]) != k) {
                         agrees = false;
                         break;
                     }
-                    if (recordPtr(r)[0] != '*') out.append(r);
+                    if (rec[0] == '*') continue;
+                    out.append(r);
+                    if (records) found.append(rec, m_recordLength);
                 }
-                if (agrees) return out;
+                if (agrees) {
+                    if (records) *records = std::move(found);
+                    return out;
+                }
             }
             // Damaged, or not the table's: a scan builds the index again.
             m_stored.erase(field);
@@ -846,11 +856,17 @@ QVector<int> DbfTable::lookup(int field, const Value &key)
     }
     addIndex(field);
     QVector<int> out;
+    if (records) records->clear();
     const auto it = m_indexes[field].constFind(fieldcodec::keyOfValue(key, m_fields[field]));
     if (it == m_indexes[field].constEnd()) return out;
     out.reserve(it->size());
     for (int r : *it)
         if (recordPtr(r)[0] != '*') out.append(r);
+    std::sort(out.begin(), out.end());
+    if (records) {
+        records->reserve(qsizetype(out.size()) * m_recordLength);
+        for (int r : out) records->append(recordPtr(r), m_recordLength);
+    }
     return out;
 }
 
