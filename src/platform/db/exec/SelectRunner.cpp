@@ -3,6 +3,7 @@
 // hash grouping with the aggregates, DISTINCT and a stable sort.
 #include "platform/db/exec/Evaluator.h"
 #include "platform/db/exec/IndexUse.h"
+#include "platform/db/exec/RawCondition.h"
 #include "platform/db/storage/DbfTable.h"
 #include <QHash>
 #include <algorithm>
@@ -103,14 +104,20 @@ private:
     {
         SourcePlan &sp = p.sources[s];
         DbfTable &t = *sp.table;
-        const std::vector<Bound> &conds = sp.filters;
+        // A column against a constant is checked on the record's bytes first.
+        std::vector<RawCondition> raw;
+        std::vector<const Bound *> conds;
+        for (const Bound &c : sp.filters) {
+            if (std::optional<RawCondition> r = RawCondition::of(c, sp)) raw.push_back(std::move(*r));
+            else conds.push_back(&c);
+        }
         // Each condition decodes only the fields no earlier one has read, so
         // that a record failing the first condition costs one field.
         std::vector<QVector<int>> reads(conds.size());
         QSet<int> seen;
         for (size_t k = 0; k < conds.size(); ++k) {
             QSet<int> fields;
-            collect(conds[k], sp, fields);
+            collect(*conds[k], sp, fields);
             for (int f : fields)
                 if (!seen.contains(f)) {
                     seen.insert(f);
@@ -123,15 +130,17 @@ private:
         auto passes = [&](auto &&load) {
             for (size_t k = 0; k < conds.size(); ++k) {
                 for (int f : reads[k]) row[sp.offset + f] = load(f);
-                if (!holds(conds[k], ctx)) return false;
+                if (!holds(*conds[k], ctx)) return false;
             }
             return true;
         };
 
-        auto visit = [&](int rec) {
-            if (t.isDeleted(rec)) return;
-            if (!passes([&](int f) { return t.value(rec, f); })) return;
-            for (int f : rest) row[sp.offset + f] = t.value(rec, f);
+        auto visit = [&](const char *rec) {
+            if (rec[0] == '*') return;
+            for (const RawCondition &r : raw)
+                if (!r.holds(rec, t)) return;
+            if (!passes([&](int f) { return t.valueOf(rec, f); })) return;
+            for (int f : rest) row[sp.offset + f] = t.valueOf(rec, f);
             onRow();
         };
         if (sp.lookupField >= 0 && worthIndex(t, sp.lookupField)) {
@@ -141,9 +150,10 @@ private:
             const bool usable = k && !(ft == SqlType::Text && (k->isNull() || rightTrimmed(k->text).isEmpty()));
             if (usable) {
                 if (k->isNull()) return;   // NULL equals nothing
-                QVector<int> recs = t.lookup(sp.lookupField, *k);
-                std::sort(recs.begin(), recs.end());   // table order, as a scan gives
-                for (int rec : recs) visit(rec);
+                // In table order, as a scan gives.
+                QByteArray bytes;
+                const qsizetype n = t.lookup(sp.lookupField, *k, &bytes).size();
+                for (qsizetype i = 0; i < n; ++i) visit(bytes.constData() + i * t.recordLength());
                 return;
             }
         }
@@ -155,13 +165,7 @@ private:
         for (int from = 0; from < count; from += step) {
             const int n = qMin(step, count - from);
             const char *base = t.readRecords(from, n, block);
-            for (int i = 0; i < n; ++i) {
-                const char *rec = base + qint64(i) * length;
-                if (rec[0] == '*') continue;
-                if (!passes([&](int f) { return t.valueOf(rec, f); })) continue;
-                for (int f : rest) row[sp.offset + f] = t.valueOf(rec, f);
-                onRow();
-            }
+            for (int i = 0; i < n; ++i) visit(base + qint64(i) * length);
         }
     }
 

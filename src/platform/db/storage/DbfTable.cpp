@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -29,6 +30,45 @@ quint32 le32(const char *p) { quint32 v; memcpy(&v, p, 4); return v; }
 quint16 le16(const char *p) { quint16 v; memcpy(&v, p, 2); return v; }
 
 QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
+
+bool preadAll(int fd, char *into, qint64 length, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, into + done, size_t(length - done), offset + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+// The header, its descriptors and the slots of as many more as a table can
+// have, read with one call for the usual header. A fresh handle reads its
+// header so and maps the file only when a record is first needed: a page of
+// a mapping costs a fault and a page table to make and to tear down again.
+QByteArray readHead(int fd, qint64 fileSize)
+{
+    qint64 size = std::min<qint64>(fileSize, 4096);
+    QByteArray head(size, Qt::Uninitialized);
+    if (!preadAll(fd, head.data(), size, 0)) return {};
+    const qint64 full = std::min<qint64>(fileSize, qint64(le16(head.constData() + 8)) + 32 * 257);
+    if (full > size) {
+        head.resize(full);
+        if (!preadAll(fd, head.data() + size, full - size, size)) return {};
+    }
+    return head;
+}
+
+// Four bytes of the header as they are now: from the mapping when there is
+// one, else read.
+quint32 headerWord(int fd, const char *map, int offset)
+{
+    if (map) return le32(map + offset);
+    char b[4];
+    if (!preadAll(fd, b, 4, offset)) throw DbError(QStringLiteral("cannot read a table header"));
+    return le32(b);
+}
 
 // True when the 32-byte slots from pos on read as field descriptors up to a
 // terminator: the header length stops short of descriptors that are there.
@@ -243,8 +283,9 @@ void DbfTable::parseHeader()
         return DbError(QStringLiteral("table %1 is damaged: %2").arg(table, why));
     };
     if (m_fileSize < 32 + 1) throw damaged(QStringLiteral("the file is too short"));
-    ensureMapped(m_fileSize);
-    const char *h = m_map;
+    const QByteArray head = readHead(m_fd, m_fileSize);
+    if (head.size() < 33) throw DbError(QStringLiteral("cannot read table %1").arg(table));
+    const char *h = head.constData();
     const quint32 count = le32(h + 4);
     m_headerLength = le16(h + 8);
     m_recordLength = le16(h + 10);
@@ -269,7 +310,7 @@ void DbfTable::parseHeader()
     // The terminator must lie inside the header, or records would be read
     // (and written) over the last descriptors. Only a terminator byte that
     // is itself damaged, at its place, is let through.
-    if (pos >= m_headerLength || (h[pos] != 0x0D && descriptorsGoOn(h, pos, m_fileSize)))
+    if (pos >= m_headerLength || (h[pos] != 0x0D && descriptorsGoOn(h, pos, head.size())))
         throw damaged(QStringLiteral("the header ends before the terminator of its field descriptors"));
     // Long character fields keep the high byte of their width in the
     // decimals byte: read so only when the widths then fill the record
@@ -312,8 +353,8 @@ void DbfTable::parseHeader()
         const bool locked = m_writeDepth == 0
             && m_lock->lock(FileLock::kStatementRegion, FileLock::Read, FileLock::defaultTimeoutMs());
         if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
-        ensureMapped(m_fileSize);
-        count2 = le32(m_map + 4);
+        if (m_map) ensureMapped(m_fileSize);
+        count2 = headerWord(m_fd, m_map, 4);
         if (locked) m_lock->unlock(FileLock::kStatementRegion);
         if (qint64(m_headerLength) + qint64(count2) * m_recordLength > m_fileSize)
             throw damaged(QStringLiteral("the file is shorter than its %1 records").arg(count2));
@@ -324,15 +365,15 @@ void DbfTable::parseHeader()
 
 void DbfTable::refresh() const
 {
-    // Another process may have appended: the header lives in the mapping.
-    const quint32 count = le32(m_map + 4);
+    // Another process may have appended: the header is read live.
+    const quint32 count = headerWord(m_fd, m_map, 4);
     if (int(count) == m_seenCount) return;
     const qint64 needed = qint64(m_headerLength) + qint64(count) * m_recordLength;
     if (needed > m_mapCapacity || needed > m_fileSize) {
         struct stat st;
         if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
         if (needed > m_fileSize) return;   // a writer is half way: keep the old count
-        ensureMapped(m_fileSize);
+        if (m_map) ensureMapped(m_fileSize);
     }
     m_seenCount = int(count);
 }
@@ -367,6 +408,7 @@ void DbfTable::checkRecord(int rec) const
 
 const char *DbfTable::recordPtr(int rec) const
 {
+    if (!m_map) ensureMapped(m_fileSize);
     return m_map + m_headerLength + qint64(rec) * m_recordLength;
 }
 
@@ -437,7 +479,7 @@ QByteArray DbfTable::encodeRecord(const QVector<Value> &values) const
     return rec;
 }
 
-quint32 DbfTable::generation() const { return le32(m_map + kGenerationOffset); }
+quint32 DbfTable::generation() const { return headerWord(m_fd, m_map, kGenerationOffset); }
 
 TableStamp DbfTable::stamp() const
 {
@@ -449,10 +491,16 @@ TableStamp DbfTable::stamp() const
     s.size = st.st_size;
     s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec;
     s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000LL + st.st_ctim.tv_nsec;
-    s.generation = generation();
-    s.count = le32(m_map + 4);
-    s.headerLength = le16(m_map + 8);
-    s.recordLength = le16(m_map + 10);
+    char head[32];
+    const char *h = m_map;
+    if (!h) {
+        if (!preadAll(m_fd, head, 32, 0)) { s.size = -1; return s; }
+        h = head;
+    }
+    s.generation = le32(h + kGenerationOffset);
+    s.count = le32(h + 4);
+    s.headerLength = le16(h + 8);
+    s.recordLength = le16(h + 10);
     return s;
 }
 
@@ -943,7 +991,7 @@ IndexCache *DbfTable::storedIndex(int field)
 
 bool DbfTable::hasStoredIndex(int field) { return storedIndex(field) != nullptr; }
 
-QVector<int> DbfTable::lookup(int field, const Value &key)
+QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
 {
     // The first few lookups read the stored index; more of them load it.
     constexpr int kStoredLookups = 8;
@@ -951,18 +999,27 @@ QVector<int> DbfTable::lookup(int field, const Value &key)
         if (IndexCache *stored = storedIndex(field)) {
             const QByteArray k = fieldcodec::keyOfValue(key, m_fields[field]);
             if (std::optional<QVector<int>> recs = stored->find(k)) {
-                // Each record found must still hold the key.
+                // Each record found must still hold the key. The records are
+                // read, not touched through the mapping: a fresh handle
+                // would fault in a page (and its page table) per record.
                 QVector<int> out;
+                QByteArray found, one;
                 bool agrees = true;
                 for (int r : *recs) {
-                    if (r >= m_seenCount
-                        || fieldcodec::keyOfBytes(recordPtr(r) + m_offsets[field], m_fields[field]) != k) {
+                    if (r >= m_seenCount) { agrees = false; break; }
+                    const char *rec = readRecords(r, 1, one);
+                    if (fieldcodec::keyOfBytes(rec + m_offsets[field], m_fields[field]) != k) {
                         agrees = false;
                         break;
                     }
-                    if (recordPtr(r)[0] != '*') out.append(r);
+                    if (rec[0] == '*') continue;
+                    out.append(r);
+                    if (records) found.append(rec, m_recordLength);
                 }
-                if (agrees) return out;
+                if (agrees) {
+                    if (records) *records = std::move(found);
+                    return out;
+                }
             }
             // Damaged, or not the table's: a scan builds the index again.
             m_stored.erase(field);
@@ -971,11 +1028,17 @@ QVector<int> DbfTable::lookup(int field, const Value &key)
     }
     addIndex(field);
     QVector<int> out;
+    if (records) records->clear();
     const auto it = m_indexes[field].constFind(fieldcodec::keyOfValue(key, m_fields[field]));
     if (it == m_indexes[field].constEnd()) return out;
     out.reserve(it->size());
     for (int r : *it)
         if (recordPtr(r)[0] != '*') out.append(r);
+    std::sort(out.begin(), out.end());
+    if (records) {
+        records->reserve(qsizetype(out.size()) * m_recordLength);
+        for (int r : out) records->append(recordPtr(r), m_recordLength);
+    }
     return out;
 }
 

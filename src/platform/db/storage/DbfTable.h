@@ -115,8 +115,10 @@ public:
     // is served from the index stored beside the table when that was made
     // from the table exactly as it is; after a few lookups the stored index
     // is loaded into memory instead of a scan. An index built by a scan
-    // under the read lock is stored for the next process.
-    QVector<int> lookup(int field, const Value &key);
+    // under the read lock is stored for the next process. The records are
+    // given in table order; with `records`, their bytes too (recordLength()
+    // apart), so that a fresh handle's lookup needs no page of the mapping.
+    QVector<int> lookup(int field, const Value &key, QByteArray *records = nullptr);
     void addIndex(int field);
     bool hasIndex(int field) const { return m_indexes.contains(field); }
     // True when a stored index of the column can serve this statement.
