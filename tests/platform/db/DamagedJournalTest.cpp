@@ -97,15 +97,15 @@ TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
     const QString journal = Journal::pathFor(path);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char *sql : {"SELECT IDDAT, SUMA FROM %1 ORDER BY IDDAT", "INSERT INTO %1 (IDDAT) VALUES (6)"}) {
+        for (const char *sql : {"SELECT IDDAT, SUMA FROM %1 ORDER BY IDDAT", "INSERT INTO %1 (IDDAT) VALUES (2001)"}) {
             engine.closeAll();
             writeFile(path, c.table);
             writeFile(journal, c.journal);
             if (c.applied) {
                 if (QByteArray(sql).startsWith("SELECT")) {
                     const ResultSet rs = execute(engine, QString(sql).arg(quote(path)));
-                    ASSERT_EQ(rs.rows.size(), 5);
-                    for (int i = 0; i < 5; ++i) EXPECT_EQ(rs.rows[i][1].number, 100 + i);
+                    ASSERT_EQ(rs.rows.size(), 2000);
+                    for (int i = 0; i < 2000; ++i) ASSERT_EQ(rs.rows[i][1].number, 100 + i);
                     engine.closeAll();
                     EXPECT_EQ(readFile(path), w.original) << "the original bytes exactly";
                     EXPECT_FALSE(QFile::exists(journal));
