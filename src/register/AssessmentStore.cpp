@@ -165,7 +165,18 @@ bool AssessmentChanges::empty() const
         && changedBalances.isEmpty() && !touchExemptions;
 }
 
-void AssessmentStore::write(AssessmentChanges &c, IdSource &ids)
+void AssessmentStore::append(PendingAppends &later)
+{
+    db::Engine::Transaction tx(db::Engine::global());
+    if (!later.debts.isEmpty())
+        db::Engine::global().appendRows(core::dataFile<DebtRow>(), later.debtColumns, later.debts);
+    if (!later.balances.isEmpty())
+        db::Engine::global().appendRows(core::dataFile<BalanceRow>(), later.balanceColumns, later.balances);
+    tx.commit();
+    later.clear();
+}
+
+void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends *later)
 {
     if (c.empty()) return;
     const qint64 idgos = c.idgos;
@@ -209,13 +220,23 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids)
     for (qint64 id : c.gone) records::remove(datorii, byLine, {num(id), num(idgos)});
     for (const DebtRow &r : c.changed)
         records::update(datorii, records::values(r, DebtRow::Recomputed()), byLine, {num(r.iddat), num(idgos)});
-    if (!c.addedValues.isEmpty()) db::Engine::global().appendRows(datorii, c.addedColumns, c.addedValues);
+    if (later && !c.addedValues.isEmpty()) {
+        later->debtColumns = c.addedColumns;
+        later->debts += c.addedValues;
+    } else if (!c.addedValues.isEmpty()) {
+        db::Engine::global().appendRows(datorii, c.addedColumns, c.addedValues);
+    }
 
     const QString sold = core::dataFile<BalanceRow>();
     for (const BalanceRow &r : c.changedBalances)
         records::update(sold, records::values(r, BalanceRow::Recomputed()), QStringLiteral("IDRES=? AND IDGOS=?"),
                         {num(r.idres), num(idgos)});
-    if (!c.newBalanceValues.isEmpty()) db::Engine::global().appendRows(sold, c.newBalanceColumns, c.newBalanceValues);
+    if (later && !c.newBalanceValues.isEmpty()) {
+        later->balanceColumns = c.newBalanceColumns;
+        later->balances += c.newBalanceValues;
+    } else if (!c.newBalanceValues.isEmpty()) {
+        db::Engine::global().appendRows(sold, c.newBalanceColumns, c.newBalanceValues);
+    }
 
     if (c.touchExemptions) {
         const QString scut = core::dataFile<ExemptionRow>();

@@ -69,6 +69,13 @@ struct AssessmentChanges {
     bool empty() const;
 };
 
+// New debt lines and balance rows of several taxpayers, appended together.
+struct PendingAppends {
+    QStringList debtColumns, balanceColumns;
+    QVector<QVector<db::Value>> debts, balances;
+    void clear() { debts.clear(); balances.clear(); }
+};
+
 class AssessmentStore {
 public:
     static TaxpayerRows readRows(qint64 idgos);
@@ -84,7 +91,11 @@ public:
 
     // Writes the changes in one transaction (joining the caller's), taking
     // the new rows' ids from `ids` unless they were set before.
-    static void write(AssessmentChanges &changes, IdSource &ids);
+    // With `later`, the new debt lines and balance rows are added to it
+    // instead, for append() to write.
+    static void write(AssessmentChanges &changes, IdSource &ids, PendingAppends *later = nullptr);
+    // Appends what was put aside (each table in one statement) and empties it.
+    static void append(PendingAppends &later);
 };
 
 } // namespace reg

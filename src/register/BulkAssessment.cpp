@@ -103,14 +103,15 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     struct Item {
         int index;
         bool again;
+        int group;
     };
     QVector<Item> order;
     order.reserve(all.size());
     QSet<qint64> taxpayers;
-    for (const auto &group : groups)
-        for (int i : group.second) {
+    for (int g = 0; g < groups.size(); ++g)
+        for (int i : groups[g].second) {
             const qint64 id = all[i].who.idgos;
-            order.append({i, taxpayers.contains(id)});
+            order.append({i, taxpayers.contains(id), g});
             taxpayers.insert(id);
         }
     const int total = int(order.size());
@@ -167,76 +168,122 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     IdSource ids(512);   // unused ids go back to the counters at the end
     db::Engine &engine = db::Engine::global();
     std::optional<db::Engine::Transaction> tx;
+    // The new lines and balance rows of the open batch, appended when it
+    // ends or before a taxpayer met again reads the tables. Each table's
+    // rows keep the order of the taxpayers, and no other write of the batch
+    // touches them: the tables end as when written taxpayer by taxpayer.
+    PendingAppends later;
     int batchStart = 0;       // the first taxpayer written in the open transaction
-    int assessedBefore = 0;   // the count when it was opened
+    BulkReport before;        // the report when it was opened
+    auto count = [&](int q) {
+        const AssessOutcome &o = work[size_t(q)].assessed.outcome;
+        if (o.assessed()) {
+            ++report.assessed;
+            for (const BuildingIssue &b : o.buildingIssues) report.buildings.append({o.who, b});
+        } else {
+            ++report.refused;
+            report.refusedTaxpayers.append(o.who);
+        }
+    };
     auto commit = [&](int end) {
+        AssessmentStore::append(later);
         if (tx) tx->commit();
         tx.reset();
         for (int q = batchStart; q < end; ++q) work[size_t(q)] = Slot();
     };
-    auto fail = [&](const QString &error, const records::TaxpayerRecord &who) {
+    // A write of the batch failed and rolled it back: the taxpayers before
+    // the one that failed (`failed`, or found by writing them again one by
+    // one when the batch's appends failed) are written again with the same
+    // ids; the report ends at it.
+    auto failBatch = [&](int end, int failed, QString error) {
+        tx.reset();
+        later.clear();
+        report = before;
+        auto writeUpTo = [&](int upTo) -> int {
+            int q = batchStart;
+            try {
+                db::Engine::Transaction again(engine);
+                for (; q < upTo; ++q) AssessmentStore::write(work[size_t(q)].assessed.changes, ids);
+                again.commit();
+                return -1;
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+                return q;
+            }
+        };
+        if (failed < 0) failed = writeUpTo(end);
+        if (failed < 0) {   // one by one they went in: only the error is told
+            for (int q = batchStart; q < end; ++q) count(q);
+            report.error = error;
+            if (end > batchStart) {
+                report.failedAt = work[size_t(end - 1)].assessed.outcome.who;
+                report.lastLocality = groups[items[end - 1].group].first;
+            }
+            return;
+        }
+        if (writeUpTo(failed) < 0)
+            for (int q = batchStart; q < failed; ++q) count(q);
         report.error = error;
-        report.failedAt = who;
+        report.failedAt = work[size_t(failed)].assessed.outcome.who;
+        report.lastLocality = groups[items[failed].group].first;
     };
 
     int p = 0;
-    for (const auto &[locality, members] : groups) {
-        const int count = int(members.size());
+    for (int g = 0; g < groups.size(); ++g) {
+        const QString &locality = groups[g].first;
+        const int members = int(groups[g].second.size());
         report.lastLocality = locality;
-        if (progress) progress(QStringLiteral("Adaugare ") + locality, 0, count);
-        for (int k = 0; k < count; ++k, ++p) {
+        if (progress) progress(QStringLiteral("Adaugare ") + locality, 0, members);
+        for (int k = 0; k < members; ++k, ++p) {
             Slot &s = slot(p);
             TaxpayerDeclaration &d = declarations[order[p].index];
             if (!s.error.isEmpty()) {   // nothing of this taxpayer was written
-                fail(s.error, d.who);
                 try {
                     commit(p);
-                } catch (const std::exception &) {
-                    report.assessed = assessedBefore;
+                } catch (const std::exception &e) {
+                    failBatch(p, -1, QString::fromUtf8(e.what()));
+                    return report;
                 }
+                report.error = s.error;
+                report.failedAt = d.who;
                 return report;
             }
             if (!tx) {
                 tx.emplace(engine);
                 batchStart = p;
-                assessedBefore = report.assessed;
+                before = report;
             }
-            try {
-                if (order[p].again)
+            if (order[p].again) {
+                try {
+                    AssessmentStore::append(later);
+                } catch (const std::exception &e) {
+                    failBatch(p, -1, QString::fromUtf8(e.what()));
+                    return report;
+                }
+                s.assessed.outcome.who = d.who;
+                try {
                     s.assessed = m_assessment.Compute(
                         d, d.who.rol.trimmed().isEmpty() ? TaxpayerRows() : AssessmentStore::readRows(d.who.idgos));
-                AssessmentStore::write(s.assessed.changes, ids);
-            } catch (const std::exception &e) {
-                fail(QString::fromUtf8(e.what()), d.who);
-                // The failure rolled the batch back: what came before this
-                // taxpayer is written again, with the same ids.
-                tx.reset();
-                try {
-                    db::Engine::Transaction again(engine);
-                    for (int q = batchStart; q < p; ++q) AssessmentStore::write(work[size_t(q)].assessed.changes, ids);
-                    again.commit();
-                } catch (const std::exception &) {
-                    report.assessed = assessedBefore;
+                } catch (const std::exception &e) {
+                    failBatch(p, p, QString::fromUtf8(e.what()));
+                    return report;
                 }
+            }
+            try {
+                AssessmentStore::write(s.assessed.changes, ids, &later);
+            } catch (const std::exception &e) {
+                failBatch(p, p, QString::fromUtf8(e.what()));
                 return report;
             }
-            const AssessOutcome &o = s.assessed.outcome;
-            if (o.assessed()) {
-                ++report.assessed;
-                for (const BuildingIssue &b : o.buildingIssues) report.buildings.append({o.who, b});
-            } else {
-                ++report.refused;
-                report.refusedTaxpayers.append(o.who);
-            }
+            count(p);
             if (progress)
-                progress(QStringLiteral("Adaugare %1 %2 / %3").arg(locality).arg(k + 1).arg(count), k + 1, count);
+                progress(QStringLiteral("Adaugare %1 %2 / %3").arg(locality).arg(k + 1).arg(members), k + 1, members);
             const bool stopped = stop && stop();
             if (stopped || p + 1 - batchStart >= m_batchSize) {
                 try {
                     commit(p + 1);
                 } catch (const std::exception &e) {
-                    report.assessed = assessedBefore;
-                    fail(QString::fromUtf8(e.what()), d.who);
+                    failBatch(p + 1, -1, QString::fromUtf8(e.what()));
                     return report;
                 }
             }
@@ -250,8 +297,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     try {
         commit(p);
     } catch (const std::exception &e) {
-        report.assessed = assessedBefore;
-        fail(QString::fromUtf8(e.what()), {});
+        failBatch(p, -1, QString::fromUtf8(e.what()));
     }
     return report;
 }

@@ -60,12 +60,10 @@ QVector<int> columnMap(const DbfTable &table, const QStringList &columns)
 void appendMapped(DbfTable &table, const QVector<int> &map, const QVector<QVector<Value>> &rows)
 {
     const QVector<FieldDef> &fields = table.fields();
-    QVector<Value> record(fields.size());
-    for (const auto &r : rows) {
-        std::fill(record.begin(), record.end(), Value());
-        for (int i = 0; i < r.size(); ++i) record[map[i]] = forField(r[i], fields[map[i]], table);
-        table.append(record);
-    }
+    QVector<QVector<Value>> records(rows.size(), QVector<Value>(fields.size()));
+    for (int k = 0; k < rows.size(); ++k)
+        for (int i = 0; i < rows[k].size(); ++i) records[k][map[i]] = forField(rows[k][i], fields[map[i]], table);
+    table.appendAll(records);
 }
 
 struct Statement {

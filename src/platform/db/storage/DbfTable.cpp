@@ -751,6 +751,26 @@ int DbfTable::append(const QVector<Value> &values)
     return number;
 }
 
+void DbfTable::appendAll(const QVector<QVector<Value>> &records)
+{
+    if (records.isEmpty()) return;
+    QByteArray bytes;
+    bytes.reserve(records.size() * m_recordLength + 1);
+    for (const QVector<Value> &values : records) bytes += encodeRecord(values);
+    bytes += char(0x1A);
+    beginWrite();
+    try {
+        const int first = m_seenCount;
+        writeAt(qint64(m_headerLength) + qint64(first) * m_recordLength, bytes, true);
+        writeHeaderCount(first + int(records.size()));
+        for (int i = 0; i < records.size(); ++i) indexAdd(first + i);
+    } catch (...) {
+        rollbackWrite();
+        throw;
+    }
+    commitWrite();
+}
+
 void DbfTable::update(int rec, int field, const Value &v)
 {
     checkRecord(rec);

@@ -64,6 +64,10 @@ public:
     // nothing is written. Inside a write batch the original bytes go to the
     // rollback journal first; outside one each call is its own batch.
     int append(const QVector<Value> &values);   // returns the record number
+    // Appends many records with one write and one header update: the file
+    // ends as after appending them one by one. Every record is checked
+    // before anything is written.
+    void appendAll(const QVector<QVector<Value>> &records);
     void update(int rec, int field, const Value &v);
     void update(int rec, const QVector<Value> &values);
     void markDeleted(int rec, bool deleted = true);
