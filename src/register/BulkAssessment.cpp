@@ -202,6 +202,9 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                 assessedBefore = report.assessed;
             }
             try {
+                // The batch holds the money tables to its commit, taken in
+                // the one order the cashiers use.
+                if (p == batchStart) AssessmentStore::lockTables(-1);
                 if (order[p].again)
                     s.assessed = m_assessment.Compute(
                         d, d.who.rol.trimmed().isEmpty() ? TaxpayerRows() : AssessmentStore::readRows(d.who.idgos));
@@ -213,6 +216,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                 tx.reset();
                 try {
                     db::Engine::Transaction again(engine);
+                    AssessmentStore::lockTables(-1);
                     for (int q = batchStart; q < p; ++q) AssessmentStore::write(work[size_t(q)].assessed.changes, ids);
                     again.commit();
                 } catch (const std::exception &) {
