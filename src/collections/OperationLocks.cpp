@@ -7,17 +7,8 @@
 #include "data/records/Debit.h"
 #include "data/records/SoldCalc.h"
 #include "data/records/Undel.h"
-#include "platform/db/Engine.h"
 
 namespace collections {
-
-QString RowsBusy::Text()
-{
-    return QStringLiteral("Datele contribuabilului sunt modificate chiar acum de pe alt calculator!\r\n"
-                          "Nu s-a memorat nimic. Asteptati putin si operati din nou.");
-}
-
-RowsBusy::RowsBusy() : db::DbError(Text()) {}
 
 QStringList CollectionTables(bool balances, bool fees, bool debits)
 {
@@ -35,11 +26,7 @@ QStringList CancellationTables(bool balances, bool fees, bool debits)
 
 void LockOperationTables(const QStringList &files)
 {
-    try {
-        db::Engine::global().lockTablesForWrite(files);
-    } catch (const db::LockBusy &) {
-        throw RowsBusy();
-    }
+    core::LockTaxpayerTables(files);
 }
 
 namespace {

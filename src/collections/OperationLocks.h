@@ -5,18 +5,14 @@
 // of RowsBusy. Also the pause point after the check, where a test holds an
 // operation while another workstation works on the same rows.
 #pragma once
-#include "platform/db/Value.h"
+#include "core/RowsBusy.h"
 #include <QStringList>
 #include <functional>
 
 namespace collections {
 
 // The operation was refused: another workstation is changing the rows.
-class RowsBusy : public db::DbError {
-public:
-    RowsBusy();
-    static QString Text();
-};
+using RowsBusy = core::RowsBusy;
 
 // Data-folder file names of the tables: the receipts, and the balances,
 // debt lines and debits with their snapshot tables when the operation has

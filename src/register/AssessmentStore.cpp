@@ -1,6 +1,7 @@
 // Table access of the assessment.
 #include "register/AssessmentStore.h"
 #include "core/AppState.h"
+#include "core/RowsBusy.h"
 #include "core/Settings.h"
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
@@ -53,6 +54,15 @@ IdSource::~IdSource()
             // Unused ids only leave a gap.
         }
     }
+}
+
+void AssessmentStore::lockTables(int timeoutMs)
+{
+    // Chitante too: a collection landing between the sums and the write
+    // would be missing from the balances written.
+    core::LockTaxpayerTables({core::dataFile<DebtRow>(), core::dataFile<BalanceRow>(), core::dataFile<ExemptionRow>(),
+                              core::dataFile<records::ReceiptRow>()},
+                             timeoutMs);
 }
 
 QVector<DebtRow> AssessmentStore::readDebtLines(qint64 idgos)

@@ -6,7 +6,7 @@
 #include "data/records/ScVeterani.h"
 #include "taxes/Balances.h"
 #include "taxes/DebtLines.h"
-#include "platform/db/Value.h"
+#include "platform/db/Engine.h"
 #include <QStringList>
 #include <QHash>
 #include <QSet>
@@ -78,6 +78,11 @@ struct PendingAppends {
 
 class AssessmentStore {
 public:
+    // Locks, in the open transaction, the tables the assessment writes and
+    // the receipts it sums, before their rows are read, held to the commit;
+    // core::RowsBusy when one is held elsewhere past the wait.
+    static void lockTables(int timeoutMs = db::Engine::kOperationLockWaitMs);
+
     static TaxpayerRows readRows(qint64 idgos);
     // The rows of every taxpayer named, one pass over each table, in the
     // order a read of one taxpayer gives them.

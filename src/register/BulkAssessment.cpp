@@ -203,6 +203,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
             int q = batchStart;
             try {
                 db::Engine::Transaction again(engine);
+                AssessmentStore::lockTables(-1);
                 for (; q < upTo; ++q) AssessmentStore::write(work[size_t(q)].assessed.changes, ids);
                 again.commit();
                 return -1;
@@ -252,6 +253,16 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                 tx.emplace(engine);
                 batchStart = p;
                 before = report;
+            }
+            // The batch holds the money tables to its commit, taken in the
+            // one order the cashiers use.
+            if (p == batchStart) {
+                try {
+                    AssessmentStore::lockTables(-1);
+                } catch (const std::exception &e) {
+                    failBatch(p, p, QString::fromUtf8(e.what()));
+                    return report;
+                }
             }
             if (order[p].again) {
                 try {

@@ -4,6 +4,7 @@
 #include "core/ui/Errori.h"
 #include "register/AssessmentStore.h"
 #include "register/Declaration.h"
+#include "platform/db/Engine.h"
 #include "taxes/TariffsFromSettings.h"
 
 namespace reg {
@@ -52,9 +53,13 @@ AssessOutcome TaxpayerAssessment::AssessDeclaration(const TaxpayerDeclaration &d
                                    MsgButton::OK);
         return Compute(d, {}).outcome;
     }
+    // The rows read are held until the write: nothing lands in between.
+    db::Engine::Transaction tx(db::Engine::global());
+    AssessmentStore::lockTables();
     AssessedTaxpayer a = Compute(d, AssessmentStore::readRows(d.who.idgos));
     IdSource exact;
     AssessmentStore::write(a.changes, ids ? *ids : exact);
+    tx.commit();
     return a.outcome;
 }
 

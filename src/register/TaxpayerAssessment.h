@@ -33,7 +33,9 @@ public:
     explicit TaxpayerAssessment(const taxes::AssessmentTariffs &tariffs);
 
     // Assesses the taxpayer. A taxpayer without ROL writes nothing; with
-    // `showRefusal` the message box "Adaugare la plata" says so.
+    // `showRefusal` the message box "Adaugare la plata" says so. The tables
+    // are locked before the rows are read (AssessmentStore::lockTables);
+    // held elsewhere past a short wait, core::RowsBusy and nothing written.
     AssessOutcome AssessTaxpayer(qint64 idgos, bool showRefusal = true);
     // The same for a declaration already read (the bulk run), with the ids
     // taken from `ids` (exactly as many as needed when none is given).

@@ -3,6 +3,7 @@
 #include "register/TaxpayerStore.h"
 #include "register/DeclarationStore.h"
 #include "core/AppState.h"
+#include "core/RowsBusy.h"
 #include "core/Settings.h"
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
@@ -133,6 +134,10 @@ void TaxpayerStore::Delete(qint64 idgos, const std::function<void(int)> &progres
     // back the tables already emptied.
     const QString id = QString::number(idgos);
     db::Engine::Transaction tx(db::Engine::global());
+    // Every table at once, in the one order of the money operations.
+    QStringList files;
+    for (const DeleteStep &s : DeleteSteps()) files << core::dataFile(QLatin1String(s.table));
+    core::LockTaxpayerTables(files);
     for (const DeleteStep &s : DeleteSteps()) {
         exec("DELETE FROM " + table(QLatin1String(s.table)) + " WHERE IDGOS=" + id);
         if (s.position >= 0 && progress) progress(s.position);
