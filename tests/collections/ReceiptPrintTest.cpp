@@ -1,6 +1,7 @@
 // The printed receipt: the summary of a document's lines, the labels of
 // ChitL, and the PDF checked with qpdf and poppler.
 #include "CollectionsFixture.h"
+#include "FormPreviewSeen.h"
 #include "collections/ReceiptPrint.h"
 #include "core/AppState.h"
 #include "core/ui/Errori.h"
@@ -120,6 +121,19 @@ TEST_F(ReceiptPrintTest, ACompanysReceiptAndWhatDoesNotPrint)
     EXPECT_TRUE(opened.opened().isEmpty());
     writeDocument(9, 1, "V", "CARD BANCA");
     EXPECT_FALSE(PrintReceipt(9, core::dataFile("Chitante.dbf")).isEmpty());
+}
+
+// With "Arata chitanta inainte de listare" the receipt opens as a form:
+// maximised at zoom 100, neither thumbnails nor search.
+TEST_F(ReceiptPrintTest, ThePreviewShowsTheReceiptAsAForm)
+{
+    writeDocument(5, 2);
+    core::AdminSettings &s = core::AdminSettings::instance();
+    s.setChecked("FormatPDF", false);
+    s.setChecked("PreviewC", true);
+    coltest::FormPreviewSeen seen;
+    EXPECT_EQ(PrintReceipt(5, core::dataFile("Chitante.dbf")), QString());
+    EXPECT_TRUE(seen.asAForm()) << seen.opened << " " << seen.zoom << " " << seen.sideTabs << " " << seen.search;
 }
 
 TEST_F(ReceiptPrintTest, TwelveGroupsAsPdf)
