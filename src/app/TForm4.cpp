@@ -210,7 +210,7 @@ void TForm4::storeControls()
         case ControlKind::Text: s.setTypedText(d.name, static_cast<QLineEdit *>(w)->text()); break;
         case ControlKind::CurrencyEdit:
         case ControlKind::FloatEdit: s.setTypedText(d.name, static_cast<QLineEdit *>(w)->text().trimmed()); break;
-        case ControlKind::Combo: s.setTypedText(d.name, static_cast<QComboBox *>(w)->currentText()); break;
+        case ControlKind::Combo: s.setText(d.name, static_cast<QComboBox *>(w)->currentText()); break;
         case ControlKind::Check: s.setChecked(d.name, static_cast<QCheckBox *>(w)->isChecked()); break;
         case ControlKind::Label: s.setTypedText(d.name, static_cast<QLabel *>(w)->text()); break;
         }

@@ -179,8 +179,8 @@ QWidget *TForm4::buildGeneralPage()
     ExtDBGrid2->setReadOnly(true);
     ExtDBGrid2->setBands({QStringLiteral("Chitantier")});
     struct Col { const char *field, *title; int width, band; };
-    for (const Col &c : {Col{"NUME", "Numele", 110, -1}, Col{"GRAD", "Rangul", 124, -1}, Col{"LEGIT", "Legitim.", 66, -1},
-                         Col{"SERIA", "Seria", 50, 0}, Col{"NR", "Nr. chitanta", 70, 0}}) {
+    for (const Col &c : {Col{"NUME", "Numele", 110, -1}, Col{"GRAD", "Rangul", 124, -1}, Col{"LEGIT", "Legitim.", 84, -1},
+                         Col{"SERIA", "Seria", 50, 0}, Col{"NR", "Nr. chitanta", 90, 0}}) {
         auto *col = static_cast<widgets::TExtDBColumn *>(
             ExtDBGrid2->AddColumn(QLatin1String(c.field), QLatin1String(c.title), c.width));
         col->BandIndex = c.band;

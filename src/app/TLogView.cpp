@@ -45,6 +45,12 @@ TLogView::TLogView(QWidget *parent) : DialogBase(parent)
     panel->setFixedHeight(16);
     layout->addWidget(panel);
     connect(Renunt, &QPushButton::clicked, this, &QDialog::reject);
+    // Esc closes the window from the grid too, which keeps the key.
+    OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Escape) return;
+        key = 0;
+        reject();
+    };
 }
 
 TLogView::~TLogView() = default;

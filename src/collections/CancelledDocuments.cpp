@@ -44,4 +44,20 @@ QVector<records::CancelledLine> CancelledDocuments::LinesOf(qint64 idchit) const
     return out;
 }
 
+void CancelledDocuments::SortBy(const QString &column)
+{
+    const QString c = column.trimmed().toUpper();
+    auto text = [&](const CancelledDocument &d) -> const QString & {
+        if (c == QLatin1String("SATUL")) return d.satul;
+        if (c == QLatin1String("ROL")) return d.rol;
+        if (c == QLatin1String("NUMEP")) return d.numep;
+        if (c == QLatin1String("INCANUME")) return d.incanume;
+        return d.docjus;
+    };
+    std::stable_sort(m_docs.begin(), m_docs.end(), [&](const CancelledDocument &a, const CancelledDocument &b) {
+        if (c == QLatin1String("SUMA")) return a.suma < b.suma;
+        return text(a) < text(b);
+    });
+}
+
 } // namespace collections

@@ -26,6 +26,9 @@ public:
     const QVector<CancelledDocument> &documents() const { return m_docs; }
     QVector<records::CancelledLine> LinesOf(qint64 idchit) const;
     bool empty() const { return m_docs.isEmpty(); }
+    // Orders the documents by a column of the list (DOCJUS, SATUL, ROL,
+    // SUMA, NUMEP, INCANUME), equal ones keeping their order.
+    void SortBy(const QString &column);
 
 private:
     QVector<CancelledDocument> m_docs;

@@ -1,5 +1,6 @@
 // The summary of cancelled documents laid out from its column table.
 #include "collections/CancelledSummary.h"
+#include "collections/FormPreview.h"
 #include "core/AdminSettings.h"
 #include "core/TempFiles.h"
 #include "core/ui/Errori.h"
@@ -64,7 +65,7 @@ bool PrintCancelledReceipts(const QVector<CancelledDocument> &documents, const Q
 
     rep::TReport r;
     r.ShowProgress = false;
-    r.PreviewMaximized = true;
+    SetFormPreview(r);
     r.ReportTitle = QStringLiteral("Chitante anulate");
     r.SetUnits(rep::TRepUnit::MM);
     r.Page.SetPaperSize(rep::TRepPaperSize::A4);

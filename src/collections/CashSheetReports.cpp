@@ -306,7 +306,8 @@ QString ReceiptsIssued(const CashPeriod &p)
     auto list = openQuery("SELECT * FROM " + db::quote(work) + " ORDER BY SERIA, NR");
 
     Sheet s(QStringLiteral("ListaC"));
-    const int widths[] = {8, 12, 13, 13, 16, 12};
+    // The collector's column holds a whole name (INCANUME, 32 characters).
+    const int widths[] = {8, 12, 13, 13, 32, 12};
     for (int i = 0; i < 6; ++i) s.w.SetColumnWidth(i + 1, widths[i]);
     s.header(p, QStringLiteral("LISTA CHITANTELOR ELIBERATE"), 3);
     s.style(0, eaCenter, kAllBorders);

@@ -10,7 +10,7 @@
 #include "documents/RTFReplace.h"
 #include "platform/Clock.h"
 #include "core/TownHallSettings.h"
-#include <QDateEdit>
+#include "widgets/DateEdit.h"
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>

@@ -1,5 +1,6 @@
 // The receipt form ChitL laid out from its tables.
 #include "collections/ReceiptForm.h"
+#include "collections/FormPreview.h"
 #include "platform/Resources.h"
 #include "platform/canvas/CanvasTypes.h"
 #include "platform/canvas/FontMetrics.h"
@@ -128,7 +129,7 @@ std::unique_ptr<rep::TReport> BuildReceiptForm(const ReceiptLabels &labels)
 {
     auto r = std::make_unique<rep::TReport>();
     r->ShowProgress = false;
-    r->PreviewMaximized = true;
+    SetFormPreview(*r);
     r->ReportTitle = QStringLiteral("Chitanta");
     // A4 portrait in millimetres whatever the locale; the table's places are
     // measured from the paper's edge, so the side margins are 0.

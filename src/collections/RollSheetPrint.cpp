@@ -1,5 +1,6 @@
 // The roll account sheet from the tables and into a workbook.
 #include "collections/RollSheetPrint.h"
+#include "collections/FormPreview.h"
 #include "core/AppState.h"
 #include "core/TempFiles.h"
 #include "core/ui/Errori.h"
@@ -249,7 +250,7 @@ bool PrintRollSheetForm(const RollSheet &sheet, bool preview, const QString &pdf
 
     rep::TReport r;
     r.ShowProgress = false;
-    r.PreviewMaximized = true;
+    SetFormPreview(r);
     r.ReportTitle = QStringLiteral("Pagina de ROL");
     r.SetUnits(rep::TRepUnit::MM);
     r.Page.SetPaperSize(rep::TRepPaperSize::A4);

@@ -127,11 +127,6 @@ TAvansatSearch::TAvansatSearch(QWidget *parent) : DialogBase(parent)
             Choose();
         }
     };
-    // Enter in a search box chooses when the list has rows.
-    for (QLineEdit *e : {NumeP, CNP, static_cast<QLineEdit *>(ROL), Adresa})
-        connect(e, &QLineEdit::returnPressed, this, [this] {
-            if (List.Active() && !List.IsEmpty()) Choose();
-        });
     auto hook = [this](const QString &handler, const QString &caption) {
         core::MainActionContext c;
         c.window = this;
@@ -144,6 +139,19 @@ TAvansatSearch::TAvansatSearch(QWidget *parent) : DialogBase(parent)
 }
 
 TAvansatSearch::~TAvansatSearch() { DropSearchList(); }
+
+void TAvansatSearch::FormKeyDown(int &key, Qt::KeyboardModifiers shift, QWidget *control)
+{
+    // Before Enter as Tab moves on from the box.
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool box = control == NumeP || control == CNP || control == ROL || control == Adresa;
+    if (enter && box && List.Active() && !List.IsEmpty()) {
+        key = 0;
+        Choose();
+        return;
+    }
+    DialogBase::FormKeyDown(key, shift, control);
+}
 
 void TAvansatSearch::BuildSearchList()
 {

@@ -50,6 +50,10 @@ public:
     widgets::TExtDBGrid *Grid = nullptr;
     db::TQuery List;
 
+protected:
+    // Enter in a search box chooses when the list has rows.
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift, QWidget *control) override;
+
 private:
     void position(qint64 idgos);
     SearchList m_list;

@@ -7,10 +7,10 @@
 #include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
 #include "register/TFClasificare.h"
+#include "widgets/DateEdit.h"
 #include "widgets/NumericEdit.h"
 #include "widgets/StepProgressBar.h"
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -51,10 +51,8 @@ TChitantaF::TChitantaF(QWidget *parent) : DialogBase(parent)
     NumarC->setObjectName(QStringLiteral("NumarC"));
     NumarC->setMaska(Currency::fromText(QStringLiteral("9999999999")));
     NumarC->setMaxLength(10);
-    DinData = new QDateEdit(this);
+    DinData = new widgets::TDateEdit(this);
     DinData->setObjectName(QStringLiteral("DinData"));
-    DinData->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DinData->setCalendarPopup(true);
     top->addWidget(TipDoc);
     top->addWidget(new QLabel(QStringLiteral("Seria"), this));
     top->addWidget(SeriaL);
@@ -219,6 +217,10 @@ QString TChitantaF::payer() const { return PlatitorE->text(); }
 
 void TChitantaF::OperButP()
 {
+    if (!DinData->hasDate()) {
+        DinData->refuse();
+        return;
+    }
     ConfirmationInput in{type(), TipDoc->currentIndex() == 0, SeriaL->text(), NumarC->text(), DinData->date(),
                          PlatitorE->text()};
     TContor &progress = TContor::instance();

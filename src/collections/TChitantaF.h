@@ -10,12 +10,11 @@
 #include "data/records/Gospodar.h"
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-namespace widgets { class TNumericEdit; }
+namespace widgets { class TDateEdit; class TNumericEdit; }
 
 namespace collections {
 
@@ -44,7 +43,7 @@ public:
     QComboBox *TipDoc = nullptr;
     QLabel *SeriaL = nullptr, *TotalL = nullptr;
     widgets::TNumericEdit *NumarC = nullptr;
-    QDateEdit *DinData = nullptr;
+    widgets::TDateEdit *DinData = nullptr;
     QLineEdit *PlatitorE = nullptr;
     QLabel *TitularL = nullptr, *LocalitL = nullptr, *StradaL = nullptr, *AdresaL = nullptr, *ROLL = nullptr,
            *CNPL = nullptr;

@@ -6,8 +6,8 @@
 #include "core/ui/FormHelpers.h"
 #include "data/records/RegCasa.h"
 #include "platform/Clock.h"
+#include "widgets/DateEdit.h"
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,10 +33,9 @@ TFAddOper::TFAddOper(QWidget *parent) : core::DialogBase(parent)
     DocJus->setInsertPolicy(QComboBox::NoInsert);
     DocJus->setMinimumWidth(320);
     core::makeUpperCase(DocJus->lineEdit(), 50);
-    DataOp = new QDateEdit(platform::Clock::today(), this);
+    DataOp = new widgets::TDateEdit(this);
     DataOp->setObjectName(QStringLiteral("DataOp"));
-    DataOp->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DataOp->setCalendarPopup(true);
+    DataOp->setDate(platform::Clock::today());
     TipOp = new QComboBox(this);
     TipOp->setObjectName(QStringLiteral("TipOp"));
     TipOp->addItems({QStringLiteral("INCASARE"), QStringLiteral("PLATA")});
@@ -108,6 +107,10 @@ void TFAddOper::setOperation(const ManualOperation &op)
 
 bool TFAddOper::MBut1Click()
 {
+    if (!DataOp->hasDate()) {
+        DataOp->refuse();
+        return false;
+    }
     DocJus->setEditText(core::NormalizeSpaces(DocJus->currentText()));
     Nr->setText(QString::number(Nr->text().toLongLong()));
     if (DocJus->currentText().isEmpty()) {

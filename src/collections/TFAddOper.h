@@ -8,10 +8,10 @@
 #include "core/ui/DialogBase.h"
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace widgets { class TDateEdit; }
 
 namespace collections {
 
@@ -38,7 +38,7 @@ public:
     QLabel *Heading = nullptr;
     QLineEdit *Nr = nullptr;
     QComboBox *DocJus = nullptr;
-    QDateEdit *DataOp = nullptr;
+    widgets::TDateEdit *DataOp = nullptr;
     QComboBox *TipOp = nullptr;
     QLineEdit *Suma = nullptr;
     QPushButton *MBut1 = nullptr, *CloseBut = nullptr;

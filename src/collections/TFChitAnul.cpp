@@ -52,6 +52,9 @@ TFChitAnul::TFChitAnul(QWidget *parent) : DialogBase(parent)
     main->addLayout(bottom);
     connect(Docs, &widgets::TDBGridBase::currentRecordChanged, this, [this] { showLines(); });
     connect(ListB, &QPushButton::clicked, this, [this] { ListeazaClick(); });
+    connect(Docs, &widgets::TDBGridBase::OnTitleClick, this, [this](widgets::TColumn *c) {
+        if (c) SortBy(c->FieldName);
+    });
     connect(CloseBut, &QPushButton::clicked, this, [this] { reject(); });
 }
 
@@ -63,12 +66,29 @@ bool TFChitAnul::prepare()
                                MsgKind::Information, MsgButton::OK);
         return false;
     }
-    m_docModel->removeRows(0, m_docModel->rowCount());
-    for (const CancelledDocument &d : m_list.documents())
-        m_docModel->appendRow({item(d.docjus), item(d.satul), item(d.rol), item(d.suma), item(d.numep), item(d.incanume)});
+    fillDocuments();
     ListB->setEnabled(!m_list.empty());
     select(0);
     return true;
+}
+
+void TFChitAnul::fillDocuments()
+{
+    m_docModel->removeRows(0, m_docModel->rowCount());
+    for (const CancelledDocument &d : m_list.documents())
+        m_docModel->appendRow({item(d.docjus), item(d.satul), item(d.rol), item(d.suma), item(d.numep), item(d.incanume)});
+}
+
+void TFChitAnul::SortBy(const QString &column)
+{
+    const int r = Docs->CurrentRecord();
+    const qint64 kept = r >= 0 && r < m_list.documents().size() ? m_list.documents()[r].idchit : -1;
+    m_list.SortBy(column);
+    fillDocuments();
+    int at = 0;
+    for (int i = 0; i < m_list.documents().size(); ++i)
+        if (m_list.documents()[i].idchit == kept) at = i;
+    select(at);
 }
 
 void TFChitAnul::ShowCancelledReceipts()

@@ -21,6 +21,8 @@ public:
     // The steps before the modal run: false (and the box) with no document.
     bool prepare();
     void select(int row);
+    // A column title's click: the list ordered by it, the document kept.
+    void SortBy(const QString &column);
     // "&Listeaza": the printed summary of the list.
     void ListeazaClick();
 
@@ -30,6 +32,7 @@ public:
 
 private:
     void showLines();
+    void fillDocuments();
     CancelledDocuments m_list;
     QStandardItemModel *m_docModel = nullptr, *m_lineModel = nullptr;
 };

@@ -12,11 +12,11 @@
 #include "core/ui/TSelPerPF.h"
 #include "platform/Clock.h"
 #include "platform/db/Quote.h"
+#include "widgets/DateEdit.h"
 #include "widgets/StepProgressBar.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include "widgets/grid/GridPresets.h"
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -77,10 +77,9 @@ TFRegCasa::TFRegCasa(QWidget *parent) : core::DialogBase(parent)
     auto *left = new QVBoxLayout;
     auto *dayRow = new QHBoxLayout;
     dayRow->addWidget(new QLabel(QStringLiteral("Din data"), this));
-    Data0 = new QDateEdit(platform::Clock::today(), this);
+    Data0 = new widgets::TDateEdit(this);
     Data0->setObjectName(QStringLiteral("Data0"));
-    Data0->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    Data0->setCalendarPopup(true);
+    Data0->setDate(platform::Clock::today());
     dayRow->addWidget(Data0, 1);
     left->addLayout(dayRow);
     auto *whoRow = new QHBoxLayout;
@@ -151,7 +150,7 @@ TFRegCasa::TFRegCasa(QWidget *parent) : core::DialogBase(parent)
 
     AddOper = new TFAddOper(this);
 
-    connect(Data0, &QDateEdit::dateChanged, this, [this] { Filtru(); });
+    connect(Data0, &widgets::TDateEdit::dateChanged, this, [this] { Filtru(); });
     connect(Casier, &QComboBox::currentIndexChanged, this, [this] { Filtru(); });
     connect(AddOpB, &QPushButton::clicked, this, [this] { AddOpBClick(); });
     connect(ModiOpB, &QPushButton::clicked, this, [this] { ModiOpBClick(); });

@@ -10,11 +10,10 @@
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-namespace widgets { class TExtDBGrid; }
+namespace widgets { class TDateEdit; class TExtDBGrid; }
 
 namespace collections {
 
@@ -63,7 +62,7 @@ public:
     // The row the grid has selected, or nullptr.
     const RegisterLine *selectedLine() const;
 
-    QDateEdit *Data0 = nullptr;
+    widgets::TDateEdit *Data0 = nullptr;
     QComboBox *Casier = nullptr;
     QLabel *SoldPrec = nullptr, *SoldRap = nullptr, *TotInc = nullptr, *TotPlat = nullptr;
     widgets::TExtDBGrid *Grid = nullptr;

@@ -12,9 +12,10 @@
 #include "core/ui/Errori.h"
 #include "platform/Clock.h"
 #include "platform/db/Value.h"
-#include <QDateEdit>
+#include "widgets/DateEdit.h"
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -51,13 +52,20 @@ QTableView *grid(QWidget *parent, const char *name, AmountsDueModel *model)
     v->verticalHeader()->setDefaultSectionSize(22);
     v->verticalHeader()->hide();
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                       | QAbstractItemView::AnyKeyPressed);
+    // Typing opens the amount's editor; a double click pays or clears.
+    v->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     v->horizontalHeader()->setStretchLastSection(false);
     for (int c = 0; c < model->columnCount(); ++c) v->setColumnWidth(c, 92);
     const int group = model->grid() == Grid::MainTaxes ? 0 : 1;
     v->setColumnWidth(group, 230);
     if (model->grid() != Grid::MainTaxes) v->setColumnWidth(3, 170);
+    // Row selection draws every heading bold: each column holds its bold heading.
+    QFont bold = v->horizontalHeader()->font();
+    bold.setBold(true);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const int need = QFontMetrics(bold).horizontalAdvance(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 20;
+        if (v->columnWidth(c) < need) v->setColumnWidth(c, need);
+    }
     return v;
 }
 
@@ -79,11 +87,9 @@ TGospodarieF::TGospodarieF(QWidget *parent) : DialogBase(parent)
     main->addWidget(HeaderL);
 
     auto *upper = new QGridLayout;
-    LaData = new QDateEdit(this);
+    LaData = new widgets::TDateEdit(this);
     LaData->setObjectName(QStringLiteral("LaData"));
-    LaData->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    LaData->setCalendarPopup(true);
-    LaData->setMaximumDate(PaymentSession::MaxDate());
+    LaData->setDateRange({}, PaymentSession::MaxDate());
     LocCombo = valueLabel(this, "LocCombo");
     CNPL = valueLabel(this, "CNPL");
     TipPersL = valueLabel(this, "TipPersL");
@@ -190,12 +196,10 @@ TGospodarieF::TGospodarieF(QWidget *parent) : DialogBase(parent)
         connect(m, &AmountsDueModel::paidChanged, this, [this] { refreshTotals(); });
     const std::pair<QTableView *, AmountsDueModel *> pairs[] = {{GridI, m_ti.get()}, {GridT, m_tt.get()}, {GridD, m_td.get()}};
     for (const auto &[view, model] : pairs) {
-        // A double click outside the editable cells pays the row in full or clears it.
-        connect(view, &QTableView::doubleClicked, this, [model = model](const QModelIndex &i) {
-            if (!(model->flags(i) & Qt::ItemIsEditable)) model->toggle(i.row());
-        });
+        // A double click on any cell, ACHITA too, pays the row in full or clears it.
+        connect(view, &QTableView::doubleClicked, this, [model = model](const QModelIndex &i) { model->toggle(i.row()); });
     }
-    connect(LaData, &QDateEdit::dateChanged, this, [this](const QDate &) { CalcOm(); });
+    connect(LaData, &widgets::TDateEdit::dateChanged, this, [this](const QDate &) { CalcOm(); });
     connect(OperBut, &QPushButton::clicked, this, [this] { OperButClick(); });
     connect(AddTaxaB, &QPushButton::clicked, this, [this] { AddTaxaBClick(); });
     const std::pair<QPushButton *, const char *> hooks[] = {

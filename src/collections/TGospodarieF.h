@@ -8,12 +8,12 @@
 #include "core/ui/DialogBase.h"
 #include <memory>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
+namespace widgets { class TDateEdit; }
 
 namespace collections {
 
@@ -46,7 +46,7 @@ public:
     void runHook(const QString &handler, const QString &caption);
 
     QLabel *HeaderL = nullptr;
-    QDateEdit *LaData = nullptr;
+    widgets::TDateEdit *LaData = nullptr;
     QLabel *LocCombo = nullptr, *CNPL = nullptr, *TipPersL = nullptr, *AdresaL = nullptr, *StradaL = nullptr;
     QLabel *INDOP = nullptr, *NRPERS = nullptr, *MOST = nullptr, *MajL = nullptr, *MajDB = nullptr;
     QLabel *SCCLAD = nullptr, *SCCC = nullptr, *SCTI = nullptr, *SCTE = nullptr, *SCAUTO = nullptr;

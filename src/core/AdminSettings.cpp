@@ -2,11 +2,21 @@
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
+#include <algorithm>
 #include <cmath>
 
 namespace core {
 
 namespace {
+
+// Upper case without diacritics: "Vâlcea" and "VALCEA" compare equal.
+QString folded(const QString &text)
+{
+    QString out;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing) out += c;
+    return out.toUpper();
+}
 
 const QStringList Zones = {"A", "B", "C", "D"};
 const QStringList Ranks = {"0", "I", "II", "III", "IV", "V"};
@@ -213,7 +223,14 @@ void AdminSettings::setText(const QString &name, const QString &value)
     const ControlDef *d = find(name);
     if (!d) return;
     QString v = value;
-    if (d->kind == ControlKind::Combo && !d->items.contains(v)) v.clear();
+    if (d->kind == ControlKind::Combo && !d->items.contains(v)) {
+        // The item it names ignoring diacritics and case; a typed county
+        // that names none is kept, a chosen value is cleared.
+        const QString key = folded(v.trimmed());
+        auto it = std::find_if(d->items.begin(), d->items.end(), [&](const QString &i) { return folded(i) == key; });
+        if (it != d->items.end()) v = *it;
+        else if (d->name != QLatin1String("JudetulLab")) v.clear();
+    }
     if (d->kind == ControlKind::CurrencyEdit || d->kind == ControlKind::FloatEdit) v = v.trimmed();
     if (d->kind == ControlKind::Check) v = value == QLatin1String("DA") ? value : QString();
     setTypedText(name, v);

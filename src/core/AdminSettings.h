@@ -60,8 +60,9 @@ public:
     // A floating edit's value (0 when the text is not a number).
     long double floating(const QString &name) const;
     bool checked(const QString &name) const;
-    // Sets a control's text: a combo box keeps it only when it is one of
-    // its items (else its text becomes empty); a check box takes "DA"/"".
+    // Sets a control's text: a combo box takes the item it names ignoring
+    // diacritics and case; a value naming none is cleared, except the
+    // typed county, which is kept; a check box takes "DA"/"".
     void setText(const QString &name, const QString &text);
     // Sets the text as typed, without the combo box's item rule.
     void setTypedText(const QString &name, const QString &text);

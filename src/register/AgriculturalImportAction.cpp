@@ -4,9 +4,11 @@
 #include "core/AppState.h"
 #include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
+#include "data/TableMaintenance.h"
 #include "platform/db/Value.h"
 #include "register/AgriculturalImport.h"
 #include "register/BuildingDefaults.h"
+#include "register/TGospodarii.h"
 #include "register/TRA2020Sel.h"
 #include "widgets/StepProgressBar.h"
 #include <QApplication>
@@ -45,6 +47,22 @@ bool AgriculturalImportRun::run()
                                MsgKind::Error, MsgButton::OK);
         return false;
     }
+    // The register window's list leaves the tables the transfer rewrites;
+    // afterwards its localities are read again and an open window reopens
+    // its list, whatever the import's end.
+    struct RegisterWindowAround {
+        RegisterWindowAround()
+        {
+            if (TGospodarii *w = TGospodarii::existing()) w->Gx.close();
+        }
+        ~RegisterWindowAround()
+        {
+            TGospodarii *w = TGospodarii::existing();
+            if (!w) return;
+            w->setLocalities(data::villageList(core::folders().data));
+            if (w->isVisible()) w->Prepare();
+        }
+    } registerWindow;
     const BuildingDefaults defaults = BuildingDefaults::fromSettings();
     const int year = core::FiscalYear.toInt();
     AgriculturalImport imp({core::folders().data, core::folders().program, year, defaults.zone, qMax(0, defaults.rank)});

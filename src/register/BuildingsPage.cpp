@@ -1,7 +1,6 @@
 // The operations of the buildings page.
 #include "register/BuildingsPage.h"
 #include "register/TCladVanzF.h"
-#include <QDateEdit>
 #include <QLineEdit>
 #include "core/AppState.h"
 #include "core/ui/Errori.h"
@@ -10,6 +9,7 @@
 #include "register/BuildingStore.h"
 #include "register/TCladAddF.h"
 #include "taxes/TariffsFromSettings.h"
+#include "widgets/DateEdit.h"
 
 namespace reg {
 

@@ -8,10 +8,10 @@
 #include "platform/Clock.h"
 #include "platform/Dates.h"
 #include "register/TFClasificare.h"
+#include "widgets/DateEdit.h"
 #include "widgets/NumericF.h"
 #include "core/TownHallSettings.h"
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -65,10 +65,8 @@ TAddImpozit::TAddImpozit(QWidget *parent) : DialogBase(parent)
     auto *main = new QVBoxLayout(this);
     Label2 = addTitle(main, QStringLiteral("Vanzari / cumparari"));
     auto *form = new QFormLayout;
-    DINDATA = new QDateEdit(this);
+    DINDATA = new widgets::TDateEdit(this);
     DINDATA->setObjectName(QStringLiteral("DINDATA"));
-    DINDATA->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DINDATA->setCalendarPopup(true);
     ImpozitBox = list(QStringLiteral("ImpozitBox"), debit::Taxes(), this);
     CategBox = list(QStringLiteral("CategBox"), debit::Categories(), this);
     Label18 = new QLabel(QStringLiteral("BD"), this);
@@ -261,6 +259,7 @@ void TAddImpozit::ITMCategBoxChange()
 
 void TAddImpozit::MemoButClick()
 {
+    if (!datesHold()) return;
     const int tax = ImpozitBox->currentIndex();
     const QString categ = CategBox->currentText();
     const bool moves = categ == debit::Purchase || categ == debit::Sale;

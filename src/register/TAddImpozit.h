@@ -8,12 +8,11 @@
 #include <QStringList>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-namespace widgets { class TNumericF; }
+namespace widgets { class TDateEdit; class TNumericF; }
 
 namespace reg {
 
@@ -43,7 +42,7 @@ public:
 
     QLabel *Label2 = nullptr, *Label18 = nullptr, *UMLab = nullptr, *UM5 = nullptr, *CladExplic = nullptr,
            *CapacL = nullptr, *BucL = nullptr;
-    QDateEdit *DINDATA = nullptr;
+    widgets::TDateEdit *DINDATA = nullptr;
     QComboBox *ImpozitBox = nullptr, *CategBox = nullptr, *TICategBox = nullptr, *Zona3 = nullptr,
               *TECategBox = nullptr, *Zona4 = nullptr, *ITMCategBox = nullptr;
     widgets::TNumericF *Nr = nullptr, *SUMA = nullptr, *Supraf3 = nullptr, *Supraf4 = nullptr, *Capac = nullptr,

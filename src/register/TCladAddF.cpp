@@ -38,13 +38,12 @@ QComboBox *combo(const QString &name, const QStringList &items, QWidget *parent)
 }
 
 // A date typed with dots or as eight digits; anything else gets the
-// balloon at the field and stays as typed.
+// balloon at the field (the dialog base) and stays as typed.
 widgets::TDateEdit *dateEdit(const QString &name, QWidget *parent)
 {
     auto *d = new widgets::TDateEdit(parent);
     d->setObjectName(name);
     d->setFixedWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
-    QObject::connect(d, &widgets::TDateEdit::refused, d, [d] { ShowProblem(QStringLiteral("Data incorecta!"), d); });
     return d;
 }
 

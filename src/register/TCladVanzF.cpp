@@ -5,9 +5,9 @@
 #include "core/ui/Errori.h"
 #include "platform/Clock.h"
 #include "platform/Dates.h"
+#include "widgets/DateEdit.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include "widgets/grid/GridPresets.h"
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -24,10 +24,8 @@ TCladVanzF::TCladVanzF(QWidget *parent) : DialogBase(parent)
     auto *main = new QVBoxLayout(this);
     addTitle(main, QStringLiteral("Completati datele vanzarii"));
     auto *form = new QFormLayout;
-    DataVanz = new QDateEdit(this);
+    DataVanz = new widgets::TDateEdit(this);
     DataVanz->setObjectName(QStringLiteral("DataVanz"));
-    DataVanz->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DataVanz->setCalendarPopup(true);
     ObsOut = new QLineEdit(this);
     ObsOut->setObjectName(QStringLiteral("ObsOut"));
     ObsOut->setMaxLength(120);
@@ -64,6 +62,7 @@ bool TCladVanzF::Execute()
 
 void TCladVanzF::MemoButClick()
 {
+    if (!datesHold()) return;
     if (DataVanz->date() > platform::Clock::today()) {
         ShowProblem(QStringLiteral("Data vanzarii este incorecta!"), DataVanz);
         return;

@@ -5,11 +5,10 @@
 #include "core/ui/DialogBase.h"
 #include "register/BuildingStore.h"
 
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
-namespace widgets { class TExtDBGrid; }
+namespace widgets { class TDateEdit; class TExtDBGrid; }
 
 namespace reg {
 
@@ -24,7 +23,7 @@ public:
     void MemoButClick();
     bool accepted() const { return m_ok; }
 
-    QDateEdit *DataVanz = nullptr;
+    widgets::TDateEdit *DataVanz = nullptr;
     QLineEdit *ObsOut = nullptr;
     QPushButton *MemoBut = nullptr, *CloseBut = nullptr;
 

@@ -8,10 +8,10 @@
 #include "platform/Clock.h"
 #include "platform/Currency.h"
 #include "platform/Dates.h"
+#include "widgets/DateEdit.h"
 #include "widgets/NumericF.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QGroupBox>
@@ -53,13 +53,10 @@ widgets::TNumericF *whole(const QString &name, int digits, QWidget *parent)
     return n;
 }
 
-QDateEdit *picker(const QString &name, QWidget *parent)
+widgets::TDateEdit *picker(const QString &name, QWidget *parent)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new widgets::TDateEdit(parent);
     d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(dates::epoch());
     return d;
 }
 
@@ -69,7 +66,7 @@ QStringList counties()
     return d ? d->items : QStringList();
 }
 
-qint64 day(const QDateEdit *d) { return dates::dayNumber(d->date()); }
+qint64 day(const widgets::TDateEdit *d) { return dates::dayNumber(d->date()); }
 
 std::optional<qint64> wholeOrNone(const widgets::TNumericF *n)
 {
@@ -116,11 +113,11 @@ TDetaliiAutoF::TDetaliiAutoF(QWidget *parent) : DialogBase(parent)
     ObsE = new QLineEdit(this);
     ObsE->setObjectName(QStringLiteral("ObsE"));
     ObsE->setMaxLength(100);
-    int r = 0;
+    int r = 0, c = 0;
     const auto row = [&](QGridLayout *g, const QString &label, QWidget *w, const QString &unit = {}) {
-        g->addWidget(new QLabel(label, this), r, 0);
-        g->addWidget(w, r, 1);
-        if (!unit.isEmpty()) g->addWidget(new QLabel(unit, this), r, 2);
+        g->addWidget(new QLabel(label, this), r, c);
+        g->addWidget(w, r, c + 1);
+        if (!unit.isEmpty()) g->addWidget(new QLabel(unit, this), r, c + 2);
         ++r;
     };
     row(car, QStringLiteral("Numar Dosar"), NrDosE);
@@ -128,11 +125,15 @@ TDetaliiAutoF::TDetaliiAutoF(QWidget *parent) : DialogBase(parent)
     row(car, QStringLiteral("Capacitate"), CapacitE, QStringLiteral("cmc"));
     row(car, QStringLiteral("Marca"), MarcaE);
     row(car, QStringLiteral("Anul fabricatiei"), AnulF);
+    // The vehicle's fields in two columns: the dialog fits a 720-pixel screen.
+    r = 0;
+    c = 3;
     row(car, QStringLiteral("Combustibil"), Combus);
     row(car, QStringLiteral("Tonaj"), TonajE, QStringLiteral("tone"));
     row(car, QStringLiteral("Serie Caroserie"), SerieE);
     row(car, QStringLiteral("Serie Motor"), SerieME);
     row(car, QStringLiteral("Observatii"), ObsE);
+    c = 0;
     main->addLayout(car);
 
     auto *inBox = new QGroupBox(this);
@@ -212,7 +213,7 @@ void TDetaliiAutoF::Prepare()
     JudNou->setCurrentIndex(-1);
     JudNou->setEditText(QString());
     const QDate today = platform::Clock::today();
-    for (QDateEdit *d : {DataIn, DataDob, DataOut, DataInstr, CertRadD}) d->setDate(today);
+    for (widgets::TDateEdit *d : {DataIn, DataDob, DataOut, DataInstr, CertRadD}) d->setDate(today);
     const QString path = core::dataFile<records::VehicleFileRow>();
     for (auto [combo, column] : {std::pair{ActDob, QStringLiteral("ActD")}, std::pair{ActV, QStringLiteral("ActV")}}) {
         combo->clear();
@@ -316,6 +317,7 @@ records::VehicleFileRow TDetaliiAutoF::toRow(qint64 idgos, qint64 iddeta) const
 
 void TDetaliiAutoF::MemoButClick()
 {
+    if (!datesHold()) return;
     const auto money = [](widgets::TNumericF *n) {
         n->setText(Currency::fromText(core::floatText(n->Value())).toPlainString());
     };

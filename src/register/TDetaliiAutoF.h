@@ -8,11 +8,10 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-namespace widgets { class TNumericF; }
+namespace widgets { class TDateEdit; class TNumericF; }
 
 namespace reg {
 
@@ -40,7 +39,7 @@ public:
               *JudNou = nullptr;
     widgets::TNumericF *CapacitE = nullptr, *AnulF = nullptr, *TonajE = nullptr, *PVInNr = nullptr,
                        *PVOutNr = nullptr;
-    QDateEdit *DataIn = nullptr, *DataDob = nullptr, *DataOut = nullptr, *DataInstr = nullptr, *CertRadD = nullptr;
+    widgets::TDateEdit *DataIn = nullptr, *DataDob = nullptr, *DataOut = nullptr, *DataInstr = nullptr, *CertRadD = nullptr;
     QCheckBox *PVOutC = nullptr;
     QLineEdit *NrActV = nullptr, *CertRad = nullptr, *NumeNou = nullptr, *LocNou = nullptr, *AdrNou = nullptr;
     QPushButton *MemoBut = nullptr, *CloseBut = nullptr;

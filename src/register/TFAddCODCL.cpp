@@ -65,6 +65,8 @@ void TFAddCODCL::BeforeShow(const QString &title, const QString &id)
 bool TFAddCODCL::Execute(const QString &title, const QString &id)
 {
     BeforeShow(title, id);
+    // The kept dialog opens on its first field, wherever it was left.
+    CreantaL->setFocus();
     exec();
     return m_accepted;
 }

@@ -4,10 +4,10 @@
 #include "core/ui/Balloon.h"
 #include "core/ui/FormHelpers.h"
 #include "platform/Clock.h"
+#include "widgets/DateEdit.h"
 #include "widgets/NumericF.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -19,12 +19,10 @@ namespace reg {
 
 namespace {
 
-QDateEdit *picker(const QString &name, const QDate &date, QWidget *parent)
+widgets::TDateEdit *picker(const QString &name, const QDate &date, QWidget *parent)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new widgets::TDateEdit(parent);
     d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
     d->setDate(date);
     return d;
 }
@@ -147,6 +145,7 @@ FeeFilters TFAddTaxaFixa::filters() const
 
 void TFAddTaxaFixa::MemoButClick()
 {
+    if (!datesHold()) return;
     if (CuVarsta->isChecked()
         && (Varsta0->date() > Varsta1->date() || Varsta1->date() >= platform::Clock::today())) {
         ShowProblem(QStringLiteral("Interval ales incorect!"), Varsta1);

@@ -8,10 +8,9 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
-namespace widgets { class TNumericF; }
+namespace widgets { class TDateEdit; class TNumericF; }
 
 namespace reg {
 
@@ -33,7 +32,7 @@ public:
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Localit = nullptr;
     QComboBox *Taxa = nullptr, *Sex = nullptr;
     widgets::TNumericF *Cant = nullptr;
-    QDateEdit *DinData = nullptr, *Varsta0 = nullptr, *Varsta1 = nullptr;
+    widgets::TDateEdit *DinData = nullptr, *Varsta0 = nullptr, *Varsta1 = nullptr;
     QCheckBox *CuCase = nullptr, *PeMp = nullptr, *CuVarsta = nullptr, *CuSex = nullptr, *CuMembri = nullptr,
               *FaraMembri = nullptr;
     QPushButton *MemoBut = nullptr, *CloseBut = nullptr;

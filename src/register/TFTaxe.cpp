@@ -8,9 +8,9 @@
 #include "platform/Clock.h"
 #include "platform/db/Quote.h"
 #include "register/TFClasificare.h"
+#include "widgets/DateEdit.h"
 #include "widgets/NumericF.h"
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,10 +57,8 @@ TFTaxe::TFTaxe(QWidget *parent) : DialogBase(parent)
     TitlulL = addTitle(main, QStringLiteral("Adaugare Taxa / Amenda"));
     TitlulL->setObjectName(QStringLiteral("TitlulL"));
     auto *form = new QFormLayout;
-    DINDATA = new QDateEdit(this);
+    DINDATA = new widgets::TDateEdit(this);
     DINDATA->setObjectName(QStringLiteral("DINDATA"));
-    DINDATA->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DINDATA->setCalendarPopup(true);
     CreantaBox = new QComboBox(this);
     CreantaBox->setObjectName(QStringLiteral("CreantaBox"));
     CreantaBox->setMinimumWidth(300);
@@ -175,6 +173,7 @@ void TFTaxe::CoduriClasClick()
 
 void TFTaxe::MemoButClick()
 {
+    if (!datesHold()) return;
     const long double suma = Suma->Value(), rest = Rest->Value(), reduc = Reduc->Value();
     const int given = (suma > 0) + (rest != 0) + (reduc != 0);
     if (suma > 0 && rest > 0) {

@@ -7,11 +7,10 @@
 #include "register/ManualTaxStore.h"
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-namespace widgets { class TNumericF; }
+namespace widgets { class TDateEdit; class TNumericF; }
 
 namespace reg {
 
@@ -35,7 +34,7 @@ public:
     void MemoButClick();
 
     QLabel *TitlulL = nullptr;
-    QDateEdit *DINDATA = nullptr;
+    widgets::TDateEdit *DINDATA = nullptr;
     QComboBox *CreantaBox = nullptr;
     widgets::TNumericF *Nr = nullptr, *Suma = nullptr, *Rest = nullptr, *Reduc = nullptr;
     QLineEdit *DOCJUS = nullptr;

@@ -186,15 +186,20 @@ TGospodarii::TGospodarii(QWidget *parent) : DialogBase(parent)
 
 TGospodarii::~TGospodarii() = default;
 
+namespace {
+TGospodarii *s_window = nullptr;
+}
+
 TGospodarii &TGospodarii::instance()
 {
-    static TGospodarii *w = [] {
-        auto *g = new TGospodarii(nullptr);
-        g->setLocalities(data::villageList(core::folders().data));
-        return g;
-    }();
-    return *w;
+    if (!s_window) {
+        s_window = new TGospodarii(nullptr);
+        s_window->setLocalities(data::villageList(core::folders().data));
+    }
+    return *s_window;
 }
+
+TGospodarii *TGospodarii::existing() { return s_window; }
 
 QWidget *TGospodarii::buildIdentification()
 {

@@ -36,6 +36,8 @@ public:
     // The process's window, created once; its locality list is filled
     // from the data folder when it is made.
     static TGospodarii &instance();
+    // That window when it was made, else nullptr.
+    static TGospodarii *existing();
 
     // Opening: prepares the window, shows it modally, closes the lists.
     void ShowRegister(QWidget *parent = nullptr);

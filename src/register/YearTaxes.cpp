@@ -10,12 +10,12 @@
 #include "register/TFAddTaxaFixa.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/Contor.h"
+#include "widgets/DateEdit.h"
 #include "widgets/StepProgressBar.h"
 #include <QApplication>
 #include <QLabel>
 #include "widgets/NumericF.h"
 #include <QComboBox>
-#include <QDateEdit>
 #include <cmath>
 #include "register/TFTaxe.h"
 #include "register/TGospodarii.h"

@@ -17,7 +17,7 @@ TDateEdit::TDateEdit(QWidget *parent) : QLineEdit(parent)
     QAction *calendar = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     calendar->setToolTip(QStringLiteral("Calendar"));
     connect(calendar, &QAction::triggered, this, &TDateEdit::pickFromCalendar);
-    connect(this, &QLineEdit::editingFinished, this, &TDateEdit::finished);
+    connect(this, &QLineEdit::editingFinished, this, [this] { commit(); });
 }
 
 QDate TDateEdit::parseTyped(const QString &text)
@@ -29,20 +29,46 @@ QDate TDateEdit::parseTyped(const QString &text)
     return dates::parse(t);
 }
 
+QDate TDateEdit::date() const
+{
+    const QDate d = parseTyped(text());
+    if (!d.isValid() || (m_min.isValid() && d < m_min) || (m_max.isValid() && d > m_max)) return {};
+    return d;
+}
+
 void TDateEdit::setDate(const QDate &date)
 {
     setText(dates::format(date));
+    announce();
 }
 
-void TDateEdit::finished()
+void TDateEdit::setDateRange(const QDate &minimum, const QDate &maximum)
+{
+    m_min = minimum;
+    m_max = maximum;
+}
+
+void TDateEdit::announce()
 {
     const QDate d = date();
+    if (!d.isValid() || d == m_announced) return;
+    m_announced = d;
+    emit dateChanged(d);
+}
+
+void TDateEdit::refuse() { emit refused(); }
+
+bool TDateEdit::commit()
+{
+    m_committed = true;
+    const QDate d = date();
     if (!d.isValid()) {
-        emit refused();
-        return;
+        refuse();
+        return false;
     }
     // Written back in the one form, so "5.3.2019" reads 05.03.2019.
     setDate(d);
+    return true;
 }
 
 void TDateEdit::pickFromCalendar()
@@ -59,6 +85,13 @@ void TDateEdit::pickFromCalendar()
         popup.close();
     });
     popup.exec(mapToGlobal(QPoint(0, height())));
+}
+
+void TDateEdit::focusOutEvent(QFocusEvent *e)
+{
+    // Leaving the field takes a changed text (editingFinished).
+    m_committed = false;
+    QLineEdit::focusOutEvent(e);
 }
 
 } // namespace widgets

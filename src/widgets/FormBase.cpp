@@ -4,6 +4,7 @@
 // forms.
 #include "widgets/FormBase.h"
 #include "platform/Cp1250.h"
+#include "widgets/DateEdit.h"
 #include "widgets/StyledButtonBase.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -130,7 +131,10 @@ void TFormBase::enterAsTab(int &key, QWidget *control)
     if (button && !qobject_cast<QCheckBox *>(button) && !qobject_cast<QRadioButton *>(button)) {
         button->click();
     } else if (m_last && m_button && (control == m_last || m_last->isAncestorOf(control))) {
-        m_button->click();
+        // A typed date is taken first; a text that is no date is refused
+        // there and nothing is pressed.
+        auto *date = qobject_cast<TDateEdit *>(control);
+        if (!date || date->commit()) m_button->click();
     } else {
         focusNextChild();
     }

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,6 +248,18 @@ TEST_F(Administration, InflationBoxesNeedARate)
     edit("RataInfE")->setText("2");
     box("RataInfPFN")->setChecked(true);
     EXPECT_TRUE(box("RataInfPFN")->isChecked());
+}
+
+// Each heading of the users grid shows whole, in bold too.
+TEST_F(Administration, TheUsersGridHoldsItsHeadings)
+{
+    TForm4 &f = open();
+    QFont bold = f.ExtDBGrid2->TitleFont();
+    bold.setBold(true);
+    for (int i = 0; i < f.ExtDBGrid2->Columns().size(); ++i) {
+        const auto *c = f.ExtDBGrid2->ExtColumn(i);
+        EXPECT_GE(c->Width, QFontMetrics(bold).horizontalAdvance(c->TitleCaption) + 8) << c->TitleCaption.toStdString();
+    }
 }
 
 TEST_F(Administration, UsersAddedChangedAndDeleted)

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -47,5 +48,16 @@ TEST(LogView, ShowsTheChosenLogInItsOrder)
     QTimer::singleShot(0, [&] { view.Renunt->click(); });
     EXPECT_TRUE(view.ShowLog(true));
     EXPECT_FALSE(view.S1.Active());
+
+    // Esc in the grid closes the window.
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        view.Grid->setFocus();
+        QTest::keyClick(view.Grid, Qt::Key_Escape);
+        closed = !view.isVisible();
+        if (!closed) view.Renunt->click();
+    });
+    EXPECT_TRUE(view.ShowLog(true));
+    EXPECT_TRUE(closed);
     db::Engine::global().closeAll();
 }

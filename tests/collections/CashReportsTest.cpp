@@ -178,6 +178,14 @@ TEST_F(CashReports, ReceiptsIssuedListEachDocumentOnce)
     EXPECT_EQ(total, 12);
     EXPECT_EQ(rows.value(total).value(5), "1565");
     EXPECT_FALSE(QFile::exists(QDir(core::folders().program).filePath("Chit.dbf")));
+    // The collector's column holds a whole name of 32 characters.
+    const auto r = testsupport::runPython(
+        "import sys, xlrd\n"
+        "s = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0)\n"
+        "print(s.colinfo_map[4].width)\n",
+        {path("listac.xls")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_GE(QString::fromUtf8(r.out).trimmed().toInt(), 32 * 256);
 }
 
 TEST_F(CashReports, CompensationsKeepEachAccountAndPersonTypeInItsOwnBlock)

@@ -12,7 +12,7 @@
 #include "platform/ShellOpen.h"
 #include "support/Files.h"
 #include "support/LibreOfficeCache.h"
-#include <QDateEdit>
+#include "widgets/DateEdit.h"
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>

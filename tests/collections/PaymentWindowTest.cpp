@@ -14,8 +14,9 @@
 #include "widgets/NumericEdit.h"
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
+#include "widgets/DateEdit.h"
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -183,8 +184,76 @@ TEST_F(PaymentWindowTest, TheSearchChoosesATaxpayer)
     EXPECT_FALSE(s.Choose());
 }
 
+// F1, the roll or the name, Enter: Enter in a search box chooses the
+// current row; with an empty list it only moves on.
+TEST_F(PaymentWindowTest, EnterInASearchBoxChooses)
+{
+    addTaxpayer("IONESCU DAN");
+    for (const char *box : {"ROL", "NumeP"}) {
+        SCOPED_TRACE(box);
+        TAvansatSearch s;
+        s.BuildSearchList();
+        s.Prepare();
+        s.show();
+        QApplication::setActiveWindow(&s);
+        auto *edit = s.findChild<QLineEdit *>(box);
+        edit->setFocus();
+        QTest::keyClicks(edit, "nimeni");
+        QTest::keyClicks(edit, QString(box) == "ROL" ? "999" : "");
+        ASSERT_EQ(s.List.RecordCount(), 0);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(s.isVisible());
+        edit->clear();
+        QTest::keyClicks(edit, QString(box) == "ROL" ? "10" : "pop");
+        ASSERT_EQ(s.List.RecordCount(), 1);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(s.result(), QDialog::Accepted);
+        EXPECT_EQ(s.chosenId(), id);
+    }
+}
+
 // A cashier types into "ACHITA" with the keyboard: digits open the editor,
 // Enter posts the amount, a comma is a decimal separator.
+// Row selection draws the headings bold: each column holds its heading.
+TEST_F(PaymentWindowTest, TheGridsHoldTheirBoldHeadings)
+{
+    TGospodarieF w;
+    ASSERT_TRUE(w.Open(id, "BELCUTA"));
+    for (QTableView *grid : {w.GridI, w.GridT, w.GridD}) {
+        QFont bold = grid->horizontalHeader()->font();
+        bold.setBold(true);
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const QString heading = grid->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(grid->columnWidth(c), QFontMetrics(bold).horizontalAdvance(heading) + 8) << heading.toStdString();
+        }
+    }
+}
+
+// A double click on any cell of a row, the ACHITA cell too, pays the row in
+// full, and a second one clears it.
+TEST_F(PaymentWindowTest, ADoubleClickPaysOrClearsTheRow)
+{
+    TGospodarieF w;
+    ASSERT_TRUE(w.Open(id, "BELCUTA"));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const int achita = w.GridI->model()->columnCount() - 1;
+    for (int column : {0, 3, achita}) {
+        SCOPED_TRACE(column);
+        const QModelIndex cell = w.GridI->model()->index(0, column);
+        emit w.GridI->doubleClicked(cell);
+        EXPECT_EQ(w.session().paid(Grid::MainTaxes, 0), 293);
+        emit w.GridI->doubleClicked(cell);
+        EXPECT_EQ(w.session().paid(Grid::MainTaxes, 0), 0);
+    }
+    // A double click with the mouse on ACHITA opens no editor.
+    const QModelIndex cell = w.GridI->model()->index(0, achita);
+    w.GridI->scrollTo(cell);
+    QTest::mouseDClick(w.GridI->viewport(), Qt::LeftButton, {}, w.GridI->visualRect(cell).center());
+    for (QWidget *e : w.GridI->viewport()->findChildren<QWidget *>()) EXPECT_FALSE(e->isVisible());
+}
+
 TEST_F(PaymentWindowTest, AmountsTypedWithTheKeyboard)
 {
     TGospodarieF w;

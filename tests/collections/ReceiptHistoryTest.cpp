@@ -1,6 +1,7 @@
 // The receipt history headless: documents collected through the payment
 // window's operation, then cancelled, changed and deleted; tables read back
 // with python3's dbf module. Date 10.03.2022.
+#include "FormPreviewSeen.h"
 #include "CollectionsFixture.h"
 #include "collections/CollectionOperation.h"
 #include "collections/PaymentSession.h"
@@ -308,10 +309,33 @@ TEST_F(ReceiptHistoryTest, TheCancelledDocumentsList)
     EXPECT_EQ(w.Lines->model()->rowCount(), 1);
     EXPECT_TRUE(w.ListB->isEnabled());
 
+    // A column title's click orders the list by it and keeps the document.
+    struct Order { int column; QStringList holders; };
+    const Order orders[] = {
+        {3, {"TRECATOR", "POPESCU ION"}},   // Suma: 50, 100
+        {4, {"POPESCU ION", "TRECATOR"}},   // Titular
+        {2, {"TRECATOR", "POPESCU ION"}},   // ROL: none before 10
+    };
+    for (const Order &o : orders) {
+        emit w.Docs->OnTitleClick(w.Docs->ExtColumn(o.column));
+        QStringList holders;
+        for (const CancelledDocument &d : w.list().documents()) holders << d.numep;
+        EXPECT_EQ(holders, o.holders) << o.column;
+        EXPECT_EQ(w.list().documents()[w.Docs->CurrentRecord()].numep, "TRECATOR") << o.column;
+        EXPECT_EQ(w.Lines->model()->rowCount(), 1);
+    }
+    emit w.Docs->OnTitleClick(w.Docs->ExtColumn(0));   // back to the document's text
+    w.select(1);
+
     // The printed summary numbers the documents in the list's order.
     core::AdminSettings::instance().setTypedText("PrimariaLab", "COMUNEI BELCUTA");
     QTemporaryDir dir;
     const QString pdf = dir.filePath("anulate.pdf");
+    {
+        coltest::FormPreviewSeen seen;
+        ASSERT_TRUE(PrintCancelledReceipts(w.list().documents()));
+        EXPECT_TRUE(seen.asAForm()) << seen.opened << " " << seen.zoom << " " << seen.sideTabs << " " << seen.search;
+    }
     ASSERT_TRUE(PrintCancelledReceipts(w.list().documents(), pdf));
     const testsupport::ProcessResult r = testsupport::run("pdftotext", {"-layout", pdf, "-"});
     ASSERT_EQ(r.exitCode, 0);

@@ -1,6 +1,7 @@
 // The printed receipt: the summary of a document's lines, the labels of
 // ChitL, and the PDF checked with qpdf and poppler.
 #include "CollectionsFixture.h"
+#include "FormPreviewSeen.h"
 #include "collections/ReceiptPrint.h"
 #include "core/AppState.h"
 #include "core/ui/Errori.h"
@@ -154,6 +155,19 @@ TEST_F(ReceiptPrintTest, ASeriesPrintsWholeBeforeTheNumber)
             EXPECT_LT(box[w].second, box["nr."].first) << c.seria << ": " << w.toStdString();
         }
     }
+}
+
+// With "Arata chitanta inainte de listare" the receipt opens as a form:
+// maximised at zoom 100, neither thumbnails nor search.
+TEST_F(ReceiptPrintTest, ThePreviewShowsTheReceiptAsAForm)
+{
+    writeDocument(5, 2);
+    core::AdminSettings &s = core::AdminSettings::instance();
+    s.setChecked("FormatPDF", false);
+    s.setChecked("PreviewC", true);
+    coltest::FormPreviewSeen seen;
+    EXPECT_EQ(PrintReceipt(5, core::dataFile("Chitante.dbf")), QString());
+    EXPECT_TRUE(seen.asAForm()) << seen.opened << " " << seen.zoom << " " << seen.sideTabs << " " << seen.search;
 }
 
 TEST_F(ReceiptPrintTest, TwelveGroupsAsPdf)

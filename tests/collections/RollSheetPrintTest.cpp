@@ -1,6 +1,7 @@
 // The roll account sheet read from the tables and written as workbook rows:
 // the file read back by xlrd (cells, fonts, borders) and by LibreOffice
 // (CSV); the property summary's wrapping.
+#include "FormPreviewSeen.h"
 #include "CollectionsFixture.h"
 #include "collections/CollectionOperation.h"
 #include "collections/PaymentSession.h"
@@ -96,6 +97,11 @@ TEST_F(RollSheetPrintTest, TheSheetAsWorkbookRows)
 
     // The form ROLP of the same sheet, through its PDF.
     const QString pdf = dir.filePath("rol.pdf");
+    {
+        coltest::FormPreviewSeen seen;
+        ASSERT_TRUE(PrintRollSheetForm(sheet, true));
+        EXPECT_TRUE(seen.asAForm()) << seen.opened << " " << seen.zoom << " " << seen.sideTabs << " " << seen.search;
+    }
     ASSERT_TRUE(PrintRollSheetForm(sheet, true, pdf));
     const testsupport::ProcessResult p = testsupport::run("pdftotext", {"-layout", pdf, "-"});
     ASSERT_EQ(p.exitCode, 0);

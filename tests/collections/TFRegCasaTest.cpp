@@ -7,19 +7,22 @@
 #include "core/AppState.h"
 #include "core/Session.h"
 #include "core/ui/Balloon.h"
+#include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
 #include "platform/ShellOpen.h"
 #include "platform/db/dataset/TDataSet.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include "support/TableRows.h"
 #include <QComboBox>
-#include <QDateEdit>
+#include "widgets/DateEdit.h"
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 using namespace collections;
 
@@ -170,6 +173,42 @@ TEST_F(TFRegCasaTest, TheDialogByKeyboard)
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.operation().amount, 125);
     EXPECT_EQ(d.operation().nr, 7);
+}
+
+// The register stays on top: every dialog it opens (the period dialogs of
+// its reports, the operation dialog) and its progress window have it as
+// transient parent, so none opens hidden behind it.
+TEST_F(TFRegCasaTest, EveryDialogItOpensStandsAboveIt)
+{
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.Casier->setCurrentIndex(1);   // the service note asks for a collector
+    const QList<QPair<QPushButton *, QString>> openings{
+        {window.Button9, "core::TFAlegePerioada"}, {window.Button8, "core::TFAlegePerioada"},
+        {window.Button7, "core::TFAlegePerioada"}, {window.Button5, "core::TFAlegePerioada"},
+        {window.Button4, "core::TFAlegePerioada"}, {window.Button6, "core::TFAlegePerioada"},
+        {window.Button3, "core::TFAlegePerioada"}, {window.Button1, "core::TSelPerPF"},
+        {window.AddOpB, "collections::TFAddOper"}};
+    for (const auto &o : openings) {
+        SCOPED_TRACE(o.first->text().toStdString());
+        QString opened;
+        bool above = false;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!d || d == &window) return;
+            opened = d->metaObject()->className();
+            above = d->windowHandle() && d->windowHandle()->transientParent() == window.windowHandle();
+            d->reject();
+        });
+        o.first->click();
+        EXPECT_EQ(opened, o.second);
+        EXPECT_TRUE(above);
+    }
+    window.finish();
+    ASSERT_TRUE(window.prepare());
+    EXPECT_EQ(TContor::instance().windowHandle()->transientParent(), window.windowHandle());
+    window.hide();
 }
 
 TEST_F(TFRegCasaTest, ReportsRunWithTheCollectorOfTheRank)

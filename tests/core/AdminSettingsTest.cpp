@@ -39,10 +39,28 @@ TEST(AdminSettings, ControlsAndDefaults)
     EXPECT_EQ(s.currency(QString("EC%1Z%2").arg(3).arg('B')), Currency::fromLei(42));
     EXPECT_EQ(s.text("ec1za"), "40");
     EXPECT_EQ(s.find("JudetulLab")->items.size(), 42);
-    s.setText("JudetulLab", "NARNIA");
-    EXPECT_EQ(s.text("JudetulLab"), "");
     s.setText("JudetulLab", "CLUJ");
     EXPECT_EQ(s.text("JudetulLab"), "CLUJ");
+}
+
+// A county typed with diacritics or in lower case is its list item; one that
+// names no item is kept as typed. A chosen list (the zone) keeps only items.
+TEST(AdminSettings, ComboValuesMatchTheirItemsIgnoringDiacriticsAndCase)
+{
+    AdminSettings s;
+    struct Case { const char *name; QString typed, stored; } cases[] = {
+        {"JudetulLab", "VÂLCEA", "VALCEA"},
+        {"JudetulLab", "Vâlcea", "VALCEA"},
+        {"JudetulLab", "Bistriţa-Năsăud", "BISTRITA-NASAUD"},
+        {"JudetulLab", "Constanța", "CONSTANTA"},
+        {"JudetulLab", "NARNIA", "NARNIA"},
+        {"ComboBox2", "b", "B"},
+        {"ComboBox2", "Z", ""},
+    };
+    for (const Case &c : cases) {
+        s.setText(c.name, c.typed);
+        EXPECT_EQ(s.text(c.name), c.stored) << c.typed.toStdString();
+    }
 }
 
 TEST(AdminSettings, LoadFromSettingsFile)

@@ -17,7 +17,7 @@
 #include "platform/db/dataset/TTable.h"
 #include "support/TestSupport.h"
 #include <QComboBox>
-#include <QDateEdit>
+#include "widgets/DateEdit.h"
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -147,7 +147,7 @@ TEST(FormHelpers, CombosPickersAndResets)
     SelectComboText(&combo, "NICIUNUL");
     EXPECT_EQ(combo.currentIndex(), -1);
 
-    QDateEdit picker;
+    widgets::TDateEdit picker;
     SetPickerDate(&picker, QDate(2022, 3, 10));
     EXPECT_EQ(picker.date(), QDate(2022, 3, 10));
     SetPickerDate(&picker, QDate());

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "widgets/DateEdit.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>

@@ -1,6 +1,8 @@
 // The agricultural-register import: the conversions, a .pz3 authored by
 // tests/register/data/make_ra.py imported into a small register and every
 // written row checked by hand, and the checks that stop before any write.
+#include "data/TableMaintenance.h"
+#include "register/TGospodarii.h"
 #include "RegisterFixture.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
@@ -232,7 +234,22 @@ TEST_F(AgriculturalImportTest, RunFromTheMenu)
     EXPECT_FALSE(QDir(core::folders().program + "/Temp/RA").exists());
     EXPECT_EQ(count("Gospodar.dbf"), 0);
     answer = true;
+    // The register window's list is closed during the import; its
+    // localities then include those the import added.
+    reg::TGospodarii &window = reg::TGospodarii::instance();
+    window.setLocalities({});
+    window.Prepare();
+    bool listOpen = true;
+    run.choose = [&](int, int, bool &land, bool &buildings) {
+        listOpen = window.Gx.isOpen();
+        land = buildings = true;
+        return true;
+    };
     EXPECT_TRUE(run.run());
+    EXPECT_FALSE(listOpen);
+    window.Finish();
+    EXPECT_FALSE(window.localities().isEmpty());
+    EXPECT_EQ(window.localities(), data::villageList(core::folders().data));
     EXPECT_EQ(boxes.last().text, "Preluarea s-a incheiat cu succes !");
     EXPECT_EQ(count("Gospodar.dbf"), 4);
     EXPECT_FALSE(QDir(core::folders().program + "/Temp/RA").exists());

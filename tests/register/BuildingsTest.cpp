@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QDateEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 

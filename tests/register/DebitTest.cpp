@@ -12,7 +12,7 @@
 #include "register/TGospodarii.h"
 #include "widgets/NumericF.h"
 #include <QComboBox>
-#include <QDateEdit>
+#include "widgets/DateEdit.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -18,7 +18,7 @@
 #include "widgets/NumericF.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "widgets/DateEdit.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>

@@ -13,7 +13,7 @@
 #include "register/TGospodarii.h"
 #include "widgets/NumericF.h"
 #include <QComboBox>
-#include <QDateEdit>
+#include "widgets/DateEdit.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>

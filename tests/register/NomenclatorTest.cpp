@@ -107,6 +107,24 @@ TEST_F(Nomenclators, ReceivableDialogChecksInTheirOrder)
     EXPECT_EQ(d.TrezJL->text(), "21.02");
 }
 
+// The kept dialog opens on its first field, not where the last use left
+// the cursor (Enter there would save too early).
+TEST_F(Nomenclators, TheReceivableDialogOpensOnItsFirstField)
+{
+    TFAddCODCL &d = TFAddCODCL::instance();
+    for (int i = 0; i < 2; ++i) {
+        QWidget *focused = nullptr;
+        QTimer::singleShot(0, [&] {
+            focused = d.focusWidget();
+            d.TrezJL->setFocus();
+            d.reject();
+        });
+        d.Prepare();
+        d.Execute("Adaugare creanta", {});
+        EXPECT_EQ(focused, d.CreantaL) << i;
+    }
+}
+
 TEST_F(Nomenclators, ClassificationListAddsChangesAndDeletes)
 {
     // Receipt lines of two groups, for both person types.

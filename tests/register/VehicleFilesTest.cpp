@@ -20,7 +20,7 @@
 #include "widgets/NumericF.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "widgets/DateEdit.h"
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>

@@ -40,4 +40,28 @@ TEST(DateEdit, LeavingWithATextThatIsNoDateReportsIt)
     EXPECT_FALSE(e.hasDate());
 }
 
+// What is being typed is never taken for a date: a date is announced when
+// set, picked, or typed and the field left; a date outside the range is
+// refused like any text that is no date.
+TEST(DateEdit, ADateIsAnnouncedOnlyWhenCompleteAndInRange)
+{
+    TDateEdit e;
+    QSignalSpy changed(&e, &TDateEdit::dateChanged);
+    QSignalSpy refused(&e, &TDateEdit::refused);
+    e.setText("10.06.2022");
+    EXPECT_EQ(changed.count(), 0);
+    emit e.editingFinished();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.last().first().toDate(), QDate(2022, 6, 10));
+    e.setDate(QDate(2022, 6, 10));   // the same date: nothing new
+    EXPECT_EQ(changed.count(), 1);
+    e.setDateRange({}, QDate(2022, 12, 31));
+    e.setText("01.01.2023");
+    emit e.editingFinished();
+    EXPECT_FALSE(e.hasDate());
+    EXPECT_EQ(e.text(), "01.01.2023");
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+}
+
 } // namespace

@@ -1,9 +1,12 @@
 // Key preview: the form sees keys before its controls and may clear or
 // change them; Enter moves to the next field when asked.
 #include "KeyTyping.h"
+#include "widgets/DateEdit.h"
 #include "widgets/FormBase.h"
 #include "widgets/NumericEdit.h"
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -46,6 +49,39 @@ TEST(FormBase, EnterAsTabMovesToTheNextField)
     ASSERT_TRUE(a->hasFocus());
     QTest::keyClick(a, Qt::Key_Return);
     EXPECT_TRUE(b->hasFocus());
+}
+
+// Enter in a date field moves on, the text refused when it is no date; in
+// the last field it presses the confirming button only for a date.
+TEST(FormBase, EnterInTheLastDateFieldPressesOnlyForADate)
+{
+    TFormBase form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *first = new TDateEdit(&form);
+    auto *last = new TDateEdit(&form);
+    auto *ok = new QPushButton("OK", &form);
+    for (QWidget *w : std::initializer_list<QWidget *>{first, last, ok}) layout->addWidget(w);
+    int pressed = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++pressed; });
+    form.setEnterAsTab(true);
+    form.setEnterTarget(last, ok);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QSignalSpy refused(first, &TDateEdit::refused);
+    first->setFocus();
+    QTest::keyClicks(first, "20");
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_TRUE(last->hasFocus());
+    EXPECT_EQ(first->text(), "20");
+    EXPECT_EQ(refused.count(), 1);
+    QTest::keyClicks(last, "31.02.2022");
+    QTest::keyClick(last, Qt::Key_Return);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(last->text(), "31.02.2022");
+    last->setText("10062022");
+    QTest::keyClick(last, Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(last->date(), QDate(2022, 6, 10));
 }
 
 TEST(FormBase, CommaBelowLettersAreTypedAsTheStoredCedillaForms)

@@ -1,6 +1,7 @@
 // The progress window: showing, stepping and hiding with the active window
 // disabled meanwhile.
 #include "core/ui/Contor.h"
+#include "platform/WindowPlace.h"
 #include "widgets/StepProgressBar.h"
 #include <QApplication>
 #include <QLabel>
@@ -62,10 +63,13 @@ void TContor::show(bool withStop)
         active->setEnabled(false);
         active->setCursor(Qt::WaitCursor);
     }
-    if (QWidget *scr = active) {
-        QRect r = scr->frameGeometry();
-        move(r.center() - rect().center());
-    }
+    // Centred on its opener, or on the screen when the opener is too low
+    // to hold it (the main window's bar); wholly on the screen.
+    QWidget *opener = platform::OpenerWindow(this);
+    const QRect area = platform::AvailableArea(this);
+    const bool overOpener = opener && opener->frameGeometry().height() >= frameGeometry().height();
+    platform::PlaceInside(this, area, overOpener ? opener->frameGeometry().center() : area.center());
+    platform::StandAboveOpener(this);
     QWidget::show();
     raise();
     QCoreApplication::processEvents();

@@ -19,10 +19,16 @@ public:
     // Enter as Tab is on.
     explicit DialogBase(QWidget *parent = nullptr);
 
-    // A dialog the program has not placed opens centred on its screen
+    // A dialog stands above the window that opens it (its transient
+    // parent). It opens wholly on the screen's available area, shrunk to
+    // it where needed; one the program has not placed opens centred there
     // (the main window is a bar along the top: centred over it, a dialog
     // would start above the screen).
     void setVisible(bool visible) override;
+
+    // False (the first one refused at the field) while a shown date field
+    // holds no date.
+    bool datesHold();
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -1,10 +1,12 @@
 // The message box: layout, kinds, button placement and the test hook.
 #include "core/ui/Errori.h"
+#include "platform/WindowPlace.h"
 #include "widgets/GradientPanel.h"
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QtDebug>
 
 namespace {
@@ -116,6 +118,19 @@ void TErori::BEClick(int result)
 {
     m_result = result;
     done(result);
+}
+
+void TErori::showEvent(QShowEvent *e)
+{
+    platform::StandAboveOpener(this);
+    QDialog::showEvent(e);
+    // The styles mark a focused button only after a key moved the focus,
+    // which the showing clears: once shown, the focused button is marked.
+    QTimer::singleShot(0, this, [this] {
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        update();
+        for (QPushButton *b : {BE1, BE2, BE3, BE4}) b->update();
+    });
 }
 
 void TErori::keyPressEvent(QKeyEvent *e)

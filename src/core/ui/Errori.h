@@ -57,6 +57,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    // Above the window that opens it.
+    void showEvent(QShowEvent *e) override;
 
 private:
     void BEClick(int result);

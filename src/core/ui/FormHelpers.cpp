@@ -3,8 +3,8 @@
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "platform/db/dataset/TTable.h"
+#include "widgets/DateEdit.h"
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 
 namespace core {
@@ -30,11 +30,9 @@ void SelectComboText(QComboBox *combo, const QString &text)
     combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
 }
 
-void SetPickerDate(QDateEdit *picker, const QDate &date)
+void SetPickerDate(widgets::TDateEdit *picker, const QDate &date)
 {
-    const QDate zero(1899, 12, 31);
-    if (picker->minimumDate() > zero) picker->setMinimumDate(zero);
-    picker->setDate(date.isValid() ? date : zero);
+    picker->setDate(date.isValid() ? date : QDate(1899, 12, 31));
 }
 
 void ResetQuery(db::TQuery &query)

@@ -7,9 +7,9 @@
 #include <QString>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 namespace db { class TQuery; class TTable; }
+namespace widgets { class TDateEdit; }
 
 namespace core {
 
@@ -21,7 +21,7 @@ void FillComboDistinct(QComboBox *combo, const QString &tablePath, const QString
 // Selects the item equal to text; no selection when there is none.
 void SelectComboText(QComboBox *combo, const QString &text);
 // Sets the picker; an invalid (zero) date shows as 31.12.1899.
-void SetPickerDate(QDateEdit *picker, const QDate &date);
+void SetPickerDate(widgets::TDateEdit *picker, const QDate &date);
 // Inactive, SQL text and parameters cleared.
 void ResetQuery(db::TQuery &query);
 // Closed, filter off and cleared, table name cleared.

@@ -2,7 +2,7 @@
 #include "core/ui/PeriodDialog.h"
 #include "core/ui/Balloon.h"
 #include "platform/Clock.h"
-#include <QDateEdit>
+#include "widgets/DateEdit.h"
 #include <QFormLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,13 +17,12 @@ PeriodDialog::PeriodDialog(const QString &caption, const QString &confirmText, Q
     addTitle(layout, QStringLiteral("Alegeti perioada"));
     m_form = new QFormLayout;
     const QDate today = platform::Clock::today();
-    Data0 = new QDateEdit(today, this);
-    Data1 = new QDateEdit(today, this);
+    Data0 = new widgets::TDateEdit(this);
+    Data1 = new widgets::TDateEdit(this);
     Data0->setObjectName(QStringLiteral("Data0"));
     Data1->setObjectName(QStringLiteral("Data1"));
-    for (QDateEdit *d : {Data0, Data1}) {
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        d->setCalendarPopup(true);
+    for (widgets::TDateEdit *d : {Data0, Data1}) {
+        d->setDate(today);
         d->setMinimumWidth(130);
     }
     m_form->addRow(QStringLiteral("Incepand cu data"), Data0);
@@ -48,6 +47,11 @@ void PeriodDialog::setPeriod(const QDate &from, const QDate &to)
 
 bool PeriodDialog::confirm()
 {
+    for (widgets::TDateEdit *d : {Data0, Data1})
+        if (!d->hasDate()) {
+            d->refuse();
+            return false;
+        }
     if (to() < from()) {
         ShowProblem(QStringLiteral("Perioada incorecta!"), Data0);
         return false;

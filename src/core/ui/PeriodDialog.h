@@ -6,7 +6,8 @@
 #include "core/ui/DialogBase.h"
 #include <QDate>
 
-class QDateEdit;
+namespace widgets { class TDateEdit; }
+
 class QFormLayout;
 class QPushButton;
 
@@ -22,7 +23,7 @@ public:
     // Closes with True unless the end is before the start.
     bool confirm();
 
-    QDateEdit *Data0 = nullptr, *Data1 = nullptr;
+    widgets::TDateEdit *Data0 = nullptr, *Data1 = nullptr;
     QPushButton *MBut1 = nullptr, *CloseBut = nullptr;
 
 protected:

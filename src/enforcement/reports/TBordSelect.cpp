@@ -8,9 +8,9 @@
 #include "enforcement/TFInstiintari.h"
 #include "platform/Clock.h"
 #include "taxes/SlipTotals.h"
+#include "widgets/DateEdit.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include "widgets/grid/GridPresets.h"
-#include <QDateEdit>
 #include <QFile>
 #include <QFormLayout>
 #include <QLabel>
@@ -37,24 +37,22 @@ TBordSelect::TBordSelect(QWidget *parent) : core::DialogBase(parent)
     auto *period = new QFormLayout;
     period->addRow(new QLabel(QStringLiteral("Perioada de afisat"), this));
     const QDate today = platform::Clock::today();
-    DeLa = new QDateEdit(QDate(today.year(), 1, 1), this);
-    PanaLa = new QDateEdit(today, this);
+    DeLa = new widgets::TDateEdit(this);
+    PanaLa = new widgets::TDateEdit(this);
     DeLa->setObjectName(QStringLiteral("DeLa"));
     PanaLa->setObjectName(QStringLiteral("PanaLa"));
-    for (QDateEdit *d : {DeLa, PanaLa}) {
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        d->setCalendarPopup(true);
-    }
+    DeLa->setDate(QDate(today.year(), 1, 1));
+    PanaLa->setDate(today);
     period->addRow(QStringLiteral("de la"), DeLa);
     period->addRow(QStringLiteral("pana la"), PanaLa);
     layout->addLayout(period);
     addButtonRow(layout, QStringLiteral("Am ales"), MemoBut, CloseBut);
     setEnterTarget(PanaLa, MemoBut);
     connect(MemoBut, &QPushButton::clicked, this, [this] {
-        if (choose()) accept();
+        if (datesHold() && choose()) accept();
     });
     connect(ExtDBGrid1, &widgets::TDBGridBase::OnDblClick, this, [this] {
-        if (choose()) accept();
+        if (datesHold() && choose()) accept();
     });
 }
 

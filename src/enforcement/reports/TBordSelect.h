@@ -5,9 +5,8 @@
 #include "platform/db/dataset/TQuery.h"
 #include <QDate>
 
-class QDateEdit;
 class QPushButton;
-namespace widgets { class TExtDBGrid; }
+namespace widgets { class TDateEdit; class TExtDBGrid; }
 
 namespace enforcement {
 
@@ -43,7 +42,7 @@ public:
 
     db::TQuery Bx;
     widgets::TExtDBGrid *ExtDBGrid1 = nullptr;
-    QDateEdit *DeLa = nullptr, *PanaLa = nullptr;
+    widgets::TDateEdit *DeLa = nullptr, *PanaLa = nullptr;
     QPushButton *MemoBut = nullptr, *CloseBut = nullptr;
 
 private:

@@ -3,11 +3,11 @@
 #include "core/AppState.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/FormHelpers.h"
+#include "widgets/DateEdit.h"
 #include "widgets/NumericEdit.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -57,10 +57,8 @@ TFAlegeROL::TFAlegeROL(QWidget *parent) : core::DialogBase(parent)
     AdresaSort = new QCheckBox(QStringLiteral("Ordonare dupa adresa"), this);
     AdresaSort->setObjectName(QStringLiteral("AdresaSort"));
     form->addRow(AdresaSort);
-    DataC = new QDateEdit(this);
+    DataC = new widgets::TDateEdit(this);
     DataC->setObjectName(QStringLiteral("DataC"));
-    DataC->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DataC->setCalendarPopup(true);
     DataCLabel = new QLabel(QStringLiteral("Data calcularii"), this);
     DataCLabel->setObjectName(QStringLiteral("DataCLabel"));
     form->addRow(DataCLabel, DataC);
@@ -77,7 +75,7 @@ TFAlegeROL::TFAlegeROL(QWidget *parent) : core::DialogBase(parent)
     // Enter in the date also lists.
     setEnterTarget(DataC, MemoBut);
     connect(MemoBut, &QPushButton::clicked, this, [this] {
-        if (confirm()) accept();
+        if (datesHold() && confirm()) accept();
     });
     DataC->setVisible(false);
     DataCLabel->setVisible(false);

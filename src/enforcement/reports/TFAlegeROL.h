@@ -8,10 +8,9 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
-namespace widgets { class TNumericEdit; }
+namespace widgets { class TDateEdit; class TNumericEdit; }
 
 namespace enforcement {
 
@@ -39,7 +38,7 @@ public:
     QComboBox *SatulX = nullptr, *TipPers = nullptr;
     widgets::TNumericEdit *ROL0 = nullptr, *ROL1 = nullptr;
     QCheckBox *SiZero = nullptr, *AdresaSort = nullptr;
-    QDateEdit *DataC = nullptr;
+    widgets::TDateEdit *DataC = nullptr;
     QPushButton *MemoBut = nullptr, *CloseBut = nullptr;
 
 private:

@@ -1,5 +1,6 @@
 // The report component: building, the run modes and the run itself.
 #include "reporting/layout/TCustomReport.h"
+#include "platform/WindowPlace.h"
 #include "platform/canvas/FontMetrics.h"
 #include "platform/canvas/ScreenInfo.h"
 #include "platform/db/dataset/TDataSet.h"
@@ -286,6 +287,7 @@ void TCustomReport::Print()
     m_printer->SetDestination(TRepDestination::Print);
     if (ShowProgress && canShowWindows()) {
         m_progress = new TRepProgressForm(m_printer.get());
+        platform::StandAboveOpener(m_progress);
         m_progress->show();
         m_printer->SetClient(m_progress);
     }
@@ -394,6 +396,7 @@ void TCustomReport::ExportToFilter(TRepExportFilter *filter)
     filter->SetReportPrinter(m_printer.get());
     if (ShowProgress && canShowWindows()) {
         m_progress = new TRepProgressForm(m_printer.get());
+        platform::StandAboveOpener(m_progress);
         m_progress->show();
         m_printer->SetClient(m_progress);
     }

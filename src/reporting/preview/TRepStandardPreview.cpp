@@ -1,5 +1,6 @@
 // The standard preview window.
 #include "reporting/preview/TRepStandardPreview.h"
+#include "platform/WindowPlace.h"
 #include "reporting/preview/TSearchDlg.h"
 #include "reporting/export/TRepExportFilterLibrary.h"
 #include "reporting/export/TRepPDFDocumentFilter.h"
@@ -213,7 +214,11 @@ TRepStandardPreview::TRepStandardPreview(QWidget *owner, TRepPrinter *printer)
     if ((m_showThumbs || m_showSearch) && printer && printer->PageCount() > 0)
         ThumbGrid->setRowCount(printer->PageCount());
     Tabs->setTabVisible(0, m_showThumbs);
-    FindButton->setVisible(m_showSearch);
+    // A tool bar shows and hides its widgets through their actions.
+    if (auto *bar = qobject_cast<QToolBar *>(FindButton->parentWidget())) {
+        for (QAction *a : bar->actions())
+            if (bar->widgetForAction(a) == FindButton) a->setVisible(m_showSearch);
+    }
     if (!m_showSearch)
         Tabs->setTabVisible(1, false);
     switch (initial) {
@@ -535,6 +540,7 @@ QWidget *TRepStandardPreviewInterface::OpenPreview(TRepPrinter *printer)
 {
     auto *w = new TRepStandardPreview(nullptr, printer);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    platform::StandAboveOpener(w);
     w->ShowAndUpdate();
     if (OnOpen()) OnOpen()(w);
     return w;
@@ -544,6 +550,7 @@ void TRepStandardPreviewInterface::OpenPreviewModal(TRepPrinter *printer)
 {
     TRepStandardPreview w(nullptr, printer);
     w.setModal(true);
+    platform::StandAboveOpener(&w);
     if (OnOpen()) OnOpen()(&w);
     w.exec();
 }

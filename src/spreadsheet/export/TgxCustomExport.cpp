@@ -1,6 +1,7 @@
 // TgxCustomExport: property writers, the export run with its target name,
 // the write sequence, and the column helpers shared by the formats.
 #include "spreadsheet/export/TgxCustomExport.h"
+#include "platform/WindowPlace.h"
 #include "spreadsheet/export/ExportFormat.h"
 #include "spreadsheet/export/Tfrm_ProgressForm.h"
 #include "spreadsheet/export/Tfrm_Selection.h"
@@ -271,6 +272,7 @@ void TgxCustomExport::showProgress()
 {
     if (!m_progress) m_progress = new Tfrm_ProgressForm();
     m_progress->arrange(Messages.Caption, Messages.Text, Messages.Width, Messages.Height, int(m_total));
+    platform::StandAboveOpener(m_progress);
     m_progress->show();
     m_progress->repaint();
 }

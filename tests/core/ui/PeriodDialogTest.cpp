@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "widgets/DateEdit.h"
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>

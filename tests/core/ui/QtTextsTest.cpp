@@ -3,6 +3,8 @@
 #include "core/ui/QtTexts.h"
 #include <QAction>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -44,6 +46,18 @@ TEST(QtTexts, MenusAndFileDialogsSpeakRomanian)
     for (QPushButton *b : save.findChildren<QPushButton *>()) buttons << b->text();
     EXPECT_TRUE(buttons.contains("&Salveaza")) << buttons.join('|').toStdString();
     EXPECT_TRUE(buttons.contains("Renunt"));
+
+    // The date column holds its heading and a date with its time.
+    save.setViewMode(QFileDialog::Detail);
+    save.show();
+    auto *tree = save.findChild<QTreeView *>("treeView");
+    ASSERT_TRUE(tree);
+    QFont bold = tree->header()->font();
+    bold.setBold(true);
+    EXPECT_EQ(tree->model()->headerData(3, Qt::Horizontal).toString(), "Data modificarii");
+    EXPECT_GE(tree->header()->sectionSize(3), QFontMetrics(bold).horizontalAdvance("Data modificarii") + 8);
+    EXPECT_GE(tree->header()->sectionSize(3), tree->fontMetrics().horizontalAdvance("31.12.2022 23:59") + 8);
+    save.hide();
 }
 
 } // namespace
