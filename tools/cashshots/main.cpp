@@ -15,6 +15,7 @@
 #include "data/records/RegCasa.h"
 #include "data/records/RowIO.h"
 #include "platform/Clock.h"
+#include "widgets/DateEdit.h"
 #include "../ShotSupport.h"
 #include <QApplication>
 #include <QCheckBox>
