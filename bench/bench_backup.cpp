@@ -5,6 +5,7 @@
 #include "admin/BackupService.h"
 #include "support/BenchSupport.h"
 #include "support/Town.h"
+#include "support/TimesReporter.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,17 +77,7 @@ BENCHMARK(BM_TarGzip9)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
-// Keeps the console output and remembers each case's time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+using RatioReporter = bench::TimesReporter;
 
 int main(int argc, char **argv)
 {

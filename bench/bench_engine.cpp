@@ -8,6 +8,7 @@
 #include "platform/db/exec/Executor.h"
 #include "platform/db/storage/DbfTable.h"
 #include "support/BenchSupport.h"
+#include "support/TimesReporter.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -319,17 +320,7 @@ BENCHMARK(BM_FirstQueryScan_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstQueryLookup_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstQueryLookup_SQLite)->Unit(benchmark::kMillisecond);
 
-// Keeps the console output and remembers each case's time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+using RatioReporter = bench::TimesReporter;
 
 struct Memory { qint64 heapKiB = 0; qint64 fileKiB = 0; };
 

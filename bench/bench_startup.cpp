@@ -9,6 +9,7 @@
 #include "platform/db/Engine.h"
 #include "support/BenchSupport.h"
 #include "support/Town.h"
+#include "support/TimesReporter.h"
 #include <QDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -88,17 +89,7 @@ BENCHMARK(BM_WarmStart)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-// Keeps the console output and remembers each case's time per iteration.
-class TimesReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+using bench::TimesReporter;
 
 int main(int argc, char **argv)
 {
