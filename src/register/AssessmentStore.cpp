@@ -56,13 +56,17 @@ IdSource::~IdSource()
     }
 }
 
-void AssessmentStore::lockTables(int timeoutMs)
+QStringList AssessmentStore::tables()
 {
     // Chitante too: a collection landing between the sums and the write
     // would be missing from the balances written.
-    core::LockTaxpayerTables({core::dataFile<DebtRow>(), core::dataFile<BalanceRow>(), core::dataFile<ExemptionRow>(),
-                              core::dataFile<records::ReceiptRow>()},
-                             timeoutMs);
+    return {core::dataFile<DebtRow>(), core::dataFile<BalanceRow>(), core::dataFile<ExemptionRow>(),
+            core::dataFile<records::ReceiptRow>()};
+}
+
+void AssessmentStore::lockTables(int timeoutMs)
+{
+    core::LockTaxpayerTables(tables(), timeoutMs);
 }
 
 QVector<DebtRow> AssessmentStore::readDebtLines(qint64 idgos)

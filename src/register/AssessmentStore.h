@@ -82,6 +82,8 @@ public:
     // the receipts it sums, before their rows are read, held to the commit;
     // core::RowsBusy when one is held elsewhere past the wait.
     static void lockTables(int timeoutMs = db::Engine::kOperationLockWaitMs);
+    // Those tables: every one the assessment reads rows of.
+    static QStringList tables();
 
     static TaxpayerRows readRows(qint64 idgos);
     // The rows of every taxpayer named, one pass over each table, in the

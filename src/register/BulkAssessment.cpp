@@ -116,6 +116,20 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         }
     const int total = int(order.size());
 
+    // The change counters of the tables read, as of the rows the taxpayers
+    // are worked out from: taken before the town read, then at each commit
+    // under the batch's locks. A batch that finds them changed when it has
+    // its locks (another workstation wrote meanwhile) works its taxpayers
+    // out again from the rows read under those locks.
+    db::Engine &engine = db::Engine::global();
+    const QStringList readTables = AssessmentStore::tables();
+    auto generations = [&] {
+        QVector<quint32> g;
+        for (const QString &t : readTables) g.append(engine.tableGeneration(t));
+        return g;
+    };
+    QVector<quint32> seen = generations();
+
     // The town's rows, each taxpayer's moved to its place in the run.
     std::vector<TaxpayerRows> rows(static_cast<size_t>(total));
     {
@@ -152,11 +166,9 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                     } catch (const std::exception &e) {
                         work[size_t(q)].error = QString::fromUtf8(e.what());
                     }
-                    // What was read for it goes here; the writer keeps only its identity.
+                    // The rows read for it go; its declaration stays until
+                    // written, for a batch that has to work it out again.
                     rows[size_t(q)] = TaxpayerRows();
-                    TaxpayerDeclaration &d = declarations[items[q].index];
-                    d.pag1 = d.pag4 = d.pag5 = d.pag6 = d.pag7 = d.pag8 = PageValues();
-                    d.buildings = {};
                 }
             });
         }
@@ -166,7 +178,6 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
 
     BulkReport report;
     IdSource ids(512);   // unused ids go back to the counters at the end
-    db::Engine &engine = db::Engine::global();
     std::optional<db::Engine::Transaction> tx;
     // The new lines and balance rows of the open batch, appended when it
     // ends or before a taxpayer met again reads the tables. Each table's
@@ -174,6 +185,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     // touches them: the tables end as when written taxpayer by taxpayer.
     PendingAppends later;
     int batchStart = 0;       // the first taxpayer written in the open transaction
+    bool stale = false;       // the open batch's rows changed since read
     BulkReport before;        // the report when it was opened
     auto count = [&](int q) {
         const AssessOutcome &o = work[size_t(q)].assessed.outcome;
@@ -187,7 +199,10 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     };
     auto commit = [&](int end) {
         AssessmentStore::append(later);
-        if (tx) tx->commit();
+        if (tx) {
+            seen = generations();
+            tx->commit();
+        }
         tx.reset();
         for (int q = batchStart; q < end; ++q) work[size_t(q)] = Slot();
     };
@@ -259,17 +274,20 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
             if (p == batchStart) {
                 try {
                     AssessmentStore::lockTables(-1);
+                    stale = generations() != seen;
                 } catch (const std::exception &e) {
                     failBatch(p, p, QString::fromUtf8(e.what()));
                     return report;
                 }
             }
-            if (order[p].again) {
-                try {
-                    AssessmentStore::append(later);
-                } catch (const std::exception &e) {
-                    failBatch(p, -1, QString::fromUtf8(e.what()));
-                    return report;
+            if (order[p].again || stale) {
+                if (order[p].again) {
+                    try {
+                        AssessmentStore::append(later);
+                    } catch (const std::exception &e) {
+                        failBatch(p, -1, QString::fromUtf8(e.what()));
+                        return report;
+                    }
                 }
                 s.assessed.outcome.who = d.who;
                 try {

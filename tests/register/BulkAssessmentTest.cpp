@@ -10,6 +10,7 @@
 #include "register/BulkAssessment.h"
 #include "register/PaymentAddition.h"
 #include "platform/db/Engine.h"
+#include "platform/db/exec/Executor.h"
 #include "support/Files.h"
 #include <QDir>
 #include <QtEndian>
@@ -134,6 +135,50 @@ TEST_F(Bulk, ATableErrorEndsTheRunAndUndoesThatTaxpayer)
     EXPECT_EQ(boxes.last().kind, MsgKind::Error);
     EXPECT_TRUE(boxes.last().text.startsWith("3 nu a fost adaugat la plata:\r")) << boxes.last().text.toStdString();
     EXPECT_EQ(count("SoldCalc.dbf", "IDGOS=" + QString::number(c)), 0);
+}
+
+// A cashier at another workstation collects from a taxpayer after the run
+// read the town and before that taxpayer's batch is written: the batch sees
+// the change under its locks and assesses from the rows as they are then,
+// so the balance it rewrites still counts the payment (car tax now 2 x 75,
+// paid 30: 120 due).
+TEST_F(Bulk, APaymentCollectedElsewhereDuringTheRunIsKept)
+{
+    settings().setText("AUTO2", "75");
+    const QString cars = core::TaxKindNames[3];
+    struct Case { const char *locality; int batch; } cases[] = {
+        {"BIRLOVA", 1000},   // before the first batch, right after the town read
+        {"DEALU", 1},        // between two batches
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.locality);
+        exec("DELETE FROM " + path("Chitante.dbf"));
+        for (qint64 id : {a, c}) setPage("Pag5.dbf", id, {{"AUTO2", 1}});
+        ASSERT_EQ(BulkAssessment().run({"BIRLOVA", "DEALU"}).assessed, 3);
+        const qint64 payer = QString(k.locality) == "BIRLOVA" ? a : c;
+        const QString row = "IDGOS=" + QString::number(payer) + " AND GRUPA='" + cars + "'";
+        ASSERT_EQ(dump("SoldCalc.dbf", "SUMA,REST", row, "IDRES"), QStringList{"SUMA=75|REST=75"});
+        setPage("Pag5.dbf", payer, {{"AUTO2", 2}});   // the run rewrites the balance
+
+        auto collect = [&] {
+            db::Engine other;
+            other.begin();
+            other.lockTablesForWrite({core::dataFile("Chitante.dbf"), core::dataFile("SoldCalc.dbf")});
+            db::execute(other, "INSERT INTO " + path("Chitante.dbf") + " (IDGOS, GRUPA, CURENT) VALUES ("
+                                   + QString::number(payer) + ", '" + cars + "', 30)");
+            db::execute(other, "UPDATE " + path("SoldCalc.dbf") + " SET REST=REST-30 WHERE " + row);
+            other.commit();
+        };
+        BulkAssessment bulk;
+        bulk.setBatchSize(k.batch);
+        const BulkReport r = bulk.run({"BIRLOVA", "DEALU"}, [&](const QString &text, int position, int) {
+            if (position == 0 && text == QString("Adaugare ") + k.locality) collect();
+        });
+        EXPECT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
+        EXPECT_EQ(r.assessed, 3);
+        EXPECT_EQ(count("Chitante.dbf", "IDGOS=" + QString::number(payer)), 1);
+        EXPECT_EQ(dump("SoldCalc.dbf", "SUMA,REST", row, "IDRES"), QStringList{"SUMA=150|REST=120"});
+    }
 }
 
 TEST_F(Bulk, IdsTakenInBlocksAreGivenBackUnused)

@@ -62,6 +62,11 @@ std::shared_ptr<DbfTable> Engine::table(const QString &path)
     return t;
 }
 
+quint32 Engine::tableGeneration(const QString &path)
+{
+    return table(path)->generation();
+}
+
 bool Engine::tableExists(const QString &path) const
 {
     return QFileInfo::exists(key(path));

@@ -36,6 +36,10 @@ public:
     // opens it (shared). DbError when missing or damaged.
     std::shared_ptr<DbfTable> table(const QString &path);
     bool tableExists(const QString &path) const;
+    // The table's change counter, kept in its header and bumped by every
+    // write to it from any workstation: the same value read twice means
+    // nothing changed in between.
+    quint32 tableGeneration(const QString &path);
     // Creates a table; DbError when the file exists.
     std::shared_ptr<DbfTable> createTable(const QString &path, const QVector<FieldDef> &fields);
     void dropTable(const QString &path);

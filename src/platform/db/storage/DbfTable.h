@@ -139,6 +139,7 @@ public:
     QByteArray encodeField(int field, const Value &v) const;
 
 private:
+    friend class Engine;   // reads the change counter
     DbfTable() = default;
     void openFile(const QString &path, OpenMode mode);
     void closeFile();
