@@ -1,5 +1,6 @@
 // The period dialog with the transfers check box.
 #include "core/ui/TFAlegePerioada.h"
+#include "widgets/DateEdit.h"
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QPointer>
@@ -13,6 +14,7 @@ TFAlegePerioada::TFAlegePerioada(QWidget *parent)
     ViramInclusiv = new QCheckBox(QStringLiteral("Inclusiv platile prin virament"), this);
     ViramInclusiv->setObjectName(QStringLiteral("ViramInclusiv"));
     form()->addRow(ViramInclusiv);
+    setTabOrder(Data1, ViramInclusiv);   // Tab goes down the fields before the buttons
 }
 
 TFAlegePerioada &TFAlegePerioada::instance()

@@ -1,5 +1,6 @@
 // The period dialog with the person type.
 #include "core/ui/TSelPerPF.h"
+#include "widgets/DateEdit.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QPointer>
@@ -15,6 +16,7 @@ TSelPerPF::TSelPerPF(QWidget *parent)
     TipPF->addItems({QStringLiteral("FIZICA"), QStringLiteral("JURIDICA")});
     TipPF->setCurrentIndex(0);
     form()->addRow(QStringLiteral("Tip persoana"), TipPF);
+    setTabOrder(Data1, TipPF);   // Tab goes down the fields before the buttons
 }
 
 TSelPerPF &TSelPerPF::instance()

@@ -1,5 +1,6 @@
 // A produced file the desktop cannot open gets a box naming it: with no
 // opener on the path, and when the open service reports a failure.
+#include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
 #include "core/ui/OpenFailureBox.h"
 #include "platform/ShellOpen.h"
@@ -39,6 +40,24 @@ TEST(OpenFailureBox, NamesTheFileTheDesktopCouldNotOpen)
     platform::OpenRecorder opening;
     EXPECT_TRUE(platform::openWithAssociatedProgram("/tmp/Temp/Rap4.xls"));
     EXPECT_EQ(boxes.calls().size(), 2);
+}
+
+TEST(OpenFailureBox, TheProgressWindowOfTheJobIsGoneWhenTheBoxShows)
+{
+    BoxInstalled installed;
+    bool progressShown = true;
+    const TErori::Hook previous = TErori::setHook([&](const MessageBoxCall &) {
+        progressShown = TContor::instance().isVisible();
+        return int(mrOk);
+    });
+    TContor::instance().ShowProgress();
+    {
+        platform::OpenRecorder failing(false);
+        platform::openWithAssociatedProgram("/tmp/Temp/Rap5.xls");
+    }
+    TErori::setHook(previous);
+    EXPECT_FALSE(progressShown);
+    TContor::instance().HideProgress();
 }
 
 } // namespace

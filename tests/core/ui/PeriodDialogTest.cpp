@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,6 +95,32 @@ TEST(PeriodDialog, TheTransfersBoxAndThePersonTypeShowOnlyWhenAsked)
     }
     EXPECT_EQ(situation.personType(), "J");
     EXPECT_EQ(situation.MBut1->text(), "Arata");
+}
+
+TEST(PeriodDialog, TabGoesFromTheEndDateToTheOptionBeforeTheButtons)
+{
+    core::TFAlegePerioada period;
+    core::TSelPerPF situation;
+    struct Case { core::PeriodDialog *dialog; QWidget *option; std::function<bool()> run; };
+    const Case cases[] = {
+        {&period, period.ViramInclusiv, [&] { return period.Execute(true); }},
+        {&situation, situation.TipPF, [&] { return situation.Execute(true); }},
+    };
+    for (const Case &c : cases) {
+        QStringList order;
+        QTimer::singleShot(0, [&] {
+            QApplication::setActiveWindow(c.dialog);
+            c.dialog->Data1->setFocus();
+            for (int i = 0; i < 3; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget *w = QApplication::focusWidget();
+                order << (w == c.option ? "option" : w == c.dialog->MBut1 ? "ok" : w == c.dialog->CloseBut ? "close" : "other");
+            }
+            c.dialog->CloseBut->click();
+        });
+        c.run();
+        EXPECT_EQ(order, QStringList({"option", "ok", "close"})) << c.dialog->windowTitle().toStdString();
+    }
 }
 
 } // namespace
