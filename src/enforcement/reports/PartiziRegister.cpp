@@ -1,7 +1,7 @@
 // The Partizi register: the year's movements (each source table read once)
 // and the balances of every taxpayer at the report date, summed in memory
-// per roll number and group and written in one append, then the budget
-// accounts and the grouping per group and account into PARTIZI.
+// per roll number and group with its budget account and written in one
+// append, then grouped per group and account into PARTIZI.
 #include "enforcement/reports/PartiziRegister.h"
 #include "core/AppState.h"
 #include "core/Computation.h"
@@ -44,25 +44,14 @@ QString tableLayout()
            + Amounts.join(QStringLiteral(" DECIMAL(10,0), ")) + QStringLiteral(" DECIMAL(10,0)");
 }
 
-// The amounts in column order: the named ones, 0 for the rest.
-QString values(const QMap<QString, QString> &named)
-{
-    QStringList v;
-    for (const QString &c : Amounts) v << named.value(c, QStringLiteral("0"));
-    return v.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 bool ReportPartiziRegister(TFInstiintari &w, int p)
 {
     return RunReport(w, QStringLiteral("Registru Partizi"), [&](ReportGuard &g) {
-        const QString first = g.scratchName(QStringLiteral("PartiziT"));
         const QString grouped = g.tempFile(QStringLiteral("Partizi"), QStringLiteral(".dbf"));
         QFile::remove(grouped);
         const QString copy = g.tempFile(QStringLiteral("RegPartizi"), QStringLiteral(".xls"));
-        const QString t = TFInstiintari::Quoted(first);
-        w.CreateTable(first, tableLayout());
 
         TContor &progress = TContor::instance();
         progress.Descr->setText(QStringLiteral("Calculez..."));
@@ -305,41 +294,61 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         }
         q.Close();
         fold(balances);
-        // Every line in one append, every amount column written.
-        QVector<QVector<db::Value>> lines;
-        lines.reserve(order.size());
-        for (const Key &k : order) {
-            QVector<db::Value> row = {k.first.first ? db::Value::fromText(k.first.second) : db::Value::null(),
-                                      db::Value::fromText(k.second), db::Value::fromText(QString())};
-            for (double v : totals.value(k)) row << db::Value::fromNumber(v);
-            lines << row;
+        // The budget account of each group: the largest code listed for it.
+        QHash<QString, QString> accounts;
+        if (p != 3) {
+            db::TQuery c;
+            open(c, QStringLiteral("SELECT GRUPA, ") + (p == 1 ? QStringLiteral("CODCLF") : QStringLiteral("CODCLJ"))
+                        + QStringLiteral(" AS COD FROM ") + TFInstiintari::DataTable(QStringLiteral("CODCL.dbf")));
+            db::TField &gr = c.FieldByName(QStringLiteral("GRUPA")), &cod = c.FieldByName(QStringLiteral("COD"));
+            for (c.First(); !c.Eof(); c.Next()) {
+                if (gr.IsNull() || cod.IsNull()) continue;
+                const auto it = accounts.find(gr.AsString());
+                if (it == accounts.end()) accounts.insert(gr.AsString(), cod.AsString());
+                else if (cod.AsString() > *it) *it = cod.AsString();
+            }
         }
-        if (!lines.isEmpty()) db::Engine::global().appendRows(first, columnList().split(QStringLiteral(", ")), lines);
-
-        w.Exec({QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE GRUPA IS NULL")});
-        if (p == 3) {
-            w.Exec({QStringLiteral("UPDATE ") + t + QStringLiteral(" SET CODCL=\"-\"")});
-        } else {
-            w.Exec({QStringLiteral("UPDATE ") + t + QStringLiteral(" T SET CODCL=(SELECT MAX(C.")
-                        + (p == 1 ? QStringLiteral("CODCLF") : QStringLiteral("CODCLJ")) + QStringLiteral(") FROM ")
-                        + TFInstiintari::DataTable(QStringLiteral("CODCL.dbf")) + QStringLiteral(" C WHERE C.GRUPA=T.GRUPA)")});
+        // The lines per roll number and group as the table holds them
+        // (its widths, an empty text stored as none), lines of no group
+        // left out, a negative remainder moved to the advances.
+        QHash<Key, Sums> lines;
+        QVector<Key> lineOrder;
+        for (const Key &k : order) {
+            if (k.second.trimmed().isEmpty()) continue;
+            const QString rol = k.first.second.left(9);
+            const bool hasRol = k.first.first && !rol.trimmed().isEmpty();
+            const Key stored{{hasRol, hasRol ? rol : QString()}, k.second.left(60)};
+            auto it = lines.find(stored);
+            if (it == lines.end()) { it = lines.insert(stored, Sums{}); lineOrder << stored; }
+            const Sums &v = totals[k];
+            for (int c = 0; c < nCols; ++c) (*it)[c] += v[c];
+        }
+        QVector<QVector<db::Value>> rows;
+        rows.reserve(lineOrder.size());
+        for (const Key &k : lineOrder) {
+            Sums v = lines.value(k);
+            v[INCBON] = -v[INCBON];
+            if (v[SOLDLR] < 0) {
+                v[SOLDAVANS] += v[SOLDLR];
+                v[SOLDLR] = 0;
+            }
+            const auto account = accounts.constFind(k.second);
+            QVector<db::Value> row = {k.first.first ? db::Value::fromText(k.first.second) : db::Value::null(),
+                                      db::Value::fromText(k.second),
+                                      p == 3 ? db::Value::fromText(QStringLiteral("-"))
+                                      : account != accounts.constEnd() ? db::Value::fromText(*account)
+                                                                       : db::Value::null()};
+            for (double x : v) row << db::Value::fromNumber(x);
+            rows << row;
         }
         progress.HideProgress();
 
         RegisterReportTemplates();
         core::EditableTemplates::SaveResourceToFile(QStringLiteral("PARTIZI"), QStringLiteral("MODEL"), copy);
         w.CreateTable(grouped, tableLayout());
-        QStringList sums;
-        for (const QString &c : Amounts)
-            sums << (c == QLatin1String("INCBON") ? QStringLiteral("-SUM(INCBON)") : QStringLiteral("SUM(%1)").arg(c));
-        const QString gt = TFInstiintari::Quoted(grouped);
-        w.Exec({QStringLiteral("INSERT INTO ") + gt + QStringLiteral(" (") + columnList() + QLatin1Char(')'),
-                QStringLiteral("SELECT ROL, GRUPA, CODCL, ") + sums.join(QStringLiteral(", ")), QStringLiteral("FROM ") + t,
-                QStringLiteral("GROUP BY ROL, GRUPA, CODCL")});
-        g.dropNow(first);
         w.ScratchTable = grouped;
-        w.Exec({QStringLiteral("UPDATE ") + gt + QStringLiteral(" SET SOLDAVANS=SOLDAVANS+SOLDLR WHERE SOLDLR<0")});
-        w.Exec({QStringLiteral("UPDATE ") + gt + QStringLiteral(" SET SOLDLR=0 WHERE SOLDLR<0")});
+        if (!rows.isEmpty()) db::Engine::global().appendRows(grouped, columnList().split(QStringLiteral(", ")), rows);
+        const QString gt = TFInstiintari::Quoted(grouped);
         QStringList selected;
         for (const QString &c : Amounts)
             selected << (c == QLatin1String("INCBON") ? QStringLiteral("-SUM(INCBON) AS INCBON")
