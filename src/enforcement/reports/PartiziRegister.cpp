@@ -143,6 +143,7 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                     if (date.isValid() && date > y0 && hasRd && rd > 0) add(bs, k, BS, -rd);
                 }
             }
+            d.Close();
             fold(lrAvans);
             fold(lr);
             Statement sold;
@@ -161,6 +162,7 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                     add(sold, k, LRMAJ, maj.AsFloat());
                 }
             }
+            sc.Close();
             fold(sold);
             progress.StepIt();
             fold(debit);
@@ -191,6 +193,7 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                     }
                 }
             }
+            v.Close();
             for (const Statement &e : ex) fold(e);
             progress.StepIt();
 
@@ -204,6 +207,7 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                 if (bgr.IsNull() || !num(ini, x) || x == 0) continue;
                 for (const Person &o : owners(bid)) add(x > 0 ? debBd : debBs, keyOf(o, bgr.AsString()), x > 0 ? BD : BS, x);
             }
+            b.Close();
             fold(debBd);
             fold(debBs);
             fold(bd);
@@ -240,6 +244,7 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                 if (cv && !cid.IsNull() && cid.AsFloat() == -1) add(fd, k, INCFD, tot.AsFloat());
                 if (t0 == QStringLiteral("C")) add(numbered, k, INCNUM, tot.AsFloat());
             }
+            c.Close();
             fold(paid);
             fold(fd);
             fold(numbered);
