@@ -1,8 +1,8 @@
 // The detailed list of amounts to collect: each taxpayer's amounts owed at
 // the date (ComputeAmountsDue over the selection's rows read once) gathered
 // in memory, filtered, then the group blocks inserted and the rows written
-// into DEINCASAT at once; the arrears sheet is a copy of the first with the
-// current columns deleted.
+// into DEINCASAT at once; the arrears sheet is a copy of the first, taken
+// before its rows are written, with the current columns deleted.
 #include "enforcement/reports/DetailedToCollect.h"
 #include "core/AppState.h"
 #include "core/TextServices.h"
@@ -297,12 +297,9 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
         const QList<DetailedToCollectSheet::Row> &rows = sheet.rows();
         const int n = int(rows.size());
         CheckSheetRows(n, dataRow, x.MaxRow() - dataRow);
-        if (n > 1) x.InsertAndCopyRows(dataRow, dataRow, dataRow, n - 1);
-        else if (n == 0) x.DeleteRows(dataRow, 1);
-        for (int i = 0; i < n; ++i)
-            writeRow(x, dataRow + i, i + 1, rows[i], sheet.sheetCells(rows[i]), lastCol, formulaCols);
-
-        // The arrears sheet.
+        // The arrears sheet, copied while the first holds only its template
+        // row, so that neither the copy nor its column deletions move the
+        // whole list.
         x.InsertAndCopySheets(1, 2, 1);
         x.SetActiveSheet(2);
         x.SetCellValue(4, 4, QStringLiteral("Lista de incasat - Ramasite"));
@@ -313,21 +310,28 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
         for (int i = 0; i < others.size(); ++i) x.DeleteCols(19 + i, 3);
         const int arrearsLast = sheet.arrearsLastCol();
         QMap<int, qint64> sums;
-        int kept = 0;
+        QList<std::pair<int, QMap<int, qint64>>> arrears;
         for (int i = 0; i < n; ++i) {
             qint64 total = 0;
-            const QMap<int, qint64> cells = sheet.arrearsCells(rows[i], total);
+            QMap<int, qint64> cells = sheet.arrearsCells(rows[i], total);
             if ((!p.withCredits && total < 0) || (!p.siZero && total == 0)) continue;
-            writeRow(x, dataRow + kept, kept + 1, rows[i], cells, arrearsLast, {});
             for (int col = 6; col <= arrearsLast; ++col) sums[col] += cells.value(col);
-            ++kept;
+            arrears.append({i, std::move(cells)});
         }
-        if (n > kept) x.DeleteRows(dataRow + kept, n - kept);
+        const int kept = int(arrears.size());
+        if (kept > 1) x.InsertAndCopyRows(dataRow, dataRow, dataRow, kept - 1);
+        else if (kept == 0) x.DeleteRows(dataRow, 1);
+        for (int k = 0; k < kept; ++k)
+            writeRow(x, dataRow + k, k + 1, rows[arrears[k].first], arrears[k].second, arrearsLast, {});
         const int totalRow = dataRow + kept;
         for (int col = 6; col <= arrearsLast; ++col) x.SetCellValue(totalRow, col, double(sums.value(col)));
         for (int col : ZeroArrearsColumns(sums, 18, arrearsLast)) x.DeleteCols(col, 1);
 
         x.SetActiveSheet(1);
+        if (n > 1) x.InsertAndCopyRows(dataRow, dataRow, dataRow, n - 1);
+        else if (n == 0) x.DeleteRows(dataRow, 1);
+        for (int i = 0; i < n; ++i)
+            writeRow(x, dataRow + i, i + 1, rows[i], sheet.sheetCells(rows[i]), lastCol, formulaCols);
         progress.HideProgress();
         xls.SaveAndOpen();
     });

@@ -1,7 +1,7 @@
-// The Partizi register: sixteen grouped INSERTs of the year's movements,
-// the balances of every taxpayer at the report date (summed in memory per
-// roll number and group), the budget accounts, then the grouping per group
-// and account into PARTIZI.
+// The Partizi register: the year's movements (each source table read once)
+// and the balances of every taxpayer at the report date, summed in memory
+// per roll number and group with its budget account and written in one
+// append, then grouped per group and account into PARTIZI.
 #include "enforcement/reports/PartiziRegister.h"
 #include "core/AppState.h"
 #include "core/Computation.h"
@@ -21,7 +21,10 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QHash>
 #include <QMap>
+#include <array>
+#include <cmath>
 
 namespace enforcement::reports {
 
@@ -41,99 +44,227 @@ QString tableLayout()
            + Amounts.join(QStringLiteral(" DECIMAL(10,0), ")) + QStringLiteral(" DECIMAL(10,0)");
 }
 
-// The amounts in column order: the named ones, 0 for the rest.
-QString values(const QMap<QString, QString> &named)
-{
-    QStringList v;
-    for (const QString &c : Amounts) v << named.value(c, QStringLiteral("0"));
-    return v.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 bool ReportPartiziRegister(TFInstiintari &w, int p)
 {
     return RunReport(w, QStringLiteral("Registru Partizi"), [&](ReportGuard &g) {
-        const QString first = g.scratchName(QStringLiteral("PartiziT"));
         const QString grouped = g.tempFile(QStringLiteral("Partizi"), QStringLiteral(".dbf"));
         QFile::remove(grouped);
         const QString copy = g.tempFile(QStringLiteral("RegPartizi"), QStringLiteral(".xls"));
-        const QString t = TFInstiintari::Quoted(first);
-        w.CreateTable(first, tableLayout());
 
         TContor &progress = TContor::instance();
         progress.Descr->setText(QStringLiteral("Calculez..."));
         progress.Bar->setMaximum(4);
         progress.ShowProgress();
 
-        const QString tipB = p == 1 ? QStringLiteral("B.TIP=\"FIZICA\"")
-                             : p == 2 ? QStringLiteral("B.TIP=\"JURIDICA\"") : QString();
-        const QString tipF = p == 1 ? QStringLiteral("TIPF=\"F\"") : p == 2 ? QStringLiteral("TIPF=\"J\"") : QString();
-        const QString y0 = db::quote(core::YearStartText());
-        QStringList notMain;
-        for (int k = 0; k < 4; ++k) notMain << QStringLiteral("A.GRUPA<>") + db::quote(core::TaxKindNames[k]);
+        const QString tip = p == 1 ? QStringLiteral("FIZICA") : p == 2 ? QStringLiteral("JURIDICA") : QString();
+        const QString tipF = p == 1 ? QStringLiteral("F") : p == 2 ? QStringLiteral("J") : QString();
+        const QDate y0(core::FiscalYear.toInt(), 1, 1);
         const QString gospodar = TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"));
 
-        auto joined = [&](const QString &source, const QString &grupa, const QMap<QString, QString> &named,
-                          QStringList conds, bool byGroup) {
-            if (!tipB.isEmpty()) conds << tipB;
-            QStringList lines = {QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (") + columnList() + QLatin1Char(')'),
-                                 QStringLiteral("SELECT B.ROL, ") + grupa + QStringLiteral(", \"\", ") + values(named),
-                                 QStringLiteral("FROM ") + TFInstiintari::DataTable(source) + QStringLiteral(" A FULL JOIN ")
-                                     + gospodar + QStringLiteral(" B ON A.IDGOS=B.IDGOS")};
-            if (!conds.isEmpty()) lines << QStringLiteral("WHERE ") + conds.join(QStringLiteral(" AND "));
-            lines << (byGroup ? QStringLiteral("GROUP BY B.ROL, A.GRUPA") : QStringLiteral("GROUP BY B.ROL"));
-            w.Exec(lines);
+        // The year's movements, each source read once and summed in memory
+        // per roll number and group; a taxpayer missing from the taxpayers'
+        // table counts under no roll number when both kinds are listed.
+        struct Person { bool hasRol; QString rol; };
+        QHash<qint64, QVector<Person>> people;
+        QVector<Person> allPeople;
+        {
+            db::TQuery g0;
+            g0.SQL.Add(QStringLiteral("SELECT IDGOS, ROL, TIP FROM ") + gospodar);
+            g0.Open();
+            db::TField &id = g0.FieldByName(QStringLiteral("IDGOS")), &rol = g0.FieldByName(QStringLiteral("ROL")),
+                       &tp = g0.FieldByName(QStringLiteral("TIP"));
+            for (g0.First(); !g0.Eof(); g0.Next()) {
+                if (!tip.isEmpty() && (tp.IsNull() || tp.AsString() != tip)) continue;
+                const Person person{!rol.IsNull(), rol.AsString()};
+                allPeople << person;
+                if (!id.IsNull()) people[id.AsInteger()] << person;
+            }
+        }
+        const int nCols = int(Amounts.size());
+        enum { LRAVANS, LR, LRMAJ, DEBIT, BD, BS, INCDEB, INCBON, INCLR, INCMAJC, INCMAJLR, INCFD, INCNUM };
+        using Key = QPair<QPair<bool, QString>, QString>;
+        using Sums = std::array<double, 17>;
+        QHash<Key, Sums> totals;
+        QVector<Key> order;
+        // One statement's sums, each rounded to whole lei as its row is stored.
+        struct Statement { QHash<Key, Sums> sums; };
+        auto fold = [&](const Statement &st) {
+            for (auto it = st.sums.begin(); it != st.sums.end(); ++it) {
+                auto t0 = totals.find(it.key());
+                if (t0 == totals.end()) { t0 = totals.insert(it.key(), Sums{}); order << it.key(); }
+                for (int c = 0; c < nCols; ++c) (*t0)[c] += std::round(it.value()[c]);
+            }
         };
-        auto receipts = [&](const QMap<QString, QString> &named, QStringList conds) {
-            if (!tipF.isEmpty()) conds << tipF;
-            w.Exec({QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (") + columnList() + QLatin1Char(')'),
-                    QStringLiteral("SELECT ROL, GRUPA, \"\", ") + values(named),
-                    QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Chitante.dbf")),
-                    QStringLiteral("WHERE ") + conds.join(QStringLiteral(" AND ")), QStringLiteral("GROUP BY ROL, GRUPA")});
+        auto add = [](Statement &st, const Key &k, int col, double v) {
+            auto it = st.sums.find(k);
+            if (it == st.sums.end()) it = st.sums.insert(k, Sums{});
+            (*it)[col] += v;
         };
-        const QString dat = QStringLiteral("Datorii.dbf"), deb = QStringLiteral("Debit.dbf");
-        joined(dat, "A.GRUPA", {{"LRAVANS", "SUM(A.RESTINI+A.SUMA2)"}},
-               QStringList{"A.RESTINI+A.SUMA2<0", "A.DINDATA<" + y0, "A.DINDATA<=" + y0} + notMain, true);
-        joined(dat, "A.GRUPA", {{"LR", "SUM(A.RESTINI+A.SUMA2)"}},
-               QStringList{"A.DINDATA<" + y0, "A.RESTINI+A.SUMA2>0", "A.DINDATA<=" + y0} + notMain, true);
-        joined("SoldCalc.dbf", "A.GRUPA", {{"LRAVANS", "-SUM(A.DEPOZI)"}, {"LR", "SUM(A.DATORI)"}, {"LRMAJ", "SUM(A.MAJORI)"}}, {}, true);
-        progress.StepIt();
-        joined(dat, "A.GRUPA", {{"DEBIT", "SUM(A.SUMA2)"}}, {"A.DINDATA=" + y0}, true);
-        const QStringList exemptions = {"A.SCCLAD", "A.SCCC+A.SCTI", "A.SCTE", "A.SCAUTO"};
-        for (int k = 0; k < 4; ++k)
-            joined("ScVeterani.dbf", db::quote(core::TaxKindNames[k]),
-                   {{"DEBIT", "SUM(" + exemptions[k] + ")"}, {"BS", "-SUM(" + exemptions[k] + ")"}}, {}, false);
-        w.Exec({QStringLiteral("UPDATE ") + t + QStringLiteral(" SET DEBIT=0 WHERE DEBIT IS NULL")});
-        w.Exec({QStringLiteral("UPDATE ") + t + QStringLiteral(" SET BS=0 WHERE BS IS NULL")});
-        progress.StepIt();
-        joined(deb, "A.GRUPA", {{"BD", "SUM(A.SUMAINI)"}}, {"A.SUMAINI>0"}, true);
-        joined(deb, "A.GRUPA", {{"BS", "SUM(A.SUMAINI)"}}, {"A.SUMAINI<0"}, true);
-        joined(dat, "A.GRUPA", {{"BD", "SUM(A.SUMA2)"}}, {"A.SUMA2>0", "A.DINDATA>" + y0}, true);
-        joined(dat, "A.GRUPA", {{"BS", "-SUM(A.REDUC)"}}, {"A.REDUC>0", "A.DINDATA>" + y0}, true);
-        progress.StepIt();
-        const QString cv = QStringLiteral("(TIP=\"C\" OR TIP=\"V\")");
-        receipts({{"INCDEB", "SUM(CURENT+DEPOZIT-REDUCERE)"}, {"INCBON", "SUM(REDUCERE)"}, {"INCLR", "SUM(RESTANTA)"},
-                  {"INCMAJC", "SUM(MAJOR)"}, {"INCMAJLR", "SUM(MAJOREST)"}},
-                 {cv, "IDGOS>=0"});
-        receipts({{"INCFD", "SUM(TOTAL)"}}, {cv, "IDGOS=-1"});
-        receipts({{"INCNUM", "SUM(TOTAL)"}}, {"TIP=\"C\""});
-        progress.StepIt();
+        // The taxpayers of a source row: its own, or none when both kinds go.
+        auto owners = [&](const db::TField &id) {
+            QVector<Person> out;
+            if (!id.IsNull()) {
+                const auto it = people.constFind(id.AsInteger());
+                if (it != people.constEnd()) return *it;
+            }
+            if (tip.isEmpty()) out << Person{false, QString()};
+            return out;
+        };
+        auto keyOf = [](const Person &o, const QString &grupa) { return Key{{o.hasRol, o.rol}, grupa}; };
+        auto num = [](const db::TField &f, double &v) { if (f.IsNull()) return false; v = f.AsFloat(); return true; };
+        auto open = [](db::TQuery &q0, const QString &sql) { q0.SQL.Add(sql); q0.Open(); };
+
+        {
+            Statement lrAvans, lr, debit, bd, bs;
+            db::TQuery d;
+            open(d, QStringLiteral("SELECT IDGOS, GRUPA, DINDATA, RESTINI, SUMA2, REDUC FROM ")
+                        + TFInstiintari::DataTable(QStringLiteral("Datorii.dbf")));
+            db::TField &id = d.FieldByName(QStringLiteral("IDGOS")), &gr = d.FieldByName(QStringLiteral("GRUPA")),
+                       &din = d.FieldByName(QStringLiteral("DINDATA")), &restini = d.FieldByName(QStringLiteral("RESTINI")),
+                       &suma2 = d.FieldByName(QStringLiteral("SUMA2")), &reduc = d.FieldByName(QStringLiteral("REDUC"));
+            QSet<QString> mainKinds;
+            for (int k = 0; k < 4; ++k) mainKinds << core::TaxKindNames[k];
+            for (d.First(); !d.Eof(); d.Next()) {
+                if (gr.IsNull()) continue;
+                const QString grupa = gr.AsString();
+                const QDate date = din.IsNull() ? QDate() : din.AsDateTime();
+                double r = 0, s = 0, rd = 0;
+                const bool hasR = num(restini, r), hasS = num(suma2, s), hasRd = num(reduc, rd);
+                for (const Person &o : owners(id)) {
+                    const Key k = keyOf(o, grupa);
+                    if (date.isValid() && date < y0 && hasR && hasS && !mainKinds.contains(grupa)) {
+                        if (r + s < 0) add(lrAvans, k, LRAVANS, r + s);
+                        if (r + s > 0) add(lr, k, LR, r + s);
+                    }
+                    if (date.isValid() && date == y0) add(debit, k, DEBIT, hasS ? s : 0);
+                    if (date.isValid() && date > y0 && hasS && s > 0) add(bd, k, BD, s);
+                    if (date.isValid() && date > y0 && hasRd && rd > 0) add(bs, k, BS, -rd);
+                }
+            }
+            d.Close();
+            fold(lrAvans);
+            fold(lr);
+            Statement sold;
+            db::TQuery sc;
+            open(sc, QStringLiteral("SELECT IDGOS, GRUPA, DEPOZI, DATORI, MAJORI FROM ")
+                         + TFInstiintari::DataTable(QStringLiteral("SoldCalc.dbf")));
+            db::TField &sid = sc.FieldByName(QStringLiteral("IDGOS")), &sgr = sc.FieldByName(QStringLiteral("GRUPA")),
+                       &dep = sc.FieldByName(QStringLiteral("DEPOZI")), &dat = sc.FieldByName(QStringLiteral("DATORI")),
+                       &maj = sc.FieldByName(QStringLiteral("MAJORI"));
+            for (sc.First(); !sc.Eof(); sc.Next()) {
+                if (sgr.IsNull()) continue;
+                for (const Person &o : owners(sid)) {
+                    const Key k = keyOf(o, sgr.AsString());
+                    add(sold, k, LRAVANS, -dep.AsFloat());
+                    add(sold, k, LR, dat.AsFloat());
+                    add(sold, k, LRMAJ, maj.AsFloat());
+                }
+            }
+            sc.Close();
+            fold(sold);
+            progress.StepIt();
+            fold(debit);
+
+            // The exemptions: every taxpayer gets a line per main tax, 0 when exempt of nothing.
+            const QStringList exemptions[4] = {{"SCCLAD"}, {"SCCC", "SCTI"}, {"SCTE"}, {"SCAUTO"}};
+            Statement ex[4];
+            for (int k = 0; k < 4; ++k)
+                for (const Person &o : allPeople) add(ex[k], keyOf(o, core::TaxKindNames[k]), DEBIT, 0);
+            db::TQuery v;
+            open(v, QStringLiteral("SELECT IDGOS, SCCLAD, SCCC, SCTI, SCTE, SCAUTO FROM ")
+                        + TFInstiintari::DataTable(QStringLiteral("ScVeterani.dbf")));
+            db::TField &vid = v.FieldByName(QStringLiteral("IDGOS"));
+            for (v.First(); !v.Eof(); v.Next()) {
+                const QVector<Person> os = owners(vid);
+                for (int k = 0; k < 4; ++k) {
+                    double sum = 0;
+                    bool present = true;
+                    for (const QString &c : exemptions[k]) {
+                        double x = 0;
+                        present = num(v.FieldByName(c), x) && present;
+                        sum += x;
+                    }
+                    for (const Person &o : os) {
+                        const Key key = keyOf(o, core::TaxKindNames[k]);
+                        add(ex[k], key, DEBIT, present ? sum : 0);
+                        add(ex[k], key, BS, present ? -sum : 0);
+                    }
+                }
+            }
+            v.Close();
+            for (const Statement &e : ex) fold(e);
+            progress.StepIt();
+
+            Statement debBd, debBs;
+            db::TQuery b;
+            open(b, QStringLiteral("SELECT IDGOS, GRUPA, SUMAINI FROM ") + TFInstiintari::DataTable(QStringLiteral("Debit.dbf")));
+            db::TField &bid = b.FieldByName(QStringLiteral("IDGOS")), &bgr = b.FieldByName(QStringLiteral("GRUPA")),
+                       &ini = b.FieldByName(QStringLiteral("SUMAINI"));
+            for (b.First(); !b.Eof(); b.Next()) {
+                double x = 0;
+                if (bgr.IsNull() || !num(ini, x) || x == 0) continue;
+                for (const Person &o : owners(bid)) add(x > 0 ? debBd : debBs, keyOf(o, bgr.AsString()), x > 0 ? BD : BS, x);
+            }
+            b.Close();
+            fold(debBd);
+            fold(debBs);
+            fold(bd);
+            fold(bs);
+            progress.StepIt();
+        }
+
+        {
+            Statement paid, fd, numbered;
+            db::TQuery c;
+            open(c, QStringLiteral("SELECT IDGOS, ROL, GRUPA, TIP, TIPF, CURENT, DEPOZIT, REDUCERE, RESTANTA, MAJOR, "
+                                   "MAJOREST, TOTAL FROM ")
+                        + TFInstiintari::DataTable(QStringLiteral("Chitante.dbf")));
+            db::TField &cid = c.FieldByName(QStringLiteral("IDGOS")), &crol = c.FieldByName(QStringLiteral("ROL")),
+                       &cgr = c.FieldByName(QStringLiteral("GRUPA")), &ctip = c.FieldByName(QStringLiteral("TIP")),
+                       &ctipf = c.FieldByName(QStringLiteral("TIPF")), &cur = c.FieldByName(QStringLiteral("CURENT")),
+                       &dep = c.FieldByName(QStringLiteral("DEPOZIT")), &red = c.FieldByName(QStringLiteral("REDUCERE")),
+                       &rest = c.FieldByName(QStringLiteral("RESTANTA")), &maj = c.FieldByName(QStringLiteral("MAJOR")),
+                       &majr = c.FieldByName(QStringLiteral("MAJOREST")), &tot = c.FieldByName(QStringLiteral("TOTAL"));
+            for (c.First(); !c.Eof(); c.Next()) {
+                if (cgr.IsNull() || ctip.IsNull()) continue;
+                if (!tipF.isEmpty() && (ctipf.IsNull() || ctipf.AsString() != tipF)) continue;
+                const QString t0 = ctip.AsString();
+                const bool cv = t0 == QStringLiteral("C") || t0 == QStringLiteral("V");
+                const Key k{{!crol.IsNull(), crol.AsString()}, cgr.AsString()};
+                double x = 0, y = 0, z = 0;
+                if (cv && !cid.IsNull() && cid.AsFloat() >= 0) {
+                    add(paid, k, INCDEB, num(cur, x) && num(dep, y) && num(red, z) ? x + y - z : 0);
+                    add(paid, k, INCBON, red.AsFloat());
+                    add(paid, k, INCLR, rest.AsFloat());
+                    add(paid, k, INCMAJC, maj.AsFloat());
+                    add(paid, k, INCMAJLR, majr.AsFloat());
+                }
+                if (cv && !cid.IsNull() && cid.AsFloat() == -1) add(fd, k, INCFD, tot.AsFloat());
+                if (t0 == QStringLiteral("C")) add(numbered, k, INCNUM, tot.AsFloat());
+            }
+            c.Close();
+            fold(paid);
+            fold(fd);
+            fold(numbered);
+            progress.StepIt();
+        }
 
         // Balances at the report date, capped at 31 December.
         QDate r = platform::Clock::today();
         const QDate yearEnd(core::FiscalYear.toInt(), 12, 31);
         if (r > yearEnd) r = yearEnd;
         QStringList select = {QStringLiteral("SELECT IDGOS, ROL, TIP, NOTAX"), QStringLiteral("FROM ") + gospodar};
-        if (p == 1 || p == 2) select << QStringLiteral("WHERE ") + QString(tipB).remove(QStringLiteral("B."));
+        if (!tip.isEmpty()) select << QStringLiteral("WHERE TIP=") + db::quote(tip);
         select << QStringLiteral("ORDER BY IDGOS");
         db::TQuery q;
         for (const QString &l : select) q.SQL.Add(l);
         q.Open();
         progress.Bar->setMaximum(q.RecordCount() / 100);
         progress.Bar->setPosition(0);
-        struct Balance { qint64 deb = 0, maj = 0, avans = 0, lr = 0; };
-        QMap<QPair<QString, QString>, Balance> balances;
+        enum { SOLDDEB = 13, SOLDMAJ, SOLDAVANS, SOLDLR };
+        Statement balances;
         const records::RowsByTaxpayer owed(DataFolderAmountTables());
         int recNo = 0;
         for (q.First(); !q.Eof(); q.Next()) {
@@ -148,18 +279,18 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             for (const ListMainTaxRow &row : a.mainTaxes) {
                 if (row.values.deplata == 0 && !row.hasDebits) continue;
                 const taxes::ListSplit s = taxes::SplitMainTax(row.values);
-                Balance &b = balances[{rol, row.group}];
-                b.maj += s.maj;
-                b.lr += s.ram;
-                if (s.balance < 1) b.avans += -s.avans;
-                else b.deb += s.cur;
+                const Key k{{true, rol}, row.group};
+                add(balances, k, SOLDMAJ, double(s.maj));
+                add(balances, k, SOLDLR, double(s.ram));
+                if (s.balance < 1) add(balances, k, SOLDAVANS, double(-s.avans));
+                else add(balances, k, SOLDDEB, double(s.cur));
             }
             for (const ListFeeRow &f : a.fees) {
                 if (f.deplata == 0) continue;
-                Balance &b = balances[{rol, f.group}];
-                b.lr += f.rest1;
-                if (f.deplata < 1) b.avans += f.cur1;
-                else b.deb += f.cur1;
+                const Key k{{true, rol}, f.group};
+                add(balances, k, SOLDLR, double(f.rest1));
+                if (f.deplata < 1) add(balances, k, SOLDAVANS, double(f.cur1));
+                else add(balances, k, SOLDDEB, double(f.cur1));
             }
             if (recNo % 100 == 0) {
                 progress.StepIt();
@@ -167,49 +298,62 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             }
         }
         q.Close();
-        // The balances in one append, every amount column written.
-        QVector<QVector<db::Value>> balanceRows;
-        balanceRows.reserve(balances.size());
-        for (auto it = balances.begin(); it != balances.end(); ++it) {
-            QVector<db::Value> row = {db::Value::fromText(it.key().first), db::Value::fromText(it.key().second),
-                                      db::Value::fromText(QString())};
-            for (const QString &c : Amounts) {
-                const qint64 v = c == QLatin1String("SOLDDEB")     ? it->deb
-                                 : c == QLatin1String("SOLDMAJ")   ? it->maj
-                                 : c == QLatin1String("SOLDAVANS") ? it->avans
-                                 : c == QLatin1String("SOLDLR")    ? it->lr
-                                                                   : 0;
-                row << db::Value::fromNumber(double(v));
+        fold(balances);
+        // The budget account of each group: the largest code listed for it.
+        QHash<QString, QString> accounts;
+        if (p != 3) {
+            db::TQuery c;
+            open(c, QStringLiteral("SELECT GRUPA, ") + (p == 1 ? QStringLiteral("CODCLF") : QStringLiteral("CODCLJ"))
+                        + QStringLiteral(" AS COD FROM ") + TFInstiintari::DataTable(QStringLiteral("CODCL.dbf")));
+            db::TField &gr = c.FieldByName(QStringLiteral("GRUPA")), &cod = c.FieldByName(QStringLiteral("COD"));
+            for (c.First(); !c.Eof(); c.Next()) {
+                if (gr.IsNull() || cod.IsNull()) continue;
+                const auto it = accounts.find(gr.AsString());
+                if (it == accounts.end()) accounts.insert(gr.AsString(), cod.AsString());
+                else if (cod.AsString() > *it) *it = cod.AsString();
             }
-            balanceRows << row;
         }
-        if (!balanceRows.isEmpty())
-            db::Engine::global().appendRows(first, columnList().split(QStringLiteral(", ")), balanceRows);
-
-        w.Exec({QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE GRUPA IS NULL")});
-        if (p == 3) {
-            w.Exec({QStringLiteral("UPDATE ") + t + QStringLiteral(" SET CODCL=\"-\"")});
-        } else {
-            w.Exec({QStringLiteral("UPDATE ") + t + QStringLiteral(" T SET CODCL=(SELECT MAX(C.")
-                        + (p == 1 ? QStringLiteral("CODCLF") : QStringLiteral("CODCLJ")) + QStringLiteral(") FROM ")
-                        + TFInstiintari::DataTable(QStringLiteral("CODCL.dbf")) + QStringLiteral(" C WHERE C.GRUPA=T.GRUPA)")});
+        // The lines per roll number and group as the table holds them
+        // (its widths, an empty text stored as none), lines of no group
+        // left out, a negative remainder moved to the advances.
+        QHash<Key, Sums> lines;
+        QVector<Key> lineOrder;
+        for (const Key &k : order) {
+            if (k.second.trimmed().isEmpty()) continue;
+            const QString rol = k.first.second.left(9);
+            const bool hasRol = k.first.first && !rol.trimmed().isEmpty();
+            const Key stored{{hasRol, hasRol ? rol : QString()}, k.second.left(60)};
+            auto it = lines.find(stored);
+            if (it == lines.end()) { it = lines.insert(stored, Sums{}); lineOrder << stored; }
+            const Sums &v = totals[k];
+            for (int c = 0; c < nCols; ++c) (*it)[c] += v[c];
+        }
+        QVector<QVector<db::Value>> rows;
+        rows.reserve(lineOrder.size());
+        for (const Key &k : lineOrder) {
+            Sums v = lines.value(k);
+            v[INCBON] = -v[INCBON];
+            if (v[SOLDLR] < 0) {
+                v[SOLDAVANS] += v[SOLDLR];
+                v[SOLDLR] = 0;
+            }
+            const auto account = accounts.constFind(k.second);
+            QVector<db::Value> row = {k.first.first ? db::Value::fromText(k.first.second) : db::Value::null(),
+                                      db::Value::fromText(k.second),
+                                      p == 3 ? db::Value::fromText(QStringLiteral("-"))
+                                      : account != accounts.constEnd() ? db::Value::fromText(*account)
+                                                                       : db::Value::null()};
+            for (double x : v) row << db::Value::fromNumber(x);
+            rows << row;
         }
         progress.HideProgress();
 
         RegisterReportTemplates();
         core::EditableTemplates::SaveResourceToFile(QStringLiteral("PARTIZI"), QStringLiteral("MODEL"), copy);
         w.CreateTable(grouped, tableLayout());
-        QStringList sums;
-        for (const QString &c : Amounts)
-            sums << (c == QLatin1String("INCBON") ? QStringLiteral("-SUM(INCBON)") : QStringLiteral("SUM(%1)").arg(c));
-        const QString gt = TFInstiintari::Quoted(grouped);
-        w.Exec({QStringLiteral("INSERT INTO ") + gt + QStringLiteral(" (") + columnList() + QLatin1Char(')'),
-                QStringLiteral("SELECT ROL, GRUPA, CODCL, ") + sums.join(QStringLiteral(", ")), QStringLiteral("FROM ") + t,
-                QStringLiteral("GROUP BY ROL, GRUPA, CODCL")});
-        g.dropNow(first);
         w.ScratchTable = grouped;
-        w.Exec({QStringLiteral("UPDATE ") + gt + QStringLiteral(" SET SOLDAVANS=SOLDAVANS+SOLDLR WHERE SOLDLR<0")});
-        w.Exec({QStringLiteral("UPDATE ") + gt + QStringLiteral(" SET SOLDLR=0 WHERE SOLDLR<0")});
+        if (!rows.isEmpty()) db::Engine::global().appendRows(grouped, columnList().split(QStringLiteral(", ")), rows);
+        const QString gt = TFInstiintari::Quoted(grouped);
         QStringList selected;
         for (const QString &c : Amounts)
             selected << (c == QLatin1String("INCBON") ? QStringLiteral("-SUM(INCBON) AS INCBON")
