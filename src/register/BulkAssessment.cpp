@@ -165,7 +165,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     };
 
     BulkReport report;
-    IdSource ids(512);   // unused ids go back to the counters at the end
+    IdSource ids(4096);   // unused ids go back to the counters at the end
     db::Engine &engine = db::Engine::global();
     std::optional<db::Engine::Transaction> tx;
     // The new lines and balance rows of the open batch, appended when it

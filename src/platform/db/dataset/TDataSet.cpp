@@ -81,7 +81,8 @@ TField *TDataSet::FindField(const QString &name)
 {
     const QString wanted = name.trimmed();
     for (int i = 0; i < m_defs.size(); ++i)
-        if (m_defs[i].name.compare(wanted, Qt::CaseInsensitive) == 0) return &m_fields[size_t(i)];
+        if (m_defs[i].name.size() == wanted.size() && m_defs[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return &m_fields[size_t(i)];
     return nullptr;
 }
 

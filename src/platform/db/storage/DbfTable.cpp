@@ -472,8 +472,9 @@ QByteArray DbfTable::encodeField(int field, const Value &v) const
 QByteArray DbfTable::encodeRecord(const QVector<Value> &values) const
 {
     QByteArray rec(m_recordLength, ' ');
+    const QString table = name();   // for the messages only; once a row
     for (int i = 0; i < m_fields.size(); ++i) {
-        const QByteArray b = i < values.size() ? encodeField(i, values[i]) : encodeField(i, Value::null());
+        const QByteArray b = fieldcodec::encode(i < values.size() ? values[i] : Value::null(), m_fields[i], table);
         memcpy(rec.data() + m_offsets[i], b.constData(), size_t(b.size()));
     }
     return rec;
