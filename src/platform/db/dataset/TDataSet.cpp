@@ -92,6 +92,15 @@ TField &TDataSet::FieldByName(const QString &name)
     throw DbError(QStringLiteral("%1: field %2 not found").arg(describe(), name));
 }
 
+TField &TDataSet::FieldByName(QLatin1StringView name)
+{
+    const QLatin1StringView wanted = name.trimmed();
+    for (int i = 0; i < m_defs.size(); ++i)
+        if (m_defs[i].name.size() == wanted.size() && m_defs[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return m_fields[size_t(i)];
+    return FieldByName(QString(name));   // the message
+}
+
 TField &TDataSet::Fields(int index)
 {
     if (index < 0 || index >= m_defs.size())
