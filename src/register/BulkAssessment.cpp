@@ -177,7 +177,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     };
 
     BulkReport report;
-    IdSource ids(512);   // unused ids go back to the counters at the end
+    IdSource ids(4096);   // unused ids go back to the counters at the end
     std::optional<db::Engine::Transaction> tx;
     // The new lines and balance rows of the open batch, appended when it
     // ends or before a taxpayer met again reads the tables. Each table's

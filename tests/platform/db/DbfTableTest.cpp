@@ -32,6 +32,7 @@ TEST(DbfTable, WritesDbaseThreeHeaderAndReadsValuesBack)
 {
     testsupport::ScratchHome home;
     const QString path = home.file("Datorii.dbf");
+    const QDate before = QDate::currentDate();
     {
         auto t = DbfTable::create(path, sampleFields());
         EXPECT_EQ(t->append(row(1, QStringLiteral("Ștefan Țuț"), 1.5, QDate(2022, 1, 1))), 0);
@@ -39,6 +40,8 @@ TEST(DbfTable, WritesDbaseThreeHeaderAndReadsValuesBack)
     }
     const QByteArray b = readFile(path);
     EXPECT_EQ(quint8(b[0]), 0x03);
+    const QDate updated(1900 + quint8(b[1]), quint8(b[2]), quint8(b[3]));   // the last change's day
+    EXPECT_TRUE(updated == before || updated == QDate::currentDate()) << updated.toString().toStdString();
     EXPECT_EQ(quint8(b[29]), 0xC8);
     EXPECT_EQ(b[4], 2);
     EXPECT_EQ(quint8(b.back()), 0x1A);

@@ -81,7 +81,8 @@ TField *TDataSet::FindField(const QString &name)
 {
     const QString wanted = name.trimmed();
     for (int i = 0; i < m_defs.size(); ++i)
-        if (m_defs[i].name.compare(wanted, Qt::CaseInsensitive) == 0) return &m_fields[size_t(i)];
+        if (m_defs[i].name.size() == wanted.size() && m_defs[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return &m_fields[size_t(i)];
     return nullptr;
 }
 
@@ -89,6 +90,15 @@ TField &TDataSet::FieldByName(const QString &name)
 {
     if (TField *f = FindField(name)) return *f;
     throw DbError(QStringLiteral("%1: field %2 not found").arg(describe(), name));
+}
+
+TField &TDataSet::FieldByName(QLatin1StringView name)
+{
+    const QLatin1StringView wanted = name.trimmed();
+    for (int i = 0; i < m_defs.size(); ++i)
+        if (m_defs[i].name.size() == wanted.size() && m_defs[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return m_fields[size_t(i)];
+    return FieldByName(QString(name));   // the message
 }
 
 TField &TDataSet::Fields(int index)

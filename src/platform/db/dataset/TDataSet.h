@@ -36,6 +36,7 @@ public:
     TField &Fields(int index);
     TField &FieldByName(const QString &name);    // DbError when unknown
     TField *FindField(const QString &name);
+    TField &FieldByName(QLatin1StringView name);   // the same, without a copy of the name
 
     // Editing (TTable; a query is read-only).
     virtual void Append();

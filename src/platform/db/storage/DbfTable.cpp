@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <fcntl.h>
 #include <optional>
@@ -126,6 +127,20 @@ void checkFields(const QVector<FieldDef> &fields, const QString &table)
     if (length > 65535) throw DbError(QStringLiteral("the rows of table %1 are too long").arg(table));
 }
 
+// Today's local date, looked up again only when the second changes: the
+// lookup checks the time zone file on every call.
+QDate today()
+{
+    thread_local std::time_t second = -1;
+    thread_local QDate date;
+    const std::time_t now = std::time(nullptr);
+    if (now != second) {
+        date = QDate::currentDate();
+        second = now;
+    }
+    return date;
+}
+
 // recordLength 0: the fields' own length.
 QByteArray buildHeader(const QVector<FieldDef> &fields, quint32 count, quint32 generation, int recordLength = 0)
 {
@@ -135,11 +150,11 @@ QByteArray buildHeader(const QVector<FieldDef> &fields, quint32 count, quint32 g
     }
     const int headerLength = 32 + 32 * int(fields.size()) + 1;
     QByteArray h(headerLength, '\0');
-    const QDate today = QDate::currentDate();
+    const QDate date = today();
     h[0] = 0x03;
-    h[1] = char(today.year() - 1900);
-    h[2] = char(today.month());
-    h[3] = char(today.day());
+    h[1] = char(date.year() - 1900);
+    h[2] = char(date.month());
+    h[3] = char(date.day());
     memcpy(h.data() + 4, &count, 4);
     quint16 hl = quint16(headerLength), rl = quint16(recordLength);
     memcpy(h.data() + 8, &hl, 2);
@@ -472,8 +487,9 @@ QByteArray DbfTable::encodeField(int field, const Value &v) const
 QByteArray DbfTable::encodeRecord(const QVector<Value> &values) const
 {
     QByteArray rec(m_recordLength, ' ');
+    const QString table = name();   // for the messages only; once a row
     for (int i = 0; i < m_fields.size(); ++i) {
-        const QByteArray b = i < values.size() ? encodeField(i, values[i]) : encodeField(i, Value::null());
+        const QByteArray b = fieldcodec::encode(i < values.size() ? values[i] : Value::null(), m_fields[i], table);
         memcpy(rec.data() + m_offsets[i], b.constData(), size_t(b.size()));
     }
     return rec;
@@ -536,10 +552,10 @@ void DbfTable::writeTable(qint64 offset, const char *data, qint64 size)
 void DbfTable::writeHeaderCount(int count)
 {
     QByteArray h(7, '\0');
-    const QDate today = QDate::currentDate();
-    h[0] = char(today.year() - 1900);
-    h[1] = char(today.month());
-    h[2] = char(today.day());
+    const QDate date = today();
+    h[0] = char(date.year() - 1900);
+    h[1] = char(date.month());
+    h[2] = char(date.day());
     quint32 c = quint32(count);
     memcpy(h.data() + 3, &c, 4);
     if (m_journal) m_journal->save(m_fd, 0, 32);

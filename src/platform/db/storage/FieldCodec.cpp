@@ -156,7 +156,9 @@ Value decode(const char *p, const FieldDef &f)
 QByteArray formatNumber(double value, int width, int decimals)
 {
     if (!std::isfinite(value) || decimals < 0 || decimals > 15) return {};
-    const double step = std::pow(10.0, decimals);
+    static constexpr double kSteps[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double step = kSteps[decimals];
     double scaled = value * step;
     const double nearest = std::nearbyint(scaled);
     // Binary noise (0.29 * 100 = 28.999999999999996) is not a real digit.
@@ -169,15 +171,17 @@ QByteArray formatNumber(double value, int width, int decimals)
     char digits[32];
     int n = 0;
     do { digits[n++] = char('0' + mag % 10); mag /= 10; } while (mag || n <= decimals);
-    QByteArray out;
-    out.reserve(width);
-    if (negative) out.append('-');
+    char text[48];
+    int len = 0;
+    if (negative) text[len++] = '-';
     for (int i = n - 1; i >= 0; --i) {
-        out.append(digits[i]);
-        if (i == decimals && decimals > 0) out.append('.');
+        text[len++] = digits[i];
+        if (i == decimals && decimals > 0) text[len++] = '.';
     }
-    if (out.size() > width) return {};
-    return QByteArray(width - out.size(), ' ') + out;
+    if (len > width) return {};
+    QByteArray out(width, ' ');
+    memcpy(out.data() + (width - len), text, size_t(len));
+    return out;
 }
 
 QByteArray encode(const Value &value, const FieldDef &f, const QString &table)
