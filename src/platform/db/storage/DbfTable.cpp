@@ -32,18 +32,6 @@ quint16 le16(const char *p) { quint16 v; memcpy(&v, p, 2); return v; }
 
 QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
 
-bool preadAll(int fd, char *into, qint64 length, qint64 offset)
-{
-    qint64 done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(fd, into + done, size_t(length - done), offset + done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
 // The header, its descriptors and the slots of as many more as a table can
 // have, read with one call for the usual header. A fresh handle reads its
 // header so and maps the file only when a record is first needed: a page of
@@ -52,11 +40,11 @@ QByteArray readHead(int fd, qint64 fileSize)
 {
     qint64 size = std::min<qint64>(fileSize, 4096);
     QByteArray head(size, Qt::Uninitialized);
-    if (!preadAll(fd, head.data(), size, 0)) return {};
+    if (!fc::readFully(fd, head.data(), size, 0)) return {};
     const qint64 full = std::min<qint64>(fileSize, qint64(le16(head.constData() + 8)) + 32 * 257);
     if (full > size) {
         head.resize(full);
-        if (!preadAll(fd, head.data() + size, full - size, size)) return {};
+        if (!fc::readFully(fd, head.data() + size, full - size, size)) return {};
     }
     return head;
 }
@@ -67,7 +55,7 @@ quint32 headerWord(int fd, const char *map, int offset)
 {
     if (map) return le32(map + offset);
     char b[4];
-    if (!preadAll(fd, b, 4, offset)) throw DbError(QStringLiteral("cannot read a table header"));
+    if (!fc::readFully(fd, b, 4, offset)) throw DbError(QStringLiteral("cannot read a table header"));
     return le32(b);
 }
 
@@ -510,7 +498,7 @@ TableStamp DbfTable::stamp() const
     char head[32];
     const char *h = m_map;
     if (!h) {
-        if (!preadAll(m_fd, head, 32, 0)) { s.size = -1; return s; }
+        if (!fc::readFully(m_fd, head, 32, 0)) { s.size = -1; return s; }
         h = head;
     }
     s.generation = le32(h + kGenerationOffset);

@@ -56,6 +56,18 @@ ssize_t pread(int fd, void *buf, size_t size, off_t offset, const QString &file)
     return ::pread(fd, buf, size, offset);
 }
 
+bool readFully(int fd, char *into, qint64 length, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, into + done, size_t(length - done), offset + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
 ssize_t pwrite(int fd, const void *buf, size_t size, off_t offset, const QString &file)
 {
     if (!allowed(Call::Write, file)) return -1;

@@ -35,6 +35,10 @@ int fdatasync(int fd, const QString &file);
 int ftruncate(int fd, off_t size, const QString &file);
 int unlink(const QString &path);
 int rename(const QString &from, const QString &to);
+// Reads exactly `length` bytes at `offset`, past interruptions; false at
+// an error or the end of the file. Not seen by the hook: headers and stored
+// indexes are read through it.
+bool readFully(int fd, char *into, qint64 length, qint64 offset);
 // Makes the entries of the folder holding `path` durable (a file created,
 // renamed or removed in it).
 int syncFolderOf(const QString &path);

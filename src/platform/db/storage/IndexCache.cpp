@@ -5,6 +5,7 @@
 // checked by its own sum, so a damaged file is caught where it is read.
 #include "platform/db/storage/IndexCache.h"
 #include "platform/db/storage/FieldCodec.h"
+#include "platform/db/storage/FileCalls.h"
 #include <QDate>
 #include <QDateTime>
 #include <QSet>
@@ -25,6 +26,8 @@
 
 namespace db {
 namespace {
+
+namespace fc = filecalls;
 
 constexpr char kMagic[8] = {'B', 'I', 'R', 'L', 'I', 'D', 'X', '1'};
 // Bumped whenever the layout or the key bytes of an index change.
@@ -127,18 +130,6 @@ quint32 entrySum(quint32 index, const char *entry, const char *key, quint32 keyL
     return sum(key, keyLength, sum(entry, 20, sum(reinterpret_cast<const char *>(&index), 4)));
 }
 
-bool readAt(int fd, qint64 offset, char *into, qint64 length)
-{
-    qint64 done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(fd, into + done, size_t(length - done), offset + done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
 bool writeAll(int fd, const QByteArray &bytes)
 {
     qint64 done = 0;
@@ -185,7 +176,7 @@ std::unique_ptr<IndexCache> IndexCache::load(const QString &tablePath, const Ind
     c->m_stamp = stamp;
     struct stat st;
     char map[kHeaderSize];
-    if (::fstat(fd, &st) != 0 || !readAt(fd, 0, map, kHeaderSize)) return nullptr;
+    if (::fstat(fd, &st) != 0 || !fc::readFully(fd, map, kHeaderSize, 0)) return nullptr;
     c->m_size = st.st_size;
     const QByteArray expected = headerBytes(stamp, column);
     if (memcmp(map, expected.constData(), 104) != 0 || memcmp(map + 108, expected.constData() + 108, 4) != 0)
@@ -220,19 +211,19 @@ std::optional<QVector<int>> IndexCache::find(const QByteArray &key) const
     while (lo < hi) {
         const qint64 mid = lo + (hi - lo) / 2;
         char e[kEntrySize];
-        if (!readAt(m_fd, m_entries + mid * kEntrySize, e, kEntrySize)) return std::nullopt;
+        if (!fc::readFully(m_fd, e, kEntrySize, m_entries + mid * kEntrySize)) return std::nullopt;
         const quint32 keyOffset = get<quint32>(e), keyLength = get<quint32>(e + 4);
         const quint32 first = get<quint32>(e + 8), n = get<quint32>(e + 12);
         if (qint64(keyOffset) + keyLength > m_keysSize || qint64(first) + n > m_postingCount || n == 0)
             return std::nullopt;
         QByteArray k(qsizetype(keyLength), Qt::Uninitialized);
-        if (!readAt(m_fd, m_keys + keyOffset, k.data(), keyLength)) return std::nullopt;
+        if (!fc::readFully(m_fd, k.data(), keyLength, m_keys + keyOffset)) return std::nullopt;
         if (entrySum(quint32(mid), e, k.constData(), keyLength) != get<quint32>(e + 20)) return std::nullopt;
         const int c = compareKeys(k.constData(), keyLength, key.constData(), key.size());
         if (c < 0) { lo = mid + 1; continue; }
         if (c > 0) { hi = mid; continue; }
         QByteArray bytes(qsizetype(n) * 4, Qt::Uninitialized);
-        if (!readAt(m_fd, m_postings + qint64(first) * 4, bytes.data(), bytes.size())
+        if (!fc::readFully(m_fd, bytes.data(), bytes.size(), m_postings + qint64(first) * 4)
             || sum(bytes.constData(), bytes.size()) != get<quint32>(e + 16))
             return std::nullopt;
         const char *postings = bytes.constData();
@@ -253,7 +244,7 @@ std::optional<QVector<int>> IndexCache::find(const QByteArray &key) const
 bool IndexCache::readAll(QHash<QByteArray, QVector<int>> &index) const
 {
     QByteArray file(m_size, Qt::Uninitialized);
-    if (!readAt(m_fd, 0, file.data(), m_size)) return false;
+    if (!fc::readFully(m_fd, file.data(), m_size, 0)) return false;
     const char *keys = file.constData() + m_keys;
     const char *postings = file.constData() + m_postings;
     QHash<QByteArray, QVector<int>> out;
