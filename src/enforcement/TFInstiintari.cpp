@@ -39,9 +39,10 @@ void pump()
 
 int TFInstiintari::Exec(const QStringList &lines, const QVector<db::Value> &params)
 {
-    bind(Sx, lines, params);
-    Sx.ExecSQL();
-    const int rows = Sx.RowsAffected();
+    db::TQuery statement;
+    bind(statement, lines, params);
+    statement.ExecSQL();
+    const int rows = statement.RowsAffected();
     pump();
     return rows;
 }

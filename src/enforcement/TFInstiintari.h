@@ -31,7 +31,7 @@ public:
     QFont Font1, Font2, Font3;
     QString ScratchTable;
 
-    // Runs one statement (its lines) on Sx, the values bound to its `?`
+    // Runs one statement (its lines) on a query of its own, the values bound to its `?`
     // marks in order, then lets pending messages run. Returns the rows changed.
     int Exec(const QStringList &lines, const QVector<db::Value> &params = {});
     // Opens a selection in the query.
