@@ -6,6 +6,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/amounts/AmountsAtDate.h"
 #include "platform/db/dataset/TField.h"
+#include "platform/db/dataset/TQuery.h"
 
 namespace enforcement {
 
@@ -17,14 +18,14 @@ QDate yearStart() { return QDate(core::FiscalYear.toInt(), 1, 1); }
 AccountBook AccountBook::load(TFInstiintari &w)
 {
     AccountBook book;
-    w.Open(w.Sz, {QStringLiteral("SELECT UPPER(GRUPA) AS GRUPA, CODCLF, CODCLJ"),
-                  QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("CODCL.dbf")),
-                  QStringLiteral("ORDER BY GRUPA")});
-    for (w.Sz.First(); !w.Sz.Eof(); w.Sz.Next()) {
-        const QString group = text(w.Sz, "GRUPA");
-        if (!book.m_accounts.contains(group)) book.m_accounts.insert(group, {text(w.Sz, "CODCLF"), text(w.Sz, "CODCLJ")});
+    db::TQuery codes;
+    w.Open(codes, {QStringLiteral("SELECT UPPER(GRUPA) AS GRUPA, CODCLF, CODCLJ"),
+                   QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("CODCL.dbf")),
+                   QStringLiteral("ORDER BY GRUPA")});
+    for (codes.First(); !codes.Eof(); codes.Next()) {
+        const QString group = text(codes, "GRUPA");
+        if (!book.m_accounts.contains(group)) book.m_accounts.insert(group, {text(codes, "CODCLF"), text(codes, "CODCLJ")});
     }
-    w.Sz.Close();
     return book;
 }
 

@@ -15,6 +15,7 @@
 #include "enforcement/documents/NoteLines.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TField.h"
+#include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
 #include <QSet>
 #include <QLabel>
@@ -54,21 +55,21 @@ QVector<Taxpayer> selectTaxpayers(TFInstiintari &w, const NotesChoice &c)
     }
     if (!c.indOp.isEmpty()) lines << QStringLiteral("AND INDOP=") + db::quote(c.indOp);
     lines << QStringLiteral("ORDER BY ROLN");
-    w.Open(w.AOm, lines);
+    db::TQuery taxpayers;
+    w.Open(taxpayers, lines);
     QVector<Taxpayer> out;
-    for (w.AOm.First(); !w.AOm.Eof(); w.AOm.Next()) {
+    for (taxpayers.First(); !taxpayers.Eof(); taxpayers.Next()) {
         Taxpayer t;
-        t.idgos = w.AOm.FieldByName(QStringLiteral("IDGOS")).AsInteger();
-        t.rol = w.AOm.FieldByName(QStringLiteral("ROL")).AsString().trimmed();
-        t.name = w.AOm.FieldByName(QStringLiteral("NUMEP")).AsString().trimmed();
-        t.cnp = w.AOm.FieldByName(QStringLiteral("CNP")).AsString().trimmed();
-        t.street = w.AOm.FieldByName(QStringLiteral("STRADA")).AsString().trimmed();
-        t.address = w.AOm.FieldByName(QStringLiteral("ADRESA")).AsString().trimmed();
-        t.person = w.AOm.FieldByName(QStringLiteral("TIP")).AsString().trimmed() == QLatin1String("FIZICA");
-        t.noTax = w.AOm.FieldByName(QStringLiteral("NOTAX")).AsString().trimmed() == QLatin1String("DA");
+        t.idgos = taxpayers.FieldByName(QStringLiteral("IDGOS")).AsInteger();
+        t.rol = taxpayers.FieldByName(QStringLiteral("ROL")).AsString().trimmed();
+        t.name = taxpayers.FieldByName(QStringLiteral("NUMEP")).AsString().trimmed();
+        t.cnp = taxpayers.FieldByName(QStringLiteral("CNP")).AsString().trimmed();
+        t.street = taxpayers.FieldByName(QStringLiteral("STRADA")).AsString().trimmed();
+        t.address = taxpayers.FieldByName(QStringLiteral("ADRESA")).AsString().trimmed();
+        t.person = taxpayers.FieldByName(QStringLiteral("TIP")).AsString().trimmed() == QLatin1String("FIZICA");
+        t.noTax = taxpayers.FieldByName(QStringLiteral("NOTAX")).AsString().trimmed() == QLatin1String("DA");
         out << t;
     }
-    w.AOm.Close();
     return out;
 }
 
@@ -182,9 +183,10 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
                 ++out.notes;
 
                 const QString work = WriteNoteLines(w, n.lines);
-                w.Open(w.Sy, {QStringLiteral("SELECT * FROM ") + TFInstiintari::Quoted(work)});
-                xls.FillFromDataSet(w.Sy, row, Columns);
-                w.Sy.Close();
+                db::TQuery lineRows;
+                w.Open(lineRows, {QStringLiteral("SELECT * FROM ") + TFInstiintari::Quoted(work)});
+                xls.FillFromDataSet(lineRows, row, Columns);
+                lineRows.Close();
                 TFInstiintari::DeleteTable(work);
                 row += block + qMax<int>(0, int(n.lines.size()) - 1);
             }

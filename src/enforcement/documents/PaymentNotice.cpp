@@ -12,6 +12,7 @@
 #include "enforcement/documents/PaymentNotes.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TField.h"
+#include "platform/db/dataset/TQuery.h"
 
 namespace enforcement {
 
@@ -20,24 +21,24 @@ bool MakePaymentNotice(TFInstiintari &w, const QString &templatePath, const Noti
     bool made = false;
     const QString heading = QStringLiteral("Instiintare de plata");
     RunReport(w, heading, [&](ReportGuard &) {
-        w.Open(w.AOm, {QStringLiteral("SELECT ROL, IDGOS, NUMEP, CNP, STRADA, ADRESA, TIP, CAST(ROL AS FLOAT) AS ROLN, NOTAX"),
-                       QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")),
-                       QStringLiteral("WHERE SATUL=") + db::quote(c.village),
-                       QStringLiteral("AND ROL=") + db::quote(c.rol.trimmed())});
-        if (w.AOm.IsEmpty()) {
-            w.AOm.Close();
+        db::TQuery taxpayer;
+        w.Open(taxpayer, {QStringLiteral("SELECT ROL, IDGOS, NUMEP, CNP, STRADA, ADRESA, TIP, CAST(ROL AS FLOAT) AS ROLN, NOTAX"),
+                          QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")),
+                          QStringLiteral("WHERE SATUL=") + db::quote(c.village),
+                          QStringLiteral("AND ROL=") + db::quote(c.rol.trimmed())});
+        if (taxpayer.IsEmpty()) {
             TErori::ShowMessageBox(QStringLiteral("Listare Formular"),
                                    QStringLiteral("\rNu exista nici un ROL in conditiile alese!"), MsgKind::Error,
                                    MsgButton::OK);
             return;
         }
-        const auto field = [&](const char *name) { return w.AOm.FieldByName(QString::fromLatin1(name)).AsString().trimmed(); };
-        const qint64 idgos = w.AOm.FieldByName(QStringLiteral("IDGOS")).AsInteger();
+        const auto field = [&](const char *name) { return taxpayer.FieldByName(QString::fromLatin1(name)).AsString().trimmed(); };
+        const qint64 idgos = taxpayer.FieldByName(QStringLiteral("IDGOS")).AsInteger();
         const bool person = field("TIP") == QLatin1String("FIZICA");
         const bool noTax = field("NOTAX") == QLatin1String("DA");
         const QString rol = field("ROL"), name = field("NUMEP"), cnp = field("CNP");
         const QString address = c.village + QStringLiteral(", ") + core::FormatAddress(field("STRADA"), field("ADRESA"));
-        w.AOm.Close();
+        taxpayer.Close();
 
         const AmountsAtDate amounts =
             ComputeAmountsDue(records::readTaxpayerRows(DataFolderAmountTables(), idgos), person, c.dataAzi, noTax, true);
@@ -70,16 +71,16 @@ bool MakePaymentNotice(TFInstiintari &w, const QString &templatePath, const Noti
             xls.ReplaceAll(QStringLiteral("[ADRESA]"), address);
             xls.ReplaceAll(QStringLiteral("[NUMEP]"), TaxpayerKey(name, cnp, person));
             work = WriteNoteLines(w, lines);
-            w.Open(w.Sy, {QStringLiteral("SELECT DENUM, CONT, REST+CURENT AS DEBIT, PENAL"),
-                          QStringLiteral("FROM ") + TFInstiintari::Quoted(work),
-                          QStringLiteral("WHERE (REST<>0) OR (CURENT<>0) OR (PENAL<>0)")});
-            xls.FillFromDataSet(w.Sy);
-            w.Sy.Close();
+            db::TQuery lineRows; // an error closes it before the catch deletes its table
+            w.Open(lineRows, {QStringLiteral("SELECT DENUM, CONT, REST+CURENT AS DEBIT, PENAL"),
+                              QStringLiteral("FROM ") + TFInstiintari::Quoted(work),
+                              QStringLiteral("WHERE (REST<>0) OR (CURENT<>0) OR (PENAL<>0)")});
+            xls.FillFromDataSet(lineRows);
+            lineRows.Close();
             TFInstiintari::DeleteTable(work);
             xls.Finish(true);
             made = true;
         } catch (...) {
-            w.Sy.Close();
             if (!work.isEmpty()) TFInstiintari::DeleteTable(work);
             if (xls.XCell.IsOpen()) xls.XCell.CloseFile();
             throw;

@@ -11,6 +11,7 @@
 #include "enforcement/documents/NoteLines.h"
 #include "platform/db/Engine.h"
 #include "platform/db/dataset/TField.h"
+#include "platform/db/dataset/TQuery.h"
 #include <QDir>
 #include <QFileInfo>
 
@@ -162,22 +163,22 @@ bool MakeSummonsTitle(TFInstiintari &w, qint64 idsom, QString *written)
     for (++i; i <= SummonsKeyCount; ++i)
         for (const char *p : {"[NA", "[NAT", "[IB", "[D", "[A", "[T"}) w.RTF1.AddPair(key(p, i), dash);
 
-    w.Open(w.Sy, {QStringLiteral("SELECT GRUPA, SUM(RAMASITA) AS X1, SUM(CURENT) AS X2, SUM(ACCESORII) AS X3"),
-                  QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("SomDet.dbf")),
-                  QStringLiteral("WHERE IDSOM=%1").arg(idsom), QStringLiteral("GROUP BY GRUPA")});
+    db::TQuery groups;
+    w.Open(groups, {QStringLiteral("SELECT GRUPA, SUM(RAMASITA) AS X1, SUM(CURENT) AS X2, SUM(ACCESORII) AS X3"),
+                    QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("SomDet.dbf")),
+                    QStringLiteral("WHERE IDSOM=%1").arg(idsom), QStringLiteral("GROUP BY GRUPA")});
     int j = 0;
-    for (w.Sy.First(); !w.Sy.Eof(); w.Sy.Next()) {
+    for (groups.First(); !groups.Eof(); groups.Next()) {
         ++j;
-        const qint64 x1 = w.Sy.FieldByName(QStringLiteral("X1")).AsInteger();
-        const qint64 x2 = w.Sy.FieldByName(QStringLiteral("X2")).AsInteger();
-        const qint64 x3 = w.Sy.FieldByName(QStringLiteral("X3")).AsInteger();
-        w.RTF1.AddPair(key("[NO", j), w.Sy.FieldByName(QStringLiteral("GRUPA")).AsString().trimmed());
+        const qint64 x1 = groups.FieldByName(QStringLiteral("X1")).AsInteger();
+        const qint64 x2 = groups.FieldByName(QStringLiteral("X2")).AsInteger();
+        const qint64 x3 = groups.FieldByName(QStringLiteral("X3")).AsInteger();
+        w.RTF1.AddPair(key("[NO", j), groups.FieldByName(QStringLiteral("GRUPA")).AsString().trimmed());
         w.RTF1.AddPair(key("[RM", j), num(x1));
         w.RTF1.AddPair(key("[DC", j), num(x2));
         w.RTF1.AddPair(key("[AC", j), num(x3));
         w.RTF1.AddPair(key("[TO", j), num(x1 + x2 + x3));
     }
-    w.Sy.Close();
     for (++j; j <= SummonsKeyCount; ++j)
         for (const char *p : {"[NO", "[RM", "[DC", "[AC", "[TO"}) w.RTF1.AddPair(key(p, j), dash);
 

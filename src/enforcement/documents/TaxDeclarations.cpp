@@ -11,6 +11,7 @@
 #include "enforcement/documents/DeclarationLines.h"
 #include "platform/Clock.h"
 #include "platform/Cp1250.h"
+#include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
 #include "core/TownHallSettings.h"
 #include <QFile>
@@ -59,10 +60,10 @@ DeclarationRun MakeTaxDeclarations(TFInstiintari &w, const DeclarationChoice &c)
     if (c.rol0 > 0) select << QStringLiteral("AND CAST(A.ROL AS FLOAT)>=") + QString::number(c.rol0);
     if (c.rol1 > 0) select << QStringLiteral("AND CAST(A.ROL AS FLOAT)<=") + QString::number(c.rol1);
     select << (c.byAddress ? QStringLiteral("ORDER BY SATUL, STRADA, ADRESA") : QStringLiteral("ORDER BY ROLN"));
-    db::TQuery &q = w.AOm;
-    w.Open(q, select, params);
-    if (q.IsEmpty()) {
-        q.Close();
+    db::TQuery taxpayers;
+    w.Open(taxpayers, select, params);
+    if (taxpayers.IsEmpty()) {
+        taxpayers.Close();
         TErori::ShowMessageBox(Heading, QStringLiteral("\rNu exista niciun ROL in conditiile alese!"), MsgKind::Error,
                                MsgButton::OK);
         return run;
@@ -73,7 +74,7 @@ DeclarationRun MakeTaxDeclarations(TFInstiintari &w, const DeclarationChoice &c)
     rtf.RTFSursa = core::dataFile(templateFile);
     rtf.RTFDest = core::TempFileName(QStringLiteral("DeclImp"), QStringLiteral(".rtf"));
     if (rtf.RTFDest.isEmpty() || !rtf.BeginDoc(false)) {
-        q.Close();
+        taxpayers.Close();
         TErori::ShowMessageBox(Heading,
                                rtf.RTFDest.isEmpty()
                                    ? QStringLiteral("\rNu mai exista nume libere in folderul Temp!")
@@ -86,34 +87,37 @@ DeclarationRun MakeTaxDeclarations(TFInstiintari &w, const DeclarationChoice &c)
 
     // The three lookups of the run, read once.
     QHash<qint64, QVector<DeclarationBalance>> balances;
-    w.Open(w.Sy, {QStringLiteral("SELECT IDGOS, GRUPA, SUMA FROM ") + TFInstiintari::DataTable(QStringLiteral("SoldCalc.dbf")),
-                  QStringLiteral("WHERE SUMA>0 ORDER BY IDGOS, GRUPA")});
-    for (w.Sy.First(); !w.Sy.Eof(); w.Sy.Next())
-        balances[w.Sy.FieldByName(QStringLiteral("IDGOS")).AsInteger()]
-            << DeclarationBalance{w.Sy.FieldByName(QStringLiteral("GRUPA")).AsString().trimmed(),
-                                  lei(w.Sy.FieldByName(QStringLiteral("SUMA")))};
-    w.Sy.Close();
+    db::TQuery balanceRows;
+    w.Open(balanceRows, {QStringLiteral("SELECT IDGOS, GRUPA, SUMA FROM ") + TFInstiintari::DataTable(QStringLiteral("SoldCalc.dbf")),
+                         QStringLiteral("WHERE SUMA>0 ORDER BY IDGOS, GRUPA")});
+    for (balanceRows.First(); !balanceRows.Eof(); balanceRows.Next())
+        balances[balanceRows.FieldByName(QStringLiteral("IDGOS")).AsInteger()]
+            << DeclarationBalance{balanceRows.FieldByName(QStringLiteral("GRUPA")).AsString().trimmed(),
+                                  lei(balanceRows.FieldByName(QStringLiteral("SUMA")))};
+    balanceRows.Close();
     const int year = core::FiscalYear.toInt();
     QHash<qint64, QVector<DeclarationFee>> fees;
-    w.Open(w.Sy, {QStringLiteral("SELECT IDGOS, DINDATA, GRUPA, SUMA2 FROM ") + TFInstiintari::DataTable(QStringLiteral("Datorii.dbf")),
-                  QStringLiteral("WHERE DINDATA>=? AND SUMA2>0 AND NOT ((GRUPA LIKE \"Impozit%\") OR (UPPER(GRUPA) LIKE \"AMEN%\"))"),
-                  QStringLiteral("ORDER BY IDGOS")},
-           {db::Value::fromDate(QDate(year, 1, 1))});
-    for (w.Sy.First(); !w.Sy.Eof(); w.Sy.Next())
-        fees[w.Sy.FieldByName(QStringLiteral("IDGOS")).AsInteger()]
-            << DeclarationFee{w.Sy.FieldByName(QStringLiteral("GRUPA")).AsString().trimmed(),
-                              w.Sy.FieldByName(QStringLiteral("DINDATA")).AsDateTime(),
-                              lei(w.Sy.FieldByName(QStringLiteral("SUMA2")))};
-    w.Sy.Close();
+    db::TQuery feeRows;
+    w.Open(feeRows, {QStringLiteral("SELECT IDGOS, DINDATA, GRUPA, SUMA2 FROM ") + TFInstiintari::DataTable(QStringLiteral("Datorii.dbf")),
+                     QStringLiteral("WHERE DINDATA>=? AND SUMA2>0 AND NOT ((GRUPA LIKE \"Impozit%\") OR (UPPER(GRUPA) LIKE \"AMEN%\"))"),
+                     QStringLiteral("ORDER BY IDGOS")},
+              {db::Value::fromDate(QDate(year, 1, 1))});
+    for (feeRows.First(); !feeRows.Eof(); feeRows.Next())
+        fees[feeRows.FieldByName(QStringLiteral("IDGOS")).AsInteger()]
+            << DeclarationFee{feeRows.FieldByName(QStringLiteral("GRUPA")).AsString().trimmed(),
+                              feeRows.FieldByName(QStringLiteral("DINDATA")).AsDateTime(),
+                              lei(feeRows.FieldByName(QStringLiteral("SUMA2")))};
+    feeRows.Close();
     QHash<QString, QString> accounts;
-    w.Open(w.Sy, {QStringLiteral("SELECT GRUPA, ") + (c.legalPersons ? QStringLiteral("CODCLJ") : QStringLiteral("CODCLF"))
-                      + QStringLiteral(" AS CODCL FROM ") + TFInstiintari::DataTable(QStringLiteral("CodCL.dbf")),
-                  QStringLiteral("ORDER BY GRUPA")});
-    for (w.Sy.First(); !w.Sy.Eof(); w.Sy.Next()) {
-        const QString group = w.Sy.FieldByName(QStringLiteral("GRUPA")).AsString().trimmed();
-        if (!accounts.contains(group)) accounts.insert(group, w.Sy.FieldByName(QStringLiteral("CODCL")).AsString().trimmed());
+    db::TQuery accountRows;
+    w.Open(accountRows, {QStringLiteral("SELECT GRUPA, ") + (c.legalPersons ? QStringLiteral("CODCLJ") : QStringLiteral("CODCLF"))
+                             + QStringLiteral(" AS CODCL FROM ") + TFInstiintari::DataTable(QStringLiteral("CodCL.dbf")),
+                         QStringLiteral("ORDER BY GRUPA")});
+    for (accountRows.First(); !accountRows.Eof(); accountRows.Next()) {
+        const QString group = accountRows.FieldByName(QStringLiteral("GRUPA")).AsString().trimmed();
+        if (!accounts.contains(group)) accounts.insert(group, accountRows.FieldByName(QStringLiteral("CODCL")).AsString().trimmed());
     }
-    w.Sy.Close();
+    accountRows.Close();
 
     core::AdminSettings &s = core::AdminSettings::instance();
     const QString town = core::townHallIdentity(s).name, cui = core::townHallIdentity(s).cui,
@@ -123,13 +127,13 @@ DeclarationRun MakeTaxDeclarations(TFInstiintari &w, const DeclarationChoice &c)
 
     TContor &progress = TContor::instance();
     progress.Descr->setText(QStringLiteral("Creez declaratiile..."));
-    progress.Bar->setMaximum(q.RecordCount() / 20);
+    progress.Bar->setMaximum(taxpayers.RecordCount() / 20);
     progress.ShowProgress();
     qint64 act = c.firstAct;
     bool previousWritten = false;
     int index = 0;
     try {
-        for (q.First(); !q.Eof(); q.Next(), ++index) {
+        for (taxpayers.First(); !taxpayers.Eof(); taxpayers.Next(), ++index) {
             if (index > 0) {
                 if (previousWritten) {
                     rtf.PageBreak();
@@ -138,24 +142,24 @@ DeclarationRun MakeTaxDeclarations(TFInstiintari &w, const DeclarationChoice &c)
                     rtf.ClearPairs();
                 }
             }
-            const qint64 id = q.FieldByName(QStringLiteral("IDGOS")).AsInteger();
-            const QString rol = q.FieldByName(QStringLiteral("ROL")).AsString().trimmed();
+            const qint64 id = taxpayers.FieldByName(QStringLiteral("IDGOS")).AsInteger();
+            const QString rol = taxpayers.FieldByName(QStringLiteral("ROL")).AsString().trimmed();
             qint64 scut = 0;
             for (const char *col : {"SCCLAD", "SCCC", "SCTI", "SCTE", "SCAUTO"})
-                scut = std::max(scut, q.FieldByName(QLatin1String(col)).AsInteger());
+                scut = std::max(scut, taxpayers.FieldByName(QLatin1String(col)).AsInteger());
             rtf.AddPair(QStringLiteral("[ANUL]"), core::FiscalYear);
             rtf.AddPair(QStringLiteral("[COMUNA]"), town);
             rtf.AddPair(QStringLiteral("[CUI]"), cui);
             rtf.AddPair(QStringLiteral("[ADRESAP]"), locality);
             rtf.AddPair(QStringLiteral("[DATA]"), today);
             rtf.AddPair(QStringLiteral("[NRACT]"), QString::number(act));
-            rtf.AddPair(QStringLiteral("[NUMEP]"), q.FieldByName(QStringLiteral("NUMEP")).AsString().trimmed());
-            rtf.AddPair(QStringLiteral("[CNP]"), q.FieldByName(QStringLiteral("CNP")).AsString().trimmed());
+            rtf.AddPair(QStringLiteral("[NUMEP]"), taxpayers.FieldByName(QStringLiteral("NUMEP")).AsString().trimmed());
+            rtf.AddPair(QStringLiteral("[CNP]"), taxpayers.FieldByName(QStringLiteral("CNP")).AsString().trimmed());
             rtf.AddPair(QStringLiteral("[JUDET]"), county);
-            rtf.AddPair(QStringLiteral("[SATUL]"), q.FieldByName(QStringLiteral("SATUL")).AsString().trimmed());
+            rtf.AddPair(QStringLiteral("[SATUL]"), taxpayers.FieldByName(QStringLiteral("SATUL")).AsString().trimmed());
             rtf.AddPair(QStringLiteral("[ROL]"), rol);
-            rtf.AddPair(QStringLiteral("[ADRESA]"), core::FormatAddress(q.FieldByName(QStringLiteral("STRADA")).AsString(),
-                                                                         q.FieldByName(QStringLiteral("ADRESA")).AsString()));
+            rtf.AddPair(QStringLiteral("[ADRESA]"), core::FormatAddress(taxpayers.FieldByName(QStringLiteral("STRADA")).AsString(),
+                                                                         taxpayers.FieldByName(QStringLiteral("ADRESA")).AsString()));
             rtf.AddPair(QStringLiteral("[CONTABIL]"), accountant);
             rtf.AddPair(QStringLiteral("[SCUT]"), QString::number(scut));
             const DeclarationLines lines = MakeDeclarationLines(balances.value(id), fees.value(id), accounts, year);
@@ -183,7 +187,7 @@ DeclarationRun MakeTaxDeclarations(TFInstiintari &w, const DeclarationChoice &c)
         }
     } catch (const std::exception &e) {
         progress.HideProgress();
-        q.Close();
+        taxpayers.Close();
         rtf.EndDoc();
         rtf.Show(false);
         TErori::ShowMessageBox(Heading, QString::fromUtf8(e.what()), MsgKind::Error, MsgButton::OK);
@@ -191,7 +195,7 @@ DeclarationRun MakeTaxDeclarations(TFInstiintari &w, const DeclarationChoice &c)
         return run;
     }
     progress.HideProgress();
-    q.Close();
+    taxpayers.Close();
     rtf.EndDoc();
     rtf.Show(false);
     run.document = rtf.RTFDest;
