@@ -9,6 +9,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/db/Value.h"
+#include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
 #include <QLabel>
 
@@ -83,13 +84,14 @@ bool ReportAccountAnalysis(TFInstiintari &w, const AnalyticGroupChooser &choose)
         if (!terms.isEmpty()) lines << QStringLiteral("WHERE ") + terms.join(QStringLiteral(" AND "));
         lines << QStringLiteral("GROUP BY ROL, NUMEP, TIP, CNP, SAT, ADRESA, GRUPA")
               << QStringLiteral("ORDER BY SAT, TIP, NUMEP, ROL, GRUPA");
-        w.Open(w.Sx, lines, params);
+        db::TQuery analysis;
+        w.Open(analysis, lines, params);
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("SANALITICA"));
         xls.SetKeyText(QStringLiteral("[TIP]"), c.personText);
         xls.SetKeyText(QStringLiteral("[ANUL]"), core::FiscalYear);
-        FillDetailRows(xls, w.Sx);
+        FillDetailRows(xls, analysis);
         xls.SaveAndOpen();
-        w.Sx.Close();
+        analysis.Close();
     });
 }
 

@@ -13,6 +13,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
 #include "taxes/BuildingTax.h"
 #include "taxes/TariffsFromSettings.h"
 #include "widgets/StepProgressBar.h"
@@ -68,11 +69,11 @@ bool ReportBuildingRegister(TFInstiintari &w, const RolChoice &c)
         for (const QString &t : terms) lines << QStringLiteral("AND ") + t;
         lines << intervalCondition(c, QStringLiteral("G"));
         lines << QStringLiteral("ORDER BY G.SATUL, ROLN, P.IDMANUAL");
-        w.Open(w.AOm, lines);
-        db::TQuery &q = w.AOm;
-        const int n = q.RecordCount();
+        db::TQuery buildings;
+        w.Open(buildings, lines);
+        const int n = buildings.RecordCount();
         if (n == 0) {
-            q.Close();
+            buildings.Close();
             progress.HideProgress();
             TErori::ShowMessageBox(heading, QStringLiteral("Nu exista nici un ROL in intervalul specificat!"),
                                    MsgKind::Error, MsgButton::OK);
@@ -89,14 +90,14 @@ bool ReportBuildingRegister(TFInstiintari &w, const RolChoice &c)
         auto number = [&](int r, int col, double v) { book.SetCellValue(r, col, v); };
         QString previous = QStringLiteral("-");
         int r = FirstRow;
-        for (q.First(); !q.Eof(); q.Next(), ++r) {
-            const records::BuildingRow b = records::read<records::BuildingRow>(q);
-            const QString tip = q.FieldByName(QStringLiteral("TIP")).AsString().trimmed();
-            const QString idgos = q.FieldByName(QStringLiteral("IDGOS")).AsString();
+        for (buildings.First(); !buildings.Eof(); buildings.Next(), ++r) {
+            const records::BuildingRow b = records::read<records::BuildingRow>(buildings);
+            const QString tip = buildings.FieldByName(QStringLiteral("TIP")).AsString().trimmed();
+            const QString idgos = buildings.FieldByName(QStringLiteral("IDGOS")).AsString();
             if (idgos != previous) {
-                number(r, 1, double(q.FieldByName(QStringLiteral("ROLN")).AsInteger()));
-                text(r, 2, q.FieldByName(QStringLiteral("NUMEP")).AsString());
-                text(r, 3, q.FieldByName(QStringLiteral("CNP")).AsString());
+                number(r, 1, double(buildings.FieldByName(QStringLiteral("ROLN")).AsInteger()));
+                text(r, 2, buildings.FieldByName(QStringLiteral("NUMEP")).AsString());
+                text(r, 3, buildings.FieldByName(QStringLiteral("CNP")).AsString());
                 previous = idgos;
             }
             text(r, 4, b.mixta);
@@ -124,7 +125,7 @@ bool ReportBuildingRegister(TFInstiintari &w, const RolChoice &c)
                 if (QCoreApplication::instance()) QCoreApplication::processEvents();
             }
         }
-        q.Close();
+        buildings.Close();
         progress.HideProgress();
         xls.SaveAndOpen();
     });

@@ -9,6 +9,7 @@
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Clock.h"
 #include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
 #include <QLabel>
 
@@ -55,11 +56,12 @@ bool ReportCollectionDegree(TFInstiintari &w)
                    + QStringLiteral("\nOR A.GRUPA=") + db::quote(QStringLiteral("Impozit pe cladiri"))
                    + QStringLiteral(" OR A.GRUPA=") + db::quote(QStringLiteral("Impozit pe mijloace de transport"))
                    + QLatin1Char(')'));
-        w.Open(w.Sx, {QStringLiteral("SELECT GRUPA, TIP, SUM(MAT0) AS MAT0, SUM(BDEB) AS DEBITE, SUM(BSCAZ) AS SCAZ, "
-                                     "SUM(BONIF) AS BONIF,"),
-                      QStringLiteral("SUM(INCAS) AS INCAS"), QStringLiteral("FROM ") + table,
-                      QStringLiteral("WHERE GRUPA<>\"\""), QStringLiteral("GROUP BY GRUPA, TIP"),
-                      QStringLiteral("ORDER BY GRUPA, TIP")});
+        db::TQuery degree;
+        w.Open(degree, {QStringLiteral("SELECT GRUPA, TIP, SUM(MAT0) AS MAT0, SUM(BDEB) AS DEBITE, SUM(BSCAZ) AS SCAZ, "
+                                       "SUM(BONIF) AS BONIF,"),
+                        QStringLiteral("SUM(INCAS) AS INCAS"), QStringLiteral("FROM ") + table,
+                        QStringLiteral("WHERE GRUPA<>\"\""), QStringLiteral("GROUP BY GRUPA, TIP"),
+                        QStringLiteral("ORDER BY GRUPA, TIP")});
         progress.HideProgress();
 
         RegisterReportTemplates();
@@ -69,10 +71,9 @@ bool ReportCollectionDegree(TFInstiintari &w)
             throw ReportStop(QStringLiteral("Modelul \"%1\" nu poate fi deschis.").arg(copy));
         xls.ReplaceAll(QStringLiteral("#LADATA"),
                        QStringLiteral("la data de ") + platform::Clock::today().toString(QStringLiteral("dd.MM.yyyy")));
-        xls.FillFromDataSet(w.Sx);
+        xls.FillFromDataSet(degree);
         xls.Finish(true);
-        w.Sx.Close();
-        w.Sx.SQL.Clear();
+        degree.Close();
     });
 }
 

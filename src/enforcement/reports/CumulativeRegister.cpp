@@ -9,6 +9,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
 #include <QFile>
 #include <QLabel>
@@ -128,17 +129,18 @@ bool ReportCumulativeRegister(TFInstiintari &w, const RolChoice &c)
                 QStringLiteral("FROM ") + TFInstiintari::Quoted(first), QStringLiteral("GROUP BY ROL, NUMEP, CNP")});
         g.dropNow(first);
 
-        w.Open(w.Sx, {QStringLiteral("SELECT CAST(ROL AS FLOAT) AS ROL, NUMEP, CNP, ") + all.join(QStringLiteral(", "))
-                          + QStringLiteral(", A9+A17+A26+A27 AS TOTALG"),
-                      QStringLiteral("FROM ") + TFInstiintari::Quoted(grouped), QStringLiteral("WHERE ROL<>\"\""),
-                      QStringLiteral("ORDER BY ROL")});
+        db::TQuery cumulated;
+        w.Open(cumulated, {QStringLiteral("SELECT CAST(ROL AS FLOAT) AS ROL, NUMEP, CNP, ") + all.join(QStringLiteral(", "))
+                               + QStringLiteral(", A9+A17+A26+A27 AS TOTALG"),
+                           QStringLiteral("FROM ") + TFInstiintari::Quoted(grouped), QStringLiteral("WHERE ROL<>\"\""),
+                           QStringLiteral("ORDER BY ROL")});
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("MATRICTOT"));
         xls.SetKeyText(QStringLiteral("#ANUL"), core::FiscalYear);
         xls.SetKeyText(QStringLiteral("#Localitatea"), LocalityText(false, {}));
-        FillDetailRows(xls, w.Sx);
+        FillDetailRows(xls, cumulated);
         progress.HideProgress();
         xls.SaveAndOpen();
-        w.Sx.Close();
+        cumulated.Close();
     });
 }
 

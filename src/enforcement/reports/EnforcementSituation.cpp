@@ -61,10 +61,11 @@ bool ReportEnforcementSituation(TFInstiintari &w, const QDate &from, const QDate
         const QString format = QStringLiteral("dd.MM.yyyy");
         xls.SetKeyText(QStringLiteral("#PERIOADA"), QStringLiteral("in perioada ") + from.toString(format)
                                                         + QStringLiteral(" - ") + to.toString(format));
-        w.Open(w.Sx, {QStringLiteral("SELECT * FROM ") + t, QStringLiteral("ORDER BY NUMEP, DATAP, DATAS, DATAI")});
-        FillDetailRows(xls, w.Sx);
+        db::TQuery acts;
+        w.Open(acts, {QStringLiteral("SELECT * FROM ") + t, QStringLiteral("ORDER BY NUMEP, DATAP, DATAS, DATAI")});
+        FillDetailRows(xls, acts);
         xls.SaveAndOpen();
-        w.Sx.Close();
+        acts.Close();
     });
 }
 

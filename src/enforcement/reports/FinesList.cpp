@@ -7,6 +7,7 @@
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Clock.h"
 #include "platform/db/Value.h"
+#include "platform/db/dataset/TQuery.h"
 
 namespace enforcement::reports {
 
@@ -43,12 +44,13 @@ bool ReportFines(TFInstiintari &w, const GroupChoice &c)
         if (!c.personType().isEmpty()) title += QStringLiteral(", persoana ") + c.personType().toLower();
         xls.SetKeyText(QStringLiteral("#LISTA"), title);
         xls.SetKeyText(QStringLiteral("#DATA"), QStringLiteral("la data de ") + platform::Clock::today().toString(QStringLiteral("dd.MM.yyyy")));
-        w.Open(w.Sx, {QStringLiteral("SELECT SATUL, CNP, NUMEP, TRIM(BOTH FROM \"str.\"+COALESCE(STRADA,\"\")+\" \"+COALESCE(ADRESA,\"\")) AS ADRESA, "
-                                     "ROL, DINDATA, DOCJUS, NR, VAL1, SOLD1, A48, CAST(ROL AS FLOAT) AS ROLN"),
-                      QStringLiteral("FROM ") + t, QStringLiteral("ORDER BY SATUL, ROLN")});
-        FillDetailRows(xls, w.Sx);
+        db::TQuery fines;
+        w.Open(fines, {QStringLiteral("SELECT SATUL, CNP, NUMEP, TRIM(BOTH FROM \"str.\"+COALESCE(STRADA,\"\")+\" \"+COALESCE(ADRESA,\"\")) AS ADRESA, "
+                                      "ROL, DINDATA, DOCJUS, NR, VAL1, SOLD1, A48, CAST(ROL AS FLOAT) AS ROLN"),
+                       QStringLiteral("FROM ") + t, QStringLiteral("ORDER BY SATUL, ROLN")});
+        FillDetailRows(xls, fines);
         xls.SaveAndOpen();
-        w.Sx.Close();
+        fines.Close();
     });
 }
 

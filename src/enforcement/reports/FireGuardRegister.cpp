@@ -10,6 +10,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
 #include <QFile>
 #include <QLabel>
@@ -65,19 +66,20 @@ bool ReportFireGuardRegister(TFInstiintari &w, const RolChoice &c)
         keyLines << QStringLiteral("GROUP BY SATUL, ROL");
         w.Exec(keyLines);
 
-        w.Open(w.Sx, {QStringLiteral("SELECT A.ROL, SUM(A.PSIC) AS PSICURENT, SUM(A.PSIR) AS PSIREST, "
-                                     "SUM(A.PAZAC) AS PAZACURENT, SUM(A.PAZAR) AS PAZAREST, B.SATUL"),
-                      QStringLiteral("FROM ") + t + QStringLiteral(" A, ") + TFInstiintari::Quoted(keys) + QStringLiteral(" B"),
-                      QStringLiteral("WHERE A.ROL=B.ROL AND A.SATUL=B.SATUL"),
-                      QStringLiteral("GROUP BY B.SATUL, A.ROL"), QStringLiteral("ORDER BY B.SATUL, A.ROL")});
+        db::TQuery fireGuard;
+        w.Open(fireGuard, {QStringLiteral("SELECT A.ROL, SUM(A.PSIC) AS PSICURENT, SUM(A.PSIR) AS PSIREST, "
+                                          "SUM(A.PAZAC) AS PAZACURENT, SUM(A.PAZAR) AS PAZAREST, B.SATUL"),
+                           QStringLiteral("FROM ") + t + QStringLiteral(" A, ") + TFInstiintari::Quoted(keys) + QStringLiteral(" B"),
+                           QStringLiteral("WHERE A.ROL=B.ROL AND A.SATUL=B.SATUL"),
+                           QStringLiteral("GROUP BY B.SATUL, A.ROL"), QStringLiteral("ORDER BY B.SATUL, A.ROL")});
         progress.HideProgress();
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("PAZAPSI"));
         QString title = QStringLiteral("MATRICOLA PSI / Paza");
         if (!c.personType().isEmpty()) title += QStringLiteral(", persoana ") + c.personType().toLower();
         xls.SetKeyText(QStringLiteral("#TITLU"), title);
-        FillDetailRows(xls, w.Sx);
+        FillDetailRows(xls, fireGuard);
         xls.SaveAndOpen();
-        w.Sx.Close();
+        fireGuard.Close();
     });
 }
 

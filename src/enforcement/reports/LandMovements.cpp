@@ -7,6 +7,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "enforcement/reports/SimpleLists.h"
+#include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
 #include <QLabel>
 
@@ -41,7 +42,8 @@ bool ReportLandMovements(TFInstiintari &w, const QDate &from, const QDate &to)
                                             "DINDATA DATE, I1 DECIMAL(12,4), E1 DECIMAL(12,4), I2 DECIMAL(12,4), "
                                             "E2 DECIMAL(12,4), I3 DECIMAL(12,4), E3 DECIMAL(12,4), I4 DECIMAL(12,4), "
                                             "E4 DECIMAL(12,4), I5 DECIMAL(12,4), E5 DECIMAL(12,4)"));
-        w.Open(w.Sy,
+        db::TQuery movements;
+        w.Open(movements,
                {QStringLiteral("SELECT A.DOCJUS, A.NR, A.DINDATA, A.GRUPA, A.CATEG, A.DENUM, A.VAL1, B.SATUL, B.ROL"),
                 QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Debit.dbf")) + QStringLiteral(" A LEFT JOIN ")
                     + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")) + QStringLiteral(" B ON A.IDGOS=B.IDGOS"),
@@ -52,43 +54,43 @@ bool ReportLandMovements(TFInstiintari &w, const QDate &from, const QDate &to)
 
         TContor &progress = TContor::instance();
         progress.Descr->setText(QStringLiteral("Calculez ..."));
-        progress.Bar->setMaximum(w.Sy.RecordCount());
+        progress.Bar->setMaximum(movements.RecordCount());
         progress.ShowProgress();
         db::TTable rte;
         rte.setTableName(table);
         rte.Open();
-        db::TQuery &q = w.Sy;
-        for (q.First(); !q.Eof(); q.Next()) {
+        for (movements.First(); !movements.Eof(); movements.Next()) {
             const QString letter =
-                q.FieldByName(QStringLiteral("GRUPA")).AsString().trimmed() == QLatin1String("Impozit pe teren extravilan")
+                movements.FieldByName(QStringLiteral("GRUPA")).AsString().trimmed() == QLatin1String("Impozit pe teren extravilan")
                     ? QStringLiteral("E") : QStringLiteral("I");
-            const int digit = LandCategoryColumn(q.FieldByName(QStringLiteral("DENUM")).AsString());
+            const int digit = LandCategoryColumn(movements.FieldByName(QStringLiteral("DENUM")).AsString());
             if (digit > 0) {
                 bool ok = false;
-                double ha = q.FieldByName(QStringLiteral("VAL1")).AsString().trimmed().toDouble(&ok);
+                double ha = movements.FieldByName(QStringLiteral("VAL1")).AsString().trimmed().toDouble(&ok);
                 if (!ok) ha = 0;
-                if (q.FieldByName(QStringLiteral("CATEG")).AsString().trimmed() == QLatin1String("Vanzare")) ha = -ha;
+                if (movements.FieldByName(QStringLiteral("CATEG")).AsString().trimmed() == QLatin1String("Vanzare")) ha = -ha;
                 rte.Append();
-                rte.FieldByName(QStringLiteral("LOCALIT")).SetValue(q.FieldByName(QStringLiteral("SATUL")).AsValue());
-                rte.FieldByName(QStringLiteral("ROL")).SetValue(q.FieldByName(QStringLiteral("ROL")).AsValue());
-                rte.FieldByName(QStringLiteral("DOCJUS")).SetValue(q.FieldByName(QStringLiteral("DOCJUS")).AsValue());
-                rte.FieldByName(QStringLiteral("NR")).SetValue(q.FieldByName(QStringLiteral("NR")).AsValue());
-                rte.FieldByName(QStringLiteral("DINDATA")).SetValue(q.FieldByName(QStringLiteral("DINDATA")).AsValue());
+                rte.FieldByName(QStringLiteral("LOCALIT")).SetValue(movements.FieldByName(QStringLiteral("SATUL")).AsValue());
+                rte.FieldByName(QStringLiteral("ROL")).SetValue(movements.FieldByName(QStringLiteral("ROL")).AsValue());
+                rte.FieldByName(QStringLiteral("DOCJUS")).SetValue(movements.FieldByName(QStringLiteral("DOCJUS")).AsValue());
+                rte.FieldByName(QStringLiteral("NR")).SetValue(movements.FieldByName(QStringLiteral("NR")).AsValue());
+                rte.FieldByName(QStringLiteral("DINDATA")).SetValue(movements.FieldByName(QStringLiteral("DINDATA")).AsValue());
                 rte.FieldByName(letter + QString::number(digit)).SetAsFloat(ha);
                 rte.Post();
             }
             progress.StepIt();
         }
         rte.Close();
-        q.Close();
+        movements.Close();
 
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("TE"));
         xls.SetKeyText(QStringLiteral("#UAT"), QStringLiteral("U.A.T. ") + TownHallName());
         xls.SetKeyText(QStringLiteral("#PERIOADA"), QStringLiteral("perioada ") + from.toString(QStringLiteral("dd.MM.yyyy"))
                                                         + QStringLiteral(" - ") + to.toString(QStringLiteral("dd.MM.yyyy")));
-        w.Open(w.Sx, {QStringLiteral("SELECT * FROM ") + TFInstiintari::Quoted(table)});
-        FillDetailRows(xls, w.Sx);
-        w.Sx.Close();
+        db::TQuery byCategory;
+        w.Open(byCategory, {QStringLiteral("SELECT * FROM ") + TFInstiintari::Quoted(table)});
+        FillDetailRows(xls, byCategory);
+        byCategory.Close();
         progress.HideProgress();
         xls.SaveAndOpen();
     });

@@ -8,6 +8,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/db/Engine.h"
+#include "platform/db/dataset/TQuery.h"
 #include "taxes/LandRegisterTax.h"
 #include "taxes/TariffsFromSettings.h"
 #include "widgets/StepProgressBar.h"
@@ -88,26 +89,27 @@ bool ReportLandRegister(TFInstiintari &w, const RolChoice &c)
             QStringList select;
             for (const Category &cat : builtUp ? BuiltUp : Outside)
                 for (int z = 0; z < zones; ++z) select << QStringLiteral("D.") + cat.stem + QChar('A' + z);
-            w.Open(w.AOm, QStringList{QStringLiteral("SELECT G.IDGOS, G.ROL, G.NUMEP, G.CNP, ") + select.join(QStringLiteral(", ")),
-                                      QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"))
-                                          + QStringLiteral(" G, ") + TFInstiintari::DataTable(page) + QStringLiteral(" D"),
-                                      QStringLiteral("WHERE G.IDGOS=D.IDGOS")}
-                              + dialog);
+            db::TQuery landRows;
+            w.Open(landRows, QStringList{QStringLiteral("SELECT G.IDGOS, G.ROL, G.NUMEP, G.CNP, ") + select.join(QStringLiteral(", ")),
+                                         QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"))
+                                             + QStringLiteral(" G, ") + TFInstiintari::DataTable(page) + QStringLiteral(" D"),
+                                         QStringLiteral("WHERE G.IDGOS=D.IDGOS")}
+                                 + dialog);
             QVector<QVector<db::Value>> out;
-            out.reserve(w.AOm.RecordCount());
-            for (w.AOm.First(); !w.AOm.Eof(); w.AOm.Next()) {
+            out.reserve(landRows.RecordCount());
+            for (landRows.First(); !landRows.Eof(); landRows.Next()) {
                 QVector<db::Value> r(columns.size(), db::Value::fromNumber(0));
-                r[0] = w.AOm.FieldByName(QStringLiteral("IDGOS")).AsValue();
-                r[1] = db::Value::fromText(w.AOm.FieldByName(QStringLiteral("ROL")).AsString());
-                r[2] = db::Value::fromText(w.AOm.FieldByName(QStringLiteral("NUMEP")).AsString());
-                r[3] = db::Value::fromText(w.AOm.FieldByName(QStringLiteral("CNP")).AsString());
+                r[0] = landRows.FieldByName(QStringLiteral("IDGOS")).AsValue();
+                r[1] = db::Value::fromText(landRows.FieldByName(QStringLiteral("ROL")).AsString());
+                r[2] = db::Value::fromText(landRows.FieldByName(QStringLiteral("NUMEP")).AsString());
+                r[3] = db::Value::fromText(landRows.FieldByName(QStringLiteral("CNP")).AsString());
                 qint64 total = 0;
                 for (int k = 0; k < 9; ++k) {
                     const Category &cat = builtUp ? BuiltUp[k] : Outside[k];
                     Currency s[6];
                     Currency surface;
                     for (int z = 0; z < zones; ++z) {
-                        s[z] = stored(w.AOm, cat.stem + QChar('A' + z));
+                        s[z] = stored(landRows, cat.stem + QChar('A' + z));
                         surface += s[z];
                     }
                     const qint64 tax = taxes::LandCategoryTax(
@@ -122,7 +124,7 @@ bool ReportLandRegister(TFInstiintari &w, const RolChoice &c)
                 out << r;
                 if (out.size() % 500 == 0 && QCoreApplication::instance()) QCoreApplication::processEvents();
             }
-            w.AOm.Close();
+            landRows.Close();
             db::Engine::global().appendRows(rows, columns, out);
             progress.StepIt();
         };
@@ -142,12 +144,13 @@ bool ReportLandRegister(TFInstiintari &w, const RolChoice &c)
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("RMTEREN"));
         xls.SetKeyText(QStringLiteral("#LOC"), LocalityText(c.villageChosen(), c.village));
         progress.HideProgress();
-        w.Open(w.Sx, {QStringLiteral("SELECT IDGOS, CAST(ROL AS FLOAT) AS ROL, NUMEP, CNP, ")
-                          + columns.mid(4).join(QStringLiteral(", ")) + QStringLiteral(", C10+C20 AS TOTALG"),
-                      QStringLiteral("FROM ") + TFInstiintari::Quoted(table), QStringLiteral("ORDER BY ROL")});
-        FillDetailRows(xls, w.Sx);
+        db::TQuery totals;
+        w.Open(totals, {QStringLiteral("SELECT IDGOS, CAST(ROL AS FLOAT) AS ROL, NUMEP, CNP, ")
+                            + columns.mid(4).join(QStringLiteral(", ")) + QStringLiteral(", C10+C20 AS TOTALG"),
+                        QStringLiteral("FROM ") + TFInstiintari::Quoted(table), QStringLiteral("ORDER BY ROL")});
+        FillDetailRows(xls, totals);
         xls.SaveAndOpen();
-        w.Sx.Close();
+        totals.Close();
     });
 }
 

@@ -7,6 +7,7 @@
 #include "enforcement/SheetLimit.h"
 #include "enforcement/TFInstiintari.h"
 #include "platform/ShellOpen.h"
+#include "platform/db/dataset/TQuery.h"
 #include "spreadsheet/writer/TgxSheetWriter.h"
 #include "widgets/StepProgressBar.h"
 #include <QCoreApplication>
@@ -32,12 +33,13 @@ QStringList RolSheetStatement(const RolChoice &choice)
 QVector<RolSheetRow> SelectRolSheets(TFInstiintari &w, const RolChoice &choice)
 {
     QVector<RolSheetRow> rows;
-    w.Open(w.AOm, RolSheetStatement(choice));
-    for (w.AOm.First(); !w.AOm.Eof(); w.AOm.Next())
-        rows.append({w.AOm.FieldByName(QStringLiteral("ROL")).AsString(),
-                     w.AOm.FieldByName(QStringLiteral("SATUL")).AsString(),
-                     qint64(w.AOm.FieldByName(QStringLiteral("IDGOS")).AsInteger())});
-    w.AOm.Close();
+    db::TQuery taxpayers;
+    w.Open(taxpayers, RolSheetStatement(choice));
+    for (taxpayers.First(); !taxpayers.Eof(); taxpayers.Next())
+        rows.append({taxpayers.FieldByName(QStringLiteral("ROL")).AsString(),
+                     taxpayers.FieldByName(QStringLiteral("SATUL")).AsString(),
+                     qint64(taxpayers.FieldByName(QStringLiteral("IDGOS")).AsInteger())});
+    taxpayers.Close();
     return rows;
 }
 

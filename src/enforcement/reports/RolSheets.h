@@ -27,7 +27,7 @@ struct RolSheetRow {
 // person type and (when its end is at least 1) interval, ordered by village
 // and roll number.
 QStringList RolSheetStatement(const RolChoice &choice);
-// The taxpayers of the statement, in its order (run on the worker's AOm).
+// The taxpayers of the statement, in its order.
 QVector<RolSheetRow> SelectRolSheets(TFInstiintari &w, const RolChoice &choice);
 
 // Starts the sheet workbook: Arial 8, Arial 10, Arial 10 bold; margins 0.6,

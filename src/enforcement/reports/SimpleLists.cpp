@@ -6,6 +6,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Resources.h"
+#include "platform/db/dataset/TQuery.h"
 
 namespace enforcement::reports {
 
@@ -16,9 +17,10 @@ QString T(const char *file) { return TFInstiintari::DataTable(QLatin1String(file
 // The selection written into an opened template, then saved and opened.
 void fill(TFInstiintari &w, TExportXLSModel &xls, const QStringList &select, const QVector<db::Value> &params = {})
 {
-    w.Open(w.Sx, select, params);
-    FillDetailRows(xls, w.Sx);
-    w.Sx.Close();
+    db::TQuery rows;
+    w.Open(rows, select, params);
+    FillDetailRows(xls, rows);
+    rows.Close();
     xls.SaveAndOpen();
 }
 

@@ -11,6 +11,7 @@
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/ShellOpen.h"
 #include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
 #include <QFile>
 #include <QLabel>
@@ -178,10 +179,12 @@ void startBook(TgxSheetWriter &xls, TFInstiintari &w, const QString &file, const
 
 QStringList groupsOf(TFInstiintari &w, const QString &union_)
 {
-    w.Open(w.Sy, {QStringLiteral("SELECT DISTINCT GRUPA FROM ") + TFInstiintari::Quoted(union_), QStringLiteral("ORDER BY GRUPA")});
+    db::TQuery groupRows;
+    w.Open(groupRows, {QStringLiteral("SELECT DISTINCT GRUPA FROM ") + TFInstiintari::Quoted(union_), QStringLiteral("ORDER BY GRUPA")});
     QStringList groups;
-    for (w.Sy.First(); !w.Sy.Eof(); w.Sy.Next()) groups << w.Sy.FieldByName(QStringLiteral("GRUPA")).AsString();
-    w.Sy.Close();
+    for (groupRows.First(); !groupRows.Eof(); groupRows.Next())
+        groups << groupRows.FieldByName(QStringLiteral("GRUPA")).AsString();
+    groupRows.Close();
     return groups;
 }
 
@@ -250,17 +253,18 @@ bool ReportSlipList(TFInstiintari &w, const SlipChoice &slip)
         startBook(w.XLS1, w, book, layout, int(groups.size()));
         SlipSheet sheet(w.XLS1, layout, groups);
         sheet.header(TownHallName());
-        w.Open(w.Sx, {QStringLiteral("SELECT * FROM ") + u, QStringLiteral("ORDER BY NUMEP")});
-        for (w.Sx.First(); !w.Sx.Eof(); w.Sx.Next()) {
-            const QString key = w.Sx.FieldByName(QStringLiteral("IDGOS")).AsString();
+        db::TQuery slipLines;
+        w.Open(slipLines, {QStringLiteral("SELECT * FROM ") + u, QStringLiteral("ORDER BY NUMEP")});
+        for (slipLines.First(); !slipLines.Eof(); slipLines.Next()) {
+            const QString key = slipLines.FieldByName(QStringLiteral("IDGOS")).AsString();
             QMap<int, Cell> fixed;
-            fixed[1] = {w.Sx.FieldByName(QStringLiteral("ROL")).AsString(), false, 0, ebBottom, eaRight, 0};
-            fixed[2] = {w.Sx.FieldByName(QStringLiteral("NUMEP")).AsString(), false, 0, ebBottom, eaLeft, 0};
-            fixed[3] = {dateText(w.Sx.FieldByName(QStringLiteral("DINDATA")).AsDateTime()), false, 0, ebBottom, eaCenter, 0};
-            sheet.line(key, fixed, w.Sx.FieldByName(QStringLiteral("GRUPA")).AsString(),
-                       std::abs(w.Sx.FieldByName(QStringLiteral("SUMA")).AsFloat()));
+            fixed[1] = {slipLines.FieldByName(QStringLiteral("ROL")).AsString(), false, 0, ebBottom, eaRight, 0};
+            fixed[2] = {slipLines.FieldByName(QStringLiteral("NUMEP")).AsString(), false, 0, ebBottom, eaLeft, 0};
+            fixed[3] = {dateText(slipLines.FieldByName(QStringLiteral("DINDATA")).AsDateTime()), false, 0, ebBottom, eaCenter, 0};
+            sheet.line(key, fixed, slipLines.FieldByName(QStringLiteral("GRUPA")).AsString(),
+                       std::abs(slipLines.FieldByName(QStringLiteral("SUMA")).AsFloat()));
         }
-        w.Sx.Close();
+        slipLines.Close();
         sheet.finish();
         saveAndOpen(w.XLS1, g);
     });
@@ -300,21 +304,22 @@ bool ReportSlipSummary(TFInstiintari &w, const QDate &from, const QDate &to)
         startBook(w.XLS1, w, book, layout, int(groups.size()));
         SlipSheet sheet(w.XLS1, layout, groups);
         sheet.header(TownHallName());
-        w.Open(w.Sx, {QStringLiteral("SELECT * FROM ") + u, QStringLiteral("ORDER BY DINDATA, NR")});
+        db::TQuery slipLines;
+        w.Open(slipLines, {QStringLiteral("SELECT * FROM ") + u, QStringLiteral("ORDER BY DINDATA, NR")});
         int running = 0;
         QString previous;
-        for (w.Sx.First(); !w.Sx.Eof(); w.Sx.Next()) {
-            const QString key = w.Sx.FieldByName(QStringLiteral("NR")).AsString().trimmed() + QStringLiteral(" / ")
-                                + dateText(w.Sx.FieldByName(QStringLiteral("DINDATA")).AsDateTime());
+        for (slipLines.First(); !slipLines.Eof(); slipLines.Next()) {
+            const QString key = slipLines.FieldByName(QStringLiteral("NR")).AsString().trimmed() + QStringLiteral(" / ")
+                                + dateText(slipLines.FieldByName(QStringLiteral("DINDATA")).AsDateTime());
             if (key != previous) ++running;
             previous = key;
             QMap<int, Cell> fixed;
             fixed[1] = {QString(), true, double(running), ebBottom, eaRight, 0};
             fixed[2] = {key, false, 0, ebBottom, eaRight, 0};
-            sheet.line(key, fixed, w.Sx.FieldByName(QStringLiteral("GRUPA")).AsString(),
-                       w.Sx.FieldByName(QStringLiteral("SUMA")).AsFloat());
+            sheet.line(key, fixed, slipLines.FieldByName(QStringLiteral("GRUPA")).AsString(),
+                       slipLines.FieldByName(QStringLiteral("SUMA")).AsFloat());
         }
-        w.Sx.Close();
+        slipLines.Close();
         sheet.finish();
         saveAndOpen(w.XLS1, g);
     });

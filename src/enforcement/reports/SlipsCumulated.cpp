@@ -12,6 +12,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/db/Engine.h"
+#include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -70,10 +71,12 @@ bool ReportSlipsCumulated(TFInstiintari &w, const QDate &from, const QDate &to)
         xls.SetKeyText(QStringLiteral("#PRIMARIA"), TownHallName());
         xls.SetKeyText(QStringLiteral("#PERIOADA"), QStringLiteral("perioada ") + dateText(from) + QStringLiteral(" - ") + dateText(to));
 
-        w.Open(w.Sy, {QStringLiteral("SELECT DISTINCT GRUPA FROM ") + l, QStringLiteral("ORDER BY GRUPA")});
+        db::TQuery groupRows;
+        w.Open(groupRows, {QStringLiteral("SELECT DISTINCT GRUPA FROM ") + l, QStringLiteral("ORDER BY GRUPA")});
         QStringList groups;
-        for (w.Sy.First(); !w.Sy.Eof(); w.Sy.Next()) groups << w.Sy.FieldByName(QStringLiteral("GRUPA")).AsString();
-        w.Sy.Close();
+        for (groupRows.First(); !groupRows.Eof(); groupRows.Next())
+            groups << groupRows.FieldByName(QStringLiteral("GRUPA")).AsString();
+        groupRows.Close();
         for (int k = 1; k <= groups.size(); ++k) {
             if (k > 1) xls.XCell.InsertAndCopyCols(6, 7, 8, 1);
             xls.XCell.SetCellValue(6, 6, groups[k - 1]);
@@ -93,31 +96,32 @@ bool ReportSlipsCumulated(TFInstiintari &w, const QDate &from, const QDate &to)
                 columns << QStringLiteral("A%1%2").arg(k).arg(QLatin1String(side));
             }
         w.CreateTable(pivot, layout.join(QStringLiteral(", ")));
-        w.Open(w.Sx, {QStringLiteral("SELECT ROL, NUMEP, STRADA, ADRESA, GRUPA, NR, ZIUA, BD, BS FROM ") + l,
-                      QStringLiteral("ORDER BY GRUPA")});
-        progress.Bar->setMaximum(w.Sx.RecordCount() / 100);
+        db::TQuery slipLines;
+        w.Open(slipLines, {QStringLiteral("SELECT ROL, NUMEP, STRADA, ADRESA, GRUPA, NR, ZIUA, BD, BS FROM ") + l,
+                           QStringLiteral("ORDER BY GRUPA")});
+        progress.Bar->setMaximum(slipLines.RecordCount() / 100);
         // Values go in as values: names and addresses with quotes are safe.
         QVector<QVector<db::Value>> rows;
-        rows.reserve(w.Sx.RecordCount());
+        rows.reserve(slipLines.RecordCount());
         int read = 0;
-        for (w.Sx.First(); !w.Sx.Eof(); w.Sx.Next()) {
+        for (slipLines.First(); !slipLines.Eof(); slipLines.Next()) {
             QVector<db::Value> r(columns.size(), db::Value::fromNumber(0));
-            r[0] = db::Value::fromText(w.Sx.FieldByName(QStringLiteral("ROL")).AsString());
-            r[1] = db::Value::fromNumber(double(w.Sx.FieldByName(QStringLiteral("NR")).AsInteger()));
-            r[2] = db::Value::fromDate(w.Sx.FieldByName(QStringLiteral("ZIUA")).AsDateTime());
-            r[3] = db::Value::fromText(w.Sx.FieldByName(QStringLiteral("NUMEP")).AsString());
-            r[4] = db::Value::fromText(core::FormatAddress(w.Sx.FieldByName(QStringLiteral("STRADA")).AsString(),
-                                                           w.Sx.FieldByName(QStringLiteral("ADRESA")).AsString()));
-            const int k = int(groups.indexOf(w.Sx.FieldByName(QStringLiteral("GRUPA")).AsString()));
-            r[5 + 2 * k] = db::Value::fromNumber(w.Sx.FieldByName(QStringLiteral("BD")).AsFloat());
-            r[6 + 2 * k] = db::Value::fromNumber(w.Sx.FieldByName(QStringLiteral("BS")).AsFloat());
+            r[0] = db::Value::fromText(slipLines.FieldByName(QStringLiteral("ROL")).AsString());
+            r[1] = db::Value::fromNumber(double(slipLines.FieldByName(QStringLiteral("NR")).AsInteger()));
+            r[2] = db::Value::fromDate(slipLines.FieldByName(QStringLiteral("ZIUA")).AsDateTime());
+            r[3] = db::Value::fromText(slipLines.FieldByName(QStringLiteral("NUMEP")).AsString());
+            r[4] = db::Value::fromText(core::FormatAddress(slipLines.FieldByName(QStringLiteral("STRADA")).AsString(),
+                                                           slipLines.FieldByName(QStringLiteral("ADRESA")).AsString()));
+            const int k = int(groups.indexOf(slipLines.FieldByName(QStringLiteral("GRUPA")).AsString()));
+            r[5 + 2 * k] = db::Value::fromNumber(slipLines.FieldByName(QStringLiteral("BD")).AsFloat());
+            r[6 + 2 * k] = db::Value::fromNumber(slipLines.FieldByName(QStringLiteral("BS")).AsFloat());
             rows << r;
             if (++read % 100 == 0) {
                 progress.StepIt();
                 if (QCoreApplication::instance()) QCoreApplication::processEvents();
             }
         }
-        w.Sx.Close();
+        slipLines.Close();
         db::Engine::global().appendRows(pivot, columns, rows);
         progress.HideProgress();
 
@@ -135,13 +139,13 @@ bool ReportSlipsCumulated(TFInstiintari &w, const QDate &from, const QDate &to)
                 total << QStringLiteral("A%1BD-A%1BS").arg(k);
             }
             select << QStringLiteral("SUM(") + total.join(QLatin1Char('+')) + QStringLiteral(") AS TOTAL");
-            w.Open(w.Sx, {QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")),
-                          QStringLiteral("FROM ") + TFInstiintari::Quoted(pivot),
-                          QStringLiteral("GROUP BY NR, ZIUA, ROL, NUMEP, ADRESA"), QStringLiteral("ORDER BY ZIUA, NR, NUMEP")});
-            FillDetailRows(xls, w.Sx);
+            db::TQuery bySlip;
+            w.Open(bySlip, {QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")),
+                            QStringLiteral("FROM ") + TFInstiintari::Quoted(pivot),
+                            QStringLiteral("GROUP BY NR, ZIUA, ROL, NUMEP, ADRESA"), QStringLiteral("ORDER BY ZIUA, NR, NUMEP")});
+            FillDetailRows(xls, bySlip);
         }
         xls.SaveAndOpen();
-        w.Sx.Close();
     });
 }
 

@@ -85,14 +85,14 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
 
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("CENRES"));
         xls.SetKeyText(QStringLiteral("#LADATA"), QStringLiteral("la data de ") + today.toString(QStringLiteral("dd.MM.yyyy")));
-        w.Open(w.Sx, {QStringLiteral("SELECT GRUPA, TIP, SUM(RAM) AS RAM, SUM(CUR) AS CUR, SUM(MAJ) AS MAJ, "
-                                     "SUM(AVANS) AS AVANS"),
-                      QStringLiteral("FROM ") + table, QStringLiteral("GROUP BY GRUPA, TIP"),
-                      QStringLiteral("ORDER BY GRUPA, TIP")});
-        FillDetailRows(xls, w.Sx);
+        db::TQuery summary;
+        w.Open(summary, {QStringLiteral("SELECT GRUPA, TIP, SUM(RAM) AS RAM, SUM(CUR) AS CUR, SUM(MAJ) AS MAJ, "
+                                        "SUM(AVANS) AS AVANS"),
+                         QStringLiteral("FROM ") + table, QStringLiteral("GROUP BY GRUPA, TIP"),
+                         QStringLiteral("ORDER BY GRUPA, TIP")});
+        FillDetailRows(xls, summary);
         xls.SaveAndOpen();
-        w.Sx.Close();
-        w.Sx.SQL.Clear();
+        summary.Close();
     });
 }
 

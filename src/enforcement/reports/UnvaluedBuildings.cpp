@@ -14,6 +14,7 @@
 #include "enforcement/reports/BuildingRegister.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "enforcement/reports/SimpleLists.h"
+#include "platform/db/dataset/TQuery.h"
 #include "taxes/BuildingTax.h"
 #include "taxes/TariffsFromSettings.h"
 #include "widgets/StepProgressBar.h"
@@ -44,7 +45,8 @@ bool ReportUnvaluedBuildings(TFInstiintari &w, bool naturalPersons)
         const int year = core::FiscalYear.toInt();
         const QDate limit = UnvaluedLimit(naturalPersons, year,
                                           double(core::AdminSettings::instance().floating(QStringLiteral("EvalPJAni"))));
-        w.Open(w.AOm,
+        db::TQuery buildings;
+        w.Open(buildings,
                {QStringLiteral("SELECT P.*, G.SATUL, G.TIP, G.CNP, G.NUMEP, G.ROL, CAST(G.ROL AS FLOAT) AS ROLN"),
                 QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Pag2.dbf")) + QStringLiteral(" P FULL JOIN ")
                     + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")) + QStringLiteral(" G ON P.IDGOS=G.IDGOS"),
@@ -53,8 +55,7 @@ bool ReportUnvaluedBuildings(TFInstiintari &w, bool naturalPersons)
                {db::Value::fromDate(QDate(year, 1, 1)),
                 db::Value::fromText(naturalPersons ? QStringLiteral("FIZICA") : QStringLiteral("JURIDICA")),
                 db::Value::fromDate(limit)});
-        db::TQuery &q = w.AOm;
-        const int n = q.RecordCount();
+        const int n = buildings.RecordCount();
         progress.Bar->setMaximum(n / 10);
         CheckSheetRows(n, FirstRow, xls.XCell.MaxRow() - FirstRow);
         if (n > 1) xls.XCell.InsertAndCopyRows(FirstRow, FirstRow, FirstRow, n - 1);
@@ -64,16 +65,16 @@ bool ReportUnvaluedBuildings(TFInstiintari &w, bool naturalPersons)
         QString previous;
         bool first = true;
         int r = FirstRow;
-        for (q.First(); !q.Eof(); q.Next(), ++r) {
-            const records::BuildingRow b = records::read<records::BuildingRow>(q);
-            const QString idgos = q.FieldByName(QStringLiteral("IDGOS")).AsString();
+        for (buildings.First(); !buildings.Eof(); buildings.Next(), ++r) {
+            const records::BuildingRow b = records::read<records::BuildingRow>(buildings);
+            const QString idgos = buildings.FieldByName(QStringLiteral("IDGOS")).AsString();
             if (first || idgos != previous) {
                 // A roll number that is no number keeps its text.
-                const db::TField &roln = q.FieldByName(QStringLiteral("ROLN"));
-                if (roln.IsNull()) book.SetCellValue(r, 1, q.FieldByName(QStringLiteral("ROL")).AsString().trimmed());
+                const db::TField &roln = buildings.FieldByName(QStringLiteral("ROLN"));
+                if (roln.IsNull()) book.SetCellValue(r, 1, buildings.FieldByName(QStringLiteral("ROL")).AsString().trimmed());
                 else book.SetCellValue(r, 1, double(std::trunc(roln.AsFloat())));
-                book.SetCellValue(r, 2, q.FieldByName(QStringLiteral("NUMEP")).AsString());
-                book.SetCellValue(r, 3, q.FieldByName(QStringLiteral("CNP")).AsString());
+                book.SetCellValue(r, 2, buildings.FieldByName(QStringLiteral("NUMEP")).AsString());
+                book.SetCellValue(r, 3, buildings.FieldByName(QStringLiteral("CNP")).AsString());
                 previous = idgos;
                 first = false;
             }
@@ -82,14 +83,14 @@ bool ReportUnvaluedBuildings(TFInstiintari &w, bool naturalPersons)
             book.SetCellValue(r, 12, b.dataeval.isValid() ? b.dataeval.toString(QStringLiteral("dd.MM.yyyy")) : QString());
             book.SetCellValue(r, 13, double(b.valoaren));
             if (b.actagr == QLatin1String("DA")) book.SetCellValue(r, 14, QStringLiteral("X"));
-            const QString tip = q.FieldByName(QStringLiteral("TIP")).AsString().trimmed();
+            const QString tip = buildings.FieldByName(QStringLiteral("TIP")).AsString().trimmed();
             book.SetCellValue(r, 15, double(taxes::ComputeBuildingTax(tip, b, rates).roundedTax()));
             if ((r - FirstRow + 1) % 10 == 0) {
                 progress.StepIt();
                 if (QCoreApplication::instance()) QCoreApplication::processEvents();
             }
         }
-        q.Close();
+        buildings.Close();
         progress.HideProgress();
         xls.SaveAndOpen();
     });

@@ -8,6 +8,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
 
 namespace enforcement::reports {
 
@@ -65,18 +66,19 @@ bool ReportVehicleRegister(TFInstiintari &w, const RolChoice &c)
 
         if (!c.siZero) w.Exec({QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE SUMA=0 OR SUMA IS NULL")});
 
-        w.Open(w.AOm, {QStringLiteral("SELECT * FROM ") + t, QStringLiteral("ORDER BY SATUL, ROLN, IDGOS")});
-        if (w.AOm.IsEmpty()) {
-            w.AOm.Close();
+        db::TQuery vehicles;
+        w.Open(vehicles, {QStringLiteral("SELECT * FROM ") + t, QStringLiteral("ORDER BY SATUL, ROLN, IDGOS")});
+        if (vehicles.IsEmpty()) {
+            vehicles.Close();
             TErori::ShowMessageBox(heading, QStringLiteral("Nu exista nici un ROL in intervalul specificat!"),
                                    MsgKind::Error, MsgButton::OK);
             return;
         }
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("RMAUTO"));
         xls.SetKeyText(QStringLiteral("#LOC"), LocalityText(c.villageChosen(), c.village));
-        FillDetailRows(xls, w.AOm);
+        FillDetailRows(xls, vehicles);
         xls.SaveAndOpen();
-        w.AOm.Close();
+        vehicles.Close();
     });
 }
 

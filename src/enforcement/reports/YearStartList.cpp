@@ -10,6 +10,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
 #include "core/TownHallSettings.h"
 #include "taxes/CollectionListAmounts.h"
@@ -74,9 +75,10 @@ bool ReportToCollectAtYearStart(TFInstiintari &w)
                 // The current increase on the carried ones, for the rows of
                 // the balances only.
                 QSet<qint64> carried;
-                w.Open(w.Sx, {QStringLiteral("SELECT LRMAJ FROM ") + table + QStringLiteral(" WHERE LRMAJ IS NOT NULL")});
-                for (w.Sx.First(); !w.Sx.Eof(); w.Sx.Next()) carried.insert(w.Sx.Fields(0).AsInteger());
-                w.Sx.Close();
+                db::TQuery increases;
+                w.Open(increases, {QStringLiteral("SELECT LRMAJ FROM ") + table + QStringLiteral(" WHERE LRMAJ IS NOT NULL")});
+                for (increases.First(); !increases.Eof(); increases.Next()) carried.insert(increases.Fields(0).AsInteger());
+                increases.Close();
                 for (qint64 lrmaj : carried)
                     w.Exec({QStringLiteral("UPDATE ") + table + QStringLiteral(" SET LRMAJC=")
                             + QString::number(taxes::OnePercentOfCarriedIncreases(Currency::fromLei(lrmaj)))
@@ -110,14 +112,14 @@ bool ReportToCollectAtYearStart(TFInstiintari &w)
         xls.SetKeyText(QStringLiteral("[UAT]"), TownHallName());
         xls.SetKeyText(QStringLiteral("[PRIMAR]"), core::townHallIdentity().mayor);
         xls.SetKeyText(QStringLiteral("[OPERAT]"), core::userName());
-        w.Open(w.Sx, {QStringLiteral("SELECT GRUPA, CODCL, ORDINE, SUM(LR) AS LR, SUM(LRMAJ) AS LRMAJ, "
-                                     "SUM(LRMAJC) AS LRMAJC, SUM(CUR) AS CUR"),
-                      QStringLiteral("FROM ") + table, QStringLiteral("GROUP BY GRUPA, CODCL, ORDINE"),
-                      QStringLiteral("ORDER BY ORDINE, GRUPA")});
-        FillDetailRows(xls, w.Sx);
+        db::TQuery startList;
+        w.Open(startList, {QStringLiteral("SELECT GRUPA, CODCL, ORDINE, SUM(LR) AS LR, SUM(LRMAJ) AS LRMAJ, "
+                                          "SUM(LRMAJC) AS LRMAJC, SUM(CUR) AS CUR"),
+                           QStringLiteral("FROM ") + table, QStringLiteral("GROUP BY GRUPA, CODCL, ORDINE"),
+                           QStringLiteral("ORDER BY ORDINE, GRUPA")});
+        FillDetailRows(xls, startList);
         xls.SaveAndOpen();
-        w.Sx.Close();
-        w.Sx.SQL.Clear();
+        startList.Close();
     });
 }
 
