@@ -62,7 +62,6 @@ void ReportGuard::end()
     m_ended = true;
     TContor &progress = TContor::instance();
     if (progress.isVisible()) progress.HideProgress();
-    m_worker.CloseAll();
     TExportXLSModel &xls = TExportXLSModel::instance();
     if (xls.XCell.IsOpen()) {
         try {

@@ -1,7 +1,7 @@
 // ReportGuard: the protected end of every report generator. Whether the
 // generator ends normally or by an error, the progress window is hidden
-// (the main window is enabled again), the worker's queries and an open
-// template workbook are closed, and every scratch table and template copy
+// (the main window is enabled again), an open template workbook is
+// closed, and every scratch table and template copy
 // the generator took is deleted; then an error is shown under the report's
 // heading. Temp names are taken through the guard, before any statement
 // runs, so that a full Temp folder stops the report with a clear message.

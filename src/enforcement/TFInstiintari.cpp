@@ -59,11 +59,6 @@ void TFInstiintari::CreateTable(const QString &path, const QString &columns)
     Exec({QStringLiteral("CREATE TABLE ") + Quoted(path) + QStringLiteral(" (") + columns + QLatin1Char(')')});
 }
 
-void TFInstiintari::CloseAll()
-{
-    for (db::TQuery *q : {&Sx, &AOm, &Sy, &Sz}) q->Close();
-}
-
 QString TFInstiintari::DataTable(const QString &fileName)
 {
     return db::quote(core::dataFile(fileName));

@@ -1,8 +1,9 @@
 // TFInstiintari: the worker without a window behind the notices, documents
-// and reports. It owns what the generators share: the statement runner Sx
-// and the queries AOm, Sy, Sz; the cell-by-cell workbook writer XLS1; the RTF filler RTF1; the
-// fonts some workbooks copy; and ScratchTable, the scratch table the running
-// generator deletes when it ends (ReportGuard does it).
+// and reports. It owns what the generators share: the statement runner, the
+// cell-by-cell workbook writer XLS1; the RTF filler RTF1; the fonts some
+// workbooks copy; and ScratchTable, the scratch table the running generator
+// deletes when it ends (ReportGuard does it). Each generator reads through
+// queries of its own.
 #pragma once
 #include "documents/RTFReplace.h"
 #include "platform/db/Value.h"
@@ -24,7 +25,6 @@ public:
     // The one worker of the process.
     static TFInstiintari &instance();
 
-    db::TQuery Sx, AOm, Sy, Sz;
     TgxSheetWriter XLS1;
     TRTFReplace RTF1;
     // Arial 9, Arial 9 bold, Arial 12 bold.
@@ -39,8 +39,6 @@ public:
     // CREATE TABLE on the quoted path with the column list
     // ("ROL CHAR(9), SUMA DECIMAL(12,0)").
     void CreateTable(const QString &path, const QString &columns);
-    // Closes every query of the worker (their files are released).
-    void CloseAll();
 
     // A data-folder table as a statement names it: its quoted path.
     static QString DataTable(const QString &fileName);
