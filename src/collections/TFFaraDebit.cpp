@@ -4,6 +4,7 @@
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
 #include "platform/Clock.h"
+#include "platform/Currency.h"
 #include "register/TFClasificare.h"
 #include "widgets/DateEdit.h"
 #include "widgets/grid/ExtDBGrid.h"
@@ -97,7 +98,9 @@ TFFaraDebit::TFFaraDebit(QWidget *parent) : DialogBase(parent)
     Grupa->setMinimumWidth(280);
     Explic = edit(this, "Explic", 50);
     Suma = edit(this, "Suma", 6);
-    Suma->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Suma));
+    // Whole lei; decimals typed with a point or a comma are taken and
+    // rounded, never dropped into the digits.
+    Suma->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*([.,][0-9]{0,2})?")), Suma));
     Suma->setAlignment(Qt::AlignRight);
     line->addWidget(new QLabel(QStringLiteral("Contul"), this), 0, 0);
     line->addWidget(Grupa, 0, 1);
@@ -246,7 +249,9 @@ void TFFaraDebit::showLines(int select)
 void TFFaraDebit::AddBClick()
 {
     using At = WithoutDebtProblem::At;
-    const WithoutDebtProblem p = m_doc.AddLine(Grupa->currentText(), Explic->text(), Suma->text().trimmed().toLongLong());
+    const std::optional<Currency> typed = Currency::parse(Suma->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')));
+    const qint64 amount = typed ? typed->roundHalfAway().wholeLei() : 0;
+    const WithoutDebtProblem p = m_doc.AddLine(Grupa->currentText(), Explic->text(), amount);
     if (!p.ok()) {
         QWidget *at = p.at == At::Group ? static_cast<QWidget *>(Grupa)
                       : p.at == At::Amount ? static_cast<QWidget *>(Suma)
