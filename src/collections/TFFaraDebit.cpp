@@ -1,10 +1,10 @@
 // The form of a payment without a debt.
 #include "collections/TFFaraDebit.h"
+#include "collections/TypedAmount.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
 #include "platform/Clock.h"
-#include "platform/Currency.h"
 #include "register/TFClasificare.h"
 #include "widgets/DateEdit.h"
 #include "widgets/grid/ExtDBGrid.h"
@@ -98,9 +98,7 @@ TFFaraDebit::TFFaraDebit(QWidget *parent) : DialogBase(parent)
     Grupa->setMinimumWidth(280);
     Explic = edit(this, "Explic", 50);
     Suma = edit(this, "Suma", 6);
-    // Whole lei; decimals typed with a point or a comma are taken and
-    // rounded, never dropped into the digits.
-    Suma->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*([.,][0-9]{0,2})?")), Suma));
+    AcceptTypedAmount(Suma, 6);
     Suma->setAlignment(Qt::AlignRight);
     line->addWidget(new QLabel(QStringLiteral("Contul"), this), 0, 0);
     line->addWidget(Grupa, 0, 1);
@@ -249,9 +247,7 @@ void TFFaraDebit::showLines(int select)
 void TFFaraDebit::AddBClick()
 {
     using At = WithoutDebtProblem::At;
-    const std::optional<Currency> typed = Currency::parse(Suma->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')));
-    const qint64 amount = typed ? typed->roundHalfAway().wholeLei() : 0;
-    const WithoutDebtProblem p = m_doc.AddLine(Grupa->currentText(), Explic->text(), amount);
+    const WithoutDebtProblem p = m_doc.AddLine(Grupa->currentText(), Explic->text(), TypedWholeLei(Suma->text()));
     if (!p.ok()) {
         QWidget *at = p.at == At::Group ? static_cast<QWidget *>(Grupa)
                       : p.at == At::Amount ? static_cast<QWidget *>(Suma)
