@@ -1,5 +1,6 @@
 // The dialog of a manual cash-register operation.
 #include "collections/TFAddOper.h"
+#include "collections/TypedAmount.h"
 #include "core/AppState.h"
 #include "core/TextServices.h"
 #include "core/ui/Balloon.h"
@@ -41,7 +42,7 @@ TFAddOper::TFAddOper(QWidget *parent) : core::DialogBase(parent)
     TipOp->addItems({QStringLiteral("INCASARE"), QStringLiteral("PLATA")});
     Suma = new QLineEdit(QStringLiteral("0"), this);
     Suma->setObjectName(QStringLiteral("Suma"));
-    Suma->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,8}")), Suma));
+    AcceptTypedAmount(Suma, 8);
     Suma->setAlignment(Qt::AlignRight);
     form->addRow(QStringLiteral("Numar act"), Nr);
     form->addRow(QStringLiteral("Explicatii"), DocJus);
@@ -92,7 +93,7 @@ ManualOperation TFAddOper::operation() const
     op.nr = Nr->text().toLongLong();
     op.docjus = DocJus->currentText();
     op.payment = TipOp->currentText() == QLatin1String("PLATA");
-    op.amount = Suma->text().toLongLong();
+    op.amount = TypedWholeLei(Suma->text());
     return op;
 }
 
@@ -117,7 +118,7 @@ bool TFAddOper::MBut1Click()
         ShowProblem(QStringLiteral("Lipseste Documentul justificativ!"), DocJus);
         return false;
     }
-    if (Suma->text().toLongLong() <= 0) {
+    if (TypedWholeLei(Suma->text()) <= 0) {
         ShowProblem(QStringLiteral("Lipseste Suma!"), Suma);
         return false;
     }

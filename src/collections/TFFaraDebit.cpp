@@ -1,5 +1,6 @@
 // The form of a payment without a debt.
 #include "collections/TFFaraDebit.h"
+#include "collections/TypedAmount.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
@@ -97,7 +98,7 @@ TFFaraDebit::TFFaraDebit(QWidget *parent) : DialogBase(parent)
     Grupa->setMinimumWidth(280);
     Explic = edit(this, "Explic", 50);
     Suma = edit(this, "Suma", 6);
-    Suma->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Suma));
+    AcceptTypedAmount(Suma, 6);
     Suma->setAlignment(Qt::AlignRight);
     line->addWidget(new QLabel(QStringLiteral("Contul"), this), 0, 0);
     line->addWidget(Grupa, 0, 1);
@@ -246,7 +247,7 @@ void TFFaraDebit::showLines(int select)
 void TFFaraDebit::AddBClick()
 {
     using At = WithoutDebtProblem::At;
-    const WithoutDebtProblem p = m_doc.AddLine(Grupa->currentText(), Explic->text(), Suma->text().trimmed().toLongLong());
+    const WithoutDebtProblem p = m_doc.AddLine(Grupa->currentText(), Explic->text(), TypedWholeLei(Suma->text()));
     if (!p.ok()) {
         QWidget *at = p.at == At::Group ? static_cast<QWidget *>(Grupa)
                       : p.at == At::Amount ? static_cast<QWidget *>(Suma)

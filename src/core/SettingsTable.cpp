@@ -40,7 +40,12 @@ void SettingsTable::CreateSettingsTable(const AdminSettings &settings)
 bool SettingsTable::LoadSettings(AdminSettings &settings)
 {
     const QString p = path();
-    if (!QFileInfo::exists(p)) return false;
+    // A new data folder has no Ini.dbf yet; the settings file still holds
+    // its stores (a missing key reads as its empty value).
+    if (!QFileInfo::exists(p)) {
+        settings.loadFromSettings();
+        return false;
+    }
     db::TQuery q;
     q.SQL.Add(QStringLiteral("SELECT * FROM %1").arg(db::quote(p)));
     q.SQL.Add(QStringLiteral("ORDER BY FORMA, NUME"));

@@ -14,7 +14,8 @@ public:
     // Deletes and recreates Ini.dbf with one "FORM4" row per persisted control.
     static void CreateSettingsTable(const AdminSettings &settings);
     // Ini.dbf rows, then the settings-file stores and the derived flags.
-    // False (nothing loaded) when Ini.dbf does not exist.
+    // False when Ini.dbf does not exist (only the settings-file stores
+    // are loaded).
     static bool LoadSettings(AdminSettings &settings);
     // The settings-file stores, then every persisted control's row of the
     // groups "FORM4" and "FR12" (rows only updated, never added).

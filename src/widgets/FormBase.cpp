@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTextEdit>
 
 namespace widgets {
@@ -121,11 +122,14 @@ void TFormBase::FormKeyDown(int &key, Qt::KeyboardModifiers shift, QWidget *cont
 
 void TFormBase::enterAsTab(int &key, QWidget *control)
 {
-    // Text areas take Enter as a new line; grids and styled buttons keep it.
+    // Text areas take Enter as a new line; styled buttons keep it, and so do
+    // grids with their cell editors (Enter there posts the cell and the
+    // grid keeps the focus).
     if (control == this || qobject_cast<QTextEdit *>(control) || qobject_cast<QPlainTextEdit *>(control)
-        || qobject_cast<TStyledButtonBase *>(control) || control->property("keepsEnter").toBool()
-        || (control->parentWidget() && control->parentWidget()->property("keepsEnter").toBool()))
+        || qobject_cast<TStyledButtonBase *>(control))
         return;
+    for (QWidget *w = control; w && w != this; w = w->parentWidget())
+        if (w->property("keepsEnter").toBool() || qobject_cast<QTableView *>(w)) return;
     // A check box or radio button is a field; any other button is pressed.
     auto *button = qobject_cast<QAbstractButton *>(control);
     if (button && !qobject_cast<QCheckBox *>(button) && !qobject_cast<QRadioButton *>(button)) {

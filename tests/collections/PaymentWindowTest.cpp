@@ -268,6 +268,10 @@ TEST_F(PaymentWindowTest, AmountsTypedWithTheKeyboard)
         ASSERT_NE(editor, grid);
         QTest::keyClicks(editor, keys.mid(1));
         QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();   // the editor closes from the event loop
+        // Enter posts the amount and the grid keeps the focus.
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        for (QWidget *e : grid->viewport()->findChildren<QWidget *>()) EXPECT_FALSE(e->isVisible());
     };
     type(w.GridI, "150");
     EXPECT_EQ(w.session().paid(Grid::MainTaxes, 0), 150);

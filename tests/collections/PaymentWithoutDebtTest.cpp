@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include "core/ClassificationCodes.h"
 #include "core/Settings.h"
 
@@ -193,4 +194,23 @@ TEST_F(PaymentWithoutDebtTest, APaymentIsMoneyOutInTheCashRegister)
     EXPECT_EQ(day.totalOut, 50);
     EXPECT_EQ(day.totalIn, 0);
     reg.Close();
+}
+
+// The amount typed as a clerk types it: a point or a comma is a decimal
+// separator and the line takes whole lei (half a leu up), never the digits
+// run together.
+TEST_F(PaymentWithoutDebtTest, TheAmountTakesAPointOrAComma)
+{
+    struct Case { const char *keys; const char *shown; qint64 lei; };
+    const Case cases[] = {{"45.5", "45.5", 46}, {"45,49", "45,49", 45}, {"120", "120", 120}, {"7.25.3", "7.25", 7}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        TFFaraDebit f;
+        f.prepare(QStringLiteral("ION"), QString(), QString(), QString(), true);
+        f.Grupa->setCurrentText("Paza");
+        QTest::keyClicks(f.Suma, QString::fromLatin1(c.keys));
+        EXPECT_EQ(f.Suma->text(), c.shown);
+        f.AddBClick();
+        EXPECT_EQ(f.TotalL->text(), QString::number(c.lei));
+    }
 }

@@ -10,7 +10,9 @@
 #include "core/ui/Errori.h"
 #include "widgets/DateEdit.h"
 #include "widgets/grid/ExtDBGrid.h"
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -120,4 +122,29 @@ TEST_F(TFIstoricChitTest, TheNumberDialogRefusesZero)
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.date(), QDate(2022, 3, 1));
     EXPECT_EQ(d.number(), 12);
+}
+
+// Tab and Shift+Tab leave the lists for the buttons and come back.
+TEST_F(TFIstoricChitTest, TabLeavesTheListsForTheButtons)
+{
+    const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+    addBalance(id, QStringLiteral("Impozit pe cladiri"), 300, 300, 0, 0, 0, 0);
+    collect(id, 50, QStringLiteral("POPESCU ION"));
+    TFIstoricChit w;
+    ASSERT_TRUE(w.prepare(QStringLiteral("POPESCU ION - Istoric chitante."), id, false, QStringLiteral("10")));
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Cx->setFocus();
+    const QWidget *forward[] = {w.Dx, w.AnulChitB, w.ListChitB};   // "Modifica" is disabled here
+    for (const QWidget *next : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+    const QWidget *back[] = {w.AnulChitB, w.Dx, w.Cx};
+    for (const QWidget *prev : back) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), prev) << prev->objectName().toStdString();
+    }
+    w.hide();
 }

@@ -175,6 +175,23 @@ TEST_F(TFRegCasaTest, TheDialogByKeyboard)
     EXPECT_EQ(d.operation().nr, 7);
 }
 
+// An amount typed with a point or a comma is taken in whole lei (half a leu
+// up), never with the separator dropped and the digits run together.
+TEST_F(TFRegCasaTest, TheAmountTakesAPointOrAComma)
+{
+    TFAddOper &d = *window.AddOper;
+    struct Case { const char *keys; const char *shown; qint64 lei; };
+    const Case cases[] = {{"100,5", "100,5", 101}, {"100.49", "100.49", 100}, {"1.2.3", "1.23", 1}, {"350", "350", 350}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        d.Prepare();
+        d.Suma->clear();
+        QTest::keyClicks(d.Suma, QString::fromLatin1(c.keys));
+        EXPECT_EQ(d.Suma->text(), c.shown);
+        EXPECT_EQ(d.operation().amount, c.lei);
+    }
+}
+
 // The register stays on top: every dialog it opens (the period dialogs of
 // its reports, the operation dialog) and its progress window have it as
 // transient parent, so none opens hidden behind it.

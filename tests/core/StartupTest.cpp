@@ -372,3 +372,18 @@ TEST_F(Startup, ActivityLogInBothPlaces)
 }
 
 } // namespace
+
+// A first session on a new data folder shows the receipt-preview box as its
+// setting says (a missing key reads as unticked), not as the design's tick.
+TEST_F(Startup, FirstSessionReadsThePreviewSetting)
+{
+    struct Case { const char *stored; bool ticked; };
+    for (const Case c : {Case{nullptr, false}, Case{"NU", false}, Case{"DA", true}}) {
+        testsupport::ScratchHome fresh;
+        initFolders();
+        if (c.stored) Settings::WriteSetting("SERVER", "PREVIEWL", c.stored);
+        ASSERT_FALSE(QFile::exists(d("Ini.dbf")));
+        start();
+        EXPECT_EQ(AdminSettings::instance().checked("PreviewC"), c.ticked) << (c.stored ? c.stored : "(none)");
+    }
+}

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QtDebug>
@@ -17,6 +18,26 @@ TErori::Hook &hookSlot()
 }
 constexpr int kButtonWidth = 73;
 constexpr int kClientWidth = 338;
+
+// A box button marks its focus with a dotted rectangle inside its frame,
+// whatever the style: the styles' own mark (at most a tinted outline) is
+// lost on the box's coloured panel, and Enter presses this button.
+class BoxButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QPushButton::paintEvent(e);
+        if (!hasFocus()) return;
+        QPainter p(this);
+        QPen pen(palette().color(QPalette::ButtonText));
+        pen.setStyle(Qt::DotLine);
+        p.setPen(pen);
+        p.drawRect(rect().adjusted(TErori::FocusInset, TErori::FocusInset, -TErori::FocusInset - 1, -TErori::FocusInset - 1));
+    }
+};
 }
 
 TErori::TErori(QWidget *parent) : QDialog(parent)
@@ -49,7 +70,7 @@ TErori::TErori(QWidget *parent) : QDialog(parent)
     BottomPanel->setGeometry(0, 132, kClientWidth, 44);
     BottomPanel->setDirection(widgets::TGradientPanel::LeftToRight);
     auto makeButton = [&](const char *caption, int result) {
-        auto *b = new QPushButton(caption, BottomPanel);
+        auto *b = new BoxButton(caption, BottomPanel);
         b->setGeometry(0, 10, kButtonWidth, 25);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, result] { BEClick(result); });

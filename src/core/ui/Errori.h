@@ -54,6 +54,8 @@ public:
     widgets::TGradientPanel *TopPanel = nullptr;
     widgets::TGradientPanel *BottomPanel = nullptr;
     QPushButton *BE1 = nullptr, *BE2 = nullptr, *BE3 = nullptr, *BE4 = nullptr;
+    // The focused button's dotted mark runs this far inside its edges.
+    static constexpr int FocusInset = 4;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

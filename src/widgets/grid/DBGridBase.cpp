@@ -827,7 +827,9 @@ bool TDBGridBase::eventFilter(QObject *o, QEvent *e)
 
 bool TDBGridBase::focusNextPrevChild(bool next)
 {
-    if (m_options & dgTabs) return false; // Tab moves between columns
+    // Tab moves between columns, except in a grid that selects whole rows:
+    // there it moves on to the window's next control.
+    if ((m_options & dgTabs) && !(m_options & dgRowSelect)) return false;
     return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
