@@ -11,6 +11,7 @@
 #include "enforcement/documents/FiscalCertificate.h"
 #include "enforcement/documents/TCFiscDet.h"
 #include "support/TestSupport.h"
+#include "taxes/AmountsDue.h"
 #include "widgets/NumericF.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,6 +52,25 @@ TEST(CertificateRules, AmountLinesInTheOrderOfTheListsWithTheirTotal)
     EXPECT_EQ(text(l[2]), "Debit auto|30|0|2|32");
     EXPECT_EQ(text(l[3]), "Salubritate|60|10|0|70");
     EXPECT_EQ(total, 278);
+}
+
+TEST(CertificateRules, AFeesReductionIsGrantedAsInThePaymentWindow)
+{
+    // Sanitation: 100 current with a 10 reduction and 30 arrears, as the
+    // payment window computes it: 120 to pay.
+    taxes::FeeDue row;
+    row.rec.grupa = "Salubritate";
+    row.rec.suma = 100;
+    row.rec.rest = 30;
+    row.rec.reduc = 10;
+    taxes::ComputeFeeRow(row);
+    CertificateInput in;
+    in.tt = {row};
+    qint64 total = 0;
+    const QVector<CertificateAmountLine> l = CertificateAmountLines(in, &total);
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(QStringList({l[0].den, l[0].c, l[0].r, l[0].m, l[0].t}).join('|'), "Salubritate|90|30|0|120");
+    EXPECT_EQ(total, 120);
 }
 
 TEST(CertificateRules, TemplateRowsParcelSurfacesAndCategories)

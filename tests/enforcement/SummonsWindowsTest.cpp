@@ -12,6 +12,10 @@
 #include "enforcement/documents/TAddNrTitlu.h"
 #include "enforcement/documents/TPopriri.h"
 #include "enforcement/documents/TSelectPer.h"
+#include "enforcement/documents/TSomTitList.h"
+#include "widgets/grid/ExtDBGrid.h"
+#include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QFile>
 #include "enforcement/documents/TSomConfirm.h"
@@ -204,6 +208,32 @@ TEST_F(SummonsWindows, TheTitleDialogAndAGarnishmentFromTheList)
               QStringList({"NRTITLU=12|TIP=ANGAJATOR|TERT=SC BETA SRL|SEDIU=Vale, nr. 2|SUMA=22"}));
     ASSERT_EQ(opened.opened().size(), 1);
     EXPECT_TRUE(opened.opened().first().endsWith("/Pop0.rtf"));
+}
+
+} // namespace
+
+namespace {
+
+// Esc in the list's grid closes the window, as everywhere else: the grid
+// keeps the key for itself.
+TEST_F(SummonsWindows, EscInTheGridClosesTheListWindows)
+{
+    TAddInstiintari::instance().Prepare(1, ana);
+    TPopriri::instance().Prepare(ana);
+    enforcement::documents::TSomTitList summonses;
+    summonses.LoadRegister();
+    const struct { core::DialogBase *window; QWidget *grid; } cases[] = {
+        {&TAddInstiintari::instance(), TAddInstiintari::instance().Grid},
+        {&TPopriri::instance(), TPopriri::instance().Grid},
+        {&summonses, summonses.Cx}};
+    for (const auto &c : cases) {
+        c.window->show();
+        c.grid->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(c.grid, Qt::Key_Escape);
+        EXPECT_FALSE(c.window->isVisible()) << c.window->windowTitle().toStdString();
+        EXPECT_EQ(c.window->result(), QDialog::Rejected);
+    }
 }
 
 } // namespace

@@ -133,8 +133,10 @@ QVector<CertificateAmountLine> CertificateAmountLines(const CertificateInput &in
         sum += t;
     }
     for (const taxes::FeeDue &r : in.tt) {
-        const qint64 t = r.cur1 + r.rest1;
-        out.append({r.rec.grupa, n(r.cur1), n(r.rest1), QStringLiteral("0"), n(t)});
+        // The line's reduction is granted, as in the window's total to pay.
+        const qint64 current = r.cur1 - r.rec.reduc;
+        const qint64 t = current + r.rest1;
+        out.append({r.rec.grupa, n(current), n(r.rest1), QStringLiteral("0"), n(t)});
         sum += t;
     }
     if (total) *total = sum;

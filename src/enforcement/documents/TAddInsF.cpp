@@ -32,6 +32,8 @@ TAddInsF::TAddInsF(QWidget *parent) : core::DialogBase(parent)
     AddInsB->setObjectName(QStringLiteral("AddInsB"));
     DelInsB->setObjectName(QStringLiteral("DelInsB"));
     setEnterTarget(DinData, AddInsB);
+    // Wide enough for the longest caption in a window manager's title bar.
+    setMinimumWidth(400);
     connect(AddInsB, &QPushButton::clicked, this, [this] {
         if (confirm()) accept();
     });

@@ -58,6 +58,12 @@ TAddInstiintari::TAddInstiintari(QWidget *parent) : core::DialogBase(parent)
     layout->addLayout(buttons);
     connect(AddInsB, &QPushButton::clicked, this, [this] { AddInsBClick(); });
     connect(DelInsB, &QPushButton::clicked, this, [this] { DelInsBClick(); });
+    // Esc closes the window from the grid too, which keeps the key.
+    OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Escape) return;
+        key = 0;
+        reject();
+    };
 }
 
 TAddInstiintari &TAddInstiintari::instance()

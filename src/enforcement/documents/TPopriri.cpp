@@ -48,6 +48,12 @@ TPopriri::TPopriri(QWidget *parent) : core::DialogBase(parent)
     layout->addLayout(buttons);
     connect(AddB, &QPushButton::clicked, this, [this] { AddBClick(); });
     connect(DelB, &QPushButton::clicked, this, [this] { DelBClick(); });
+    // Esc closes the window from the grid too, which keeps the key.
+    OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Escape) return;
+        key = 0;
+        reject();
+    };
 }
 
 TPopriri &TPopriri::instance()

@@ -76,6 +76,12 @@ TSomTitList::TSomTitList(QWidget *parent) : DialogBase(parent)
     connect(AnulB, &QPushButton::clicked, this, [this] { AnuleazaClick(); });
     connect(ConfB, &QPushButton::clicked, this, [this] { ConfirmareClick(); });
     connect(CloseBut, &QPushButton::clicked, this, [this] { reject(); });
+    // Esc closes the window from the grid too, which keeps the key.
+    OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Escape) return;
+        key = 0;
+        reject();
+    };
 }
 
 TSomTitList &TSomTitList::instance()
