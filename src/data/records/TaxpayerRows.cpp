@@ -1,6 +1,7 @@
 // The amount tables read once, grouped by taxpayer.
 #include "data/records/TaxpayerRows.h"
 #include "data/records/RowIO.h"
+#include "data/records/TableScan.h"
 #include "platform/FileResolve.h"
 #include "platform/db/Engine.h"
 
@@ -22,15 +23,17 @@ QString andTaxpayer(const QString &where)
     return where.isEmpty() ? QStringLiteral("IDGOS=?") : QStringLiteral("IDGOS=? AND (") + where + QLatin1Char(')');
 }
 
-template <class Row, class Put>
-void readGrouped(const QString &path, const QString &where, const QSet<qint64> *only, Put put)
+template <class Row, class Keep, class Put>
+void readGrouped(const QString &path, const QString &where, const QSet<qint64> *only, const Keep &keep, Put put)
 {
     if (path.isEmpty()) return;
-    detail::forEachRecord(path, where, {}, {}, [&](db::TDataSet &ds) {
+    const auto each = [&](db::TDataSet &ds) {
         Row r = read<Row>(ds);
-        if (only && !only->contains(r.idgos)) return;
+        if ((only && !only->contains(r.idgos)) || (keep && !keep(r))) return;
         put(std::move(r));
-    });
+    };
+    if (where.isEmpty()) scanTable(path, each);
+    else detail::forEachRecord(path, where, {}, {}, each);
 }
 
 } // namespace
@@ -50,6 +53,7 @@ TaxpayerRows readTaxpayerRows(const AmountTables &t, qint64 idgos)
     const QVector<db::Value> id = {db::Value::fromNumber(double(idgos))};
     if (!t.balances.isEmpty()) out.balances = select<BalanceRow>(t.balances, andTaxpayer(t.balancesWhere), id);
     if (!t.debts.isEmpty()) out.debts = select<DebtRow>(t.debts, andTaxpayer(t.debtsWhere), id);
+    if (t.keepDebt) out.debts.removeIf([&](const DebtRow &d) { return !t.keepDebt(d); });
     if (!t.debits.isEmpty()) out.debits = select<DebitRow>(t.debits, andTaxpayer(t.debitsWhere), id);
     return out;
 }
@@ -60,9 +64,11 @@ RowsByTaxpayer::RowsByTaxpayer(const AmountTables &t, const QSet<qint64> *only)
         for (qint64 id : *only) m_rows.insert(id, readTaxpayerRows(t, id));
         return;
     }
-    readGrouped<BalanceRow>(t.balances, t.balancesWhere, only, [&](BalanceRow &&r) { m_rows[r.idgos].balances.append(std::move(r)); });
-    readGrouped<DebtRow>(t.debts, t.debtsWhere, only, [&](DebtRow &&r) { m_rows[r.idgos].debts.append(std::move(r)); });
-    readGrouped<DebitRow>(t.debits, t.debitsWhere, only, [&](DebitRow &&r) { m_rows[r.idgos].debits.append(std::move(r)); });
+    const std::function<bool(const BalanceRow &)> all;
+    const std::function<bool(const DebitRow &)> every;
+    readGrouped<BalanceRow>(t.balances, t.balancesWhere, only, all, [&](BalanceRow &&r) { m_rows[r.idgos].balances.append(std::move(r)); });
+    readGrouped<DebtRow>(t.debts, t.debtsWhere, only, t.keepDebt, [&](DebtRow &&r) { m_rows[r.idgos].debts.append(std::move(r)); });
+    readGrouped<DebitRow>(t.debits, t.debitsWhere, only, every, [&](DebitRow &&r) { m_rows[r.idgos].debits.append(std::move(r)); });
 }
 
 const TaxpayerRows &RowsByTaxpayer::of(qint64 idgos) const

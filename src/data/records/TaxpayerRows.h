@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 namespace records {
 
@@ -21,10 +22,13 @@ struct TaxpayerRows {
 };
 
 // The three tables' paths; a table with an empty path is not read (its rows
-// are none). `*Where`: a condition on that table's rows, empty for all.
+// are none). `*Where`: a condition on that table's rows, empty for all;
+// `keepDebt`: the debt lines kept, when set (a table without a condition is
+// scanned record by record, none of its rows held but those kept).
 struct AmountTables {
     QString balances, debts, debits;
     QString balancesWhere, debtsWhere, debitsWhere;
+    std::function<bool(const DebtRow &)> keepDebt;
 
     // The tables of a data folder as they are named, found without regard
     // to case; a table that is not there is left out.

@@ -3,7 +3,6 @@
 #include "core/AppState.h"
 #include "core/Computation.h"
 #include "platform/Currency.h"
-#include "platform/db/Quote.h"
 #include <QStringList>
 
 namespace enforcement {
@@ -17,13 +16,9 @@ bool isMainGroup(const QString &group)
     return false;
 }
 
-// The condition that leaves out the four main taxes' debt lines.
-QString notMainGroups()
-{
-    QStringList terms;
-    for (int k = 0; k < 4; ++k) terms << QStringLiteral("GRUPA<>") + db::quote(core::TaxKindNames[k]);
-    return terms.join(QStringLiteral(" AND "));
-}
+// A debt line of a group other than the four main taxes (a line of no group
+// too).
+bool otherGroup(const records::DebtRow &d) { return !isMainGroup(d.grupa); }
 
 } // namespace
 
@@ -33,8 +28,8 @@ records::AmountTables DataFolderAmountTables()
     t.balances = core::dataFile<records::BalanceRow>();
     t.debts = core::dataFile<records::DebtRow>();
     t.debits = core::dataFile<records::DebitRow>();
-    // Only the debt lines a computation takes are read.
-    t.debtsWhere = QStringLiteral("(SUMA<>0 OR REST<>0 OR REDUC>0) AND ") + notMainGroups();
+    // Only the debt lines a computation takes are kept.
+    t.keepDebt = [](const records::DebtRow &d) { return (d.suma != 0 || d.rest != 0 || d.reduc > 0) && otherGroup(d); };
     return t;
 }
 
@@ -43,7 +38,10 @@ records::AmountTables DataFolderOpeningTables()
     records::AmountTables t;
     t.balances = core::dataFile<records::BalanceRow>();
     t.debts = core::dataFile<records::DebtRow>();
-    t.debtsWhere = QStringLiteral("DINDATA<=") + db::quote(core::YearStartText()) + QStringLiteral(" AND ") + notMainGroups();
+    const QDate yearStart(core::FiscalYear.toInt(), 1, 1);
+    t.keepDebt = [yearStart](const records::DebtRow &d) {
+        return d.dindata.isValid() && d.dindata <= yearStart && otherGroup(d);
+    };
     return t;
 }
 

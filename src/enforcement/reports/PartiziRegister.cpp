@@ -17,6 +17,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include "data/records/TableScan.h"
 #include "widgets/StepProgressBar.h"
 #include <QFile>
 #include <QCoreApplication>
@@ -38,10 +39,42 @@ QString columnList()
     return QStringLiteral("ROL, GRUPA, CODCL, ") + Amounts.join(QStringLiteral(", "));
 }
 
+// The lines are summed per group and account before they are stored: the
+// amounts are widened to hold a whole town's sum.
 QString tableLayout()
 {
     return QStringLiteral("ROL CHAR(9), GRUPA CHAR(60), CODCL CHAR(24), ")
-           + Amounts.join(QStringLiteral(" DECIMAL(10,0), ")) + QStringLiteral(" DECIMAL(10,0)");
+           + Amounts.join(QStringLiteral(" DECIMAL(15,0), ")) + QStringLiteral(" DECIMAL(15,0)");
+}
+
+// Texts numbered in the order they are met.
+class Names {
+public:
+    int id(const QString &text)
+    {
+        const auto it = m_ids.constFind(text);
+        if (it != m_ids.constEnd()) return *it;
+        m_names << text;
+        return *m_ids.insert(text, int(m_names.size()) - 1);
+    }
+    const QString &name(int id) const { return m_names[id]; }
+private:
+    QHash<QString, int> m_ids;
+    QVector<QString> m_names;
+};
+
+// A roll number's and a group's numbers as one key.
+using Key = quint64;
+Key keyOf(int rol, int group) { return (Key(quint32(rol)) << 32) | quint32(group); }
+
+// A text as a column of that width gives it back: cut, without trailing blanks.
+QString storedText(const QString &text, int width)
+{
+    QString s = text.left(width);
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == QLatin1Char(' ')) --n;
+    s.truncate(n);
+    return s;
 }
 
 } // namespace
@@ -66,9 +99,14 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         // The year's movements, each source read once and summed in memory
         // per roll number and group; a taxpayer missing from the taxpayers'
         // table counts under no roll number when both kinds are listed.
-        struct Person { bool hasRol; QString rol; };
-        QHash<qint64, QVector<Person>> people;
-        QVector<Person> allPeople;
+        // Roll numbers (with whether there is one) and groups are numbered
+        // as met, a key being the pair of numbers.
+        Names rols, groups;
+        auto rolOf = [&](bool hasRol, const QString &rol) {
+            return rols.id(hasRol ? QLatin1Char('1') + rol : QLatin1Char('0') + rol);
+        };
+        QHash<qint64, QVector<int>> people;
+        QVector<int> allPeople;
         {
             db::TQuery g0;
             g0.SQL.Add(QStringLiteral("SELECT IDGOS, ROL, TIP FROM ") + gospodar);
@@ -77,137 +115,133 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                        &tp = g0.FieldByName(QStringLiteral("TIP"));
             for (g0.First(); !g0.Eof(); g0.Next()) {
                 if (!tip.isEmpty() && (tp.IsNull() || tp.AsString() != tip)) continue;
-                const Person person{!rol.IsNull(), rol.AsString()};
+                const int person = rolOf(!rol.IsNull(), rol.AsString());
                 allPeople << person;
                 if (!id.IsNull()) people[id.AsInteger()] << person;
             }
         }
         const int nCols = int(Amounts.size());
         enum { LRAVANS, LR, LRMAJ, DEBIT, BD, BS, INCDEB, INCBON, INCLR, INCMAJC, INCMAJLR, INCFD, INCNUM };
-        using Key = QPair<QPair<bool, QString>, QString>;
         using Sums = std::array<double, 17>;
         QHash<Key, Sums> totals;
-        QVector<Key> order;
         // One statement's sums, each rounded to whole lei as its row is stored.
         struct Statement { QHash<Key, Sums> sums; };
         auto fold = [&](const Statement &st) {
             for (auto it = st.sums.begin(); it != st.sums.end(); ++it) {
-                auto t0 = totals.find(it.key());
-                if (t0 == totals.end()) { t0 = totals.insert(it.key(), Sums{}); order << it.key(); }
-                for (int c = 0; c < nCols; ++c) (*t0)[c] += std::round(it.value()[c]);
+                Sums &t0 = totals[it.key()];
+                for (int c = 0; c < nCols; ++c) t0[c] += std::round(it.value()[c]);
             }
         };
-        auto add = [](Statement &st, const Key &k, int col, double v) {
-            auto it = st.sums.find(k);
-            if (it == st.sums.end()) it = st.sums.insert(k, Sums{});
-            (*it)[col] += v;
-        };
+        auto add = [](Statement &st, Key k, int col, double v) { st.sums[k][col] += v; };
         // The taxpayers of a source row: its own, or none when both kinds go.
-        auto owners = [&](const db::TField &id) {
-            QVector<Person> out;
+        const QVector<int> nobody, noRol = {rolOf(false, QString())};
+        auto owners = [&](const db::TField &id) -> const QVector<int> & {
             if (!id.IsNull()) {
                 const auto it = people.constFind(id.AsInteger());
                 if (it != people.constEnd()) return *it;
             }
-            if (tip.isEmpty()) out << Person{false, QString()};
-            return out;
+            return tip.isEmpty() ? noRol : nobody;
         };
-        auto keyOf = [](const Person &o, const QString &grupa) { return Key{{o.hasRol, o.rol}, grupa}; };
         auto num = [](const db::TField &f, double &v) { if (f.IsNull()) return false; v = f.AsFloat(); return true; };
         auto open = [](db::TQuery &q0, const QString &sql) { q0.SQL.Add(sql); q0.Open(); };
+        auto source = [](const char *table) { return core::dataFile(QLatin1String(table)); };
 
         {
             Statement lrAvans, lr, debit, bd, bs;
-            db::TQuery d;
-            open(d, QStringLiteral("SELECT IDGOS, GRUPA, DINDATA, RESTINI, SUMA2, REDUC FROM ")
-                        + TFInstiintari::DataTable(QStringLiteral("Datorii.dbf")));
-            db::TField &id = d.FieldByName(QStringLiteral("IDGOS")), &gr = d.FieldByName(QStringLiteral("GRUPA")),
-                       &din = d.FieldByName(QStringLiteral("DINDATA")), &restini = d.FieldByName(QStringLiteral("RESTINI")),
-                       &suma2 = d.FieldByName(QStringLiteral("SUMA2")), &reduc = d.FieldByName(QStringLiteral("REDUC"));
             QSet<QString> mainKinds;
             for (int k = 0; k < 4; ++k) mainKinds << core::TaxKindNames[k];
-            for (d.First(); !d.Eof(); d.Next()) {
-                if (gr.IsNull()) continue;
+            records::scanTable(source("Datorii.dbf"), [&](db::TDataSet &d) {
+                static const QLatin1StringView names[] = {QLatin1StringView("IDGOS"), QLatin1StringView("GRUPA"),
+                                                          QLatin1StringView("DINDATA"), QLatin1StringView("RESTINI"),
+                                                          QLatin1StringView("SUMA2"), QLatin1StringView("REDUC")};
+                db::TField &id = d.FieldByName(names[0]), &gr = d.FieldByName(names[1]), &din = d.FieldByName(names[2]),
+                           &restini = d.FieldByName(names[3]), &suma2 = d.FieldByName(names[4]),
+                           &reduc = d.FieldByName(names[5]);
+                if (gr.IsNull()) return;
                 const QString grupa = gr.AsString();
                 const QDate date = din.IsNull() ? QDate() : din.AsDateTime();
                 double r = 0, s = 0, rd = 0;
                 const bool hasR = num(restini, r), hasS = num(suma2, s), hasRd = num(reduc, rd);
-                for (const Person &o : owners(id)) {
-                    const Key k = keyOf(o, grupa);
-                    if (date.isValid() && date < y0 && hasR && hasS && !mainKinds.contains(grupa)) {
+                const QVector<int> &os = owners(id);
+                if (os.isEmpty() || !date.isValid()) return;
+                const int gid = groups.id(grupa);
+                const bool carried = date < y0 && hasR && hasS && !mainKinds.contains(grupa);
+                for (int o : os) {
+                    const Key k = keyOf(o, gid);
+                    if (carried) {
                         if (r + s < 0) add(lrAvans, k, LRAVANS, r + s);
                         if (r + s > 0) add(lr, k, LR, r + s);
                     }
-                    if (date.isValid() && date == y0) add(debit, k, DEBIT, hasS ? s : 0);
-                    if (date.isValid() && date > y0 && hasS && s > 0) add(bd, k, BD, s);
-                    if (date.isValid() && date > y0 && hasRd && rd > 0) add(bs, k, BS, -rd);
+                    if (date == y0) add(debit, k, DEBIT, hasS ? s : 0);
+                    if (date > y0 && hasS && s > 0) add(bd, k, BD, s);
+                    if (date > y0 && hasRd && rd > 0) add(bs, k, BS, -rd);
                 }
-            }
-            d.Close();
+            });
             fold(lrAvans);
             fold(lr);
             Statement sold;
-            db::TQuery sc;
-            open(sc, QStringLiteral("SELECT IDGOS, GRUPA, DEPOZI, DATORI, MAJORI FROM ")
-                         + TFInstiintari::DataTable(QStringLiteral("SoldCalc.dbf")));
-            db::TField &sid = sc.FieldByName(QStringLiteral("IDGOS")), &sgr = sc.FieldByName(QStringLiteral("GRUPA")),
-                       &dep = sc.FieldByName(QStringLiteral("DEPOZI")), &dat = sc.FieldByName(QStringLiteral("DATORI")),
-                       &maj = sc.FieldByName(QStringLiteral("MAJORI"));
-            for (sc.First(); !sc.Eof(); sc.Next()) {
-                if (sgr.IsNull()) continue;
-                for (const Person &o : owners(sid)) {
-                    const Key k = keyOf(o, sgr.AsString());
+            records::scanTable(source("SoldCalc.dbf"), [&](db::TDataSet &sc) {
+                static const QLatin1StringView names[] = {QLatin1StringView("IDGOS"), QLatin1StringView("GRUPA"),
+                                                          QLatin1StringView("DEPOZI"), QLatin1StringView("DATORI"),
+                                                          QLatin1StringView("MAJORI")};
+                db::TField &sid = sc.FieldByName(names[0]), &sgr = sc.FieldByName(names[1]),
+                           &dep = sc.FieldByName(names[2]), &dat = sc.FieldByName(names[3]),
+                           &maj = sc.FieldByName(names[4]);
+                if (sgr.IsNull()) return;
+                const QVector<int> &os = owners(sid);
+                if (os.isEmpty()) return;
+                const int gid = groups.id(sgr.AsString());
+                for (int o : os) {
+                    const Key k = keyOf(o, gid);
                     add(sold, k, LRAVANS, -dep.AsFloat());
                     add(sold, k, LR, dat.AsFloat());
                     add(sold, k, LRMAJ, maj.AsFloat());
                 }
-            }
-            sc.Close();
+            });
             fold(sold);
             progress.StepIt();
             fold(debit);
 
             // The exemptions: every taxpayer gets a line per main tax, 0 when exempt of nothing.
-            const QStringList exemptions[4] = {{"SCCLAD"}, {"SCCC", "SCTI"}, {"SCTE"}, {"SCAUTO"}};
+            static const char *const exemptions[4][2] = {{"SCCLAD", nullptr}, {"SCCC", "SCTI"}, {"SCTE", nullptr},
+                                                         {"SCAUTO", nullptr}};
+            int mainGroup[4];
+            for (int k = 0; k < 4; ++k) mainGroup[k] = groups.id(core::TaxKindNames[k]);
             Statement ex[4];
             for (int k = 0; k < 4; ++k)
-                for (const Person &o : allPeople) add(ex[k], keyOf(o, core::TaxKindNames[k]), DEBIT, 0);
-            db::TQuery v;
-            open(v, QStringLiteral("SELECT IDGOS, SCCLAD, SCCC, SCTI, SCTE, SCAUTO FROM ")
-                        + TFInstiintari::DataTable(QStringLiteral("ScVeterani.dbf")));
-            db::TField &vid = v.FieldByName(QStringLiteral("IDGOS"));
-            for (v.First(); !v.Eof(); v.Next()) {
-                const QVector<Person> os = owners(vid);
+                for (int o : allPeople) add(ex[k], keyOf(o, mainGroup[k]), DEBIT, 0);
+            records::scanTable(source("ScVeterani.dbf"), [&](db::TDataSet &v) {
+                const QVector<int> &os = owners(v.FieldByName(QLatin1StringView("IDGOS")));
                 for (int k = 0; k < 4; ++k) {
                     double sum = 0;
                     bool present = true;
-                    for (const QString &c : exemptions[k]) {
+                    for (const char *c : exemptions[k]) {
+                        if (!c) continue;
                         double x = 0;
-                        present = num(v.FieldByName(c), x) && present;
+                        present = num(v.FieldByName(QLatin1StringView(c)), x) && present;
                         sum += x;
                     }
-                    for (const Person &o : os) {
-                        const Key key = keyOf(o, core::TaxKindNames[k]);
+                    for (int o : os) {
+                        const Key key = keyOf(o, mainGroup[k]);
                         add(ex[k], key, DEBIT, present ? sum : 0);
                         add(ex[k], key, BS, present ? -sum : 0);
                     }
                 }
-            }
-            v.Close();
+            });
             for (const Statement &e : ex) fold(e);
             progress.StepIt();
 
             Statement debBd, debBs;
-            db::TQuery b;
-            open(b, QStringLiteral("SELECT IDGOS, GRUPA, SUMAINI FROM ") + TFInstiintari::DataTable(QStringLiteral("Debit.dbf")));
-            db::TField &bid = b.FieldByName(QStringLiteral("IDGOS")), &bgr = b.FieldByName(QStringLiteral("GRUPA")),
-                       &ini = b.FieldByName(QStringLiteral("SUMAINI"));
-            for (b.First(); !b.Eof(); b.Next()) {
+            records::scanTable(source("Debit.dbf"), [&](db::TDataSet &b) {
+                db::TField &bid = b.FieldByName(QLatin1StringView("IDGOS")), &bgr = b.FieldByName(QLatin1StringView("GRUPA")),
+                           &ini = b.FieldByName(QLatin1StringView("SUMAINI"));
                 double x = 0;
-                if (bgr.IsNull() || !num(ini, x) || x == 0) continue;
-                for (const Person &o : owners(bid)) add(x > 0 ? debBd : debBs, keyOf(o, bgr.AsString()), x > 0 ? BD : BS, x);
-            }
-            b.Close();
+                if (bgr.IsNull() || !num(ini, x) || x == 0) return;
+                const QVector<int> &os = owners(bid);
+                if (os.isEmpty()) return;
+                const int gid = groups.id(bgr.AsString());
+                for (int o : os) add(x > 0 ? debBd : debBs, keyOf(o, gid), x > 0 ? BD : BS, x);
+            });
             fold(debBd);
             fold(debBs);
             fold(bd);
@@ -217,34 +251,35 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
 
         {
             Statement paid, fd, numbered;
-            db::TQuery c;
-            open(c, QStringLiteral("SELECT IDGOS, ROL, GRUPA, TIP, TIPF, CURENT, DEPOZIT, REDUCERE, RESTANTA, MAJOR, "
-                                   "MAJOREST, TOTAL FROM ")
-                        + TFInstiintari::DataTable(QStringLiteral("Chitante.dbf")));
-            db::TField &cid = c.FieldByName(QStringLiteral("IDGOS")), &crol = c.FieldByName(QStringLiteral("ROL")),
-                       &cgr = c.FieldByName(QStringLiteral("GRUPA")), &ctip = c.FieldByName(QStringLiteral("TIP")),
-                       &ctipf = c.FieldByName(QStringLiteral("TIPF")), &cur = c.FieldByName(QStringLiteral("CURENT")),
-                       &dep = c.FieldByName(QStringLiteral("DEPOZIT")), &red = c.FieldByName(QStringLiteral("REDUCERE")),
-                       &rest = c.FieldByName(QStringLiteral("RESTANTA")), &maj = c.FieldByName(QStringLiteral("MAJOR")),
-                       &majr = c.FieldByName(QStringLiteral("MAJOREST")), &tot = c.FieldByName(QStringLiteral("TOTAL"));
-            for (c.First(); !c.Eof(); c.Next()) {
-                if (cgr.IsNull() || ctip.IsNull()) continue;
-                if (!tipF.isEmpty() && (ctipf.IsNull() || ctipf.AsString() != tipF)) continue;
+            records::scanTable(source("Chitante.dbf"), [&](db::TDataSet &c) {
+                static const QLatin1StringView names[] = {
+                    QLatin1StringView("IDGOS"),    QLatin1StringView("ROL"),      QLatin1StringView("GRUPA"),
+                    QLatin1StringView("TIP"),      QLatin1StringView("TIPF"),     QLatin1StringView("CURENT"),
+                    QLatin1StringView("DEPOZIT"),  QLatin1StringView("REDUCERE"), QLatin1StringView("RESTANTA"),
+                    QLatin1StringView("MAJOR"),    QLatin1StringView("MAJOREST"), QLatin1StringView("TOTAL")};
+                db::TField &cid = c.FieldByName(names[0]), &crol = c.FieldByName(names[1]), &cgr = c.FieldByName(names[2]),
+                           &ctip = c.FieldByName(names[3]), &ctipf = c.FieldByName(names[4]),
+                           &cur = c.FieldByName(names[5]), &dep = c.FieldByName(names[6]), &red = c.FieldByName(names[7]),
+                           &rest = c.FieldByName(names[8]), &maj = c.FieldByName(names[9]),
+                           &majr = c.FieldByName(names[10]), &tot = c.FieldByName(names[11]);
+                if (cgr.IsNull() || ctip.IsNull()) return;
+                if (!tipF.isEmpty() && (ctipf.IsNull() || ctipf.AsString() != tipF)) return;
                 const QString t0 = ctip.AsString();
-                const bool cv = t0 == QStringLiteral("C") || t0 == QStringLiteral("V");
-                const Key k{{!crol.IsNull(), crol.AsString()}, cgr.AsString()};
+                const bool cv = t0 == QLatin1String("C") || t0 == QLatin1String("V");
+                if (!cv) return;
+                const Key k = keyOf(rolOf(!crol.IsNull(), crol.AsString()), groups.id(cgr.AsString()));
                 double x = 0, y = 0, z = 0;
-                if (cv && !cid.IsNull() && cid.AsFloat() >= 0) {
+                const double idgos = cid.IsNull() ? 0 : cid.AsFloat();
+                if (!cid.IsNull() && idgos >= 0) {
                     add(paid, k, INCDEB, num(cur, x) && num(dep, y) && num(red, z) ? x + y - z : 0);
                     add(paid, k, INCBON, red.AsFloat());
                     add(paid, k, INCLR, rest.AsFloat());
                     add(paid, k, INCMAJC, maj.AsFloat());
                     add(paid, k, INCMAJLR, majr.AsFloat());
                 }
-                if (cv && !cid.IsNull() && cid.AsFloat() == -1) add(fd, k, INCFD, tot.AsFloat());
-                if (t0 == QStringLiteral("C")) add(numbered, k, INCNUM, tot.AsFloat());
-            }
-            c.Close();
+                if (!cid.IsNull() && idgos == -1) add(fd, k, INCFD, tot.AsFloat());
+                if (t0 == QLatin1String("C")) add(numbered, k, INCNUM, tot.AsFloat());
+            });
             fold(paid);
             fold(fd);
             fold(numbered);
@@ -265,40 +300,43 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         progress.Bar->setPosition(0);
         enum { SOLDDEB = 13, SOLDMAJ, SOLDAVANS, SOLDLR };
         Statement balances;
-        const records::RowsByTaxpayer owed(DataFolderAmountTables());
-        int recNo = 0;
-        for (q.First(); !q.Eof(); q.Next()) {
-            ++recNo;
-            const QString rol = q.FieldByName(QStringLiteral("ROL")).AsString();
-            const AmountsAtDate due = ComputeAmountsDue(owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()),
-                                                        q.FieldByName(QStringLiteral("TIP")).AsString() == QStringLiteral("FIZICA"),
-                                                        r, q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"),
-                                                        false);
-            const TaxpayerAmounts a = ReadTaxpayerAmounts(due, DebitIncrease::Computed, r);
-            // A main tax owing nothing still counts its debit lines.
-            for (const ListMainTaxRow &row : a.mainTaxes) {
-                if (row.values.deplata == 0 && !row.hasDebits) continue;
-                const taxes::ListSplit s = taxes::SplitMainTax(row.values);
-                const Key k{{true, rol}, row.group};
-                add(balances, k, SOLDMAJ, double(s.maj));
-                add(balances, k, SOLDLR, double(s.ram));
-                if (s.balance < 1) add(balances, k, SOLDAVANS, double(-s.avans));
-                else add(balances, k, SOLDDEB, double(s.cur));
-            }
-            for (const ListFeeRow &f : a.fees) {
-                if (f.deplata == 0) continue;
-                const Key k{{true, rol}, f.group};
-                add(balances, k, SOLDLR, double(f.rest1));
-                if (f.deplata < 1) add(balances, k, SOLDAVANS, double(f.cur1));
-                else add(balances, k, SOLDDEB, double(f.cur1));
-            }
-            if (recNo % 100 == 0) {
-                progress.StepIt();
-                if (QCoreApplication::instance()) QCoreApplication::processEvents();
+        {
+            const records::RowsByTaxpayer owed(DataFolderAmountTables());
+            int recNo = 0;
+            for (q.First(); !q.Eof(); q.Next()) {
+                ++recNo;
+                const int rol = rolOf(true, q.FieldByName(QStringLiteral("ROL")).AsString());
+                const AmountsAtDate due = ComputeAmountsDue(
+                    owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()),
+                    q.FieldByName(QStringLiteral("TIP")).AsString() == QStringLiteral("FIZICA"), r,
+                    q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"), false);
+                const TaxpayerAmounts a = ReadTaxpayerAmounts(due, DebitIncrease::Computed, r);
+                // A main tax owing nothing still counts its debit lines.
+                for (const ListMainTaxRow &row : a.mainTaxes) {
+                    if (row.values.deplata == 0 && !row.hasDebits) continue;
+                    const taxes::ListSplit s = taxes::SplitMainTax(row.values);
+                    const Key k = keyOf(rol, groups.id(row.group));
+                    add(balances, k, SOLDMAJ, double(s.maj));
+                    add(balances, k, SOLDLR, double(s.ram));
+                    if (s.balance < 1) add(balances, k, SOLDAVANS, double(-s.avans));
+                    else add(balances, k, SOLDDEB, double(s.cur));
+                }
+                for (const ListFeeRow &f : a.fees) {
+                    if (f.deplata == 0) continue;
+                    const Key k = keyOf(rol, groups.id(f.group));
+                    add(balances, k, SOLDLR, double(f.rest1));
+                    if (f.deplata < 1) add(balances, k, SOLDAVANS, double(f.cur1));
+                    else add(balances, k, SOLDDEB, double(f.cur1));
+                }
+                if (recNo % 100 == 0) {
+                    progress.StepIt();
+                    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+                }
             }
         }
         q.Close();
         fold(balances);
+        balances = {};
         // The budget account of each group: the largest code listed for it.
         QHash<QString, QString> accounts;
         if (p != 3) {
@@ -315,35 +353,50 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         }
         // The lines per roll number and group as the table holds them
         // (its widths, an empty text stored as none), lines of no group
-        // left out, a negative remainder moved to the advances.
-        QHash<Key, Sums> lines;
-        QVector<Key> lineOrder;
-        for (const Key &k : order) {
-            if (k.second.trimmed().isEmpty()) continue;
-            const QString rol = k.first.second.left(9);
-            const bool hasRol = k.first.first && !rol.trimmed().isEmpty();
-            const Key stored{{hasRol, hasRol ? rol : QString()}, k.second.left(60)};
-            auto it = lines.find(stored);
-            if (it == lines.end()) { it = lines.insert(stored, Sums{}); lineOrder << stored; }
-            const Sums &v = totals[k];
-            for (int c = 0; c < nCols; ++c) (*it)[c] += v[c];
+        // left out, a negative remainder moved to the advances; then summed
+        // per group and account as the register groups them.
+        using Line = QPair<QPair<bool, QString>, QString>;
+        QHash<Line, Sums> lines;
+        for (auto t = totals.cbegin(); t != totals.cend(); ++t) {
+            const QString &group = groups.name(int(t.key() & 0xffffffffu));
+            if (group.trimmed().isEmpty()) continue;
+            const QString &rolKey = rols.name(int(t.key() >> 32));
+            const QString rol = rolKey.mid(1, 9);
+            const bool hasRol = rolKey.startsWith(QLatin1Char('1')) && !rol.trimmed().isEmpty();
+            Sums &line = lines[Line{{hasRol, hasRol ? rol : QString()}, group.left(60)}];
+            for (int c = 0; c < nCols; ++c) line[c] += t.value()[c];
         }
-        QVector<QVector<db::Value>> rows;
-        rows.reserve(lineOrder.size());
-        for (const Key &k : lineOrder) {
-            Sums v = lines.value(k);
+        totals = {};
+        struct Grouped { QString group; db::Value account; Sums sums{}; };
+        QHash<QString, int> sumAt;
+        QVector<Grouped> sums;
+        for (auto l = lines.cbegin(); l != lines.cend(); ++l) {
+            Sums v = l.value();
             v[INCBON] = -v[INCBON];
             if (v[SOLDLR] < 0) {
                 v[SOLDAVANS] += v[SOLDLR];
                 v[SOLDLR] = 0;
             }
-            const auto account = accounts.constFind(k.second);
-            QVector<db::Value> row = {k.first.first ? db::Value::fromText(k.first.second) : db::Value::null(),
-                                      db::Value::fromText(k.second),
-                                      p == 3 ? db::Value::fromText(QStringLiteral("-"))
-                                      : account != accounts.constEnd() ? db::Value::fromText(*account)
-                                                                       : db::Value::null()};
-            for (double x : v) row << db::Value::fromNumber(x);
+            const QString &group = l.key().second;
+            const auto account = accounts.constFind(group);
+            const db::Value code = p == 3 ? db::Value::fromText(QStringLiteral("-"))
+                                   : account != accounts.constEnd() ? db::Value::fromText(*account)
+                                                                    : db::Value::null();
+            // The table's grouping: texts without their trailing blanks, none as empty.
+            const QString at = storedText(group, 60) + QChar(0x1f) + storedText(code.text, 24);
+            auto it = sumAt.constFind(at);
+            if (it == sumAt.constEnd()) {
+                it = sumAt.insert(at, int(sums.size()));
+                sums.append({group, code, {}});
+            }
+            Sums &sum = sums[*it].sums;
+            for (int c = 0; c < nCols; ++c) sum[c] += v[c];
+        }
+        QVector<QVector<db::Value>> rows;
+        rows.reserve(sums.size());
+        for (const Grouped &g0 : sums) {
+            QVector<db::Value> row = {db::Value::null(), db::Value::fromText(g0.group), g0.account};
+            for (double x : g0.sums) row << db::Value::fromNumber(x);
             rows << row;
         }
         progress.HideProgress();

@@ -1,0 +1,58 @@
+// A table scanned in blocks of records, the current one decoded on demand.
+#include "data/records/TableScan.h"
+#include "platform/db/Engine.h"
+#include "platform/db/dataset/TDataSet.h"
+#include "platform/db/storage/DbfTable.h"
+
+namespace records {
+
+namespace {
+
+class RecordCursor : public db::TDataSet {
+public:
+    explicit RecordCursor(const db::DbfTable &table) : m_table(table) { setFieldDefs(table.fields()); }
+    void show(const char *record)
+    {
+        m_record = record;
+        if (!Active()) setActive(true);
+    }
+    int rowCount() const override { return m_record ? 1 : 0; }
+    db::Value valueAt(int row, int column) const override
+    {
+        return row == 0 && m_record ? m_table.valueOf(m_record, column) : db::Value::null();
+    }
+
+protected:
+    QString describe() const override { return QStringLiteral("table %1").arg(m_table.name()); }
+
+private:
+    const db::DbfTable &m_table;
+    const char *m_record = nullptr;
+};
+
+} // namespace
+
+void scanTable(const QString &path, const std::function<void(db::TDataSet &)> &each)
+{
+    db::Engine &engine = db::Engine::global();
+    db::Engine::StatementScope scope(engine);
+    const std::shared_ptr<db::DbfTable> table = scope.read(engine.resolveTable(path));
+    RecordCursor cursor(*table);
+    const int count = table->recordCount();
+    const int length = table->recordLength();
+    const int step = qMax(1, (1 << 18) / qMax(1, length));
+    QByteArray block;
+    for (int from = 0; from < count; from += step) {
+        const int n = qMin(step, count - from);
+        const char *base = table->readRecords(from, n, block);
+        for (int i = 0; i < n; ++i) {
+            const char *record = base + qint64(i) * length;
+            if (record[0] == '*') continue;
+            cursor.show(record);
+            each(cursor);
+        }
+    }
+    scope.commit();
+}
+
+} // namespace records
