@@ -67,21 +67,6 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
 {
     // The register, ordered as the register window lists it.
     QVector<TaxpayerDeclaration> all = DeclarationReader::readRegister();
-    {
-        QHash<qint64, TaxpayerDeclaration *> byId;
-        byId.reserve(all.size());
-        for (TaxpayerDeclaration &d : all)
-            if (!byId.contains(d.who.idgos)) byId.insert(d.who.idgos, &d);
-        DeclarationReader::readAllPages(byId);
-        // A taxpayer id written twice gets the same pages as the first.
-        for (TaxpayerDeclaration &d : all) {
-            const TaxpayerDeclaration *first = byId.value(d.who.idgos);
-            if (first == &d) continue;
-            d.pag1 = first->pag1; d.pag4 = first->pag4; d.pag5 = first->pag5;
-            d.pag6 = first->pag6; d.pag7 = first->pag7; d.pag8 = first->pag8;
-            d.buildings = first->buildings;
-        }
-    }
     QHash<QString, QVector<int>> byLocality;
     for (int i = 0; i < all.size(); ++i) byLocality[all[i].who.satul].append(i);
 
@@ -116,6 +101,10 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         }
     const int total = int(order.size());
 
+    // The pages of the town, read once; a taxpayer id written twice gets
+    // the same pages as the first.
+    const TownDeclarations pages(taxpayers);
+
     // The change counters of the tables read, as of the rows the taxpayers
     // are worked out from: taken before the town read, then at each commit
     // under the batch's locks. A batch that finds them changed when it has
@@ -130,13 +119,8 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     };
     QVector<quint32> seen = generations();
 
-    // The town's rows, each taxpayer's moved to its place in the run.
-    std::vector<TaxpayerRows> rows(static_cast<size_t>(total));
-    {
-        QHash<qint64, TaxpayerRows> town = AssessmentStore::readTown(taxpayers);
-        for (int p = 0; p < total; ++p)
-            if (!order[p].again) rows[size_t(p)] = town.take(all[order[p].index].who.idgos);
-    }
+    // The town's rows, each taxpayer's decoded by the task that works it out.
+    const TownRows town(taxpayers);
 
     // Worked out ahead of the writer by the pool, a task per few taxpayers.
     struct Slot {
@@ -161,14 +145,15 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
             tasks[size_t(submitted)] = pool.submit([&, from, to] {
                 for (int q = from; q < to && !cancelled; ++q) {
                     if (items[q].again) continue;
+                    // Its declaration stays until written, for a batch that
+                    // has to work it out again.
+                    TaxpayerDeclaration &d = declarations[items[q].index];
                     try {
-                        work[size_t(q)].assessed = m_assessment.Compute(declarations[items[q].index], rows[size_t(q)]);
+                        pages.readPages(d);
+                        work[size_t(q)].assessed = m_assessment.Compute(d, town.of(d.who.idgos));
                     } catch (const std::exception &e) {
                         work[size_t(q)].error = QString::fromUtf8(e.what());
                     }
-                    // The rows read for it go; its declaration stays until
-                    // written, for a batch that has to work it out again.
-                    rows[size_t(q)] = TaxpayerRows();
                 }
             });
         }
@@ -291,6 +276,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                 }
                 s.assessed.outcome.who = d.who;
                 try {
+                    if (order[p].again) pages.readPages(d);
                     s.assessed = m_assessment.Compute(
                         d, d.who.rol.trimmed().isEmpty() ? TaxpayerRows() : AssessmentStore::readRows(d.who.idgos));
                 } catch (const std::exception &e) {

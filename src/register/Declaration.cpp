@@ -4,6 +4,10 @@
 #include "data/records/RowIO.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include "platform/db/plan/ValueOps.h"
+#include "register/TableImage.h"
+#include <algorithm>
+#include <cmath>
 
 namespace reg {
 
@@ -62,30 +66,68 @@ void DeclarationReader::readPages(TaxpayerDeclaration &d)
 
 namespace reg {
 
-void DeclarationReader::readAllPages(const QHash<qint64, TaxpayerDeclaration *> &byId)
+namespace {
+
+const char *const PageFiles[] = {"Pag1.dbf", "Pag4.dbf", "Pag5.dbf", "Pag6.dbf", "Pag7.dbf", "Pag8.dbf"};
+PageValues TaxpayerDeclaration::*const PageMembers[] = {&TaxpayerDeclaration::pag1, &TaxpayerDeclaration::pag4,
+                                                         &TaxpayerDeclaration::pag5, &TaxpayerDeclaration::pag6,
+                                                         &TaxpayerDeclaration::pag7, &TaxpayerDeclaration::pag8};
+
+// IDGOS as a field read as an integer reads it (blank is 0).
+qint64 wholeId(const db::Value &v)
 {
-    const struct { const char *file; PageValues TaxpayerDeclaration::*page; } pages[] = {
-        {"Pag1.dbf", &TaxpayerDeclaration::pag1}, {"Pag4.dbf", &TaxpayerDeclaration::pag4},
-        {"Pag5.dbf", &TaxpayerDeclaration::pag5}, {"Pag6.dbf", &TaxpayerDeclaration::pag6},
-        {"Pag7.dbf", &TaxpayerDeclaration::pag7}, {"Pag8.dbf", &TaxpayerDeclaration::pag8}};
-    for (const auto &p : pages) {
-        db::TQuery q;
-        q.SQL.Add("SELECT * FROM " + db::quote(core::dataFile(p.file)));
-        q.Open();
-        QSet<qint64> seen;
-        const int id = q.FieldByName("IDGOS").Index();
-        for (q.First(); !q.Eof(); q.Next()) {
-            const qint64 idgos = q.Fields(id).AsInteger();
-            TaxpayerDeclaration *d = byId.value(idgos);
-            if (!d || seen.contains(idgos)) continue;
-            seen.insert(idgos);
-            (d->*p.page).readCurrentRow(q);
+    return v.type == db::ValueType::Number || v.type == db::ValueType::Bool ? qint64(std::nearbyint(v.number)) : 0;
+}
+
+} // namespace
+
+TownDeclarations::TownDeclarations(const QSet<qint64> &taxpayers)
+{
+    m_of.reserve(taxpayers.size());
+    for (qint64 id : taxpayers) m_of.insert(id, {});
+    for (int p = 0; p < PageCount; ++p) {
+        m_pages[p] = TableImage::read(core::dataFile(PageFiles[p]));
+        const TableImage &image = *m_pages[p];
+        const int id = image.field(QStringLiteral("IDGOS"));
+        if (id < 0) continue;
+        for (int r = 0; r < image.count(); ++r) {
+            const auto it = m_of.find(wholeId(image.value(image.record(r), id)));
+            if (it != m_of.end() && !it->pages[p]) it->pages[p] = image.record(r);
         }
     }
-    const auto buildings = records::select<records::BuildingRow>(core::dataFile<records::BuildingRow>(), {}, {},
-                                                                 QStringLiteral("IDMANUAL"));
-    for (const records::BuildingRow &b : buildings)
-        if (TaxpayerDeclaration *d = byId.value(b.idgos)) d->buildings.append(b);
+    m_buildings = TableImage::read(core::dataFile<records::BuildingRow>());
+    const TableImage &image = *m_buildings;
+    const int id = image.field(QStringLiteral("IDGOS"));
+    for (int r = 0; id >= 0 && r < image.count(); ++r) {
+        const auto it = m_of.find(wholeId(image.value(image.record(r), id)));
+        if (it != m_of.end()) it->buildings.append(image.record(r));
+    }
+}
+
+void TownDeclarations::readPages(TaxpayerDeclaration &d) const
+{
+    const auto it = m_of.constFind(d.who.idgos);
+    for (int p = 0; p < PageCount; ++p) {
+        PageValues &page = d.*PageMembers[p];
+        page = PageValues();
+        if (it == m_of.cend() || !it->pages[p]) continue;
+        RecordRows row(*m_pages[p]);
+        row.setRecords({it->pages[p]});
+        page.readCurrentRow(row);
+    }
+    d.buildings.clear();
+    if (it == m_of.cend() || it->buildings.isEmpty()) return;
+    // Ordered by IDMANUAL as a query orders them (stable, in table order).
+    QVector<const char *> records = it->buildings;
+    const int manual = m_buildings->field(QStringLiteral("IDMANUAL"));
+    if (manual >= 0)
+        std::stable_sort(records.begin(), records.end(), [&](const char *a, const char *b) {
+            return db::plan::orderValues(m_buildings->value(a, manual), m_buildings->value(b, manual)) < 0;
+        });
+    RecordRows rows(*m_buildings);
+    rows.setRecords(records);
+    d.buildings.reserve(records.size());
+    for (rows.First(); !rows.Eof(); rows.Next()) d.buildings.append(records::read<records::BuildingRow>(rows));
 }
 
 } // namespace reg

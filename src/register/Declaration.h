@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QVector>
+#include <memory>
 
 namespace db { class TDataSet; }
 
@@ -46,9 +47,30 @@ public:
     static QVector<TaxpayerDeclaration> readRegister();
     // Reads the pages and buildings of a taxpayer whose identity is set.
     static void readPages(TaxpayerDeclaration &d);
-    // The same for many taxpayers at once, one pass over each table (the
-    // bulk run): the first page row of each IDGOS, all its buildings.
-    static void readAllPages(const QHash<qint64, TaxpayerDeclaration *> &byId);
+};
+
+class TableImage;
+
+// The page tables and the buildings of many taxpayers read at once, one
+// pass over each table (the bulk run), each taxpayer's records picked out:
+// the first page row of each IDGOS, all its buildings. Their values are
+// decoded when a taxpayer's pages are asked for, on any thread.
+class TownDeclarations {
+public:
+    TownDeclarations() = default;
+    explicit TownDeclarations(const QSet<qint64> &taxpayers);
+    // The pages and buildings of a taxpayer whose identity is set, as
+    // DeclarationReader::readPages reads them.
+    void readPages(TaxpayerDeclaration &d) const;
+
+private:
+    static constexpr int PageCount = 6;
+    struct Records {
+        const char *pages[PageCount] = {};
+        QVector<const char *> buildings;
+    };
+    std::shared_ptr<const TableImage> m_pages[PageCount], m_buildings;
+    QHash<qint64, Records> m_of;
 };
 
 } // namespace reg

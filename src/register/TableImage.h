@@ -1,0 +1,56 @@
+// A table's records read whole into memory under its read lock, in table
+// order without the deleted ones, and a dataset over some of them: rows are
+// picked out on the reading thread and decoded on any thread afterwards.
+#pragma once
+#include "platform/db/Value.h"
+#include "platform/db/dataset/TDataSet.h"
+#include "platform/db/storage/FieldDef.h"
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+namespace db { class DbfTable; }
+
+namespace reg {
+
+class TableImage {
+public:
+    // Reads the table at `path` through the engine in one statement's read lock.
+    static std::shared_ptr<const TableImage> read(const QString &path);
+
+    int count() const { return int(m_records.size()); }
+    const char *record(int i) const { return m_records[size_t(i)]; }
+    const QVector<db::FieldDef> &fields() const { return m_fields; }
+    // Column by name (case-insensitive); -1 when the table has none.
+    int field(const QString &name) const;
+    // A field of a record of this image, as the table reads it.
+    db::Value value(const char *record, int field) const;
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    std::shared_ptr<db::DbfTable> m_table;   // decodes: its field layout does not change while open
+    QVector<db::FieldDef> m_fields;
+    QByteArray m_bytes;
+    std::vector<const char *> m_records;
+};
+
+// A read-only dataset over chosen records of an image, in the order given;
+// one per thread.
+class RecordRows : public db::TDataSet {
+public:
+    explicit RecordRows(const TableImage &image);
+    void setRecords(const QVector<const char *> &records);
+    int rowCount() const override { return int(m_records.size()); }
+    db::Value valueAt(int row, int column) const override;
+
+protected:
+    QString describe() const override { return m_image.path(); }
+
+private:
+    const TableImage &m_image;
+    QVector<const char *> m_records;
+};
+
+} // namespace reg
