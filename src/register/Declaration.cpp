@@ -21,6 +21,23 @@ void PageValues::readCurrentRow(db::TDataSet &ds)
     }
 }
 
+double PageValues::number(const QString &column) const
+{
+    if (!m_values.isEmpty()) {
+        const auto it = m_values.constFind(column.toUpper());
+        if (it != m_values.cend()) return *it;
+    }
+    if (!m_image) return 0;
+    const int field = m_image->field(column);
+    return field < 0 ? 0 : m_image->number(m_record, field);
+}
+
+void PageValues::readRecord(std::shared_ptr<const TableImage> image, const char *record)
+{
+    m_image = std::move(image);
+    m_record = record;
+}
+
 bool DeclarationReader::read(qint64 idgos, TaxpayerDeclaration &out)
 {
     const QVector<records::TaxpayerRecord> found = records::select<records::TaxpayerRecord>(
@@ -110,10 +127,7 @@ void TownDeclarations::readPages(TaxpayerDeclaration &d) const
     for (int p = 0; p < PageCount; ++p) {
         PageValues &page = d.*PageMembers[p];
         page = PageValues();
-        if (it == m_of.cend() || !it->pages[p]) continue;
-        RecordRows row(*m_pages[p]);
-        row.setRecords({it->pages[p]});
-        page.readCurrentRow(row);
+        if (it != m_of.cend() && it->pages[p]) page.readRecord(m_pages[p], it->pages[p]);
     }
     d.buildings.clear();
     if (it == m_of.cend() || it->buildings.isEmpty()) return;

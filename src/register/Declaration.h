@@ -15,18 +15,24 @@ namespace db { class TDataSet; }
 
 namespace reg {
 
-// One page row: numbers by upper-case column name; a missing column or
-// row reads 0.
+class TableImage;
+
+// One page row: numbers by column name (case-insensitive); a missing
+// column or row, or one that is not a number, reads 0.
 class PageValues {
 public:
     void set(const QString &column, double value) { m_values.insert(column.toUpper(), value); }
-    double number(const QString &column) const { return m_values.value(column.toUpper(), 0.0); }
+    double number(const QString &column) const;
     Currency money(const QString &column) const { return Currency::fromStored(number(column)); }
     // Truncated to a whole number (counts and capacities).
     qint64 whole(const QString &column) const { return qint64(number(column)); }
     void readCurrentRow(db::TDataSet &ds);
+    // The numbers of a record of a table read whole, decoded when asked for.
+    void readRecord(std::shared_ptr<const TableImage> image, const char *record);
 private:
     QHash<QString, double> m_values;
+    std::shared_ptr<const TableImage> m_image;
+    const char *m_record = nullptr;
 };
 
 struct TaxpayerDeclaration {
@@ -48,8 +54,6 @@ public:
     // Reads the pages and buildings of a taxpayer whose identity is set.
     static void readPages(TaxpayerDeclaration &d);
 };
-
-class TableImage;
 
 // The page tables and the buildings of many taxpayers read at once, one
 // pass over each table (the bulk run), each taxpayer's records picked out:

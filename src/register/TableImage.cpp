@@ -13,6 +13,10 @@ std::shared_ptr<const TableImage> TableImage::read(const QString &path)
     image->m_table = engine.table(image->m_path);
     db::DbfTable &table = *image->m_table;
     image->m_fields = table.fields();
+    for (int i = 0; i < image->m_fields.size(); ++i) {   // the last of a name twice wins, as in a row read
+        image->m_byName.insert(image->m_fields[i].name, i);
+        image->m_byName.insert(image->m_fields[i].name.toUpper(), i);
+    }
     table.beginRead();
     struct EndRead {
         db::DbfTable &t;
@@ -30,9 +34,17 @@ std::shared_ptr<const TableImage> TableImage::read(const QString &path)
 
 int TableImage::field(const QString &name) const
 {
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
-    return -1;
+    const auto it = m_byName.constFind(name);
+    if (it != m_byName.cend()) return *it;
+    return m_byName.value(name.toUpper(), -1);
+}
+
+double TableImage::number(const char *record, int field) const
+{
+    const char type = m_fields[field].type;
+    if (type != 'N' && type != 'F' && type != 'I') return 0;
+    const db::Value v = value(record, field);
+    return v.type == db::ValueType::Number ? v.number : 0;
 }
 
 db::Value TableImage::value(const char *record, int field) const

@@ -6,6 +6,7 @@
 #include "platform/db/dataset/TDataSet.h"
 #include "platform/db/storage/FieldDef.h"
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <memory>
@@ -26,12 +27,15 @@ public:
     int field(const QString &name) const;
     // A field of a record of this image, as the table reads it.
     db::Value value(const char *record, int field) const;
+    // A numeric field (N, F, I) as a number, blank 0; 0 for other fields.
+    double number(const char *record, int field) const;
     QString path() const { return m_path; }
 
 private:
     QString m_path;
     std::shared_ptr<db::DbfTable> m_table;   // decodes: its field layout does not change while open
     QVector<db::FieldDef> m_fields;
+    QHash<QString, int> m_byName;            // as written in the table and in upper case
     QByteArray m_bytes;
     std::vector<const char *> m_records;
 };
