@@ -215,27 +215,32 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends 
 
     // Joins the caller's transaction when there is one (the bulk run).
     db::Engine::Transaction tx(db::Engine::global());
-    const QString datorii = core::dataFile<DebtRow>();
+    // The paths are looked up only for the statements run here (each
+    // lookup asks the file system).
     const QString byLine = QStringLiteral("IDDAT=? AND IDGOS=?");
-    for (qint64 id : c.gone) records::remove(datorii, byLine, {num(id), num(idgos)});
-    for (const DebtRow &r : c.changed)
-        records::update(datorii, records::values(r, DebtRow::Recomputed()), byLine, {num(r.iddat), num(idgos)});
+    if (!c.gone.isEmpty() || !c.changed.isEmpty() || (!later && !c.addedValues.isEmpty())) {
+        const QString datorii = core::dataFile<DebtRow>();
+        for (qint64 id : c.gone) records::remove(datorii, byLine, {num(id), num(idgos)});
+        for (const DebtRow &r : c.changed)
+            records::update(datorii, records::values(r, DebtRow::Recomputed()), byLine, {num(r.iddat), num(idgos)});
+        if (!later && !c.addedValues.isEmpty()) db::Engine::global().appendRows(datorii, c.addedColumns, c.addedValues);
+    }
     if (later && !c.addedValues.isEmpty()) {
         later->debtColumns = c.addedColumns;
         later->debts += c.addedValues;
-    } else if (!c.addedValues.isEmpty()) {
-        db::Engine::global().appendRows(datorii, c.addedColumns, c.addedValues);
     }
 
-    const QString sold = core::dataFile<BalanceRow>();
-    for (const BalanceRow &r : c.changedBalances)
-        records::update(sold, records::values(r, BalanceRow::Recomputed()), QStringLiteral("IDRES=? AND IDGOS=?"),
-                        {num(r.idres), num(idgos)});
+    if (!c.changedBalances.isEmpty() || (!later && !c.newBalanceValues.isEmpty())) {
+        const QString sold = core::dataFile<BalanceRow>();
+        for (const BalanceRow &r : c.changedBalances)
+            records::update(sold, records::values(r, BalanceRow::Recomputed()), QStringLiteral("IDRES=? AND IDGOS=?"),
+                            {num(r.idres), num(idgos)});
+        if (!later && !c.newBalanceValues.isEmpty())
+            db::Engine::global().appendRows(sold, c.newBalanceColumns, c.newBalanceValues);
+    }
     if (later && !c.newBalanceValues.isEmpty()) {
         later->balanceColumns = c.newBalanceColumns;
         later->balances += c.newBalanceValues;
-    } else if (!c.newBalanceValues.isEmpty()) {
-        db::Engine::global().appendRows(sold, c.newBalanceColumns, c.newBalanceValues);
     }
 
     if (c.touchExemptions) {

@@ -169,6 +169,12 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     // rows keep the order of the taxpayers, and no other write of the batch
     // touches them: the tables end as when written taxpayer by taxpayer.
     PendingAppends later;
+    // What the written taxpayers leave, freed by the pool rather than the writer.
+    struct Spent {
+        std::vector<Slot> work;
+        std::vector<TaxpayerDeclaration> declarations;
+    };
+    Spent spent;
     int batchStart = 0;       // the first taxpayer written in the open transaction
     bool stale = false;       // the open batch's rows changed since read
     BulkReport before;        // the report when it was opened
@@ -189,7 +195,9 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
             tx->commit();
         }
         tx.reset();
-        for (int q = batchStart; q < end; ++q) work[size_t(q)] = Slot();
+        for (int q = batchStart; q < end; ++q) spent.work.push_back(std::move(work[size_t(q)]));
+        pool.submit([gone = std::make_shared<Spent>(std::move(spent))] {});
+        spent = Spent();
     };
     // A write of the batch failed and rolled it back: the taxpayers before
     // the one that failed (`failed`, or found by writing them again one by
@@ -302,7 +310,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                     return report;
                 }
             }
-            d = TaxpayerDeclaration();   // pages are not kept once assessed
+            spent.declarations.push_back(std::move(d));   // pages are not kept once assessed
             if (stopped) {
                 report.stopped = true;
                 return report;
