@@ -99,14 +99,22 @@ TaxpayerRows AssessmentStore::readRows(qint64 idgos)
     return r;
 }
 
-TownRows::TownRows(const QSet<qint64> &taxpayers)
+QStringList TownRows::files()
+{
+    // In the order of the enum.
+    return {QLatin1String(DebtRow::Table), QLatin1String(BalanceRow::Table), QLatin1String(records::ReceiptRow::Table),
+            QLatin1String(ExemptionRow::Table)};
+}
+
+TownRows::TownRows(const QSet<qint64> &taxpayers) : TownRows(taxpayers, TableImage::readData(files())) {}
+
+TownRows::TownRows(const QSet<qint64> &taxpayers, const TableImages &tables)
 {
     m_of.reserve(taxpayers.size());
     for (qint64 id : taxpayers) m_of.insert(id, {});
-    const QString paths[TableCount] = {core::dataFile<DebtRow>(), core::dataFile<BalanceRow>(),
-                                       core::dataFile<records::ReceiptRow>(), core::dataFile<ExemptionRow>()};
+    const QStringList names = files();
     for (int t = 0; t < TableCount; ++t) {
-        m_tables[t] = TableImage::read(paths[t]);
+        m_tables[t] = tables.value(names[t]);
         const TableImage &image = *m_tables[t];
         const int column = image.field(QStringLiteral("IDGOS"));
         if (column < 0) throw db::DbError(QStringLiteral("%1: field IDGOS not found").arg(image.path()));

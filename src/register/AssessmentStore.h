@@ -54,6 +54,9 @@ class TownRows {
 public:
     TownRows() = default;
     explicit TownRows(const QSet<qint64> &taxpayers);
+    // From the tables read already (those of files()).
+    TownRows(const QSet<qint64> &taxpayers, const QHash<QString, std::shared_ptr<const TableImage>> &tables);
+    static QStringList files();
     TaxpayerRows of(qint64 idgos) const;
 
 private:

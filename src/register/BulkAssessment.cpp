@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "platform/TaskPool.h"
 #include "platform/db/Engine.h"
+#include "register/TableImage.h"
 #include <QHash>
 #include <QSet>
 #include <atomic>
@@ -65,8 +66,30 @@ QString BulkAssessment::otherLocalitiesText()
 
 BulkReport BulkAssessment::run(const QStringList &localities, const Progress &progress, const StopFlag &stop)
 {
-    // The register, ordered as the register window lists it.
-    QVector<TaxpayerDeclaration> all = DeclarationReader::readRegister();
+    // The change counters of the tables read, as of the rows the taxpayers
+    // are worked out from: taken before the town read, then at each commit
+    // under the batch's locks. A batch that finds them changed when it has
+    // its locks (another workstation wrote meanwhile) works its taxpayers
+    // out again from the rows read under those locks.
+    db::Engine &engine = db::Engine::global();
+    const QStringList readTables = AssessmentStore::tables();
+    auto generations = [&] {
+        QVector<quint32> g;
+        for (const QString &t : readTables) g.append(engine.tableGeneration(t));
+        return g;
+    };
+    QVector<quint32> seen = generations();
+
+    // The town's tables read once, together, on all cores; the register
+    // ordered as the register window lists it.
+    const QString registerFile = QLatin1String(records::TaxpayerRecord::Table);
+    TableImages tables;
+    QVector<TaxpayerDeclaration> all;
+    {
+        platform::TaskPool readers(m_threads);
+        tables = TableImage::readData(QStringList{registerFile} + TownDeclarations::files() + TownRows::files(), &readers);
+        all = DeclarationReader::readRegister(*tables.take(registerFile), &readers);
+    }
     QHash<QString, QVector<int>> byLocality;
     for (int i = 0; i < all.size(); ++i) byLocality[all[i].who.satul].append(i);
 
@@ -101,26 +124,11 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         }
     const int total = int(order.size());
 
-    // The pages of the town, read once; a taxpayer id written twice gets
-    // the same pages as the first.
-    const TownDeclarations pages(taxpayers);
-
-    // The change counters of the tables read, as of the rows the taxpayers
-    // are worked out from: taken before the town read, then at each commit
-    // under the batch's locks. A batch that finds them changed when it has
-    // its locks (another workstation wrote meanwhile) works its taxpayers
-    // out again from the rows read under those locks.
-    db::Engine &engine = db::Engine::global();
-    const QStringList readTables = AssessmentStore::tables();
-    auto generations = [&] {
-        QVector<quint32> g;
-        for (const QString &t : readTables) g.append(engine.tableGeneration(t));
-        return g;
-    };
-    QVector<quint32> seen = generations();
-
-    // The town's rows, each taxpayer's decoded by the task that works it out.
-    const TownRows town(taxpayers);
+    // Each taxpayer's pages and rows, decoded by the task that works it
+    // out; a taxpayer id written twice gets the same pages as the first.
+    const TownDeclarations pages(taxpayers, tables);
+    const TownRows town(taxpayers, tables);
+    tables.clear();
 
     // Worked out ahead of the writer by the pool, a task per few taxpayers.
     struct Slot {

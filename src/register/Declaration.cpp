@@ -6,8 +6,11 @@
 #include "platform/db/dataset/TQuery.h"
 #include "platform/db/plan/ValueOps.h"
 #include "register/TableImage.h"
+#include "platform/TaskPool.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numeric>
 
 namespace reg {
 
@@ -58,6 +61,51 @@ QVector<TaxpayerDeclaration> DeclarationReader::readRegister()
     return all;
 }
 
+QVector<TaxpayerDeclaration> DeclarationReader::readRegister(const TableImage &taxpayers, platform::TaskPool *pool)
+{
+    // Decoded in pieces, with the sort keys of each row.
+    const int n = taxpayers.count();
+    QVector<TaxpayerDeclaration> rows(n);
+    std::vector<std::array<db::Value, 3>> keys(static_cast<size_t>(n));
+    const int key[3] = {taxpayers.field(QStringLiteral("SATUL")), taxpayers.field(QStringLiteral("NUMEP")),
+                        taxpayers.field(QStringLiteral("ROL"))};
+    for (int k : key)
+        if (k < 0) throw db::DbError(QStringLiteral("%1: field SATUL, NUMEP or ROL not found").arg(taxpayers.path()));
+    TaxpayerDeclaration *out = rows.data();
+    auto decode = [&, out](int from, int to) {
+        RecordRows ds(taxpayers);
+        QVector<const char *> records;
+        records.reserve(to - from);
+        for (int i = from; i < to; ++i) records.append(taxpayers.record(i));
+        ds.setRecords(records);
+        for (int i = from; i < to; ++i, ds.Next()) {
+            out[i].who = records::read<records::TaxpayerRecord>(ds);
+            for (int c = 0; c < 3; ++c) keys[size_t(i)][size_t(c)] = taxpayers.value(records[i - from], key[c]);
+        }
+    };
+    constexpr int Piece = 2000;
+    if (pool && n > Piece) {
+        std::vector<std::future<void>> done;
+        for (int from = 0; from < n; from += Piece)
+            done.push_back(pool->submit([&decode, from, n] { decode(from, std::min(from + Piece, n)); }));
+        for (std::future<void> &f : done) f.wait();   // all of them before any error goes up
+        for (std::future<void> &f : done) f.get();
+    } else {
+        decode(0, n);
+    }
+    // Ordered as ORDER BY SATUL, NUMEP, ROL orders them: stable, from table order.
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (int c = 0; c < 3; ++c)
+            if (const int r = db::plan::orderValues(keys[size_t(a)][size_t(c)], keys[size_t(b)][size_t(c)])) return r < 0;
+        return false;
+    });
+    QVector<TaxpayerDeclaration> all(n);
+    for (int i = 0; i < n; ++i) all[i] = std::move(rows[order[size_t(i)]]);
+    return all;
+}
+
 void DeclarationReader::readPages(TaxpayerDeclaration &d)
 {
     db::TQuery q;
@@ -98,12 +146,24 @@ qint64 wholeId(const db::Value &v)
 
 } // namespace
 
+QStringList TownDeclarations::files()
+{
+    QStringList out;
+    for (const char *f : PageFiles) out << QLatin1String(f);
+    return out << QLatin1String(records::BuildingRow::Table);
+}
+
 TownDeclarations::TownDeclarations(const QSet<qint64> &taxpayers)
+    : TownDeclarations(taxpayers, TableImage::readData(files()))
+{
+}
+
+TownDeclarations::TownDeclarations(const QSet<qint64> &taxpayers, const TableImages &tables)
 {
     m_of.reserve(taxpayers.size());
     for (qint64 id : taxpayers) m_of.insert(id, {});
     for (int p = 0; p < PageCount; ++p) {
-        m_pages[p] = TableImage::read(core::dataFile(PageFiles[p]));
+        m_pages[p] = tables.value(QLatin1String(PageFiles[p]));
         const TableImage &image = *m_pages[p];
         const int id = image.field(QStringLiteral("IDGOS"));
         if (id < 0) continue;
@@ -112,7 +172,7 @@ TownDeclarations::TownDeclarations(const QSet<qint64> &taxpayers)
             if (it != m_of.end() && !it->pages[p]) it->pages[p] = image.record(r);
         }
     }
-    m_buildings = TableImage::read(core::dataFile<records::BuildingRow>());
+    m_buildings = tables.value(QLatin1String(records::BuildingRow::Table));
     const TableImage &image = *m_buildings;
     const int id = image.field(QStringLiteral("IDGOS"));
     for (int r = 0; id >= 0 && r < image.count(); ++r) {

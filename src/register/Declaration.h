@@ -8,10 +8,12 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <memory>
 
 namespace db { class TDataSet; }
+namespace platform { class TaskPool; }
 
 namespace reg {
 
@@ -51,6 +53,9 @@ public:
     // Every taxpayer of the register without its pages, ordered as the
     // register window lists them (locality, name, ROL).
     static QVector<TaxpayerDeclaration> readRegister();
+    // The same from Gospodar.dbf read whole, its rows decoded on the pool's
+    // threads when given.
+    static QVector<TaxpayerDeclaration> readRegister(const TableImage &taxpayers, platform::TaskPool *pool);
     // Reads the pages and buildings of a taxpayer whose identity is set.
     static void readPages(TaxpayerDeclaration &d);
 };
@@ -63,6 +68,9 @@ class TownDeclarations {
 public:
     TownDeclarations() = default;
     explicit TownDeclarations(const QSet<qint64> &taxpayers);
+    // From the tables read already (those of files()).
+    TownDeclarations(const QSet<qint64> &taxpayers, const QHash<QString, std::shared_ptr<const TableImage>> &tables);
+    static QStringList files();
     // The pages and buildings of a taxpayer whose identity is set, as
     // DeclarationReader::readPages reads them.
     void readPages(TaxpayerDeclaration &d) const;

@@ -12,13 +12,19 @@
 #include <memory>
 
 namespace db { class DbfTable; }
+namespace platform { class TaskPool; }
 
 namespace reg {
 
+class TableImage;
+// Tables read whole together, by the file name they were asked by.
+using TableImages = QHash<QString, std::shared_ptr<const TableImage>>;
+
 class TableImage {
 public:
-    // Reads the table at `path` through the engine in one statement's read lock.
-    static std::shared_ptr<const TableImage> read(const QString &path);
+    // Reads the tables of the data folder named (file names), all under
+    // their read locks at once, in pieces on the pool's threads when given.
+    static TableImages readData(const QStringList &files, platform::TaskPool *pool = nullptr);
 
     int count() const { return int(m_records.size()); }
     const char *record(int i) const { return m_records[size_t(i)]; }
@@ -36,7 +42,7 @@ private:
     std::shared_ptr<db::DbfTable> m_table;   // decodes: its field layout does not change while open
     QVector<db::FieldDef> m_fields;
     QHash<QString, int> m_byName;            // as written in the table and in upper case
-    QByteArray m_bytes;
+    std::vector<QByteArray> m_parts;         // the records, a piece of the table each
     std::vector<const char *> m_records;
 };
 
