@@ -1,12 +1,15 @@
 // The town read whole for the bulk run against a read of one taxpayer: the
 // first live page row of each table (none where it has none), the buildings
-// by IDMANUAL with ties in table order, the money rows in table order.
+// by IDMANUAL with ties in table order, the money rows in table order; and
+// the register read whole against its query.
 #include "RegisterFixture.h"
 #include "data/TableLayouts.h"
 #include "data/records/RowIO.h"
 #include "platform/db/dataset/TField.h"
 #include "register/AssessmentStore.h"
 #include "register/Declaration.h"
+#include "register/TableImage.h"
+#include "platform/TaskPool.h"
 #include <gtest/gtest.h>
 
 using namespace reg;
@@ -139,4 +142,21 @@ TEST_F(TownRead, GivesEachTaxpayerWhatAReadOfItAloneGives)
     EXPECT_TRUE(rc.debtLines.isEmpty());
     EXPECT_EQ(rc.balances.size(), 1);
     EXPECT_TRUE(rows.of(b).exemptions.isEmpty());
+}
+
+// The register decoded from the table read whole (on several threads) comes
+// in the order of the query: locality, name, ROL, ties in table order.
+TEST_F(TownRead, RegisterReadWholeIsOrderedAsTheQueryOrdersIt)
+{
+    const char *villages[] = {"DEALU", "", "BIRLOVA", "Birlova"};
+    for (int i = 0; i < 2500; ++i)
+        addTaxpayer(QString("NUME %1").arg(i % 13), i % 11 == 0 ? QString() : QString::number(i % 5), villages[i % 4]);
+    const QVector<TaxpayerDeclaration> query = DeclarationReader::readRegister();
+    platform::TaskPool pool(3);
+    const QVector<TaxpayerDeclaration> whole =
+        DeclarationReader::readRegister(*TableImage::readData({"Gospodar.dbf"}, &pool).value("Gospodar.dbf"), &pool);
+    ASSERT_EQ(whole.size(), 2500);
+    for (int i = 0; i < whole.size(); ++i) ASSERT_TRUE(whole[i].who == query[i].who) << i;
+    EXPECT_EQ(whole.first().who.satul, "");
+    EXPECT_EQ(whole.last().who.satul, "DEALU");
 }
