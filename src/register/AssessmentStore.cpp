@@ -5,7 +5,7 @@
 #include "core/Settings.h"
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
-#include "platform/db/dataset/TTable.h"
+#include "register/TableImage.h"
 
 namespace reg {
 
@@ -99,56 +99,50 @@ TaxpayerRows AssessmentStore::readRows(qint64 idgos)
     return r;
 }
 
-QHash<qint64, TaxpayerRows> AssessmentStore::readTown(const QSet<qint64> &taxpayers)
+QStringList TownRows::files()
 {
-    QHash<qint64, TaxpayerRows> town;
-    town.reserve(taxpayers.size());
-    for (qint64 id : taxpayers) town.insert(id, {});
-    // Table order is record order, as a lookup by IDGOS returns them. The
-    // rows are read straight from the table under its read lock, not
-    // gathered into a result first.
-    auto scan = [&](const QString &path, const std::function<void(db::TDataSet &, TaxpayerRows &)> &take) {
-        db::Engine &engine = db::Engine::global();
-        const std::shared_ptr<db::DbfTable> handle = engine.table(engine.resolveTable(path));
-        handle->beginRead();
-        struct EndRead {
-            db::DbfTable &t;
-            ~EndRead() { t.endRead(); }
-        } endRead{*handle};
-        db::TTable table;
-        table.setTableName(path);
-        table.Open();
-        const int column = table.FieldByName(QStringLiteral("IDGOS")).Index();
-        for (table.First(); !table.Eof(); table.Next()) {
-            const db::Value id = table.Fields(column).AsValue();
+    // In the order of the enum.
+    return {QLatin1String(DebtRow::Table), QLatin1String(BalanceRow::Table), QLatin1String(records::ReceiptRow::Table),
+            QLatin1String(ExemptionRow::Table)};
+}
+
+TownRows::TownRows(const QSet<qint64> &taxpayers) : TownRows(taxpayers, TableImage::readData(files())) {}
+
+TownRows::TownRows(const QSet<qint64> &taxpayers, const TableImages &tables)
+{
+    m_of.reserve(taxpayers.size());
+    for (qint64 id : taxpayers) m_of.insert(id, {});
+    const QStringList names = files();
+    for (int t = 0; t < TableCount; ++t) {
+        m_tables[t] = tables.value(names[t]);
+        const TableImage &image = *m_tables[t];
+        const int column = image.field(QStringLiteral("IDGOS"));
+        if (column < 0) throw db::DbError(QStringLiteral("%1: field IDGOS not found").arg(image.path()));
+        for (int r = 0; r < image.count(); ++r) {
+            const db::Value id = image.value(image.record(r), column);
             if (id.type != db::ValueType::Number) continue;
-            const auto it = town.find(qint64(id.number));
-            if (it != town.end() && double(qint64(id.number)) == id.number) take(table, *it);
+            const auto it = m_of.find(qint64(id.number));
+            if (it != m_of.end() && double(qint64(id.number)) == id.number) it->of[t].append(image.record(r));
         }
+    }
+}
+
+TaxpayerRows TownRows::of(qint64 idgos) const
+{
+    TaxpayerRows r;
+    const auto it = m_of.constFind(idgos);
+    if (it == m_of.cend()) return r;
+    auto each = [&](int t, const auto &take) {
+        if (it->of[t].isEmpty()) return;
+        RecordRows rows(*m_tables[t]);
+        rows.setRecords(it->of[t]);
+        for (rows.First(); !rows.Eof(); rows.Next()) take(rows);
     };
-    // The texts repeat from row to row (locality, group, line text): one
-    // copy of each is shared, which keeps the town's rows small.
-    QSet<QString> texts;
-    auto share = [&texts](QString &text) {
-        auto it = texts.constFind(text);
-        if (it == texts.cend()) it = texts.insert(text);
-        text = *it;
-    };
-    scan(core::dataFile<DebtRow>(), [&](db::TDataSet &ds, TaxpayerRows &r) {
-        DebtRow row = records::read<DebtRow>(ds);
-        for (QString *t : {&row.satul, &row.rol, &row.grupa, &row.denum, &row.docjus, &row.um, &row.tip}) share(*t);
-        r.debtLines.append(std::move(row));
-    });
-    scan(core::dataFile<BalanceRow>(), [&](db::TDataSet &ds, TaxpayerRows &r) {
-        BalanceRow row = records::read<BalanceRow>(ds);
-        for (QString *t : {&row.satul, &row.rol, &row.grupa, &row.tip}) share(*t);
-        r.balances.append(std::move(row));
-    });
-    scan(core::dataFile<records::ReceiptRow>(), [](db::TDataSet &ds, TaxpayerRows &r) {
-        taxes::AddReceipt(r.receipts, records::read<records::ReceiptRow>(ds));
-    });
-    scan(core::dataFile<ExemptionRow>(), [](db::TDataSet &ds, TaxpayerRows &r) { r.exemptions.append(records::read<ExemptionRow>(ds)); });
-    return town;
+    each(Debts, [&](db::TDataSet &ds) { r.debtLines.append(records::read<DebtRow>(ds)); });
+    each(Balances, [&](db::TDataSet &ds) { r.balances.append(records::read<BalanceRow>(ds)); });
+    each(Receipts, [&](db::TDataSet &ds) { taxes::AddReceipt(r.receipts, records::read<records::ReceiptRow>(ds)); });
+    each(Exemptions, [&](db::TDataSet &ds) { r.exemptions.append(records::read<ExemptionRow>(ds)); });
+    return r;
 }
 
 AssessmentChanges::AssessmentChanges(qint64 idgos, const taxes::DebtLineSet &lines, const taxes::BalanceSet &balances,
@@ -229,27 +223,32 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends 
 
     // Joins the caller's transaction when there is one (the bulk run).
     db::Engine::Transaction tx(db::Engine::global());
-    const QString datorii = core::dataFile<DebtRow>();
+    // The paths are looked up only for the statements run here (each
+    // lookup asks the file system).
     const QString byLine = QStringLiteral("IDDAT=? AND IDGOS=?");
-    for (qint64 id : c.gone) records::remove(datorii, byLine, {num(id), num(idgos)});
-    for (const DebtRow &r : c.changed)
-        records::update(datorii, records::values(r, DebtRow::Recomputed()), byLine, {num(r.iddat), num(idgos)});
+    if (!c.gone.isEmpty() || !c.changed.isEmpty() || (!later && !c.addedValues.isEmpty())) {
+        const QString datorii = core::dataFile<DebtRow>();
+        for (qint64 id : c.gone) records::remove(datorii, byLine, {num(id), num(idgos)});
+        for (const DebtRow &r : c.changed)
+            records::update(datorii, records::values(r, DebtRow::Recomputed()), byLine, {num(r.iddat), num(idgos)});
+        if (!later && !c.addedValues.isEmpty()) db::Engine::global().appendRows(datorii, c.addedColumns, c.addedValues);
+    }
     if (later && !c.addedValues.isEmpty()) {
         later->debtColumns = c.addedColumns;
         later->debts += c.addedValues;
-    } else if (!c.addedValues.isEmpty()) {
-        db::Engine::global().appendRows(datorii, c.addedColumns, c.addedValues);
     }
 
-    const QString sold = core::dataFile<BalanceRow>();
-    for (const BalanceRow &r : c.changedBalances)
-        records::update(sold, records::values(r, BalanceRow::Recomputed()), QStringLiteral("IDRES=? AND IDGOS=?"),
-                        {num(r.idres), num(idgos)});
+    if (!c.changedBalances.isEmpty() || (!later && !c.newBalanceValues.isEmpty())) {
+        const QString sold = core::dataFile<BalanceRow>();
+        for (const BalanceRow &r : c.changedBalances)
+            records::update(sold, records::values(r, BalanceRow::Recomputed()), QStringLiteral("IDRES=? AND IDGOS=?"),
+                            {num(r.idres), num(idgos)});
+        if (!later && !c.newBalanceValues.isEmpty())
+            db::Engine::global().appendRows(sold, c.newBalanceColumns, c.newBalanceValues);
+    }
     if (later && !c.newBalanceValues.isEmpty()) {
         later->balanceColumns = c.newBalanceColumns;
         later->balances += c.newBalanceValues;
-    } else if (!c.newBalanceValues.isEmpty()) {
-        db::Engine::global().appendRows(sold, c.newBalanceColumns, c.newBalanceValues);
     }
 
     if (c.touchExemptions) {

@@ -11,8 +11,11 @@
 #include <QHash>
 #include <QSet>
 #include <QVector>
+#include <memory>
 
 namespace reg {
+
+class TableImage;
 
 // Takes `count` consecutive values of a counter of section SERVER in one
 // locked step and returns the first (the counter then holds first + count).
@@ -41,6 +44,28 @@ struct TaxpayerRows {
     QVector<records::BalanceRow> balances;
     QVector<records::ExemptionRow> exemptions;
     QHash<QString, taxes::ReceiptSums> receipts;   // by main group
+};
+
+// The rows of many taxpayers read at once, one pass over each table (the
+// bulk run), each taxpayer's records picked out in table order, as a read
+// of one taxpayer gives them. Their values are decoded when a taxpayer's
+// rows are asked for, on any thread.
+class TownRows {
+public:
+    TownRows() = default;
+    explicit TownRows(const QSet<qint64> &taxpayers);
+    // From the tables read already (those of files()).
+    TownRows(const QSet<qint64> &taxpayers, const QHash<QString, std::shared_ptr<const TableImage>> &tables);
+    static QStringList files();
+    TaxpayerRows of(qint64 idgos) const;
+
+private:
+    enum { Debts, Balances, Receipts, Exemptions, TableCount };
+    struct Records {
+        QVector<const char *> of[TableCount];
+    };
+    std::shared_ptr<const TableImage> m_tables[TableCount];
+    QHash<qint64, Records> m_of;
 };
 
 // What the assessment of one taxpayer writes, worked out in memory. The ids
@@ -86,9 +111,6 @@ public:
     static QStringList tables();
 
     static TaxpayerRows readRows(qint64 idgos);
-    // The rows of every taxpayer named, one pass over each table, in the
-    // order a read of one taxpayer gives them.
-    static QHash<qint64, TaxpayerRows> readTown(const QSet<qint64> &taxpayers);
 
     static QVector<records::DebtRow> readDebtLines(qint64 idgos);
     static QVector<records::BalanceRow> readBalances(qint64 idgos);

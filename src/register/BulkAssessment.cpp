@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "platform/TaskPool.h"
 #include "platform/db/Engine.h"
+#include "register/TableImage.h"
 #include <QHash>
 #include <QSet>
 #include <atomic>
@@ -65,22 +66,29 @@ QString BulkAssessment::otherLocalitiesText()
 
 BulkReport BulkAssessment::run(const QStringList &localities, const Progress &progress, const StopFlag &stop)
 {
-    // The register, ordered as the register window lists it.
-    QVector<TaxpayerDeclaration> all = DeclarationReader::readRegister();
+    // The change counters of the tables read, as of the rows the taxpayers
+    // are worked out from: taken before the town read, then at each commit
+    // under the batch's locks. A batch that finds them changed when it has
+    // its locks (another workstation wrote meanwhile) works its taxpayers
+    // out again from the rows read under those locks.
+    db::Engine &engine = db::Engine::global();
+    const QStringList readTables = AssessmentStore::tables();
+    auto generations = [&] {
+        QVector<quint32> g;
+        for (const QString &t : readTables) g.append(engine.tableGeneration(t));
+        return g;
+    };
+    QVector<quint32> seen = generations();
+
+    // The town's tables read once, together, on all cores; the register
+    // ordered as the register window lists it.
+    const QString registerFile = QLatin1String(records::TaxpayerRecord::Table);
+    TableImages tables;
+    QVector<TaxpayerDeclaration> all;
     {
-        QHash<qint64, TaxpayerDeclaration *> byId;
-        byId.reserve(all.size());
-        for (TaxpayerDeclaration &d : all)
-            if (!byId.contains(d.who.idgos)) byId.insert(d.who.idgos, &d);
-        DeclarationReader::readAllPages(byId);
-        // A taxpayer id written twice gets the same pages as the first.
-        for (TaxpayerDeclaration &d : all) {
-            const TaxpayerDeclaration *first = byId.value(d.who.idgos);
-            if (first == &d) continue;
-            d.pag1 = first->pag1; d.pag4 = first->pag4; d.pag5 = first->pag5;
-            d.pag6 = first->pag6; d.pag7 = first->pag7; d.pag8 = first->pag8;
-            d.buildings = first->buildings;
-        }
+        platform::TaskPool readers(m_threads);
+        tables = TableImage::readData(QStringList{registerFile} + TownDeclarations::files() + TownRows::files(), &readers);
+        all = DeclarationReader::readRegister(*tables.take(registerFile), &readers);
     }
     QHash<QString, QVector<int>> byLocality;
     for (int i = 0; i < all.size(); ++i) byLocality[all[i].who.satul].append(i);
@@ -116,27 +124,11 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         }
     const int total = int(order.size());
 
-    // The change counters of the tables read, as of the rows the taxpayers
-    // are worked out from: taken before the town read, then at each commit
-    // under the batch's locks. A batch that finds them changed when it has
-    // its locks (another workstation wrote meanwhile) works its taxpayers
-    // out again from the rows read under those locks.
-    db::Engine &engine = db::Engine::global();
-    const QStringList readTables = AssessmentStore::tables();
-    auto generations = [&] {
-        QVector<quint32> g;
-        for (const QString &t : readTables) g.append(engine.tableGeneration(t));
-        return g;
-    };
-    QVector<quint32> seen = generations();
-
-    // The town's rows, each taxpayer's moved to its place in the run.
-    std::vector<TaxpayerRows> rows(static_cast<size_t>(total));
-    {
-        QHash<qint64, TaxpayerRows> town = AssessmentStore::readTown(taxpayers);
-        for (int p = 0; p < total; ++p)
-            if (!order[p].again) rows[size_t(p)] = town.take(all[order[p].index].who.idgos);
-    }
+    // Each taxpayer's pages and rows, decoded by the task that works it
+    // out; a taxpayer id written twice gets the same pages as the first.
+    const TownDeclarations pages(taxpayers, tables);
+    const TownRows town(taxpayers, tables);
+    tables.clear();
 
     // Worked out ahead of the writer by the pool, a task per few taxpayers.
     struct Slot {
@@ -161,14 +153,15 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
             tasks[size_t(submitted)] = pool.submit([&, from, to] {
                 for (int q = from; q < to && !cancelled; ++q) {
                     if (items[q].again) continue;
+                    // Its declaration stays until written, for a batch that
+                    // has to work it out again.
+                    TaxpayerDeclaration &d = declarations[items[q].index];
                     try {
-                        work[size_t(q)].assessed = m_assessment.Compute(declarations[items[q].index], rows[size_t(q)]);
+                        pages.readPages(d);
+                        work[size_t(q)].assessed = m_assessment.Compute(d, town.of(d.who.idgos));
                     } catch (const std::exception &e) {
                         work[size_t(q)].error = QString::fromUtf8(e.what());
                     }
-                    // The rows read for it go; its declaration stays until
-                    // written, for a batch that has to work it out again.
-                    rows[size_t(q)] = TaxpayerRows();
                 }
             });
         }
@@ -184,6 +177,12 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     // rows keep the order of the taxpayers, and no other write of the batch
     // touches them: the tables end as when written taxpayer by taxpayer.
     PendingAppends later;
+    // What the written taxpayers leave, freed by the pool rather than the writer.
+    struct Spent {
+        std::vector<Slot> work;
+        std::vector<TaxpayerDeclaration> declarations;
+    };
+    Spent spent;
     int batchStart = 0;       // the first taxpayer written in the open transaction
     bool stale = false;       // the open batch's rows changed since read
     BulkReport before;        // the report when it was opened
@@ -204,7 +203,9 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
             tx->commit();
         }
         tx.reset();
-        for (int q = batchStart; q < end; ++q) work[size_t(q)] = Slot();
+        for (int q = batchStart; q < end; ++q) spent.work.push_back(std::move(work[size_t(q)]));
+        pool.submit([gone = std::make_shared<Spent>(std::move(spent))] {});
+        spent = Spent();
     };
     // A write of the batch failed and rolled it back: the taxpayers before
     // the one that failed (`failed`, or found by writing them again one by
@@ -291,6 +292,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                 }
                 s.assessed.outcome.who = d.who;
                 try {
+                    if (order[p].again) pages.readPages(d);
                     s.assessed = m_assessment.Compute(
                         d, d.who.rol.trimmed().isEmpty() ? TaxpayerRows() : AssessmentStore::readRows(d.who.idgos));
                 } catch (const std::exception &e) {
@@ -316,7 +318,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                     return report;
                 }
             }
-            d = TaxpayerDeclaration();   // pages are not kept once assessed
+            spent.declarations.push_back(std::move(d));   // pages are not kept once assessed
             if (stopped) {
                 report.stopped = true;
                 return report;

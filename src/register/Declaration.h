@@ -8,24 +8,33 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+#include <memory>
 
 namespace db { class TDataSet; }
+namespace platform { class TaskPool; }
 
 namespace reg {
 
-// One page row: numbers by upper-case column name; a missing column or
-// row reads 0.
+class TableImage;
+
+// One page row: numbers by column name (case-insensitive); a missing
+// column or row, or one that is not a number, reads 0.
 class PageValues {
 public:
     void set(const QString &column, double value) { m_values.insert(column.toUpper(), value); }
-    double number(const QString &column) const { return m_values.value(column.toUpper(), 0.0); }
+    double number(const QString &column) const;
     Currency money(const QString &column) const { return Currency::fromStored(number(column)); }
     // Truncated to a whole number (counts and capacities).
     qint64 whole(const QString &column) const { return qint64(number(column)); }
     void readCurrentRow(db::TDataSet &ds);
+    // The numbers of a record of a table read whole, decoded when asked for.
+    void readRecord(std::shared_ptr<const TableImage> image, const char *record);
 private:
     QHash<QString, double> m_values;
+    std::shared_ptr<const TableImage> m_image;
+    const char *m_record = nullptr;
 };
 
 struct TaxpayerDeclaration {
@@ -44,11 +53,36 @@ public:
     // Every taxpayer of the register without its pages, ordered as the
     // register window lists them (locality, name, ROL).
     static QVector<TaxpayerDeclaration> readRegister();
+    // The same from Gospodar.dbf read whole, its rows decoded on the pool's
+    // threads when given.
+    static QVector<TaxpayerDeclaration> readRegister(const TableImage &taxpayers, platform::TaskPool *pool);
     // Reads the pages and buildings of a taxpayer whose identity is set.
     static void readPages(TaxpayerDeclaration &d);
-    // The same for many taxpayers at once, one pass over each table (the
-    // bulk run): the first page row of each IDGOS, all its buildings.
-    static void readAllPages(const QHash<qint64, TaxpayerDeclaration *> &byId);
+};
+
+// The page tables and the buildings of many taxpayers read at once, one
+// pass over each table (the bulk run), each taxpayer's records picked out:
+// the first page row of each IDGOS, all its buildings. Their values are
+// decoded when a taxpayer's pages are asked for, on any thread.
+class TownDeclarations {
+public:
+    TownDeclarations() = default;
+    explicit TownDeclarations(const QSet<qint64> &taxpayers);
+    // From the tables read already (those of files()).
+    TownDeclarations(const QSet<qint64> &taxpayers, const QHash<QString, std::shared_ptr<const TableImage>> &tables);
+    static QStringList files();
+    // The pages and buildings of a taxpayer whose identity is set, as
+    // DeclarationReader::readPages reads them.
+    void readPages(TaxpayerDeclaration &d) const;
+
+private:
+    static constexpr int PageCount = 6;
+    struct Records {
+        const char *pages[PageCount] = {};
+        QVector<const char *> buildings;
+    };
+    std::shared_ptr<const TableImage> m_pages[PageCount], m_buildings;
+    QHash<qint64, Records> m_of;
 };
 
 } // namespace reg

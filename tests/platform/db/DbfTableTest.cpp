@@ -56,28 +56,40 @@ TEST(DbfTable, WritesDbaseThreeHeaderAndReadsValuesBack)
     for (int f = 1; f < 4; ++f) EXPECT_TRUE(t->value(1, f).isNull()) << f;
 }
 
-// Many rows appended with one write leave the file byte for byte as when
-// appended one by one (but for the change counter, bumped once per write),
-// and the index on a column finds them; a row that does not fit refuses
-// the lot.
+// Many rows appended with one write (encoded in pieces on several threads)
+// leave the file byte for byte as when appended one by one (but for the
+// change counter, bumped once per write), and the index on a column finds
+// them; a row that does not fit refuses the lot, with the error of the
+// first such row.
 TEST(DbfTable, AppendingManyRowsAtOnceWritesWhatOneByOneWrites)
 {
     auto withoutCounter = [](QByteArray b) { return b.remove(20, 4); };
     testsupport::ScratchHome home;
     QVector<QVector<Value>> rows;
-    for (int i = 0; i < 300; ++i) rows << row(i % 7, QStringLiteral("NUME %1").arg(i), i / 4.0, QDate(2022, 1, 1 + i % 28));
+    for (int i = 0; i < 3000; ++i) rows << row(i % 7, QStringLiteral("NUME %1").arg(i), i / 4.0, QDate(2022, 1, 1 + i % 28));
     auto one = DbfTable::create(home.file("one.dbf"), sampleFields());
     auto all = DbfTable::create(home.file("all.dbf"), sampleFields());
     one->append(rows[0]);
     all->append(rows[0]);
     all->addIndex(0);
+    one->beginWrite();
     for (int i = 1; i < rows.size(); ++i) one->append(rows[i]);
+    one->commitWrite();
     all->appendAll(rows.mid(1));
     EXPECT_EQ(withoutCounter(readFile(home.file("one.dbf"))), withoutCounter(readFile(home.file("all.dbf"))));
-    EXPECT_EQ(all->lookup(0, Value::fromNumber(3)).size(), 43);
+    EXPECT_EQ(all->lookup(0, Value::fromNumber(3)).size(), 429);
 
     EXPECT_THROW(all->appendAll({rows[1], row(1e12, "x", 0, QDate(2022, 1, 1))}), DbError);
-    EXPECT_EQ(all->recordCount(), 300);
+    QVector<QVector<Value>> bad = rows;
+    bad[1700] = row(1, "x", 1e12, QDate(2022, 1, 1));   // CANT does not fit
+    bad[2900] = row(1e12, "x", 0, QDate(2022, 1, 1));   // nor IDGOS, further on
+    try {
+        all->appendAll(bad);
+        ADD_FAILURE() << "appended";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains("CANT")) << qPrintable(e.message());
+    }
+    EXPECT_EQ(all->recordCount(), 3000);
     EXPECT_EQ(withoutCounter(readFile(home.file("one.dbf"))), withoutCounter(readFile(home.file("all.dbf"))));
 }
 

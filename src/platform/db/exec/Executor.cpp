@@ -289,13 +289,17 @@ ResultSet alter(Engine &engine, const sql::Statement &st)
 
 // Result sets of many thousand rows are built and freed query after query;
 // giving the freed heap back to the system each time makes the next query
-// fault every page in again. Keep a bounded amount of it.
+// fault every page in again. Keep a bounded amount of it. Setting these
+// stops the C library from raising its mapping threshold by itself, so
+// blocks of up to 32 MiB (a large append's records, a table read whole) are
+// set here to come from that heap too rather than from fresh mappings.
 void keepHeapBetweenQueries()
 {
 #ifdef __GLIBC__
     static const bool done = [] {
         mallopt(M_TRIM_THRESHOLD, 128 << 20);
         mallopt(M_TOP_PAD, 16 << 20);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
         return true;
     }();
     (void)done;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,8 @@
 #include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace db {
@@ -758,10 +761,33 @@ int DbfTable::append(const QVector<Value> &values)
 void DbfTable::appendAll(const QVector<QVector<Value>> &records)
 {
     if (records.isEmpty()) return;
-    QByteArray bytes;
-    bytes.reserve(records.size() * m_recordLength + 1);
-    for (const QVector<Value> &values : records) bytes += encodeRecord(values);
-    bytes += char(0x1A);
+    // Every record is encoded (and so checked) before anything is written;
+    // a large append encodes its pieces on several threads.
+    const qsizetype n = records.size();
+    QByteArray bytes(n * m_recordLength + 1, char(0x1A));
+    char *out = bytes.data();
+    const int pieces = int(std::clamp<qsizetype>(n / 512, 1, std::max(1, QThread::idealThreadCount())));
+    std::vector<std::exception_ptr> failed(static_cast<size_t>(pieces));
+    auto encode = [&](int k) {
+        try {
+            for (qsizetype r = n * k / pieces; r < n * (k + 1) / pieces; ++r)
+                memcpy(out + r * m_recordLength, encodeRecord(records[r]).constData(), size_t(m_recordLength));
+        } catch (...) {
+            failed[size_t(k)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    int k = 1;
+    try {
+        for (; k < pieces; ++k) helpers.emplace_back(encode, k);
+    } catch (const std::system_error &) {
+        // No more threads: the rest here.
+    }
+    encode(0);
+    for (; k < pieces; ++k) encode(k);
+    for (std::thread &t : helpers) t.join();
+    for (const std::exception_ptr &e : failed)   // the first bad record's error
+        if (e) std::rethrow_exception(e);
     beginWrite();
     try {
         const int first = m_seenCount;

@@ -1,0 +1,117 @@
+// Tables read whole for the bulk run.
+#include "register/TableImage.h"
+#include "core/AppState.h"
+#include "platform/TaskPool.h"
+#include "platform/db/Engine.h"
+#include "platform/db/storage/DbfTable.h"
+#include <algorithm>
+
+namespace reg {
+
+namespace {
+
+// Records read per piece of a table (about 8 MiB).
+constexpr qint64 PieceBytes = 8 << 20;
+
+} // namespace
+
+TableImages TableImage::readData(const QStringList &files, platform::TaskPool *pool)
+{
+    db::Engine &engine = db::Engine::global();
+    struct Locks {
+        std::vector<db::DbfTable *> held;
+        ~Locks()
+        {
+            for (db::DbfTable *t : held) t->endRead();
+        }
+    } locks;
+    struct Piece {
+        TableImage *image;
+        int first, count;
+        QByteArray *bytes;
+        std::vector<const char *> live;
+    };
+    std::vector<Piece> pieces;
+    std::vector<std::shared_ptr<TableImage>> images;
+    for (const QString &file : files) {
+        auto image = std::make_shared<TableImage>();
+        image->m_path = engine.resolveTable(core::dataFile(file));
+        image->m_table = engine.table(image->m_path);
+        db::DbfTable &table = *image->m_table;
+        image->m_fields = table.fields();
+        for (int i = 0; i < image->m_fields.size(); ++i) {   // the last of a name twice wins, as in a row read
+            image->m_byName.insert(image->m_fields[i].name, i);
+            image->m_byName.insert(image->m_fields[i].name.toUpper(), i);
+        }
+        table.beginRead();
+        locks.held.push_back(&table);
+        const int count = table.recordCount(), length = table.recordLength();
+        const int perPiece = int(std::max<qint64>(1, PieceBytes / std::max(1, length)));
+        image->m_parts.resize(size_t((count + perPiece - 1) / perPiece));
+        for (int k = 0, first = 0; first < count; ++k, first += perPiece) {
+            const int n = std::min(perPiece, count - first);
+            image->m_parts[size_t(k)].resize(qint64(n) * length);
+            pieces.push_back({image.get(), first, n, &image->m_parts[size_t(k)], {}});
+        }
+        images.push_back(std::move(image));
+    }
+    auto readPiece = [](Piece &p) {
+        const int length = p.image->m_table->recordLength();
+        const char *r = p.image->m_table->readRecords(p.first, p.count, *p.bytes);
+        p.live.reserve(size_t(p.count));
+        for (int i = 0; i < p.count; ++i, r += length)
+            if (*r != '*') p.live.push_back(r);
+    };
+    if (pool) {
+        std::vector<std::future<void>> done;
+        done.reserve(pieces.size());
+        for (Piece &p : pieces) done.push_back(pool->submit([&readPiece, &p] { readPiece(p); }));
+        for (std::future<void> &f : done) f.wait();   // all of them before any error goes up
+        for (std::future<void> &f : done) f.get();
+    } else {
+        for (Piece &p : pieces) readPiece(p);
+    }
+    for (const Piece &p : pieces) p.image->m_records.insert(p.image->m_records.end(), p.live.begin(), p.live.end());
+    TableImages out;
+    for (int i = 0; i < files.size(); ++i) out.insert(files[i], std::move(images[size_t(i)]));
+    return out;
+}
+
+int TableImage::field(const QString &name) const
+{
+    const auto it = m_byName.constFind(name);
+    if (it != m_byName.cend()) return *it;
+    return m_byName.value(name.toUpper(), -1);
+}
+
+double TableImage::number(const char *record, int field) const
+{
+    const char type = m_fields[field].type;
+    if (type != 'N' && type != 'F' && type != 'I') return 0;
+    const db::Value v = value(record, field);
+    return v.type == db::ValueType::Number ? v.number : 0;
+}
+
+db::Value TableImage::value(const char *record, int field) const
+{
+    return m_table->valueOf(record, field);
+}
+
+RecordRows::RecordRows(const TableImage &image) : m_image(image)
+{
+    setFieldDefs(image.fields());
+}
+
+void RecordRows::setRecords(const QVector<const char *> &records)
+{
+    m_records = records;
+    setActive(true);
+}
+
+db::Value RecordRows::valueAt(int row, int column) const
+{
+    if (row < 0 || row >= m_records.size()) return db::Value::null();
+    return m_image.value(m_records[row], column);
+}
+
+} // namespace reg

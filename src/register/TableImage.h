@@ -1,0 +1,66 @@
+// A table's records read whole into memory under its read lock, in table
+// order without the deleted ones, and a dataset over some of them: rows are
+// picked out on the reading thread and decoded on any thread afterwards.
+#pragma once
+#include "platform/db/Value.h"
+#include "platform/db/dataset/TDataSet.h"
+#include "platform/db/storage/FieldDef.h"
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+namespace db { class DbfTable; }
+namespace platform { class TaskPool; }
+
+namespace reg {
+
+class TableImage;
+// Tables read whole together, by the file name they were asked by.
+using TableImages = QHash<QString, std::shared_ptr<const TableImage>>;
+
+class TableImage {
+public:
+    // Reads the tables of the data folder named (file names), all under
+    // their read locks at once, in pieces on the pool's threads when given.
+    static TableImages readData(const QStringList &files, platform::TaskPool *pool = nullptr);
+
+    int count() const { return int(m_records.size()); }
+    const char *record(int i) const { return m_records[size_t(i)]; }
+    const QVector<db::FieldDef> &fields() const { return m_fields; }
+    // Column by name (case-insensitive); -1 when the table has none.
+    int field(const QString &name) const;
+    // A field of a record of this image, as the table reads it.
+    db::Value value(const char *record, int field) const;
+    // A numeric field (N, F, I) as a number, blank 0; 0 for other fields.
+    double number(const char *record, int field) const;
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    std::shared_ptr<db::DbfTable> m_table;   // decodes: its field layout does not change while open
+    QVector<db::FieldDef> m_fields;
+    QHash<QString, int> m_byName;            // as written in the table and in upper case
+    std::vector<QByteArray> m_parts;         // the records, a piece of the table each
+    std::vector<const char *> m_records;
+};
+
+// A read-only dataset over chosen records of an image, in the order given;
+// one per thread.
+class RecordRows : public db::TDataSet {
+public:
+    explicit RecordRows(const TableImage &image);
+    void setRecords(const QVector<const char *> &records);
+    int rowCount() const override { return int(m_records.size()); }
+    db::Value valueAt(int row, int column) const override;
+
+protected:
+    QString describe() const override { return m_image.path(); }
+
+private:
+    const TableImage &m_image;
+    QVector<const char *> m_records;
+};
+
+} // namespace reg
