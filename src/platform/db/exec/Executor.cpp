@@ -296,6 +296,7 @@ void keepHeapBetweenQueries()
     static const bool done = [] {
         mallopt(M_TRIM_THRESHOLD, 128 << 20);
         mallopt(M_TOP_PAD, 16 << 20);
+        mallopt(M_MXFAST, 0);
         return true;
     }();
     (void)done;

@@ -118,7 +118,13 @@ Value decode(const char *p, const FieldDef &f)
     case 'C': {
         int n = trimmedLength(p, f.width);
         if (n == 0) return Value::null();
-        return Value::fromText(cp1250::decode(p, n));
+        // Plain ASCII, the common case, widens without the table.
+        unsigned char high = 0;
+        for (int i = 0; i < n; ++i) high |= static_cast<unsigned char>(p[i]);
+        Value v;
+        v.type = ValueType::Text;
+        v.text = high < 0x80 ? QString::fromLatin1(p, n) : cp1250::decode(p, n);
+        return v;
     }
     case 'N':
     case 'F': {
