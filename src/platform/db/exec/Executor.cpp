@@ -289,7 +289,9 @@ ResultSet alter(Engine &engine, const sql::Statement &st)
 
 // Result sets of many thousand rows are built and freed query after query;
 // giving the freed heap back to the system each time makes the next query
-// fault every page in again. Keep a bounded amount of it.
+// fault every page in again. Keep a bounded amount of it. Without fast
+// bins, freeing a result row by row does not consolidate the heap again
+// after each small text freed among the rows.
 void keepHeapBetweenQueries()
 {
 #ifdef __GLIBC__

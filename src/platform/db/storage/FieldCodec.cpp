@@ -270,7 +270,17 @@ QByteArray encode(const Value &value, const FieldDef &f, const QString &table)
 
 QByteArray keyOfBytes(const char *p, const FieldDef &f)
 {
-    if (f.type == 'C') return QByteArray(p, trimmedLength(p, f.width));
+    if (f.type == 'C') {
+        // The key of the text read: the bytes Windows-1250 leaves undefined
+        // read as U+FFFD, which compares and is written as '?'.
+        QByteArray key(p, trimmedLength(p, f.width));
+        for (char &c : key)
+            switch (static_cast<unsigned char>(c)) {
+            case 0x81: case 0x83: case 0x88: case 0x90: case 0x98: c = '?'; break;
+            default: break;
+            }
+        return key;
+    }
     Value v = decode(p, f);
     return keyOfValue(v, f);
 }
