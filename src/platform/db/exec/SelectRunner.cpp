@@ -31,6 +31,7 @@ struct BuildSide {
     NumberChains numbers;
     std::vector<int> next;                   // next row of the same key
     std::vector<char> matched;
+    int loaded = -1;                         // the row now in the joined row
 
     void link(QPair<int, int> &chain, int idx, bool fresh)
     {
@@ -190,6 +191,19 @@ private:
         for (const Bound &a : b.args) collect(a, sp, fields);
     }
 
+    // A number key's value (-0 as 0); nullopt for NULL or a text that is
+    // no number. A column of numbers is read in place.
+    std::optional<double> numberOf(const Bound &key)
+    {
+        if (key.op == Op::Slot && key.depth == 0 && cells[key.slot].type == ValueType::Number) {
+            const double d = cells[key.slot].number;
+            return d == 0 ? 0.0 : d;
+        }
+        auto n = coerce(evaluate(key, ctx), SqlType::Number);
+        if (!n || n->isNull()) return std::nullopt;
+        return n->number == 0 ? 0.0 : n->number;
+    }
+
     bool makeKey(const std::vector<Bound> &keys, const std::vector<SqlType> &types, QString &key)
     {
         key.resize(0);
@@ -215,9 +229,7 @@ private:
             b.next.push_back(-1);
             if (!b.hashed) {
             } else if (b.numberKey) {
-                const Value v = evaluate(sp.buildKeys[0], ctx);
-                auto n = coerce(v, SqlType::Number);
-                if (n && !n->isNull()) b.link(b.numbers.at(n->number == 0 ? 0.0 : n->number), idx);
+                if (const std::optional<double> d = numberOf(sp.buildKeys[0])) b.link(b.numbers.at(*d), idx);
             } else if (makeKey(sp.buildKeys, sp.keyTypes, key)) {
                 auto it = b.index.find(key);
                 const bool fresh = it == b.index.end();
@@ -232,14 +244,17 @@ private:
 
     void load(int i, int idx)
     {
+        BuildSide &b = builds[i];
+        if (b.loaded == idx) return;   // consecutive rows often match the same one
+        b.loaded = idx;
         const SourcePlan &sp = p.sources[i];
-        const BuildSide &b = builds[i];
         const Value *r = b.values.data() + size_t(idx) * b.fieldList.size();
         for (int k = 0; k < b.fieldList.size(); ++k) cells[sp.offset + b.fieldList[k]] = r[k];
     }
 
     void clear(int i)
     {
+        if (size_t(i) < builds.size()) builds[i].loaded = -1;
         const SourcePlan &sp = p.sources[i];
         for (int f = 0; f < sp.fields.size(); ++f) cells[sp.offset + f] = Value();
     }
@@ -261,8 +276,7 @@ private:
         if (b.hashed) {
             int first = -1;
             if (b.numberKey) {
-                auto n = coerce(evaluate(sp.probeKeys[0], ctx), SqlType::Number);
-                if (n && !n->isNull()) first = b.numbers.first(n->number == 0 ? 0.0 : n->number);
+                if (const std::optional<double> d = numberOf(sp.probeKeys[0])) first = b.numbers.first(*d);
             } else if (makeKey(sp.probeKeys, sp.keyTypes, probeKey)) {
                 auto it = b.index.constFind(probeKey);
                 if (it != b.index.constEnd()) first = it->first;
