@@ -21,24 +21,31 @@ public:
     Value decode(const char *record, int field);
 
 private:
-    // Texts seen lately in one column, by a hash of their bytes. A column
-    // whose values seldom repeat stops looking.
+    // Texts seen lately in one column, by a hash of their bytes.
     struct Recent {
         static constexpr int kSlots = 64;
-        static constexpr int kWidest = 48;
-        struct Slot {
+        static constexpr int kLongest = 64;
+        struct Entry {
             int length = -1;
-            char bytes[kWidest];
+            char bytes[kLongest];
             Value value;
         };
-        std::array<Slot, kSlots> entries;
+        std::array<Entry, kSlots> entries;
         int looks = 0;
         int hits = 0;
+    };
+    // A text column is decoded plainly for its first records (a lookup's
+    // few rows), then through its recent texts, and plainly again when
+    // its values seldom repeat.
+    struct Column {
+        bool text = false;
         bool off = false;
+        int decoded = 0;
+        std::unique_ptr<Recent> recent;
     };
 
     const DbfTable &m_table;
-    std::vector<std::unique_ptr<Recent>> m_recent;   // per field, for short text columns
+    std::vector<Column> m_columns;
 };
 
 } // namespace db::exec

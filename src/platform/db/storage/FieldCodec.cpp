@@ -16,12 +16,6 @@ bool isBlank(const char *p, int n)
     return true;
 }
 
-int trimmedLength(const char *p, int n)
-{
-    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
-    return n;
-}
-
 // Sign, digits and one point, as number fields hold them: with at most 15
 // digits the quotient of two exact doubles is the correctly rounded value,
 // the same strtod gives. Anything else goes to strtod.
@@ -111,6 +105,20 @@ QDate parseDateText(const QString &text)
 }
 
 } // namespace
+
+int trimmedLength(const char *p, int n)
+{
+    // Wide text fields are mostly blank at the end: eight blanks at a time.
+    constexpr quint64 kBlanks = 0x2020202020202020ULL;
+    while (n >= 8) {
+        quint64 w;
+        memcpy(&w, p + n - 8, 8);
+        if (w != kBlanks) break;
+        n -= 8;
+    }
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+    return n;
+}
 
 Value decode(const char *p, const FieldDef &f)
 {
