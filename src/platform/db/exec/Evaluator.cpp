@@ -19,6 +19,7 @@ std::optional<bool> asBool(const Value &v)
 
 std::optional<double> asNumber(const Value &v)
 {
+    if (v.type == ValueType::Number) return v.number;
     if (v.isNull()) return std::nullopt;
     auto c = coerce(v, SqlType::Number);
     if (!c || c->isNull()) return std::nullopt;

@@ -293,6 +293,8 @@ ResultSet alter(Engine &engine, const sql::Statement &st)
 // stops the C library from raising its mapping threshold by itself, so
 // blocks of up to 32 MiB (a large append's records, a table read whole) are
 // set here to come from that heap too rather than from fresh mappings.
+// Without fast bins, freeing a result row by row does not consolidate the
+// heap again after each small text freed among the rows.
 void keepHeapBetweenQueries()
 {
 #ifdef __GLIBC__
@@ -300,6 +302,7 @@ void keepHeapBetweenQueries()
         mallopt(M_TRIM_THRESHOLD, 128 << 20);
         mallopt(M_TOP_PAD, 16 << 20);
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_MXFAST, 0);
         return true;
     }();
     (void)done;

@@ -2,7 +2,9 @@
 // conditions, left-deep hash joins (inner, left, right, full, comma),
 // hash grouping with the aggregates, DISTINCT and a stable sort.
 #include "platform/db/exec/Evaluator.h"
+#include "platform/db/exec/FieldDecoder.h"
 #include "platform/db/exec/IndexUse.h"
+#include "platform/db/exec/NumberChains.h"
 #include "platform/db/exec/RawCondition.h"
 #include "platform/db/storage/DbfTable.h"
 #include <QHash>
@@ -26,15 +28,22 @@ struct BuildSide {
     std::vector<Value> values;               // rows x fieldList
     int count = 0;
     QHash<QString, QPair<int, int>> index;   // key -> first, last row
-    QHash<double, QPair<int, int>> numbers;
+    NumberChains numbers;
     std::vector<int> next;                   // next row of the same key
     std::vector<char> matched;
+    int loaded = -1;                         // the row now in the joined row
 
     void link(QPair<int, int> &chain, int idx, bool fresh)
     {
         if (fresh) { chain = {idx, idx}; return; }
         next[chain.second] = idx;
         chain.second = idx;
+    }
+    void link(NumberChains::Chain &chain, int idx)
+    {
+        if (chain.first < 0) chain.first = idx;
+        else next[chain.last] = idx;
+        chain.last = idx;
     }
 };
 
@@ -62,9 +71,9 @@ double cleanSum(long double s)
 class Runner {
 public:
     Runner(SelectPlan &plan, const Context *outer, const QVector<Value> *params)
-        : p(plan), row(plan.width)
+        : p(plan), row(plan.width), cells(row.data())
     {
-        ctx.row = row.data();
+        ctx.row = cells;
         ctx.outer = outer;
         ctx.params = params;
     }
@@ -88,6 +97,7 @@ public:
 private:
     SelectPlan &p;
     QVector<Value> row;
+    Value *cells;   // the row's values
     Context ctx;
     std::vector<BuildSide> builds;
     QVector<QVector<Value>> out;
@@ -127,9 +137,11 @@ private:
         QVector<int> rest;
         for (int f : sp.needed) if (!seen.contains(f)) rest.push_back(f);
         std::sort(rest.begin(), rest.end());
-        auto passes = [&](auto &&load) {
+        Value *at = cells + sp.offset;
+        FieldDecoder fields(t);
+        auto passes = [&](const char *rec) {
             for (size_t k = 0; k < conds.size(); ++k) {
-                for (int f : reads[k]) row[sp.offset + f] = load(f);
+                for (int f : reads[k]) at[f] = fields.decode(rec, f);
                 if (!holds(*conds[k], ctx)) return false;
             }
             return true;
@@ -139,8 +151,8 @@ private:
             if (rec[0] == '*') return;
             for (const RawCondition &r : raw)
                 if (!r.holds(rec, t)) return;
-            if (!passes([&](int f) { return t.valueOf(rec, f); })) return;
-            for (int f : rest) row[sp.offset + f] = t.valueOf(rec, f);
+            if (!passes(rec)) return;
+            for (int f : rest) at[f] = fields.decode(rec, f);
             onRow();
         };
         if (sp.lookupField >= 0 && worthIndex(t, sp.lookupField)) {
@@ -162,9 +174,10 @@ private:
         const int length = t.recordLength();
         const int step = qMax(1, (1 << 18) / length);
         QByteArray block;
+        t.noteScan();
         for (int from = 0; from < count; from += step) {
             const int n = qMin(step, count - from);
-            const char *base = t.readRecords(from, n, block);
+            const char *base = t.scanRecords(from, n, block);
             for (int i = 0; i < n; ++i) visit(base + qint64(i) * length);
         }
     }
@@ -176,6 +189,19 @@ private:
             if (f >= 0 && f < sp.fields.size()) fields.insert(f);
         }
         for (const Bound &a : b.args) collect(a, sp, fields);
+    }
+
+    // A number key's value (-0 as 0); nullopt for NULL or a text that is
+    // no number. A column of numbers is read in place.
+    std::optional<double> numberOf(const Bound &key)
+    {
+        if (key.op == Op::Slot && key.depth == 0 && cells[key.slot].type == ValueType::Number) {
+            const double d = cells[key.slot].number;
+            return d == 0 ? 0.0 : d;
+        }
+        auto n = coerce(evaluate(key, ctx), SqlType::Number);
+        if (!n || n->isNull()) return std::nullopt;
+        return n->number == 0 ? 0.0 : n->number;
     }
 
     bool makeKey(const std::vector<Bound> &keys, const std::vector<SqlType> &types, QString &key)
@@ -199,41 +225,38 @@ private:
         b.numberKey = sp.keyTypes.size() == 1 && sp.keyTypes[0] == SqlType::Number;
         QString key;
         scan(i, [&]() {
-            for (int k = 0; k < b.fieldList.size(); ++k) b.values.push_back(row[sp.offset + b.fieldList[k]]);
             const int idx = b.count++;
             b.next.push_back(-1);
-            if (!b.hashed) return;
-            if (b.numberKey) {
-                const Value v = evaluate(sp.buildKeys[0], ctx);
-                auto n = coerce(v, SqlType::Number);
-                if (!n || n->isNull()) return;
-                const double d = n->number == 0 ? 0.0 : n->number;
-                auto it = b.numbers.find(d);
-                const bool fresh = it == b.numbers.end();
-                if (fresh) it = b.numbers.insert(d, {idx, idx});
-                b.link(*it, idx, fresh);
+            if (!b.hashed) {
+            } else if (b.numberKey) {
+                if (const std::optional<double> d = numberOf(sp.buildKeys[0])) b.link(b.numbers.at(*d), idx);
             } else if (makeKey(sp.buildKeys, sp.keyTypes, key)) {
                 auto it = b.index.find(key);
                 const bool fresh = it == b.index.end();
                 if (fresh) it = b.index.insert(key, {idx, idx});
                 b.link(*it, idx, fresh);
             }
+            // The scan fills the row afresh for the next record.
+            for (int k = 0; k < b.fieldList.size(); ++k) b.values.push_back(std::move(cells[sp.offset + b.fieldList[k]]));
         });
         b.matched.assign(b.count, 0);
     }
 
     void load(int i, int idx)
     {
+        BuildSide &b = builds[i];
+        if (b.loaded == idx) return;   // consecutive rows often match the same one
+        b.loaded = idx;
         const SourcePlan &sp = p.sources[i];
-        const BuildSide &b = builds[i];
         const Value *r = b.values.data() + size_t(idx) * b.fieldList.size();
-        for (int k = 0; k < b.fieldList.size(); ++k) row[sp.offset + b.fieldList[k]] = r[k];
+        for (int k = 0; k < b.fieldList.size(); ++k) cells[sp.offset + b.fieldList[k]] = r[k];
     }
 
     void clear(int i)
     {
+        if (size_t(i) < builds.size()) builds[i].loaded = -1;
         const SourcePlan &sp = p.sources[i];
-        for (int f = 0; f < sp.fields.size(); ++f) row[sp.offset + f] = Value();
+        for (int f = 0; f < sp.fields.size(); ++f) cells[sp.offset + f] = Value();
     }
 
     void emitLevel(int i)
@@ -253,11 +276,7 @@ private:
         if (b.hashed) {
             int first = -1;
             if (b.numberKey) {
-                auto n = coerce(evaluate(sp.probeKeys[0], ctx), SqlType::Number);
-                if (n && !n->isNull()) {
-                    auto it = b.numbers.constFind(n->number == 0 ? 0.0 : n->number);
-                    if (it != b.numbers.constEnd()) first = it->first;
-                }
+                if (const std::optional<double> d = numberOf(sp.probeKeys[0])) first = b.numbers.first(*d);
             } else if (makeKey(sp.probeKeys, sp.keyTypes, probeKey)) {
                 auto it = b.index.constFind(probeKey);
                 if (it != b.index.constEnd()) first = it->first;
@@ -407,7 +426,7 @@ private:
             if (!holdsAll(p.having, ctx)) continue;
             output();
         }
-        ctx.row = row.data();
+        ctx.row = cells;
     }
 
     void finish()

@@ -454,6 +454,14 @@ const char *DbfTable::readRecords(int first, int count, QByteArray &buf) const
     return buf.constData();
 }
 
+const char *DbfTable::scanRecords(int first, int count, QByteArray &buf)
+{
+    if (m_scans < 2) return readRecords(first, count, buf);
+    checkRecord(first);
+    checkRecord(first + count - 1);
+    return recordPtr(first);
+}
+
 void DbfTable::readRecord(int rec, QVector<Value> &out) const
 {
     checkRecord(rec);

@@ -53,7 +53,17 @@ public:
     // A whole-table scan reads blocks this way: cheaper than touching a
     // fresh mapping page by page.
     const char *readRecords(int first, int count, QByteArray &buf) const;
+    // The same records for a whole-table scan: read as above on the
+    // handle's first scan, straight from the mapping on later ones, whose
+    // pages the earlier scans have made resident, so that they copy nothing
+    // and touch only the bytes of the fields they decode.
+    const char *scanRecords(int first, int count, QByteArray &buf);
+    // Counts this handle's whole-table scans; scanRecords() reads those
+    // after the first from the mapping.
+    void noteScan() { ++m_scans; }
     int recordLength() const { return m_recordLength; }
+    // Byte offset of a field in a record.
+    int fieldOffset(int field) const { return m_offsets[field]; }
     // A field's value decoded from the bytes of a record.
     Value valueOf(const char *record, int field) const;
     // Raw bytes of one field (Windows-1250, padded), for fast comparisons.
@@ -190,6 +200,7 @@ private:
     QHash<int, QHash<QByteArray, QVector<int>>> m_indexes;
     QHash<int, int> m_indexCount;      // records covered by each index
     QHash<int, int> m_indexWishes;     // statements that could have used one
+    int m_scans = 0;                   // whole-table scans of this handle
     std::map<int, std::unique_ptr<IndexCache>> m_stored;   // stored indexes in use
     QHash<int, int> m_storedLookups;   // lookups served by (or offered to) them
 };

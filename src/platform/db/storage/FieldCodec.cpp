@@ -16,12 +16,6 @@ bool isBlank(const char *p, int n)
     return true;
 }
 
-int trimmedLength(const char *p, int n)
-{
-    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
-    return n;
-}
-
 // Sign, digits and one point, as number fields hold them: with at most 15
 // digits the quotient of two exact doubles is the correctly rounded value,
 // the same strtod gives. Anything else goes to strtod.
@@ -112,13 +106,33 @@ QDate parseDateText(const QString &text)
 
 } // namespace
 
+int trimmedLength(const char *p, int n)
+{
+    // Wide text fields are mostly blank at the end: eight blanks at a time.
+    constexpr quint64 kBlanks = 0x2020202020202020ULL;
+    while (n >= 8) {
+        quint64 w;
+        memcpy(&w, p + n - 8, 8);
+        if (w != kBlanks) break;
+        n -= 8;
+    }
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+    return n;
+}
+
 Value decode(const char *p, const FieldDef &f)
 {
     switch (f.type) {
     case 'C': {
         int n = trimmedLength(p, f.width);
         if (n == 0) return Value::null();
-        return Value::fromText(cp1250::decode(p, n));
+        // Plain ASCII, the common case, widens without the table.
+        unsigned char high = 0;
+        for (int i = 0; i < n; ++i) high |= static_cast<unsigned char>(p[i]);
+        Value v;
+        v.type = ValueType::Text;
+        v.text = high < 0x80 ? QString::fromLatin1(p, n) : cp1250::decode(p, n);
+        return v;
     }
     case 'N':
     case 'F': {
@@ -264,7 +278,17 @@ QByteArray encode(const Value &value, const FieldDef &f, const QString &table)
 
 QByteArray keyOfBytes(const char *p, const FieldDef &f)
 {
-    if (f.type == 'C') return QByteArray(p, trimmedLength(p, f.width));
+    if (f.type == 'C') {
+        // The key of the text read: the bytes Windows-1250 leaves undefined
+        // read as U+FFFD, which compares and is written as '?'.
+        QByteArray key(p, trimmedLength(p, f.width));
+        for (char &c : key)
+            switch (static_cast<unsigned char>(c)) {
+            case 0x81: case 0x83: case 0x88: case 0x90: case 0x98: c = '?'; break;
+            default: break;
+            }
+        return key;
+    }
     Value v = decode(p, f);
     return keyOfValue(v, f);
 }

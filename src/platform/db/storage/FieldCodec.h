@@ -10,6 +10,9 @@ namespace db::fieldcodec {
 
 Value decode(const char *bytes, const FieldDef &field);
 
+// The length of a field's bytes without its trailing blanks and NULs.
+int trimmedLength(const char *bytes, int width);
+
 // The field's bytes (exactly field.width of them) for a value; throws
 // DbError when the value does not fit or cannot be converted.
 QByteArray encode(const Value &value, const FieldDef &field, const QString &table);

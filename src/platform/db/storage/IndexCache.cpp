@@ -31,7 +31,7 @@ namespace fc = filecalls;
 
 constexpr char kMagic[8] = {'B', 'I', 'R', 'L', 'I', 'D', 'X', '1'};
 // Bumped whenever the layout or the key bytes of an index change.
-constexpr quint32 kFormat = 1;
+constexpr quint32 kFormat = 2;
 constexpr int kHeaderSize = 160;
 constexpr int kEntrySize = 24;
 // A table changed less than a tick of the file clock before the index is
@@ -77,7 +77,7 @@ quint32 keyProbe(const FieldDef &f)
     for (const Value &v : {Value::null(), Value::fromNumber(-12.5), Value::fromNumber(7),
                            Value::fromText(QStringLiteral(" 7 Șa ")), Value::fromDate(QDate(2022, 3, 4))})
         keys += fieldcodec::keyOfValue(v, f) + '|';
-    for (const char *raw : {"", "12", "*"}) {
+    for (const char *raw : {"", "12", "*", "A\x81"}) {
         QByteArray field(f.width, ' ');
         const QByteArray r(raw);
         if (r.size() <= field.size()) field.replace(f.type == 'C' ? 0 : field.size() - r.size(), r.size(), r);
