@@ -411,16 +411,16 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         for (const QString &c : Amounts)
             selected << (c == QLatin1String("INCBON") ? QStringLiteral("-SUM(INCBON) AS INCBON")
                                                       : QStringLiteral("SUM(%1) AS %1").arg(c));
-        db::TQuery sums;
-        w.Open(sums, {QStringLiteral("SELECT GRUPA, CODCL, ") + selected.join(QStringLiteral(", ")),
+        db::TQuery perAccount;
+        w.Open(perAccount, {QStringLiteral("SELECT GRUPA, CODCL, ") + selected.join(QStringLiteral(", ")),
                       QStringLiteral("FROM ") + gt, QStringLiteral("GROUP BY GRUPA, CODCL"),
                       QStringLiteral("ORDER BY GRUPA, CODCL")});
         TExpXLSOLE &xls = TExpXLSOLE::instance();
         if (!xls.OpenTemplate(copy, false))
             throw ReportStop(QStringLiteral("Modelul \"%1\" nu poate fi deschis.").arg(copy));
-        xls.FillFromDataSet(sums);
+        xls.FillFromDataSet(perAccount);
         xls.Finish(true);
-        sums.Close();
+        perAccount.Close();
     });
 }
 
