@@ -20,8 +20,6 @@ widgets::THintBalloonControl &Hint1()
 
 void ShowProblem(const QString &text, QWidget *control)
 {
-    // The keys typed next go to the field to mend.
-    if (control && control->isVisible()) control->setFocus(Qt::OtherFocusReason);
     if (g_recorder) {
         g_recorder->record(text, control);
         return;

@@ -11,8 +11,8 @@ namespace widgets { class THintBalloonControl; }
 // The process-wide balloon component: 5000 ms per balloon, animation 50 ms.
 widgets::THintBalloonControl &Hint1();
 
-// A balloon with the error icon and the title "Problema !" at the control,
-// which takes the focus when shown; returns at once.
+// A balloon with the error icon and the title "Problema !" at the control;
+// returns at once.
 void ShowProblem(const QString &text, QWidget *control);
 
 struct ProblemCall {
