@@ -140,6 +140,8 @@ void TFormBase::enterAsTab(int &key, QWidget *control)
         auto *date = qobject_cast<TDateEdit *>(control);
         if (!date || date->commit()) m_button->click();
     } else {
+        // As Tab does, so that the focused control shows its focus mark.
+        setAttribute(Qt::WA_KeyboardFocusChange);
         focusNextChild();
     }
     key = 0;

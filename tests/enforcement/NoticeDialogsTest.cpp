@@ -10,10 +10,12 @@
 #include "enforcement/documents/TSelectPer.h"
 #include "widgets/DateEdit.h"
 #include "widgets/NumericEdit.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -162,6 +164,28 @@ TEST_F(NoticeDialogs, ThePaymentWindowsNoticeIsNumberedMadeAndLogged)
     EXPECT_TRUE(opened.opened().isEmpty());
     EXPECT_EQ(count("Log.dbf"), 1);
     EXPECT_TRUE(boxes.last().text.startsWith("Contribuabilul nu are nimic de plata"));
+}
+
+} // namespace
+
+namespace {
+
+// From the keyboard: Enter in the date presses the button; a refused
+// number takes the cursor back to it, so the next keys mend it.
+TEST_F(NoticeDialogs, ARefusedNumberTakesTheFocusBackFromTheDate)
+{
+    TAddInsF &d = TAddInsF::instance();
+    d.Prepare(true);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.NR->setText("0");
+    d.DinData->setFocus();
+    QTest::keyClick(d.DinData, Qt::Key_Return);
+    ASSERT_EQ(problems.calls().size(), 1);
+    EXPECT_EQ(problems.calls().last().text.toStdString(), "Introduceti numarul!");
+    EXPECT_TRUE(d.NR->hasFocus());
+    EXPECT_TRUE(d.isVisible());
+    d.reject();
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include "NoticeFixture.h"
 #include "core/MainActions.h"
 #include "core/Settings.h"
+#include "core/AppState.h"
 #include "data/TableMaintenance.h"
+#include "data/records/RowIO.h"
+#include "data/records/SomDet.h"
 #include "enforcement/documents/NoticeActions.h"
 #include "enforcement/documents/TAddInsF.h"
 #include "enforcement/documents/TAddInstiintari.h"
@@ -213,6 +216,23 @@ TEST_F(SummonsWindows, TheTitleDialogAndAGarnishmentFromTheList)
 } // namespace
 
 namespace {
+
+// The review is read, not edited: Tab leaves its table for "Continuare".
+TEST_F(SummonsWindows, TabLeavesTheSummonsReviewForItsButtons)
+{
+    const QString detail = core::folders().temp + QStringLiteral("/Som0.dbf");
+    data::CreateSummonsDetailTable(detail);
+    records::append(detail, lines(ana, 3));
+    TSomConfirm &review = TSomConfirm::instance();
+    review.Prepare(detail);
+    review.show();
+    QApplication::setActiveWindow(&review);
+    review.T1->setFocus();
+    review.T1->setCurrentCell(0, 0);
+    QTest::keyClick(review.T1, Qt::Key_Tab);
+    EXPECT_TRUE(review.MemoBut->hasFocus());
+    review.reject();
+}
 
 // Esc in the list's grid closes the window, as everywhere else: the grid
 // keeps the key for itself.

@@ -49,6 +49,8 @@ TEST(FormBase, EnterAsTabMovesToTheNextField)
     ASSERT_TRUE(a->hasFocus());
     QTest::keyClick(a, Qt::Key_Return);
     EXPECT_TRUE(b->hasFocus());
+    // A keyboard move, as Tab: the focused control shows its focus mark.
+    EXPECT_TRUE(form.testAttribute(Qt::WA_KeyboardFocusChange));
 }
 
 // Enter in a date field moves on, the text refused when it is no date; in

@@ -1,5 +1,6 @@
 // The number/date dialog.
 #include "enforcement/documents/TAddInsF.h"
+#include "enforcement/documents/FieldProblem.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "core/ui/Balloon.h"
@@ -103,16 +104,16 @@ bool TAddInsF::confirm()
 {
     const QDate today = platform::Clock::today();
     if (number() < 1) {
-        ShowProblem(QStringLiteral("Introduceti numarul!"), NR);
+        ShowFieldProblem(QStringLiteral("Introduceti numarul!"), NR);
         return false;
     }
     const QDate d = DinData->date();
     if (!d.isValid() || d > today.addDays(3)) {
-        ShowProblem(QStringLiteral("Ups! Data din viitor?!"), DinData);
+        ShowFieldProblem(QStringLiteral("Ups! Data din viitor?!"), DinData);
         return false;
     }
     if (d.year() < today.year()) {
-        ShowProblem(QStringLiteral("Data este de anul trecut!"), DinData);
+        ShowFieldProblem(QStringLiteral("Data este de anul trecut!"), DinData);
         return false;
     }
     m_result = true;

@@ -1,5 +1,6 @@
 // The title dialog of a garnishment.
 #include "enforcement/documents/TAddNrTitlu.h"
+#include "enforcement/documents/FieldProblem.h"
 #include "core/TextServices.h"
 #include "core/ui/Balloon.h"
 #include "platform/Clock.h"
@@ -80,7 +81,7 @@ bool TAddNrTitlu::Execute()
 bool TAddNrTitlu::confirm()
 {
     if (NrTitlu->Value().raw() / Currency::Scale < 1) {
-        ShowProblem(QStringLiteral("Nu ati scris Numarul titlului!"), NrTitlu);
+        ShowFieldProblem(QStringLiteral("Nu ati scris Numarul titlului!"), NrTitlu);
         return false;
     }
     Tert->setText(core::NormalizeSpaces(Tert->text()));

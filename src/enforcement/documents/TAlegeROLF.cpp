@@ -1,5 +1,6 @@
 // The taxpayer-and-confirmation dialog.
 #include "enforcement/documents/TAlegeROLF.h"
+#include "enforcement/documents/FieldProblem.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "core/ui/Balloon.h"
@@ -175,7 +176,7 @@ void TAlegeROLF::AmAlesClick()
     LocDest->setText(in.locDest);
     AdrDest->setText(in.adrDest);
     if (!refusal.none()) {
-        ShowProblem(refusal.text, findChild<QWidget *>(refusal.control));
+        ShowFieldProblem(refusal.text, findChild<QWidget *>(refusal.control));
         return;
     }
     ChosenTaxpayer = Choose(m_taxpayers[found], CodCLX->currentText());

@@ -1,5 +1,6 @@
 // The confirmation dialog of the summons register.
 #include "enforcement/documents/TConfirmareF.h"
+#include "enforcement/documents/FieldProblem.h"
 #include "core/ui/Balloon.h"
 #include "enforcement/documents/SummonsLabels.h"
 #include "enforcement/documents/SummonsRegister.h"
@@ -54,7 +55,7 @@ void TConfirmareF::MemoButClick()
 {
     const QString refusal = SummonsRegister::ConfirmationRefusal(m_summonsDate, DataConf->date());
     if (!refusal.isEmpty()) {
-        ShowProblem(refusal, DataConf);
+        ShowFieldProblem(refusal, DataConf);
         return;
     }
     accept();

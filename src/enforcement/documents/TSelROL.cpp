@@ -1,5 +1,6 @@
 // The declarations dialog.
 #include "enforcement/documents/TSelROL.h"
+#include "enforcement/documents/FieldProblem.h"
 #include "core/AppState.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/FormHelpers.h"
@@ -95,11 +96,11 @@ bool TSelROL::Execute(const QString &title)
 bool TSelROL::confirm()
 {
     if (!(ROL1->Value() >= ROL0->Value())) {
-        ShowProblem(QStringLiteral("Interval incorect!"), ROL0);
+        ShowFieldProblem(QStringLiteral("Interval incorect!"), ROL0);
         return false;
     }
     if (NrAct->Value() == 0) {
-        ShowProblem(QStringLiteral("Numar incorect!"), NrAct);
+        ShowFieldProblem(QStringLiteral("Numar incorect!"), NrAct);
         return false;
     }
     m_result = true;

@@ -1,5 +1,6 @@
 // The filter dialog of the batch payment notes.
 #include "enforcement/documents/TSelectPer.h"
+#include "enforcement/documents/FieldProblem.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
@@ -134,15 +135,15 @@ bool TSelectPer::confirm()
     ROL0->SetInitial(QString::number(whole(ROL0)));
     ROL1->SetInitial(QString::number(whole(ROL1)));
     if (SATUL->currentText().trimmed().isEmpty()) {
-        ShowProblem(QStringLiteral("Nu aveti nici o localitate selectata!"), SATUL);
+        ShowFieldProblem(QStringLiteral("Nu aveti nici o localitate selectata!"), SATUL);
         return false;
     }
     if (whole(ROL1) < whole(ROL0)) {
-        ShowProblem(QStringLiteral("Interval incorect!"), ROL0);
+        ShowFieldProblem(QStringLiteral("Interval incorect!"), ROL0);
         return false;
     }
     if (SumPanel->isVisibleTo(this) && SumLim->isChecked() && whole(SumMax) < whole(SumMin)) {
-        ShowProblem(QStringLiteral("Sume incorecte!"), SumMax);
+        ShowFieldProblem(QStringLiteral("Sume incorecte!"), SumMax);
         return false;
     }
     const qint64 span = whole(ROL1) - whole(ROL0);

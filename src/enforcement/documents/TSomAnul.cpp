@@ -1,5 +1,6 @@
 // The annulment dialog of the summons register.
 #include "enforcement/documents/TSomAnul.h"
+#include "enforcement/documents/FieldProblem.h"
 #include "core/AppState.h"
 #include "core/TextServices.h"
 #include "core/ui/Balloon.h"
@@ -55,7 +56,7 @@ void TSomAnul::MemoButClick()
 {
     Motiv->setCurrentText(core::NormalizeSpaces(Motiv->currentText()));
     if (SummonsRegister::Reason(Motiv->currentText()).isEmpty()) {
-        ShowProblem(QStringLiteral("Lipseste motivul!"), Motiv);
+        ShowFieldProblem(QStringLiteral("Lipseste motivul!"), Motiv);
         return;
     }
     accept();

@@ -25,6 +25,8 @@ TSomConfirm::TSomConfirm(QWidget *parent) : core::DialogBase(parent)
     T1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     T1->setSelectionBehavior(QAbstractItemView::SelectRows);
     T1->verticalHeader()->hide();
+    // A review to read: Tab leaves it for the buttons.
+    T1->setTabKeyNavigation(false);
     T1->setMinimumSize(780, 300);
     layout->addWidget(T1, 1);
     TotalL = new QLabel(this);
