@@ -35,7 +35,10 @@ qint64 IdSource::take(const QString &key, int count)
 {
     Range &r = m_ranges[key];
     if (r.end - r.next < count) {
-        const int n = qMax(count, m_block);
+        // Each block of a counter twice the one before (up to a limit): a
+        // long run takes its ids in a few steps of the settings file.
+        r.block = r.block == 0 || m_block <= 1 ? m_block : std::min(2 * r.block, std::max(m_block, MaxBlock));
+        const int n = qMax(count, r.block);
         if (r.next < r.end) core::Settings::GiveBackCounterValues(QStringLiteral("SERVER"), key, r.next, r.end);
         r.next = TakeCounterValues(key, n);
         r.end = r.next + n;
