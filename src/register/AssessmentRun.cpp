@@ -20,6 +20,12 @@ const QString &Vehicles = core::TaxKindNames[3];
 
 Currency lei(qint64 n) { return Currency::fromLei(n); }
 
+// A copy of one of the steps' texts (each kept for the whole program) that
+// shares no reference count with it: taxpayers worked out on several
+// threads at once put the same texts in their lines, and a shared count
+// would be fought over by every core.
+QString lasting(const QString &text) { return QString::fromRawData(text.constData(), text.size()); }
+
 // The column names and line texts the steps use for every taxpayer, made
 // once: pattern.arg(k) for k in [from, to], at index k - from.
 QStringList numbered(const QString &pattern, int from, int to)
@@ -78,7 +84,7 @@ void AssessmentRun::wholeLeiLine(const QString &group, const QString &text, qint
                                  Currency bonusPercent, const QString &um, Currency quantity,
                                  qint64 &exemptedTotal, bool addToTotal)
 {
-    m_lines.open(false, group, text);
+    m_lines.open(false, lasting(group), lasting(text));
     const qint64 exempted = taxes::ExemptedLei(lei(amount), percent);
     amount -= exempted;
     if (addToTotal) exemptedTotal += exempted;
@@ -94,7 +100,7 @@ void AssessmentRun::wholeLeiLine(const QString &group, const QString &text, qint
 
 void AssessmentRun::vehicleLine(const QString &text, Currency amount, const QString &um, Currency quantity)
 {
-    m_lines.open(false, Vehicles, text);
+    m_lines.open(false, Vehicles, lasting(text));
     const qint64 exempted = taxes::ExemptedLei(amount, m_d.who.scauto);
     m_exVehicles += exempted;
     amount -= lei(exempted);
@@ -259,7 +265,7 @@ void AssessmentRun::AssessOtherTaxes()
         const QString &fee = taxes::texts::Fees()[n - 1];
         const Currency quantity = m_d.pag7.money(lines[n - 1]);
         const Currency amount = m_t.alte[n] * quantity;
-        m_lines.open(false, fee, fee);
+        m_lines.open(false, lasting(fee), lasting(fee));
         // The fee and the arrear of the same fee share the line (fee, fee,
         // "A"). Without a fee this year, a line that carries no fee (SUMA2
         // 0) is the arrear's: it stays as it is, so that a second run does
@@ -286,7 +292,7 @@ void AssessmentRun::AssessOpeningArrears()
     for (int i = 0; i < 7; ++i) {
         const QString &fee = taxes::texts::FeeArrears()[i];
         const qint64 v = core::RoundHalfAway(m_d.pag8.money(lines[i]));
-        m_lines.open(true, fee, fee);
+        m_lines.open(true, lasting(fee), lasting(fee));
         DebtRow &r = m_lines.current();
         r.rest = r.rest + v - r.restini;
         r.restini = v;
