@@ -4,6 +4,7 @@
 #include "core/Computation.h"
 #include "taxes/AssessmentMoney.h"
 #include "taxes/AssessmentTexts.h"
+#include <vector>
 
 namespace reg {
 
@@ -18,6 +19,31 @@ const QString &Outside = core::TaxKindNames[2];
 const QString &Vehicles = core::TaxKindNames[3];
 
 Currency lei(qint64 n) { return Currency::fromLei(n); }
+
+// A copy of one of the steps' texts (each kept for the whole program) that
+// shares no reference count with it: taxpayers worked out on several
+// threads at once put the same texts in their lines, and a shared count
+// would be fought over by every core.
+QString lasting(const QString &text) { return QString::fromRawData(text.constData(), text.size()); }
+
+// The column names and line texts the steps use for every taxpayer, made
+// once: pattern.arg(k) for k in [from, to], at index k - from.
+QStringList numbered(const QString &pattern, int from, int to)
+{
+    QStringList out;
+    for (int k = from; k <= to; ++k) out << pattern.arg(k);
+    return out;
+}
+
+// pattern.arg(k).arg(letter) for k in [1, rows] and `letters` letters from
+// 'A'; rows are numbered from 1.
+std::vector<QStringList> lettered(const QString &pattern, int rows, int letters)
+{
+    std::vector<QStringList> out(size_t(rows + 1));
+    for (int k = 1; k <= rows; ++k)
+        for (int z = 0; z < letters; ++z) out[size_t(k)] << pattern.arg(k).arg(QChar('A' + z));
+    return out;
+}
 
 } // namespace
 
@@ -58,7 +84,7 @@ void AssessmentRun::wholeLeiLine(const QString &group, const QString &text, qint
                                  Currency bonusPercent, const QString &um, Currency quantity,
                                  qint64 &exemptedTotal, bool addToTotal)
 {
-    m_lines.open(false, group, text);
+    m_lines.open(false, lasting(group), lasting(text));
     const qint64 exempted = taxes::ExemptedLei(lei(amount), percent);
     amount -= exempted;
     if (addToTotal) exemptedTotal += exempted;
@@ -74,7 +100,7 @@ void AssessmentRun::wholeLeiLine(const QString &group, const QString &text, qint
 
 void AssessmentRun::vehicleLine(const QString &text, Currency amount, const QString &um, Currency quantity)
 {
-    m_lines.open(false, Vehicles, text);
+    m_lines.open(false, Vehicles, lasting(text));
     const qint64 exempted = taxes::ExemptedLei(amount, m_d.who.scauto);
     m_exVehicles += exempted;
     amount -= lei(exempted);
@@ -91,10 +117,11 @@ void AssessmentRun::vehicleLine(const QString &text, Currency amount, const QStr
 
 void AssessmentRun::AssessLandExtravilan()
 {
+    static const std::vector<QStringList> columns = lettered(QStringLiteral("L%1%2"), 11, 5);
     for (int c = 1; c <= 11; ++c) {
         Currency area, tax;
         for (int z = 0; z < 5; ++z) {
-            const Currency a = m_d.pag1.money(QStringLiteral("L%1%2").arg(c).arg(QChar('A' + z)));
+            const Currency a = m_d.pag1.money(columns[size_t(c)][z]);
             area += a;
             tax += m_t.ec[c][z] * a;
         }
@@ -118,9 +145,12 @@ void AssessmentRun::AssessBuildings()
 
 void AssessmentRun::AssessLandIntravilan()
 {
+    static const QStringList yards{QStringLiteral("CCA"), QStringLiteral("CCB"), QStringLiteral("CCC"),
+                                   QStringLiteral("CCD"), QStringLiteral("CCE"), QStringLiteral("CCF")};
+    static const std::vector<QStringList> columns = lettered(QStringLiteral("AL%1%2"), 8, 6);
     Currency area, tax;
     for (int z = 0; z < 6; ++z) {
-        const Currency a = m_d.pag4.money(QStringLiteral("CC%1").arg(QChar('A' + z)));
+        const Currency a = m_d.pag4.money(yards[z]);
         area += a;
         tax += taxes::toCurrency(m_t.icc[z] * (long double)a.raw() / Currency::Scale);
     }
@@ -130,7 +160,7 @@ void AssessmentRun::AssessLandIntravilan()
     for (int k = 1; k <= 8; ++k) {
         Currency area, tax;
         for (int n = 1; n <= 6; ++n) {
-            const Currency a = m_d.pag4.money(QStringLiteral("AL%1%2").arg(k).arg(QChar('A' + n - 1)));
+            const Currency a = m_d.pag4.money(columns[size_t(k)][n - 1]);
             area += a;
             tax += taxes::toCurrency(m_t.ia[k][n - 1] * (long double)a.raw() / Currency::Scale);
         }
@@ -141,6 +171,26 @@ void AssessmentRun::AssessLandIntravilan()
 
 void AssessmentRun::AssessVehicles()
 {
+    static const QStringList p3000 = numbered(QStringLiteral("P3000%1"), 1, 4),
+                             p3000Texts = numbered(QStringLiteral("Autoturisme cap.cil.peste 3000cmc (%1)"), 1, 4),
+                             alte = numbered(QStringLiteral("ALTE%1"), 1, 12),
+                             alteTexts = numbered(QStringLiteral("Alte autovehicule pana in 12t (%1)"), 1, 12),
+                             trac = numbered(QStringLiteral("TRAC%1"), 1, 4), tbuc = numbered(QStringLiteral("TBUC%1"), 1, 4),
+                             tracTexts = numbered(QStringLiteral("Tractoare inmatriculate %1"), 1, 4),
+                             atb = numbered(QStringLiteral("ATB%1"), 1, 4), atbnr = numbered(QStringLiteral("ATBNR%1"), 1, 4),
+                             atbTexts = numbered(QStringLiteral("Autobuze,autocare,microbuze %1"), 1, 4),
+                             apa = numbered(QStringLiteral("APA%1"), 1, 13);
+    // G1A.. and GC1A..: by number, then A or B (pneumatic suspension or not).
+    static const std::vector<QStringList> g = lettered(QStringLiteral("G%1%2"), 15, 2),
+                                          gc = lettered(QStringLiteral("GC%1%2"), 24, 2);
+    auto suspensionTexts = [](const QStringList &classes) {
+        std::vector<QStringList> out(size_t(classes.size() + 1));
+        for (int n = 1; n <= classes.size(); ++n)
+            out[size_t(n)] << classes[n - 1] + taxes::texts::Pneumatic << classes[n - 1] + taxes::texts::NotPneumatic;
+        return out;
+    };
+    static const std::vector<QStringList> gTexts = suspensionTexts(taxes::texts::TruckClasses()),
+                                          gcTexts = suspensionTexts(taxes::texts::RoadTrainClasses());
     const PageValues &p = m_d.pag5;
     for (const taxes::texts::CarClass &c : taxes::texts::CarClasses()) {
         const qint64 count = p.whole(c.column);
@@ -148,13 +198,13 @@ void AssessmentRun::AssessVehicles()
         vehicleLine(c.text, m_t.autoTariff[n] * count, QStringLiteral("buc"), lei(count));
     }
     for (int k = 1; k <= 4; ++k) {
-        const qint64 f = taxes::CapacityFractions(p.whole(QStringLiteral("P3000%1").arg(k)));
-        vehicleLine(QStringLiteral("Autoturisme cap.cil.peste 3000cmc (%1)").arg(k), m_t.autoTariff[10] * f,
+        const qint64 f = taxes::CapacityFractions(p.whole(p3000[k - 1]));
+        vehicleLine(p3000Texts[k - 1], m_t.autoTariff[10] * f,
                     QStringLiteral("200cmc"), lei(f));
     }
     for (int k = 1; k <= 12; ++k) {
-        const qint64 f = taxes::CapacityFractions(p.whole(QStringLiteral("ALTE%1").arg(k)));
-        vehicleLine(QStringLiteral("Alte autovehicule pana in 12t (%1)").arg(k), m_t.autoTariff[11] * f,
+        const qint64 f = taxes::CapacityFractions(p.whole(alte[k - 1]));
+        vehicleLine(alteTexts[k - 1], m_t.autoTariff[11] * f,
                     QStringLiteral("200cmc"), lei(f));
     }
     // Tractors and buses: a negative capacity counts as 0.
@@ -164,25 +214,21 @@ void AssessmentRun::AssessVehicles()
         vehicleLine(text, tariff * f * count, QStringLiteral("cmc"), lei((cap < 0 ? 0 : cap) * count));
     };
     for (int k = 1; k <= 4; ++k)
-        byCapacity(QStringLiteral("Tractoare inmatriculate %1").arg(k), QStringLiteral("TRAC%1").arg(k),
-                   QStringLiteral("TBUC%1").arg(k), m_t.autoTariff[13]);
+        byCapacity(tracTexts[k - 1], trac[k - 1], tbuc[k - 1], m_t.autoTariff[13]);
     for (int k = 1; k <= 4; ++k)
-        byCapacity(QStringLiteral("Autobuze,autocare,microbuze %1").arg(k), QStringLiteral("ATB%1").arg(k),
-                   QStringLiteral("ATBNR%1").arg(k), m_t.autoTariff[12]);
+        byCapacity(atbTexts[k - 1], atb[k - 1], atbnr[k - 1], m_t.autoTariff[12]);
     for (int s = 0; s < 2; ++s)
         for (int n = 1; n <= 15; ++n) {
-            const qint64 count = p.whole(QStringLiteral("G%1%2").arg(n).arg(s ? 'B' : 'A'));
-            vehicleLine(taxes::texts::TruckClasses()[n - 1] + (s ? taxes::texts::NotPneumatic : taxes::texts::Pneumatic),
-                        m_t.g[n][s] * count, QStringLiteral("buc"), lei(count));
+            const qint64 count = p.whole(g[size_t(n)][s]);
+            vehicleLine(gTexts[size_t(n)][s], m_t.g[n][s] * count, QStringLiteral("buc"), lei(count));
         }
     for (int s = 0; s < 2; ++s)
         for (int n = 1; n <= 24; ++n) {
-            const qint64 count = p.whole(QStringLiteral("GC%1%2").arg(n).arg(s ? 'B' : 'A'));
-            vehicleLine(taxes::texts::RoadTrainClasses()[n - 1] + (s ? taxes::texts::NotPneumatic : taxes::texts::Pneumatic),
-                        m_t.gc[n][s] * count, QStringLiteral("buc"), lei(count));
+            const qint64 count = p.whole(gc[size_t(n)][s]);
+            vehicleLine(gcTexts[size_t(n)][s], m_t.gc[n][s] * count, QStringLiteral("buc"), lei(count));
         }
     for (int n = 1; n <= 13; ++n) {
-        const qint64 q = p.whole(QStringLiteral("APA%1").arg(n));
+        const qint64 q = p.whole(apa[n - 1]);
         if (n == 10) {
             const qint64 thousands = q > 0 ? (q + 999) / 1000 : 0;
             vehicleLine(taxes::texts::WaterVehicles()[n - 1], m_t.apa[n] * thousands, QStringLiteral("tdw"), lei(q));
@@ -194,12 +240,13 @@ void AssessmentRun::AssessVehicles()
 
 void AssessmentRun::AssessUnregisteredVehicles()
 {
+    static const QStringList vn = numbered(QStringLiteral("VN%1"), 1, 11);
     const PageValues &p = m_d.pag6;
     auto group = [&](int first, long double tariff, const QString &text) {
         Currency amount;
         qint64 count = 0;
         for (int i = first; i < first + 5; ++i) {
-            const qint64 cap = p.whole(QStringLiteral("VN%1").arg(i));
+            const qint64 cap = p.whole(vn[i - 1]);
             if (cap > 0) ++count;
             amount += taxes::toCurrency(tariff * taxes::CapacityFractions(cap));
         }
@@ -207,17 +254,18 @@ void AssessmentRun::AssessUnregisteredVehicles()
     };
     group(1, m_t.vn[1], taxes::texts::UnregisteredSmall);
     group(6, m_t.vn[2], taxes::texts::UnregisteredLarge);
-    const qint64 count = p.whole(QStringLiteral("VN11"));
+    const qint64 count = p.whole(vn[10]);
     vehicleLine(taxes::texts::UnregisteredUnknown, taxes::toCurrency(m_t.vn[3] * count), QStringLiteral("buc"), lei(count));
 }
 
 void AssessmentRun::AssessOtherTaxes()
 {
+    static const QStringList lines = numbered(QStringLiteral("LIN%1"), 1, 6);
     for (int n = 1; n <= 6; ++n) {
         const QString &fee = taxes::texts::Fees()[n - 1];
-        const Currency quantity = m_d.pag7.money(QStringLiteral("LIN%1").arg(n));
+        const Currency quantity = m_d.pag7.money(lines[n - 1]);
         const Currency amount = m_t.alte[n] * quantity;
-        m_lines.open(false, fee, fee);
+        m_lines.open(false, lasting(fee), lasting(fee));
         // The fee and the arrear of the same fee share the line (fee, fee,
         // "A"). Without a fee this year, a line that carries no fee (SUMA2
         // 0) is the arrear's: it stays as it is, so that a second run does
@@ -240,10 +288,11 @@ void AssessmentRun::AssessOtherTaxes()
 
 void AssessmentRun::AssessOpeningArrears()
 {
+    static const QStringList lines = numbered(QStringLiteral("LIN%1"), 5, 11);
     for (int i = 0; i < 7; ++i) {
         const QString &fee = taxes::texts::FeeArrears()[i];
-        const qint64 v = core::RoundHalfAway(m_d.pag8.money(QStringLiteral("LIN%1").arg(i + 5)));
-        m_lines.open(true, fee, fee);
+        const qint64 v = core::RoundHalfAway(m_d.pag8.money(lines[i]));
+        m_lines.open(true, lasting(fee), lasting(fee));
         DebtRow &r = m_lines.current();
         r.rest = r.rest + v - r.restini;
         r.restini = v;
@@ -261,12 +310,14 @@ void AssessmentRun::SetOpeningBalances()
 {
     const bool noIncreases = m_t.noLateIncreases && m_d.who.notax == QLatin1String("DA");
     const QString groups[4] = {Outside, Buildings, Inside, Vehicles};
+    static const QStringList lines = numbered(QStringLiteral("LIN%1"), 1, 4), sold = numbered(QStringLiteral("SOLD%1"), 1, 4),
+                             pen = numbered(QStringLiteral("PEN%1"), 1, 4);
     for (int i = 0; i < 4; ++i) {
         taxes::OpeningBalance o;
         o.group = groups[i];
-        o.arrears = core::RoundHalfAway(m_d.pag8.money(QStringLiteral("LIN%1").arg(i + 1)));
-        o.credit = core::RoundHalfAway(m_d.pag8.money(QStringLiteral("SOLD%1").arg(i + 1)));
-        o.increases = noIncreases ? 0 : core::RoundHalfAway(m_d.pag8.money(QStringLiteral("PEN%1").arg(i + 1)));
+        o.arrears = core::RoundHalfAway(m_d.pag8.money(lines[i]));
+        o.credit = core::RoundHalfAway(m_d.pag8.money(sold[i]));
+        o.increases = noIncreases ? 0 : core::RoundHalfAway(m_d.pag8.money(pen[i]));
         m_balances.setOpening(o);
     }
 }

@@ -48,6 +48,8 @@ public:
 
 private:
     // Exemption, amount and bonus of a land or building line (whole lei).
+    // The group and text of these lines are the steps' own texts, kept for
+    // the whole program (the lines keep views of them).
     void wholeLeiLine(const QString &group, const QString &text, qint64 amount, qint64 percent,
                       Currency bonusPercent, const QString &um, Currency quantity, qint64 &exemptedTotal,
                       bool addToTotal);

@@ -17,6 +17,34 @@ namespace {
 
 db::Value num(qint64 v) { return db::Value::fromNumber(double(v)); }
 
+// The values of a row as records::values gives them, without the column
+// names, which are the same for every row of a table.
+class RowValues {
+public:
+    explicit RowValues(QVector<db::Value> &out) : m_out(out) {}
+    void operator()(const char *, const QString &m) { m_out.append(db::Value::fromText(m)); }
+    void operator()(const char *, const QDate &m) { m_out.append(db::Value::fromDate(m)); }
+    void operator()(const char *, qint64 m) { m_out.append(db::Value::fromNumber(double(m))); }
+    void operator()(const char *c, int m) { (*this)(c, qint64(m)); }
+    void operator()(const char *, long double m) { m_out.append(db::Value::fromNumber(double(m))); }
+    void operator()(const char *, Currency m) { m_out.append(db::Value::fromNumber(m.toDouble())); }
+    void operator()(const char *, const std::optional<qint64> &m)
+    {
+        m_out.append(m ? db::Value::fromNumber(double(*m)) : db::Value::null());
+    }
+private:
+    QVector<db::Value> &m_out;
+};
+
+template <class Row>
+QVector<db::Value> rowValues(const Row &r, int columns)
+{
+    QVector<db::Value> out;
+    out.reserve(columns);
+    records::columns(r, RowValues(out));
+    return out;
+}
+
 // The taxpayer's rows of the row's table.
 template <class Row>
 QVector<Row> ofTaxpayer(qint64 idgos)
@@ -35,7 +63,10 @@ qint64 IdSource::take(const QString &key, int count)
 {
     Range &r = m_ranges[key];
     if (r.end - r.next < count) {
-        const int n = qMax(count, m_block);
+        // Each block of a counter twice the one before (up to a limit): a
+        // long run takes its ids in a few steps of the settings file.
+        r.block = r.block == 0 || m_block <= 1 ? m_block : std::min(2 * r.block, std::max(m_block, MaxBlock));
+        const int n = qMax(count, r.block);
         if (r.next < r.end) core::Settings::GiveBackCounterValues(QStringLiteral("SERVER"), key, r.next, r.end);
         r.next = TakeCounterValues(key, n);
         r.end = r.next + n;
@@ -156,14 +187,12 @@ AssessmentChanges::AssessmentChanges(qint64 idgos, const taxes::DebtLineSet &lin
     touchExemptions = !keepExemption && (!oldExemptions.isEmpty() || exemption.total() > 0);
     this->exemption.idgos = idgos;
     for (const DebtRow &r : added) {
-        records::ColumnValues v = records::values(r);
-        addedColumns = v.columns;
-        addedValues.append(v.values);
+        if (addedColumns.isEmpty()) addedColumns = records::values(r).columns;
+        addedValues.append(rowValues(r, int(addedColumns.size())));
     }
     for (const BalanceRow &r : newBalances) {
-        records::ColumnValues v = records::values(r);
-        newBalanceColumns = v.columns;
-        newBalanceValues.append(v.values);
+        if (newBalanceColumns.isEmpty()) newBalanceColumns = records::values(r).columns;
+        newBalanceValues.append(rowValues(r, int(newBalanceColumns.size())));
     }
 }
 

@@ -22,8 +22,9 @@ class TableImage;
 qint64 TakeCounterValues(const QString &key, int count);
 
 // Ids of the counters IDDAT, IDRES and IDSCUT for a run. With a block size
-// above 1 it takes that many at a time (the bulk run) and gives back what
-// is left unused when it goes, if nobody took ids since.
+// above 1 it takes that many at a time, each next block of a counter twice
+// as large (the bulk run), and gives back what is left unused when it goes,
+// if nobody took ids since.
 class IdSource {
 public:
     explicit IdSource(int blockSize = 1) : m_block(blockSize) {}
@@ -33,7 +34,8 @@ public:
     // The first of `count` consecutive new ids.
     qint64 take(const QString &key, int count);
 private:
-    struct Range { qint64 next = 0, end = 0; };
+    static constexpr int MaxBlock = 1 << 17;
+    struct Range { qint64 next = 0, end = 0; int block = 0; };
     int m_block;
     QHash<QString, Range> m_ranges;
 };

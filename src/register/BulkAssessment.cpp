@@ -15,6 +15,9 @@ namespace reg {
 namespace {
 // Taxpayers per task of the pool.
 constexpr int TaskSize = 25;
+// How far the pool works ahead of the writer, at most: the taxpayers worked
+// out and not yet written are held in memory.
+constexpr int MaxAhead = 2000;
 } // namespace
 
 QString BulkReport::summary() const
@@ -148,7 +151,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     } cancelOnExit{cancelled};
     int submitted = 0;
     auto slot = [&](int p) -> Slot & {
-        for (; submitted < taskCount && submitted * TaskSize < p + 2 * m_batchSize; ++submitted) {
+        for (; submitted < taskCount && submitted * TaskSize < p + std::min(2 * m_batchSize, MaxAhead); ++submitted) {
             const int from = submitted * TaskSize, to = std::min(from + TaskSize, total);
             tasks[size_t(submitted)] = pool.submit([&, from, to] {
                 for (int q = from; q < to && !cancelled; ++q) {

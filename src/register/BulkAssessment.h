@@ -49,7 +49,8 @@ public:
     // Threads that work the taxpayers out (0, the default: one per core);
     // what is written does not depend on it.
     void setThreads(int threads) { m_threads = threads; }
-    // Taxpayers written per transaction; the pool works up to two batches ahead.
+    // Taxpayers written per transaction; the pool works up to two batches
+    // ahead (2000 taxpayers at most).
     void setBatchSize(int taxpayers) { m_batchSize = std::max(1, taxpayers); }
 
     // Assesses the taxpayers of each locality in list order (ordered by
@@ -62,7 +63,7 @@ public:
 private:
     TaxpayerAssessment m_assessment;
     int m_threads = 0;
-    int m_batchSize = 1000;
+    int m_batchSize = 2500;
 };
 
 } // namespace reg

@@ -207,6 +207,27 @@ TEST_F(Bulk, IdsGoBackWhenNobodyTookMore)
     EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDRES"), "4");
 }
 
+// A long run takes its ids in few steps: each next block of a counter is
+// twice as large; without blocks exactly the ids asked for are taken.
+TEST_F(Bulk, EachNextBlockOfACounterIsTwiceAsLarge)
+{
+    {
+        reg::IdSource ids(100);
+        EXPECT_EQ(ids.take("IDDAT", 100), 1);
+        EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDDAT"), "101");
+        EXPECT_EQ(ids.take("IDDAT", 1), 101);
+        EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDDAT"), "301");
+        EXPECT_EQ(ids.take("IDDAT", 199), 102);
+        EXPECT_EQ(ids.take("IDDAT", 1), 301);
+        EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDDAT"), "701");
+    }
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDDAT"), "302");
+    reg::IdSource exact;
+    EXPECT_EQ(exact.take("IDRES", 1), 1);
+    EXPECT_EQ(exact.take("IDRES", 1), 2);
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDRES"), "3");
+}
+
 namespace {
 
 // Replaces the files of folder `to` by those of `from`.
