@@ -69,6 +69,7 @@ void TNumericF::refuse()
 
 void TNumericF::keyPressEvent(QKeyEvent *e)
 {
+    m_selectOnEntry = false;   // typing has begun: a pending entry selection is dropped
     if (e->key() == Qt::Key_Delete) { e->accept(); return; } // only Backspace deletes
     const bool ctrl = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const QString s = e->text();
@@ -169,7 +170,12 @@ void TNumericF::keyPressEvent(QKeyEvent *e)
 void TNumericF::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
-    QTimer::singleShot(0, this, &QLineEdit::selectAll);
+    // Selected once the focus has settled, unless a key came first.
+    m_selectOnEntry = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_selectOnEntry) selectAll();
+        m_selectOnEntry = false;
+    });
 }
 
 void TNumericF::inputMethodEvent(QInputMethodEvent *e)

@@ -40,6 +40,7 @@ private:
     static bool parse(const QString &text, long double &out);
     int m_maskInt = 0, m_maskZec = 0;
     int m_beeps = 0;
+    bool m_selectOnEntry = false;
 };
 
 } // namespace widgets

@@ -2,6 +2,8 @@
 #include "KeyTyping.h"
 #include "widgets/NumericEdit.h"
 #include "widgets/NumericF.h"
+#include <QApplication>
+#include <QFocusEvent>
 #include <gtest/gtest.h>
 
 using namespace widgets;
@@ -125,6 +127,37 @@ TEST(NumericF, TypedKeysForSeveralMasks)
         typeKeys(&e, c.keys);
         EXPECT_EQ(e.text(), c.text);
         EXPECT_EQ(e.beeps(), c.beeps);
+    }
+}
+
+TEST(NumericF, EntrySelectsTheTextButNeverOverTypedKeys)
+{
+    // The field takes the focus and the clerk types once it has settled or
+    // at once; or the window comes to the front again with the field
+    // already entered and the clerk types at once.
+    struct Case { Qt::FocusReason reason; bool settled, comesBack; };
+    const Case cases[] = {{Qt::TabFocusReason, true, false}, {Qt::TabFocusReason, false, false},
+                          {Qt::ActiveWindowFocusReason, true, false}, {Qt::ActiveWindowFocusReason, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.reason) + (c.settled ? " settled" : " at once") + (c.comesBack ? " back" : ""));
+        TNumericF e;
+        e.setMaskInt(8);
+        e.setMaskZec(2);
+        e.setText("125");
+        QFocusEvent in(QEvent::FocusIn, c.reason);
+        QApplication::sendEvent(&e, &in);
+        if (c.settled) QApplication::processEvents();
+        if (c.comesBack) {
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(&e, &out);
+            QApplication::sendEvent(&e, &in);
+        }
+        for (QChar key : QString("50,5")) {   // the event loop runs between keys
+            typeKeys(&e, key);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(e.text(), "50.5");
+        EXPECT_EQ(e.beeps(), 0);
     }
 }
 
