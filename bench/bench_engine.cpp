@@ -364,6 +364,8 @@ void reportMemory(Town &t)
 
 int main(int argc, char **argv)
 {
+    // As SQLite's "synchronous = OFF" above: our engine skips its syncs too.
+    qputenv("BIRLOVA_DB_NOSYNC", "1");
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
