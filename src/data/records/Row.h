@@ -68,6 +68,7 @@ public:
 
     const QStringList &names() const { return m_names; }
     bool contains(int position) const { return m_in[size_t(position)]; }
+    bool inRange(int position) const { return position >= 0 && size_t(position) < m_in.size(); }
 
     // Whether the two rows hold equal values in these columns.
     bool same(const Row &a, const Row &b) const

@@ -41,27 +41,80 @@ QString ColumnValues::setList() const { return repeated(columns, QStringLiteral(
 
 namespace detail {
 
-void DataSetReader::operator()(const char *c, QString &m) { m = m_ds.FieldByName(QLatin1String(c)).AsString(); }
-void DataSetReader::operator()(const char *c, QDate &m) { m = m_ds.FieldByName(QLatin1String(c)).AsDateTime(); }
-void DataSetReader::operator()(const char *c, qint64 &m) { m = m_ds.FieldByName(QLatin1String(c)).AsInteger(); }
-void DataSetReader::operator()(const char *c, int &m) { m = int(m_ds.FieldByName(QLatin1String(c)).AsInteger()); }
-void DataSetReader::operator()(const char *c, long double &m) { m = m_ds.FieldByName(QLatin1String(c)).AsFloat(); }
-void DataSetReader::operator()(const char *c, Currency &m) { m = m_ds.FieldByName(QLatin1String(c)).AsCurrency(); }
+bool DataSetReader::wanted()
+{
+    const bool yes = !m_read || (size_t(m_position) < m_read->size() && (*m_read)[size_t(m_position)]);
+    ++m_position;
+    return yes;
+}
+
+db::TField &DataSetReader::field(const char *c)
+{
+    if (!m_fields) return m_ds.FieldByName(QLatin1String(c));
+    return m_ds.Fields((*m_fields)[m_field++]);
+}
+
+void DataSetReader::operator()(const char *c, QString &m)
+{
+    if (wanted()) m = field(c).AsString();
+    else if (m_fields) ++m_field;
+}
+void DataSetReader::operator()(const char *c, QDate &m)
+{
+    if (wanted()) m = field(c).AsDateTime();
+    else if (m_fields) ++m_field;
+}
+void DataSetReader::operator()(const char *c, qint64 &m)
+{
+    if (wanted()) m = field(c).AsInteger();
+    else if (m_fields) ++m_field;
+}
+void DataSetReader::operator()(const char *c, int &m)
+{
+    if (wanted()) m = int(field(c).AsInteger());
+    else if (m_fields) ++m_field;
+}
+void DataSetReader::operator()(const char *c, long double &m)
+{
+    if (wanted()) m = field(c).AsFloat();
+    else if (m_fields) ++m_field;
+}
+void DataSetReader::operator()(const char *c, Currency &m)
+{
+    if (wanted()) m = field(c).AsCurrency();
+    else if (m_fields) ++m_field;
+}
 
 void DataSetReader::operator()(const char *c, std::optional<qint64> &m)
 {
-    const db::TField &f = m_ds.FieldByName(QLatin1String(c));
+    if (!wanted()) {
+        if (m_fields) ++m_field;
+        return;
+    }
+    const db::TField &f = field(c);
     m = f.IsNull() ? std::nullopt : std::optional<qint64>(f.AsInteger());
 }
 
 void DataSetReader::spread(const char *first, const char *second, QString &m)
 {
+    if (!wanted()) {
+        if (m_fields) m_field += 2;
+        return;
+    }
     // The second column follows the first directly; the first is padded
     // back to its width when the second goes on, so that blanks at the cut
     // are not lost.
-    const QString a = m_ds.FieldByName(QLatin1String(first)).AsString();
-    const QString b = m_ds.FieldByName(QLatin1String(second)).AsString();
+    const QString a = field(first).AsString();
+    const QString b = field(second).AsString();
     m = b.isEmpty() ? a : a.leftJustified(textWidth(m_table, first), QLatin1Char(' ')) + b;
+}
+
+QVector<int> fieldNumbers(db::TDataSet &ds, const QStringList &columns)
+{
+    QVector<int> out;
+    out.reserve(columns.size());
+    for (const QString &c : columns) out << ds.FieldByName(c).Index();
+    return out;
 }
 
 bool ValueWriter::take(const char *column)

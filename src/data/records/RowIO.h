@@ -1,5 +1,6 @@
 // Rows of data/records in and out of the engine, walked through their one
-// columns() function: a row read from the current record of a dataset, the
+// columns() function: a row read from the current record of a dataset (or
+// by a reader over the many records of a scan, whole or some columns), the
 // columns and values of an INSERT and the SET list of an UPDATE (values
 // bound as parameters), the statements that run them and the bulk append.
 #pragma once
@@ -9,7 +10,7 @@
 #include <QVector>
 #include <functional>
 
-namespace db { class TDataSet; }
+namespace db { class TDataSet; class TField; }
 
 namespace records {
 
@@ -27,6 +28,10 @@ namespace detail {
 class DataSetReader {
 public:
     DataSetReader(db::TDataSet &ds, const char *table) : m_ds(ds), m_table(table) {}
+    // The fields by number, in the order the row names its columns (a spread
+    // column two), and the columns read, by position (all when null).
+    DataSetReader(db::TDataSet &ds, const char *table, const QVector<int> *fields, const std::vector<bool> *read)
+        : m_ds(ds), m_table(table), m_fields(fields), m_read(read) {}
     void operator()(const char *column, QString &m);
     void operator()(const char *column, QDate &m);
     void operator()(const char *column, qint64 &m);
@@ -36,9 +41,17 @@ public:
     void operator()(const char *column, std::optional<qint64> &m);
     void spread(const char *first, const char *second, QString &m);
 private:
+    bool wanted();
+    db::TField &field(const char *column);
     db::TDataSet &m_ds;
     const char *m_table;
+    const QVector<int> *m_fields = nullptr;
+    const std::vector<bool> *m_read = nullptr;
+    int m_field = 0, m_position = 0;
 };
+
+// The field numbers of a row's columns in a dataset, in the row's order.
+QVector<int> fieldNumbers(db::TDataSet &ds, const QStringList &columns);
 
 class ValueWriter {
 public:
@@ -79,6 +92,33 @@ Row read(db::TDataSet &ds)
     columns(r, reader);
     return r;
 }
+
+// Reads rows from the records of one dataset, each column's field found
+// once: the rows of a scan.
+template <class Row>
+class RowReader {
+public:
+    explicit RowReader(db::TDataSet &ds) : m_ds(ds), m_fields(detail::fieldNumbers(ds, columnNames<Row>())) {}
+    // The current record's row.
+    Row read() const
+    {
+        Row r;
+        columns(r, detail::DataSetReader(m_ds, Row::Table, &m_fields, nullptr));
+        return r;
+    }
+    // Only the columns of the set, the others left as a new row has them.
+    Row read(const ColumnSet<Row> &only) const
+    {
+        std::vector<bool> in;
+        for (int i = 0; only.inRange(i); ++i) in.push_back(only.contains(i));
+        Row r;
+        columns(r, detail::DataSetReader(m_ds, Row::Table, &m_fields, &in));
+        return r;
+    }
+private:
+    db::TDataSet &m_ds;
+    QVector<int> m_fields;
+};
 
 // Every column with its value (an INSERT).
 template <class Row>

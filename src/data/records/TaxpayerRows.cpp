@@ -4,6 +4,7 @@
 #include "data/records/TableScan.h"
 #include "platform/FileResolve.h"
 #include "platform/db/Engine.h"
+#include <optional>
 
 namespace records {
 
@@ -23,17 +24,27 @@ QString andTaxpayer(const QString &where)
     return where.isEmpty() ? QStringLiteral("IDGOS=?") : QStringLiteral("IDGOS=? AND (") + where + QLatin1Char(')');
 }
 
+// The rows of a table kept: a table with a condition through a query, one
+// without scanned, each record's probe columns read first and the whole
+// row only when they keep it.
 template <class Row, class Keep, class Put>
-void readGrouped(const QString &path, const QString &where, const QSet<qint64> *only, const Keep &keep, Put put)
+void readGrouped(const QString &path, const QString &where, const QSet<qint64> *only, const Keep &keep,
+                 const ColumnSet<Row> &probe, Put put)
 {
     if (path.isEmpty()) return;
-    const auto each = [&](db::TDataSet &ds) {
-        Row r = read<Row>(ds);
-        if ((only && !only->contains(r.idgos)) || (keep && !keep(r))) return;
-        put(std::move(r));
-    };
-    if (where.isEmpty()) scanTable(path, each);
-    else detail::forEachRecord(path, where, {}, {}, each);
+    const auto kept = [&](const Row &r) { return (!only || only->contains(r.idgos)) && (!keep || keep(r)); };
+    if (!where.isEmpty()) {
+        detail::forEachRecord(path, where, {}, {}, [&](db::TDataSet &ds) {
+            Row r = read<Row>(ds);
+            if (kept(r)) put(std::move(r));
+        });
+        return;
+    }
+    std::optional<RowReader<Row>> reader;
+    scanTable(path, [&](db::TDataSet &ds) {
+        if (!reader) reader.emplace(ds);
+        if (kept(reader->read(probe))) put(reader->read());
+    });
 }
 
 } // namespace
@@ -66,9 +77,15 @@ RowsByTaxpayer::RowsByTaxpayer(const AmountTables &t, const QSet<qint64> *only)
     }
     const std::function<bool(const BalanceRow &)> all;
     const std::function<bool(const DebitRow &)> every;
-    readGrouped<BalanceRow>(t.balances, t.balancesWhere, only, all, [&](BalanceRow &&r) { m_rows[r.idgos].balances.append(std::move(r)); });
-    readGrouped<DebtRow>(t.debts, t.debtsWhere, only, t.keepDebt, [&](DebtRow &&r) { m_rows[r.idgos].debts.append(std::move(r)); });
-    readGrouped<DebitRow>(t.debits, t.debitsWhere, only, every, [&](DebitRow &&r) { m_rows[r.idgos].debits.append(std::move(r)); });
+    static const ColumnSet<BalanceRow> balanceProbe{"IDGOS"};
+    static const ColumnSet<DebtRow> debtProbe{"IDGOS", "DINDATA", "GRUPA", "SUMA", "REST", "REDUC"};
+    static const ColumnSet<DebitRow> debitProbe{"IDGOS"};
+    readGrouped<BalanceRow>(t.balances, t.balancesWhere, only, all, balanceProbe,
+                            [&](BalanceRow &&r) { m_rows[r.idgos].balances.append(std::move(r)); });
+    readGrouped<DebtRow>(t.debts, t.debtsWhere, only, t.keepDebt, debtProbe,
+                         [&](DebtRow &&r) { m_rows[r.idgos].debts.append(std::move(r)); });
+    readGrouped<DebitRow>(t.debits, t.debitsWhere, only, every, debitProbe,
+                          [&](DebitRow &&r) { m_rows[r.idgos].debits.append(std::move(r)); });
 }
 
 const TaxpayerRows &RowsByTaxpayer::of(qint64 idgos) const

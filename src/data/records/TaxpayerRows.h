@@ -23,8 +23,9 @@ struct TaxpayerRows {
 
 // The three tables' paths; a table with an empty path is not read (its rows
 // are none). `*Where`: a condition on that table's rows, empty for all;
-// `keepDebt`: the debt lines kept, when set (a table without a condition is
-// scanned record by record, none of its rows held but those kept).
+// `keepDebt`: the debt lines kept, when set, judged on their IDGOS, DINDATA,
+// GRUPA, SUMA, REST and REDUC only (a table without a condition is scanned
+// record by record, none of its rows held or read whole but those kept).
 struct AmountTables {
     QString balances, debts, debits;
     QString balancesWhere, debtsWhere, debitsWhere;

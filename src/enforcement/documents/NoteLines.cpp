@@ -7,6 +7,7 @@
 #include "enforcement/amounts/AmountsAtDate.h"
 #include "platform/db/dataset/TField.h"
 #include "platform/db/dataset/TQuery.h"
+#include "platform/db/storage/FieldCodec.h"
 
 namespace enforcement {
 
@@ -93,12 +94,47 @@ QVector<NoteLine> NoteLinesFromAmounts(const AmountsAtDate &a, const AccountBook
     return lines;
 }
 
+namespace {
+// The work table's columns, and their fields as its creation makes them (a
+// decimal of 6 digits takes a seventh place for its sign).
+const QString WorkColumns = QStringLiteral("DENUM CHAR(60), CONT CHAR(24), REST DECIMAL(6,0), CURENT DECIMAL(6,0), "
+                                           "PENAL DECIMAL(6,0)");
+const QVector<db::FieldDef> WorkFields = {{QStringLiteral("DENUM"), 'C', 60, 0},
+                                          {QStringLiteral("CONT"), 'C', 24, 0},
+                                          {QStringLiteral("REST"), 'N', 7, 0},
+                                          {QStringLiteral("CURENT"), 'N', 7, 0},
+                                          {QStringLiteral("PENAL"), 'N', 7, 0}};
+} // namespace
+
+NoteLinesData::NoteLinesData(const QVector<NoteLine> &lines)
+{
+    m_rows.reserve(lines.size());
+    for (const NoteLine &l : lines) {
+        const db::Value given[] = {db::Value::fromText(l.denum), db::Value::fromText(l.cont),
+                                   db::Value::fromNumber(double(l.rest)), db::Value::fromNumber(double(l.curent)),
+                                   db::Value::fromNumber(double(l.penal))};
+        QVector<db::Value> row;
+        for (int c = 0; c < WorkFields.size(); ++c) {
+            const QByteArray bytes = db::fieldcodec::encode(given[c], WorkFields[c], QStringLiteral("I.dbf"));
+            row << db::fieldcodec::decode(bytes.constData(), WorkFields[c]);
+        }
+        m_rows << row;
+    }
+    setFieldDefs(WorkFields);
+    setActive(true);
+}
+
+db::Value NoteLinesData::valueAt(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size()) return db::Value::null();
+    return m_rows[row].value(column);
+}
+
 QString WriteNoteLines(TFInstiintari &w, const QVector<NoteLine> &lines)
 {
     const QString path = core::TempFileName(QStringLiteral("I"), QStringLiteral(".dbf"));
     if (path.isEmpty()) throw ReportStop(NoTempNameText(QStringLiteral("I"), QStringLiteral(".dbf")));
-    w.CreateTable(path, QStringLiteral("DENUM CHAR(60), CONT CHAR(24), REST DECIMAL(6,0), CURENT DECIMAL(6,0), "
-                                       "PENAL DECIMAL(6,0)"));
+    w.CreateTable(path, WorkColumns);
     const QString insert = QStringLiteral("INSERT INTO ") + TFInstiintari::Quoted(path)
                            + QStringLiteral(" (DENUM, CONT, REST, CURENT, PENAL) VALUES (?, ?, ?, ?, ?)");
     for (const NoteLine &l : lines)

@@ -4,6 +4,7 @@
 // kept, so the lines add up to the total the amounts gave. The work table
 // "I<n>.dbf" of the temp folder holds them for the workbook's "#DBF" row.
 #pragma once
+#include "platform/db/dataset/TDataSet.h"
 #include <QHash>
 #include <QString>
 #include <QVector>
@@ -49,5 +50,21 @@ QVector<NoteLine> NoteLinesFromAmounts(const AmountsAtDate &amounts, const Accou
 // Creates the work table, inserts the lines and returns its path (a temp
 // name with prefix "I"). Throws ReportStop when no name is free.
 QString WriteNoteLines(TFInstiintari &w, const QVector<NoteLine> &lines);
+
+// The lines as the work table gives them back, held in memory: DENUM,
+// CONT, REST, CURENT and PENAL, each value as its column stores it (a value
+// that does not fit throws as the table's insert does).
+class NoteLinesData : public db::TDataSet {
+public:
+    explicit NoteLinesData(const QVector<NoteLine> &lines);
+    int rowCount() const override { return int(m_rows.size()); }
+    db::Value valueAt(int row, int column) const override;
+
+protected:
+    QString describe() const override { return QStringLiteral("the note's lines"); }
+
+private:
+    QVector<QVector<db::Value>> m_rows;
+};
 
 } // namespace enforcement

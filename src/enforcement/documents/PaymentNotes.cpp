@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/Notices.h"
 #include "core/Settings.h"
+#include "core/TempFiles.h"
 #include "core/TextServices.h"
 #include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
@@ -182,12 +183,13 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
                 core::Settings::SetCounterValue(user, QStringLiteral("NRINS"), QString::number(number));
                 ++out.notes;
 
-                const QString work = WriteNoteLines(w, n.lines);
-                db::TQuery lineRows;
-                w.Open(lineRows, {QStringLiteral("SELECT * FROM ") + TFInstiintari::Quoted(work)});
-                xls.FillFromDataSet(lineRows, row, Columns);
-                lineRows.Close();
-                TFInstiintari::DeleteTable(work);
+                // The lines are held in memory, but still take their work
+                // table's name: a temp folder with no free name stops the
+                // batch here, as it always has.
+                if (core::TempFileName(QStringLiteral("I"), QStringLiteral(".dbf")).isEmpty())
+                    throw ReportStop(NoTempNameText(QStringLiteral("I"), QStringLiteral(".dbf")));
+                NoteLinesData lines(n.lines);
+                xls.FillFromDataSet(lines, row, Columns);
                 row += block + qMax<int>(0, int(n.lines.size()) - 1);
             }
             if (notes.isEmpty()) xls.DeleteRows(1, block);

@@ -236,38 +236,40 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
         progress.Bar->setPosition(0);
         progress.Bar->setMaximum(q.RecordCount() / 50);
         progress.ShowProgress();
-        const records::RowsByTaxpayer owed(DataFolderAmountTables());
-
         DetailedToCollectSheet sheet;
-        int recNo = 0;
-        for (q.First(); !q.Eof(); q.Next()) {
-            const QString tip = q.FieldByName(QStringLiteral("TIP")).AsString();
-            const AmountsAtDate a = ComputeAmountsDue(owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()),
-                                                      tip == QStringLiteral("FIZICA"), atDate,
-                                                      q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"),
-                                                      false);
-            sheet.beginRow(q.FieldByName(QStringLiteral("ROL")).AsString(), q.FieldByName(QStringLiteral("NUMEP")).AsString(),
-                           q.FieldByName(QStringLiteral("CNP")).AsString(),
-                           core::FormatAddress(q.FieldByName(QStringLiteral("STRADA")).AsString(),
-                                               q.FieldByName(QStringLiteral("ADRESA")).AsString()));
-            for (const OwedMainTax &m : a.mainTaxes)
-                sheet.setMainTax(m.row.grupa, m.due.ram1, m.due.major, m.due.major1, m.due.cur1, m.due.deplata);
-            for (const OwedDebit &d : a.debits)
-                sheet.addDebit(d.row.grupa, d.row.dindata, yearStart, d.due.sumac, d.due.major, d.due.deplata);
-            // The fee lines grouped by group name, in its order.
-            struct Fee { qint64 rest1 = 0, cur1 = 0; };
-            QMap<QString, Fee> fees;
-            for (const OwedFee &f : a.fees) {
-                const qint64 rest1 = f.due.rest1, cur1 = f.due.cur1;
-                if (cur1 == -rest1) continue;
-                Fee &sum = fees[f.row.grupa];
-                sum.rest1 += rest1;
-                sum.cur1 += cur1;
-            }
-            for (auto it = fees.begin(); it != fees.end(); ++it) sheet.addFee(it.key(), it->rest1, it->cur1);
-            if (++recNo % 50 == 0) {
-                progress.StepIt();
-                if (QCoreApplication::instance()) QCoreApplication::processEvents();
+        {
+            // The rows read are let go before the workbook is built.
+            const records::RowsByTaxpayer owed(DataFolderAmountTables());
+            int recNo = 0;
+            for (q.First(); !q.Eof(); q.Next()) {
+                const QString tip = q.FieldByName(QStringLiteral("TIP")).AsString();
+                const AmountsAtDate a = ComputeAmountsDue(owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()),
+                                                          tip == QStringLiteral("FIZICA"), atDate,
+                                                          q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"),
+                                                          false);
+                sheet.beginRow(q.FieldByName(QStringLiteral("ROL")).AsString(), q.FieldByName(QStringLiteral("NUMEP")).AsString(),
+                               q.FieldByName(QStringLiteral("CNP")).AsString(),
+                               core::FormatAddress(q.FieldByName(QStringLiteral("STRADA")).AsString(),
+                                                   q.FieldByName(QStringLiteral("ADRESA")).AsString()));
+                for (const OwedMainTax &m : a.mainTaxes)
+                    sheet.setMainTax(m.row.grupa, m.due.ram1, m.due.major, m.due.major1, m.due.cur1, m.due.deplata);
+                for (const OwedDebit &d : a.debits)
+                    sheet.addDebit(d.row.grupa, d.row.dindata, yearStart, d.due.sumac, d.due.major, d.due.deplata);
+                // The fee lines grouped by group name, in its order.
+                struct Fee { qint64 rest1 = 0, cur1 = 0; };
+                QMap<QString, Fee> fees;
+                for (const OwedFee &f : a.fees) {
+                    const qint64 rest1 = f.due.rest1, cur1 = f.due.cur1;
+                    if (cur1 == -rest1) continue;
+                    Fee &sum = fees[f.row.grupa];
+                    sum.rest1 += rest1;
+                    sum.cur1 += cur1;
+                }
+                for (auto it = fees.begin(); it != fees.end(); ++it) sheet.addFee(it.key(), it->rest1, it->cur1);
+                if (++recNo % 50 == 0) {
+                    progress.StepIt();
+                    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+                }
             }
         }
         q.Close();

@@ -154,6 +154,16 @@ static QString dateText(const QVariant &v)
     }
 }
 
+// A value written as no cell or a blank one: none, or an empty text.
+static bool isNothing(const QVariant &v)
+{
+    const int type = v.typeId();
+    if (!v.isValid() || type == QMetaType::Nullptr) return true;
+    if (type == QMetaType::QString) return v.toString().isEmpty();
+    if (type == QMetaType::QByteArray) return v.toByteArray().isEmpty();
+    return false;
+}
+
 std::unique_ptr<TCellRecord> TCells::makeRecord(int row, int col, int xf, int defaultXf, const QVariant &v) const
 {
     const int type = v.typeId();
@@ -201,6 +211,8 @@ void TCells::SetValue(int row, int col, const TXlsCellValue &v)
     TCellRecord *old = Cell(row, col);
     int xf = old ? old->GetXF() : defaultXf;
     if (v.XF >= 0) xf = v.XF;
+    // Nothing onto a blank cell of the same format leaves it as it is.
+    if (old && old->Id == rid::Blank && xf == old->GetXF() && xf != defaultXf && isNothing(v.Value)) return;
     SetCellRecord(row, col, makeRecord(row, col, xf, defaultXf, v.Value));
 }
 

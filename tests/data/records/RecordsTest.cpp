@@ -24,6 +24,8 @@
 #include "data/records/RegCasa.h"
 #include "data/records/Pag8.h"
 #include "data/records/RowIO.h"
+#include "data/records/TableScan.h"
+#include "platform/db/dataset/TTable.h"
 #include "data/records/ScVeterani.h"
 #include "data/records/SoldCalc.h"
 #include "data/records/Undel.h"
@@ -31,6 +33,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -105,6 +108,8 @@ struct Mapping {
     // Writes a filled row into the table at the path and reads it back:
     // the row written and the row read, as text.
     std::function<std::pair<QString, QString>(const QString &path)> roundTrip;
+    // The rows of the table at the path read by a query and by a scan, as text.
+    std::function<std::pair<QString, QString>(const QString &path)> scanned;
 };
 
 template <class Row>
@@ -126,6 +131,16 @@ Mapping mapping()
         const QVector<Row> back = records::select<Row>(path);
         return std::make_pair(rowText(records::values(r)),
                               back.size() == 1 ? rowText(records::values(back[0])) : QStringLiteral("no row"));
+    };
+    m.scanned = [](const QString &path) {
+        QStringList queried, scanned;
+        for (const Row &r : records::select<Row>(path)) queried << rowText(records::values(r));
+        std::optional<records::RowReader<Row>> reader;
+        records::scanTable(path, [&](db::TDataSet &ds) {
+            if (!reader) reader.emplace(ds);
+            scanned << rowText(records::values(reader->read()));
+        });
+        return std::make_pair(queried.join('\n'), scanned.join('\n'));
     };
     return m;
 }
@@ -188,6 +203,54 @@ TEST(Records, RowsReadBackAsWritten)
         const auto [written, read] = m.roundTrip(path);
         EXPECT_EQ(read, written) << m.table.toStdString();
     }
+}
+
+TEST(Records, ScansReadWhatQueriesReadSkippingDeletedRows)
+{
+    testsupport::ScratchHome home;
+    int n = 0;
+    for (const Mapping &m : mappings()) {
+        const QString folder = home.file(QString::number(++n));
+        QDir().mkpath(folder);
+        const QString path = folder + '/' + m.table;
+        data::createTable(*data::layout(m.table), path);
+        m.roundTrip(path);
+        m.roundTrip(path);
+        {
+            db::TTable t;
+            t.setTableName(path);
+            t.Open();
+            t.First();
+            t.Delete();
+        }
+        const auto [queried, scanned] = m.scanned(path);
+        EXPECT_EQ(scanned, queried) << m.table.toStdString();
+        EXPECT_EQ(scanned.count('\n'), 0) << m.table.toStdString();
+    }
+}
+
+TEST(Records, APartialReadLeavesTheOtherColumnsNew)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file(QStringLiteral("Datorii.dbf"));
+    data::createTable(*data::layout(QStringLiteral("Datorii.dbf")), path);
+    records::DebtRow d;
+    d.idgos = 7;
+    d.grupa = QStringLiteral("PSI");
+    d.denum = QStringLiteral("not read");
+    d.suma = 40;
+    records::insert(path, d);
+    QVector<records::DebtRow> read;
+    std::optional<records::RowReader<records::DebtRow>> reader;
+    records::scanTable(path, [&](db::TDataSet &ds) {
+        if (!reader) reader.emplace(ds);
+        read << reader->read(records::ColumnSet<records::DebtRow>{"IDGOS", "SUMA"});
+    });
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].idgos, 7);
+    EXPECT_EQ(read[0].suma, 40);
+    EXPECT_TRUE(read[0].grupa.isEmpty());
+    EXPECT_TRUE(read[0].denum.isEmpty());
 }
 
 TEST(Records, ColumnSetsCompareOnlyTheirColumns)
