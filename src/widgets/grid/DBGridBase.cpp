@@ -736,8 +736,11 @@ void TDBGridBase::InvalidateCol(int gridCol)
 void TDBGridBase::keyPressEvent(QKeyEvent *e)
 {
     int key = e->key();
+    // Esc with nothing to cancel belongs to the window: it closes a dialog.
+    const bool windowsEscape = key == Qt::Key_Escape && DataState() == dsBrowse && !EditorMode();
     KeyDown(key, e->modifiers());
     if (key == 0) { e->accept(); return; }
+    if (windowsEscape) { e->ignore(); return; }
     // A printable key starts editing with that character.
     if (!EditorMode() && !e->text().isEmpty() && e->text()[0].isPrint()
         && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && key == e->key()) {
