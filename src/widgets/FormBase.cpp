@@ -134,16 +134,22 @@ QAbstractButton *TFormBase::pushButton(QWidget *control)
     return button;
 }
 
+static bool editableTable(QWidget *w)
+{
+    auto *table = qobject_cast<QTableView *>(w);
+    return table && table->editTriggers() != QAbstractItemView::NoEditTriggers;
+}
+
 void TFormBase::enterAsTab(int &key, QWidget *control)
 {
     // Text areas take Enter as a new line; styled buttons keep it, and so do
-    // grids with their cell editors (Enter there posts the cell and the
-    // grid keeps the focus).
+    // grids and editable tables with their cell editors (Enter there posts
+    // the cell and the table keeps the focus).
     if (control == this || qobject_cast<QTextEdit *>(control) || qobject_cast<QPlainTextEdit *>(control)
         || qobject_cast<TStyledButtonBase *>(control))
         return;
     for (QWidget *w = control; w && w != this; w = w->parentWidget())
-        if (w->property("keepsEnter").toBool() || qobject_cast<QTableView *>(w)) return;
+        if (w->property("keepsEnter").toBool() || editableTable(w)) return;
     // A check box or radio button is a field; any other button is pressed.
     if (QAbstractButton *button = pushButton(control)) {
         button->click();
