@@ -384,7 +384,26 @@ void TDBGridBase::scrollContentsBy(int, int)
 void TDBGridBase::resizeEvent(QResizeEvent *e)
 {
     QAbstractScrollArea::resizeEvent(e);
+    pullTopBack();
     updateScrollBars();
+}
+
+// A grid that grew (a window opened with its last row current while it was
+// still small) brings back the rows above its top that now fit; the
+// current row stays in view, as every row after the top fits.
+void TDBGridBase::pullTopBack()
+{
+    const int old = m_top;
+    while (m_top > 0) {
+        --m_top;
+        if (VisibleRowCount() < RecordCount() - m_top) {
+            ++m_top;
+            break;
+        }
+    }
+    if (m_top == old) return;
+    viewport()->update();
+    TopLeftChanged();
 }
 
 void TDBGridBase::showEvent(QShowEvent *e)

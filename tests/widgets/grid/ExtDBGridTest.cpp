@@ -200,6 +200,29 @@ TEST_F(GridTest, EscAndTabReachTheWindow)
     grid.setParent(nullptr);
 }
 
+// A window that selects its last row while the grid is still small: once
+// the grid has its size every row that fits is in view, the last one too.
+TEST_F(GridTest, AGrownGridShowsTheRowsAboveItsTop)
+{
+    grid.resize(420, 60);
+    grid.show();
+    grid.setCurrentRecord(4);
+    ASSERT_GT(grid.TopRecord(), 0);
+    grid.resize(420, 300);
+    EXPECT_EQ(grid.TopRecord(), 0);
+    EXPECT_EQ(grid.VisibleRowCount(), 5);
+    EXPECT_EQ(grid.CurrentRecord(), 4);
+    // Still too small for all: the current row stays the last in view.
+    grid.resize(420, 60);
+    grid.setCurrentRecord(0);
+    grid.setCurrentRecord(4);
+    const int top = grid.TopRecord();
+    grid.resize(420, 61);
+    EXPECT_EQ(grid.TopRecord(), top);
+    EXPECT_GE(grid.TopRecord() + grid.VisibleRowCount(), 5);
+    grid.hide();
+}
+
 TEST_F(GridTest, TitleHeightWithWrappedCaptionsAndBands)
 {
     grid.setExOptions(TExtDBGrid::eoTitleWordWrap | TExtDBGrid::eoDrawBands);
