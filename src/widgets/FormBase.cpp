@@ -117,22 +117,41 @@ void TFormBase::setEnterTarget(QWidget *last, QAbstractButton *button)
 void TFormBase::FormKeyDown(int &key, Qt::KeyboardModifiers shift, QWidget *control)
 {
     if (OnKeyDown) OnKeyDown(key, shift);
-    if (m_enterAsTab && (key == Qt::Key_Return || key == Qt::Key_Enter)) enterAsTab(key, control);
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    if (m_enterAsTab) {
+        enterAsTab(key, control);
+    } else if (QAbstractButton *button = pushButton(control)) {
+        // Without Enter-as-Tab a focused push button still takes Enter.
+        button->click();
+        key = 0;
+    }
+}
+
+QAbstractButton *TFormBase::pushButton(QWidget *control)
+{
+    auto *button = qobject_cast<QAbstractButton *>(control);
+    if (!button || qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button)) return nullptr;
+    return button;
+}
+
+static bool editableTable(QWidget *w)
+{
+    auto *table = qobject_cast<QTableView *>(w);
+    return table && table->editTriggers() != QAbstractItemView::NoEditTriggers;
 }
 
 void TFormBase::enterAsTab(int &key, QWidget *control)
 {
     // Text areas take Enter as a new line; styled buttons keep it, and so do
-    // grids with their cell editors (Enter there posts the cell and the
-    // grid keeps the focus).
+    // grids and editable tables with their cell editors (Enter there posts
+    // the cell and the table keeps the focus).
     if (control == this || qobject_cast<QTextEdit *>(control) || qobject_cast<QPlainTextEdit *>(control)
         || qobject_cast<TStyledButtonBase *>(control))
         return;
     for (QWidget *w = control; w && w != this; w = w->parentWidget())
-        if (w->property("keepsEnter").toBool() || qobject_cast<QTableView *>(w)) return;
+        if (w->property("keepsEnter").toBool() || editableTable(w)) return;
     // A check box or radio button is a field; any other button is pressed.
-    auto *button = qobject_cast<QAbstractButton *>(control);
-    if (button && !qobject_cast<QCheckBox *>(button) && !qobject_cast<QRadioButton *>(button)) {
+    if (QAbstractButton *button = pushButton(control)) {
         button->click();
     } else if (m_last && m_button && (control == m_last || m_last->isAncestorOf(control))) {
         // A typed date is taken first; a text that is no date is refused

@@ -1,8 +1,8 @@
 // TFormBase: the base of the program's windows. With KeyPreview on, the
 // form sees every key before the control that has the focus and may change
-// or clear it (FormKeyDown / OnKeyDown). With EnterAsTab, Enter moves to the
-// next field, presses a focused push button, and in the enter target's
-// field presses the form's confirming button.
+// or clear it (FormKeyDown / OnKeyDown). Enter presses a focused push
+// button; with EnterAsTab it also moves to the next field, and in the enter
+// target's field presses the form's confirming button.
 #pragma once
 #include <QDialog>
 #include <QPointer>
@@ -35,6 +35,9 @@ public:
 
 private:
     void enterAsTab(int &key, QWidget *control);
+    // The control as a button that Enter presses (not a check box or radio
+    // button), or nullptr.
+    static QAbstractButton *pushButton(QWidget *control);
     bool m_keyPreview = false;
     bool m_enterAsTab = false;
     QPointer<QWidget> m_last;

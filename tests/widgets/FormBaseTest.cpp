@@ -86,6 +86,33 @@ TEST(FormBase, EnterInTheLastDateFieldPressesOnlyForADate)
     EXPECT_EQ(last->date(), QDate(2022, 6, 10));
 }
 
+// Without Enter-as-Tab Enter still presses the focused button (one that is
+// no default of the dialog), and only that.
+TEST(FormBase, EnterPressesTheFocusedButtonWithoutEnterAsTab)
+{
+    TFormBase form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *edit = new QLineEdit(&form);
+    auto *button = new QPushButton("Listeaza", &form);
+    button->setAutoDefault(false);
+    layout->addWidget(edit);
+    layout->addWidget(button);
+    int pressed = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+    form.setKeyPreview(true);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_TRUE(edit->hasFocus());
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(pressed, 2);
+}
+
 TEST(FormBase, CommaBelowLettersAreTypedAsTheStoredCedillaForms)
 {
     TFormBase form;

@@ -384,7 +384,26 @@ void TDBGridBase::scrollContentsBy(int, int)
 void TDBGridBase::resizeEvent(QResizeEvent *e)
 {
     QAbstractScrollArea::resizeEvent(e);
+    pullTopBack();
     updateScrollBars();
+}
+
+// A grid that grew (a window opened with its last row current while it was
+// still small) brings back the rows above its top that now fit; the
+// current row stays in view, as every row after the top fits.
+void TDBGridBase::pullTopBack()
+{
+    const int old = m_top;
+    while (m_top > 0) {
+        --m_top;
+        if (VisibleRowCount() < RecordCount() - m_top) {
+            ++m_top;
+            break;
+        }
+    }
+    if (m_top == old) return;
+    viewport()->update();
+    TopLeftChanged();
 }
 
 void TDBGridBase::showEvent(QShowEvent *e)
@@ -736,8 +755,11 @@ void TDBGridBase::InvalidateCol(int gridCol)
 void TDBGridBase::keyPressEvent(QKeyEvent *e)
 {
     int key = e->key();
+    // Esc with nothing to cancel belongs to the window: it closes a dialog.
+    const bool windowsEscape = key == Qt::Key_Escape && DataState() == dsBrowse && !EditorMode();
     KeyDown(key, e->modifiers());
     if (key == 0) { e->accept(); return; }
+    if (windowsEscape) { e->ignore(); return; }
     // A printable key starts editing with that character.
     if (!EditorMode() && !e->text().isEmpty() && e->text()[0].isPrint()
         && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && key == e->key()) {

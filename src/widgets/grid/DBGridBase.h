@@ -180,6 +180,7 @@ protected:
     // The user changed the text of the in-place editor.
     virtual void EditChanged() {}
     void ensureCurrentVisible();
+    void pullTopBack();
     int activeRecordIndex() const { return CurrentRecord() - m_top; }
 
     void paintEvent(QPaintEvent *e) override;

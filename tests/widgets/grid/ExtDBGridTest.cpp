@@ -9,6 +9,8 @@
 #include "widgets/grid/BlobEditor.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include "widgets/grid/GridPresets.h"
+#include <QApplication>
+#include <QDialog>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +20,7 @@
 #include <QStandardItemModel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace widgets;
@@ -158,6 +161,66 @@ TEST_F(GridTest, EditingACellAndPostingReachesTheFile)
     grid.Column(1)->ReadOnly = true;
     key(Qt::Key_F2);
     EXPECT_FALSE(grid.EditorMode());
+}
+
+// In a window: Esc with nothing to cancel closes the dialog (while a cell
+// is edited it only cancels the edit); Tab in a grid of whole rows moves on
+// to the next control and Shift+Tab comes back.
+TEST_F(GridTest, EscAndTabReachTheWindow)
+{
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    grid.setParent(&dialog);
+    layout->addWidget(&grid);
+    auto *close = new QPushButton("Inchide", &dialog);
+    layout->addWidget(close);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    grid.setFocus();
+    QTest::keyClicks(&grid, "X");
+    ASSERT_TRUE(grid.EditorMode());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(grid.EditorMode());
+    EXPECT_TRUE(dialog.isVisible());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    grid.setFocus();
+    key(Qt::Key_Tab);   // cells: Tab moves the column
+    EXPECT_TRUE(grid.hasFocus());
+    grid.setGridOptions(grid.GridOptions() | TDBGridBase::dgRowSelect);
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(close->hasFocus());
+    QTest::keyClick(close, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(grid.hasFocus());
+    dialog.hide();
+    grid.setParent(nullptr);
+}
+
+// A window that selects its last row while the grid is still small: once
+// the grid has its size every row that fits is in view, the last one too.
+TEST_F(GridTest, AGrownGridShowsTheRowsAboveItsTop)
+{
+    grid.resize(420, 60);
+    grid.show();
+    grid.setCurrentRecord(4);
+    ASSERT_GT(grid.TopRecord(), 0);
+    grid.resize(420, 300);
+    EXPECT_EQ(grid.TopRecord(), 0);
+    EXPECT_EQ(grid.VisibleRowCount(), 5);
+    EXPECT_EQ(grid.CurrentRecord(), 4);
+    // Still too small for all: the current row stays the last in view.
+    grid.resize(420, 60);
+    grid.setCurrentRecord(0);
+    grid.setCurrentRecord(4);
+    const int top = grid.TopRecord();
+    grid.resize(420, 61);
+    EXPECT_EQ(grid.TopRecord(), top);
+    EXPECT_GE(grid.TopRecord() + grid.VisibleRowCount(), 5);
+    grid.hide();
 }
 
 TEST_F(GridTest, TitleHeightWithWrappedCaptionsAndBands)
