@@ -1,5 +1,6 @@
 // The parameters dialog of the list to collect.
 #include "collections/TAddListDeInc.h"
+#include "collections/TypedAmount.h"
 #include "core/AppState.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/EngineErrorBox.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace collections {
@@ -64,9 +64,9 @@ TAddListDeInc::TAddListDeInc(QWidget *parent) : DialogBase(parent)
     auto amount = [&](const char *name) {
         auto *e = new QLineEdit(SumPanel);
         e->setObjectName(QLatin1String(name));
-        e->setMaxLength(9);
+        e->setMaxLength(12);
         e->setAlignment(Qt::AlignRight);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+        AcceptTypedAmount(e, 9);
         e->setEnabled(false);
         return e;
     };
@@ -122,7 +122,7 @@ void TAddListDeInc::ArataClick()
         return;
     }
     if (!SumPanel->isHidden() && SumLim->isChecked()
-        && SumMax->text().trimmed().toLongLong() < SumMin->text().trimmed().toLongLong()) {
+        && TypedLeiTruncated(SumMax->text()) < TypedLeiTruncated(SumMin->text())) {
         ShowProblem(QStringLiteral("Sume incorecte!"), SumMax);
         return;
     }
@@ -145,8 +145,8 @@ ListToCollectParams TAddListDeInc::values() const
     p.withoutDebts = SiZero->isChecked();
     p.amountLimit = !SumPanel->isHidden() && SumLim->isChecked();
     if (p.amountLimit) {
-        p.minLei = SumMin->text().trimmed().toLongLong();
-        p.maxLei = SumMax->text().trimmed().toLongLong();
+        p.minLei = TypedLeiTruncated(SumMin->text());
+        p.maxLei = TypedLeiTruncated(SumMax->text());
     }
     return p;
 }

@@ -14,5 +14,7 @@ namespace collections {
 void AcceptTypedAmount(QLineEdit *field, int digits);
 // The whole lei of a typed amount; 0 when it is empty or no number.
 qint64 TypedWholeLei(const QString &text);
+// The whole lei of a typed bound, its decimals dropped (a list's limits).
+qint64 TypedLeiTruncated(const QString &text);
 
 } // namespace collections

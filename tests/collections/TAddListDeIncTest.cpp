@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace collections;
 
@@ -60,4 +61,30 @@ TEST_F(TAddListDeIncTest, ListsChecksAndValues)
     EXPECT_TRUE(p.amountLimit);
     EXPECT_EQ(p.minLei, 500);
     EXPECT_EQ(p.maxLei, 900);
+}
+
+// Bounds typed with a point or a comma keep their whole lei (the list
+// compares the truncated bounds); the digits never run together.
+TEST_F(TAddListDeIncTest, BoundsTypedWithDecimalsKeepTheirWholeLei)
+{
+    addTaxpayer(QStringLiteral("POPESCU ION"));
+    TAddListDeInc d;
+    d.prepare(true, true);
+    d.SumLim->setChecked(true);
+    struct Case { const char *min, *max; qint64 minLei, maxLei; };
+    const Case cases[] = {{"50.5", "1000,99", 50, 1000}, {"50,99", "51", 50, 51}, {"7", "7.2", 7, 7}};
+    for (const Case &c : cases) {
+        d.SumMin->clear();
+        d.SumMax->clear();
+        QTest::keyClicks(d.SumMin, QString::fromLatin1(c.min));
+        QTest::keyClicks(d.SumMax, QString::fromLatin1(c.max));
+        EXPECT_EQ(d.SumMin->text(), QString::fromLatin1(c.min));
+        EXPECT_EQ(d.SumMax->text(), QString::fromLatin1(c.max));
+        ProblemRecorder problems;
+        d.ArataClick();
+        EXPECT_TRUE(problems.calls().isEmpty()) << c.min << " " << c.max;
+        const ListToCollectParams p = d.values();
+        EXPECT_EQ(p.minLei, c.minLei) << c.min;
+        EXPECT_EQ(p.maxLei, c.maxLei) << c.max;
+    }
 }
