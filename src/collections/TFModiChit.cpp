@@ -14,6 +14,8 @@ TFModiChit::TFModiChit(QWidget *parent) : DialogBase(parent)
 {
     setObjectName(QStringLiteral("FModiChit"));
     setWindowTitle(QStringLiteral("Modificare"));
+    // Wide enough for its title under a window manager.
+    setMinimumWidth(360);
     auto *main = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     DinData = new widgets::TDateEdit(this);
