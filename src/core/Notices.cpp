@@ -1,4 +1,4 @@
-// Appending a payment note.
+// Appending payment notes.
 #include "core/Notices.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
@@ -14,6 +14,31 @@ qint64 InsertNotice(const records::NoticeRow &row)
     r.operatorName = userName();
     records::insert(dataFile<records::NoticeRow>(), r);
     return r.id;
+}
+
+qint64 InsertNotices(const QVector<records::NoticeRow> &rows)
+{
+    if (rows.isEmpty()) return 0;
+    const QString server = QStringLiteral("SERVER"), key = QStringLiteral("IDINS");
+    const qint64 first = Settings::TakeCounterValues(server, key, int(rows.size()));
+    const QString user = userName();
+    QVector<records::NoticeRow> out = rows;
+    for (int i = 0; i < out.size(); ++i) {
+        out[i].id = first + i;
+        out[i].amount = rows[i].amount.roundHalfAway();
+        out[i].operatorName = user;
+    }
+    try {
+        records::append(dataFile<records::NoticeRow>(), out);
+    } catch (...) {
+        try {
+            Settings::GiveBackCounterValues(server, key, first, first + rows.size());
+        } catch (...) {
+            // Unused ids only leave a gap.
+        }
+        throw;
+    }
+    return first;
 }
 
 } // namespace core

@@ -1,4 +1,5 @@
-// Payment notes (Instiintari.dbf): one row appended per note issued.
+// Payment notes (Instiintari.dbf): one row appended per note issued, or
+// the rows of a batch appended together.
 #pragma once
 #include "data/records/Instiintari.h"
 
@@ -8,5 +9,10 @@ namespace core {
 // the operator's name as OPERAT) and returns the id. Texts are stored as
 // given (quotes included).
 qint64 InsertNotice(const records::NoticeRow &row);
+
+// The same for many rows in one atomic append, their ids consecutive from
+// one block of SERVER/IDINS taken at once (given back when the append
+// fails). Returns the first id (0 for no rows).
+qint64 InsertNotices(const QVector<records::NoticeRow> &rows);
 
 } // namespace core

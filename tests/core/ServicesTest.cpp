@@ -172,6 +172,36 @@ TEST(FormHelpers, CombosPickersAndResets)
     db::Engine::global().closeAll();
 }
 
+TEST(Notices, InsertNoticesTakesOneBlockOfIdsAndGivesItBackWhenTheAppendFails)
+{
+    testsupport::ScratchHome home;
+    initFolders();
+    setUserName("CASIER");
+    Settings::WriteSetting("SERVER", "IDINS", "5");
+    const QVector<records::NoticeRow> rows = {
+        {57, 12, QDate(2022, 3, 10), Currency::fromText("149.5"), "1234", "POP ION", "", "", "", 0, {}},
+        {58, 13, QDate(2022, 3, 10), Currency::fromText("20.49"), "1235", "RUS ANA", "", "", "", 0, {}}};
+    // No table yet: nothing written, the ids given back.
+    EXPECT_ANY_THROW(InsertNotices(rows));
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDINS").trimmed(), "5");
+
+    data::createIfMissing(folders().data, "Instiintari.dbf");
+    EXPECT_EQ(InsertNotices(rows), 5);
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDINS").trimmed(), "7");
+    setUserName("ADMIN");
+    db::TQuery q;
+    q.SQL.Add("SELECT IDINS, IDGOS, NR, SUMA, OPERAT FROM " + db::quote(dataFile("Instiintari.dbf")));
+    q.Open();
+    QStringList got;
+    for (q.First(); !q.Eof(); q.Next())
+        got << QString("%1|%2|%3|%4|%5").arg(q.FieldByName("IDINS").AsInteger()).arg(q.FieldByName("IDGOS").AsInteger())
+                   .arg(q.FieldByName("NR").AsInteger()).arg(q.FieldByName("SUMA").AsInteger())
+                   .arg(q.FieldByName("OPERAT").AsString().trimmed());
+    EXPECT_EQ(got, QStringList({"5|57|12|150|CASIER", "6|58|13|20|CASIER"}));
+    q.Close();
+    db::Engine::global().closeAll();
+}
+
 TEST(Notices, InsertNoticeStoresTheRowAsTyped)
 {
     testsupport::ScratchHome home;

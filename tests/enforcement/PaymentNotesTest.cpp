@@ -247,6 +247,48 @@ TEST_F(PaymentNotes, ABatchStoppedByAnErrorKeepsTheNumbersItUsed)
     EXPECT_TRUE(opened.opened().isEmpty());
 }
 
+// The notices of a batch are written together: the same rows, ids and
+// NRINS as notes written one at a time.
+TEST_F(PaymentNotes, ABatchWritesTheRowsIdsAndNumbersOfOneNoteAtATime)
+{
+    core::Settings::WriteSetting("SERVER", "IDINS", "40");
+    const qint64 eva = addTaxpayer("Eva Rus", "6", "Vale");
+    fee(eva, "Salubrizare", 100, 0, 0, QDate(2022, 1, 1));
+    const enforcement::NotesOutcome out = enforcement::MakePaymentNotes(TFInstiintari::instance(), choice());
+    ASSERT_TRUE(out.ran);
+    EXPECT_EQ(out.notes, 3);
+    EXPECT_EQ(out.nextNumber, 10);
+    EXPECT_EQ(nrins().toStdString(), "10");
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDINS").trimmed().toStdString(), "43");
+    const QString ida = QString::number(ana), idb = QString::number(bogdan), ide = QString::number(eva);
+    EXPECT_EQ(dbfRows("Instiintari.dbf", {"IDINS", "IDGOS", "NR", "DINDATA", "SUMA", "ROL", "NUMEP", "CNP", "OPERAT"}),
+              QStringList({"40|" + ida + "|7|16.05.2022|1459|3|Ana Pop|2900101123456|Ioana",
+                           "41|" + idb + "|8|16.05.2022|2020|5|Bogdan SRL|RO998|Ioana",
+                           "42|" + ide + "|9|16.05.2022|100|6|Eva Rus|1234567890123|Ioana"}));
+}
+
+// Stopped at its first note (no work-table name free), a batch of three
+// keeps that note's row, id and number, and no other id is used up.
+TEST_F(PaymentNotes, AStoppedBatchWritesOnlyTheNoteItMadeAndItsId)
+{
+    core::Settings::WriteSetting("SERVER", "IDINS", "40");
+    fee(addTaxpayer("Eva Rus", "6", "Vale"), "Salubrizare", 100, 0, 0, QDate(2022, 1, 1));
+    const QString temp = core::folders().temp;
+    QDir().mkpath(temp);
+    for (int n = 0; n <= 100; ++n) {
+        QFile f(temp + QString("/I%1.dbf").arg(n));
+        f.open(QIODevice::WriteOnly);
+        QFile lock(temp + QString("/.~lock.I%1.dbf#").arg(n));
+        lock.open(QIODevice::WriteOnly);
+    }
+    const enforcement::NotesOutcome out = enforcement::MakePaymentNotes(TFInstiintari::instance(), choice());
+    EXPECT_FALSE(out.ran);
+    EXPECT_EQ(dbfRows("Instiintari.dbf", {"IDINS", "IDGOS", "NR", "SUMA"}),
+              QStringList({"40|" + QString::number(ana) + "|7|1459"}));
+    EXPECT_EQ(nrins().toStdString(), "8");
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDINS").trimmed().toStdString(), "41");
+}
+
 TEST_F(PaymentNotes, ASelectionPastTheSheetStopsBeforeAnythingIsWritten)
 {
     // 3,277 taxpayers x 20 rows = 65,540 rows: one more than a sheet holds.

@@ -28,6 +28,8 @@ namespace {
 constexpr int MaxPageBreaks = 1026;
 // The note occupies columns A to G.
 constexpr int Columns = 7;
+// Notices held in memory between two writes.
+constexpr int NoticesPerWrite = 500;
 
 struct Taxpayer {
     qint64 idgos = 0;
@@ -98,6 +100,16 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
         const QString templatePath = core::dataFile(QStringLiteral("NotaPlata.xls"));
         if (!xls.OpenTemplate(templatePath, true))
             throw ReportStop(QStringLiteral("Lipseste modelul ") + templatePath + QLatin1Char('!'));
+        // The notices are written a piece at a time, NRINS with them, and
+        // whatever ends the batch writes those still held first.
+        QVector<records::NoticeRow> held;
+        qint64 heldNext = 0;   // NRINS after the notices held
+        const auto writeHeld = [&] {
+            if (held.isEmpty()) return;
+            core::InsertNotices(held);
+            held.clear();
+            core::Settings::SetCounterValue(core::userName(), QStringLiteral("NRINS"), QString::number(heldNext));
+        };
         try {
             // Every selected taxpayer may need a block: a selection that cannot
             // fit stops at once.
@@ -177,11 +189,11 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
                 notice.personalCode = t.cnp;
                 notice.street = t.street;
                 notice.address = t.address;
-                core::InsertNotice(notice);
+                held.append(notice);
                 ++number;
-                // A batch stopped later keeps the numbers used so far.
-                core::Settings::SetCounterValue(user, QStringLiteral("NRINS"), QString::number(number));
+                heldNext = number;
                 ++out.notes;
+                if (held.size() >= NoticesPerWrite) writeHeld();
 
                 // The lines are held in memory, but still take their work
                 // table's name: a temp folder with no free name stops the
@@ -192,6 +204,7 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
                 xls.FillFromDataSet(lines, row, Columns);
                 row += block + qMax<int>(0, int(n.lines.size()) - 1);
             }
+            writeHeld();
             if (notes.isEmpty()) xls.DeleteRows(1, block);
             progress.HideProgress();
             out.nextNumber = number;
@@ -209,8 +222,17 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
             xls.Finish(true);
             out.ran = true;
         } catch (...) {
-            TContor::instance().HideProgress();
-            if (xls.XCell.IsOpen()) xls.XCell.CloseFile();
+            const auto close = [&] {
+                TContor::instance().HideProgress();
+                if (xls.XCell.IsOpen()) xls.XCell.CloseFile();
+            };
+            try {
+                writeHeld();
+            } catch (...) {
+                close();
+                throw;   // the notices not written are what is reported
+            }
+            close();
             throw;
         }
     });

@@ -1,8 +1,9 @@
 // Payment notes ("Nota de plata") of the taxpayers of one village, or of
 // one taxpayer: one block of NotaPlata.xls per taxpayer who owes something
 // (or whose total lies in the amount range), a page break between blocks,
-// one Instiintari.dbf row per note, numbered from the operator's NRINS,
-// which is stored after each note.
+// one Instiintari.dbf row per note, numbered from the operator's NRINS.
+// The rows and NRINS are written in pieces, and always before the batch
+// ends, stopped or not.
 #pragma once
 #include <QDate>
 #include <QString>
