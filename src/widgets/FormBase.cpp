@@ -124,12 +124,15 @@ void TFormBase::enterAsTab(int &key, QWidget *control)
 {
     // Text areas take Enter as a new line; styled buttons keep it, and so do
     // grids with their cell editors (Enter there posts the cell and the
-    // grid keeps the focus).
+    // grid keeps the focus). A table nothing is typed in is a field.
     if (control == this || qobject_cast<QTextEdit *>(control) || qobject_cast<QPlainTextEdit *>(control)
         || qobject_cast<TStyledButtonBase *>(control))
         return;
-    for (QWidget *w = control; w && w != this; w = w->parentWidget())
-        if (w->property("keepsEnter").toBool() || qobject_cast<QTableView *>(w)) return;
+    for (QWidget *w = control; w && w != this; w = w->parentWidget()) {
+        if (w->property("keepsEnter").toBool()) return;
+        auto *table = qobject_cast<QTableView *>(w);
+        if (table && (w != control || table->editTriggers() != QAbstractItemView::NoEditTriggers)) return;
+    }
     // A check box or radio button is a field; any other button is pressed.
     auto *button = qobject_cast<QAbstractButton *>(control);
     if (button && !qobject_cast<QCheckBox *>(button) && !qobject_cast<QRadioButton *>(button)) {
