@@ -143,13 +143,16 @@ static bool editableTable(QWidget *w)
 void TFormBase::enterAsTab(int &key, QWidget *control)
 {
     // Text areas take Enter as a new line; styled buttons keep it, and so do
-    // grids and editable tables with their cell editors (Enter there posts
-    // the cell and the table keeps the focus).
+    // grids with their cell editors and tables a value is typed in (Enter
+    // there posts the cell and the table keeps the focus). A table nothing
+    // is typed in is a field.
     if (control == this || qobject_cast<QTextEdit *>(control) || qobject_cast<QPlainTextEdit *>(control)
         || qobject_cast<TStyledButtonBase *>(control))
         return;
-    for (QWidget *w = control; w && w != this; w = w->parentWidget())
+    for (QWidget *w = control; w && w != this; w = w->parentWidget()) {
         if (w->property("keepsEnter").toBool() || editableTable(w)) return;
+        if (w != control && qobject_cast<QTableView *>(w)) return;
+    }
     // A check box or radio button is a field; any other button is pressed.
     if (QAbstractButton *button = pushButton(control)) {
         button->click();

@@ -18,6 +18,7 @@
 #include "enforcement/documents/TSomTitList.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include <QApplication>
+#include <functional>
 #include <QTest>
 #include <QCheckBox>
 #include <QFile>
@@ -253,6 +254,59 @@ TEST_F(SummonsWindows, EscInTheGridClosesTheListWindows)
         QTest::keyClick(c.grid, Qt::Key_Escape);
         EXPECT_FALSE(c.window->isVisible()) << c.window->windowTitle().toStdString();
         EXPECT_EQ(c.window->result(), QDialog::Rejected);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Enter in the review's table goes on to "Continuare", and Enter there
+// continues, as in every dialog.
+TEST_F(SummonsWindows, EnterInTheSummonsReviewGoesOnToContinuare)
+{
+    const QString detail = core::folders().temp + QStringLiteral("/Som0.dbf");
+    data::CreateSummonsDetailTable(detail);
+    records::append(detail, lines(ana, 3));
+    TSomConfirm &review = TSomConfirm::instance();
+    review.Prepare(detail);
+    review.show();
+    QApplication::setActiveWindow(&review);
+    ASSERT_TRUE(review.T1->hasFocus());
+    QTest::keyClick(review.T1, Qt::Key_Return);
+    ASSERT_TRUE(review.MemoBut->hasFocus());
+    QTest::keyClick(review.MemoBut, Qt::Key_Return);
+    EXPECT_FALSE(review.isVisible());
+    EXPECT_TRUE(review.result());
+}
+
+// The windows are made once: opened again, they start in their list, not
+// on the button the focus was left on.
+TEST_F(SummonsWindows, TheListsAndTheReviewOpenInTheirList)
+{
+    const QString detail = core::folders().temp + QStringLiteral("/Som0.dbf");
+    data::CreateSummonsDetailTable(detail);
+    records::append(detail, lines(ana, 2));
+    TAddInstiintari &notes = TAddInstiintari::instance();
+    TPopriri &garnishments = TPopriri::instance();
+    TSomConfirm &review = TSomConfirm::instance();
+    const struct { QDialog *window; QWidget *button, *list; std::function<void()> prepare; } cases[] = {
+        {&notes, notes.AddInsB, notes.Grid, [&] { notes.Prepare(0, ana); }},
+        {&garnishments, garnishments.AddB, garnishments.Grid, [&] { garnishments.Prepare(ana); }},
+        {&review, review.CloseBut, review.T1, [&] { review.Prepare(detail); }}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window->windowTitle().toStdString());
+        c.prepare();
+        c.window->show();
+        QApplication::setActiveWindow(c.window);
+        c.button->setFocus();
+        ASSERT_TRUE(c.button->hasFocus());
+        c.window->reject();
+        c.prepare();
+        c.window->show();
+        QApplication::setActiveWindow(c.window);
+        EXPECT_TRUE(c.list->hasFocus());
+        c.window->reject();
     }
 }
 

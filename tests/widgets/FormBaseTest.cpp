@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -51,6 +52,38 @@ TEST(FormBase, EnterAsTabMovesToTheNextField)
     EXPECT_TRUE(b->hasFocus());
     // A keyboard move, as Tab: the focused control shows its focus mark.
     EXPECT_TRUE(form.testAttribute(Qt::WA_KeyboardFocusChange));
+}
+
+// A table that is typed in keeps Enter for its cells; one only read
+// (nothing typed in it) is a field: Enter moves on.
+TEST(FormBase, EnterLeavesOnlyATableNothingIsTypedIn)
+{
+    const struct { QAbstractItemView::EditTriggers triggers; bool movesOn; } cases[] = {
+        {QAbstractItemView::NoEditTriggers, true},
+        {QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.triggers));
+        TFormBase form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *table = new QTableWidget(2, 2, &form);
+        auto *next = new QPushButton("Continuare", &form);
+        next->setAutoDefault(false);
+        layout->addWidget(table);
+        layout->addWidget(next);
+        table->setEditTriggers(c.triggers);
+        int pressed = 0;
+        QObject::connect(next, &QPushButton::clicked, [&] { ++pressed; });
+        form.setEnterAsTab(true);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        table->setFocus();
+        table->setCurrentCell(0, 0);
+        QTest::keyClick(table, Qt::Key_Return);
+        EXPECT_EQ(next->hasFocus(), c.movesOn);
+        EXPECT_EQ(table->hasFocus(), !c.movesOn);
+        EXPECT_EQ(pressed, 0);
+    }
 }
 
 // Enter in a date field moves on, the text refused when it is no date; in

@@ -101,6 +101,8 @@ void TAddInstiintari::Prepare(int mode, qint64 idgos)
     AddInsB->setText(QStringLiteral("Adauga ") + kindWord());
     DelInsB->setText(QStringLiteral("Sterge ") + kindWord());
     openIx();
+    // The window opens in its list, not on the button used last time.
+    Grid->setFocus();
 }
 
 void TAddInstiintari::ShowForTaxpayer(int mode, qint64 idgos)

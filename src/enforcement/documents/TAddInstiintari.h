@@ -25,7 +25,7 @@ public:
     // Captions of the mode, the taxpayer's documents by date, at the last
     // row; shown modally; Ix closed afterwards.
     void ShowForTaxpayer(int mode, qint64 idgos);
-    // Everything ShowForTaxpayer does before showing.
+    // Everything ShowForTaxpayer does before showing; the focus in the grid.
     void Prepare(int mode, qint64 idgos);
     // "Adauga ...": a note through the notes' batch for this taxpayer, or a
     // summons from the payment window's amounts.

@@ -82,6 +82,8 @@ void TPopriri::Prepare(qint64 idgos)
 {
     m_idgos = idgos;
     openIx();
+    // The window opens in its list, not on the button used last time.
+    Grid->setFocus();
 }
 
 void TPopriri::ShowForTaxpayer(qint64 idgos)

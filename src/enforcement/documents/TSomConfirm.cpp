@@ -74,6 +74,9 @@ void TSomConfirm::Prepare(const QString &tablePath)
     T1->resizeColumnsToContents();
     T1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     TotalL->setText(QString::number(total) + QStringLiteral(" lei."));
+    // The review opens at its first line, not on the button used last time.
+    T1->setCurrentCell(0, 0);
+    T1->setFocus();
 }
 
 bool TSomConfirm::Execute(const QString &tablePath)
