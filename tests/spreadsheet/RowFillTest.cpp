@@ -5,6 +5,8 @@
 #include "spreadsheet/WorkbookImport.h"
 #include "spreadsheet/XLSFile.h"
 #include <QTemporaryDir>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace xls;
@@ -40,6 +42,15 @@ QString templateBook(const QString &dir)
     return path;
 }
 
+// The records of the saved workbook stream, one "id:bytes" line each.
+std::vector<std::string> saved(TWorkbookImport &book)
+{
+    std::vector<std::string> out;
+    for (const Rec &r : records(workbookStream(book.File().SaveToBytes())))
+        out.push_back(QByteArray::number(r.id, 16).append(':').append(r.data.toHex()).toStdString());
+    return out;
+}
+
 } // namespace
 
 TEST(RowFill, CopiesWithoutTheWrittenColumnsSaveTheSameWorkbook)
@@ -73,9 +84,7 @@ TEST(RowFill, CopiesWithoutTheWrittenColumnsSaveTheSameWorkbook)
                 old.SetCellValue(3 + i, cols[c], rows[i][c]);
                 fresh.SetCellValue(3 + i, cols[c], rows[i][c], xfs[c]);
             }
-        EXPECT_EQ(records(workbookStream(fresh.File().SaveToBytes())),
-                  records(workbookStream(old.File().SaveToBytes())))
-            << count;
+        EXPECT_EQ(saved(fresh), saved(old)) << count;
         EXPECT_EQ(fresh.GetCellValue(3 + count, 1), old.GetCellValue(3 + count, 1)) << count;
     }
 }
