@@ -1,6 +1,8 @@
 // Opening, driving and closing one workbook for the application.
 #include "spreadsheet/WorkbookImport.h"
+#include "spreadsheet/XLSFile.h"
 #include "spreadsheet/XlsError.h"
+#include "spreadsheet/book/Workbook.h"
 
 namespace xls {
 
@@ -66,6 +68,24 @@ void TWorkbookImport::InsertHPageBreak(quint16 row) { File().InsertHPageBreak(ro
 void TWorkbookImport::InsertAndCopyRows(int firstRow, int lastRow, int destRow, int count)
 {
     File().InsertAndCopyRows(firstRow, lastRow, destRow, count, false);
+}
+
+void TWorkbookImport::InsertAndCopyRowsExcept(int firstRow, int lastRow, int destRow, int count,
+                                              const QList<int> &cols)
+{
+    TExcelFile &f = File();
+    auto *x = dynamic_cast<TXLSFile *>(&f);
+    if (!x) return f.InsertAndCopyRows(firstRow, lastRow, destRow, count, false);
+    QList<int> skip;
+    for (int col : cols) skip << col - 1;
+    x->Workbook()->InsertAndCopyRowsExcept(f.ActiveSheet() - 1, firstRow - 1, lastRow - 1, destRow - 1, count, skip);
+}
+
+int TWorkbookImport::CellXF(int row, int col) const { return File().GetCellValueX(row, col).XF; }
+
+void TWorkbookImport::SetCellValue(int row, int col, const QVariant &value, int xf)
+{
+    File().SetCellValueX(row, col, TXlsCellValue{value, xf, false});
 }
 
 void TWorkbookImport::InsertAndCopyCols(int firstCol, int lastCol, int destCol, int count)

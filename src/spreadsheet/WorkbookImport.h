@@ -30,6 +30,12 @@ public:
     // count copies of the rows (columns) before dest, moving the rest.
     void InsertAndCopyRows(int firstRow, int lastRow, int destRow, int count);
     void InsertAndCopyCols(int firstCol, int lastCol, int destCol, int count);
+    // The row copies without the cells of the columns in cols, for a caller
+    // that writes each of them once with the format CellXF read before.
+    void InsertAndCopyRowsExcept(int firstRow, int lastRow, int destRow, int count, const QList<int> &cols);
+    // The cell's format, -1 when there is no cell (the row's or column's then).
+    int CellXF(int row, int col) const;
+    void SetCellValue(int row, int col, const QVariant &value, int xf);
     void DeleteRows(int row, int count);
     void DeleteCols(int col, int count);
     void InsertAndCopySheets(int copyFrom, int insertBefore, int count);

@@ -185,18 +185,37 @@ QVariant amountCell(const QMap<int, qint64> &cells, int col)
     return it == cells.end() ? QVariant(QString()) : QVariant(double(it.value()));
 }
 
-// Writes the rows from row 10 on: the identity, then every amount column
-// but those holding the template's formulas.
-void writeRow(xls::TWorkbookImport &x, int row, int number, const DetailedToCollectSheet::Row &r,
-              const QMap<int, qint64> &cells, int lastCol, const QList<int> &formulaCols)
+// The columns a row writes: the identity, then every amount column but
+// those holding the template's formulas.
+QList<int> writtenCols(int lastCol, const QList<int> &formulaCols)
 {
-    x.SetCellValue(row, 1, double(number));
-    x.SetCellValue(row, 2, r.rol);
-    x.SetCellValue(row, 3, r.name);
-    x.SetCellValue(row, 4, r.cnp);
-    x.SetCellValue(row, 5, r.address);
+    QList<int> out = {1, 2, 3, 4, 5};
     for (int col = 6; col <= lastCol; ++col)
-        if (!formulaCols.contains(col)) x.SetCellValue(row, col, amountCell(cells, col));
+        if (!formulaCols.contains(col)) out << col;
+    return out;
+}
+
+// The template row at row copied for count rows in all; the copies leave
+// out the written columns, whose template formats are returned.
+QList<int> copyTemplateRow(xls::TWorkbookImport &x, int row, int count, const QList<int> &cols)
+{
+    QList<int> xfs;
+    for (int col : cols) xfs << x.CellXF(row, col);
+    if (count > 1) x.InsertAndCopyRowsExcept(row, row, row, count - 1, cols);
+    else if (count == 0) x.DeleteRows(row, 1);
+    return xfs;
+}
+
+// Writes a row from row 10 on, each cell once with its template format.
+void writeRow(xls::TWorkbookImport &x, int row, int number, const DetailedToCollectSheet::Row &r,
+              const QMap<int, qint64> &cells, const QList<int> &cols, const QList<int> &xfs)
+{
+    x.SetCellValue(row, 1, double(number), xfs[0]);
+    x.SetCellValue(row, 2, r.rol, xfs[1]);
+    x.SetCellValue(row, 3, r.name, xfs[2]);
+    x.SetCellValue(row, 4, r.cnp, xfs[3]);
+    x.SetCellValue(row, 5, r.address, xfs[4]);
+    for (qsizetype i = 5; i < cols.size(); ++i) x.SetCellValue(row, cols[i], amountCell(cells, cols[i]), xfs[i]);
 }
 
 } // namespace
@@ -321,19 +340,18 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
             arrears.append({i, std::move(cells)});
         }
         const int kept = int(arrears.size());
-        if (kept > 1) x.InsertAndCopyRows(dataRow, dataRow, dataRow, kept - 1);
-        else if (kept == 0) x.DeleteRows(dataRow, 1);
+        const QList<int> arrearsCols = writtenCols(arrearsLast, {});
+        const QList<int> arrearsXfs = copyTemplateRow(x, dataRow, kept, arrearsCols);
         for (int k = 0; k < kept; ++k)
-            writeRow(x, dataRow + k, k + 1, rows[arrears[k].first], arrears[k].second, arrearsLast, {});
+            writeRow(x, dataRow + k, k + 1, rows[arrears[k].first], arrears[k].second, arrearsCols, arrearsXfs);
         const int totalRow = dataRow + kept;
         for (int col = 6; col <= arrearsLast; ++col) x.SetCellValue(totalRow, col, double(sums.value(col)));
         for (int col : ZeroArrearsColumns(sums, 18, arrearsLast)) x.DeleteCols(col, 1);
 
         x.SetActiveSheet(1);
-        if (n > 1) x.InsertAndCopyRows(dataRow, dataRow, dataRow, n - 1);
-        else if (n == 0) x.DeleteRows(dataRow, 1);
-        for (int i = 0; i < n; ++i)
-            writeRow(x, dataRow + i, i + 1, rows[i], sheet.sheetCells(rows[i]), lastCol, formulaCols);
+        const QList<int> cols = writtenCols(lastCol, formulaCols);
+        const QList<int> xfs = copyTemplateRow(x, dataRow, n, cols);
+        for (int i = 0; i < n; ++i) writeRow(x, dataRow + i, i + 1, rows[i], sheet.sheetCells(rows[i]), cols, xfs);
         progress.HideProgress();
         xls.SaveAndOpen();
     });

@@ -16,13 +16,13 @@ static void checkRoom(int lastUsed, int pos, int count, int limit)
 }
 
 TApply TWorkSheet::PrepareInsertAndCopyRows(int first, int last, int dest, int count, bool onlyFormulas,
-                                            const TRowColShift &shift)
+                                            const TRowColShift &shift, const QList<int> &skipCols)
 {
     const int total = (last - first + 1) * count;
     checkRoom(HPageBreaks.LastPos(), dest, total, 65535);
     checkRoom(HyperLinks.LastPos(false), dest, total, 65535);
     checkRoom(Notes.LastPos(false), dest, total, 65535);
-    TApply cells = Cells.PrepareInsertAndCopyRows(first, last, dest, count, onlyFormulas, shift);
+    TApply cells = Cells.PrepareInsertAndCopyRows(first, last, dest, count, onlyFormulas, shift, skipCols);
     TApply conditions = Ranges.PrepareFormulaShift(shift);
     return [=, this] {
         cells();

@@ -59,7 +59,7 @@ public:
     // Row and column edits of this sheet, prepared so that a failing check
     // changes nothing (shift: the formulas' view of the change).
     TApply PrepareInsertAndCopyRows(int first, int last, int dest, int count, bool onlyFormulas,
-                                    const TRowColShift &shift);
+                                    const TRowColShift &shift, const QList<int> &skipCols = {});
     TApply PrepareInsertAndCopyCols(int first, int last, int dest, int count, bool onlyFormulas,
                                     const TRowColShift &shift);
     TApply PrepareDeleteRows(int row, int count, const TRowColShift &shift);

@@ -36,6 +36,9 @@ public:
     // A call that fails changes nothing.
     void InsertAndCopyRowsAndCols(int sheet, int firstRow, int lastRow, int destRow, int rowCount, int firstCol,
                                   int lastCol, int destCol, int colCount, bool onlyFormulas);
+    // The row copies without the cells of the columns in skipCols.
+    void InsertAndCopyRowsExcept(int sheet, int firstRow, int lastRow, int destRow, int rowCount,
+                                 const QList<int> &skipCols);
     void DeleteRowsAndCols(int sheet, int row, int rowCount, int col, int colCount);
     void InsertHPageBreak(int sheet, int row);
     // count sheets before insertBefore: copies of copyFrom, or empty

@@ -81,6 +81,20 @@ void TWorkbook::InsertAndCopyRowsAndCols(int sheet, int firstRow, int lastRow, i
     }
 }
 
+void TWorkbook::InsertAndCopyRowsExcept(int sheet, int firstRow, int lastRow, int destRow, int rowCount,
+                                        const QList<int> &skipCols)
+{
+    checkSpan(firstRow, lastRow, destRow, rowCount, 65535);
+    if (sheet < 0 || sheet >= SheetCount()) raise(msg::SheetNumberInvalid, sheet, 0, SheetCount() - 1);
+    if (!IsWorkSheet(sheet) || rowCount == 0) return;
+    TRowColShift s{sheet, sheet, 0, 0, 0, 0, m_globals.get()};
+    s.Row = destRow;
+    s.RowCount = (lastRow - firstRow + 1) * rowCount;
+    runEdit(sheet, s, [&](TWorkSheet &w) {
+        return w.PrepareInsertAndCopyRows(firstRow, lastRow, destRow, rowCount, false, s, skipCols);
+    });
+}
+
 void TWorkbook::DeleteRowsAndCols(int sheet, int row, int rowCount, int col, int colCount)
 {
     if (sheet < 0 || sheet >= SheetCount()) raise(msg::SheetNumberInvalid, sheet, 0, SheetCount() - 1);

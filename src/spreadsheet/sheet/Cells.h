@@ -3,6 +3,7 @@
 // the rows in blocks with runs of blanks and RK numbers packed.
 #pragma once
 #include "spreadsheet/records/CellRecords.h"
+#include <QList>
 #include <QVariant>
 #include <functional>
 #include <unordered_map>
@@ -70,9 +71,10 @@ public:
     TCellRecord *CellByIndex(int row, int index) const;
 
     // Rows first..last copied count times before dest, the rows from dest
-    // on moving down (formulas follow through the shift).
+    // on moving down (formulas follow through the shift); the copies leave
+    // out the cells of the columns in skipCols.
     TApply PrepareInsertAndCopyRows(int first, int last, int dest, int count, bool onlyFormulas,
-                                    const TRowColShift &shift);
+                                    const TRowColShift &shift, const QList<int> &skipCols = {});
     TApply PrepareInsertAndCopyCols(int first, int last, int dest, int count, bool onlyFormulas,
                                     const TRowColShift &shift);
     TApply PrepareDeleteRows(int row, int count, const TRowColShift &shift);

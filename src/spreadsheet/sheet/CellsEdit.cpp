@@ -328,8 +328,14 @@ void TCells::FixRowColumnBounds()
 }
 
 TApply TCells::PrepareInsertAndCopyRows(int first, int last, int dest, int count, bool onlyFormulas,
-                                        const TRowColShift &shift)
+                                        const TRowColShift &shift, const QList<int> &skipCols)
 {
+    std::vector<bool> skip;
+    for (int col : skipCols)
+        if (col >= 0) {
+            if (skip.size() <= size_t(col)) skip.resize(size_t(col) + 1);
+            skip[size_t(col)] = true;
+        }
     const int n = last - first + 1;
     const int total = n * count;
     const int lastUsed = LastUsedRow();
@@ -353,6 +359,7 @@ TApply TCells::PrepareInsertAndCopyRows(int first, int last, int dest, int count
                 for (const auto &c : m_cells[size_t(s)].Items) {
                     const bool formula = c->Id == rid::Formula;
                     if (onlyFormulas && !formula) continue;
+                    if (size_t(c->GetColumn()) < skip.size() && skip[size_t(c->GetColumn())]) continue;
                     nr.Cells.push_back(cloneCell(*c, prepared.formula(c.get()), prepared.table(*c), d,
                                                  c->GetColumn(), d - (s + moved), 0));
                     nr.HasFormula |= formula;
