@@ -223,14 +223,9 @@ TEST_F(PaymentNotes, ANoticeOfNothingOpensNothing)
     EXPECT_TRUE(boxes.last().text.startsWith("Contribuabilul nu are nimic de plata"));
 }
 
-} // namespace
-
-namespace {
-
-TEST_F(PaymentNotes, ABatchStoppedByAnErrorKeepsTheNumbersItUsed)
+// Every work-table name I0.dbf .. I100.dbf is open elsewhere.
+void takeEveryWorkTableName()
 {
-    // Every work-table name I0.dbf .. I100.dbf is open elsewhere: the first
-    // note is written, then its lines cannot be.
     const QString temp = core::folders().temp;
     QDir().mkpath(temp);
     for (int n = 0; n <= 100; ++n) {
@@ -239,6 +234,12 @@ TEST_F(PaymentNotes, ABatchStoppedByAnErrorKeepsTheNumbersItUsed)
         QFile lock(temp + QString("/.~lock.I%1.dbf#").arg(n));
         lock.open(QIODevice::WriteOnly);
     }
+}
+
+TEST_F(PaymentNotes, ABatchStoppedByAnErrorKeepsTheNumbersItUsed)
+{
+    // The first note is written, then its lines cannot be.
+    takeEveryWorkTableName();
     const enforcement::NotesOutcome out = enforcement::MakePaymentNotes(TFInstiintari::instance(), choice());
     EXPECT_FALSE(out.ran);
     EXPECT_EQ(count("Instiintari.dbf"), 1);
@@ -273,14 +274,7 @@ TEST_F(PaymentNotes, AStoppedBatchWritesOnlyTheNoteItMadeAndItsId)
 {
     core::Settings::WriteSetting("SERVER", "IDINS", "40");
     fee(addTaxpayer("Eva Rus", "6", "Vale"), "Salubrizare", 100, 0, 0, QDate(2022, 1, 1));
-    const QString temp = core::folders().temp;
-    QDir().mkpath(temp);
-    for (int n = 0; n <= 100; ++n) {
-        QFile f(temp + QString("/I%1.dbf").arg(n));
-        f.open(QIODevice::WriteOnly);
-        QFile lock(temp + QString("/.~lock.I%1.dbf#").arg(n));
-        lock.open(QIODevice::WriteOnly);
-    }
+    takeEveryWorkTableName();
     const enforcement::NotesOutcome out = enforcement::MakePaymentNotes(TFInstiintari::instance(), choice());
     EXPECT_FALSE(out.ran);
     EXPECT_EQ(dbfRows("Instiintari.dbf", {"IDINS", "IDGOS", "NR", "SUMA"}),

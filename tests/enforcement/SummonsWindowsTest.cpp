@@ -58,6 +58,18 @@ protected:
             out << SummonsLineRow{0, idgos, QString("Taxa %1").arg(i + 1), 44561, 10, 0, 1, QString()};
         return out;
     }
+    // The summons review shown over a detail table of `count` lines.
+    TSomConfirm &shownReview(int count)
+    {
+        const QString detail = core::folders().temp + QStringLiteral("/Som0.dbf");
+        data::CreateSummonsDetailTable(detail);
+        records::append(detail, lines(ana, count));
+        TSomConfirm &review = TSomConfirm::instance();
+        review.Prepare(detail);
+        review.show();
+        QApplication::setActiveWindow(&review);
+        return review;
+    }
 };
 
 TEST_F(SummonsWindows, ASummonsAddedAndDeletedFromTheList)
@@ -214,20 +226,10 @@ TEST_F(SummonsWindows, TheTitleDialogAndAGarnishmentFromTheList)
     EXPECT_TRUE(opened.opened().first().endsWith("/Pop0.rtf"));
 }
 
-} // namespace
-
-namespace {
-
 // The review is read, not edited: Tab leaves its table for "Continuare".
 TEST_F(SummonsWindows, TabLeavesTheSummonsReviewForItsButtons)
 {
-    const QString detail = core::folders().temp + QStringLiteral("/Som0.dbf");
-    data::CreateSummonsDetailTable(detail);
-    records::append(detail, lines(ana, 3));
-    TSomConfirm &review = TSomConfirm::instance();
-    review.Prepare(detail);
-    review.show();
-    QApplication::setActiveWindow(&review);
+    TSomConfirm &review = shownReview(3);
     review.T1->setFocus();
     review.T1->setCurrentCell(0, 0);
     QTest::keyClick(review.T1, Qt::Key_Tab);
@@ -257,21 +259,11 @@ TEST_F(SummonsWindows, EscInTheGridClosesTheListWindows)
     }
 }
 
-} // namespace
-
-namespace {
-
 // Enter in the review's table goes on to "Continuare", and Enter there
 // continues, as in every dialog.
 TEST_F(SummonsWindows, EnterInTheSummonsReviewGoesOnToContinuare)
 {
-    const QString detail = core::folders().temp + QStringLiteral("/Som0.dbf");
-    data::CreateSummonsDetailTable(detail);
-    records::append(detail, lines(ana, 3));
-    TSomConfirm &review = TSomConfirm::instance();
-    review.Prepare(detail);
-    review.show();
-    QApplication::setActiveWindow(&review);
+    TSomConfirm &review = shownReview(3);
     ASSERT_TRUE(review.T1->hasFocus());
     QTest::keyClick(review.T1, Qt::Key_Return);
     ASSERT_TRUE(review.MemoBut->hasFocus());
