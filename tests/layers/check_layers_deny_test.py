@@ -71,6 +71,30 @@ class DenyLists(unittest.TestCase):
         self.assertNotIn("may not include", r.stdout)
         self.assertIn('src/taxes/A.cpp:2: #include "platform/db/Engine.h"  (taxes never includes the engine', r.stdout)
 
+    def test_a_breach_reached_through_a_header_below_is_named_with_its_path(self):
+        tree = {
+            "src/core/Store.h": '#include "platform/db/Engine.h"\n',
+            "src/core/Shown.h": '#include "Inner.h"\n',
+            "src/core/Inner.h": "#include <QLabel>\n",
+            "src/core/Plain.h": '#include "platform/Currency.h"\n',
+            "src/taxes/Own.h": '#include "platform/db/Value.h"\n',
+            "src/taxes/W.cpp": '#include "core/Store.h"\n#include "core/Shown.h"\n'
+                               '#include "core/Plain.h"\n#include "taxes/Own.h"\n',
+        }
+        with tempfile.TemporaryDirectory() as root:
+            for rel, text in tree.items():
+                write(root, rel, text)
+            r = check(root)
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        problems = [l for l in r.stdout.splitlines() if not l.startswith("check-layers:")]
+        self.assertEqual(problems, [
+            'src/taxes/Own.h:1: #include "platform/db/Value.h"  (taxes never includes the engine: tables, queries, datasets)',
+            'src/taxes/W.cpp:1: #include "core/Store.h"  (taxes never includes the engine: tables, queries, datasets, '
+            'reached through core/Store.h -> platform/db/Engine.h)',
+            'src/taxes/W.cpp:2: #include "core/Shown.h"  (taxes never includes windows, reached through '
+            'core/Shown.h -> Inner.h -> QLabel)',
+        ])
+
     def test_data_and_widgets_never_include_core_even_with_a_looser_table(self):
         with tempfile.TemporaryDirectory() as root:
             script = os.path.join(root, "check-layers")
