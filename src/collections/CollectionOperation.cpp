@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "core/ClassificationCodes.h"
 #include "core/Session.h"
+#include "core/CounterReservation.h"
 #include "core/Settings.h"
 #include "data/records/Datorii.h"
 #include "data/records/Debit.h"
@@ -28,19 +29,6 @@ namespace {
 Value num(qint64 v) { return Value::fromNumber(double(v)); }
 
 QString operatorSection() { return core::Session::CurrentUser().Name; }
-
-// The counter values one write took, given back when it fails.
-struct TakenCounter {
-    QString section, key;
-    qint64 value = 0;
-};
-
-qint64 take(QVector<TakenCounter> &taken, const QString &section, const QString &key)
-{
-    const qint64 v = core::Settings::NextCounterValue(section, key).trimmed().toLongLong();
-    taken.append({section, key, v});
-    return v;
-}
 
 struct ChangedRows {};
 
@@ -158,7 +146,8 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
         }
     }
 
-    QVector<TakenCounter> taken;
+    // Nothing written: the ids go back when nobody took later ones.
+    core::CounterReservation taken;
     try {
         db::Engine::Transaction tx(db::Engine::global());
         // Held to the commit: nobody changes the rows between the check
@@ -198,7 +187,7 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
         PauseAfterCheck();
 
         // The undo snapshot.
-        out.idanul = take(taken, QStringLiteral("SERVER"), QStringLiteral("IDANUL"));
+        out.idanul = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDANUL"));
         QVector<records::UndoBalanceRow> undoSold;
         for (const records::BalanceRow &b : balances)
             undoSold.append({out.idanul, tp.idgos, b.idres, b.suma, b.rest, b.reduc, b.scutire, b.dator, b.depoz,
@@ -238,7 +227,7 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
         }
 
         // The document's lines.
-        out.idchit = take(taken, QStringLiteral("SERVER"), QStringLiteral("IDCHIT"));
+        out.idchit = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDCHIT"));
         std::optional<qint64> receiptNumber;
         const core::TUserRecord &user = core::Session::CurrentUser();
         out.lines.clear();
@@ -248,7 +237,7 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
             l.idanul = out.idanul;
             l.idgos = tp.idgos;
             if (r.tip == QLatin1String("C")) {
-                if (!receiptNumber) receiptNumber = take(taken, operatorSection(), QStringLiteral("CHIT"));
+                if (!receiptNumber) receiptNumber = taken.next(operatorSection(), QStringLiteral("CHIT"));
                 l.seria = m_doc.series;
                 l.nr = *receiptNumber;
             } else if (r.tip == QLatin1String("V")) {
@@ -284,16 +273,12 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
         }
         records::append(core::dataFile<records::ReceiptLine>(), out.lines);
         tx.commit();
+        taken.commit();
         out.number = out.lines.isEmpty() ? 0 : out.lines.last().nr.value_or(0);
         out.tip = out.lines.isEmpty() ? QString() : out.lines.last().tip;
     } catch (const ChangedRows &) {
         s.CalcOm();
         return Outcome::Changed;
-    } catch (...) {
-        // Nothing was written: the ids go back when nobody took later ones.
-        for (auto it = taken.rbegin(); it != taken.rend(); ++it)
-            core::Settings::GiveBackCounterValues(it->section, it->key, it->value, it->value + 1);
-        throw;
     }
     return Outcome::Written;
 }

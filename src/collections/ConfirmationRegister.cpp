@@ -1,7 +1,7 @@
 // The confirmations register.
 #include "collections/ConfirmationRegister.h"
 #include "core/AppState.h"
-#include "core/Settings.h"
+#include "core/CounterReservation.h"
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
@@ -28,8 +28,10 @@ void ConfirmationRegister::Load(const QString &rol, const QString &name)
 qint64 ConfirmationRegister::Add(const ConfirmationFields &f)
 {
     records::ConfirmationRow r;
-    r.idconf = core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDCONF")).trimmed().toLongLong();
-    r.nrconf = core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("CONFNR")).trimmed().toLongLong();
+    // Nothing written: the numbers go back when nobody took later ones.
+    core::CounterReservation taken;
+    r.idconf = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDCONF"));
+    r.nrconf = taken.next(QStringLiteral("SERVER"), QStringLiteral("CONFNR"));
     r.idgos = f.idgos;
     r.dataconf = f.dataconf;
     r.bordnr = f.bordnr;
@@ -46,14 +48,8 @@ qint64 ConfirmationRegister::Add(const ConfirmationFields &f)
     r.numep = f.numep;
     r.adresa = f.adresa;
     r.satul = f.satul;
-    try {
-        records::insert(core::dataFile<records::ConfirmationRow>(), r);
-    } catch (...) {
-        // Nothing was written: the numbers go back when nobody took later ones.
-        core::Settings::GiveBackCounterValues(QStringLiteral("SERVER"), QStringLiteral("CONFNR"), r.nrconf, r.nrconf + 1);
-        core::Settings::GiveBackCounterValues(QStringLiteral("SERVER"), QStringLiteral("IDCONF"), r.idconf, r.idconf + 1);
-        throw;
-    }
+    records::insert(core::dataFile<records::ConfirmationRow>(), r);
+    taken.commit();
     return r.idconf;
 }
 

@@ -5,6 +5,7 @@
 #include "core/ClassificationCodes.h"
 #include "core/CodeChecks.h"
 #include "core/Session.h"
+#include "core/CounterReservation.h"
 #include "core/Settings.h"
 #include "core/TextServices.h"
 #include "data/records/CODCL.h"
@@ -113,59 +114,49 @@ WithoutDebtProblem PaymentWithoutDebt::Check(WithoutDebtDocument &doc) const
 
 qint64 PaymentWithoutDebt::Record(WithoutDebtDocument &doc)
 {
-    struct Taken { QString section, key; qint64 value; };
-    QVector<Taken> taken;
-    auto take = [&](const QString &section, const QString &key) {
-        const qint64 v = core::Settings::NextCounterValue(section, key).trimmed().toLongLong();
-        taken.append({section, key, v});
-        return v;
-    };
-    try {
-        db::Engine::Transaction tx(db::Engine::global());
-        LockOperationTables({core::dataFile<records::ReceiptLine>()});
-        if (doc.type == OperationType::Cash) {
-            doc.series = core::Settings::ReadSetting(userSection(), QStringLiteral("SERIA"));
-            doc.numberText = QString::number(take(userSection(), QStringLiteral("CHIT")));
-        } else if (doc.type == OperationType::Payment) {
-            doc.numberText = QString::number(take(QStringLiteral("SERVER"), QStringLiteral("OP")));
-        }
-        doc.numberText = QString::number(doc.numberText.trimmed().toLongLong());
-        const qint64 idchit = take(QStringLiteral("SERVER"), QStringLiteral("IDCHIT"));
-        const core::TUserRecord &user = core::Session::CurrentUser();
-        const qint64 sign = doc.type == OperationType::Payment ? -1 : 1;
-        QVector<records::ReceiptLine> out;
-        for (const WithoutDebtLine &l : m_lines) {
-            records::ReceiptLine r;
-            r.idchit = idchit;
-            r.idanul = -1;
-            r.idgos = -1;
-            r.seria = doc.series;
-            r.nr = doc.numberText.toLongLong();
-            r.datai = doc.date;
-            r.grupa = l.grupa;
-            r.codclas = core::ClassificationCodes::BudgetCode(l.grupa, doc.person);
-            r.denum = l.denum;
-            r.nume = doc.holder;
-            r.cnp = doc.code.trimmed();
-            r.strada = doc.street;
-            r.adresa = doc.address;
-            r.tipf = doc.person ? QStringLiteral("F") : QStringLiteral("J");
-            r.platnume = doc.payer;
-            r.incanume = user.Name;
-            r.legitima = user.IdCard;
-            r.curent = sign * l.suma;
-            r.total = sign * l.suma;
-            r.tip = TypeLetter(doc.type);
-            out.append(r);
-        }
-        records::append(core::dataFile<records::ReceiptLine>(), out);
-        tx.commit();
-        return idchit;
-    } catch (...) {
-        for (auto it = taken.rbegin(); it != taken.rend(); ++it)
-            core::Settings::GiveBackCounterValues(it->section, it->key, it->value, it->value + 1);
-        throw;
+    // Nothing written: the numbers go back when nobody took later ones.
+    core::CounterReservation taken;
+    db::Engine::Transaction tx(db::Engine::global());
+    LockOperationTables({core::dataFile<records::ReceiptLine>()});
+    if (doc.type == OperationType::Cash) {
+        doc.series = core::Settings::ReadSetting(userSection(), QStringLiteral("SERIA"));
+        doc.numberText = QString::number(taken.next(userSection(), QStringLiteral("CHIT")));
+    } else if (doc.type == OperationType::Payment) {
+        doc.numberText = QString::number(taken.next(QStringLiteral("SERVER"), QStringLiteral("OP")));
     }
+    doc.numberText = QString::number(doc.numberText.trimmed().toLongLong());
+    const qint64 idchit = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDCHIT"));
+    const core::TUserRecord &user = core::Session::CurrentUser();
+    const qint64 sign = doc.type == OperationType::Payment ? -1 : 1;
+    QVector<records::ReceiptLine> out;
+    for (const WithoutDebtLine &l : m_lines) {
+        records::ReceiptLine r;
+        r.idchit = idchit;
+        r.idanul = -1;
+        r.idgos = -1;
+        r.seria = doc.series;
+        r.nr = doc.numberText.toLongLong();
+        r.datai = doc.date;
+        r.grupa = l.grupa;
+        r.codclas = core::ClassificationCodes::BudgetCode(l.grupa, doc.person);
+        r.denum = l.denum;
+        r.nume = doc.holder;
+        r.cnp = doc.code.trimmed();
+        r.strada = doc.street;
+        r.adresa = doc.address;
+        r.tipf = doc.person ? QStringLiteral("F") : QStringLiteral("J");
+        r.platnume = doc.payer;
+        r.incanume = user.Name;
+        r.legitima = user.IdCard;
+        r.curent = sign * l.suma;
+        r.total = sign * l.suma;
+        r.tip = TypeLetter(doc.type);
+        out.append(r);
+    }
+    records::append(core::dataFile<records::ReceiptLine>(), out);
+    tx.commit();
+    taken.commit();
+    return idchit;
 }
 
 } // namespace collections

@@ -1,6 +1,7 @@
 // Appending payment notes.
 #include "core/Notices.h"
 #include "core/AppState.h"
+#include "core/CounterReservation.h"
 #include "core/Settings.h"
 #include "data/records/RowIO.h"
 
@@ -20,7 +21,9 @@ qint64 InsertNotices(const QVector<records::NoticeRow> &rows)
 {
     if (rows.isEmpty()) return 0;
     const QString server = QStringLiteral("SERVER"), key = QStringLiteral("IDINS");
-    const qint64 first = Settings::TakeCounterValues(server, key, int(rows.size()));
+    // Nothing written: the ids go back when nobody took later ones.
+    CounterReservation taken;
+    const qint64 first = taken.take(server, key, int(rows.size()));
     const QString user = userName();
     QVector<records::NoticeRow> out = rows;
     for (int i = 0; i < out.size(); ++i) {
@@ -28,16 +31,8 @@ qint64 InsertNotices(const QVector<records::NoticeRow> &rows)
         out[i].amount = rows[i].amount.roundHalfAway();
         out[i].operatorName = user;
     }
-    try {
-        records::append(dataFile<records::NoticeRow>(), out);
-    } catch (...) {
-        try {
-            Settings::GiveBackCounterValues(server, key, first, first + rows.size());
-        } catch (...) {
-            // Unused ids only leave a gap.
-        }
-        throw;
-    }
+    records::append(dataFile<records::NoticeRow>(), out);
+    taken.commit();
     return first;
 }
 

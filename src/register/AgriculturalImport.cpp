@@ -1,6 +1,6 @@
 // The agricultural-register import: unpack, prune, check, transfer.
 #include "register/AgriculturalImport.h"
-#include "core/Settings.h"
+#include "core/CounterReservation.h"
 #include "data/TableLayouts.h"
 #include "data/records/DefZone.h"
 #include "data/records/Gospodar.h"
@@ -209,10 +209,11 @@ void AgriculturalImport::transfer(bool withLand, bool withBuildings)
         if (b.supraf > 0) ++newBuildings;
 
     const QString server = QStringLiteral("SERVER");
-    const qint64 firstId = fresh ? core::Settings::TakeCounterValues(server, QStringLiteral("IDGOS"), fresh) : 0;
-    const qint64 firstClad =
-        newBuildings ? core::Settings::TakeCounterValues(server, QStringLiteral("IDCLAD"), newBuildings) : 0;
-    try {
+    // Nothing written: the ids go back when nobody took later ones.
+    core::CounterReservation taken;
+    const qint64 firstId = taken.take(server, QStringLiteral("IDGOS"), fresh);
+    const qint64 firstClad = taken.take(server, QStringLiteral("IDCLAD"), newBuildings);
+    {
         db::Engine::Transaction tx(db::Engine::global());
 
         // Identification.
@@ -371,11 +372,7 @@ void AgriculturalImport::transfer(bool withLand, bool withBuildings)
             if (!rows.isEmpty()) db::Engine::global().appendRows(path, columns, rows);
         }
         tx.commit();
-    } catch (...) {
-        if (fresh) core::Settings::GiveBackCounterValues(server, QStringLiteral("IDGOS"), firstId, firstId + fresh);
-        if (newBuildings)
-            core::Settings::GiveBackCounterValues(server, QStringLiteral("IDCLAD"), firstClad, firstClad + newBuildings);
-        throw;
+        taken.commit();
     }
 }
 

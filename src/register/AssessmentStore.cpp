@@ -2,7 +2,6 @@
 #include "register/AssessmentStore.h"
 #include "core/AppState.h"
 #include "core/RowsBusy.h"
-#include "core/Settings.h"
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
 #include "register/TableImage.h"
@@ -54,11 +53,6 @@ QVector<Row> ofTaxpayer(qint64 idgos)
 
 } // namespace
 
-qint64 TakeCounterValues(const QString &key, int count)
-{
-    return core::Settings::TakeCounterValues(QStringLiteral("SERVER"), key, count);
-}
-
 qint64 IdSource::take(const QString &key, int count)
 {
     Range &r = m_ranges[key];
@@ -67,8 +61,8 @@ qint64 IdSource::take(const QString &key, int count)
         // long run takes its ids in a few steps of the settings file.
         r.block = r.block == 0 || m_block <= 1 ? m_block : std::min(2 * r.block, std::max(m_block, MaxBlock));
         const int n = qMax(count, r.block);
-        if (r.next < r.end) core::Settings::GiveBackCounterValues(QStringLiteral("SERVER"), key, r.next, r.end);
-        r.next = TakeCounterValues(key, n);
+        m_taken.keepBelow(QStringLiteral("SERVER"), key, r.next);   // the unused end goes back
+        r.next = m_taken.take(QStringLiteral("SERVER"), key, n);
         r.end = r.next + n;
     }
     const qint64 first = r.next;
@@ -78,13 +72,8 @@ qint64 IdSource::take(const QString &key, int count)
 
 IdSource::~IdSource()
 {
-    for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it) {
-        try {
-            core::Settings::GiveBackCounterValues(QStringLiteral("SERVER"), it.key(), it->next, it->end);
-        } catch (...) {
-            // Unused ids only leave a gap.
-        }
-    }
+    for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it)
+        m_taken.keepBelow(QStringLiteral("SERVER"), it.key(), it->next);
 }
 
 QStringList AssessmentStore::tables()

@@ -3,6 +3,7 @@
 // sums of Chitante.dbf. New ids come from the counters IDDAT, IDRES and
 // IDSCUT; one taxpayer's writes form one engine transaction.
 #pragma once
+#include "core/CounterReservation.h"
 #include "data/records/ScVeterani.h"
 #include "taxes/Balances.h"
 #include "taxes/DebtLines.h"
@@ -16,10 +17,6 @@
 namespace reg {
 
 class TableImage;
-
-// Takes `count` consecutive values of a counter of section SERVER in one
-// locked step and returns the first (the counter then holds first + count).
-qint64 TakeCounterValues(const QString &key, int count);
 
 // Ids of the counters IDDAT, IDRES and IDSCUT for a run. With a block size
 // above 1 it takes that many at a time, each next block of a counter twice
@@ -38,6 +35,7 @@ private:
     struct Range { qint64 next = 0, end = 0; int block = 0; };
     int m_block;
     QHash<QString, Range> m_ranges;
+    core::CounterReservation m_taken;
 };
 
 // The rows of one taxpayer the assessment reads besides its declaration.

@@ -1,7 +1,7 @@
 // The land comparison: both sides summed in memory, the lists written
 // through the debit rows.
 #include "register/LandComparison.h"
-#include "core/Settings.h"
+#include "core/CounterReservation.h"
 #include "data/records/Debit.h"
 #include "data/records/DefZone.h"
 #include "data/records/Gospodar.h"
@@ -242,7 +242,9 @@ int LandComparison::writeList(QVector<LandDifference> &rows, List list, qint64 n
         if (rows[i].listable() && (debits ? rows[i].dif.raw() < 0 : rows[i].dif.raw() > 0)) chosen.append(i);
     if (chosen.isEmpty()) return 0;
     const QString server = QStringLiteral("Server");
-    const qint64 first = core::Settings::TakeCounterValues(server, QStringLiteral("IDDEB"), int(chosen.size()));
+    // Nothing written: the ids go back when nobody took later ones.
+    core::CounterReservation taken;
+    const qint64 first = taken.take(server, QStringLiteral("IDDEB"), int(chosen.size()));
     QVector<records::DebitRow> out;
     qint64 id = first;
     for (int i : chosen) {
@@ -267,13 +269,11 @@ int LandComparison::writeList(QVector<LandDifference> &rows, List list, qint64 n
         r.sumac = 0;
         out.append(r);
     }
-    try {
+    {
         db::Engine::Transaction tx(db::Engine::global());
         records::append(platform::resolveIn(m_s.dataFolder, QStringLiteral("Debit.dbf")), out);
         tx.commit();
-    } catch (...) {
-        core::Settings::GiveBackCounterValues(server, QStringLiteral("IDDEB"), first, first + chosen.size());
-        throw;
+        taken.commit();
     }
     for (int k = int(chosen.size()) - 1; k >= 0; --k) rows.removeAt(chosen[k]);
     return int(chosen.size());

@@ -2,7 +2,7 @@
 #include "register/LocalityFees.h"
 #include "core/AppState.h"
 #include "core/Computation.h"
-#include "core/Settings.h"
+#include "core/CounterReservation.h"
 #include "data/records/Datorii.h"
 #include "data/records/Gospodar.h"
 #include "data/records/Pag2.h"
@@ -95,7 +95,9 @@ int LocalityFees::addFee(const QString &locality, const QString &fee, Currency v
     }
     if (progress.start) progress.start(QStringLiteral("Adaug taxa..."), int(rows.size()) / 100);
     const QString section = QStringLiteral("SERVER"), key = QStringLiteral("IDDAT");
-    const qint64 first = core::Settings::TakeCounterValues(section, key, int(rows.size()));
+    // Nothing written: the ids go back when nobody took later ones.
+    core::CounterReservation taken;
+    const qint64 first = taken.take(section, key, int(rows.size()));
     QVector<records::DebtRow> lines;
     lines.reserve(rows.size());
     const bool perArea = f.withBuildings && f.perArea;
@@ -123,8 +125,8 @@ int LocalityFees::addFee(const QString &locality, const QString &fee, Currency v
         db::Engine::Transaction tx(db::Engine::global());
         records::append(core::dataFile<records::DebtRow>(), lines);
         tx.commit();
+        taken.commit();
     } catch (...) {
-        core::Settings::GiveBackCounterValues(section, key, first, first + rows.size());
         if (progress.hide) progress.hide();
         throw;
     }

@@ -1,0 +1,36 @@
+// Counter values taken for one write: what the write does not commit goes
+// back to the counters when the reservation goes (only when nobody took
+// later values), and a failing give-back never hides the write's own error.
+#pragma once
+#include <QString>
+#include <QVector>
+
+namespace core {
+
+class CounterReservation {
+public:
+    CounterReservation() = default;
+    ~CounterReservation();
+    CounterReservation(const CounterReservation &) = delete;
+    CounterReservation &operator=(const CounterReservation &) = delete;
+
+    // One value of the counter (core::Settings::NextCounterValue).
+    qint64 next(const QString &section, const QString &key);
+    // The first of `count` consecutive values; none taken when count is 0.
+    qint64 take(const QString &section, const QString &key, int count);
+    // Values of the counter below `value` stay taken; the rest of its
+    // ranges goes back now, latest first.
+    void keepBelow(const QString &section, const QString &key, qint64 value);
+    // Everything taken so far stays taken.
+    void commit();
+
+private:
+    struct Range {
+        QString section, key;
+        qint64 from = 0, to = 0;
+    };
+    static void giveBack(const Range &r);
+    QVector<Range> m_ranges;
+};
+
+} // namespace core
