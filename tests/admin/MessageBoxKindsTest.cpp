@@ -4,6 +4,7 @@
 #include "RemoteCopyTestSupport.h"
 #include "admin/TANAFF.h"
 #include "support/Files.h"
+#include "support/datafolder/MessageBoxCases.h"
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
@@ -22,13 +23,7 @@ TEST(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
         return true;
     };
     const MsgButtons ok = MsgButton::OK;
-    struct Case {
-        const char *heading, *text;
-        MsgKind kind;
-        MsgButtons buttons;
-        std::function<void()> run;
-    };
-    const Case cases[] = {
+    testsupport::expectBoxes(f.boxes, {
         {"Conectare la server", "\rParola este incorecta!", MsgKind::Error, ok, [&] { f.login(Mail, "GRESITA"); }},
         {"Mesaj de la Server", "\rSalvarea a fost primita.", MsgKind::Information, ok, [&] {
              f.login(Mail, "PAROLA1");
@@ -50,17 +45,7 @@ TEST(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
              core::AdminSettings::instance().setText("CUILab", "");
              admin::TANAFF().Execute();
          }},
-    };
-    for (const Case &c : cases) {
-        const int before = int(f.boxes.calls().size());
-        c.run();
-        ASSERT_GT(int(f.boxes.calls().size()), before) << c.heading << " / " << c.text;
-        const MessageBoxCall &got = f.boxes.last();
-        EXPECT_EQ(got.heading.toStdString(), c.heading);
-        EXPECT_EQ(got.text.toStdString(), c.text) << c.heading;
-        EXPECT_EQ(int(got.kind), int(c.kind)) << c.heading << " / " << c.text;
-        EXPECT_EQ(got.buttons, c.buttons) << c.heading << " / " << c.text;
-    }
+    }, testsupport::BoxShown::LastOfSome);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/Registry.h"
 #include "platform/db/Engine.h"
 #include "support/TestSupport.h"
+#include "support/datafolder/MessageBoxCases.h"
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -75,14 +76,7 @@ TEST_F(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
 
     const MsgButtons ok = MsgButton::OK, daNu = MsgButton::Da | MsgButton::Nu;
     const MsgKind error = MsgKind::Error, info = MsgKind::Information, question = MsgKind::Confirmation;
-    struct Case {
-        const char *heading;
-        QString text;
-        MsgKind kind;
-        MsgButtons buttons;
-        std::function<void()> run;
-    };
-    const Case cases[] = {
+    testsupport::expectBoxes(boxes, {
         {"Inchidere program", "\rDoriti sa inchideti programul?", question, daNu, [&] { main.CloseQuery(); }},
         {"Salvare Automata", "\rDoriti sa facem o copie la datele de azi?", question, daNu, [&] {
              Settings::WriteRegistryValue("CALESALVARI", home.file("bak"));
@@ -161,22 +155,7 @@ TEST_F(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
              boxes.setAnswers({mrDa, mrOk});
              admin.BitBtn2Click();
          }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.heading) + " / " + c.text.toStdString());
-        const qsizetype before = boxes.calls().size();
-        c.run();
-        // The box of the case among those the step showed.
-        const MessageBoxCall *got = nullptr;
-        for (qsizetype i = before; i < boxes.calls().size(); ++i)
-            if (boxes.calls()[i].heading == c.heading && boxes.calls()[i].text == c.text) got = &boxes.calls()[i];
-        ASSERT_NE(got, nullptr) << (boxes.calls().size() > before
-                                        ? (boxes.last().heading + " / " + boxes.last().text).toStdString()
-                                        : std::string("no box"));
-        EXPECT_EQ(int(got->kind), int(c.kind));
-        EXPECT_EQ(got->buttons, c.buttons);
-        boxes.setAnswers({mrNu});
-    }
+    }, testsupport::BoxShown::AmongThem, [&] { boxes.setAnswers({mrNu}); });
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/ui/Errori.h"
 #include "data/records/RowIO.h"
 #include "platform/ShellOpen.h"
+#include "support/datafolder/MessageBoxCases.h"
 #include <QDir>
 #include <QFile>
 #include <functional>
@@ -27,13 +28,8 @@ TEST_F(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
     addBalance(id, "Impozit pe cladiri", 200, 200, 20, 100, 0, 10);
     core::AdminSettings::instance().setChecked("FormatPDF", true);
     const MsgButtons ok = MsgButton::OK;
-    struct Case {
-        const char *heading, *text;
-        MsgKind kind;
-        MsgButtons buttons;
-        std::function<void()> run;
-    };
-    const Case cases[] = {
+    MessageBoxRecorder boxes;
+    testsupport::expectBoxes(boxes, {
         {"Chitante anulate", "Nu exista chitante anulate!", MsgKind::Information, ok, [] {
              TFChitAnul empty;
              empty.prepare();
@@ -63,18 +59,7 @@ TEST_F(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
              blocker.close();
              PrintReceipt(5, core::dataFile("Chitante.dbf"));
          }},
-    };
-    MessageBoxRecorder boxes;
-    for (const Case &c : cases) {
-        const int before = int(boxes.calls().size());
-        c.run();
-        ASSERT_EQ(int(boxes.calls().size()), before + 1) << c.heading << " / " << c.text;
-        const MessageBoxCall &got = boxes.last();
-        EXPECT_EQ(got.heading.toStdString(), c.heading);
-        EXPECT_EQ(got.text.toStdString(), c.text) << c.heading;
-        EXPECT_EQ(int(got.kind), int(c.kind)) << c.heading << " / " << c.text;
-        EXPECT_EQ(got.buttons, c.buttons) << c.heading << " / " << c.text;
-    }
+    }, testsupport::BoxShown::LastOfOne);
 }
 
 } // namespace

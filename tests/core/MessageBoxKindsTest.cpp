@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Engine.h"
 #include "support/TestSupport.h"
+#include "support/datafolder/MessageBoxCases.h"
 #include <QDir>
 #include <QFile>
 #include <functional>
@@ -36,14 +37,7 @@ TEST(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
         db::Engine::global().closeAll();
     };
     const QString shared = home.file("share");
-    struct Case {
-        const char *heading;
-        QString text;
-        MsgKind kind;
-        MsgButtons buttons;
-        std::function<void()> run;
-    };
-    const Case cases[] = {
+    testsupport::expectBoxes(boxes, {
         {"PRIMA PORNIRE",
          "Numele este ADMIN si parola este " + UserFile::BuiltInPassword
              + ".\rPuteti modifica parola de la Utilitare > Contul meu",
@@ -58,18 +52,7 @@ TEST(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
              Settings::WriteRegistryValue("SERVER", shared);
              start();
          }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.heading) + " / " + c.text.toStdString());
-        const qsizetype before = boxes.calls().size();
-        c.run();
-        const MessageBoxCall *got = nullptr;
-        for (qsizetype i = before; i < boxes.calls().size(); ++i)
-            if (boxes.calls()[i].heading == c.heading && boxes.calls()[i].text == c.text) got = &boxes.calls()[i];
-        ASSERT_NE(got, nullptr) << boxes.calls().size() - before << " boxes";
-        EXPECT_EQ(int(got->kind), int(c.kind));
-        EXPECT_EQ(got->buttons, c.buttons);
-    }
+    }, testsupport::BoxShown::AmongThem);
     Session::Logout();
     db::Engine::global().closeAll();
 }

@@ -18,6 +18,7 @@
 #include "enforcement/reports/DetailedToCollect.h"
 #include "enforcement/reports/Remainders.h"
 #include "enforcement/reports/RolSheets.h"
+#include "support/datafolder/MessageBoxCases.h"
 #include <QDir>
 #include <QFile>
 
@@ -30,14 +31,8 @@ class MessageBoxKinds : public enftest::NoticeFixture {};
 TEST_F(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
 {
     const MsgButtons ok = MsgButton::OK;
-    struct Case {
-        const char *heading, *text;
-        MsgKind kind;
-        MsgButtons buttons;
-        std::function<void()> run;
-    };
     const QDateTime noon(QDate(2022, 3, 10), QTime(12, 0));
-    const Case cases[] = {
+    testsupport::expectBoxes(boxes, {
         {"Listare Formular", "\rNu exista nici un ROL in conditiile alese!", MsgKind::Error, ok, [&] {
              NotesChoice c;
              c.village = "Vale";
@@ -136,17 +131,7 @@ TEST_F(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
              exec("DELETE FROM " + path("Gospodar.dbf"));
              reports::ReportCreditsPerAccount(TFInstiintari::instance());
          }},
-    };
-    for (const Case &c : cases) {
-        const int before = int(boxes.calls().size());
-        c.run();
-        ASSERT_EQ(int(boxes.calls().size()), before + 1) << c.heading << " / " << c.text;
-        const MessageBoxCall &got = boxes.last();
-        EXPECT_EQ(got.heading.toStdString(), c.heading);
-        EXPECT_EQ(got.text.toStdString(), c.text) << c.heading;
-        EXPECT_EQ(int(got.kind), int(c.kind)) << c.heading << " / " << c.text;
-        EXPECT_EQ(got.buttons, c.buttons) << c.heading << " / " << c.text;
-    }
+    }, testsupport::BoxShown::LastOfOne);
 }
 
 } // namespace
