@@ -1,6 +1,5 @@
 // The property XML dialog.
 #include "admin/TANAFF.h"
-#include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "core/TempFiles.h"
@@ -12,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp1250.h"
 #include "platform/ShellOpen.h"
+#include "taxes/LandZoneTexts.h"
 #include "taxes/TariffsFromSettings.h"
 #include "widgets/StepProgressBar.h"
 #include "core/TownHallSettings.h"
@@ -102,14 +102,15 @@ void TANAFF::Execute()
 
 QString TANAFF::WriteXml()
 {
-    const core::AdminSettings &s = core::AdminSettings::instance();
+    const core::TownHallIdentity hall = core::townHallIdentity();
+    const taxes::LandZoneTexts zones = taxes::LandZoneTextsFromSettings();
     PropertyXmlInput in;
     in.dataFolder = core::folders().data;
-    in.cui = core::townHallIdentity(s).cui;
-    in.county = core::townHallIdentity(s).county;
-    in.locality = core::townHallIdentity(s).locality;
-    for (int i = 1; i <= 5; ++i) in.outsideZones << s.text(QStringLiteral("TEZ%1").arg(i));
-    for (int i = 1; i <= 6; ++i) in.insideZones << s.text(QStringLiteral("TIZ%1").arg(i));
+    in.cui = hall.cui;
+    in.county = hall.county;
+    in.locality = hall.locality;
+    for (const QString &zone : zones.extravilanZone) in.outsideZones << zone;
+    for (const QString &zone : zones.intravilanZone) in.insideZones << zone;
     in.nume = NumeD->text();
     in.prenume = PrenumeD->text();
     in.functie = FunctieD->text();

@@ -4,6 +4,8 @@
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
 #include "data/records/RowIO.h"
+#include "data/records/TaxGroups.h"
+#include "platform/db/Quote.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include "widgets/grid/GridPresets.h"
 #include <QHBoxLayout>
@@ -29,7 +31,7 @@ QVector<taxes::RollCount> DuplicateChecks::Debts()
 QVector<taxes::RollCount> DuplicateChecks::Balances()
 {
     return taxes::DuplicateBalances(records::select<records::BalanceRow>(core::dataFile<records::BalanceRow>(),
-                                                                         QStringLiteral("GRUPA=\"Impozit pe cladiri\"")));
+                                                                         QStringLiteral("GRUPA=") + db::quote(records::BuildingTax)));
 }
 
 TFVerificari::TFVerificari(QWidget *parent) : DialogBase(parent)

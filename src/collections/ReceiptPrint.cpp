@@ -124,15 +124,15 @@ QString PrintReceipt(qint64 idchit, const QString &tablePath)
         tablePath, QStringLiteral("IDCHIT=?"), {db::Value::fromNumber(double(idchit))}));
     if (!PrintableReceipt(rows)) return {};
     const std::unique_ptr<rep::TReport> report = BuildReceiptForm(FillReceiptLabels(rows));
-    const core::AdminSettings &s = core::AdminSettings::instance();
+    const core::OutputOptions output = core::outputOptions();
     QString pdf;
     try {
-        if (s.checked(QStringLiteral("FormatPDF"))) {
+        if (output.receiptPdf) {
             pdf = core::TempFileName(QStringLiteral("Chit"), QStringLiteral(".pdf"));
             rep::TRepPDFDocumentFilter filter(pdf);
             report->ExportToFilter(&filter);
             platform::openWithAssociatedProgram(pdf);
-        } else if (s.checked(QStringLiteral("PreviewC"))) {
+        } else if (output.receiptPreview) {
             report->PreviewModal();
         } else {
             report->Print();

@@ -2,6 +2,7 @@
 // (program, local data, data in use, temp, the engine's private folder) and
 // the operator name that documents, settings sections and the log carry.
 #pragma once
+#include "data/records/TaxGroups.h"
 #include "platform/Currency.h"
 #include <QString>
 #include <QStringList>
@@ -17,10 +18,8 @@ inline const QString SettingsFileName = QStringLiteral("Birlova.set");
 inline const QString BackupExtension = QStringLiteral(".b22");
 inline const QString MoneyFormat = QStringLiteral("0.00");
 inline const QString LineBreak = QStringLiteral("\r\n");
-inline const QStringList TaxKindNames = {
-    QStringLiteral("Impozit pe cladiri"), QStringLiteral("Impozit pe teren intravilan"),
-    QStringLiteral("Impozit pe teren extravilan"), QStringLiteral("Impozit pe mijloace de transport"),
-    QStringLiteral("Alte taxe")};
+inline const QStringList TaxKindNames = {records::BuildingTax, records::InnerLandTax, records::OuterLandTax,
+                                         records::VehicleTax, QStringLiteral("Alte taxe")};
 
 // "Birlova 2022 ver.1.0021"
 QString titleWithVersion();

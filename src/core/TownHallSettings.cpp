@@ -13,6 +13,14 @@ TownHallIdentity townHallIdentity(const AdminSettings &s)
 
 TownHallIdentity townHallIdentity() { return townHallIdentity(AdminSettings::instance()); }
 
+QStringList countyNames(const AdminSettings &s)
+{
+    const ControlDef *d = s.find(QStringLiteral("JudetulLab"));
+    return d ? d->items : QStringList();
+}
+
+QStringList countyNames() { return countyNames(AdminSettings::instance()); }
+
 RegisterDefaults registerDefaults(const AdminSettings &s)
 {
     return {s.text(QStringLiteral("ComboBox2")), s.text(QStringLiteral("ComboBox3"))};
@@ -28,5 +36,13 @@ QString agriculturalRegisterFolder(const AdminSettings &s)
 }
 
 QString agriculturalRegisterFolder() { return agriculturalRegisterFolder(AdminSettings::instance()); }
+
+OutputOptions outputOptions(const AdminSettings &s)
+{
+    return {s.checked(QStringLiteral("InExcel")), s.checked(QStringLiteral("FormatPDF")),
+            s.checked(QStringLiteral("PreviewC"))};
+}
+
+OutputOptions outputOptions() { return outputOptions(AdminSettings::instance()); }
 
 } // namespace core

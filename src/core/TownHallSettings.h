@@ -1,9 +1,10 @@
 // The administration values the subsystems read, typed: the town hall's
-// identity, the register's default zone and rank, and the agricultural
-// register's folder. The one reader of those controls outside the
-// administration window.
+// identity and the counties it may name, the register's default zone and
+// rank, the agricultural register's folder and how documents come out. The
+// one reader of those controls outside the administration window.
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace core {
 
@@ -21,6 +22,10 @@ struct TownHallIdentity {
 TownHallIdentity townHallIdentity(const AdminSettings &settings);
 TownHallIdentity townHallIdentity();   // the process's settings
 
+// The counties the county box offers.
+QStringList countyNames(const AdminSettings &settings);
+QStringList countyNames();
+
 struct RegisterDefaults {
     QString zone;   // "A" .. "D"
     QString rank;   // "0" .. "V"
@@ -32,5 +37,15 @@ RegisterDefaults registerDefaults();
 // The agricultural register's folder (CALERA2020); empty when not chosen.
 QString agriculturalRegisterFolder(const AdminSettings &settings);
 QString agriculturalRegisterFolder();
+
+// How this workstation puts documents out.
+struct OutputOptions {
+    bool excel = false;          // InExcel: workbooks go through Excel
+    bool receiptPdf = false;     // FormatPDF: a receipt opens as a PDF file
+    bool receiptPreview = false; // PreviewC: a receipt is shown before printing
+};
+
+OutputOptions outputOptions(const AdminSettings &settings);
+OutputOptions outputOptions();
 
 } // namespace core

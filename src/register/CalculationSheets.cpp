@@ -1,8 +1,8 @@
 // The land and vehicle calculation sheets.
 #include "register/CalculationSheets.h"
-#include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/TempFiles.h"
+#include "data/records/TaxGroups.h"
 #include "documents/ExpXLSOLE.h"
 #include "platform/Currency.h"
 #include "platform/Dates.h"
@@ -10,6 +10,7 @@
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "register/TGospodarii.h"
+#include "taxes/TariffsFromSettings.h"
 #include "core/TownHallSettings.h"
 #include <QLabel>
 
@@ -31,7 +32,6 @@ TExpXLSOLE &openSheet(const QString &id, const QString &prefix, bool forceLibrar
 }
 
 double amount(const QString &text) { return Currency::fromText(text).toDouble(); }
-double tariff(const QString &name) { return double(core::AdminSettings::instance().floating(name)); }
 
 QString caption(TGospodarii &g, const QString &label)
 {
@@ -62,19 +62,20 @@ void CalculationSheets::registerResources()
 QString CalculationSheets::LandInside(TGospodarii &g)
 {
     TExpXLSOLE &x = openSheet(QStringLiteral("CALCULTI"), QStringLiteral("CalculTI"), false);
+    const taxes::AssessmentTariffs t = taxes::AssessmentTariffsFromSettings();
     header(x, g);
     for (int z = 1; z <= 6; ++z)
         x.ReplaceAll(QStringLiteral("[I%1]").arg(z), caption(g, QStringLiteral("TIZR%1").arg(z)));
     for (int z = 1; z <= 6; ++z) {
         const QString yard = QStringLiteral("ICC") + QLatin1Char(Letters[z - 1]);
         x.SetCell(9, 2 * z, amount(g.valueText(yard)));
-        x.SetCell(9, 2 * z + 1, tariff(yard));
+        x.SetCell(9, 2 * z + 1, double(t.icc[z - 1]));
     }
     for (int n = 1; n <= 6; ++n)
         for (int m = 1; m <= 8; ++m) {
             const QString name = QStringLiteral("IA%1%2").arg(m).arg(n);
             x.SetCell(m + 9, 2 * n, amount(g.valueText(name)));
-            x.SetCell(m + 9, 2 * n + 1, tariff(name));
+            x.SetCell(m + 9, 2 * n + 1, double(t.ia[m][n - 1]));
         }
     return finish(x);
 }
@@ -82,6 +83,7 @@ QString CalculationSheets::LandInside(TGospodarii &g)
 QString CalculationSheets::LandOutside(TGospodarii &g)
 {
     TExpXLSOLE &x = openSheet(QStringLiteral("CALCULTE"), QStringLiteral("CalculTE"), false);
+    const taxes::AssessmentTariffs t = taxes::AssessmentTariffsFromSettings();
     header(x, g);
     for (int z = 1; z <= 5; ++z)
         x.ReplaceAll(QStringLiteral("[E%1]").arg(z), caption(g, QStringLiteral("TEZR%1").arg(z)));
@@ -89,7 +91,7 @@ QString CalculationSheets::LandOutside(TGospodarii &g)
         for (int m = 1; m <= 11; ++m) {
             const QString name = QStringLiteral("EC%1Z").arg(m) + QLatin1Char(Letters[i - 1]);
             x.SetCell(m + 8, 2 * i, amount(g.valueText(name)));
-            x.SetCell(m + 8, 2 * i + 1, core::AdminSettings::instance().currency(name).toDouble());
+            x.SetCell(m + 8, 2 * i + 1, t.ec[m][i - 1].toDouble());
         }
     return finish(x);
 }
@@ -114,7 +116,7 @@ QString CalculationSheets::Vehicles(qint64 idgos, const QString &rol, const QStr
     x.FillFromDataSet(files);
     db::TQuery lines;
     lines.SQL.Add("SELECT DENUM, SUMA2, CANT, UM FROM " + db::quote(core::dataFile(QStringLiteral("Datorii.dbf"))));
-    lines.SQL.Add(QStringLiteral("WHERE IDGOS=? AND SUMA2<>0 AND GRUPA=\"Impozit pe mijloace de transport\""));
+    lines.SQL.Add(QStringLiteral("WHERE IDGOS=? AND SUMA2<>0 AND GRUPA=") + db::quote(records::VehicleTax));
     lines.SQL.Add(QStringLiteral("ORDER BY DENUM"));
     lines.Params.Add(db::Value::fromNumber(double(idgos)));
     lines.Open();

@@ -6,6 +6,7 @@
 #include "data/records/DefZone.h"
 #include "data/records/Gospodar.h"
 #include "data/records/RowIO.h"
+#include "data/records/TaxGroups.h"
 #include "platform/FileResolve.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
@@ -253,7 +254,7 @@ int LandComparison::writeList(QVector<LandDifference> &rows, List list, qint64 n
         r.iddeb = id++;
         r.idgos = d.idgos;
         const bool outside = d.tip == Extra;
-        r.grupa = outside ? QStringLiteral("Impozit pe teren extravilan") : QStringLiteral("Impozit pe teren intravilan");
+        r.grupa = outside ? records::OuterLandTax : records::InnerLandTax;
         r.fisier = outside ? QStringLiteral("PAG1") : QStringLiteral("PAG4");
         r.docjus = debits ? QStringLiteral("BD") : QStringLiteral("BS");
         r.nr = number;

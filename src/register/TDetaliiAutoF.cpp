@@ -3,6 +3,7 @@
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/TextServices.h"
+#include "core/TownHallSettings.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/FormHelpers.h"
 #include "platform/Clock.h"
@@ -60,11 +61,7 @@ widgets::TDateEdit *picker(const QString &name, QWidget *parent)
     return d;
 }
 
-QStringList counties()
-{
-    const core::ControlDef *d = core::AdminSettings::instance().find(QStringLiteral("JudetulLab"));
-    return d ? d->items : QStringList();
-}
+QStringList counties() { return core::countyNames(); }
 
 qint64 day(const widgets::TDateEdit *d) { return dates::dayNumber(d->date()); }
 

@@ -202,7 +202,7 @@ void TDifTRA::Button2Click()
     platform::Resources::add(QStringLiteral("XLS"), QStringLiteral("DIFERENTE"), QStringLiteral(":/templates/Diferente.xls"));
     platform::Resources::saveToFile(QStringLiteral("XLS"), QStringLiteral("DIFERENTE"), templ);
     TExpXLSOLE &x = TExpXLSOLE::instance();
-    if (x.OpenTemplate(templ, !core::AdminSettings::instance().checked(QStringLiteral("InExcel")))) {
+    if (x.OpenTemplate(templ, !core::outputOptions().excel)) {
         x.ReplaceAll(QStringLiteral("[Data]"), QStringLiteral("la data de ")
                                                    + platform::Clock::today().toString(QStringLiteral("dd.MM.yyyy")));
         db::TQuery q;

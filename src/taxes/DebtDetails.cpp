@@ -1,5 +1,6 @@
 // The rows of the debt details.
 #include "taxes/DebtDetails.h"
+#include "data/records/TaxGroups.h"
 #include <algorithm>
 
 namespace taxes {
@@ -21,8 +22,8 @@ QVector<DebtDetailRow> DebtDetailRows(const QVector<records::DebtRow> &debts, co
     for (DebtDetailRow &r : out) {
         // Land outside the village and land in it but the yard of a
         // building are measured in hectares; debits count pieces.
-        if (r.grupa == QLatin1String("Impozit pe teren extravilan")
-            || (r.grupa == QLatin1String("Impozit pe teren intravilan") && r.denum != QLatin1String("Curti cu constructii")))
+        if (r.grupa == records::OuterLandTax
+            || (r.grupa == records::InnerLandTax && r.denum != QLatin1String("Curti cu constructii")))
             r.um = QStringLiteral("ha");
         if (r.um == QLatin1String("-")) r.um = QStringLiteral("buc");
     }

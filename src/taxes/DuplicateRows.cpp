@@ -1,5 +1,6 @@
 // Roll numbers with duplicated debt lines or balances.
 #include "taxes/DuplicateRows.h"
+#include "data/records/TaxGroups.h"
 #include <map>
 
 namespace taxes {
@@ -31,7 +32,7 @@ QVector<RollCount> DuplicateDebts(const QVector<records::DebtRow> &rows)
 
 QVector<RollCount> DuplicateBalances(const QVector<records::BalanceRow> &rows)
 {
-    return countNotOne(rows, [](const records::BalanceRow &r) { return r.grupa == QLatin1String("Impozit pe cladiri"); });
+    return countNotOne(rows, [](const records::BalanceRow &r) { return r.grupa == records::BuildingTax; });
 }
 
 } // namespace taxes

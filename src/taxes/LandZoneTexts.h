@@ -1,5 +1,5 @@
-// The zone and rank texts of the five land zones inside (TIZ/TIR) and
-// outside (TEZ/TER) the built-up area, read once from the administration
+// The zone and rank texts of the six land zones inside (TIZ/TIR) and the
+// five outside (TEZ/TER) the built-up area, read once from the administration
 // settings for the documents that name them.
 #pragma once
 #include <QString>
@@ -9,7 +9,7 @@ namespace core { class AdminSettings; }
 namespace taxes {
 
 struct LandZoneTexts {
-    QString intravilanZone[5], intravilanRank[5];  // TIZ1..5, TIR1..5
+    QString intravilanZone[6], intravilanRank[6];  // TIZ1..6, TIR1..6
     QString extravilanZone[5], extravilanRank[5];  // TEZ1..5, TER1..5
 };
 

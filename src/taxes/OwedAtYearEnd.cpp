@@ -1,5 +1,6 @@
 // Year-end amounts of the carry-over into the new year's Pag8.dbf.
 #include "taxes/OwedAtYearEnd.h"
+#include "data/records/TaxGroups.h"
 #include "taxes/OwedAtDate.h"
 #include <QStringList>
 
@@ -34,10 +35,8 @@ YearEndTax OwedAtYearEnd(const records::BalanceRow &b, bool noIncrease, int prev
 
 int CarriedTaxNumber(const QString &grupa)
 {
-    static const QStringList order = {QStringLiteral("Impozit pe teren extravilan"),
-                                      QStringLiteral("Impozit pe cladiri"),
-                                      QStringLiteral("Impozit pe teren intravilan"),
-                                      QStringLiteral("Impozit pe mijloace de transport")};
+    static const QStringList order = {records::OuterLandTax, records::BuildingTax, records::InnerLandTax,
+                                      records::VehicleTax};
     return int(order.indexOf(grupa)) + 1;
 }
 

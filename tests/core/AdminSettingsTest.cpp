@@ -148,3 +148,20 @@ TEST(AdminSettings, TypedValuesOfTheTownHallAndTheRegister)
     s.setTypedText("CaleRA", "/srv/ra");
     EXPECT_EQ(core::agriculturalRegisterFolder(s), "/srv/ra");
 }
+
+TEST(AdminSettings, OutputOptionsFollowTheirOwnBoxes)
+{
+    struct Case {
+        const char *on;
+        bool excel, pdf, preview;
+    } cases[] = {{"InExcel", true, false, false}, {"FormatPDF", false, true, false}, {"PreviewC", false, false, true}};
+    for (const Case &c : cases) {
+        core::AdminSettings s;
+        for (const char *name : {"InExcel", "FormatPDF", "PreviewC"}) s.setChecked(name, false);
+        s.setChecked(c.on, true);
+        const core::OutputOptions o = core::outputOptions(s);
+        EXPECT_EQ(o.excel, c.excel) << c.on;
+        EXPECT_EQ(o.receiptPdf, c.pdf) << c.on;
+        EXPECT_EQ(o.receiptPreview, c.preview) << c.on;
+    }
+}

@@ -1,12 +1,12 @@
 // The pair format of in-year debits and the vehicle table of the debit dialog.
 #include "data/records/DebitPairs.h"
+#include "data/records/TaxGroups.h"
 
 namespace records::debit {
 
 const QStringList &Taxes()
 {
-    static const QStringList t = {"Impozit pe cladiri", "Impozit pe teren intravilan", "Impozit pe teren extravilan",
-                                  "Impozit pe mijloace de transport"};
+    static const QStringList t = {BuildingTax, InnerLandTax, OuterLandTax, VehicleTax};
     return t;
 }
 

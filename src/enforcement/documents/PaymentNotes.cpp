@@ -1,11 +1,11 @@
 // The batch of payment notes.
 #include "enforcement/documents/PaymentNotes.h"
-#include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/Notices.h"
 #include "core/Settings.h"
 #include "core/TempFiles.h"
 #include "core/TextServices.h"
+#include "core/TownHallSettings.h"
 #include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
 #include "documents/ExpXLSOLE.h"
@@ -147,7 +147,7 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
             }
             CheckSheetRows(rows);
 
-            const core::AdminSettings &admin = core::AdminSettings::instance();
+            const core::TownHallIdentity hall = core::townHallIdentity();
             const QString user = core::userName();
             const QString dateText = c.dataInreg.toString(QStringLiteral("dd.MM.yyyy"));
             qint64 number = c.nrInreg;
@@ -169,11 +169,11 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
                     xls.ReplaceFirstFrom(QLatin1String(key), value, row, last, Columns);
                 };
                 const QString nrData = QStringLiteral("Nr.%1 / %2").arg(number).arg(dateText);
-                put("[PRIMARIA]", admin.text(QStringLiteral("PrimariaLab")));
+                put("[PRIMARIA]", hall.name);
                 put("[NRDATA]", nrData);
                 put("[NRDATA]", nrData);
-                put("[CUI]", admin.text(QStringLiteral("CUILab")));
-                put("[ADRESAPRIM]", admin.text(QStringLiteral("LocalitateaLab")));
+                put("[CUI]", hall.cui);
+                put("[ADRESAPRIM]", hall.locality);
                 put("[USER]", user);
                 put("[ROL]", t.rol);
                 put("[ADRESA]", c.village + QStringLiteral(", ") + core::FormatAddress(t.street, t.address));

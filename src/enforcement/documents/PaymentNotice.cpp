@@ -1,8 +1,8 @@
 // The payment notice of one taxpayer.
 #include "enforcement/documents/PaymentNotice.h"
-#include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/TextServices.h"
+#include "core/TownHallSettings.h"
 #include "core/ui/Errori.h"
 #include "documents/ExpXLSOLE.h"
 #include "enforcement/ReportGuard.h"
@@ -58,14 +58,14 @@ bool MakePaymentNotice(TFInstiintari &w, const QString &templatePath, const Noti
         QString work;
         try {
             xls.ZeroText = QStringLiteral("-");
-            const core::AdminSettings &admin = core::AdminSettings::instance();
+            const core::TownHallIdentity hall = core::townHallIdentity();
             const QString nrData = QStringLiteral("Nr.") + c.number.trimmed() + QStringLiteral(" / ")
                                    + c.dataInreg.toString(QStringLiteral("dd.MM.yyyy"));
-            xls.ReplaceAll(QStringLiteral("[PRIMARIA]"), admin.text(QStringLiteral("PrimariaLab")));
+            xls.ReplaceAll(QStringLiteral("[PRIMARIA]"), hall.name);
             xls.ReplaceAll(QStringLiteral("[NRDATA]"), nrData);
-            xls.ReplaceAll(QStringLiteral("[CUI]"), admin.text(QStringLiteral("CUILab")));
-            xls.ReplaceAll(QStringLiteral("[ADRESAPRIM]"), admin.text(QStringLiteral("LocalitateaLab")));
-            xls.ReplaceAll(QStringLiteral("[JUD]"), admin.text(QStringLiteral("JudetulLab")));
+            xls.ReplaceAll(QStringLiteral("[CUI]"), hall.cui);
+            xls.ReplaceAll(QStringLiteral("[ADRESAPRIM]"), hall.locality);
+            xls.ReplaceAll(QStringLiteral("[JUD]"), hall.county);
             xls.ReplaceAll(QStringLiteral("[USER]"), core::userName());
             xls.ReplaceAll(QStringLiteral("[ROL]"), rol);
             xls.ReplaceAll(QStringLiteral("[ADRESA]"), address);

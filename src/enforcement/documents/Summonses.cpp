@@ -1,9 +1,9 @@
 // Summonses: rows, lines and the summons and executory title document.
 #include "enforcement/documents/Summonses.h"
-#include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "core/TextServices.h"
+#include "core/TownHallSettings.h"
 #include "core/ui/Errori.h"
 #include "data/records/RowIO.h"
 #include "data/records/SomDet.h"
@@ -94,13 +94,13 @@ QString NoFreeNameText(const QString &base)
 
 void AddTownHallPairs(TFInstiintari &w)
 {
-    const core::AdminSettings &a = core::AdminSettings::instance();
-    w.RTF1.AddPair(QStringLiteral("[JUDET]"), a.text(QStringLiteral("JudetulLab")));
-    w.RTF1.AddPair(QStringLiteral("[COMUNA]"), a.text(QStringLiteral("LocalitateaLab")));
-    w.RTF1.AddPair(QStringLiteral("[CUI]"), a.text(QStringLiteral("CUILab")));
-    w.RTF1.AddPair(QStringLiteral("[PRIMAR]"), a.text(QStringLiteral("PrimarLab")));
+    const core::TownHallIdentity hall = core::townHallIdentity();
+    w.RTF1.AddPair(QStringLiteral("[JUDET]"), hall.county);
+    w.RTF1.AddPair(QStringLiteral("[COMUNA]"), hall.locality);
+    w.RTF1.AddPair(QStringLiteral("[CUI]"), hall.cui);
+    w.RTF1.AddPair(QStringLiteral("[PRIMAR]"), hall.mayor);
     w.RTF1.AddPair(QStringLiteral("[INTOCMIT]"), core::userName());
-    w.RTF1.AddPair(QStringLiteral("[CONTABIL]"), a.text(QStringLiteral("ContabilLab")));
+    w.RTF1.AddPair(QStringLiteral("[CONTABIL]"), hall.accountant);
 }
 
 bool MakeSummonsTitle(TFInstiintari &w, qint64 idsom, QString *written)

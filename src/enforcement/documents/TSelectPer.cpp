@@ -1,9 +1,9 @@
 // The filter dialog of the batch payment notes.
 #include "enforcement/documents/TSelectPer.h"
 #include "enforcement/documents/FieldProblem.h"
-#include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
+#include "core/TownHallSettings.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/Errori.h"
 #include "core/ui/FormHelpers.h"
@@ -147,7 +147,7 @@ bool TSelectPer::confirm()
         return false;
     }
     const qint64 span = whole(ROL1) - whole(ROL0);
-    if (span > 25 && core::AdminSettings::instance().checked(QStringLiteral("InExcel"))) {
+    if (span > 25 && core::outputOptions().excel) {
         const int answer = TErori::ShowMessageBox(
             QStringLiteral("Generare formulare"),
             QStringLiteral("Aceasta operatie poate dura cam %1 minute.\rContinuati ?").arg(span * 5 / 60),

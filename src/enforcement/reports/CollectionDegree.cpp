@@ -3,6 +3,7 @@
 #include "enforcement/reports/CollectionDegree.h"
 #include "core/EditableTemplates.h"
 #include "core/ui/Contor.h"
+#include "data/records/TaxGroups.h"
 #include "documents/ExpXLSOLE.h"
 #include "enforcement/ReportGuard.h"
 #include "enforcement/TFInstiintari.h"
@@ -51,10 +52,10 @@ bool ReportCollectionDegree(TFInstiintari &w)
         progress.StepIt();
         // Bonuses and collections count on the four main taxes only.
         insert(QStringLiteral("Chitante.dbf"), QStringLiteral("0, 0, 0, SUM(A.REDUCERE), SUM(A.DEPOZIT+A.CURENT-A.REDUCERE)"),
-               QStringLiteral("AND (A.GRUPA=") + db::quote(QStringLiteral("Impozit pe teren extravilan"))
-                   + QStringLiteral(" OR A.GRUPA=") + db::quote(QStringLiteral("Impozit pe teren intravilan"))
-                   + QStringLiteral("\nOR A.GRUPA=") + db::quote(QStringLiteral("Impozit pe cladiri"))
-                   + QStringLiteral(" OR A.GRUPA=") + db::quote(QStringLiteral("Impozit pe mijloace de transport"))
+               QStringLiteral("AND (A.GRUPA=") + db::quote(records::OuterLandTax)
+                   + QStringLiteral(" OR A.GRUPA=") + db::quote(records::InnerLandTax)
+                   + QStringLiteral("\nOR A.GRUPA=") + db::quote(records::BuildingTax)
+                   + QStringLiteral(" OR A.GRUPA=") + db::quote(records::VehicleTax)
                    + QLatin1Char(')'));
         db::TQuery degree;
         w.Open(degree, {QStringLiteral("SELECT GRUPA, TIP, SUM(MAT0) AS MAT0, SUM(BDEB) AS DEBITE, SUM(BSCAZ) AS SCAZ, "

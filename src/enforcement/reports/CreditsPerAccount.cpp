@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
+#include "data/records/TaxGroups.h"
 #include "enforcement/ReportGuard.h"
 #include "enforcement/SheetLimit.h"
 #include "enforcement/TFInstiintari.h"
@@ -20,8 +21,7 @@
 namespace enforcement::reports {
 
 CreditsSheet::CreditsSheet()
-    : m_entries({QStringLiteral("Impozit pe cladiri"), QStringLiteral("Impozit pe teren intravilan"),
-                 QStringLiteral("Impozit pe teren extravilan"), QStringLiteral("Impozit pe mijloace de transport")})
+    : m_entries({records::BuildingTax, records::InnerLandTax, records::OuterLandTax, records::VehicleTax})
 {
 }
 

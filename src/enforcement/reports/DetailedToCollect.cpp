@@ -9,6 +9,7 @@
 #include "core/TownHallSettings.h"
 #include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
+#include "data/records/TaxGroups.h"
 #include "documents/ExportXLSModel.h"
 #include "enforcement/ReportGuard.h"
 #include "enforcement/SheetLimit.h"
@@ -35,10 +36,10 @@ QString keyOf(const QString &group) { return group.trimmed().toUpper(); }
 
 int DetailedToCollectSheet::mainBlock(const QString &group)
 {
-    static const QMap<QString, int> blocks = {{QStringLiteral("IMPOZIT PE CLADIRI"), 6},
-                                              {QStringLiteral("IMPOZIT PE TEREN INTRAVILAN"), 11},
-                                              {QStringLiteral("IMPOZIT PE TEREN EXTRAVILAN"), 16},
-                                              {QStringLiteral("IMPOZIT PE MIJLOACE DE TRANSPORT"), 21}};
+    static const QMap<QString, int> blocks = {{records::BuildingTax.toUpper(), 6},
+                                              {records::InnerLandTax.toUpper(), 11},
+                                              {records::OuterLandTax.toUpper(), 16},
+                                              {records::VehicleTax.toUpper(), 21}};
     return blocks.value(keyOf(group), 0);
 }
 

@@ -2,11 +2,13 @@
 // one by one, then listed through template TE.
 #include "enforcement/reports/LandMovements.h"
 #include "core/ui/Contor.h"
+#include "data/records/TaxGroups.h"
 #include "documents/ExportXLSModel.h"
 #include "enforcement/ReportGuard.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "enforcement/reports/SimpleLists.h"
+#include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
 #include <QLabel>
@@ -47,7 +49,8 @@ bool ReportLandMovements(TFInstiintari &w, const QDate &from, const QDate &to)
                {QStringLiteral("SELECT A.DOCJUS, A.NR, A.DINDATA, A.GRUPA, A.CATEG, A.DENUM, A.VAL1, B.SATUL, B.ROL"),
                 QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Debit.dbf")) + QStringLiteral(" A LEFT JOIN ")
                     + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")) + QStringLiteral(" B ON A.IDGOS=B.IDGOS"),
-                QStringLiteral("WHERE (A.GRUPA=\"Impozit pe teren extravilan\" OR A.GRUPA=\"Impozit pe teren intravilan\")"),
+                QStringLiteral("WHERE (A.GRUPA=") + db::quote(records::OuterLandTax) + QStringLiteral(" OR A.GRUPA=")
+                    + db::quote(records::InnerLandTax) + QLatin1Char(')'),
                 QStringLiteral("AND A.DINDATA>=? AND A.DINDATA<=? AND (A.CATEG=\"Vanzare\" OR A.CATEG=\"Cumparare\")"),
                 QStringLiteral("ORDER BY A.DENUM, A.CATEG, B.SATUL, B.ROL")},
                {db::Value::fromDate(from), db::Value::fromDate(to)});
@@ -61,7 +64,7 @@ bool ReportLandMovements(TFInstiintari &w, const QDate &from, const QDate &to)
         rte.Open();
         for (movements.First(); !movements.Eof(); movements.Next()) {
             const QString letter =
-                movements.FieldByName(QStringLiteral("GRUPA")).AsString().trimmed() == QLatin1String("Impozit pe teren extravilan")
+                movements.FieldByName(QStringLiteral("GRUPA")).AsString().trimmed() == records::OuterLandTax
                     ? QStringLiteral("E") : QStringLiteral("I");
             const int digit = LandCategoryColumn(movements.FieldByName(QStringLiteral("DENUM")).AsString());
             if (digit > 0) {

@@ -7,6 +7,7 @@
 #include "core/TextServices.h"
 #include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
+#include "data/records/TaxGroups.h"
 #include "documents/ExportXLSModel.h"
 #include "enforcement/ReportGuard.h"
 #include "enforcement/SheetLimit.h"
@@ -22,9 +23,8 @@
 
 namespace enforcement::reports {
 
-const QStringList RemaindersSheet::MainGroups = {
-    QStringLiteral("Impozit pe teren extravilan"), QStringLiteral("Impozit pe teren intravilan"),
-    QStringLiteral("Impozit pe cladiri"), QStringLiteral("Impozit pe mijloace de transport")};
+const QStringList RemaindersSheet::MainGroups = {records::OuterLandTax, records::InnerLandTax, records::BuildingTax,
+                                                 records::VehicleTax};
 
 void RemaindersSheet::shown(bool arrears, qint64 &amount, qint64 &increases)
 {

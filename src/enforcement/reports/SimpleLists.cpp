@@ -1,11 +1,13 @@
 // The seven simple lists: statement, template, header keys, detail rows.
 #include "enforcement/reports/SimpleLists.h"
 #include "core/AppState.h"
+#include "data/records/TaxGroups.h"
 #include "documents/ExportXLSModel.h"
 #include "enforcement/ReportGuard.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Resources.h"
+#include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 
 namespace enforcement::reports {
@@ -90,7 +92,7 @@ bool ReportHeavyVehicles(TFInstiintari &w)
         fill(w, xls,
              {QStringLiteral("SELECT A.ROL, A.NUMEP, A.TIP, SUM(B.CANT) AS NRX, SUM(B.SUMA2) AS IMP"),
               QStringLiteral("FROM ") + T("Gospodar.dbf") + QStringLiteral(" A, ") + T("Datorii.dbf") + QStringLiteral(" B"),
-              QStringLiteral("WHERE A.IDGOS=B.IDGOS AND (B.GRUPA=\"Impozit pe mijloace de transport\")"),
+              QStringLiteral("WHERE A.IDGOS=B.IDGOS AND (B.GRUPA=") + db::quote(records::VehicleTax) + QLatin1Char(')'),
               QStringLiteral("AND (B.DENUM LIKE \"Vehicule %\") AND (NOT (B.DENUM LIKE \"Vehicule nein%\")) AND (B.SUMA2>0)"),
               QStringLiteral("GROUP BY A.ROL, A.NUMEP, A.TIP ORDER BY A.ROL")});
     });

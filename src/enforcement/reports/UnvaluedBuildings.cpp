@@ -1,7 +1,6 @@
 // Unvalued buildings: the selection walked row by row into template
 // NeCladiri, the roll number, name and code on a taxpayer's first row only.
 #include "enforcement/reports/UnvaluedBuildings.h"
-#include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/Computation.h"
 #include "core/ui/Contor.h"
@@ -44,7 +43,7 @@ bool ReportUnvaluedBuildings(TFInstiintari &w, bool naturalPersons)
 
         const int year = core::FiscalYear.toInt();
         const QDate limit = UnvaluedLimit(naturalPersons, year,
-                                          double(core::AdminSettings::instance().floating(QStringLiteral("EvalPJAni"))));
+                                          double(taxes::BuildingTaxRatesFromSettings().evalYears));
         db::TQuery buildings;
         w.Open(buildings,
                {QStringLiteral("SELECT P.*, G.SATUL, G.TIP, G.CNP, G.NUMEP, G.ROL, CAST(G.ROL AS FLOAT) AS ROLN"),

@@ -3,6 +3,7 @@
 #include "enforcement/reports/VehicleRegister.h"
 #include "core/TextServices.h"
 #include "core/ui/Errori.h"
+#include "data/records/TaxGroups.h"
 #include "documents/ExportXLSModel.h"
 #include "enforcement/ReportGuard.h"
 #include "enforcement/TFInstiintari.h"
@@ -40,7 +41,8 @@ bool ReportVehicleRegister(TFInstiintari &w, const RolChoice &c)
         if (c.villageChosen()) debtTerms << QStringLiteral("(D.SATUL=%1)").arg(db::quote(c.village));
         if (!c.personType().isEmpty()) debtTerms << QStringLiteral("(G.TIP=%1)").arg(db::quote(c.personType()));
         debtTerms << QStringLiteral("(D.TIP=\"A\")")
-                  << QStringLiteral("(D.GRUPA=\"Impozit pe mijloace de transport\" OR D.DENUM=\"Alte autovehicule\")");
+                  << QStringLiteral("(D.GRUPA=") + db::quote(records::VehicleTax)
+                         + QStringLiteral(" OR D.DENUM=\"Alte autovehicule\")");
         if (c.intervalSet()) debtTerms << interval.arg(QStringLiteral("D.ROL")).arg(c.rol0).arg(c.rol1);
         w.Exec({QStringLiteral("INSERT INTO ") + t + columns,
                 QStringLiteral("SELECT D.IDGOS, D.SATUL, D.ROL, CAST(D.ROL AS FLOAT), D.DENUM, D.CANT, D.UM, D.SUMA, "
