@@ -6,7 +6,6 @@
 #include "core/AppState.h"
 #include "data/records/Debit.h"
 #include "data/records/RowIO.h"
-#include "data/records/SoldCalc.h"
 #include "enforcement/amounts/AmountsAtDate.h"
 
 namespace {
@@ -16,23 +15,6 @@ class AmountsAtDate : public enftest::EnforcementFixture {
 protected:
     qint64 ana = 0;
 
-    void balance(qint64 idgos, const QString &group, QMap<QString, qint64> v)
-    {
-        records::BalanceRow r;
-        r.idres = m_nextId++;
-        r.idgos = idgos;
-        r.grupa = group;
-        r.suma = v.value("SUMA");
-        r.rest = v.value("REST");
-        r.reduc = v.value("REDUC");
-        r.dator = v.value("DATOR");
-        r.depoz = v.value("DEPOZ");
-        r.major = v.value("MAJOR");
-        r.datori = v.value("DATORI");
-        r.depozi = v.value("DEPOZI");
-        r.majori = v.value("MAJORI");
-        records::insert(core::dataFile<records::BalanceRow>(), r);
-    }
     void debit(qint64 idgos, const QString &categ, qint64 sumac, const QDate &pendata)
     {
         records::DebitRow r;
@@ -76,7 +58,7 @@ protected:
     void SetUp() override
     {
         ana = addTaxpayer("Ana", "1", "Vale");
-        balance(ana, "Impozit pe cladiri", {{"SUMA", 1000}, {"REST", 1000}, {"REDUC", 100}, {"DATOR", 200}});
+        addBalance(ana, "Impozit pe cladiri", {{"SUMA", 1000}, {"REST", 1000}, {"REDUC", 100}, {"DATOR", 200}});
         fee(ana, "Impozit pe cladiri", 50, 0, 0);   // a main group is never taken from the debt lines
         fee(ana, "Salubrizare", 100, 30, 10);
         fee(ana, "Amenzi", 0, 0, 0);                // nothing: not taken
@@ -135,7 +117,7 @@ TEST_F(AmountsAtDate, OpeningPositionCountsLinesUpToTheFirstOfJanuary)
     const qint64 bogdan = addTaxpayer("Bogdan", "2", "Vale");
     fee(bogdan, "Salubrizare", 0, 0, 0, 40);
     fee(bogdan, "Amenzi", 0, 0, 0, 70, QDate(2022, 2, 1));   // after 01.01: not counted
-    balance(bogdan, "Impozit pe cladiri", {{"DATORI", 0}, {"DEPOZI", 0}, {"MAJORI", 0}});
+    addBalance(bogdan, "Impozit pe cladiri", {{"DATORI", 0}, {"DEPOZI", 0}, {"MAJORI", 0}});
     enforcement::OpeningAmounts o = opening(bogdan);
     EXPECT_TRUE(o.hasDebt);
     EXPECT_FALSE(o.hasCredit);
@@ -144,14 +126,14 @@ TEST_F(AmountsAtDate, OpeningPositionCountsLinesUpToTheFirstOfJanuary)
 
     const qint64 dan = addTaxpayer("Dan", "3", "Vale");
     fee(dan, "Salubrizare", 0, 0, 0, -10, QDate(2021, 6, 1));
-    balance(dan, "Impozit pe teren intravilan", {{"DATORI", 100}, {"DEPOZI", 30}, {"MAJORI", 5}});
+    addBalance(dan, "Impozit pe teren intravilan", {{"DATORI", 100}, {"DEPOZI", 30}, {"MAJORI", 5}});
     o = opening(dan);
     EXPECT_TRUE(o.hasDebt);
     EXPECT_TRUE(o.hasCredit);
     EXPECT_EQ(groups(o.mainTaxes), QStringList({"Impozit pe teren intravilan|70|5"}));
 
     const qint64 eva = addTaxpayer("Eva", "4", "Vale");
-    balance(eva, "Impozit pe cladiri", {{"DEPOZI", 50}});
+    addBalance(eva, "Impozit pe cladiri", {{"DEPOZI", 50}});
     o = opening(eva);
     EXPECT_FALSE(o.hasDebt);
     EXPECT_TRUE(o.hasCredit);
@@ -161,9 +143,9 @@ TEST_F(AmountsAtDate, OpeningPositionCountsLinesUpToTheFirstOfJanuary)
 TEST_F(AmountsAtDate, ASelectionGivesEachTaxpayerItsOwnRowsInTableOrder)
 {
     const qint64 bogdan = addTaxpayer("Bogdan", "2", "Vale");
-    balance(bogdan, "Impozit pe teren intravilan", {{"SUMA", 60}});
+    addBalance(bogdan, "Impozit pe teren intravilan", {{"SUMA", 60}});
     fee(bogdan, "Salubrizare", 20, 0, 0);
-    balance(ana, "Impozit pe mijloace de transport", {{"SUMA", 90}});
+    addBalance(ana, "Impozit pe mijloace de transport", {{"SUMA", 90}});
     const qint64 dan = addTaxpayer("Dan", "3", "Vale");   // no rows at all
 
     auto groups = [](const records::TaxpayerRows &r) {

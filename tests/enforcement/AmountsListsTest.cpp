@@ -29,7 +29,7 @@ protected:
         exec("UPDATE " + path("Gospodar.dbf") + " SET NOTAX=\"DA\" WHERE IDGOS=" + n(firma));
         // Arrears 100 with 3 % over three months (3) and 5 recorded; the
         // year's 200 less the bonus 20: owes 100 + 180 + 8 = 288.
-        sold(ana, "Impozit pe cladiri", 200, 200, 20, 100, 0, 5);
+        addBalance(ana, "Impozit pe cladiri", {{"SUMA", 200}, {"REST", 200}, {"REDUC", 20}, {"DATOR", 100}, {"MAJOR", 5}});
         // A reduction of 130 swallows the arrears 100; 30 lowers the current.
         debit(ana, "Impozit pe cladiri", "Scadere", -130);
         // A plot bought this year: no balance row for the tax, one month on
@@ -38,15 +38,9 @@ protected:
         // Fee: 60 less the bonus 5, arrears 10: owes 65.
         fee(ana, "Taxa salubrizare", 60, 10, 5);
         // Credit of 40 on the current part.
-        sold(firma, "Impozit pe cladiri", 0, -40, 0, 0, 0, 0);
-        sold(firma, "Impozit pe teren extravilan", 0, 0, 0, 0, 0, 0); // owes nothing: no line
+        addBalance(firma, "Impozit pe cladiri", {{"REST", -40}});
+        addBalance(firma, "Impozit pe teren extravilan", {}); // owes nothing: no line
         fee(firma, "Taxa salubrizare", -15, 0, 0);
-    }
-    void sold(qint64 id, const QString &group, int suma, int rest, int reduc, int dator, int depoz, int major)
-    {
-        exec("INSERT INTO " + path("SoldCalc.dbf") + " (IDGOS, GRUPA, SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, MAJOR) "
-             "VALUES (" + QStringList{n(id), "\"" + group + "\"", n(suma), n(rest), n(reduc), "0", n(dator), n(depoz),
-                                      n(major)}.join(", ") + ")");
     }
     void debit(qint64 id, const QString &group, const QString &categ, int sumac)
     {
@@ -132,15 +126,15 @@ protected:
         const qint64 cristi = addTaxpayer("Cristi", "3", "Vale");
         firma = addTaxpayer("Firma", "2", "Deal", "JURIDICA");
         exec("UPDATE " + path("Gospodar.dbf") + " SET NOTAX=\"DA\" WHERE IDGOS=" + n(firma));
-        sold(ana, "Impozit pe cladiri", 0, -40, 0, 0, 0, 0);       // credit of 40
+        addBalance(ana, "Impozit pe cladiri", {{"REST", -40}});       // credit of 40
         fee(ana, "Taxa salubrizare", -15, 0, 0);                    // credit of 15
-        sold(bogdan, "Impozit pe cladiri", 0, -30, 0, 10, 0, 0);   // arrears 10, current credit 30
+        addBalance(bogdan, "Impozit pe cladiri", {{"REST", -30}, {"DATOR", 10}});   // arrears 10, current credit 30
         // A reduction on a tax with no balance row.
         debit(bogdan, "Impozit pe teren intravilan", "Scadere", -25);
-        sold(cristi, "Impozit pe cladiri", 100, 100, 0, 0, 0, 0);   // owes: not listed
+        addBalance(cristi, "Impozit pe cladiri", {{"SUMA", 100}, {"REST", 100}});   // owes: not listed
         // Credit 100 less a fee debit of 50 from 01.02.2022: one month, 1 % of
         // 50 is 0.50, rounded away from zero to 1.
-        sold(firma, "Impozit pe mijloace de transport", 0, -100, 0, 0, 0, 0);
+        addBalance(firma, "Impozit pe mijloace de transport", {{"REST", -100}});
         debit(firma, "Impozit pe mijloace de transport", "Taxa", 50);
         fee(firma, QString::fromUtf8("Taxa d'apa \"Izvor\""), -7, 0, 0);
     }

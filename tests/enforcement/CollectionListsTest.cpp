@@ -30,11 +30,6 @@ protected:
         ana = addTaxpayer("Ana", "10", "Vale");
         firma = addTaxpayer("Firma", "9", "Vale", "JURIDICA");
     }
-    void sold(qint64 id, const QString &group, double suma, double datori = 0, double depozi = 0, double majori = 0)
-    {
-        exec("INSERT INTO " + path("SoldCalc.dbf") + " (IDGOS, GRUPA, SUMA, DATORI, DEPOZI, MAJORI) VALUES ("
-             + QStringList{n(id), "\"" + group + "\"", n(suma), n(datori), n(depozi), n(majori)}.join(", ") + ")");
-    }
     void slip(qint64 id, const QString &group, double sumaini)
     {
         exec("INSERT INTO " + path("Debit.dbf") + " (IDGOS, GRUPA, SUMAINI) VALUES (" + n(id) + ", \"" + group
@@ -65,10 +60,10 @@ protected:
 
 TEST_F(CollectionLists, CollectionDegreePerGroupAndPersonType)
 {
-    sold(ana, "Impozit pe cladiri", 200);
-    sold(ana, "Taxa salubrizare", 50);
-    sold(firma, "Impozit pe cladiri", 1000);
-    sold(ana, "", 7);                               // no group: dropped
+    addBalance(ana, "Impozit pe cladiri", {{"SUMA", 200}});
+    addBalance(ana, "Taxa salubrizare", {{"SUMA", 50}});
+    addBalance(firma, "Impozit pe cladiri", {{"SUMA", 1000}});
+    addBalance(ana, "", {{"SUMA", 7}});                               // no group: dropped
     slip(ana, "Impozit pe cladiri", 30);
     slip(ana, "Impozit pe cladiri", -10);
     slip(ana, "Impozit pe cladiri", 0);             // in neither slip column
@@ -140,7 +135,7 @@ TEST_F(CollectionLists, CollectionDegreeOfAnEmptyTownShowsTheHeadingAndZeroTotal
 
 TEST_F(CollectionLists, CollectionDegreeFailingStatementIsShownAndLeavesNoScratchTable)
 {
-    sold(ana, "Impozit pe cladiri", 200);
+    addBalance(ana, "Impozit pe cladiri", {{"SUMA", 200}});
     QFile::remove(core::dataFile("Chitante.dbf"));
     EXPECT_FALSE(enforcement::reports::ReportCollectionDegree(enforcement::TFInstiintari::instance()));
     ASSERT_EQ(boxes.calls().size(), 1);
@@ -160,10 +155,10 @@ TEST_F(CollectionLists, YearStartListPerGroupAndBudgetCode)
     code("Taxa salubrizare", "36.02.50", "36.02.50");
     // Carried increases either side of a half leu of 1 %: 49 -> 0, 50 -> 1,
     // 149 -> 1, 150 -> 2.
-    sold(ana, "Impozit pe cladiri", 0, 100, 20, 49);
-    sold(firma, "Impozit pe cladiri", 0, 300, 0, 50);
-    sold(ana, "Impozit pe teren extravilan", 0, 10, 0, 150);
-    sold(ana, "Taxa salubrizare", 0, 5, 0, 149);
+    addBalance(ana, "Impozit pe cladiri", {{"DATORI", 100}, {"DEPOZI", 20}, {"MAJORI", 49}});
+    addBalance(firma, "Impozit pe cladiri", {{"DATORI", 300}, {"MAJORI", 50}});
+    addBalance(ana, "Impozit pe teren extravilan", {{"DATORI", 10}, {"MAJORI", 150}});
+    addBalance(ana, "Taxa salubrizare", {{"DATORI", 5}, {"MAJORI", 149}});
     exec("INSERT INTO " + path("ScVeterani.dbf") + " (IDGOS, SCCLAD, SCCC, SCTI, SCAUTO, SCTE) VALUES ("
          + n(ana) + ", 20, 3, 2, 0, 1)");
     const QDate jan1(2022, 1, 1), dec31(2021, 12, 31);
@@ -248,8 +243,8 @@ for row in db.execute("select gr, code, sum(lr), sum(lrmaj), sum(lrmajc), sum(cu
 
 TEST_F(CollectionLists, YearStartListTotalsAgreeWithSQLite)
 {
-    sold(ana, "Impozit pe cladiri", 0, 100, 20, 49);
-    sold(firma, "Taxa firma", 0, 70, 5, 250);
+    addBalance(ana, "Impozit pe cladiri", {{"DATORI", 100}, {"DEPOZI", 20}, {"MAJORI", 49}});
+    addBalance(firma, "Taxa firma", {{"DATORI", 70}, {"DEPOZI", 5}, {"MAJORI", 250}});
     exec("INSERT INTO " + path("ScVeterani.dbf") + " (IDGOS, SCCLAD, SCCC, SCTI, SCAUTO, SCTE) VALUES ("
          + n(firma) + ", 1, 2, 3, 4, 5)");
     line(ana, "Impozit pe cladiri", QDate(2022, 1, 1), 120);

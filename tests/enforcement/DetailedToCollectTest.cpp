@@ -109,12 +109,12 @@ protected:
         exec("UPDATE " + path("Gospodar.dbf") + " SET NOTAX=\"DA\" WHERE IDGOS=" + n(firma));
         // Firma (village "Deal", first): a current credit of 40 on buildings,
         // land outside owing nothing, a fee credit of 15: total -55.
-        sold(firma, "Impozit pe cladiri", 0, -40, 0, 0, 0, 0);
-        sold(firma, "Impozit pe teren extravilan", 0, 0, 0, 0, 0, 0);
+        addBalance(firma, "Impozit pe cladiri", {{"REST", -40}});
+        addBalance(firma, "Impozit pe teren extravilan", {});
         fee(firma, "Taxa salubrizare", -15, 0, 0);
         // Ana, buildings: arrears 100, 3 % over three months (3) and 5
         // established, the year's 200 less the bonus 20: 100 | 5 | 180 | 3.
-        sold(ana, "Impozit pe cladiri", 200, 200, 20, 100, 0, 5);
+        addBalance(ana, "Impozit pe cladiri", {{"SUMA", 200}, {"REST", 200}, {"REDUC", 20}, {"DATOR", 100}, {"MAJOR", 5}});
         // An in-year reduction of 130 in the current column: 50.
         debit(ana, "Impozit pe cladiri", "Scadere", QDate(2022, 2, 1), -130);
         // A plot bought this year: 40 current, no increase on 0.40.
@@ -124,12 +124,6 @@ protected:
         debit(ana, "Impozit pe mijloace de transport", "Taxa", QDate(2021, 12, 20), 70);
         // Fee: arrears 10, 60 less the bonus 5.
         fee(ana, "Taxa salubrizare", 60, 10, 5);
-    }
-    void sold(qint64 id, const QString &group, int suma, int rest, int reduc, int dator, int depoz, int major)
-    {
-        exec("INSERT INTO " + path("SoldCalc.dbf") + " (IDGOS, GRUPA, SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, MAJOR) "
-             "VALUES (" + QStringList{n(id), "\"" + group + "\"", n(suma), n(rest), n(reduc), "0", n(dator), n(depoz),
-                                      n(major)}.join(", ") + ")");
     }
     void debit(qint64 id, const QString &group, const QString &categ, const QDate &from, int sumac)
     {

@@ -1,6 +1,5 @@
 // The enforcement tests' fixture helpers.
 #include "EnforcementFixture.h"
-#include "platform/db/dataset/TQuery.h"
 
 namespace enftest {
 
@@ -11,15 +10,7 @@ void EnforcementFixture::debtLine(qint64 idgos, const QString &village, const QS
                                   {"ROL", db::Value::fromText(rol)}, {"TIP", db::Value::fromText("A")},
                                   {"DINDATA", db::Value::fromDate(QDate(2022, 1, 1))}};
     for (auto it = values.begin(); it != values.end(); ++it) v[it.key()] = it.value();
-    db::TQuery q;
-    QStringList cols, marks;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        cols << it.key();
-        marks << "?";
-        q.Params.Add(it.value());
-    }
-    q.SQL.Add("INSERT INTO " + path("Datorii.dbf") + " (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")");
-    q.ExecSQL();
+    insert("Datorii.dbf", v);
 }
 
 SheetDump EnforcementFixture::produced()

@@ -5,7 +5,6 @@
 #include "core/EditableTemplates.h"
 #include "data/records/Debit.h"
 #include "data/records/RowIO.h"
-#include "data/records/SoldCalc.h"
 #include "enforcement/TFInstiintari.h"
 #include "platform/db/dataset/TQuery.h"
 #include "support/TestSupport.h"
@@ -13,21 +12,6 @@
 namespace enftest {
 
 using db::Value;
-
-void NoticeFixture::balance(qint64 idgos, const QString &group, const QMap<QString, qint64> &v)
-{
-    records::BalanceRow r;
-    r.idres = m_nextId++;
-    r.idgos = idgos;
-    r.grupa = group;
-    r.suma = v.value("SUMA");
-    r.rest = v.value("REST");
-    r.reduc = v.value("REDUC");
-    r.dator = v.value("DATOR");
-    r.depoz = v.value("DEPOZ");
-    r.major = v.value("MAJOR");
-    records::insert(core::dataFile<records::BalanceRow>(), r);
-}
 
 void NoticeFixture::debit(qint64 idgos, const QString &group, const QString &categ, const QString &docjus, qint64 sumac,
                           const QDate &date)
@@ -84,16 +68,16 @@ void NoticeFixture::SetUp()
     //  sanitation: 90 current after its 10 bonus, 30 arrears: 120
     //  fine carried from 2021: 50
     //  purchase 300 from 15.02: 3 x 1 % = 9; sale: -200
-    balance(ana, "Impozit pe cladiri", {{"SUMA", 1000}, {"REST", 1000}, {"REDUC", 100}, {"DATOR", 200}});
-    balance(ana, "Impozit pe teren intravilan", {{"SUMA", 60}, {"REST", 60}, {"DEPOZ", 100}});
+    addBalance(ana, "Impozit pe cladiri", {{"SUMA", 1000}, {"REST", 1000}, {"REDUC", 100}, {"DATOR", 200}});
+    addBalance(ana, "Impozit pe teren intravilan", {{"SUMA", 60}, {"REST", 60}, {"DEPOZ", 100}});
     fee(ana, "Salubrizare", 100, 30, 10, QDate(2022, 1, 1), "HCL 5");
     fee(ana, "Amenzi", 0, 50, 0, QDate(2021, 6, 1), "PV 17");
     debit(ana, "Impozit pe cladiri", "Cumparare", "Contract 12", 300, QDate(2022, 2, 15));
     debit(ana, "Impozit pe mijloace de transport", "Vanzare", "Vanzare auto", -200, QDate(2022, 3, 1));
     // Dan: a paid tax.
-    balance(dan, "Impozit pe cladiri", {{"SUMA", 100}, {"REST", 0}});
+    addBalance(dan, "Impozit pe cladiri", {{"SUMA", 100}, {"REST", 0}});
     // Bogdan SRL: 2000 with no bonus, first instalment 1000 x 2 % = 20.
-    balance(bogdan, "Impozit pe cladiri", {{"SUMA", 2000}, {"REST", 2000}, {"REDUC", 200}});
+    addBalance(bogdan, "Impozit pe cladiri", {{"SUMA", 2000}, {"REST", 2000}, {"REDUC", 200}});
 
     account("Impozit pe cladiri", "07.02.01.01", "07.02.01.02");
     account("Impozit pe teren intravilan", "07.02.02.01", "07.02.02.02");

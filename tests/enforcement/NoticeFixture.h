@@ -12,7 +12,6 @@ protected:
     qint64 ana = 0, dan = 0, bogdan = 0;
     void SetUp() override;
 
-    void balance(qint64 idgos, const QString &group, const QMap<QString, qint64> &v);
     void debit(qint64 idgos, const QString &group, const QString &categ, const QString &docjus, qint64 sumac,
                const QDate &date);
     void fee(qint64 idgos, const QString &group, double suma, double rest, double reduc, const QDate &date,

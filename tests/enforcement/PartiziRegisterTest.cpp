@@ -27,11 +27,10 @@ protected:
         code("Taxa salubrizare", "36.02.50", "36.02.51");
         // Opening arrears 100 with 5; today arrears 100 + 3 % (3), the year's
         // 200 less the bonus 20, recorded 5: owes 288.
-        exec("INSERT INTO " + path("SoldCalc.dbf") + " (IDGOS, GRUPA, SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, MAJOR, "
-             "DATORI, DEPOZI, MAJORI) VALUES (" + n(ana) + ", \"Impozit pe cladiri\", 200, 200, 20, 0, 100, 0, 5, 100, 0, 5)");
+        addBalance(ana, "Impozit pe cladiri", {{"SUMA", 200}, {"REST", 200}, {"REDUC", 20}, {"DATOR", 100}, {"MAJOR", 5},
+                                               {"DATORI", 100}, {"MAJORI", 5}});
         // A credit of 40 carried over.
-        exec("INSERT INTO " + path("SoldCalc.dbf") + " (IDGOS, GRUPA, SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, MAJOR, "
-             "DATORI, DEPOZI, MAJORI) VALUES (" + n(firma) + ", \"Impozit pe cladiri\", 0, 0, 0, 0, 0, 40, 0, 0, 40, 0)");
+        addBalance(firma, "Impozit pe cladiri", {{"DEPOZ", 40}, {"DEPOZI", 40}});
         line(ana, "Impozit pe cladiri", QDate(2022, 1, 1), {{"SUMA2", 200}, {"SUMA", 200}, {"TIP", 0}});
         line(ana, "Taxa salubrizare", QDate(2022, 1, 1), {{"SUMA2", 60}, {"SUMA", 60}, {"REST", 10}, {"REDUC", 5}, {"RESTINI", 10}});
         line(ana, "Taxa salubrizare", QDate(2021, 12, 31), {{"SUMA2", 25}});   // arrears at 1 January

@@ -185,7 +185,7 @@ TEST_F(PaymentNotes, TheNoticeListsEveryLineAndItsTotalsAddUp)
 {
     // A fee line with only an increase is a credit of nothing but still shows:
     // Bogdan's land with only recorded increases of 5.
-    balance(bogdan, "Impozit pe teren intravilan", {{"MAJOR", 5}});
+    addBalance(bogdan, "Impozit pe teren intravilan", {{"MAJOR", 5}});
     enforcement::NoticeChoice n{"Vale", "3", QDate(2022, 5, 15), "12", QDate(2022, 5, 16)};
     ASSERT_TRUE(enforcement::MakePaymentNotice(TFInstiintari::instance(), core::dataFile("Formular1.xls"), n));
     const enftest::SheetDump d = produced();

@@ -70,14 +70,14 @@ protected:
         person("Dana", "4", "FIZICA", "", "Aleea C"); // nothing at all: no row
         const qint64 elena = person("Elena", "5", "FIZICA", "", "");
         const qint64 firma = person("Firma", "6", "JURIDICA", "Morii", "2");
-        sold(ana, "Impozit pe cladiri", 100, 0, 12);
-        sold(ana, "Impozit pe teren intravilan", 0, 30, 0);
-        sold(bogdan, "Impozit pe cladiri", 50, 0, 0);
+        addBalance(ana, "Impozit pe cladiri", {{"DATORI", 100}, {"MAJORI", 12}});
+        addBalance(ana, "Impozit pe teren intravilan", {{"DEPOZI", 30}});
+        addBalance(bogdan, "Impozit pe cladiri", {{"DATORI", 50}});
         fee(bogdan, "Taxa salubrizare", QDate(2021, 12, 31), 40);
-        sold(cristi, "Impozit pe teren extravilan", 0, 0, 0);
+        addBalance(cristi, "Impozit pe teren extravilan", {});
         fee(elena, "Taxa paza", QDate(2022, 1, 1), 25);
         fee(elena, "Taxa paza", QDate(2022, 2, 1), 99); // in the year: not opening
-        sold(firma, "Impozit pe cladiri", 1000, 0, 100);
+        addBalance(firma, "Impozit pe cladiri", {{"DATORI", 1000}, {"MAJORI", 100}});
         fee(firma, "Taxa salubrizare", QDate(2021, 12, 31), -15);
     }
     qint64 person(const QString &name, const QString &rol, const QString &tip, const QString &street,
@@ -87,12 +87,6 @@ protected:
         exec("UPDATE " + path("Gospodar.dbf") + " SET STRADA=\"" + street + "\", ADRESA=\"" + rest
              + "\" WHERE IDGOS=" + QString::number(id));
         return id;
-    }
-    void sold(qint64 id, const QString &group, int datori, int depozi, int majori)
-    {
-        exec("INSERT INTO " + path("SoldCalc.dbf") + " (IDGOS, GRUPA, DATORI, DEPOZI, MAJORI) VALUES ("
-             + QString::number(id) + ", \"" + group + "\", " + QString::number(datori) + ", "
-             + QString::number(depozi) + ", " + QString::number(majori) + ")");
     }
     void fee(qint64 id, const QString &group, const QDate &from, int restini)
     {

@@ -10,7 +10,6 @@
 #include "core/EditableTemplates.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/SimpleLists.h"
-#include "platform/db/dataset/TQuery.h"
 #include <QFile>
 
 namespace {
@@ -23,18 +22,6 @@ class SimpleLists : public enftest::EnforcementFixture {
 protected:
     enforcement::TFInstiintari &w = enforcement::TFInstiintari::instance();
 
-    static void insert(const QString &file, const QMap<QString, Value> &v)
-    {
-        db::TQuery q;
-        QStringList cols, marks;
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            cols << it.key();
-            marks << "?";
-            q.Params.Add(it.value());
-        }
-        q.SQL.Add("INSERT INTO " + path(file) + " (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")");
-        q.ExecSQL();
-    }
     static Value N(double x) { return Value::fromNumber(x); }
     static Value S(const QString &x) { return Value::fromText(x); }
     void address(qint64 id, const QString &street, const QString &rest, int persons = 0)

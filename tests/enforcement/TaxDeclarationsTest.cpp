@@ -14,7 +14,6 @@
 #include "enforcement/documents/TSelROL.h"
 #include "enforcement/documents/TaxDeclarations.h"
 #include "platform/Cp1250.h"
-#include "platform/db/dataset/TQuery.h"
 #include "support/LibreOfficeCache.h"
 #include "widgets/NumericF.h"
 #include <QComboBox>
@@ -56,24 +55,6 @@ TEST(DeclarationLines, InstalmentsDueDatesAndAccounts)
 class Declarations : public enftest::EnforcementFixture {
 protected:
     enforcement::TFInstiintari &w = enforcement::TFInstiintari::instance();
-    static void insert(const QString &file, const QMap<QString, Value> &v)
-    {
-        db::TQuery q;
-        QStringList cols, marks;
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            cols << it.key();
-            marks << "?";
-            q.Params.Add(it.value());
-        }
-        q.SQL.Add("INSERT INTO " + path(file) + " (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")");
-        q.ExecSQL();
-    }
-    void balance(qint64 id, const QString &group, double suma)
-    {
-        static int n = 1;
-        insert("SoldCalc.dbf", {{"IDRES", Value::fromNumber(n++)}, {"IDGOS", Value::fromNumber(id)},
-                                {"GRUPA", Value::fromText(group)}, {"SUMA", Value::fromNumber(suma)}});
-    }
     void fee(qint64 id, const QString &rol, const QString &group, const QDate &day, double suma2)
     {
         debtLine(id, "Vale", rol, {{"GRUPA", Value::fromText(group)}, {"DINDATA", Value::fromDate(day)},
@@ -124,15 +105,15 @@ TEST_F(Declarations, TwoTaxpayersWorkedByHandThroughLibreOffice)
                                    {{"SCCLAD", 0}, {"SCCC", 50}, {"SCTI", 0}, {"SCTE", 100}, {"SCAUTO", 0}});
     const qint64 zero = addTaxpayer("Zero", "5", "Vale");
     const qint64 bob = addTaxpayer("Bob Ionescu", "8", "Vale");
-    balance(ana, "Impozit pe cladiri", 51);
-    balance(ana, "Impozit pe mijloace de transport", 50);
+    addBalance(ana, "Impozit pe cladiri", {{"SUMA", 51}});
+    addBalance(ana, "Impozit pe mijloace de transport", {{"SUMA", 50}});
     fee(ana, "3", "Taxa salubrizare", QDate(2022, 3, 15), 120);
     fee(ana, "3", "Amenzi circulatie", QDate(2022, 3, 15), 200);    // a fine: never listed
     fee(ana, "3", "AMENZI", QDate(2022, 3, 15), 300);
     fee(ana, "3", "Impozit pe cladiri", QDate(2022, 1, 1), 51);      // a main-tax line: never listed
     fee(ana, "3", "Taxa salubrizare", QDate(2021, 12, 31), 40);      // last year's
-    balance(zero, "Impozit pe cladiri", 0);
-    balance(bob, "Impozit pe cladiri", 75);
+    addBalance(zero, "Impozit pe cladiri", {{"SUMA", 0}});
+    addBalance(bob, "Impozit pe cladiri", {{"SUMA", 75}});
     fee(bob, "8", "Taxa paza", QDate(2022, 1, 31), 30);
 
     const enforcement::DeclarationRun run = enforcement::MakeTaxDeclarations(w, choice(100));
@@ -168,8 +149,8 @@ TEST_F(Declarations, ActNumbersSelectionAndExemptionPercentage)
     const qint64 c = addTaxpayer("C", "30", "Deal");
     const qint64 z = addTaxpayer("Z", "10", "Vale");
     const qint64 f = addTaxpayer("Firma", "6", "Vale", "JURIDICA");
-    for (qint64 id : {a, b, c, f}) balance(id, "Impozit pe cladiri", 10);
-    balance(z, "Impozit pe cladiri", 0);
+    for (qint64 id : {a, b, c, f}) addBalance(id, "Impozit pe cladiri", {{"SUMA", 10}});
+    addBalance(z, "Impozit pe cladiri", {{"SUMA", 0}});
     const Case cases[] = {{"all", 0, 0, {"4", "12", "30"}}, {"from 10", 10, 0, {"12", "30"}}, {"5 to 12", 5, 12, {"12"}}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -216,7 +197,7 @@ TEST_F(Declarations, LinesPastTheFormAreNamedButCounted)
 TEST_F(Declarations, AMissingTemplateIsNamedAndNothingIsWritten)
 {
     const qint64 f = addTaxpayer("Firma", "6", "Vale", "JURIDICA");
-    balance(f, "Impozit pe cladiri", 10);
+    addBalance(f, "Impozit pe cladiri", {{"SUMA", 10}});
     QFile::remove(core::dataFile("DeclImpPJ.rtf"));
     const auto run = enforcement::MakeTaxDeclarations(w, choice(1, 0, 0, true));
     EXPECT_EQ(run.written, 0);

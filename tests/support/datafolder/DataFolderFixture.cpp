@@ -3,6 +3,8 @@
 #include "core/AppState.h"
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
+#include "data/records/RowIO.h"
+#include "data/records/SoldCalc.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
@@ -34,6 +36,19 @@ QString DataFolderFixture::path(const QString &file)
 void DataFolderFixture::exec(const QString &sql)
 {
     testsupport::exec(sql);
+}
+
+void DataFolderFixture::insert(const QString &file, const QMap<QString, db::Value> &values)
+{
+    db::TQuery q;
+    QStringList cols, marks;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        cols << it.key();
+        marks << "?";
+        q.Params.Add(it.value());
+    }
+    q.SQL.Add("INSERT INTO " + path(file) + " (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")");
+    q.ExecSQL();
 }
 
 qint64 DataFolderFixture::addTaxpayer(const QString &name, const QString &rol, const QString &village,
@@ -88,16 +103,24 @@ qint64 DataFolderFixture::addBuilding(qint64 idgos, const QMap<QString, db::Valu
         {"DATAVANZ", db::Value::fromDate(QDate(1900, 1, 1))}, {"DATAOUT", db::Value::fromDate(QDate(1900, 1, 1))},
         {"ADRESA", db::Value::fromText("Str. Morii 5")}};
     for (auto it = values.begin(); it != values.end(); ++it) v[it.key()] = it.value();
-    db::TQuery q;
-    QStringList cols, marks;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        cols << it.key();
-        marks << "?";
-        q.Params.Add(it.value());
-    }
-    q.SQL.Add("INSERT INTO " + path("Pag2.dbf") + " (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")");
-    q.ExecSQL();
+    insert("Pag2.dbf", v);
     return id;
+}
+
+qint64 DataFolderFixture::addBalance(qint64 idgos, const QString &group, const QMap<QString, qint64> &amounts)
+{
+    records::BalanceRow r;
+    r.idres = m_nextId++;
+    r.idgos = idgos;
+    r.grupa = group;
+    QStringList unknown = amounts.keys();
+    records::columns(r, [&](const char *name, auto &field) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, qint64>)
+            if (unknown.removeOne(QString::fromLatin1(name))) field = amounts.value(QString::fromLatin1(name));
+    });
+    EXPECT_TRUE(unknown.isEmpty()) << "not an amount of SoldCalc.dbf: " << unknown.join(", ").toStdString();
+    records::insert(core::dataFile<records::BalanceRow>(), r);
+    return r.idres;
 }
 
 QStringList DataFolderFixture::dump(const QString &file, const QString &columns, const QString &where,

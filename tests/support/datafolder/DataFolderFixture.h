@@ -29,8 +29,14 @@ protected:
     // Appends a Pag2.dbf row: the columns given, the rest as the dialog
     // leaves them for a residential building of a natural person.
     qint64 addBuilding(qint64 idgos, const QMap<QString, db::Value> &values);
+    // Appends a SoldCalc.dbf row (the taxpayer's balance of a group): the
+    // amounts by column (SUMA, REST, REDUC, DATOR, DEPOZ, MAJOR, DATORI ...),
+    // the rest zero; returns its IDRES.
+    qint64 addBalance(qint64 idgos, const QString &group, const QMap<QString, qint64> &amounts);
 
     static void exec(const QString &sql);
+    // Appends a row to a data-folder table: the columns given, the rest blank.
+    static void insert(const QString &file, const QMap<QString, db::Value> &values);
     static QString path(const QString &file);
     // The rows of a table as text, one line per row, columns "NAME=value"
     // joined by "|", in the order asked (ordered by `order`).
