@@ -1,6 +1,7 @@
 // The register window: layout, list filter and row display, page choice,
 // page load and store, and the buttons' handlers.
 #include "register/TGospodarii.h"
+#include "taxes/LandZoneTexts.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/ui/Balloon.h"
@@ -517,12 +518,12 @@ void TGospodarii::Finish()
 
 void TGospodarii::setLandHeadings()
 {
-    const core::AdminSettings &s = core::AdminSettings::instance();
+    const taxes::LandZoneTexts zones = taxes::LandZoneTextsFromSettings();
     for (int z = 1; z <= 5; ++z)
         if (auto *l = findChild<QLabel *>(QStringLiteral("TEZR%1").arg(z)))
-            l->setText(s.text(QStringLiteral("TEZ%1").arg(z)) + " " + s.text(QStringLiteral("TER%1").arg(z)));
+            l->setText(zones.extravilanZone[z - 1] + " " + zones.extravilanRank[z - 1]);
     for (int z = 1; z <= 6; ++z) {
-        const QString text = s.text(QStringLiteral("TIZ%1").arg(z)) + " " + s.text(QStringLiteral("TIR%1").arg(z));
+        const QString text = zones.intravilanZone[z - 1] + " " + zones.intravilanRank[z - 1];
         for (const QString &name : {QStringLiteral("TICCZR%1").arg(z), QStringLiteral("TIZR%1").arg(z)})
             if (auto *l = findChild<QLabel *>(name)) l->setText(text);
     }

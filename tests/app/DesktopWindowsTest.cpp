@@ -188,7 +188,9 @@ TEST_F(DesktopWindows, EveryDateFieldTakesTheTypedFormsAndRefusesTheRest)
             EXPECT_EQ(refused.count(), 2);
             d->setDate(QDate(2022, 6, 10));
         }
-        if (withDates.contains(w.name)) EXPECT_GT(tried, 0);
+        if (withDates.contains(w.name)) {
+            EXPECT_GT(tried, 0);
+        }
         window->hide();
     }
 }

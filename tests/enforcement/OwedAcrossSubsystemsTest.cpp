@@ -37,7 +37,9 @@ TEST_F(OwedAcrossSubsystems, PaymentWindowTotalEqualsThePaymentNote)
         const QString note = notes.value(int(number - 1));
         ASSERT_TRUE(note.startsWith(QString::number(number) + "|")) << note.toStdString();
         EXPECT_EQ(note.section('|', 1).toLongLong(), window.TotalDue()) << c.at.toString("dd.MM.yyyy").toStdString();
-        if (c.total >= 0) EXPECT_EQ(window.TotalDue(), c.total);
+        if (c.total >= 0) {
+            EXPECT_EQ(window.TotalDue(), c.total);
+        }
         ++number;
     }
 }
