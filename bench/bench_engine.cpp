@@ -376,13 +376,20 @@ int main(int argc, char **argv)
                 (long long)timer.elapsed(), kTaxpayers, kDebts, kBalances, kReceipts);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatio ours/SQLite (target at most 2):\n");
+    // The cases with a target; the others are kept no worse than before.
+    const std::map<std::string, double> targets = {{"FirstQueryLookup", 1.5}, {"FirstQueryScan", 1.0}, {"FullJoin", 1.0}};
+    std::printf("\nRatio ours/SQLite:\n");
     for (const auto &[name, ours] : reporter.times) {
         const auto cut = name.rfind("_Ours");
         if (cut == std::string::npos) continue;
         auto lite = reporter.times.find(name.substr(0, cut) + "_SQLite" + name.substr(cut + 5));
         if (lite == reporter.times.end()) continue;
-        std::printf("%-28s %8.2f\n", name.substr(3, cut - 3).c_str(), ours / lite->second);
+        const std::string kind = name.substr(3, cut - 3);
+        const auto target = targets.find(kind);
+        if (target == targets.end())
+            std::printf("%-28s %8.2f\n", kind.c_str(), ours / lite->second);
+        else
+            std::printf("%-28s %8.2f  (target at most %.1f)\n", kind.c_str(), ours / lite->second, target->second);
     }
     reportMemory(t);
     std::printf("peak memory of the run: %zu KiB\n", bench::peakMemoryKiB());
