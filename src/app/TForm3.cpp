@@ -4,6 +4,7 @@
 #include "app/MainActionTable.h"
 #include "core/ActivityLog.h"
 #include "core/AdminSettings.h"
+#include "core/TownHallSettings.h"
 #include "core/AppState.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/Errori.h"
@@ -298,9 +299,8 @@ void TForm3::loggedIn()
 {
     Panel2->hide();
     Panel1->show();
-    AdminSettings::instance().setChecked(QStringLiteral("FormatPDF"),
-                                         Settings::ReadSetting(UserName->text(), QStringLiteral("FORMATPDF"))
-                                             == QLatin1String("DA"));
+    core::setReceiptPdf(AdminSettings::instance(),
+                        Settings::ReadSetting(UserName->text(), QStringLiteral("FORMATPDF")) == QLatin1String("DA"));
     setUserName(UserName->text());
     ActivityLog::LogAction(QString(), QStringLiteral("Pornire program."));
     ApplyRights();

@@ -45,4 +45,6 @@ OutputOptions outputOptions(const AdminSettings &s)
 
 OutputOptions outputOptions() { return outputOptions(AdminSettings::instance()); }
 
+void setReceiptPdf(AdminSettings &s, bool on) { s.setChecked(QStringLiteral("FormatPDF"), on); }
+
 } // namespace core

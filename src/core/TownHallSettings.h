@@ -47,5 +47,7 @@ struct OutputOptions {
 
 OutputOptions outputOptions(const AdminSettings &settings);
 OutputOptions outputOptions();
+// The operator's own choice of receipts as PDF files, set at login.
+void setReceiptPdf(AdminSettings &settings, bool on);
 
 } // namespace core

@@ -5,6 +5,9 @@
 #include "core/Settings.h"
 #include "core/TownHallSettings.h"
 #include "support/TestSupport.h"
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -164,4 +167,42 @@ TEST(AdminSettings, OutputOptionsFollowTheirOwnBoxes)
         EXPECT_EQ(o.receiptPdf, c.pdf) << c.on;
         EXPECT_EQ(o.receiptPreview, c.preview) << c.on;
     }
+}
+
+// The administration window's controls are read by name only in the
+// settings themselves and their typed views: every other reader goes
+// through a view. A numbered control is also caught in its "%1" form.
+TEST(AdminSettings, NoControlReadByNameOutsideTheTypedViews)
+{
+    const QString src = testsupport::sourcePath(QStringLiteral("src"));
+    const QStringList allowed = {QStringLiteral("core/AdminSettings.cpp"), QStringLiteral("core/AdminSettings.h"),
+                                 QStringLiteral("core/TownHallSettings.cpp"), QStringLiteral("core/StartupService.cpp"),
+                                 QStringLiteral("taxes/TariffsFromSettings.cpp"), QStringLiteral("taxes/LandZoneTexts.cpp")};
+    QSet<QString> literals;
+    for (const core::ControlDef &c : core::AdminSettings::instance().controls()) {
+        literals << QLatin1Char('"') + c.name + QLatin1Char('"');
+        const QString stem = c.name;
+        int cut = stem.size();
+        while (cut > 0 && stem.at(cut - 1).isDigit()) --cut;
+        if (cut > 0 && cut < stem.size()) literals << QLatin1Char('"') + stem.left(cut) + QStringLiteral("%1\"");
+    }
+    const QRegularExpression reader(
+        QStringLiteral("\\.(text|currency|floating|checked|setChecked|setText|setTypedText)\\(\\s*(QStringLiteral\\()?(\"[^\"]*\")"));
+    QStringList offenders;
+    QDirIterator it(src, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = path.mid(src.size() + 1);
+        if (rel.startsWith(QStringLiteral("app/TForm4")) || allowed.contains(rel)) continue;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = reader.globalMatch(text); m.hasNext();) {
+            const QRegularExpressionMatch hit = m.next();
+            if (literals.contains(hit.captured(3)))
+                offenders << rel + QLatin1Char(':') + QString::number(text.left(hit.capturedStart()).count(QLatin1Char('\n')) + 1)
+                                 + QLatin1Char(' ') + hit.captured(0);
+        }
+    }
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
