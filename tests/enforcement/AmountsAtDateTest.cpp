@@ -15,18 +15,6 @@ class AmountsAtDate : public enftest::EnforcementFixture {
 protected:
     qint64 ana = 0;
 
-    void debit(qint64 idgos, const QString &categ, qint64 sumac, const QDate &pendata)
-    {
-        records::DebitRow r;
-        r.iddeb = m_nextId++;
-        r.idgos = idgos;
-        r.grupa = "Impozit pe cladiri";
-        r.categ = categ;
-        r.dindata = pendata;
-        r.pendata = pendata;
-        r.sumac = sumac;
-        records::insert(core::dataFile<records::DebitRow>(), r);
-    }
     void fee(qint64 idgos, const QString &group, double suma, double rest, double reduc, double restini = 0,
              const QDate &date = QDate(2022, 1, 1))
     {
@@ -63,8 +51,10 @@ protected:
         fee(ana, "Salubrizare", 100, 30, 10);
         fee(ana, "Amenzi", 0, 0, 0);                // nothing: not taken
         fee(ana, "Paza", 0, 0, 5);                  // only a bonus: taken
-        debit(ana, "Cumparare", 300, QDate(2022, 2, 15));
-        debit(ana, "Taxa", 100, QDate(2022, 2, 15));
+        addDebit(ana, "Impozit pe cladiri", {{"CATEG", "Cumparare"}, {"DINDATA", QDate(2022, 2, 15)},
+                                             {"PENDATA", QDate(2022, 2, 15)}, {"SUMAC", 300}});
+        addDebit(ana, "Impozit pe cladiri", {{"CATEG", "Taxa"}, {"DINDATA", QDate(2022, 2, 15)},
+                                             {"PENDATA", QDate(2022, 2, 15)}, {"SUMAC", 100}});
     }
 };
 

@@ -13,21 +13,6 @@ namespace enftest {
 
 using db::Value;
 
-void NoticeFixture::debit(qint64 idgos, const QString &group, const QString &categ, const QString &docjus, qint64 sumac,
-                          const QDate &date)
-{
-    records::DebitRow r;
-    r.iddeb = m_nextId++;
-    r.idgos = idgos;
-    r.grupa = group;
-    r.categ = categ;
-    r.docjus = docjus;
-    r.dindata = date;
-    r.pendata = date;
-    r.sumac = sumac;
-    records::insert(core::dataFile<records::DebitRow>(), r);
-}
-
 void NoticeFixture::fee(qint64 idgos, const QString &group, double suma, double rest, double reduc, const QDate &date,
                         const QString &docjus)
 {
@@ -72,8 +57,12 @@ void NoticeFixture::SetUp()
     addBalance(ana, "Impozit pe teren intravilan", {{"SUMA", 60}, {"REST", 60}, {"DEPOZ", 100}});
     fee(ana, "Salubrizare", 100, 30, 10, QDate(2022, 1, 1), "HCL 5");
     fee(ana, "Amenzi", 0, 50, 0, QDate(2021, 6, 1), "PV 17");
-    debit(ana, "Impozit pe cladiri", "Cumparare", "Contract 12", 300, QDate(2022, 2, 15));
-    debit(ana, "Impozit pe mijloace de transport", "Vanzare", "Vanzare auto", -200, QDate(2022, 3, 1));
+    addDebit(ana, "Impozit pe cladiri",
+             {{"CATEG", "Cumparare"}, {"DOCJUS", "Contract 12"}, {"DINDATA", QDate(2022, 2, 15)},
+              {"PENDATA", QDate(2022, 2, 15)}, {"SUMAC", 300}});
+    addDebit(ana, "Impozit pe mijloace de transport",
+             {{"CATEG", "Vanzare"}, {"DOCJUS", "Vanzare auto"}, {"DINDATA", QDate(2022, 3, 1)},
+              {"PENDATA", QDate(2022, 3, 1)}, {"SUMAC", -200}});
     // Dan: a paid tax.
     addBalance(dan, "Impozit pe cladiri", {{"SUMA", 100}, {"REST", 0}});
     // Bogdan SRL: 2000 with no bonus, first instalment 1000 x 2 % = 20.

@@ -12,8 +12,6 @@ protected:
     qint64 ana = 0, dan = 0, bogdan = 0;
     void SetUp() override;
 
-    void debit(qint64 idgos, const QString &group, const QString &categ, const QString &docjus, qint64 sumac,
-               const QDate &date);
     void fee(qint64 idgos, const QString &group, double suma, double rest, double reduc, const QDate &date,
              const QString &docjus = {});
     void account(const QString &group, const QString &persons, const QString &companies);

@@ -4,6 +4,7 @@
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include "data/records/RowIO.h"
+#include "data/records/Debit.h"
 #include "data/records/SoldCalc.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
@@ -121,6 +122,29 @@ qint64 DataFolderFixture::addBalance(qint64 idgos, const QString &group, const Q
     EXPECT_TRUE(unknown.isEmpty()) << "not an amount of SoldCalc.dbf: " << unknown.join(", ").toStdString();
     records::insert(core::dataFile<records::BalanceRow>(), r);
     return r.idres;
+}
+
+qint64 DataFolderFixture::addDebit(qint64 idgos, const QString &group, const QMap<QString, QVariant> &values)
+{
+    records::DebitRow r;
+    r.iddeb = m_nextId++;
+    r.idgos = idgos;
+    r.grupa = group;
+    QStringList unknown = values.keys();
+    records::columns(r, [&](const char *name, auto &field) {
+        using F = std::decay_t<decltype(field)>;
+        const QString col = QString::fromLatin1(name);
+        if constexpr (std::is_same_v<F, qint64> || std::is_same_v<F, std::optional<qint64>>) {
+            if (unknown.removeOne(col)) field = values.value(col).toLongLong();
+        } else if constexpr (std::is_same_v<F, QString>) {
+            if (unknown.removeOne(col)) field = values.value(col).toString();
+        } else if constexpr (std::is_same_v<F, QDate>) {
+            if (unknown.removeOne(col)) field = values.value(col).toDate();
+        }
+    });
+    EXPECT_TRUE(unknown.isEmpty()) << "not a column of Debit.dbf: " << unknown.join(", ").toStdString();
+    records::insert(core::dataFile<records::DebitRow>(), r);
+    return r.iddeb;
 }
 
 QStringList DataFolderFixture::dump(const QString &file, const QString &columns, const QString &where,

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include <QMap>
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -33,6 +34,10 @@ protected:
     // amounts by column (SUMA, REST, REDUC, DATOR, DEPOZ, MAJOR, DATORI ...),
     // the rest zero; returns its IDRES.
     qint64 addBalance(qint64 idgos, const QString &group, const QMap<QString, qint64> &amounts);
+    // Appends a Debit.dbf row (an in-year purchase, sale, reduction ...): the
+    // columns given (CATEG, DOCJUS, DINDATA, PENDATA, SUMAINI, SUMAC ...),
+    // the rest empty or zero; returns its IDDEB.
+    qint64 addDebit(qint64 idgos, const QString &group, const QMap<QString, QVariant> &values);
 
     static void exec(const QString &sql);
     // Appends a row to a data-folder table: the columns given, the rest blank.
