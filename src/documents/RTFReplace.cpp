@@ -154,20 +154,26 @@ void TRTFReplace::findKeys(const QString &text, int after, QVector<int> &out)
 {
     if (!m_indexBuilt) buildIndex();
     if (m_runStarts.isEmpty()) return;
-    const QString folded = text.toCaseFolded();
-    const qsizetype size = folded.size();
     const qsizetype before = out.size();
+    eachKeyIn(text.toCaseFolded(), m_runStarts, [&](const QVector<int> &runs) {
+        for (int n : runs)
+            if (n > after && !out.contains(n)) out << n;
+    });
+    if (out.size() > before) std::sort(out.begin(), out.end());
+}
+
+void TRTFReplace::eachKeyIn(const QString &folded, const QHash<QString, QVector<int>> &index,
+                            const std::function<void(const QVector<int> &)> &hit) const
+{
+    const qsizetype size = folded.size();
     for (qsizetype i = 0; i < size; ++i) {
         if (!m_firstChars.contains(folded[i])) continue;
         for (int length : m_keyLengths) {
             if (i + length > size) continue;
-            const auto it = m_runStarts.constFind(folded.mid(i, length));
-            if (it == m_runStarts.constEnd()) continue;
-            for (int n : *it)
-                if (n > after && !out.contains(n)) out << n;
+            const auto it = index.constFind(QStringView(folded).mid(i, length).toString());
+            if (it != index.constEnd()) hit(*it);
         }
     }
-    if (out.size() > before) std::sort(out.begin(), out.end());
 }
 
 QString TRTFReplace::replaceLine(QString line)
@@ -263,22 +269,14 @@ void TRTFReplace::findPairs(const QString &line, qsizetype from, qsizetype to, i
     from = qMax<qsizetype>(from, 0);
     to = qMin<qsizetype>(to, line.size());
     if (from >= to) return;
-    const QString folded = line.mid(from, to - from).toCaseFolded();
-    const qsizetype size = folded.size();
     const qsizetype before = out.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (!m_firstChars.contains(folded[i])) continue;
-        for (int length : m_keyLengths) {
-            if (i + length > size) continue;
-            const auto it = m_pairsOf.constFind(QStringView(folded).mid(i, length).toString());
-            if (it == m_pairsOf.constEnd()) continue;
-            for (int n : *it)
-                if (n > after && !taken[n]) {
-                    taken[n] = true;
-                    out << n;
-                }
-        }
-    }
+    eachKeyIn(line.mid(from, to - from).toCaseFolded(), m_pairsOf, [&](const QVector<int> &pairs) {
+        for (int n : pairs)
+            if (n > after && !taken[n]) {
+                taken[n] = true;
+                out << n;
+            }
+    });
     if (out.size() > before) std::sort(out.begin(), out.end());
 }
 

@@ -3,6 +3,7 @@
 // a row repeats its line once per value (table rows). It never parses RTF.
 // Files are Windows-1250 text; each placeholder stands on one line.
 #pragma once
+#include <functional>
 #include <QByteArray>
 #include <QHash>
 #include <QVector>
@@ -48,6 +49,10 @@ private:
     // yet taken, added to `out` (kept in pair order) and marked taken.
     void findPairs(const QString &line, qsizetype from, qsizetype to, int after, QVector<int> &out,
                    QVector<bool> &taken);
+    // Calls `hit` with the index entry of every key that occurs in the
+    // case-folded text.
+    void eachKeyIn(const QString &folded, const QHash<QString, QVector<int>> &index,
+                   const std::function<void(const QVector<int> &)> &hit) const;
     void buildIndex();
     QStringList readTemplate() const;
     void appendLines(const QStringList &lines);

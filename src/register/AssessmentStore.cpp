@@ -209,32 +209,24 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends 
     // Ids are taken before the writes; an id left unused by a failure is harmless.
     if (!c.idsSet) {
         // The ids and the taxpayer go in the rows and in their values.
-        auto setIds = [idgos](QVector<QVector<db::Value>> &values, const QStringList &columns, const QString &key,
-                              qint64 first) {
+        auto setIds = [&ids, idgos](auto &rows, auto rowId, QVector<QVector<db::Value>> &values,
+                                    const QStringList &columns, const QString &key) {
+            if (rows.isEmpty()) return;
+            const qint64 first = ids.take(key, int(rows.size()));
+            qint64 id = first;
+            for (auto &r : rows) {
+                r.*rowId = id++;
+                r.idgos = idgos;
+            }
             const int at = columns.indexOf(key), owner = columns.indexOf(QStringLiteral("IDGOS"));
+            id = first;
             for (QVector<db::Value> &v : values) {
-                v[at] = num(first++);
+                v[at] = num(id++);
                 v[owner] = num(idgos);
             }
         };
-        if (!c.added.isEmpty()) {
-            const qint64 first = ids.take(QStringLiteral("IDDAT"), int(c.added.size()));
-            qint64 id = first;
-            for (DebtRow &r : c.added) {
-                r.iddat = id++;
-                r.idgos = idgos;
-            }
-            setIds(c.addedValues, c.addedColumns, QStringLiteral("IDDAT"), first);
-        }
-        if (!c.newBalances.isEmpty()) {
-            const qint64 first = ids.take(QStringLiteral("IDRES"), int(c.newBalances.size()));
-            qint64 id = first;
-            for (BalanceRow &r : c.newBalances) {
-                r.idres = id++;
-                r.idgos = idgos;
-            }
-            setIds(c.newBalanceValues, c.newBalanceColumns, QStringLiteral("IDRES"), first);
-        }
+        setIds(c.added, &DebtRow::iddat, c.addedValues, c.addedColumns, QStringLiteral("IDDAT"));
+        setIds(c.newBalances, &BalanceRow::idres, c.newBalanceValues, c.newBalanceColumns, QStringLiteral("IDRES"));
         if (c.touchExemptions && c.exemption.total() > 0) c.exemption.idscut = ids.take(QStringLiteral("IDSCUT"), 1);
         c.idsSet = true;
     }
