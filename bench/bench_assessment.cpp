@@ -7,8 +7,8 @@
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include "platform/db/Engine.h"
-#include "register/BulkAssessment.h"
-#include "register/PaymentAddition.h"
+#include "register/assessment/BulkAssessment.h"
+#include "register/assessment/PaymentAddition.h"
 #include "support/BenchSupport.h"
 #include <QApplication>
 #include <QElapsedTimer>

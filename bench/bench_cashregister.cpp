@@ -3,9 +3,9 @@
 // opening the register (the working table rebuilt, one day's balances),
 // and for March (about 25,000 lines) "Incasari - Denumire Cont" filled and
 // saved, and "Chitante - Numar Cont" built cell by cell.
-#include "collections/CashRegister.h"
-#include "collections/CashReports.h"
-#include "collections/CashSheetReports.h"
+#include "collections/cashregister/CashRegister.h"
+#include "collections/cashregister/CashReports.h"
+#include "collections/cashregister/CashSheetReports.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/ClassificationCodes.h"

@@ -6,12 +6,12 @@
 // the receipt history of 200 taxpayers opened, and 100 latest documents
 // cancelled (each collected first, outside the timing); the roll sheets of
 // 1,000 taxpayers written into one workbook.
-#include "collections/CollectionOperation.h"
-#include "collections/PaymentSession.h"
-#include "collections/ReceiptHistory.h"
-#include "collections/RollSheetPrint.h"
+#include "collections/payment/CollectionOperation.h"
+#include "collections/payment/PaymentSession.h"
+#include "collections/receipts/ReceiptHistory.h"
+#include "collections/print/RollSheetPrint.h"
 #include "spreadsheet/writer/TgxSheetWriter.h"
-#include "collections/SearchList.h"
+#include "collections/search/SearchList.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/Session.h"

@@ -13,8 +13,8 @@
 #include "data/records/Pag8.h"
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
-#include "register/AgriculturalImport.h"
-#include "register/LandComparison.h"
+#include "register/agricultural/AgriculturalImport.h"
+#include "register/agricultural/LandComparison.h"
 #include "support/BenchSupport.h"
 #include "support/Town.h"
 #include <QDir>

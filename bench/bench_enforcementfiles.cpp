@@ -3,7 +3,7 @@
 // 20,000 payment notes and 2,000 garnishments of 2022 added here, and one
 // taxpayer given 3 buildings and 2 vehicles for the certificate (15 amount
 // lines).
-#include "collections/PaymentWindowView.h"
+#include "collections/payment/PaymentWindowView.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/EditableTemplates.h"
@@ -18,10 +18,10 @@
 #include "data/records/RowIO.h"
 #include "data/records/Somatii.h"
 #include "enforcement/TFInstiintari.h"
-#include "enforcement/documents/CertificateFromPaymentWindow.h"
-#include "enforcement/documents/F2201.h"
-#include "enforcement/documents/TCFiscDet.h"
-#include "enforcement/documents/TSomTitList.h"
+#include "enforcement/documents/certificate/CertificateFromPaymentWindow.h"
+#include "enforcement/documents/summonses/F2201.h"
+#include "enforcement/documents/certificate/TCFiscDet.h"
+#include "enforcement/documents/summonses/TSomTitList.h"
 #include "enforcement/reports/EnforcementSituation.h"
 #include "platform/ShellOpen.h"
 #include "support/BenchSupport.h"

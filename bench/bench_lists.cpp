@@ -12,7 +12,7 @@
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include "enforcement/TFInstiintari.h"
-#include "enforcement/documents/TaxDeclarations.h"
+#include "enforcement/documents/declarations/TaxDeclarations.h"
 #include "enforcement/reports/LandMovements.h"
 #include "enforcement/reports/RolSheets.h"
 #include "enforcement/reports/SimpleLists.h"

@@ -13,7 +13,7 @@
 #include "data/TableMaintenance.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/amounts/AmountsAtDate.h"
-#include "enforcement/documents/PaymentNotes.h"
+#include "enforcement/documents/notes/PaymentNotes.h"
 #include "platform/Clock.h"
 #include "platform/ShellOpen.h"
 #include "platform/db/Engine.h"

@@ -9,7 +9,7 @@
 #include "data/records/SomDet.h"
 #include "data/records/Somatii.h"
 #include "enforcement/TFInstiintari.h"
-#include "enforcement/documents/Summonses.h"
+#include "enforcement/documents/summonses/Summonses.h"
 #include "platform/ShellOpen.h"
 #include "support/BenchSupport.h"
 #include <QFile>

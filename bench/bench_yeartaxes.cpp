@@ -8,7 +8,7 @@
 #include "core/AppState.h"
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
-#include "register/LocalityFees.h"
+#include "register/fees/LocalityFees.h"
 #include "support/BenchSupport.h"
 #include "support/Town.h"
 #include <QApplication>

@@ -15,7 +15,7 @@
 #include "core/UserFile.h"
 #include "platform/FileResolve.h"
 #include "platform/db/Quote.h"
-#include "register/TAddZonaF.h"
+#include "register/nomenclators/TAddZonaF.h"
 #include "widgets/NumericEdit.h"
 #include "widgets/NumericF.h"
 #include "widgets/StepProgressBar.h"

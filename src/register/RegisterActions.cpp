@@ -5,14 +5,14 @@
 #include "register/RegisterActions.h"
 #include "core/MainActions.h"
 #include "core/Session.h"
-#include "register/CalculationSheets.h"
+#include "register/assessment/CalculationSheets.h"
 #include "core/ui/EngineErrorBox.h"
-#include "register/AgriculturalImportAction.h"
-#include "register/TDetAutoF.h"
-#include "register/TDifTRA.h"
-#include "register/TFClasificare.h"
-#include "register/TGospodarii.h"
-#include "register/YearTaxes.h"
+#include "register/agricultural/AgriculturalImportAction.h"
+#include "register/vehicles/TDetAutoF.h"
+#include "register/agricultural/TDifTRA.h"
+#include "register/nomenclators/TFClasificare.h"
+#include "register/taxpayers/TGospodarii.h"
+#include "register/fees/YearTaxes.h"
 
 namespace reg {
 

@@ -3,18 +3,18 @@
 // for later work are not installed yet and say so.
 #include "admin/AdminActions.h"
 #include "app/MainActionTable.h"
-#include "collections/CashRegisterActions.h"
+#include "collections/cashregister/CashRegisterActions.h"
 #include "collections/CollectionsActions.h"
-#include "collections/ConfirmationPicker.h"
+#include "collections/confirmations/ConfirmationPicker.h"
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
-#include "enforcement/documents/NoticeActions.h"
+#include "enforcement/documents/notes/NoticeActions.h"
 #include "enforcement/reports/CollectionListActions.h"
 #include "enforcement/reports/EnforcementActions.h"
 #include "enforcement/reports/ListActions.h"
 #include "enforcement/reports/EnforcementFileActions.h"
 #include "register/RegisterActions.h"
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 #include <QPushButton>
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "core/Localities.h"
 #include "core/MainActions.h"
 #include "core/ui/FormHelpers.h"
-#include "register/TAddZonaF.h"
+#include "register/nomenclators/TAddZonaF.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "core/SettingsTable.h"

@@ -5,10 +5,10 @@
 // lost and no document cancelled twice.
 #include "CashierDriverSupport.h"
 #include "CollectionsFixture.h"
-#include "collections/CollectionOperation.h"
-#include "collections/OperationLocks.h"
-#include "collections/PaymentSession.h"
-#include "collections/ReceiptHistory.h"
+#include "collections/payment/CollectionOperation.h"
+#include "collections/payment/OperationLocks.h"
+#include "collections/payment/PaymentSession.h"
+#include "collections/receipts/ReceiptHistory.h"
 #include "platform/db/Engine.h"
 #include <QThread>
 #include <thread>

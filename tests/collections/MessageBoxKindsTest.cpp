@@ -2,9 +2,9 @@
 // through its own code path: heading, text, kind and buttons as the cashier
 // sees them.
 #include "CollectionsFixture.h"
-#include "collections/ReceiptPrint.h"
-#include "collections/TFChitAnul.h"
-#include "collections/TGospodarieF.h"
+#include "collections/print/ReceiptPrint.h"
+#include "collections/receipts/TFChitAnul.h"
+#include "collections/payment/TGospodarieF.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/ui/Errori.h"

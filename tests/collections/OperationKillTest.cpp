@@ -4,9 +4,9 @@
 // balances, debt lines, debits, receipt lines, the undo snapshot and the
 // copies of cancelled lines.
 #include "CollectionsFixture.h"
-#include "collections/CollectionOperation.h"
-#include "collections/PaymentSession.h"
-#include "collections/ReceiptHistory.h"
+#include "collections/payment/CollectionOperation.h"
+#include "collections/payment/PaymentSession.h"
+#include "collections/receipts/ReceiptHistory.h"
 #include "core/AppState.h"
 #include "platform/db/Engine.h"
 #include "platform/db/storage/FaultInjector.h"

@@ -1,7 +1,7 @@
 // The payment window as the notices read it, over a fixture's taxpayer:
 // its row, labels and date; the summons detail from given lines.
 #pragma once
-#include "collections/PaymentWindowView.h"
+#include "collections/payment/PaymentWindowView.h"
 #include "data/records/RowIO.h"
 #include "data/records/SomDet.h"
 #include "core/AppState.h"

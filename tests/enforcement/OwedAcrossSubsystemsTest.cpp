@@ -2,9 +2,9 @@
 // window and on the payment note, once the bonus is over (the note grants
 // none): the one rule under its two policies, read by two subsystems.
 #include "NoticeFixture.h"
-#include "collections/PaymentSession.h"
+#include "collections/payment/PaymentSession.h"
 #include "enforcement/TFInstiintari.h"
-#include "enforcement/documents/PaymentNotes.h"
+#include "enforcement/documents/notes/PaymentNotes.h"
 
 namespace {
 

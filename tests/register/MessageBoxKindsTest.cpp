@@ -2,7 +2,7 @@
 // code path: heading, text, kind and buttons as the office sees them.
 #include "RegisterFixture.h"
 #include "core/ui/Errori.h"
-#include "register/PaymentAddition.h"
+#include "register/assessment/PaymentAddition.h"
 #include "support/datafolder/MessageBoxCases.h"
 #include <functional>
 #include <gtest/gtest.h>

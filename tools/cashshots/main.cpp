@@ -2,8 +2,8 @@
 // manual rows, of its operation dialog and of the two period dialogs, into
 // the folder given on the command line (run under a display or Xvfb). The
 // data folder is a scratch one.
-#include "collections/TFAddOper.h"
-#include "collections/TFRegCasa.h"
+#include "collections/cashregister/TFAddOper.h"
+#include "collections/cashregister/TFRegCasa.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/Session.h"

@@ -4,7 +4,7 @@
 #include "core/AppState.h"
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
-#include "enforcement/documents/TSelROL.h"
+#include "enforcement/documents/declarations/TSelROL.h"
 #include "platform/db/dataset/TQuery.h"
 #include "platform/db/Quote.h"
 #include "widgets/NumericF.h"

@@ -7,9 +7,9 @@
 #include "data/TableMaintenance.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
-#include "register/DeclarationLayout.h"
-#include "register/DeclarationStore.h"
-#include "register/TGospodarii.h"
+#include "register/pages/DeclarationLayout.h"
+#include "register/pages/DeclarationStore.h"
+#include "register/taxpayers/TGospodarii.h"
 #include <QApplication>
 #include <cstdio>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The list parameters read from the list dialog's result.
 #include "enforcement/reports/CollectionListParams.h"
-#include "collections/TAddListDeInc.h"
+#include "collections/search/TAddListDeInc.h"
 #include <QComboBox>
 #include <QPointer>
 #include "platform/Clock.h"

@@ -1,6 +1,6 @@
 // The ROL account sheets in bulk, printed or written into one workbook.
 #include "enforcement/reports/RolSheets.h"
-#include "collections/RollSheetPrint.h"
+#include "collections/print/RollSheetPrint.h"
 #include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
 #include "enforcement/ReportGuard.h"

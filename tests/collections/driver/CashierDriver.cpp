@@ -17,10 +17,10 @@
 // line "done", or "error <text>" when the driver itself could not go on.
 // The program folder is BIRLOVA_HOME (one per workstation); today is
 // 10.03.2022.
-#include "collections/CollectionOperation.h"
-#include "collections/OperationLocks.h"
-#include "collections/PaymentSession.h"
-#include "collections/ReceiptHistory.h"
+#include "collections/payment/CollectionOperation.h"
+#include "collections/payment/OperationLocks.h"
+#include "collections/payment/PaymentSession.h"
+#include "collections/receipts/ReceiptHistory.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/Session.h"

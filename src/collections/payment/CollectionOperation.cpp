@@ -1,0 +1,299 @@
+// The collection operation: the document from the typed amounts, and its
+// writing with the undo snapshot in one engine transaction.
+#include "collections/payment/CollectionOperation.h"
+#include "collections/payment/OperationLocks.h"
+#include "core/ActivityLog.h"
+#include "core/AppState.h"
+#include "core/ClassificationCodes.h"
+#include "core/Session.h"
+#include "core/CounterReservation.h"
+#include "core/Settings.h"
+#include "data/records/Datorii.h"
+#include "data/records/Debit.h"
+#include "data/records/RowIO.h"
+#include "data/records/SoldCalc.h"
+#include "data/records/Undel.h"
+#include "platform/db/Engine.h"
+#include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
+#include "taxes/TariffsFromSettings.h"
+#include <QHash>
+
+namespace collections {
+
+using db::Value;
+using taxes::DocumentKind;
+
+namespace {
+
+Value num(qint64 v) { return Value::fromNumber(double(v)); }
+
+QString operatorSection() { return core::Session::CurrentUser().Name; }
+
+struct ChangedRows {};
+
+} // namespace
+
+QString CollectionOperation::ChangedMessage()
+{
+    return QStringLiteral("Datele contribuabilului au fost modificate de pe alt calculator!\r\n"
+                          "Nu s-a memorat nimic. Sumele au fost calculate din nou: verificati-le si operati din nou.");
+}
+
+QString CollectionOperation::Prepare()
+{
+    const PaymentSession &s = m_session;
+    qint64 positive = 0, negative = 0;
+    bool anyDebit = false;
+    auto count = [&](qint64 a) {
+        if (a > 0) positive += a;
+        else negative -= a;
+    };
+    for (const auto &r : s.mainTaxes()) count(r.achitat);
+    for (const auto &r : s.fees()) count(r.achitat);
+    for (const auto &r : s.debits()) {
+        count(r.achitat);
+        anyDebit = anyDebit || r.achitat != 0;
+    }
+    const QString refusal = taxes::KindRefusal(positive, negative);
+    if (!refusal.isEmpty()) return refusal;
+
+    m_doc = {};
+    m_doc.kind = *taxes::KindOfDocument(positive, negative);
+    m_doc.person = s.Person();
+    m_doc.value = s.SumPaidAmounts();
+    m_doc.series = core::Settings::ReadSetting(operatorSection(), QStringLiteral("SERIA"));
+    m_doc.peekedNumber = core::Settings::PeekCounterValue(operatorSection(), QStringLiteral("CHIT")).trimmed().toLongLong();
+
+    taxes::DistributionContext ctx;
+    ctx.due = s.Context();
+    ctx.kind = m_doc.kind;
+    ctx.anyDebitPaid = anyDebit;
+    ctx.bonusPercent = taxes::BonusSettingsFromSettings().percent;
+
+    QVector<taxes::DocumentLine> lines;
+    for (const taxes::MainTaxDue &r : s.mainTaxes()) {
+        BalanceWork b;
+        b.suma0 = r.rec.suma;
+        b.rest0 = r.rec.rest;
+        b.reduc0 = r.rec.reduc;
+        b.dator0 = r.rec.dator;
+        b.depoz0 = r.rec.depoz;
+        b.major0 = r.rec.major;
+        lines += taxes::DistributeMainTax(r, ctx, b.now);
+        m_doc.balances.append(b);
+    }
+    for (const taxes::FeeDue &r : s.fees()) {
+        if (r.achitat == 0) continue;
+        const taxes::FeeResult f = taxes::DistributeFee(r, ctx);
+        lines.append(f.line);
+        m_doc.fees.append({r.rec.iddat, f.suma, f.rest});
+    }
+    for (const taxes::DebitDue &r : s.debits()) {
+        if (r.achitat == 0) continue;
+        const taxes::DebitResult d = taxes::DistributeDebit(r, ctx);
+        lines.append(d.line);
+        m_doc.debits.append({r.rec.iddeb, d.sumac});
+    }
+
+    QHash<QString, QString> accounts;
+    for (const taxes::DocumentLine &g : taxes::GroupLines(lines)) {
+        DocumentRow row;
+        static_cast<taxes::DocumentLine &>(row) = g;
+        if (g.tip == QLatin1String("C")) {
+            row.docjus = QStringLiteral("CHITANTA");
+            row.seria = m_doc.series;
+            row.nr = m_doc.peekedNumber;
+        } else {
+            row.docjus = g.tip == QLatin1String("N") ? QStringLiteral("N.C.") : QStringLiteral("O.P.");
+        }
+        if (!accounts.contains(g.grupa)) accounts.insert(g.grupa, core::ClassificationCodes::BudgetCode(g.grupa, m_doc.person));
+        row.codclas = accounts.value(g.grupa);
+        m_doc.rows.append(row);
+    }
+
+    // Every leu typed must be on a line: a step that finds no part for an
+    // amount would leave the document short of what the cashier took.
+    if (m_doc.total() != m_doc.value)
+        return QStringLiteral("Documentul ar insuma %1 lei, dar Valoare chitanta este %2 lei!\r\n"
+                              "Suma trecuta la un rand cu plusuri nu se poate repartiza. Corectati sumele si operati din nou.")
+            .arg(m_doc.total())
+            .arg(m_doc.value);
+    for (const DocumentRow &r : m_doc.rows)
+        if (!taxes::FitsColumn(r.total()))
+            return QStringLiteral("Suma de %1 lei la %2 este prea mare pentru document!").arg(r.total()).arg(r.grupa);
+    return {};
+}
+
+CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, WrittenDocument &out)
+{
+    PaymentSession &s = m_session;
+    const records::TaxpayerRecord tp = *s.AOm();
+    const QString idgos = QString::number(tp.idgos);
+    QVector<DocumentRow> rows = m_doc.rows;
+
+    // The chosen type.
+    const bool transfer = c.type == QLatin1String("VIRAMENT") || c.type == QLatin1String("CARD BANCAR")
+                          || c.type == OnlinePaymentLabel;
+    for (DocumentRow &r : rows) {
+        if (transfer) {
+            r.docjus = QStringLiteral("VIRAMENT");
+            r.nr = c.number;
+            r.seria = m_doc.SeriesFor(c.type);
+            r.tip = QStringLiteral("V");
+        } else if (m_doc.kind != DocumentKind::Receipt && r.nr == 0) {
+            r.nr = c.number;
+        }
+    }
+
+    // Nothing written: the ids go back when nobody took later ones.
+    core::CounterReservation taken;
+    try {
+        db::Engine::Transaction tx(db::Engine::global());
+        // Held to the commit: nobody changes the rows between the check
+        // and the write.
+        LockOperationTables(CollectionTables(!s.sourceBalances().isEmpty() || !m_doc.balances.isEmpty(),
+                                             !m_doc.fees.isEmpty(), !m_doc.debits.isEmpty()));
+
+        // The rows must still hold what the lists were computed from.
+        const QVector<records::BalanceRow> balances = records::select<records::BalanceRow>(
+            core::dataFile<records::BalanceRow>(), QStringLiteral("IDGOS=?"), {num(tp.idgos)});
+        bool same = balances.size() == s.sourceBalances().size();
+        for (const records::BalanceRow &now : balances) {
+            auto it = std::find_if(s.sourceBalances().begin(), s.sourceBalances().end(),
+                                   [&](const records::BalanceRow &b) { return b.idres == now.idres; });
+            same = same && it != s.sourceBalances().end() && it->sameStoredValues(now);
+        }
+        QVector<records::DebtRow> debts;
+        for (const FeeWork &f : m_doc.fees) {
+            const QVector<records::DebtRow> found = records::select<records::DebtRow>(
+                core::dataFile<records::DebtRow>(), QStringLiteral("IDDAT=?"), {num(f.iddat)});
+            auto it = std::find_if(s.sourceDebts().begin(), s.sourceDebts().end(),
+                                   [&](const records::DebtRow &d) { return d.iddat == f.iddat; });
+            same = same && found.size() == 1 && it != s.sourceDebts().end() && it->suma == found[0].suma
+                   && it->rest == found[0].rest && it->reduc == found[0].reduc;
+            if (!found.isEmpty()) debts.append(found[0]);
+        }
+        QVector<records::DebitRow> debits;
+        for (const DebitWork &d : m_doc.debits) {
+            const QVector<records::DebitRow> found = records::select<records::DebitRow>(
+                core::dataFile<records::DebitRow>(), QStringLiteral("IDDEB=?"), {num(d.iddeb)});
+            auto it = std::find_if(s.sourceDebits().begin(), s.sourceDebits().end(),
+                                   [&](const records::DebitRow &r) { return r.iddeb == d.iddeb; });
+            same = same && found.size() == 1 && it != s.sourceDebits().end() && it->sumac == found[0].sumac;
+            if (!found.isEmpty()) debits.append(found[0]);
+        }
+        if (!same) throw ChangedRows{};
+        PauseAfterCheck();
+
+        // The undo snapshot.
+        out.idanul = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDANUL"));
+        QVector<records::UndoBalanceRow> undoSold;
+        for (const records::BalanceRow &b : balances)
+            undoSold.append({out.idanul, tp.idgos, b.idres, b.suma, b.rest, b.reduc, b.scutire, b.dator, b.depoz,
+                             b.major, b.datori, b.depozi, b.majori});
+        QVector<records::UndoDebtRow> undoDat;
+        for (const records::DebtRow &d : debts)
+            undoDat.append({out.idanul, tp.idgos, d.iddat, d.suma, d.rest, d.reduc, d.suma2, d.restini});
+        QVector<records::UndoDebitRow> undoDebit;
+        for (const records::DebitRow &d : debits) undoDebit.append({out.idanul, tp.idgos, d.iddeb, d.sumaini, d.sumac});
+        if (!undoSold.isEmpty()) records::append(core::dataFile<records::UndoBalanceRow>(), undoSold);
+        if (!undoDat.isEmpty()) records::append(core::dataFile<records::UndoDebtRow>(), undoDat);
+        if (!undoDebit.isEmpty()) records::append(core::dataFile<records::UndoDebitRow>(), undoDebit);
+
+        // The new balances, debt lines and debits.
+        for (const BalanceWork &b : m_doc.balances) {
+            const taxes::NewBalance &n = b.now;
+            if (n.suma == b.suma0 && n.rest == b.rest0 && n.reduc == b.reduc0 && n.dator == b.dator0
+                && n.depoz == b.depoz0 && n.major == b.major0)
+                continue;
+            db::TQuery q;
+            q.SQL.SetText("UPDATE " + db::quote(core::dataFile<records::BalanceRow>())
+                          + " SET SUMA=?, REST=?, REDUC=?, DATOR=?, DEPOZ=?, MAJOR=? WHERE IDRES=?");
+            for (qint64 v : {n.suma, n.rest, n.reduc, n.dator, n.depoz, n.major, n.idres}) q.Params.Add(num(v));
+            q.ExecSQL();
+        }
+        for (const FeeWork &f : m_doc.fees) {
+            db::TQuery q;
+            q.SQL.SetText("UPDATE " + db::quote(core::dataFile<records::DebtRow>()) + " SET SUMA=?, REST=? WHERE IDDAT=?");
+            for (qint64 v : {f.suma, f.rest, f.iddat}) q.Params.Add(num(v));
+            q.ExecSQL();
+        }
+        for (const DebitWork &d : m_doc.debits) {
+            db::TQuery q;
+            q.SQL.SetText("UPDATE " + db::quote(core::dataFile<records::DebitRow>()) + " SET SUMAC=? WHERE IDDEB=?");
+            for (qint64 v : {d.sumac, d.iddeb}) q.Params.Add(num(v));
+            q.ExecSQL();
+        }
+
+        // The document's lines.
+        out.idchit = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDCHIT"));
+        std::optional<qint64> receiptNumber;
+        const core::TUserRecord &user = core::Session::CurrentUser();
+        out.lines.clear();
+        for (const DocumentRow &r : rows) {
+            records::ReceiptLine l;
+            l.idchit = out.idchit;
+            l.idanul = out.idanul;
+            l.idgos = tp.idgos;
+            if (r.tip == QLatin1String("C")) {
+                if (!receiptNumber) receiptNumber = taken.next(operatorSection(), QStringLiteral("CHIT"));
+                l.seria = m_doc.series;
+                l.nr = *receiptNumber;
+            } else if (r.tip == QLatin1String("V")) {
+                l.seria = r.seria;
+                l.nr = c.number;
+            } else {
+                l.seria = QStringLiteral(" - ");
+                l.nr = c.number;
+            }
+            l.datai = c.date;
+            l.satul = tp.satul;
+            l.rol = tp.rol;
+            l.grupa = r.grupa;
+            l.denum = r.denum;
+            l.codclas = r.codclas;
+            l.nume = tp.numep;
+            l.cnp = tp.cnp;
+            l.strada = tp.strada;
+            l.adresa = tp.adresa;
+            l.tipf = m_doc.person ? QStringLiteral("F") : QStringLiteral("J");
+            l.platnume = c.payer;
+            l.incanume = user.Name;
+            l.legitima = user.IdCard;
+            l.restanta = r.restanta;
+            l.majorest = r.majorest;
+            l.depozit = r.depozit;
+            l.curent = r.curent;
+            l.major = r.major;
+            l.reducere = r.reducere;
+            l.total = r.total();
+            l.tip = r.tip;
+            out.lines.append(l);
+        }
+        records::append(core::dataFile<records::ReceiptLine>(), out.lines);
+        tx.commit();
+        taken.commit();
+        out.number = out.lines.isEmpty() ? 0 : out.lines.last().nr.value_or(0);
+        out.tip = out.lines.isEmpty() ? QString() : out.lines.last().tip;
+    } catch (const ChangedRows &) {
+        s.CalcOm();
+        return Outcome::Changed;
+    }
+    return Outcome::Written;
+}
+
+void CollectionOperation::Complete(const WrittenDocument &w, const std::function<void(const WrittenDocument &)> &print)
+{
+    if (print) print(w);
+    m_session.CalcOm();
+    core::ActivityLog::LogAction(m_session.AOm()->rol, LogText(w));
+}
+
+QString CollectionOperation::LogText(const WrittenDocument &w)
+{
+    const QString kind = w.tip == QLatin1String("C") ? QStringLiteral("Chitanta") : w.tip;
+    return QStringLiteral("Operat ") + kind + QStringLiteral(" nr.") + QString::number(w.number);
+}
+
+} // namespace collections

@@ -1,0 +1,65 @@
+// The collection operation of the payment window ("&OPEREAZA"): from the
+// amounts typed in the lists to a document (kind, distribution, grouping,
+// budget accounts, the operator's series and number), and, once the
+// cashier confirmed it, its writing in one engine transaction: the undo
+// snapshot under a new IDANUL, the new balances, debt lines and debits, and
+// the document's lines in Chitante.dbf under one IDCHIT. Printing and the
+// log line come after the commit.
+#pragma once
+#include "collections/payment/CollectionDocument.h"
+#include "collections/payment/PaymentSession.h"
+#include "data/records/Chitante.h"
+#include <QDate>
+#include <functional>
+
+namespace collections {
+
+// What the cashier chose in the confirmation form.
+struct Confirmation {
+    QString type;        // an entry of CollectionDocument::Types()
+    qint64 number = 0;   // typed (not for "CHITANTA")
+    QDate date;
+    QString payer;
+};
+
+struct WrittenDocument {
+    qint64 idanul = 0, idchit = 0;
+    qint64 number = 0;              // the number written on the lines
+    QString tip;                    // the last line's type letter
+    QVector<records::ReceiptLine> lines;
+};
+
+class CollectionOperation {
+public:
+    explicit CollectionOperation(PaymentSession &session) : m_session(session) {}
+
+    // Steps before the confirmation: the refusal's text (heading
+    // "Operare"), or empty with document() ready.
+    QString Prepare();
+    CollectionDocument &document() { return m_doc; }
+
+    enum class Outcome { Written, Changed };
+    // Writes the confirmed document in one transaction. Changed: another
+    // workstation changed the taxpayer's rows since the lists were
+    // computed; nothing was written and the lists are computed again.
+    // The tables are locked before the check and held to the commit; held
+    // elsewhere past a short wait, RowsBusy (OperationLocks.h) and nothing
+    // is written.
+    // A failing statement rolls everything back, gives back the counters
+    // it took (when nobody took later values) and raises.
+    Outcome Write(const Confirmation &c, WrittenDocument &out);
+
+    // After the commit: prints the document (when `print` is given), computes
+    // the lists again and writes the log line with the number written.
+    void Complete(const WrittenDocument &w, const std::function<void(const WrittenDocument &)> &print);
+
+    // "Operat Chitanta nr.58", or the type letter for other documents.
+    static QString LogText(const WrittenDocument &w);
+    static QString ChangedMessage();
+
+private:
+    PaymentSession &m_session;
+    CollectionDocument m_doc;
+};
+
+} // namespace collections

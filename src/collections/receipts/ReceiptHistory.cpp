@@ -1,0 +1,265 @@
+// The receipt history: documents from their lines, the refusals, and the
+// cancellation in one engine transaction.
+#include "collections/receipts/ReceiptHistory.h"
+#include "collections/payment/ConfirmationChecks.h"
+#include "collections/payment/OperationLocks.h"
+#include "core/ActivityLog.h"
+#include "core/AppState.h"
+#include "core/Session.h"
+#include "data/records/ChitAnul.h"
+#include "data/records/Datorii.h"
+#include "data/records/Debit.h"
+#include "data/records/RowIO.h"
+#include "data/records/SoldCalc.h"
+#include "data/records/Undel.h"
+#include "platform/db/Engine.h"
+#include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
+#include <QMap>
+#include <algorithm>
+
+namespace collections {
+
+using db::Value;
+
+namespace {
+
+Value num(qint64 v) { return Value::fromNumber(double(v)); }
+
+// Day number 1000 of the old date count: lines dated before it are not
+// documents of this program.
+const QDate FirstDocumentDate(1902, 9, 26);
+
+void exec(const QString &sql, const QVector<Value> &params)
+{
+    db::TQuery q;
+    q.SQL.SetText(sql);
+    for (const Value &v : params) q.Params.Add(v);
+    q.ExecSQL();
+}
+
+} // namespace
+
+QString HistoryDocument::typeText() const
+{
+    if (tip == QLatin1String("C")) return QStringLiteral("Chitanta");
+    if (tip == QLatin1String("N")) return QStringLiteral("Nota contabila");
+    if (tip == QLatin1String("O")) return QStringLiteral("Ordin de plata");
+    if (tip == QLatin1String("V")) return QStringLiteral("Virament");
+    return QStringLiteral("???");
+}
+
+bool HistoryDocument::printable() const
+{
+    return tip == QLatin1String("C") || (tip == QLatin1String("V") && seria.trimmed() == QLatin1String("CARD BANCA"));
+}
+
+ReceiptHistory::ReceiptHistory(std::optional<qint64> idgos) : m_idgos(idgos) {}
+
+QString ReceiptHistory::Condition() const
+{
+    return m_idgos ? QStringLiteral("IDGOS=") + QString::number(*m_idgos) : QStringLiteral("(IDGOS IS NULL OR IDGOS=-1)");
+}
+
+void ReceiptHistory::Load()
+{
+    m_lines = records::select<records::ReceiptLine>(core::dataFile<records::ReceiptLine>(), Condition());
+}
+
+QVector<HistoryDocument> ReceiptHistory::Documents(const QString &payer, const QString &cashier) const
+{
+    // Grouped by the document's identity columns, as the list shows them.
+    QMap<std::tuple<qint64, qint64, QString, qint64, QString, QString, QString>, HistoryDocument> groups;
+    for (const records::ReceiptLine &l : m_lines) {
+        if (!l.datai.isValid() || l.datai < FirstDocumentDate) continue;
+        const qint64 nr = l.nr.value_or(0);
+        HistoryDocument &d = groups[{l.idchit, l.idanul, l.seria, nr, l.tip, l.platnume, l.incanume}];
+        if (d.idchit == 0 && !d.datai.isValid()) {
+            d.idchit = l.idchit;
+            d.idanul = l.idanul;
+            d.seria = l.seria;
+            d.nr = nr;
+            d.tip = l.tip;
+            d.platnume = l.platnume;
+            d.incanume = l.incanume;
+        }
+        if (!d.datai.isValid() || l.datai > d.datai) d.datai = l.datai;
+        d.suma += l.total;
+    }
+    QVector<HistoryDocument> out;
+    for (const HistoryDocument &d : groups) {
+        if (!payer.isEmpty() && d.platnume != payer) continue;
+        if (!cashier.isEmpty() && d.incanume != cashier) continue;
+        out.append(d);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const HistoryDocument &a, const HistoryDocument &b) {
+        return a.datai != b.datai ? a.datai < b.datai : a.idchit < b.idchit;
+    });
+    return out;
+}
+
+QVector<records::ReceiptLine> ReceiptHistory::LinesOf(qint64 idchit) const
+{
+    QVector<records::ReceiptLine> out;
+    for (const records::ReceiptLine &l : m_lines)
+        if (l.idchit == idchit) out.append(l);
+    return out;
+}
+
+namespace {
+QStringList distinct(const QVector<records::ReceiptLine> &lines, QString records::ReceiptLine::*member)
+{
+    QStringList out;
+    for (const records::ReceiptLine &l : lines)
+        if (!out.contains(l.*member)) out.append(l.*member);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+} // namespace
+
+QStringList ReceiptHistory::Payers() const { return distinct(m_lines, &records::ReceiptLine::platnume); }
+QStringList ReceiptHistory::Cashiers() const { return distinct(m_lines, &records::ReceiptLine::incanume); }
+
+HistoryRefusal ReceiptHistory::CancelRefusal(const HistoryDocument &doc) const
+{
+    if (core::Session::IsCashier() && doc.incanume != core::Session::CurrentUser().Name)
+        return {QStringLiteral("Anulare Chitanta"), QStringLiteral("Nu puteti anula chitanta altuia!")};
+    if (doc.idanul == -1) return {};
+    // A later operation's snapshot holds the balances this document left:
+    // undoing this one first would put back what that one paid.
+    for (const records::ReceiptLine &l : m_lines)
+        if (l.idchit != doc.idchit && l.idanul != -1 && l.idanul > doc.idanul
+            && l.platnume != QLatin1String("ANULAT"))
+            return {QStringLiteral("Anulare"), QStringLiteral("Nu puteti anula decat ultima chitanta!")};
+    return {};
+}
+
+HistoryRefusal ReceiptHistory::CancelledRefusal()
+{
+    return {QStringLiteral("Anulare"), QStringLiteral("Documentul a fost deja anulat!")};
+}
+
+HistoryRefusal ReceiptHistory::GoneRefusal()
+{
+    return {QStringLiteral("Anulare"), QStringLiteral("Documentul nu mai exista!")};
+}
+
+HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString &roll,
+                                      const std::function<void(const QString &, int, int)> &progress)
+{
+    auto step = [&](const QString &text, int at, int max) {
+        if (progress) progress(text, at, max);
+    };
+    const QString receipts = core::dataFile<records::ReceiptLine>();
+    const QString cond = Condition();
+    // The snapshot, written once by the collection: only the tables it
+    // has rows in are locked and written.
+    const QVector<Value> key{num(doc.idanul)};
+    const QString undoSold = core::dataFile<records::UndoBalanceRow>(), undoDat = core::dataFile<records::UndoDebtRow>(),
+                  undoDebit = core::dataFile<records::UndoDebitRow>();
+    QVector<records::UndoBalanceRow> sold;
+    QVector<records::UndoDebtRow> dat;
+    QVector<records::UndoDebitRow> debit;
+    auto readSnapshot = [&] {
+        if (doc.idanul == -1) return;
+        sold = records::select<records::UndoBalanceRow>(undoSold, "IDANUL=?", key);
+        dat = records::select<records::UndoDebtRow>(undoDat, "IDANUL=?", key);
+        debit = records::select<records::UndoDebitRow>(undoDebit, "IDANUL=?", key);
+    };
+    readSnapshot();
+    {
+        db::Engine::Transaction tx(db::Engine::global());
+        // Judged again on the rows as they stand now, held to the commit.
+        LockOperationTables(CancellationTables(!sold.isEmpty(), !dat.isEmpty(), !debit.isEmpty()));
+        const bool soldHeld = !sold.isEmpty(), datHeld = !dat.isEmpty(), debitHeld = !debit.isEmpty();
+        Load();
+        const QVector<records::ReceiptLine> lines = LinesOf(doc.idchit);
+        if (lines.isEmpty()) return GoneRefusal();
+        if (lines.first().platnume == QLatin1String("ANULAT")) return CancelledRefusal();
+        const HistoryRefusal refusal = CancelRefusal(doc);
+        if (!refusal.none()) return refusal;
+        PauseAfterCheck();
+
+        QVector<records::CancelledLine> copies;
+        for (const records::ReceiptLine &l : lines) copies.append(records::CancelledLine::of(l));
+        step(QStringLiteral("Anulez chitanta..."), copies.size(), copies.size());
+        records::append(core::dataFile<records::CancelledLine>(), copies);
+
+        step(QStringLiteral("Refac situatia..."), 1, 10);
+        exec("UPDATE " + db::quote(receipts)
+                 + " SET PLATNUME='ANULAT', RESTANTA=0, MAJOREST=0, DEPOZIT=0, CURENT=0, MAJOR=0, REDUCERE=0, TOTAL=0"
+                   " WHERE IDCHIT=?",
+             {num(doc.idchit)});
+        if (doc.idanul != -1) {
+            // Read again under the locks: a cancellation that went first
+            // removed it (and the document is then refused above).
+            readSnapshot();
+            if ((!sold.isEmpty() && !soldHeld) || (!dat.isEmpty() && !datHeld) || (!debit.isEmpty() && !debitHeld))
+                throw db::DbError(QStringLiteral("the undo snapshot %1 changed while it was read").arg(doc.idanul));
+            for (const records::UndoDebtRow &u : dat)
+                exec("UPDATE " + db::quote(core::dataFile<records::DebtRow>())
+                         + " SET SUMA=?, REST=?, REDUC=?, SUMA2=?, RESTINI=? WHERE IDDAT=? AND " + cond,
+                     {num(u.suma), num(u.rest), num(u.reduc), num(u.suma2), num(u.restini), num(u.iddat)});
+            step(QStringLiteral("Refac situatia..."), 5, 10);
+            for (const records::UndoBalanceRow &u : sold)
+                exec("UPDATE " + db::quote(core::dataFile<records::BalanceRow>())
+                         + " SET SUMA=?, REST=?, REDUC=?, SCUTIRE=?, DATOR=?, DEPOZ=?, MAJOR=?, DATORI=?, DEPOZI=?,"
+                           " MAJORI=? WHERE IDRES=? AND " + cond,
+                     {num(u.suma), num(u.rest), num(u.reduc), num(u.scutire), num(u.dator), num(u.depoz),
+                      num(u.major), num(u.datori), num(u.depozi), num(u.majori), num(u.idres)});
+            step(QStringLiteral("Refac situatia..."), 6, 10);
+            for (const records::UndoDebitRow &u : debit)
+                exec("UPDATE " + db::quote(core::dataFile<records::DebitRow>())
+                         + " SET SUMAINI=?, SUMAC=? WHERE IDDEB=? AND " + cond,
+                     {num(u.sumaini), num(u.sumac), num(u.iddeb)});
+            step(QStringLiteral("Refac situatia..."), 7, 10);
+            for (const auto &[table, held] : {std::pair{undoDat, datHeld}, std::pair{undoSold, soldHeld},
+                                             std::pair{undoDebit, debitHeld}})
+                if (held) exec("DELETE FROM " + db::quote(table) + " WHERE IDANUL=?", key);
+            step(QStringLiteral("Refac situatia..."), 10, 10);
+        }
+        tx.commit();
+    }
+    core::ActivityLog::LogAction(doc.idanul == -1 ? QStringLiteral("FARA") : roll, LogText(doc));
+    Load();
+    return {};
+}
+
+HistoryRefusal ReceiptHistory::Change(const HistoryDocument &doc, const QDate &date, const QString &series,
+                                      qint64 number)
+{
+    const QString receipts = db::quote(core::dataFile<records::ReceiptLine>());
+    if (doc.tip == QLatin1String("C")) {
+        db::TQuery q;
+        q.SQL.SetText("SELECT ROL FROM " + receipts + " WHERE SERIA=? AND NR=? AND IDCHIT<>?");
+        q.Params.Add(Value::fromText(series));
+        q.Params.Add(num(number));
+        q.Params.Add(num(doc.idchit));
+        q.Open();
+        if (!q.IsEmpty()) {
+            q.First();
+            return {QStringLiteral("Verificare de dubluri"), DuplicateReceiptText(q.Fields(0).AsString())};
+        }
+    }
+    exec("UPDATE " + receipts + " SET DATAI=?, SERIA=?, NR=? WHERE IDCHIT=?",
+         {Value::fromDate(date), Value::fromText(series), num(number), num(doc.idchit)});
+    Load();
+    return {};
+}
+
+void ReceiptHistory::DeleteCancelled(const HistoryDocument &doc)
+{
+    if (!doc.cancelled()) return;
+    exec("DELETE FROM " + db::quote(core::dataFile<records::ReceiptLine>()) + " WHERE IDCHIT=? AND " + Condition(),
+         {num(doc.idchit)});
+    Load();
+}
+
+QString ReceiptHistory::LogText(const HistoryDocument &doc)
+{
+    return QStringLiteral("Anulat Chitanta ") + doc.seria + QStringLiteral(" nr.") + QString::number(doc.nr)
+           + QStringLiteral(" / ") + doc.datai.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
+           + doc.platnume;
+}
+
+} // namespace collections

@@ -1,0 +1,272 @@
+// Table access of the assessment.
+#include "register/assessment/AssessmentStore.h"
+#include "core/AppState.h"
+#include "core/RowsBusy.h"
+#include "data/records/RowIO.h"
+#include "platform/db/Engine.h"
+#include "register/TableImage.h"
+
+namespace reg {
+
+using records::BalanceRow;
+using records::DebtRow;
+using records::ExemptionRow;
+
+namespace {
+
+db::Value num(qint64 v) { return db::Value::fromNumber(double(v)); }
+
+// The values of a row as records::values gives them, without the column
+// names, which are the same for every row of a table.
+class RowValues {
+public:
+    explicit RowValues(QVector<db::Value> &out) : m_out(out) {}
+    void operator()(const char *, const QString &m) { m_out.append(db::Value::fromText(m)); }
+    void operator()(const char *, const QDate &m) { m_out.append(db::Value::fromDate(m)); }
+    void operator()(const char *, qint64 m) { m_out.append(db::Value::fromNumber(double(m))); }
+    void operator()(const char *c, int m) { (*this)(c, qint64(m)); }
+    void operator()(const char *, long double m) { m_out.append(db::Value::fromNumber(double(m))); }
+    void operator()(const char *, Currency m) { m_out.append(db::Value::fromNumber(m.toDouble())); }
+    void operator()(const char *, const std::optional<qint64> &m)
+    {
+        m_out.append(m ? db::Value::fromNumber(double(*m)) : db::Value::null());
+    }
+private:
+    QVector<db::Value> &m_out;
+};
+
+template <class Row>
+QVector<db::Value> rowValues(const Row &r, int columns)
+{
+    QVector<db::Value> out;
+    out.reserve(columns);
+    records::columns(r, RowValues(out));
+    return out;
+}
+
+// The taxpayer's rows of the row's table.
+template <class Row>
+QVector<Row> ofTaxpayer(qint64 idgos)
+{
+    return records::select<Row>(core::dataFile<Row>(), QStringLiteral("IDGOS=?"), {num(idgos)});
+}
+
+} // namespace
+
+qint64 IdSource::take(const QString &key, int count)
+{
+    Range &r = m_ranges[key];
+    if (r.end - r.next < count) {
+        // Each block of a counter twice the one before (up to a limit): a
+        // long run takes its ids in a few steps of the settings file.
+        r.block = r.block == 0 || m_block <= 1 ? m_block : std::min(2 * r.block, std::max(m_block, MaxBlock));
+        const int n = qMax(count, r.block);
+        m_taken.keepBelow(QStringLiteral("SERVER"), key, r.next);   // the unused end goes back
+        r.next = m_taken.take(QStringLiteral("SERVER"), key, n);
+        r.end = r.next + n;
+    }
+    const qint64 first = r.next;
+    r.next += count;
+    return first;
+}
+
+IdSource::~IdSource()
+{
+    for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it)
+        m_taken.keepBelow(QStringLiteral("SERVER"), it.key(), it->next);
+}
+
+QStringList AssessmentStore::tables()
+{
+    // Chitante too: a collection landing between the sums and the write
+    // would be missing from the balances written.
+    return {core::dataFile<DebtRow>(), core::dataFile<BalanceRow>(), core::dataFile<ExemptionRow>(),
+            core::dataFile<records::ReceiptRow>()};
+}
+
+void AssessmentStore::lockTables(int timeoutMs)
+{
+    core::LockTaxpayerTables(tables(), timeoutMs);
+}
+
+QVector<DebtRow> AssessmentStore::readDebtLines(qint64 idgos)
+{
+    return ofTaxpayer<DebtRow>(idgos);
+}
+
+QVector<BalanceRow> AssessmentStore::readBalances(qint64 idgos)
+{
+    return ofTaxpayer<BalanceRow>(idgos);
+}
+
+QVector<ExemptionRow> AssessmentStore::readExemptions(qint64 idgos)
+{
+    return ofTaxpayer<ExemptionRow>(idgos);
+}
+
+QHash<QString, taxes::ReceiptSums> AssessmentStore::readReceiptSums(qint64 idgos)
+{
+    return taxes::SumReceipts(ofTaxpayer<records::ReceiptRow>(idgos));
+}
+
+TaxpayerRows AssessmentStore::readRows(qint64 idgos)
+{
+    TaxpayerRows r;
+    r.debtLines = readDebtLines(idgos);
+    r.balances = readBalances(idgos);
+    r.receipts = readReceiptSums(idgos);
+    r.exemptions = readExemptions(idgos);
+    return r;
+}
+
+QStringList TownRows::files()
+{
+    // In the order of the enum.
+    return {QLatin1String(DebtRow::Table), QLatin1String(BalanceRow::Table), QLatin1String(records::ReceiptRow::Table),
+            QLatin1String(ExemptionRow::Table)};
+}
+
+TownRows::TownRows(const QSet<qint64> &taxpayers) : TownRows(taxpayers, TableImage::readData(files())) {}
+
+TownRows::TownRows(const QSet<qint64> &taxpayers, const TableImages &tables)
+{
+    m_of.reserve(taxpayers.size());
+    for (qint64 id : taxpayers) m_of.insert(id, {});
+    const QStringList names = files();
+    for (int t = 0; t < TableCount; ++t) {
+        m_tables[t] = tables.value(names[t]);
+        const TableImage &image = *m_tables[t];
+        const int column = image.field(QStringLiteral("IDGOS"));
+        if (column < 0) throw db::DbError(QStringLiteral("%1: field IDGOS not found").arg(image.path()));
+        for (int r = 0; r < image.count(); ++r) {
+            const db::Value id = image.value(image.record(r), column);
+            if (id.type != db::ValueType::Number) continue;
+            const auto it = m_of.find(qint64(id.number));
+            if (it != m_of.end() && double(qint64(id.number)) == id.number) it->of[t].append(image.record(r));
+        }
+    }
+}
+
+TaxpayerRows TownRows::of(qint64 idgos) const
+{
+    TaxpayerRows r;
+    const auto it = m_of.constFind(idgos);
+    if (it == m_of.cend()) return r;
+    auto each = [&](int t, const auto &take) {
+        if (it->of[t].isEmpty()) return;
+        RecordRows rows(*m_tables[t]);
+        rows.setRecords(it->of[t]);
+        for (rows.First(); !rows.Eof(); rows.Next()) take(rows);
+    };
+    each(Debts, [&](db::TDataSet &ds) { r.debtLines.append(records::read<DebtRow>(ds)); });
+    each(Balances, [&](db::TDataSet &ds) { r.balances.append(records::read<BalanceRow>(ds)); });
+    each(Receipts, [&](db::TDataSet &ds) { taxes::AddReceipt(r.receipts, records::read<records::ReceiptRow>(ds)); });
+    each(Exemptions, [&](db::TDataSet &ds) { r.exemptions.append(records::read<ExemptionRow>(ds)); });
+    return r;
+}
+
+AssessmentChanges::AssessmentChanges(qint64 idgos, const taxes::DebtLineSet &lines, const taxes::BalanceSet &balances,
+                                     const QVector<ExemptionRow> &oldExemptions, const ExemptionRow &exemption)
+    : idgos(idgos), gone(lines.deleted()), changed(lines.updated()), added(lines.inserted()),
+      changedBalances(balances.updated()), newBalances(balances.inserted()), hadExemptions(!oldExemptions.isEmpty()),
+      exemption(exemption)
+{
+    const bool keepExemption = oldExemptions.size() == 1 && exemption.total() > 0
+        && oldExemptions.first().sameAmounts(exemption);
+    touchExemptions = !keepExemption && (!oldExemptions.isEmpty() || exemption.total() > 0);
+    this->exemption.idgos = idgos;
+    for (const DebtRow &r : added) {
+        if (addedColumns.isEmpty()) addedColumns = records::values(r).columns;
+        addedValues.append(rowValues(r, int(addedColumns.size())));
+    }
+    for (const BalanceRow &r : newBalances) {
+        if (newBalanceColumns.isEmpty()) newBalanceColumns = records::values(r).columns;
+        newBalanceValues.append(rowValues(r, int(newBalanceColumns.size())));
+    }
+}
+
+bool AssessmentChanges::empty() const
+{
+    return gone.isEmpty() && changed.isEmpty() && added.isEmpty() && newBalances.isEmpty()
+        && changedBalances.isEmpty() && !touchExemptions;
+}
+
+void AssessmentStore::append(PendingAppends &later)
+{
+    db::Engine::Transaction tx(db::Engine::global());
+    if (!later.debts.isEmpty())
+        db::Engine::global().appendRows(core::dataFile<DebtRow>(), later.debtColumns, later.debts);
+    if (!later.balances.isEmpty())
+        db::Engine::global().appendRows(core::dataFile<BalanceRow>(), later.balanceColumns, later.balances);
+    tx.commit();
+    later.clear();
+}
+
+void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends *later)
+{
+    if (c.empty()) return;
+    const qint64 idgos = c.idgos;
+    // Ids are taken before the writes; an id left unused by a failure is harmless.
+    if (!c.idsSet) {
+        // The ids and the taxpayer go in the rows and in their values.
+        auto setIds = [&ids, idgos](auto &rows, auto rowId, QVector<QVector<db::Value>> &values,
+                                    const QStringList &columns, const QString &key) {
+            if (rows.isEmpty()) return;
+            const qint64 first = ids.take(key, int(rows.size()));
+            qint64 id = first;
+            for (auto &r : rows) {
+                r.*rowId = id++;
+                r.idgos = idgos;
+            }
+            const int at = columns.indexOf(key), owner = columns.indexOf(QStringLiteral("IDGOS"));
+            id = first;
+            for (QVector<db::Value> &v : values) {
+                v[at] = num(id++);
+                v[owner] = num(idgos);
+            }
+        };
+        setIds(c.added, &DebtRow::iddat, c.addedValues, c.addedColumns, QStringLiteral("IDDAT"));
+        setIds(c.newBalances, &BalanceRow::idres, c.newBalanceValues, c.newBalanceColumns, QStringLiteral("IDRES"));
+        if (c.touchExemptions && c.exemption.total() > 0) c.exemption.idscut = ids.take(QStringLiteral("IDSCUT"), 1);
+        c.idsSet = true;
+    }
+
+    // Joins the caller's transaction when there is one (the bulk run).
+    db::Engine::Transaction tx(db::Engine::global());
+    // The paths are looked up only for the statements run here (each
+    // lookup asks the file system).
+    const QString byLine = QStringLiteral("IDDAT=? AND IDGOS=?");
+    if (!c.gone.isEmpty() || !c.changed.isEmpty() || (!later && !c.addedValues.isEmpty())) {
+        const QString datorii = core::dataFile<DebtRow>();
+        for (qint64 id : c.gone) records::remove(datorii, byLine, {num(id), num(idgos)});
+        for (const DebtRow &r : c.changed)
+            records::update(datorii, records::values(r, DebtRow::Recomputed()), byLine, {num(r.iddat), num(idgos)});
+        if (!later && !c.addedValues.isEmpty()) db::Engine::global().appendRows(datorii, c.addedColumns, c.addedValues);
+    }
+    if (later && !c.addedValues.isEmpty()) {
+        later->debtColumns = c.addedColumns;
+        later->debts += c.addedValues;
+    }
+
+    if (!c.changedBalances.isEmpty() || (!later && !c.newBalanceValues.isEmpty())) {
+        const QString sold = core::dataFile<BalanceRow>();
+        for (const BalanceRow &r : c.changedBalances)
+            records::update(sold, records::values(r, BalanceRow::Recomputed()), QStringLiteral("IDRES=? AND IDGOS=?"),
+                            {num(r.idres), num(idgos)});
+        if (!later && !c.newBalanceValues.isEmpty())
+            db::Engine::global().appendRows(sold, c.newBalanceColumns, c.newBalanceValues);
+    }
+    if (later && !c.newBalanceValues.isEmpty()) {
+        later->balanceColumns = c.newBalanceColumns;
+        later->balances += c.newBalanceValues;
+    }
+
+    if (c.touchExemptions) {
+        const QString scut = core::dataFile<ExemptionRow>();
+        if (c.hadExemptions) records::remove(scut, QStringLiteral("IDGOS=?"), {num(idgos)});
+        if (c.exemption.total() > 0) records::insert(scut, c.exemption);
+    }
+    tx.commit();
+}
+
+} // namespace reg

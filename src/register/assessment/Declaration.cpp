@@ -1,0 +1,207 @@
+// Reading a taxpayer's declaration from the data folder.
+#include "register/assessment/Declaration.h"
+#include "core/AppState.h"
+#include "data/records/RowIO.h"
+#include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
+#include "platform/db/plan/ValueOps.h"
+#include "register/TableImage.h"
+#include "platform/TaskPool.h"
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+
+namespace reg {
+
+void PageValues::readCurrentRow(db::TDataSet &ds)
+{
+    const auto &defs = ds.fieldDefs();
+    for (int i = 0; i < defs.size(); ++i) {
+        if (defs[i].type != 'N' && defs[i].type != 'F' && defs[i].type != 'I') continue;
+        const double v = ds.Fields(i).AsFloat();
+        if (v != 0) m_values.insert(defs[i].name.toUpper(), v);   // a missing column reads 0
+    }
+}
+
+double PageValues::number(const QString &column) const
+{
+    if (!m_values.isEmpty()) {
+        const auto it = m_values.constFind(column.toUpper());
+        if (it != m_values.cend()) return *it;
+    }
+    if (!m_image) return 0;
+    const int field = m_image->field(column);
+    return field < 0 ? 0 : m_image->number(m_record, field);
+}
+
+void PageValues::readRecord(std::shared_ptr<const TableImage> image, const char *record)
+{
+    m_image = std::move(image);
+    m_record = record;
+}
+
+bool DeclarationReader::read(qint64 idgos, TaxpayerDeclaration &out)
+{
+    const QVector<records::TaxpayerRecord> found = records::select<records::TaxpayerRecord>(
+        core::dataFile<records::TaxpayerRecord>(), QStringLiteral("IDGOS=?"), {db::Value::fromNumber(double(idgos))});
+    if (found.isEmpty()) return false;
+    out = TaxpayerDeclaration();
+    out.who = found.first();
+    readPages(out);
+    return true;
+}
+
+QVector<TaxpayerDeclaration> DeclarationReader::readRegister()
+{
+    const auto rows = records::select<records::TaxpayerRecord>(core::dataFile<records::TaxpayerRecord>(), {}, {},
+                                                               QStringLiteral("SATUL, NUMEP, ROL"));
+    QVector<TaxpayerDeclaration> all(rows.size());
+    for (int i = 0; i < rows.size(); ++i) all[i].who = rows[i];
+    return all;
+}
+
+QVector<TaxpayerDeclaration> DeclarationReader::readRegister(const TableImage &taxpayers, platform::TaskPool *pool)
+{
+    // Decoded in pieces, with the sort keys of each row.
+    const int n = taxpayers.count();
+    QVector<TaxpayerDeclaration> rows(n);
+    std::vector<std::array<db::Value, 3>> keys(static_cast<size_t>(n));
+    const int key[3] = {taxpayers.field(QStringLiteral("SATUL")), taxpayers.field(QStringLiteral("NUMEP")),
+                        taxpayers.field(QStringLiteral("ROL"))};
+    for (int k : key)
+        if (k < 0) throw db::DbError(QStringLiteral("%1: field SATUL, NUMEP or ROL not found").arg(taxpayers.path()));
+    TaxpayerDeclaration *out = rows.data();
+    auto decode = [&, out](int from, int to) {
+        RecordRows ds(taxpayers);
+        QVector<const char *> records;
+        records.reserve(to - from);
+        for (int i = from; i < to; ++i) records.append(taxpayers.record(i));
+        ds.setRecords(records);
+        for (int i = from; i < to; ++i, ds.Next()) {
+            out[i].who = records::read<records::TaxpayerRecord>(ds);
+            for (int c = 0; c < 3; ++c) keys[size_t(i)][size_t(c)] = taxpayers.value(records[i - from], key[c]);
+        }
+    };
+    constexpr int Piece = 2000;
+    if (pool && n > Piece) {
+        std::vector<std::future<void>> done;
+        for (int from = 0; from < n; from += Piece)
+            done.push_back(pool->submit([&decode, from, n] { decode(from, std::min(from + Piece, n)); }));
+        for (std::future<void> &f : done) f.wait();   // all of them before any error goes up
+        for (std::future<void> &f : done) f.get();
+    } else {
+        decode(0, n);
+    }
+    // Ordered as ORDER BY SATUL, NUMEP, ROL orders them: stable, from table order.
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (int c = 0; c < 3; ++c)
+            if (const int r = db::plan::orderValues(keys[size_t(a)][size_t(c)], keys[size_t(b)][size_t(c)])) return r < 0;
+        return false;
+    });
+    QVector<TaxpayerDeclaration> all(n);
+    for (int i = 0; i < n; ++i) all[i] = std::move(rows[order[size_t(i)]]);
+    return all;
+}
+
+void DeclarationReader::readPages(TaxpayerDeclaration &d)
+{
+    db::TQuery q;
+    const struct { const char *file; PageValues *page; } pages[] = {
+        {"Pag1.dbf", &d.pag1}, {"Pag4.dbf", &d.pag4}, {"Pag5.dbf", &d.pag5},
+        {"Pag6.dbf", &d.pag6}, {"Pag7.dbf", &d.pag7}, {"Pag8.dbf", &d.pag8}};
+    for (const auto &p : pages) {
+        *p.page = PageValues();
+        q.SQL.Clear();
+        q.Params.Clear();
+        q.SQL.Add("SELECT * FROM " + db::quote(core::dataFile(p.file)) + " WHERE IDGOS=?");
+        q.Params.Add(db::Value::fromNumber(double(d.who.idgos)));
+        q.Open();
+        if (!q.IsEmpty()) p.page->readCurrentRow(q);
+        q.Close();
+    }
+    d.buildings = records::select<records::BuildingRow>(core::dataFile<records::BuildingRow>(), QStringLiteral("IDGOS=?"),
+                                                        {db::Value::fromNumber(double(d.who.idgos))},
+                                                        QStringLiteral("IDMANUAL"));
+}
+
+} // namespace reg
+
+namespace reg {
+
+namespace {
+
+const char *const PageFiles[] = {"Pag1.dbf", "Pag4.dbf", "Pag5.dbf", "Pag6.dbf", "Pag7.dbf", "Pag8.dbf"};
+PageValues TaxpayerDeclaration::*const PageMembers[] = {&TaxpayerDeclaration::pag1, &TaxpayerDeclaration::pag4,
+                                                         &TaxpayerDeclaration::pag5, &TaxpayerDeclaration::pag6,
+                                                         &TaxpayerDeclaration::pag7, &TaxpayerDeclaration::pag8};
+
+// IDGOS as a field read as an integer reads it (blank is 0).
+qint64 wholeId(const db::Value &v)
+{
+    return v.type == db::ValueType::Number || v.type == db::ValueType::Bool ? qint64(std::nearbyint(v.number)) : 0;
+}
+
+} // namespace
+
+QStringList TownDeclarations::files()
+{
+    QStringList out;
+    for (const char *f : PageFiles) out << QLatin1String(f);
+    return out << QLatin1String(records::BuildingRow::Table);
+}
+
+TownDeclarations::TownDeclarations(const QSet<qint64> &taxpayers)
+    : TownDeclarations(taxpayers, TableImage::readData(files()))
+{
+}
+
+TownDeclarations::TownDeclarations(const QSet<qint64> &taxpayers, const TableImages &tables)
+{
+    m_of.reserve(taxpayers.size());
+    for (qint64 id : taxpayers) m_of.insert(id, {});
+    for (int p = 0; p < PageCount; ++p) {
+        m_pages[p] = tables.value(QLatin1String(PageFiles[p]));
+        const TableImage &image = *m_pages[p];
+        const int id = image.field(QStringLiteral("IDGOS"));
+        if (id < 0) continue;
+        for (int r = 0; r < image.count(); ++r) {
+            const auto it = m_of.find(wholeId(image.value(image.record(r), id)));
+            if (it != m_of.end() && !it->pages[p]) it->pages[p] = image.record(r);
+        }
+    }
+    m_buildings = tables.value(QLatin1String(records::BuildingRow::Table));
+    const TableImage &image = *m_buildings;
+    const int id = image.field(QStringLiteral("IDGOS"));
+    for (int r = 0; id >= 0 && r < image.count(); ++r) {
+        const auto it = m_of.find(wholeId(image.value(image.record(r), id)));
+        if (it != m_of.end()) it->buildings.append(image.record(r));
+    }
+}
+
+void TownDeclarations::readPages(TaxpayerDeclaration &d) const
+{
+    const auto it = m_of.constFind(d.who.idgos);
+    for (int p = 0; p < PageCount; ++p) {
+        PageValues &page = d.*PageMembers[p];
+        page = PageValues();
+        if (it != m_of.cend() && it->pages[p]) page.readRecord(m_pages[p], it->pages[p]);
+    }
+    d.buildings.clear();
+    if (it == m_of.cend() || it->buildings.isEmpty()) return;
+    // Ordered by IDMANUAL as a query orders them (stable, in table order).
+    QVector<const char *> records = it->buildings;
+    const int manual = m_buildings->field(QStringLiteral("IDMANUAL"));
+    if (manual >= 0)
+        std::stable_sort(records.begin(), records.end(), [&](const char *a, const char *b) {
+            return db::plan::orderValues(m_buildings->value(a, manual), m_buildings->value(b, manual)) < 0;
+        });
+    RecordRows rows(*m_buildings);
+    rows.setRecords(records);
+    d.buildings.reserve(records.size());
+    for (rows.First(); !rows.Eof(); rows.Next()) d.buildings.append(records::read<records::BuildingRow>(rows));
+}
+
+} // namespace reg

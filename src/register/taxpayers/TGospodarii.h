@@ -1,0 +1,163 @@
+// TGospodarii: the register window. The page chooser on the left, the
+// identification page with the taxpayer list and its filters, the
+// declaration pages built from the page table, the buildings page, the
+// page of the year's manual taxes and debits, and the buttons that add
+// taxpayers to payment. The list is RegisterList, the pages move through
+// DeclarationStore; this class ties them to the controls. The buttons of
+// later work run their handlers in the dispatch table (RegisterActions.h).
+#pragma once
+#include "core/ui/DialogBase.h"
+#include "platform/db/dataset/TQuery.h"
+#include "register/buildings/BuildingStore.h"
+#include "register/pages/DeclarationStore.h"
+#include "register/taxpayers/RegisterList.h"
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QStandardItemModel;
+namespace widgets { class TExtDBGrid; }
+
+namespace reg {
+
+class TGospodarii : public core::DialogBase {
+    Q_OBJECT
+public:
+    enum class Sender { None, SatCombo, ROLEd, CapGosp };
+    static constexpr int PageCount = 12;
+
+    explicit TGospodarii(QWidget *parent = nullptr);
+    ~TGospodarii() override;
+    // The process's window, created once; its locality list is filled
+    // from the data folder when it is made.
+    static TGospodarii &instance();
+    // That window when it was made, else nullptr.
+    static TGospodarii *existing();
+
+    // Opening: prepares the window, shows it modally, closes the lists.
+    void ShowRegister(QWidget *parent = nullptr);
+    // The opening's steps before the window is shown (tests use it).
+    void Prepare();
+    // What follows the closing: the lists are closed.
+    void Finish();
+
+    // The localities of SatCombo (kept for the whole process).
+    void setLocalities(const QStringList &localities);
+    QStringList localities() const;
+
+    void SatComboChange(Sender sender);
+    void GxAfterScroll();
+    void ListView1SelectItem(int item);
+    void LoadDeclarationPage(int page);
+    // False when a check refused the values or the table failed.
+    bool SaveDeclarationPage(int page);
+    void ClearDeclarationPage(int page);
+    void InsertEmptyPages(const QString &idgos);
+    void Memorare11Click(int page);
+    void Anulare1Click(int page);
+    // The offer to store a changed page when the window closes.
+    void FormClose();
+    // Esc and the close button: FormClose, then the window closes.
+    void reject() override;
+
+    // Buttons of the identification page, the buildings and the assessment.
+    void AddGospodarie();
+    void EditGospodarie();
+    void DelGospodarie();
+    void CladAddClick();
+    void CladEditClick();
+    void CladDelClick();
+    void CladFisaClick();
+    // "Vanzare" of the selected building and "Cumparare" of one sold by
+    // another taxpayer.
+    void CladVanzBClick();
+    void CladCumpBClick();
+    void AddLaPlata();
+    void AddAllPlata();
+
+    // After an add or a change: the locality joins SatCombo when new, the
+    // list shows that locality, the name search runs and the list moves to
+    // the taxpayer.
+    void ShowTaxpayer(qint64 idgos, const QString &locality, const QString &name);
+    // The taxpayer the list moves to when the current one is deleted: the
+    // row before it, else the row after it; 0 when none.
+    qint64 NeighbourOfCurrent() const;
+    // After a delete: the list read again, the name search emptied, then
+    // the neighbour shown.
+    void ReloadAfterDelete(qint64 neighbour);
+
+    // The page shown (0 to 11) and whether its save/cancel panel is shown.
+    int currentPage() const;
+    bool panelShown(int page) const;
+    // Any control by name (value controls, labels, buttons, panels).
+    QWidget *control(const QString &name) const;
+    // The text of a value control; setting it is what typing does.
+    QString valueText(const QString &name) const;
+    void setValueText(const QString &name, const QString &text);
+    // The values of a page as the store takes them.
+    PageAmounts pageAmounts(int page) const;
+    // The buildings listed on the buildings page.
+    const QVector<BuildingListRow> &buildings() const { return m_buildings; }
+    int busyCount() const { return BusyCount; }
+
+    // The lists of the year's taxes and debits read again, each on the row
+    // with the id given (IDDAT, IDDEB; 0 keeps the first row).
+    void ReloadYearLists(qint64 iddat = 0, qint64 iddeb = 0);
+
+    RegisterList Gx;
+    db::TQuery Dx, Ix;
+
+    QListWidget *ListView1 = nullptr;
+    QStackedWidget *PageControl1 = nullptr;
+    QWidget *AfisSus = nullptr;
+    QLabel *SatLab = nullptr, *CapGoslab = nullptr;
+    QComboBox *SatCombo = nullptr;
+    QLineEdit *ROLEd = nullptr, *CapGosp = nullptr;
+    widgets::TExtDBGrid *ExtDBGrid3 = nullptr, *ExtDBGrid4 = nullptr, *ExtDBGrid1 = nullptr, *ExtDBGrid2 = nullptr;
+    QLabel *TotalGosp = nullptr, *MajLab = nullptr;
+    QLineEdit *MajDB = nullptr;
+    QPlainTextEdit *Obs = nullptr;
+    QPushButton *AddROLB = nullptr, *EditROLB = nullptr, *DelROLB = nullptr;
+    QPushButton *CladAdd = nullptr, *CladEdit = nullptr, *CladDel = nullptr, *CladFisa = nullptr;
+    QPushButton *CladCumpB = nullptr, *CladVanzB = nullptr;
+    QPushButton *AddTaxaB = nullptr, *EditTaxaB = nullptr, *DelTaxaB = nullptr;
+    QPushButton *AddDebB = nullptr, *EditDebB = nullptr, *DelDebB = nullptr;
+    QPushButton *AddROLPlataB = nullptr, *AddAllPlataB = nullptr, *Button1 = nullptr, *Button2 = nullptr;
+
+    // Refuses a minus typed in a page's value, then Enter as Tab.
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift, QWidget *control) override;
+
+private:
+    QWidget *buildIdentification();
+    QWidget *buildBuildings();
+    QWidget *buildYearTaxes();
+    void wireDeclarationPage(int page);
+    void setLandHeadings();
+    void setHeader();
+    void showPage(int page);
+    void setPanel(int page, bool shown);
+    void reloadBuildings(qint64 selectIdclad, bool last = false);
+    void updateBuildingButtons();
+    const BuildingListRow *currentBuilding() const;
+    void DxAfterOpen();
+    void IxAfterOpen();
+    void askToStoreShownPage();
+    // A button of later work: its handler "Gosp" + the button's name in the
+    // dispatch table, with the caption and the current taxpayer's IDGOS;
+    // without a handler, otherwise or the "not yet available" box.
+    void runHook(QPushButton *button, const std::function<void()> &otherwise = {});
+
+    int BusyCount = 0;
+    QHash<QString, QLineEdit *> m_values;
+    QHash<int, QWidget *> m_panels;           // save/cancel panel of each page
+    QVector<BuildingListRow> m_buildings;
+    QStandardItemModel *m_buildingModel = nullptr;
+    QHash<QString, QLineEdit *> m_rowTexts;   // the data-bound texts of the identification page
+};
+
+} // namespace reg

@@ -1,0 +1,148 @@
+// Reading and writing a taxpayer's identification and everything that
+// hangs on its IDGOS.
+#include "register/taxpayers/TaxpayerStore.h"
+#include "register/pages/DeclarationStore.h"
+#include "core/AppState.h"
+#include "core/RowsBusy.h"
+#include "core/Settings.h"
+#include "data/records/RowIO.h"
+#include "platform/db/Engine.h"
+#include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
+
+namespace reg {
+
+using records::TaxpayerRecord;
+
+namespace {
+
+QString table(const QString &file) { return db::quote(core::dataFile(file)); }
+
+void exec(const QString &sql)
+{
+    db::TQuery q;
+    q.SQL.SetText(sql);
+    q.ExecSQL();
+}
+
+QString excluding(qint64 excludeId)
+{
+    return excludeId > 0 ? QStringLiteral(" AND IDGOS<>") + QString::number(excludeId) : QString();
+}
+
+} // namespace
+
+const QStringList &TaxpayerStore::PageTables()
+{
+    static const QStringList t = {"Pag1.dbf", "Pag4.dbf", "Pag5.dbf", "Pag6.dbf", "Pag7.dbf", "Pag8.dbf"};
+    return t;
+}
+
+const QVector<TaxpayerStore::DeleteStep> &TaxpayerStore::DeleteSteps()
+{
+    // Debit, UndelDebit, ChitAnul, Confirm and Popriri keep their rows.
+    static const QVector<DeleteStep> s = {
+        {"Gospodar.dbf", 10}, {"Pag1.dbf", 20},     {"Pag2.dbf", 30},       {"Pag4.dbf", 30},
+        {"Pag5.dbf", 40},     {"Pag6.dbf", 50},     {"Pag7.dbf", 60},       {"Pag8.dbf", 70},
+        {"Datorii.dbf", 80},  {"SoldCalc.dbf", 85}, {"Chitante.dbf", 95},   {"UndelDat.dbf", -1},
+        {"UndelSold.dbf", -1}, {"Instiintari.dbf", -1}, {"SomDet.dbf", -1}, {"Somatii.dbf", -1},
+        {"ScVeterani.dbf", -1}, {"AutoDet.dbf", -1}};
+    return s;
+}
+
+std::optional<TaxpayerRecord> TaxpayerStore::Read(qint64 idgos)
+{
+    const QVector<TaxpayerRecord> found = records::select<TaxpayerRecord>(
+        core::dataFile<TaxpayerRecord>(), QStringLiteral("IDGOS=?"), {db::Value::fromNumber(double(idgos))});
+    if (found.isEmpty()) return std::nullopt;
+    TaxpayerRecord r = found.first();
+    r.most = r.most.trimmed();
+    return r;
+}
+
+QString TaxpayerStore::ProposedRol()
+{
+    // A ROL is text: only the rolls made of digits count, so a register
+    // holding "12A" or "FN" still gets the greatest number plus one.
+    db::TQuery q;
+    q.SQL.Add("SELECT ROL FROM " + table("Gospodar.dbf"));
+    q.Open();
+    qint64 max = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString rol = q.Fields(0).AsString().trimmed();
+        if (rol.isEmpty() || rol.size() > 15) continue;
+        bool digits = true;
+        for (QChar c : rol) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (digits) max = qMax(max, rol.toLongLong());
+    }
+    return QString::number(max + 1);
+}
+
+int TaxpayerStore::CountRol(const QString &rol, qint64 excludeId)
+{
+    db::TQuery q;
+    q.SQL.Add("SELECT Count(*) AS TOT FROM " + table("Gospodar.dbf"));
+    q.SQL.Add("WHERE ROL=" + db::quote(rol) + excluding(excludeId));
+    q.Open();
+    q.First();
+    return int(q.FieldByName(QStringLiteral("TOT")).AsFloat());
+}
+
+std::optional<TaxpayerHit> TaxpayerStore::FindCnp(const QString &cnp, qint64 excludeId)
+{
+    db::TQuery q;
+    q.SQL.Add("SELECT ROL, NUMEP FROM " + table("Gospodar.dbf"));
+    q.SQL.Add("WHERE CNP=" + db::quote(cnp) + excluding(excludeId));
+    q.Open();
+    if (q.IsEmpty()) return std::nullopt;
+    q.First();
+    return TaxpayerHit{q.FieldByName(QStringLiteral("ROL")).AsString(),
+                       q.FieldByName(QStringLiteral("NUMEP")).AsString()};
+}
+
+qint64 TaxpayerStore::Add(const TaxpayerRecord &r)
+{
+    const qint64 id =
+        core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDGOS")).trimmed().toLongLong();
+    TaxpayerRecord row = r;
+    row.idgos = id;
+    db::Engine::Transaction tx(db::Engine::global());
+    records::insert(core::dataFile<TaxpayerRecord>(), row);
+    DeclarationStore::insertEmptyPages(id);
+    tx.commit();
+    return id;
+}
+
+void TaxpayerStore::Change(qint64 idgos, const TaxpayerRecord &r)
+{
+    const QString id = QString::number(idgos);
+    db::Engine::Transaction tx(db::Engine::global());
+    records::update(core::dataFile<TaxpayerRecord>(), records::valuesExcept(r, {QStringLiteral("IDGOS")}),
+                    QStringLiteral("IDGOS=?"), {db::Value::fromNumber(double(idgos))});
+    // The taxpayer's own debt lines and balances follow its locality and
+    // ROL; they are found by IDGOS, so another taxpayer that shares the old
+    // pair keeps its rows as they are.
+    for (const char *t : {"Datorii.dbf", "SoldCalc.dbf"})
+        exec("UPDATE " + table(QLatin1String(t)) + " SET SATUL=" + db::quote(r.satul) + ", ROL=" + db::quote(r.rol)
+             + " WHERE IDGOS=" + id);
+    tx.commit();
+}
+
+void TaxpayerStore::Delete(qint64 idgos, const std::function<void(int)> &progress)
+{
+    // All of the taxpayer goes, or nothing: a failure in the middle rolls
+    // back the tables already emptied.
+    const QString id = QString::number(idgos);
+    db::Engine::Transaction tx(db::Engine::global());
+    // Every table at once, in the one order of the money operations.
+    QStringList files;
+    for (const DeleteStep &s : DeleteSteps()) files << core::dataFile(QLatin1String(s.table));
+    core::LockTaxpayerTables(files);
+    for (const DeleteStep &s : DeleteSteps()) {
+        exec("DELETE FROM " + table(QLatin1String(s.table)) + " WHERE IDGOS=" + id);
+        if (s.position >= 0 && progress) progress(s.position);
+    }
+    tx.commit();
+}
+
+} // namespace reg

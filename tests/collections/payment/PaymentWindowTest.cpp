@@ -1,0 +1,281 @@
+// The windows of "Incasari" driven headless: the search, the payment
+// window's grids and totals, the operation through the confirmation form
+// with the receipt as PDF, the split dialog's refusal, the hooks.
+#include "../CollectionsFixture.h"
+#include "collections/payment/AmountsDueModel.h"
+#include "collections/search/TAvansatSearch.h"
+#include "collections/payment/TChitantaF.h"
+#include "collections/payment/TFModificare.h"
+#include "collections/payment/TGospodarieF.h"
+#include "core/AppState.h"
+#include "core/MainActions.h"
+#include "core/ui/Errori.h"
+#include "platform/ShellOpen.h"
+#include "widgets/NumericEdit.h"
+#include <QApplication>
+#include <QComboBox>
+#include "widgets/DateEdit.h"
+#include <QLineEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace collections;
+
+namespace {
+
+class PaymentWindowTest : public coltest::CollectionsFixture {
+protected:
+    PaymentWindowTest()
+    {
+        id = addTaxpayer(QStringLiteral("POPESCU ION"));
+        addBalance(id, "Impozit pe cladiri", 200, 200, 20, 100, 0, 10);
+        addFee(id, "Taxa salubrizare", "Decizia 7", 20, 30);
+        core::AdminSettings::instance().setChecked("FormatPDF", true);
+    }
+    qint64 id = 0;
+};
+
+} // namespace
+
+TEST_F(PaymentWindowTest, ACashierCollectsThroughTheWindows)
+{
+    TGospodarieF w;
+    ASSERT_TRUE(w.Open(id, "BELCUTA"));
+    EXPECT_EQ(w.HeaderL->text(), "ROL: 10   POPESCU ION");
+    EXPECT_EQ(w.LaData->date(), QDate(2022, 3, 10));
+    // 100 + 3 % + 10 recorded + 180; the fee 50.
+    EXPECT_EQ(w.TotPlata1->text(), "343");
+    auto *taxes = qobject_cast<AmountsDueModel *>(w.GridI->model());
+    auto *fees = qobject_cast<AmountsDueModel *>(w.GridT->model());
+    EXPECT_EQ(taxes->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(), "ACHITA");
+    EXPECT_EQ(taxes->data(taxes->index(0, 6), Qt::DisplayRole).toString(), "293");
+    EXPECT_EQ(taxes->data(taxes->index(0, 7), Qt::DisplayRole).toString(), "");   // blank when 0
+    EXPECT_TRUE(taxes->setData(taxes->index(0, 7), "-5", Qt::EditRole));        // no credit: the total
+    EXPECT_EQ(taxes->data(taxes->index(0, 7), Qt::DisplayRole).toString(), "293");
+    EXPECT_TRUE(fees->setData(fees->index(0, 8), "49,6", Qt::EditRole));        // comma decimals, whole lei
+    EXPECT_EQ(w.TotalAchitatL->text(), "343");
+    EXPECT_FALSE(taxes->setData(taxes->index(0, 7), "abc", Qt::EditRole));
+    EXPECT_FALSE(taxes->flags(taxes->index(0, 6)) & Qt::ItemIsEditable);
+
+    platform::OpenRecorder opened;
+    QTimer::singleShot(0, [&] {
+        TChitantaF &f = w.confirmation();
+        EXPECT_EQ(f.TipDoc->currentText(), "CHITANTA");
+        EXPECT_EQ(f.SeriaL->text(), "BV");
+        EXPECT_EQ(f.NumarC->text(), "58");
+        EXPECT_FALSE(f.NumarC->isEnabled());
+        EXPECT_EQ(f.TotalL->text(), "343");
+        f.PlatitorE->setText("  Ştefan   Ţuţu ");
+        f.OperBut->click();
+    });
+    w.OperButClick();
+    EXPECT_EQ(w.confirmation().payer(), "Ştefan Ţuţu");
+    ASSERT_EQ(opened.opened().size(), 1);
+    EXPECT_TRUE(opened.opened().first().endsWith("Chit0.pdf"));
+    EXPECT_EQ(dbfRows("Chitante.dbf", "NR,PLATNUME,TOTAL"),
+              (QStringList{"NR=58|PLATNUME=Ştefan Ţuţu|TOTAL=293", "NR=58|PLATNUME=Ştefan Ţuţu|TOTAL=50"}));
+    EXPECT_EQ(w.TotPlata1->text(), "0");
+    EXPECT_EQ(w.TotalAchitatL->text(), "0");
+    EXPECT_EQ(w.session().Arrears(), 0);
+}
+
+TEST_F(PaymentWindowTest, CancellingTheConfirmationWritesNothing)
+{
+    TGospodarieF w;
+    ASSERT_TRUE(w.Open(id, "BELCUTA"));
+    w.session().TogglePaid(Grid::MainTaxes, 0);
+    QTimer::singleShot(0, [&] { w.confirmation().CloseBut->click(); });
+    w.OperButClick();
+    EXPECT_TRUE(dbfRows("Chitante.dbf", "IDCHIT").isEmpty());
+    EXPECT_EQ(counter("CASIER", "CHIT"), "58");
+
+    MessageBoxRecorder boxes;
+    w.session().SetPaid(Grid::MainTaxes, 0, 0);
+    w.OperButClick();
+    EXPECT_EQ(boxes.last().heading, "Operare");
+    EXPECT_EQ(boxes.last().text, "Nu aveti nimic operat!");
+}
+
+TEST_F(PaymentWindowTest, TheSplitDialogRefusesABalanceBelowZero)
+{
+    CollectionDocument doc;
+    DocumentRow r;
+    r.grupa = "Impozit pe cladiri";
+    r.curent = 60;
+    doc.rows << r;
+    BalanceWork b;
+    b.now.grupa = r.grupa;
+    b.rest0 = 40;
+    b.dator0 = 100;
+    doc.balances << b;
+    TFModificare d;
+    MessageBoxRecorder boxes;
+    QTimer::singleShot(0, [&] {
+        d.Curent->SetInitial("50");   // 50 of a rest of 40
+        d.Restanta->SetInitial("10");
+        d.MemoButClick();
+        EXPECT_TRUE(d.isVisible());
+        d.Curent->SetInitial("40");
+        d.Restanta->SetInitial("20");
+        d.MemoButClick();
+    });
+    ASSERT_TRUE(d.Execute(doc, 0));
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.last().heading, "Detalii / Modificari");
+    EXPECT_EQ(boxes.last().text, "Curent 50 este mai mare decat restul de plata 40!");
+    EXPECT_EQ(d.split().curent, 40);
+    EXPECT_EQ(d.split().restanta, 20);
+}
+
+TEST_F(PaymentWindowTest, ButtonsOfOtherWindowsGoThroughTheDispatchTable)
+{
+    TGospodarieF w;
+    ASSERT_TRUE(w.Open(id, "BELCUTA"));
+    MessageBoxRecorder boxes;
+    w.DetAutoB->click();
+    EXPECT_EQ(boxes.last().text, "\rFunctia nu este disponibila in aceasta versiune a programului.");
+    w.CertifBut->click();
+    EXPECT_EQ(boxes.calls().size(), 2);
+
+    // A fee handed back by the register's dialog is stored here.
+    core::MainActions::instance().set("FTaxeAddForPayment", [&](core::MainActionContext &c) {
+        EXPECT_EQ(c.argument, QString::number(id));
+        c.confirmed = true;
+        c.result = {{"GRUPA", "Amenzi"}, {"DINDATA", QDate(2022, 3, 10)}, {"NR", "3"}, {"DOCJUS", "PV 3"},
+                    {"SUMA", 100},      {"REST", 0},                      {"REDUC", 50}};
+    });
+    w.AddTaxaB->click();
+    core::MainActions::instance().remove("FTaxeAddForPayment");
+    EXPECT_EQ(w.session().rowCount(Grid::Fees), 2);
+    EXPECT_EQ(w.TotPlata1->text(), "393");
+}
+
+TEST_F(PaymentWindowTest, ALockedYearHidesTheOperation)
+{
+    core::AdminSettings::instance().YearLocked = true;
+    TGospodarieF w;
+    ASSERT_TRUE(w.Open(id, "BELCUTA"));
+    EXPECT_TRUE(w.OperBut->isHidden());
+    EXPECT_TRUE(w.AddTaxaB->isHidden());
+    EXPECT_FALSE(w.CertifBut->isEnabled());
+    core::AdminSettings::instance().YearLocked = false;
+}
+
+TEST_F(PaymentWindowTest, TheSearchChoosesATaxpayer)
+{
+    addTaxpayer("IONESCU DAN");
+    TAvansatSearch s;
+    s.BuildSearchList();
+    s.Prepare();
+    EXPECT_EQ(s.List.RecordCount(), 2);
+    s.NumeP->setText("pop");
+    emit s.NumeP->textEdited("pop");
+    EXPECT_EQ(s.NumeP->text(), "POP");
+    EXPECT_EQ(s.List.RecordCount(), 1);
+    EXPECT_TRUE(s.Choose());
+    EXPECT_EQ(s.chosenId(), id);
+    EXPECT_EQ(s.chosenRol(), "10");
+    s.NumeP->setText("NIMENI");
+    emit s.NumeP->textEdited("NIMENI");
+    EXPECT_FALSE(s.Choose());
+}
+
+// F1, the roll or the name, Enter: Enter in a search box chooses the
+// current row; with an empty list it only moves on.
+TEST_F(PaymentWindowTest, EnterInASearchBoxChooses)
+{
+    addTaxpayer("IONESCU DAN");
+    for (const char *box : {"ROL", "NumeP"}) {
+        SCOPED_TRACE(box);
+        TAvansatSearch s;
+        s.BuildSearchList();
+        s.Prepare();
+        s.show();
+        QApplication::setActiveWindow(&s);
+        auto *edit = s.findChild<QLineEdit *>(box);
+        edit->setFocus();
+        QTest::keyClicks(edit, "nimeni");
+        QTest::keyClicks(edit, QString(box) == "ROL" ? "999" : "");
+        ASSERT_EQ(s.List.RecordCount(), 0);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(s.isVisible());
+        edit->clear();
+        QTest::keyClicks(edit, QString(box) == "ROL" ? "10" : "pop");
+        ASSERT_EQ(s.List.RecordCount(), 1);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(s.result(), QDialog::Accepted);
+        EXPECT_EQ(s.chosenId(), id);
+    }
+}
+
+// A cashier types into "ACHITA" with the keyboard: digits open the editor,
+// Enter posts the amount, a comma is a decimal separator.
+// Row selection draws the headings bold: each column holds its heading.
+TEST_F(PaymentWindowTest, TheGridsHoldTheirBoldHeadings)
+{
+    TGospodarieF w;
+    ASSERT_TRUE(w.Open(id, "BELCUTA"));
+    for (QTableView *grid : {w.GridI, w.GridT, w.GridD}) {
+        QFont bold = grid->horizontalHeader()->font();
+        bold.setBold(true);
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const QString heading = grid->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(grid->columnWidth(c), QFontMetrics(bold).horizontalAdvance(heading) + 8) << heading.toStdString();
+        }
+    }
+}
+
+// A double click on any cell of a row, the ACHITA cell too, pays the row in
+// full, and a second one clears it.
+TEST_F(PaymentWindowTest, ADoubleClickPaysOrClearsTheRow)
+{
+    TGospodarieF w;
+    ASSERT_TRUE(w.Open(id, "BELCUTA"));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const int achita = w.GridI->model()->columnCount() - 1;
+    for (int column : {0, 3, achita}) {
+        SCOPED_TRACE(column);
+        const QModelIndex cell = w.GridI->model()->index(0, column);
+        emit w.GridI->doubleClicked(cell);
+        EXPECT_EQ(w.session().paid(Grid::MainTaxes, 0), 293);
+        emit w.GridI->doubleClicked(cell);
+        EXPECT_EQ(w.session().paid(Grid::MainTaxes, 0), 0);
+    }
+    // A double click with the mouse on ACHITA opens no editor.
+    const QModelIndex cell = w.GridI->model()->index(0, achita);
+    w.GridI->scrollTo(cell);
+    QTest::mouseDClick(w.GridI->viewport(), Qt::LeftButton, {}, w.GridI->visualRect(cell).center());
+    for (QWidget *e : w.GridI->viewport()->findChildren<QWidget *>()) EXPECT_FALSE(e->isVisible());
+}
+
+TEST_F(PaymentWindowTest, AmountsTypedWithTheKeyboard)
+{
+    TGospodarieF w;
+    ASSERT_TRUE(w.Open(id, "BELCUTA"));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto type = [&](QTableView *grid, const QString &keys) {
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, grid->model()->columnCount() - 1));
+        QTest::keyClicks(grid, keys.left(1));   // the first key opens the editor
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid);
+        QTest::keyClicks(editor, keys.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();   // the editor closes from the event loop
+        // Enter posts the amount and the grid keeps the focus.
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        for (QWidget *e : grid->viewport()->findChildren<QWidget *>()) EXPECT_FALSE(e->isVisible());
+    };
+    type(w.GridI, "150");
+    EXPECT_EQ(w.session().paid(Grid::MainTaxes, 0), 150);
+    type(w.GridT, "20,5");
+    EXPECT_EQ(w.session().paid(Grid::Fees, 0), 21);
+    EXPECT_EQ(w.TotalAchitatL->text(), "171");
+}

@@ -1,0 +1,352 @@
+// The receipt history headless: documents collected through the payment
+// window's operation, then cancelled, changed and deleted; tables read back
+// with python3's dbf module. Date 10.03.2022.
+#include "../FormPreviewSeen.h"
+#include "../CollectionsFixture.h"
+#include "collections/payment/CollectionOperation.h"
+#include "collections/payment/PaymentSession.h"
+#include "collections/print/CancelledSummary.h"
+#include "collections/receipts/ReceiptHistory.h"
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include "collections/receipts/TFChitAnul.h"
+#include "collections/payment/TFDetaliiDebite.h"
+#include "core/ui/Errori.h"
+#include <QPushButton>
+#include "widgets/grid/ExtDBGrid.h"
+#include "core/ActivityLog.h"
+#include "core/AppState.h"
+#include "core/Session.h"
+#include "platform/db/Engine.h"
+#include <QFile>
+#include <QFileInfo>
+
+using namespace collections;
+
+namespace {
+
+const QString Cladiri = QStringLiteral("Impozit pe cladiri");
+const QString Auto = QStringLiteral("Impozit pe mijloace de transport");
+const QString BalanceCols = QStringLiteral("IDRES,SUMA,REST,REDUC,SCUTIRE,DATOR,DEPOZ,MAJOR,DATORI,DEPOZI,MAJORI");
+const QString DebtCols = QStringLiteral("IDDAT,SUMA,REST,REDUC,SUMA2,RESTINI");
+const QString DebitCols = QStringLiteral("IDDEB,SUMAINI,SUMAC");
+
+class ReceiptHistoryTest : public coltest::CollectionsFixture {
+protected:
+    // Collects `amount` on the first main tax and all of every fee and
+    // debit row on a receipt dated `date`; returns its IDCHIT.
+    qint64 collect(qint64 idgos, qint64 amount, const QDate &date = QDate(2022, 3, 10), bool fees = true)
+    {
+        PaymentSession s;
+        EXPECT_TRUE(s.Open(idgos, QDate(2022, 3, 10)));
+        s.SetPaid(Grid::MainTaxes, 0, amount);
+        if (fees) {
+            for (int i = 0; i < s.rowCount(Grid::Fees); ++i) s.TogglePaid(Grid::Fees, i);
+            for (int i = 0; i < s.rowCount(Grid::Debits); ++i) s.TogglePaid(Grid::Debits, i);
+        }
+        CollectionOperation op(s);
+        EXPECT_EQ(op.Prepare(), QString());
+        WrittenDocument w;
+        EXPECT_EQ(op.Write({QStringLiteral("CHITANTA"), 0, date, QStringLiteral("POPESCU ION")}, w),
+                  CollectionOperation::Outcome::Written);
+        return w.idchit;
+    }
+    static HistoryDocument find(const ReceiptHistory &h, qint64 idchit)
+    {
+        for (const HistoryDocument &d : h.Documents())
+            if (d.idchit == idchit) return d;
+        ADD_FAILURE() << "no document " << idchit;
+        return {};
+    }
+    struct Tables {
+        QStringList sold, datorii, debit;
+        bool operator==(const Tables &) const = default;
+    };
+    Tables tables()
+    {
+        return {dbfRows("SoldCalc.dbf", BalanceCols), dbfRows("Datorii.dbf", DebtCols), dbfRows("Debit.dbf", DebitCols)};
+    }
+    QStringList log()
+    {
+        if (!QFile::exists(core::ActivityLog::dataLogPath())) return {};
+        return dbfRows(QFileInfo(core::ActivityLog::dataLogPath()).fileName(), "ROL,ACTIUNE");
+    }
+    // A payment without a debt written as its window writes it.
+    void insertWithoutDebt(qint64 idchit, const QString &incanume)
+    {
+        exec(QStringLiteral("INSERT INTO %1 (IDCHIT, IDGOS, IDANUL, SERIA, NR, DATAI, GRUPA, NUMEP, PLATNUME, INCANUME, "
+                            "CURENT, TOTAL, TIP) VALUES (%2, -1, -1, 'BV', 70, '01.03.2022', 'Taxa salubrizare', "
+                            "'TRECATOR', 'TRECATOR', '%3', 50, 50, 'C')")
+                 .arg(dataPath("Chitante.dbf"))
+                 .arg(idchit)
+                 .arg(incanume));
+    }
+};
+
+} // namespace
+
+// A receipt over a main tax, a fee and a debit, cancelled: the balances,
+// debt lines and debits are as before it, the lines zeroed as "ANULAT",
+// ChitAnul.dbf holds them as they were, the snapshot is gone, the log says
+// so after the commit.
+TEST_F(ReceiptHistoryTest, ACancelledReceiptLeavesTheTablesAsBeforeIt)
+{
+    const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+    addBalance(id, Cladiri, 200, 200, 20, 100, 0, 10);
+    addFee(id, QStringLiteral("Taxa salubrizare"), QStringLiteral("Decizia 7"), 20, 30);
+    addDebit(id, Cladiri, QStringLiteral("Contract 3"), QStringLiteral("Cumparare"), 100, QDate(2022, 3, 1));
+    const Tables before = tables();
+
+    const qint64 idchit = collect(id, 150);
+    ASSERT_NE(tables(), before);
+    const QStringList linesBefore =
+        dbfRows("Chitante.dbf", "IDCHIT,SERIA,NR,DATAI,GRUPA,PLATNUME,RESTANTA,MAJOREST,DEPOZIT,CURENT,MAJOR,REDUCERE,TOTAL,TIP");
+
+    ReceiptHistory h(id);
+    h.Load();
+    ASSERT_EQ(h.Documents().size(), 1);
+    const HistoryDocument doc = h.Documents().first();
+    EXPECT_EQ(doc.typeText(), "Chitanta");
+    EXPECT_EQ(doc.suma, 150 + 50 + 100);
+    EXPECT_TRUE(h.CancelRefusal(doc).none());
+    EXPECT_TRUE(h.Cancel(doc, QStringLiteral("10")).none());
+
+    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(dbfRows("Chitante.dbf", "PLATNUME,RESTANTA,MAJOREST,DEPOZIT,CURENT,MAJOR,REDUCERE,TOTAL"),
+              QStringList(3, "PLATNUME=ANULAT|RESTANTA=0|MAJOREST=0|DEPOZIT=0|CURENT=0|MAJOR=0|REDUCERE=0|TOTAL=0"));
+    EXPECT_EQ(dbfRows("ChitAnul.dbf",
+                      "IDCHIT,SERIA,NR,DATAI,GRUPA,PLATNUME,RESTANTA,MAJOREST,DEPOZIT,CURENT,MAJOR,REDUCERE,TOTAL,TIP"),
+              linesBefore);
+    for (const char *t : {"UndelSold.dbf", "UndelDat.dbf", "UndelDebit.dbf"})
+        EXPECT_TRUE(dbfRows(t, "IDANUL").isEmpty()) << t;
+    ASSERT_FALSE(log().isEmpty());
+    EXPECT_EQ(log().last(), "ROL=10|ACTIUNE=Anulat Chitanta BV nr.58 / 10.03.2022 - POPESCU ION");
+
+    // Cancelled: sum 0; a second cancellation (from a list read before
+    // the first) is refused and copies nothing.
+    const HistoryDocument now = find(h, idchit);
+    EXPECT_TRUE(now.cancelled());
+    EXPECT_EQ(now.suma, 0);
+    EXPECT_TRUE(now.printable());
+    EXPECT_EQ(h.Cancel(doc, QStringLiteral("10")).text, "Documentul a fost deja anulat!");
+    EXPECT_EQ(dbfRows("ChitAnul.dbf", "IDCHIT").size(), 3);
+}
+
+// Receipts 1, 2, 3: 2 is refused while 3 stands; after 3, 2 may go and the
+// balances are those before 2. A later receipt moved to an earlier date
+// still blocks: the order is that of the operations.
+TEST_F(ReceiptHistoryTest, OnlyTheLatestOperationMayBeCancelled)
+{
+    const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+    addBalance(id, Cladiri, 300, 300, 0, 0, 0, 0);
+    collect(id, 50, QDate(2022, 3, 1));
+    const Tables before2 = tables();
+    const qint64 second = collect(id, 60, QDate(2022, 3, 5));
+    const qint64 third = collect(id, 70, QDate(2022, 3, 8));
+
+    ReceiptHistory h(id);
+    h.Load();
+    EXPECT_EQ(h.CancelRefusal(find(h, second)).text, "Nu puteti anula decat ultima chitanta!");
+    EXPECT_EQ(h.CancelRefusal(find(h, second)).heading, "Anulare");
+    const Tables before = tables();
+    EXPECT_EQ(h.Cancel(find(h, second), "10").text, "Nu puteti anula decat ultima chitanta!");
+    EXPECT_EQ(tables(), before);
+
+    // The third moved before the second keeps blocking it.
+    ASSERT_TRUE(h.Change(find(h, third), QDate(2022, 3, 2), "BV", 60).none());
+    EXPECT_EQ(h.Documents().last().idchit, second);
+    EXPECT_EQ(h.CancelRefusal(find(h, second)).text, "Nu puteti anula decat ultima chitanta!");
+    // A cashier filter that hides the third changes nothing.
+    EXPECT_EQ(h.Documents({}, QStringLiteral("ALTUL")).size(), 0);
+
+    ASSERT_TRUE(h.Cancel(find(h, third), "10").none());
+    ASSERT_TRUE(h.Cancel(find(h, second), "10").none());
+    EXPECT_EQ(tables(), before2);
+    EXPECT_EQ(dbfRows("SoldCalc.dbf", "REST"), QStringList{"REST=250"});
+}
+
+TEST_F(ReceiptHistoryTest, RefusalsAndPaymentsWithoutADebt)
+{
+    const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+    addBalance(id, Cladiri, 300, 300, 0, 0, 0, 0);
+    const qint64 idchit = collect(id, 50);
+
+    // Another cashier's document: refused for a cashier, not for an admin.
+    core::Session::CurrentUser().Name = QStringLiteral("ALTCASIER");
+    ReceiptHistory h(id);
+    h.Load();
+    const HistoryRefusal r = h.CancelRefusal(find(h, idchit));
+    EXPECT_EQ(r.heading, "Anulare Chitanta");
+    EXPECT_EQ(r.text, "Nu puteti anula chitanta altuia!");
+    core::Session::CurrentUser().Rank = core::RankAdmin;
+    EXPECT_TRUE(h.CancelRefusal(find(h, idchit)).none());
+    core::Session::CurrentUser().Rank = core::RankCashier;
+    core::Session::CurrentUser().Name = QStringLiteral("CASIER");
+
+    // Payments without a debt: no order rule, nothing to restore.
+    insertWithoutDebt(900, "CASIER");
+    insertWithoutDebt(901, "CASIER");
+    ReceiptHistory none(std::nullopt);
+    EXPECT_EQ(none.Condition(), "(IDGOS IS NULL OR IDGOS=-1)");
+    none.Load();
+    ASSERT_EQ(none.Documents().size(), 2);
+    const Tables before = tables();
+    EXPECT_TRUE(none.Cancel(find(none, 900), "x").none());
+    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(dbfRows("ChitAnul.dbf", "IDCHIT,IDGOS,TOTAL"), QStringList{"IDCHIT=900|IDGOS=-1|TOTAL=50"});
+    EXPECT_EQ(log().last(), "ROL=FARA|ACTIUNE=Anulat Chitanta BV nr.70 / 01.03.2022 - TRECATOR");
+    EXPECT_EQ(find(none, 900).suma, 0);
+    EXPECT_EQ(find(none, 901).suma, 50);
+    EXPECT_EQ(h.Documents().size(), 1) << "the taxpayer's list keeps to its own";
+
+    // Only a cancelled document leaves Chitante.dbf; its copy stays.
+    none.DeleteCancelled(find(none, 901));
+    none.DeleteCancelled(find(none, 900));
+    EXPECT_EQ(dbfRows("Chitante.dbf", "IDCHIT").count("IDCHIT=901"), 1);
+    EXPECT_EQ(dbfRows("Chitante.dbf", "IDCHIT").count("IDCHIT=900"), 0);
+    EXPECT_EQ(dbfRows("ChitAnul.dbf", "IDCHIT"), QStringList{"IDCHIT=900"});
+}
+
+// A receipt may not take the series and number of another document.
+TEST_F(ReceiptHistoryTest, AChangedReceiptNumberMayNotBeAnotherDocuments)
+{
+    const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+    addBalance(id, Cladiri, 300, 300, 0, 0, 0, 0);
+    collect(id, 50);                 // BV 58
+    const qint64 b = collect(id, 60); // BV 59
+    ReceiptHistory h(id);
+    h.Load();
+    const HistoryRefusal r = h.Change(find(h, b), QDate(2022, 3, 9), "BV", 58);
+    EXPECT_EQ(r.heading, "Verificare de dubluri");
+    EXPECT_TRUE(r.text.startsWith("Mai exista chitanta aceasta la  ROL 10 !")) << r.text.toStdString();
+    EXPECT_EQ(find(h, b).nr, 59);
+    // Its own number, a new date and another series are fine.
+    EXPECT_TRUE(h.Change(find(h, b), QDate(2022, 3, 9), "BV", 59).none());
+    EXPECT_TRUE(h.Change(find(h, b), QDate(2022, 3, 9), "XY", 58).none());
+    EXPECT_EQ(dbfRows("Chitante.dbf", "SERIA,NR,DATAI").last(), "SERIA=XY|NR=58|DATAI=09.03.2022");
+}
+
+// A statement that fails inside the cancellation undoes all of it and
+// writes no log line.
+TEST_F(ReceiptHistoryTest, AFailedCancellationChangesNothing)
+{
+    const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+    addBalance(id, Cladiri, 200, 200, 0, 0, 0, 0);
+    addDebit(id, Cladiri, QStringLiteral("Contract 3"), QStringLiteral("Cumparare"), 100, QDate(2022, 3, 1));
+    collect(id, 150);
+    ReceiptHistory h(id);
+    h.Load();
+    const HistoryDocument doc = h.Documents().first();
+    const Tables after = tables();
+    const QStringList logBefore = log();
+    db::Engine::global().closeAll();
+    // The debits' snapshot is the last table read: without it the restore fails.
+    ASSERT_TRUE(QFile::rename(core::dataFile("UndelDebit.dbf"), core::dataFile("UndelDebit.bak")));
+    EXPECT_ANY_THROW(h.Cancel(doc, "10"));
+    db::Engine::global().closeAll();
+    ASSERT_TRUE(QFile::rename(core::dataFile("UndelDebit.bak"), core::dataFile("UndelDebit.dbf")));
+    EXPECT_EQ(tables(), after);
+    EXPECT_EQ(dbfRows("Chitante.dbf", "PLATNUME").first(), "PLATNUME=POPESCU ION");
+    EXPECT_TRUE(dbfRows("ChitAnul.dbf", "IDCHIT").isEmpty());
+    EXPECT_EQ(dbfRows("UndelSold.dbf", "IDANUL").size(), 1);
+    EXPECT_EQ(log(), logBefore);
+}
+
+// The debt details window over the taxpayer's tables.
+TEST_F(ReceiptHistoryTest, TheDebtDetailsWindowListsTheTaxpayersRows)
+{
+    const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+    const qint64 other = addTaxpayer(QStringLiteral("ALTUL"));
+    addBalance(id, Cladiri, 200, 200, 0, 100, 0, 0);
+    addBalance(other, Cladiri, 200, 200, 0, 100, 0, 0);
+    addFee(id, QStringLiteral("Taxa salubrizare"), QStringLiteral("Decizia 7"), 20, 30);
+    addDebit(id, Cladiri, QStringLiteral("Contract 3"), QStringLiteral("Cumparare"), 100, QDate(2022, 3, 1));
+    TFDetaliiDebite w;
+    ASSERT_TRUE(w.prepare(QStringLiteral("POPESCU ION - detalii debite"), id));
+    QStringList rows;
+    for (const taxes::DebtDetailRow &r : w.rows())
+        rows << QStringLiteral("%1|%2|%3|%4|%5").arg(r.grupa, r.denum).arg(r.suma2).arg(r.restini).arg(r.um);
+    EXPECT_EQ(rows, (QStringList{"Impozit pe cladiri|*** Lista Ramasite|0|100|-", "Impozit pe cladiri|Cladire|100|0|buc",
+                                 "Taxa salubrizare|Taxa salubrizare|20|30|buc"}));
+    EXPECT_EQ(w.Grid->model()->rowCount(), 3);
+}
+
+// The cancelled documents list: document texts, sums of the lines as they
+// were, the lines of the one selected; without any, the box.
+TEST_F(ReceiptHistoryTest, TheCancelledDocumentsList)
+{
+    {
+        MessageBoxRecorder boxes;
+        TFChitAnul empty;
+        EXPECT_FALSE(empty.prepare());
+        ASSERT_EQ(boxes.calls().size(), 1);
+        EXPECT_EQ(boxes.last().heading, "Chitante anulate");
+        EXPECT_EQ(boxes.last().text, "Nu exista chitante anulate!");
+    }
+    const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+    addBalance(id, Cladiri, 300, 300, 0, 0, 0, 0);
+    addFee(id, QStringLiteral("Taxa salubrizare"), QStringLiteral("Decizia 7"), 20, 30);
+    collect(id, 50, QDate(2022, 2, 3));
+    exec("UPDATE " + dataPath("Chitante.dbf") + " SET SERIA='AB', NR=12");
+    ReceiptHistory h(id);
+    h.Load();
+    ASSERT_TRUE(h.Cancel(h.Documents().first(), "10").none());
+    insertWithoutDebt(900, "CASIER");
+    exec("UPDATE " + dataPath("Chitante.dbf") + " SET TIP='V', SERIA='', NR=345 WHERE IDCHIT=900");
+    ReceiptHistory none(std::nullopt);
+    none.Load();
+    ASSERT_TRUE(none.Cancel(none.Documents().first(), "x").none());
+
+    TFChitAnul w;
+    ASSERT_TRUE(w.prepare());
+    QStringList docs;
+    for (const CancelledDocument &d : w.list().documents())
+        docs << QStringLiteral("%1|%2|%3|%4|%5").arg(d.docjus, d.rol).arg(d.suma).arg(d.numep, d.incanume);
+    EXPECT_EQ(docs, (QStringList{"Chit.AB nr.12 / 03.02.2022|10|100|POPESCU ION|CASIER",
+                                 "V nr.345 / 01.03.2022||50|TRECATOR|CASIER"}));
+    EXPECT_EQ(w.Lines->model()->rowCount(), 2);
+    w.select(1);
+    EXPECT_EQ(w.Lines->model()->rowCount(), 1);
+    EXPECT_TRUE(w.ListB->isEnabled());
+
+    // A column title's click orders the list by it and keeps the document.
+    struct Order { int column; QStringList holders; };
+    const Order orders[] = {
+        {3, {"TRECATOR", "POPESCU ION"}},   // Suma: 50, 100
+        {4, {"POPESCU ION", "TRECATOR"}},   // Titular
+        {2, {"TRECATOR", "POPESCU ION"}},   // ROL: none before 10
+    };
+    for (const Order &o : orders) {
+        emit w.Docs->OnTitleClick(w.Docs->ExtColumn(o.column));
+        QStringList holders;
+        for (const CancelledDocument &d : w.list().documents()) holders << d.numep;
+        EXPECT_EQ(holders, o.holders) << o.column;
+        EXPECT_EQ(w.list().documents()[w.Docs->CurrentRecord()].numep, "TRECATOR") << o.column;
+        EXPECT_EQ(w.Lines->model()->rowCount(), 1);
+    }
+    emit w.Docs->OnTitleClick(w.Docs->ExtColumn(0));   // back to the document's text
+    w.select(1);
+
+    // The printed summary numbers the documents in the list's order.
+    core::AdminSettings::instance().setTypedText("PrimariaLab", "COMUNEI BELCUTA");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("anulate.pdf");
+    {
+        coltest::FormPreviewSeen seen;
+        ASSERT_TRUE(PrintCancelledReceipts(w.list().documents()));
+        EXPECT_TRUE(seen.asAForm()) << seen.opened << " " << seen.zoom << " " << seen.sideTabs << " " << seen.search;
+    }
+    ASSERT_TRUE(PrintCancelledReceipts(w.list().documents(), pdf));
+    const testsupport::ProcessResult r = testsupport::run("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_EQ(r.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+    auto has = [&](const QRegularExpression &re) {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return re.match(l).hasMatch(); });
+    };
+    EXPECT_TRUE(has(QRegularExpression("Primaria COMUNEI BELCUTA"))) << r.out.toStdString();
+    EXPECT_TRUE(has(QRegularExpression("CENTRALIZATOR CHITANTE ANULATE")));
+    EXPECT_TRUE(has(QRegularExpression("Document justificativ\\s+Localitatea\\s+ROL\\s+Titular\\s+Operator\\s+Suma")));
+    EXPECT_TRUE(has(QRegularExpression("^\\s*1\\s+Chit\\.AB nr\\.12 / 03\\.02\\.2022\\s+BELCUTA\\s+10\\s+POPESCU ION\\s+CASIER\\s+100\\s*$")))
+        << r.out.toStdString();
+    EXPECT_TRUE(has(QRegularExpression("^\\s*2\\s+V nr\\.345 / 01\\.03\\.2022\\s+TRECATOR\\s+CASIER\\s+50\\s*$")));
+}

@@ -1,0 +1,343 @@
+// The bulk run: locality by locality with progress, taxpayers without ROL
+// and buildings taxed 0 listed at the end, taxpayers of a locality missing
+// from the list assessed too, the stop flag; and the two operations of the
+// register window with their checks and messages.
+#include "../RegisterFixture.h"
+#include "core/AppState.h"
+#include "core/ui/Errori.h"
+#include "core/Settings.h"
+#include "register/assessment/AssessmentStore.h"
+#include "register/assessment/BulkAssessment.h"
+#include "register/assessment/PaymentAddition.h"
+#include "platform/db/Engine.h"
+#include "platform/db/exec/Executor.h"
+#include "support/Files.h"
+#include <QDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace reg;
+using regtest::RegisterFixture;
+
+namespace {
+
+class Bulk : public RegisterFixture {
+protected:
+    void SetUp() override
+    {
+        settings().setText("Alte1", "10");
+        a = addTaxpayer("ANA", "1", "BIRLOVA");
+        b = addTaxpayer("BOGDAN", "", "BIRLOVA");
+        c = addTaxpayer("CORNEL", "3", "DEALU");
+        d = addTaxpayer("DAN", "4", "");
+        for (qint64 id : {a, b, c, d}) setPage("Pag7.dbf", id, {{"LIN1", 1}});
+        addBuilding(c, {{"TIPC", db::Value::fromText("M")}, {"IDMANUAL", db::Value::fromNumber(77)},
+                        {"ADRESA", db::Value::fromText("Str. Noua 1")}});
+    }
+    qint64 a = 0, b = 0, c = 0, d = 0;
+};
+
+} // namespace
+
+TEST_F(Bulk, AssessesEveryLocalityAndListsWhatItCouldNotTax)
+{
+    QStringList progress;
+    const BulkReport r = BulkAssessment().run({"BIRLOVA", "DEALU", "PADURE"},
+        [&](const QString &text, int pos, int max) { progress << QString("%1 [%2/%3]").arg(text).arg(pos).arg(max); });
+    EXPECT_EQ(r.assessed, 3);
+    EXPECT_EQ(r.refused, 1);
+    EXPECT_FALSE(r.stopped);
+    ASSERT_EQ(r.refusedTaxpayers.size(), 1);
+    EXPECT_EQ(r.refusedTaxpayers[0].numep, "BOGDAN");
+    ASSERT_EQ(r.buildings.size(), 1);
+    EXPECT_EQ(r.buildings[0].who.rol, "3");
+    EXPECT_EQ(r.buildings[0].building.idmanual, 77);
+    EXPECT_EQ(progress, (QStringList{
+        "Adaugare BIRLOVA [0/2]", "Adaugare BIRLOVA 1 / 2 [1/2]", "Adaugare BIRLOVA 2 / 2 [2/2]",
+        "Adaugare DEALU [0/1]", "Adaugare DEALU 1 / 1 [1/1]",
+        "Adaugare PADURE [0/0]",
+        "Adaugare (alte localitati) [0/1]", "Adaugare (alte localitati) 1 / 1 [1/1]"}));
+    for (qint64 id : {a, c, d}) EXPECT_EQ(count("Datorii.dbf", "IDGOS=" + QString::number(id)), 1) << id;
+    EXPECT_EQ(count("Datorii.dbf", "IDGOS=" + QString::number(b)), 0);
+    EXPECT_EQ(r.summary(), "Au fost adaugate la plata 3 ROL-uri si respinse 1 ROL-uri.");
+    const QString text = r.messageText();
+    EXPECT_TRUE(text.startsWith(r.summary() + "\r\n\r\nRespinse (fara ROL):\r\n  - BOGDAN (BIRLOVA)")) << text.toStdString();
+    EXPECT_TRUE(text.contains("  - ROL 3, CORNEL, cladirea ID 77, Str. Noua 1: tip cladire necunoscut")) << text.toStdString();
+}
+
+TEST_F(Bulk, StopsAfterTheCurrentTaxpayer)
+{
+    int seen = 0;
+    const BulkReport r = BulkAssessment().run({"BIRLOVA", "DEALU"}, {}, [&] { return ++seen == 1; });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.lastLocality, "BIRLOVA");
+    EXPECT_EQ(r.assessed + r.refused, 1);
+    EXPECT_EQ(count("Datorii.dbf"), 1);   // ANA, first by name
+}
+
+TEST_F(Bulk, WindowOperationsCheckAskAndReport)
+{
+    MessageBoxRecorder boxes({mrNu});
+    EXPECT_FALSE(PaymentAddition::AddAllPlata({"BIRLOVA"}, false).has_value());
+    EXPECT_EQ(boxes.last().text, "Doriti sa adaugati toate pozitiile la plata?");
+    EXPECT_EQ(boxes.last().kind, MsgKind::Confirmation);
+    EXPECT_FALSE(PaymentAddition::AddAllPlata({"BIRLOVA"}, true).has_value());
+    EXPECT_EQ(boxes.last().text, "Nu aveti ce adauga la plata!");
+    EXPECT_EQ(count("Datorii.dbf"), 0);
+
+    boxes.setAnswers({mrDa, mrOk});
+    const auto report = PaymentAddition::AddAllPlata({"BIRLOVA", "DEALU"}, false);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->assessed, 3);
+    EXPECT_EQ(boxes.last().heading, "Adaugare localitati la plata");
+    EXPECT_TRUE(boxes.last().text.startsWith("Au fost adaugate la plata 3 ROL-uri si respinse 1 ROL-uri."));
+    EXPECT_EQ(boxes.last().kind, MsgKind::Information);
+
+    QString locality = "  ";
+    auto p = PaymentAddition::AddLaPlata(true, a, "1", locality);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->control, "CapGosp");
+    EXPECT_EQ(p->message, "Nu ati ales nici o persoana!");
+    p = PaymentAddition::AddLaPlata(false, b, "", locality);
+    EXPECT_EQ(p->control, "ROLEd");
+    EXPECT_EQ(p->message, " nu are Numar de ROL! Apasa Modifica si pune-i!");
+    p = PaymentAddition::AddLaPlata(false, a, "1", locality);
+    EXPECT_EQ(p->control, "SatCombo");
+    EXPECT_EQ(p->message, "Nu ati ales Localitatea!");
+    locality = " BIRLOVA ";
+    boxes.setAnswers({mrOk});
+    EXPECT_FALSE(PaymentAddition::AddLaPlata(false, a, "1", locality).has_value());
+    EXPECT_EQ(locality, "BIRLOVA");
+    EXPECT_EQ(boxes.last().heading, "Adaugare la plata");
+    EXPECT_EQ(boxes.last().text, "1 a fost adaugat la plata.");
+}
+
+TEST_F(Bulk, ATableErrorEndsTheRunAndUndoesThatTaxpayer)
+{
+    // CORNEL's fee does not fit the amount column: his writes are undone,
+    // ANA's stay, and the run says where it stopped.
+    setPage("Pag7.dbf", c, {{"LIN1", 999999}});
+    settings().setText("Alte1", "999");
+    setPage("Pag8.dbf", c, {{"LIN1", 25}});
+    const BulkReport r = BulkAssessment().run({"BIRLOVA", "DEALU"});
+    EXPECT_EQ(r.assessed, 1);
+    EXPECT_EQ(r.refused, 1);
+    EXPECT_EQ(r.failedAt.numep, "CORNEL");
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_TRUE(r.messageText().contains("Oprit din cauza unei erori la ROL 3, CORNEL:")) << r.messageText().toStdString();
+    EXPECT_EQ(count("Datorii.dbf", "IDGOS=" + QString::number(a)), 1);
+    EXPECT_EQ(count("Datorii.dbf", "IDGOS=" + QString::number(c)), 0);
+    EXPECT_EQ(count("SoldCalc.dbf", "IDGOS=" + QString::number(c)), 0);
+
+    MessageBoxRecorder boxes;
+    QString locality = "DEALU";
+    EXPECT_FALSE(PaymentAddition::AddLaPlata(false, c, "3", locality).has_value());
+    EXPECT_EQ(boxes.last().kind, MsgKind::Error);
+    EXPECT_TRUE(boxes.last().text.startsWith("3 nu a fost adaugat la plata:\r")) << boxes.last().text.toStdString();
+    EXPECT_EQ(count("SoldCalc.dbf", "IDGOS=" + QString::number(c)), 0);
+}
+
+// A cashier at another workstation collects from a taxpayer after the run
+// read the town and before that taxpayer's batch is written: the batch sees
+// the change under its locks and assesses from the rows as they are then,
+// so the balance it rewrites still counts the payment (car tax now 2 x 75,
+// paid 30: 120 due).
+TEST_F(Bulk, APaymentCollectedElsewhereDuringTheRunIsKept)
+{
+    settings().setText("AUTO2", "75");
+    const QString cars = core::TaxKindNames[3];
+    struct Case { const char *locality; int batch; } cases[] = {
+        {"BIRLOVA", 1000},   // before the first batch, right after the town read
+        {"DEALU", 1},        // between two batches
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.locality);
+        exec("DELETE FROM " + path("Chitante.dbf"));
+        for (qint64 id : {a, c}) setPage("Pag5.dbf", id, {{"AUTO2", 1}});
+        ASSERT_EQ(BulkAssessment().run({"BIRLOVA", "DEALU"}).assessed, 3);
+        const qint64 payer = QString(k.locality) == "BIRLOVA" ? a : c;
+        const QString row = "IDGOS=" + QString::number(payer) + " AND GRUPA='" + cars + "'";
+        ASSERT_EQ(dump("SoldCalc.dbf", "SUMA,REST", row, "IDRES"), QStringList{"SUMA=75|REST=75"});
+        setPage("Pag5.dbf", payer, {{"AUTO2", 2}});   // the run rewrites the balance
+
+        auto collect = [&] {
+            db::Engine other;
+            other.begin();
+            other.lockTablesForWrite({core::dataFile("Chitante.dbf"), core::dataFile("SoldCalc.dbf")});
+            db::execute(other, "INSERT INTO " + path("Chitante.dbf") + " (IDGOS, GRUPA, CURENT) VALUES ("
+                                   + QString::number(payer) + ", '" + cars + "', 30)");
+            db::execute(other, "UPDATE " + path("SoldCalc.dbf") + " SET REST=REST-30 WHERE " + row);
+            other.commit();
+        };
+        BulkAssessment bulk;
+        bulk.setBatchSize(k.batch);
+        const BulkReport r = bulk.run({"BIRLOVA", "DEALU"}, [&](const QString &text, int position, int) {
+            if (position == 0 && text == QString("Adaugare ") + k.locality) collect();
+        });
+        EXPECT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
+        EXPECT_EQ(r.assessed, 3);
+        EXPECT_EQ(count("Chitante.dbf", "IDGOS=" + QString::number(payer)), 1);
+        EXPECT_EQ(dump("SoldCalc.dbf", "SUMA,REST", row, "IDRES"), QStringList{"SUMA=150|REST=120"});
+    }
+}
+
+TEST_F(Bulk, IdsTakenInBlocksAreGivenBackUnused)
+{
+    const BulkReport r = BulkAssessment().run({"BIRLOVA", "DEALU"});
+    EXPECT_EQ(r.assessed, 3);
+    // Three fee lines and twelve balance rows: the counters stand right after them.
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDDAT"), "4");
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDRES"), "13");
+    EXPECT_EQ(dump("Datorii.dbf", "IDDAT", {}, "IDDAT"), (QStringList{"IDDAT=1", "IDDAT=2", "IDDAT=3"}));
+
+    // Someone else takes an id meanwhile: the unused rest is not given back.
+    reg::IdSource ids(100);
+    EXPECT_EQ(ids.take("IDDAT", 2), 4);
+    EXPECT_EQ(core::Settings::NextCounterValue("SERVER", "IDDAT"), "104");
+    EXPECT_EQ(ids.take("IDDAT", 1), 6);
+}
+
+TEST_F(Bulk, IdsGoBackWhenNobodyTookMore)
+{
+    {
+        reg::IdSource ids(100);
+        EXPECT_EQ(ids.take("IDRES", 3), 1);
+        EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDRES"), "101");
+    }
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDRES"), "4");
+}
+
+// A long run takes its ids in few steps: each next block of a counter is
+// twice as large; without blocks exactly the ids asked for are taken.
+TEST_F(Bulk, EachNextBlockOfACounterIsTwiceAsLarge)
+{
+    {
+        reg::IdSource ids(100);
+        EXPECT_EQ(ids.take("IDDAT", 100), 1);
+        EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDDAT"), "101");
+        EXPECT_EQ(ids.take("IDDAT", 1), 101);
+        EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDDAT"), "301");
+        EXPECT_EQ(ids.take("IDDAT", 199), 102);
+        EXPECT_EQ(ids.take("IDDAT", 1), 301);
+        EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDDAT"), "701");
+    }
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDDAT"), "302");
+    reg::IdSource exact;
+    EXPECT_EQ(exact.take("IDRES", 1), 1);
+    EXPECT_EQ(exact.take("IDRES", 1), 2);
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDRES"), "3");
+}
+
+namespace {
+
+// Replaces the files of folder `to` by those of `from`.
+void copyFiles(const QString &from, const QString &to)
+{
+    for (const QFileInfo &f : QDir(to).entryInfoList(QDir::Files | QDir::Hidden)) QFile::remove(f.filePath());
+    for (const QFileInfo &f : QDir(from).entryInfoList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::copy(f.filePath(), QDir(to).filePath(f.fileName()))) << qPrintable(f.fileName());
+}
+
+// A town for comparing runs: three localities and one not listed, taxpayers
+// without ROL, one id written twice, companies, exemptions, buildings, land,
+// cars, fees, arrears and receipts; assessed once, then changed so that the
+// next run deletes, updates and adds lines and balance and exemption rows.
+class BulkTown : public RegisterFixture {
+protected:
+    const QStringList localities{"BIRLOVA", "DEALU", ""};
+
+    void SetUp() override
+    {
+        settings().setText("ICCA", "0.35");
+        settings().setText("IA11", "850");
+        settings().setText("AUTO2", "75");
+        settings().setText("Alte1", "10");
+        settings().setText("Alte3", "12.5");
+        const QStringList villages{"BIRLOVA", "DEALU", "", "PADURE"};
+        for (int i = 0; i < 90; ++i) {
+            const QString rol = i % 17 == 5 ? QString() : QString::number(1000 - i);
+            const QMap<QString, double> percents = i % 7 == 3 ? QMap<QString, double>{{"SCCLAD", 50}, {"SCAUTO", 100}}
+                                                              : QMap<QString, double>{};
+            const qint64 id = addTaxpayer(QString("NUME %1").arg(i % 30, 2, 10, QChar('0')), rol, villages[i % 4],
+                                          i % 10 == 0 ? "JURIDICA" : "FIZICA", percents);
+            setPage("Pag1.dbf", id, {{"L1A", (i % 9) / 4.0}});
+            setPage("Pag4.dbf", id, {{"CCA", 100 + 13 * i}, {"AL1A", (i % 5) / 10.0}});
+            setPage("Pag5.dbf", id, {{"AUTO2", i % 3}});
+            setPage("Pag7.dbf", id, {{"LIN1", 1}, {"LIN3", i % 4}});
+            if (i % 6 == 1) setPage("Pag8.dbf", id, {{"LIN1", 40 + i}, {"LIN5", 7}});
+            if (i % 3 == 0) addBuilding(id, {{"SUPRAFD", db::Value::fromNumber(50 + i)}});
+            if (i % 8 == 2)
+                exec("INSERT INTO " + path("Chitante.dbf") + " (IDGOS, GRUPA, CURENT, RESTANTA) VALUES ("
+                     + QString::number(id) + ", 'Impozit pe cladiri', 20, 5)");
+        }
+        // Id 4 again, in another locality.
+        exec("INSERT INTO " + path("Gospodar.dbf")
+             + " (IDGOS, SATUL, ROL, NUMEP, TIP, NOTAX) VALUES (4, 'BIRLOVA', '4444', 'ALT NUME', 'FIZICA', 'NU')");
+        BulkAssessment().run(localities);
+        for (qint64 id = 1; id <= 90; id += 4) setPage("Pag7.dbf", id, {{"LIN1", 0}});   // lines go
+        for (qint64 id = 2; id <= 90; id += 5) setPage("Pag5.dbf", id, {{"AUTO2", 4}});  // lines change or come
+        for (qint64 id = 3; id <= 90; id += 6) setPage("Pag8.dbf", id, {{"LIN2", 12}});
+        exec("UPDATE " + path("Gospodar.dbf") + " SET SCCC=30 WHERE IDGOS < 20");
+        db::Engine::global().closeAll();
+        copyFiles(core::folders().data, snapshot.path());
+    }
+
+    // The written tables after a run from the town as set up.
+    QMap<QString, QByteArray> tablesAfter(const std::function<void()> &run)
+    {
+        db::Engine::global().closeAll();
+        copyFiles(snapshot.path(), core::folders().data);
+        run();
+        db::Engine::global().closeAll();
+        QMap<QString, QByteArray> out;
+        for (const char *t : {"Datorii.dbf", "SoldCalc.dbf", "ScVeterani.dbf"})
+            out.insert(t, testsupport::readFile(core::dataFile(t)));
+        return out;
+    }
+
+    QTemporaryDir snapshot;
+};
+
+// The rows of a table file, its header (change counter) left out.
+QByteArray rowsOf(const QByteArray &file)
+{
+    return file.mid(qFromLittleEndian<quint16>(file.constData() + 8));
+}
+
+} // namespace
+
+TEST_F(BulkTown, RunsOnManyThreadsWriteWhatOneThreadAndOneTaxpayerAtATimeWrite)
+{
+    auto bulk = [&](int threads) {
+        return tablesAfter([&] {
+            BulkAssessment b;
+            b.setThreads(threads);
+            b.setBatchSize(40);
+            const BulkReport r = b.run(localities);
+            EXPECT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
+            EXPECT_EQ(r.assessed + r.refused, 91);
+        });
+    };
+    const auto one = bulk(1);
+    const auto four = bulk(4);
+    EXPECT_EQ(one, four);
+
+    // As the run went before: each taxpayer read from the tables and written
+    // in its own transaction, in the run's order.
+    const auto byTaxpayer = tablesAfter([&] {
+        QVector<TaxpayerDeclaration> all = DeclarationReader::readRegister();
+        TaxpayerAssessment assessment;
+        IdSource ids(512);
+        for (const QString &village : localities + QStringList{"PADURE"})
+            for (TaxpayerDeclaration &d : all)
+                if (d.who.satul == village) {
+                    DeclarationReader::readPages(d);
+                    assessment.AssessDeclaration(d, false, &ids);
+                }
+    });
+    ASSERT_EQ(byTaxpayer.keys(), one.keys());
+    for (const QString &t : one.keys()) {
+        EXPECT_FALSE(rowsOf(one[t]).isEmpty()) << qPrintable(t);
+        EXPECT_TRUE(rowsOf(one[t]) == rowsOf(byTaxpayer[t])) << qPrintable(t);
+    }
+}

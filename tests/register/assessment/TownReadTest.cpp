@@ -1,0 +1,162 @@
+// The town read whole for the bulk run against a read of one taxpayer: the
+// first live page row of each table (none where it has none), the buildings
+// by IDMANUAL with ties in table order, the money rows in table order; and
+// the register read whole against its query.
+#include "../RegisterFixture.h"
+#include "data/TableLayouts.h"
+#include "data/records/RowIO.h"
+#include "platform/db/dataset/TField.h"
+#include "register/assessment/AssessmentStore.h"
+#include "register/assessment/Declaration.h"
+#include "register/TableImage.h"
+#include "platform/TaskPool.h"
+#include <gtest/gtest.h>
+
+using namespace reg;
+
+namespace {
+
+// Rows as text, one line per row.
+template <class Row>
+QStringList text(const QVector<Row> &rows)
+{
+    QStringList out;
+    for (const Row &r : rows) {
+        QStringList cells;
+        for (const db::Value &v : records::values(r).values) cells << db::TField::text(v);
+        out << cells.join('|');
+    }
+    return out;
+}
+
+QStringList text(const QHash<QString, taxes::ReceiptSums> &sums)
+{
+    QStringList out;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        out << QString("%1 %2 %3 %4 %5 %6")
+                   .arg(it.key())
+                   .arg(it->rest)
+                   .arg(it->majorRest)
+                   .arg(it->depozit)
+                   .arg(it->curent)
+                   .arg(it->major);
+    out.sort();
+    return out;
+}
+
+// Every numeric column of a page table, as the page reads it.
+QStringList numbers(const PageValues &page, const char *file)
+{
+    QStringList out;
+    for (const data::ColumnDef &c : data::layout(file)->columns) out << QString::number(page.number(c.name), 'g', 17);
+    return out;
+}
+
+class TownRead : public regtest::RegisterFixture {};
+
+} // namespace
+
+TEST_F(TownRead, GivesEachTaxpayerWhatAReadOfItAloneGives)
+{
+    const qint64 a = addTaxpayer("ANA", "1", "BIRLOVA"), b = addTaxpayer("BOGDAN", "2", "BIRLOVA"),
+                 c = addTaxpayer("CORNEL", "3", "DEALU"), other = addTaxpayer("DAN", "4", "DEALU");
+    // a: rows in several page tables.
+    setPage("Pag1.dbf", a, {{"L1A", 1.5}});
+    setPage("Pag5.dbf", a, {{"AUTO2", 2}, {"AUTO4", 1}});
+    setPage("Pag8.dbf", a, {{"LIN9", 7}});
+    // b: no page row in any table.
+    for (const char *f : {"Pag1.dbf", "Pag4.dbf", "Pag5.dbf", "Pag6.dbf", "Pag7.dbf", "Pag8.dbf"})
+        exec("DELETE FROM " + path(f) + " WHERE IDGOS=" + QString::number(b));
+    // c: its Pag5 row deleted, then two rows: the first live one counts.
+    exec("DELETE FROM " + path("Pag5.dbf") + " WHERE IDGOS=" + QString::number(c));
+    exec("INSERT INTO " + path("Pag5.dbf") + " (IDGOS, AUTO2) VALUES (" + QString::number(c) + ", 3)");
+    exec("INSERT INTO " + path("Pag5.dbf") + " (IDGOS, AUTO2) VALUES (" + QString::number(c) + ", 9)");
+    setPage("Pag7.dbf", other, {{"LIN1", 4}});
+    // Buildings: a tie on IDMANUAL keeps table order; one of another taxpayer between.
+    addBuilding(a, {{"IDMANUAL", db::Value::fromNumber(5)}, {"SUPRAFD", db::Value::fromNumber(60)}});
+    addBuilding(other, {{"IDMANUAL", db::Value::fromNumber(1)}});
+    addBuilding(a, {{"IDMANUAL", db::Value::fromNumber(2)}});
+    addBuilding(a, {{"IDMANUAL", db::Value::fromNumber(5)}, {"SUPRAFD", db::Value::fromNumber(80)}});
+    addBuilding(c, {{"IDMANUAL", db::Value::fromNumber(9)}});
+    exec("DELETE FROM " + path("Pag2.dbf") + " WHERE IDMANUAL=9");
+    // Money rows of a and c, one deleted, one of a taxpayer not read.
+    for (qint64 id : {a, other, c, a}) {
+        const QString who = QString::number(id);
+        exec("INSERT INTO " + path("Datorii.dbf") + " (IDDAT, IDGOS, GRUPA, SUMA) VALUES (" + QString::number(10 * id + 1)
+             + ", " + who + ", 'Impozit pe cladiri', " + QString::number(100 + id) + ")");
+        exec("INSERT INTO " + path("SoldCalc.dbf") + " (IDRES, IDGOS, GRUPA) VALUES (" + QString::number(10 * id + 2)
+             + ", " + who + ", 'Impozit pe teren')");
+        exec("INSERT INTO " + path("Chitante.dbf") + " (IDGOS, GRUPA, CURENT, RESTANTA) VALUES (" + who
+             + ", 'Impozit pe cladiri', 20, 5)");
+        exec("INSERT INTO " + path("ScVeterani.dbf") + " (IDSCUT, IDGOS) VALUES (" + QString::number(10 * id + 3)
+             + ", " + who + ")");
+    }
+    exec("DELETE FROM " + path("Datorii.dbf") + " WHERE IDDAT=" + QString::number(10 * c + 1));
+
+    const QSet<qint64> taxpayers{a, b, c};
+    const TownDeclarations pages(taxpayers);
+    const TownRows rows(taxpayers);
+    for (qint64 id : {a, b, c}) {
+        SCOPED_TRACE(id);
+        TaxpayerDeclaration alone, inTown;
+        alone.who.idgos = inTown.who.idgos = id;
+        DeclarationReader::readPages(alone);
+        pages.readPages(inTown);
+        const struct { const char *file; PageValues TaxpayerDeclaration::*page; } tables[] = {
+            {"Pag1.dbf", &TaxpayerDeclaration::pag1}, {"Pag4.dbf", &TaxpayerDeclaration::pag4},
+            {"Pag5.dbf", &TaxpayerDeclaration::pag5}, {"Pag6.dbf", &TaxpayerDeclaration::pag6},
+            {"Pag7.dbf", &TaxpayerDeclaration::pag7}, {"Pag8.dbf", &TaxpayerDeclaration::pag8}};
+        for (const auto &t : tables) EXPECT_EQ(numbers(inTown.*t.page, t.file), numbers(alone.*t.page, t.file)) << t.file;
+        EXPECT_EQ(text(inTown.buildings), text(alone.buildings));
+
+        const TaxpayerRows one = AssessmentStore::readRows(id), town = rows.of(id);
+        EXPECT_EQ(text(town.debtLines), text(one.debtLines));
+        EXPECT_EQ(text(town.balances), text(one.balances));
+        EXPECT_EQ(text(town.exemptions), text(one.exemptions));
+        EXPECT_EQ(text(town.receipts), text(one.receipts));
+    }
+
+    // What the reads give, worked out by hand.
+    TaxpayerDeclaration da, db_, dc;
+    da.who.idgos = a;
+    db_.who.idgos = b;
+    dc.who.idgos = c;
+    pages.readPages(da);
+    pages.readPages(db_);
+    pages.readPages(dc);
+    EXPECT_EQ(da.pag1.number("L1A"), 1.5);
+    EXPECT_EQ(da.pag5.whole("auto4"), 1);
+    EXPECT_EQ(da.pag8.number("LIN9"), 7);
+    EXPECT_EQ(da.pag7.number("LIN1"), 0);
+    EXPECT_EQ(db_.pag5.number("AUTO2"), 0);
+    EXPECT_EQ(dc.pag5.number("AUTO2"), 3);
+    EXPECT_EQ(dc.pag5.number("NUMEP"), 0);   // no such column
+    ASSERT_EQ(da.buildings.size(), 3);
+    EXPECT_EQ(da.buildings[0].idmanual, 2);
+    EXPECT_EQ(da.buildings[1].suprafd, 60);
+    EXPECT_EQ(da.buildings[2].suprafd, 80);
+    EXPECT_TRUE(dc.buildings.isEmpty());
+    const TaxpayerRows ra = rows.of(a), rc = rows.of(c);
+    EXPECT_EQ(ra.debtLines.size(), 2);
+    EXPECT_EQ(ra.receipts.value("Impozit pe cladiri").curent, 40);
+    EXPECT_TRUE(rc.debtLines.isEmpty());
+    EXPECT_EQ(rc.balances.size(), 1);
+    EXPECT_TRUE(rows.of(b).exemptions.isEmpty());
+}
+
+// The register decoded from the table read whole (on several threads) comes
+// in the order of the query: locality, name, ROL, ties in table order.
+TEST_F(TownRead, RegisterReadWholeIsOrderedAsTheQueryOrdersIt)
+{
+    const char *villages[] = {"DEALU", "", "BIRLOVA", "Birlova"};
+    for (int i = 0; i < 2500; ++i)
+        addTaxpayer(QString("NUME %1").arg(i % 13), i % 11 == 0 ? QString() : QString::number(i % 5), villages[i % 4]);
+    const QVector<TaxpayerDeclaration> query = DeclarationReader::readRegister();
+    platform::TaskPool pool(3);
+    const QVector<TaxpayerDeclaration> whole =
+        DeclarationReader::readRegister(*TableImage::readData({"Gospodar.dbf"}, &pool).value("Gospodar.dbf"), &pool);
+    ASSERT_EQ(whole.size(), 2500);
+    for (int i = 0; i < whole.size(); ++i) ASSERT_TRUE(whole[i].who == query[i].who) << i;
+    EXPECT_EQ(whole.first().who.satul, "");
+    EXPECT_EQ(whole.last().who.satul, "DEALU");
+}
