@@ -241,6 +241,7 @@ widgets::TExtDBGrid *TForm4::makeList(const AdminPage &page, const AdminPageItem
     for (const AdminPageItem &f : page.items)
         if (f.kind == AdminItemKind::Field && f.box == list.name)
             static_cast<widgets::TExtDBColumn *>(g->AddColumn(f.name, f.text, f.size))->BandIndex = f.col;
+    // The users' list shows the users, the other one the localities.
     const bool users = list.name == QLatin1String("ExtDBGrid2");
     g->setDataSet(users ? &UsersQuery : &ZoneQuery);
     if (list.size) g->setMinimumHeight(list.size);
