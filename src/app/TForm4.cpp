@@ -103,10 +103,7 @@ TForm4::TForm4(QWidget *parent) : DialogBase(parent)
     body->addWidget(ListBox1);
     PageControl1 = new QStackedWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    for (QWidget *page : {buildGeneralPage(), buildZonesPage(), buildLandOutsidePage(), buildBuildingsPage(),
-                          buildLandInsidePage(), buildVehiclesPage(), buildUnregisteredPage(), buildOtherFeesPage(),
-                          buildHeavyPage(), buildCombinationsPage(), buildWaterPage()})
-        PageControl1->addWidget(page);
+    buildPages();
     body->addWidget(PageControl1, 1);
     outer->addLayout(body, 1);
 

@@ -23,6 +23,8 @@ namespace widgets { class TExtDBGrid; }
 namespace app {
 
 class TFAddUser;
+struct AdminPage;
+struct AdminPageItem;
 
 class TForm4 : public core::DialogBase {
     Q_OBJECT
@@ -98,17 +100,10 @@ protected:
     void done(int r) override;
 
 private:
-    QWidget *buildGeneralPage();
-    QWidget *buildZonesPage();
-    QWidget *buildLandOutsidePage();
-    QWidget *buildBuildingsPage();
-    QWidget *buildLandInsidePage();
-    QWidget *buildVehiclesPage();
-    QWidget *buildUnregisteredPage();
-    QWidget *buildOtherFeesPage();
-    QWidget *buildHeavyPage();
-    QWidget *buildCombinationsPage();
-    QWidget *buildWaterPage();
+    // The pages from the page table, into PageControl1.
+    void buildPages();
+    QWidget *buildPage(const AdminPage &page);
+    widgets::TExtDBGrid *makeList(const AdminPage &page, const AdminPageItem &list, QWidget *parent);
     QWidget *makeControl(const QString &name, QWidget *parent);
     QWidget *scrolled(QWidget *page, const QString &objectName);
     void inflationBoxToggled(QCheckBox *box, bool on);
