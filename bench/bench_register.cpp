@@ -8,7 +8,7 @@
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include "platform/db/Engine.h"
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 #include "support/BenchSupport.h"
 #include "support/Town.h"
 #include "widgets/grid/ExtDBGrid.h"

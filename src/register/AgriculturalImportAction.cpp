@@ -8,7 +8,7 @@
 #include "platform/db/Value.h"
 #include "register/AgriculturalImport.h"
 #include "register/BuildingDefaults.h"
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 #include "register/TRA2020Sel.h"
 #include "widgets/StepProgressBar.h"
 #include <QApplication>

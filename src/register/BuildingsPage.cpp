@@ -6,7 +6,7 @@
 #include "core/ui/Errori.h"
 #include "register/BuildingDefaults.h"
 #include "register/BuildingSheet.h"
-#include "register/BuildingStore.h"
+#include "register/buildings/BuildingStore.h"
 #include "register/TCladAddF.h"
 #include "taxes/TariffsFromSettings.h"
 #include "widgets/DateEdit.h"

@@ -9,7 +9,7 @@
 #include "platform/Resources.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 #include "taxes/TariffsFromSettings.h"
 #include "core/TownHallSettings.h"
 #include <QLabel>

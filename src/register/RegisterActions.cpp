@@ -11,7 +11,7 @@
 #include "register/TDetAutoF.h"
 #include "register/TDifTRA.h"
 #include "register/TFClasificare.h"
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 #include "register/YearTaxes.h"
 
 namespace reg {

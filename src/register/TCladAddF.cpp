@@ -5,7 +5,7 @@
 #include "core/ui/Balloon.h"
 #include "platform/Clock.h"
 #include "register/BuildingDefaults.h"
-#include "register/BuildingStore.h"
+#include "register/buildings/BuildingStore.h"
 #include "widgets/DateEdit.h"
 #include "widgets/NumericF.h"
 #include <QCheckBox>

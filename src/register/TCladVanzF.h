@@ -3,7 +3,7 @@
 // taxpayer, one of which the buyer takes ("Cumparare Constructie").
 #pragma once
 #include "core/ui/DialogBase.h"
-#include "register/BuildingStore.h"
+#include "register/buildings/BuildingStore.h"
 
 class QLineEdit;
 class QPushButton;

@@ -18,7 +18,7 @@
 #include <QComboBox>
 #include <cmath>
 #include "register/TFTaxe.h"
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 
 namespace reg {
 

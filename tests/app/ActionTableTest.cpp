@@ -14,7 +14,7 @@
 #include "enforcement/reports/ListActions.h"
 #include "enforcement/reports/EnforcementFileActions.h"
 #include "register/RegisterActions.h"
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 #include <QPushButton>
 #include <gtest/gtest.h>
 

@@ -54,7 +54,7 @@
 #include "register/TFAddTaxaFixa.h"
 #include "register/TFClasificare.h"
 #include "register/TFTaxe.h"
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 #include "support/TestSupport.h"
 #include "widgets/DateEdit.h"
 #include <QApplication>

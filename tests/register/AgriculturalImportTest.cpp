@@ -2,7 +2,7 @@
 // tests/register/data/make_ra.py imported into a small register and every
 // written row checked by hand, and the checks that stop before any write.
 #include "data/TableMaintenance.h"
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 #include "RegisterFixture.h"
 #include "core/AppState.h"
 #include "core/Settings.h"

@@ -7,7 +7,7 @@
 #include "core/AppState.h"
 #include "platform/ShellOpen.h"
 #include "register/CalculationSheets.h"
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 #include "register/TaxpayerAssessment.h"
 #include "support/Files.h"
 #include "support/LibreOfficeCache.h"

@@ -9,7 +9,7 @@
 #include "core/ui/Errori.h"
 #include "register/RegisterActions.h"
 #include "register/TAddImpozit.h"
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 #include "widgets/NumericF.h"
 #include <QComboBox>
 #include "widgets/DateEdit.h"

@@ -3,7 +3,7 @@
 // caption of its cell (read from the page's own layout), the widths, and
 // the named row captions that the assessment reads.
 #include "RegisterFixture.h"
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>

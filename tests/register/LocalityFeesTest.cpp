@@ -14,7 +14,7 @@
 #include "register/LocalityFees.h"
 #include "register/RegisterActions.h"
 #include "register/TFAddTaxaFixa.h"
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 #include "widgets/NumericF.h"
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include "core/Settings.h"
 #include "register/RegisterActions.h"
 #include "register/TFTaxe.h"
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 #include "widgets/NumericF.h"
 #include <QComboBox>
 #include "widgets/DateEdit.h"

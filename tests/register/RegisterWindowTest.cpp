@@ -12,7 +12,7 @@
 #include "platform/db/dataset/TQuery.h"
 #include "register/DeclarationLayout.h"
 #include "register/TAddGosF.h"
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 #include "register/RegisterActions.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include <QApplication>

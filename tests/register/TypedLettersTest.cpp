@@ -8,7 +8,7 @@
 #include "core/Settings.h"
 #include "core/UserFile.h"
 #include "register/NomenclatorChecks.h"
-#include "register/RegisterList.h"
+#include "register/taxpayers/RegisterList.h"
 #include <QFile>
 
 using namespace reg;

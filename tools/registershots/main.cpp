@@ -9,7 +9,7 @@
 #include "platform/db/dataset/TQuery.h"
 #include "register/DeclarationLayout.h"
 #include "register/DeclarationStore.h"
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 #include <QApplication>
 #include <cstdio>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The register window: layout, list filter and row display, page choice,
 // page load and store, and the buttons' handlers.
-#include "register/TGospodarii.h"
+#include "register/taxpayers/TGospodarii.h"
 #include "taxes/LandZoneTexts.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"

@@ -1,5 +1,5 @@
 // The register's taxpayer list.
-#include "register/RegisterList.h"
+#include "register/taxpayers/RegisterList.h"
 #include "core/AppState.h"
 #include "data/records/Gospodar.h"
 #include "platform/Cp1250.h"

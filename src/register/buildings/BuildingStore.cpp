@@ -1,5 +1,5 @@
 // Rows of Pag2.dbf.
-#include "register/BuildingStore.h"
+#include "register/buildings/BuildingStore.h"
 #include "core/AppState.h"
 #include "core/Computation.h"
 #include "core/Settings.h"

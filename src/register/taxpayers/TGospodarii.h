@@ -8,9 +8,9 @@
 #pragma once
 #include "core/ui/DialogBase.h"
 #include "platform/db/dataset/TQuery.h"
-#include "register/BuildingStore.h"
+#include "register/buildings/BuildingStore.h"
 #include "register/DeclarationStore.h"
-#include "register/RegisterList.h"
+#include "register/taxpayers/RegisterList.h"
 #include <functional>
 
 class QComboBox;
