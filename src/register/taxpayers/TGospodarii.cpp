@@ -9,14 +9,12 @@
 #include "core/ui/FormHelpers.h"
 #include "core/MainActions.h"
 #include "data/TableMaintenance.h"
-#include "register/buildings/BuildingListModel.h"
-#include "register/BuildingsPage.h"
+#include "register/buildings/BuildingsPageControls.h"
 #include "register/DeclarationLayout.h"
 #include "register/PaymentAddition.h"
 #include "register/TaxpayerActions.h"
 #include "register/taxpayers/YearTaxLists.h"
 #include "taxes/LandZoneTexts.h"
-#include "taxes/TariffsFromSettings.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include <QComboBox>
 #include <QLabel>
@@ -47,8 +45,9 @@ TGospodarii::TGospodarii(QWidget *parent) : DialogBase(parent)
     ExtDBGrid3->setDataSet(&Gx.query());
     ExtDBGrid1->setDataSet(&Dx);
     ExtDBGrid2->setDataSet(&Ix);
-    m_buildingModel = new BuildingListModel(this);
-    m_buildingModel->showIn(*ExtDBGrid4);
+    m_yearLists = std::make_unique<YearTaxLists>(Dx, Ix, YearTaxLists::Buttons{EditTaxaB, DelTaxaB, EditDebB, DelDebB});
+    m_buildingsPage = std::make_unique<BuildingsPageControls>(
+        this, BuildingsPageControls::Widgets{ExtDBGrid4, CladEdit, CladDel, CladFisa, CladVanzB}, Gx);
 
     for (int p : DeclarationPageNumbers()) wireDeclarationPage(p);
 
@@ -82,7 +81,7 @@ TGospodarii::TGospodarii(QWidget *parent) : DialogBase(parent)
     connect(ExtDBGrid4, &widgets::TDBGridBase::OnDblClick, this, [this] {
         if (!buildings().isEmpty()) CladEditClick();
     });
-    connect(ExtDBGrid4, &widgets::TDBGridBase::currentRecordChanged, this, [this] { updateBuildingButtons(); });
+    connect(ExtDBGrid4, &widgets::TDBGridBase::currentRecordChanged, this, [this] { m_buildingsPage->updateButtons(); });
     connect(AddROLPlataB, &QPushButton::clicked, this, [this] { AddLaPlata(); });
     connect(AddAllPlataB, &QPushButton::clicked, this, [this] { AddAllPlata(); });
     for (QPushButton *b : {Button1, Button2, AddTaxaB, EditTaxaB, DelTaxaB, AddDebB, EditDebB, DelDebB})
@@ -161,8 +160,7 @@ void TGospodarii::Prepare()
         Gx.setFilter(first);
     });
     GxAfterScroll();
-    YearTaxLists::prepareManualTaxes(Dx);
-    YearTaxLists::prepareDebits(Ix);
+    m_yearLists->prepare();
     showPage(0);
     {
         const QSignalBlocker block(ListView1);
@@ -183,9 +181,8 @@ void TGospodarii::Prepare()
 void TGospodarii::Finish()
 {
     Gx.close();
-    Dx.Close();
-    Ix.Close();
-    m_buildingModel->clear();
+    m_yearLists->close();
+    m_buildingsPage->clear();
 }
 
 // Filter, search and row display ---------------------------------------------
@@ -324,17 +321,13 @@ void TGospodarii::LoadDeclarationPage(int page)
     const qint64 id = Gx.idgos();
     const bool loaded = core::guardEngine(ErrorHeading, [&] {
         if (page == 2) {
-            reloadBuildings(0);
+            m_buildingsPage->reload(0);
         } else if (page == 11) {
-            const qint64 key = Gx.isEmpty() ? -2 : id;
             // The page waits while its lists open (the window's other
             // controls have nothing to do with them).
             QWidget *taxes = PageControl1->widget(11);
             taxes->setEnabled(false);
-            YearTaxLists::openFor(Dx, key);
-            DxAfterOpen();
-            YearTaxLists::openFor(Ix, key);
-            IxAfterOpen();
+            m_yearLists->openFor(Gx.isEmpty() ? -2 : id);
             taxes->setEnabled(true);
         } else if (Gx.isEmpty()) {
             ClearDeclarationPage(page);
@@ -418,123 +411,19 @@ void TGospodarii::reject()
 
 // Buildings -----------------------------------------------------------------------
 
-void TGospodarii::reloadBuildings(qint64 selectIdclad, bool last)
-{
-    m_buildingModel->clear();
-    if (!Gx.isEmpty())
-        m_buildingModel->setRows(
-            BuildingStore::list(Gx.idgos(), Gx.text(QStringLiteral("TIP")), taxes::BuildingTaxRatesFromSettings()));
-    const int count = m_buildingModel->rowCount();
-    const int select = last ? count - 1 : qMax(0, m_buildingModel->lineOf(selectIdclad));
-    if (count > 0) ExtDBGrid4->setCurrentRecord(select);
-    updateBuildingButtons();
-}
-
-const QVector<BuildingListRow> &TGospodarii::buildings() const
-{
-    return m_buildingModel->rows();
-}
-
-const BuildingListRow *TGospodarii::currentBuilding() const
-{
-    return m_buildingModel->row(ExtDBGrid4->CurrentRecord());
-}
-
-void TGospodarii::updateBuildingButtons()
-{
-    const BuildingListRow *b = currentBuilding();
-    for (QPushButton *p : {CladEdit, CladDel, CladFisa}) p->setEnabled(b != nullptr);
-    CladVanzB->setEnabled(b && !b->row.isOut());
-}
-
-void TGospodarii::CladVanzBClick()
-{
-    const BuildingListRow *b = currentBuilding();
-    if (!b || b->row.isOut()) return;
-    const records::BuildingRow row = b->row;
-    bool sold = false;
-    core::guardEngine(ErrorHeading, [&] {
-        sold = BuildingsPage::Sale(this, row);
-        if (sold) reloadBuildings(row.idclad);
-    });
-    if (sold)
-        TErori::ShowMessageBox(QStringLiteral("Vanzare cladire"), QStringLiteral("\rCladirea a fost marcata ca fiind vanduta."),
-                               MsgKind::Information, MsgButton::OK);
-}
-
-void TGospodarii::CladCumpBClick()
-{
-    if (Gx.isEmpty()) return;
-    core::guardEngine(ErrorHeading, [this] {
-        const qint64 id = BuildingsPage::Purchase(this, Gx.idgos());
-        if (id) reloadBuildings(id);
-    });
-}
-
-void TGospodarii::CladAddClick()
-{
-    if (Gx.isEmpty()) return;
-    core::guardEngine(ErrorHeading, [this] {
-        const qint64 id = BuildingsPage::AddBuilding(this, Gx.idgos(), Gx.text(QStringLiteral("TIP")));
-        if (id) reloadBuildings(id);
-    });
-}
-
-void TGospodarii::CladEditClick()
-{
-    const BuildingListRow *b = currentBuilding();
-    if (!b) return;
-    const records::BuildingRow row = b->row;
-    core::guardEngine(ErrorHeading, [&] {
-        if (BuildingsPage::EditBuilding(this, row, Gx.text(QStringLiteral("TIP")))) reloadBuildings(row.idclad);
-    });
-}
-
-void TGospodarii::CladDelClick()
-{
-    const BuildingListRow *b = currentBuilding();
-    if (!b) return;
-    const records::BuildingRow row = b->row;
-    core::guardEngine(ErrorHeading, [&] {
-        if (BuildingsPage::DeleteBuilding(row)) reloadBuildings(0, true);
-    });
-}
-
-void TGospodarii::CladFisaClick()
-{
-    const BuildingListRow *b = currentBuilding();
-    if (!b) return;
-    const records::BuildingRow row = b->row;
-    core::guardEngine(ErrorHeading, [&] {
-        BuildingsPage::ShowSheet(row, Gx.text(QStringLiteral("TIP")), Gx.text(QStringLiteral("SATUL")),
-                                 Gx.text(QStringLiteral("NUMEP")), Gx.text(QStringLiteral("ROL")));
-    });
-}
+const QVector<BuildingListRow> &TGospodarii::buildings() const { return m_buildingsPage->rows(); }
+void TGospodarii::CladAddClick() { m_buildingsPage->add(); }
+void TGospodarii::CladEditClick() { m_buildingsPage->edit(); }
+void TGospodarii::CladDelClick() { m_buildingsPage->remove(); }
+void TGospodarii::CladFisaClick() { m_buildingsPage->showSheet(); }
+void TGospodarii::CladVanzBClick() { m_buildingsPage->sell(); }
+void TGospodarii::CladCumpBClick() { m_buildingsPage->buy(); }
 
 // The year's taxes and debits ---------------------------------------------------
 
-void TGospodarii::DxAfterOpen()
-{
-    const bool rows = Dx.Active() && !Dx.IsEmpty();
-    EditTaxaB->setEnabled(rows);
-    DelTaxaB->setEnabled(rows);
-}
-
 void TGospodarii::ReloadYearLists(qint64 iddat, qint64 iddeb)
 {
-    core::guardEngine(ErrorHeading, [&] {
-        YearTaxLists::reopenAt(Dx, QStringLiteral("IDDAT"), iddat);
-        DxAfterOpen();
-        YearTaxLists::reopenAt(Ix, QStringLiteral("IDDEB"), iddeb);
-        IxAfterOpen();
-    });
-}
-
-void TGospodarii::IxAfterOpen()
-{
-    const bool rows = Ix.Active() && !Ix.IsEmpty();
-    EditDebB->setEnabled(rows);
-    DelDebB->setEnabled(rows);
+    core::guardEngine(ErrorHeading, [&] { m_yearLists->reopenAt(iddat, iddeb); });
 }
 
 // Taxpayers and payment -----------------------------------------------------------

@@ -3,8 +3,8 @@
 // declaration pages built from the page table, the buildings page, the
 // page of the year's manual taxes and debits, and the buttons that add
 // taxpayers to payment. Its widgets are laid out by RegisterWindowUi; the
-// list is RegisterList, the year's lists YearTaxLists, the buildings grid
-// BuildingListModel; the pages move through DeclarationStore and their
+// list is RegisterList, the year's lists YearTaxLists, the buildings page
+// BuildingsPageControls; the pages move through DeclarationStore and their
 // controls through DeclarationPageControls. This class ties them together.
 // The buttons of later work run their handlers in the dispatch table
 // (RegisterActions.h).
@@ -17,12 +17,14 @@
 #include "register/taxpayers/RegisterList.h"
 #include "register/taxpayers/RegisterWindowUi.h"
 #include <functional>
+#include <memory>
 
 class QPushButton;
 
 namespace reg {
 
-class BuildingListModel;
+class BuildingsPageControls;
+class YearTaxLists;
 
 class TGospodarii : public core::DialogBase, public RegisterWindowUi {
     Q_OBJECT
@@ -117,11 +119,6 @@ private:
     void wireDeclarationPage(int page);
     void setHeader();
     void showPage(int page);
-    void reloadBuildings(qint64 selectIdclad, bool last = false);
-    void updateBuildingButtons();
-    const BuildingListRow *currentBuilding() const;
-    void DxAfterOpen();
-    void IxAfterOpen();
     void askToStoreShownPage();
     // A button of later work: its handler "Gosp" + the button's name in the
     // dispatch table, with the caption and the current taxpayer's IDGOS;
@@ -130,7 +127,8 @@ private:
 
     int BusyCount = 0;
     DeclarationPageControls m_pages;
-    BuildingListModel *m_buildingModel = nullptr;
+    std::unique_ptr<YearTaxLists> m_yearLists;
+    std::unique_ptr<BuildingsPageControls> m_buildingsPage;
 };
 
 } // namespace reg

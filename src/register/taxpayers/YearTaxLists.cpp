@@ -1,17 +1,18 @@
-// The queries of the register's year's taxes page.
+// The lists of the register's year's taxes page.
 #include "register/taxpayers/YearTaxLists.h"
 #include "core/AppState.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include <QPushButton>
 
-namespace reg::YearTaxLists {
+namespace reg {
 
 namespace {
 
 // Line 2 of the SQL holds the taxpayer.
 constexpr int TaxpayerLine = 2;
 
-void prepare(db::TQuery &list, const QString &table, const QString &condition)
+void prepareList(db::TQuery &list, const QString &table, const QString &condition)
 {
     list.Close();
     list.SQL.Clear();
@@ -22,25 +23,13 @@ void prepare(db::TQuery &list, const QString &table, const QString &condition)
     list.SQL.Add(QStringLiteral("ORDER BY IDGOS, GRUPA, DINDATA"));
 }
 
-} // namespace
-
-void prepareManualTaxes(db::TQuery &list)
-{
-    prepare(list, QStringLiteral("Datorii.dbf"), QStringLiteral("AND TIP=\"M\""));
-}
-
-void prepareDebits(db::TQuery &list)
-{
-    prepare(list, QStringLiteral("Debit.dbf"), {});
-}
-
-void openFor(db::TQuery &list, qint64 idgos)
+void openList(db::TQuery &list, qint64 idgos)
 {
     list.SQL.Set(TaxpayerLine, "WHERE IDGOS= " + QString::number(idgos));
     list.Open();
 }
 
-void reopenAt(db::TQuery &list, const QString &key, qint64 id)
+void reopenList(db::TQuery &list, const QString &key, qint64 id)
 {
     list.Close();
     list.Open();
@@ -53,4 +42,47 @@ void reopenAt(db::TQuery &list, const QString &key, qint64 id)
         }
 }
 
-} // namespace reg::YearTaxLists
+// Change and delete need a row.
+void updateButtons(const db::TQuery &list, QPushButton *edit, QPushButton *remove)
+{
+    const bool rows = list.Active() && !list.IsEmpty();
+    edit->setEnabled(rows);
+    remove->setEnabled(rows);
+}
+
+} // namespace
+
+YearTaxLists::YearTaxLists(db::TQuery &taxes, db::TQuery &debits, const Buttons &buttons)
+    : m_taxes(taxes), m_debits(debits), m_buttons(buttons)
+{
+}
+
+void YearTaxLists::prepare()
+{
+    prepareList(m_taxes, QStringLiteral("Datorii.dbf"), QStringLiteral("AND TIP=\"M\""));
+    prepareList(m_debits, QStringLiteral("Debit.dbf"), {});
+}
+
+void YearTaxLists::openFor(qint64 idgos)
+{
+    openList(m_taxes, idgos);
+    updateButtons(m_taxes, m_buttons.editTax, m_buttons.deleteTax);
+    openList(m_debits, idgos);
+    updateButtons(m_debits, m_buttons.editDebit, m_buttons.deleteDebit);
+}
+
+void YearTaxLists::reopenAt(qint64 iddat, qint64 iddeb)
+{
+    reopenList(m_taxes, QStringLiteral("IDDAT"), iddat);
+    updateButtons(m_taxes, m_buttons.editTax, m_buttons.deleteTax);
+    reopenList(m_debits, QStringLiteral("IDDEB"), iddeb);
+    updateButtons(m_debits, m_buttons.editDebit, m_buttons.deleteDebit);
+}
+
+void YearTaxLists::close()
+{
+    m_taxes.Close();
+    m_debits.Close();
+}
+
+} // namespace reg

@@ -1,21 +1,35 @@
 // The two lists of the register's page of the year's taxes: a taxpayer's
 // manual taxes (Datorii.dbf, TIP "M") and in-year debits (Debit.dbf), each
-// ordered by group and date. The SQL is set once per opening of the window;
-// the taxpayer's line is set each time the page shows another taxpayer.
+// ordered by group and date, with the change and delete buttons of each
+// enabled while its list has rows. The SQL is set once per opening of the
+// window; the taxpayer's line each time the page shows another taxpayer.
 #pragma once
 #include <QString>
 
+class QPushButton;
 namespace db { class TQuery; }
 
-namespace reg::YearTaxLists {
+namespace reg {
 
-// The lists' SQL, closed, waiting for a taxpayer.
-void prepareManualTaxes(db::TQuery &list);
-void prepareDebits(db::TQuery &list);
-// The list of a taxpayer opened (-2: of nobody).
-void openFor(db::TQuery &list, qint64 idgos);
-// The list read again, on the row whose column key holds id (0 or an id no
-// longer listed: the first row).
-void reopenAt(db::TQuery &list, const QString &key, qint64 id);
+class YearTaxLists {
+public:
+    struct Buttons {
+        QPushButton *editTax = nullptr, *deleteTax = nullptr, *editDebit = nullptr, *deleteDebit = nullptr;
+    };
+    YearTaxLists(db::TQuery &taxes, db::TQuery &debits, const Buttons &buttons);
 
-} // namespace reg::YearTaxLists
+    // The lists' SQL, closed, waiting for a taxpayer.
+    void prepare();
+    // The lists of a taxpayer opened (-2: of nobody).
+    void openFor(qint64 idgos);
+    // The lists read again, each on the row with its id (IDDAT, IDDEB; 0 or
+    // an id no longer listed: the first row).
+    void reopenAt(qint64 iddat, qint64 iddeb);
+    void close();
+
+private:
+    db::TQuery &m_taxes, &m_debits;
+    Buttons m_buttons;
+};
+
+} // namespace reg
