@@ -6,19 +6,25 @@
 #include "widgets/NumericF.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace reg {
 
-QVector<QLineEdit *> DeclarationPageControls::collect(QWidget *root, int page)
+DeclarationPageControls::Found DeclarationPageControls::collect(QWidget *root, int page)
 {
-    m_panels.insert(page, root->findChild<QWidget *>(DeclarationPage(page)->panel));
-    QVector<QLineEdit *> edits;
+    const DeclarationPageInfo *info = DeclarationPage(page);
+    m_panels.insert(page, root->findChild<QWidget *>(info->panel));
+    Found found;
     for (const PageItem *i : PageValueItems(page)) {
         auto *e = root->findChild<QLineEdit *>(i->name);
         m_values.insert(i->name.toUpper(), e);
-        edits << e;
+        found.values << e;
     }
-    return edits;
+    for (const PageItem &i : DeclarationItems())
+        if (i.page == page && i.kind == PageItemKind::Button) found.buttons << root->findChild<QPushButton *>(i.name);
+    found.save = root->findChild<QPushButton *>(info->saveButton);
+    found.cancel = root->findChild<QPushButton *>(info->cancelButton);
+    return found;
 }
 
 QString DeclarationPageControls::text(const QString &name) const

@@ -6,6 +6,7 @@
 #include <QHash>
 
 class QLineEdit;
+class QPushButton;
 class QWidget;
 namespace taxes { struct LandZoneTexts; }
 
@@ -13,9 +14,15 @@ namespace reg {
 
 class DeclarationPageControls {
 public:
-    // Finds the value edits and the panel of a built page under root;
-    // returns the value edits, top to bottom.
-    QVector<QLineEdit *> collect(QWidget *root, int page);
+    // What a page's wiring needs: its value edits (top to bottom), its
+    // buttons of later work, and the save and cancel buttons of its panel.
+    struct Found {
+        QVector<QLineEdit *> values;
+        QVector<QPushButton *> buttons;
+        QPushButton *save = nullptr, *cancel = nullptr;
+    };
+    // Finds the controls and the panel of a built page under root.
+    Found collect(QWidget *root, int page);
 
     // The value edit of that name (any case); nullptr when none.
     QLineEdit *value(const QString &name) const { return m_values.value(name.toUpper()); }

@@ -34,6 +34,8 @@ bool yearLocked() { return core::AdminSettings::instance().YearLocked; }
 // The heading of the error box of a failed table operation.
 const QString ErrorHeading = QStringLiteral("Eroare");
 
+TGospodarii *s_window = nullptr;
+
 } // namespace
 
 TGospodarii::TGospodarii(QWidget *parent) : DialogBase(parent)
@@ -63,27 +65,22 @@ TGospodarii::TGospodarii(QWidget *parent) : DialogBase(parent)
     for (int where = 0; where < 4; ++where)
         connect(NavButtons[where], &QPushButton::clicked, this, [this, where] {
             if (Gx.isEmpty()) return;
-            const int n = Gx.count();
-            const int r = Gx.row();
-            Gx.moveTo(where == 0 ? 0 : where == 1 ? r - 1 : where == 2 ? r + 1 : n - 1);
-            if (Gx.row() != r) GxAfterScroll();
+            if (Gx.step(RegisterList::Step(where))) GxAfterScroll();
             ExtDBGrid3->viewport()->update();
         });
-    connect(AddROLB, &QPushButton::clicked, this, [this] { AddGospodarie(); });
-    connect(EditROLB, &QPushButton::clicked, this, [this] { EditGospodarie(); });
-    connect(DelROLB, &QPushButton::clicked, this, [this] { DelGospodarie(); });
-    connect(CladAdd, &QPushButton::clicked, this, [this] { CladAddClick(); });
-    connect(CladEdit, &QPushButton::clicked, this, [this] { CladEditClick(); });
-    connect(CladDel, &QPushButton::clicked, this, [this] { CladDelClick(); });
-    connect(CladFisa, &QPushButton::clicked, this, [this] { CladFisaClick(); });
+    const std::pair<QPushButton *, void (TGospodarii::*)()> clicks[] = {
+        {AddROLB, &TGospodarii::AddGospodarie},   {EditROLB, &TGospodarii::EditGospodarie},
+        {DelROLB, &TGospodarii::DelGospodarie},   {CladAdd, &TGospodarii::CladAddClick},
+        {CladEdit, &TGospodarii::CladEditClick},  {CladDel, &TGospodarii::CladDelClick},
+        {CladFisa, &TGospodarii::CladFisaClick},  {AddROLPlataB, &TGospodarii::AddLaPlata},
+        {AddAllPlataB, &TGospodarii::AddAllPlata}};
+    for (const auto &[b, click] : clicks) connect(b, &QPushButton::clicked, this, [this, click] { (this->*click)(); });
     connect(CladCumpB, &QPushButton::clicked, this, [this] { runHook(CladCumpB, [this] { CladCumpBClick(); }); });
     connect(CladVanzB, &QPushButton::clicked, this, [this] { runHook(CladVanzB, [this] { CladVanzBClick(); }); });
     connect(ExtDBGrid4, &widgets::TDBGridBase::OnDblClick, this, [this] {
         if (!buildings().isEmpty()) CladEditClick();
     });
     connect(ExtDBGrid4, &widgets::TDBGridBase::currentRecordChanged, this, [this] { m_buildingsPage->updateButtons(); });
-    connect(AddROLPlataB, &QPushButton::clicked, this, [this] { AddLaPlata(); });
-    connect(AddAllPlataB, &QPushButton::clicked, this, [this] { AddAllPlata(); });
     for (QPushButton *b : {Button1, Button2, AddTaxaB, EditTaxaB, DelTaxaB, AddDebB, EditDebB, DelDebB})
         connect(b, &QPushButton::clicked, this, [this, b] { runHook(b); });
     connect(ExtDBGrid1, &widgets::TDBGridBase::OnDblClick, this, [this] { runHook(EditTaxaB); });
@@ -91,10 +88,6 @@ TGospodarii::TGospodarii(QWidget *parent) : DialogBase(parent)
 }
 
 TGospodarii::~TGospodarii() = default;
-
-namespace {
-TGospodarii *s_window = nullptr;
-}
 
 TGospodarii &TGospodarii::instance()
 {
@@ -109,18 +102,12 @@ TGospodarii *TGospodarii::existing() { return s_window; }
 
 void TGospodarii::wireDeclarationPage(int page)
 {
-    const DeclarationPageInfo *info = DeclarationPage(page);
-    for (QLineEdit *e : m_pages.collect(this, page))
+    const DeclarationPageControls::Found found = m_pages.collect(this, page);
+    for (QLineEdit *e : found.values)
         connect(e, &QLineEdit::textChanged, this, [this, page] { m_pages.setPanel(page, true); });
-    for (const PageItem &i : DeclarationItems())
-        if (i.page == page && i.kind == PageItemKind::Button) {
-            auto *b = findChild<QPushButton *>(i.name);
-            connect(b, &QPushButton::clicked, this, [this, b] { runHook(b); });
-        }
-    connect(findChild<QPushButton *>(info->saveButton), &QPushButton::clicked, this,
-            [this, page] { Memorare11Click(page); });
-    connect(findChild<QPushButton *>(info->cancelButton), &QPushButton::clicked, this,
-            [this, page] { Anulare1Click(page); });
+    for (QPushButton *b : found.buttons) connect(b, &QPushButton::clicked, this, [this, b] { runHook(b); });
+    connect(found.save, &QPushButton::clicked, this, [this, page] { Memorare11Click(page); });
+    connect(found.cancel, &QPushButton::clicked, this, [this, page] { Anulare1Click(page); });
 }
 
 void TGospodarii::setLocalities(const QStringList &localities)
@@ -154,10 +141,7 @@ void TGospodarii::Prepare()
     // first locality), instead of whole and then again filtered.
     core::guardEngine(ErrorHeading, [this] {
         Gx.close();
-        Gx.resetFilter();
-        RegisterFilter first;
-        if (SatCombo->count() > 0) first.locality = SatCombo->itemText(0);
-        Gx.setFilter(first);
+        Gx.setFilter({SatCombo->count() > 0 ? SatCombo->itemText(0) : QString(), {}});
     });
     GxAfterScroll();
     m_yearLists->prepare();
@@ -173,9 +157,8 @@ void TGospodarii::Prepare()
     BusyCount = 0;
     SatComboChange(Sender::None);
     DeclarationPageControls::showLandZones(this, taxes::LandZoneTextsFromSettings());
-    const bool noInc = core::AdminSettings::instance().NoLateIncreases;
-    MajLab->setVisible(noInc);
-    MajDB->setVisible(noInc);
+    for (QWidget *w : std::initializer_list<QWidget *>{MajLab, MajDB})
+        w->setVisible(core::AdminSettings::instance().NoLateIncreases);
 }
 
 void TGospodarii::Finish()
@@ -189,21 +172,15 @@ void TGospodarii::Finish()
 
 void TGospodarii::SatComboChange(Sender sender)
 {
-    if (!Gx.isOpen()) return;
-    if (BusyCount > 0) {
-        ++BusyCount;
-        return;
-    }
-    BusyCount = 1;
+    if (!Gx.isOpen() || !enterBusy()) return;
     core::guardEngine(ErrorHeading, [&] {
         RegisterFilter f;
         if (SatCombo->currentIndex() >= 0) f.locality = SatCombo->currentText();
         if (sender == Sender::ROLEd && !ROLEd->text().trimmed().isEmpty()) f.rol = ROLEd->text();
-        const bool refiltered = Gx.setFilter(f);
+        bool moved = Gx.setFilter(f);
 
         const QSignalBlocker blockName(CapGosp);
         const QSignalBlocker blockRol(ROLEd);
-        bool moved = refiltered;
         if (sender == Sender::SatCombo) {
             CapGosp->clear();
             ROLEd->clear();
@@ -216,9 +193,19 @@ void TGospodarii::SatComboChange(Sender sender)
         if (moved) GxAfterScroll();
         ExtDBGrid3->viewport()->update();
     });
+    if (leaveBusy()) SatComboChange(sender);
+}
+
+bool TGospodarii::enterBusy()
+{
+    return ++BusyCount == 1;
+}
+
+bool TGospodarii::leaveBusy()
+{
     const bool again = BusyCount > 1;
     BusyCount = 0;
-    if (again) SatComboChange(sender);
+    return again;
 }
 
 void TGospodarii::GxAfterScroll()
@@ -243,10 +230,7 @@ void TGospodarii::GxAfterScroll()
 
 // Pages -------------------------------------------------------------------------
 
-int TGospodarii::currentPage() const
-{
-    return PageControl1->currentIndex();
-}
+int TGospodarii::currentPage() const { return PageControl1->currentIndex(); }
 
 void TGospodarii::showPage(int page)
 {
@@ -261,10 +245,7 @@ void TGospodarii::setHeader()
     AfisSus->setVisible(currentPage() != 0);
 }
 
-bool TGospodarii::panelShown(int page) const
-{
-    return m_pages.panelShown(page);
-}
+bool TGospodarii::panelShown(int page) const { return m_pages.panelShown(page); }
 
 QWidget *TGospodarii::control(const QString &name) const
 {
@@ -274,20 +255,9 @@ QWidget *TGospodarii::control(const QString &name) const
     return nullptr;
 }
 
-QString TGospodarii::valueText(const QString &name) const
-{
-    return m_pages.text(name);
-}
-
-void TGospodarii::setValueText(const QString &name, const QString &text)
-{
-    m_pages.setText(name, text);
-}
-
-PageAmounts TGospodarii::pageAmounts(int page) const
-{
-    return m_pages.amounts(page);
-}
+QString TGospodarii::valueText(const QString &name) const { return m_pages.text(name); }
+void TGospodarii::setValueText(const QString &name, const QString &text) { m_pages.setText(name, text); }
+PageAmounts TGospodarii::pageAmounts(int page) const { return m_pages.amounts(page); }
 
 void TGospodarii::askToStoreShownPage()
 {
@@ -312,12 +282,7 @@ void TGospodarii::ListView1SelectItem(int item)
 
 void TGospodarii::LoadDeclarationPage(int page)
 {
-    if (page < 1 || page >= PageCount) return;
-    if (BusyCount > 0) {
-        ++BusyCount;
-        return;
-    }
-    BusyCount = 1;
+    if (page < 1 || page >= PageCount || !enterBusy()) return;
     const qint64 id = Gx.idgos();
     const bool loaded = core::guardEngine(ErrorHeading, [&] {
         if (page == 2) {
@@ -339,19 +304,21 @@ void TGospodarii::LoadDeclarationPage(int page)
     if (!loaded) ClearDeclarationPage(page);
     PageControl1->widget(11)->setEnabled(true);
     m_pages.setPanel(page, false);
-    const bool again = BusyCount > 1;
-    BusyCount = 0;
-    if (again) LoadDeclarationPage(page);
+    if (leaveBusy()) LoadDeclarationPage(page);
+}
+
+bool TGospodarii::pageAccepted(int page, const PageAmounts &values)
+{
+    const auto problem = DeclarationStore::check(page, values);
+    if (problem) ShowProblem(problem->message, control(problem->control));
+    return !problem;
 }
 
 bool TGospodarii::SaveDeclarationPage(int page)
 {
     if (!DeclarationPage(page) || Gx.isEmpty()) return true;
     const PageAmounts values = pageAmounts(page);
-    if (auto problem = DeclarationStore::check(page, values)) {
-        ShowProblem(problem->message, control(problem->control));
-        return false;
-    }
+    if (!pageAccepted(page, values)) return false;
     return core::guardEngine(ErrorHeading, [&] { DeclarationStore::store(page, Gx.idgos(), values); });
 }
 
@@ -366,19 +333,12 @@ void TGospodarii::ClearDeclarationPage(int page)
     m_pages.clear(page);
 }
 
-void TGospodarii::InsertEmptyPages(const QString &idgos)
-{
-    DeclarationStore::insertEmptyPages(idgos.toLongLong());
-}
+void TGospodarii::InsertEmptyPages(const QString &idgos) { DeclarationStore::insertEmptyPages(idgos.toLongLong()); }
 
 void TGospodarii::Memorare11Click(int page)
 {
-    const PageAmounts values = pageAmounts(page);
     // A refused value keeps the page's changes on screen (the panel stays).
-    if (auto problem = DeclarationStore::check(page, values)) {
-        ShowProblem(problem->message, control(problem->control));
-        return;
-    }
+    if (!pageAccepted(page, pageAmounts(page))) return;
     if (yearLocked()) {
         LoadDeclarationPage(page);
         TErori::ShowMessageBox(QStringLiteral("Modificare matricola"),
@@ -474,12 +434,7 @@ void TGospodarii::ShowTaxpayer(qint64 idgos, const QString &locality, const QStr
     ExtDBGrid3->viewport()->update();
 }
 
-qint64 TGospodarii::NeighbourOfCurrent() const
-{
-    if (Gx.isEmpty()) return 0;
-    const int row = Gx.row();
-    return Gx.idgosAt(row > 0 ? row - 1 : row + 1);
-}
+qint64 TGospodarii::NeighbourOfCurrent() const { return Gx.neighbourOfCurrent(); }
 
 void TGospodarii::ReloadAfterDelete(qint64 neighbour)
 {

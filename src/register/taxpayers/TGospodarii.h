@@ -84,8 +84,7 @@ public:
     // list shows that locality, the name search runs and the list moves to
     // the taxpayer.
     void ShowTaxpayer(qint64 idgos, const QString &locality, const QString &name);
-    // The taxpayer the list moves to when the current one is deleted: the
-    // row before it, else the row after it; 0 when none.
+    // The taxpayer the list moves to when the current one is deleted.
     qint64 NeighbourOfCurrent() const;
     // After a delete: the list read again, the name search emptied, then
     // the neighbour shown.
@@ -120,6 +119,14 @@ private:
     void setHeader();
     void showPage(int page);
     void askToStoreShownPage();
+    // False, with the reason at its control, when a check refuses a value.
+    bool pageAccepted(int page, const PageAmounts &values);
+    // A handler that may be called again while it runs (through the
+    // controls it sets) runs once; a call meanwhile makes it run once more
+    // after: enterBusy is false for such a call, leaveBusy says whether
+    // one came.
+    bool enterBusy();
+    bool leaveBusy();
     // A button of later work: its handler "Gosp" + the button's name in the
     // dispatch table, with the caption and the current taxpayer's IDGOS;
     // without a handler, otherwise or the "not yet available" box.
