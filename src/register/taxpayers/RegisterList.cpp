@@ -83,6 +83,14 @@ bool RegisterList::locateId(qint64 idgos)
     return false;
 }
 
+bool RegisterList::step(Step s)
+{
+    if (isEmpty()) return false;
+    const int r = row();
+    moveTo(s == Step::First ? 0 : s == Step::Prior ? r - 1 : s == Step::Next ? r + 1 : count() - 1);
+    return row() != r;
+}
+
 QString RegisterList::text(const QString &column) const
 {
     if (isEmpty()) return {};
@@ -95,6 +103,13 @@ qint64 RegisterList::idgosAt(int row) const
     if (isEmpty() || row < 0 || row >= count()) return 0;
     auto &q = const_cast<db::TQuery &>(m_query);
     return qint64(q.valueAt(row, q.FieldByName(QStringLiteral("IDGOS")).Index()).number);
+}
+
+qint64 RegisterList::neighbourOfCurrent() const
+{
+    if (isEmpty()) return 0;
+    const int r = row();
+    return idgosAt(r > 0 ? r - 1 : r + 1);
 }
 
 qint64 RegisterList::idgos() const

@@ -39,6 +39,9 @@ public:
     bool locateName(const QString &prefix);
     bool locateId(qint64 idgos);
     void moveTo(int row) { if (!isEmpty()) m_query.MoveTo(row); }
+    // The navigator's moves; false when the row did not change.
+    enum class Step { First, Prior, Next, Last };
+    bool step(Step s);
     int row() const { return isEmpty() ? -1 : m_query.RecNo() - 1; }
 
     // Fields of the current row ("" / 0 when empty).
@@ -46,6 +49,9 @@ public:
     qint64 idgos() const;
     // The IDGOS of a row (0-based); 0 when there is no such row.
     qint64 idgosAt(int row) const;
+    // The taxpayer shown after the current one is deleted: the row before
+    // it, else the row after it; 0 when none.
+    qint64 neighbourOfCurrent() const;
 
 private:
     db::TQuery m_query;

@@ -2,34 +2,34 @@
 // identification page with the taxpayer list and its filters, the
 // declaration pages built from the page table, the buildings page, the
 // page of the year's manual taxes and debits, and the buttons that add
-// taxpayers to payment. The list is RegisterList, the pages move through
-// DeclarationStore; this class ties them to the controls. The buttons of
-// later work run their handlers in the dispatch table (RegisterActions.h).
+// taxpayers to payment. Its widgets are laid out by RegisterWindowUi; the
+// list is RegisterList, the year's lists YearTaxLists, the buildings page
+// BuildingsPageControls; the pages move through DeclarationStore and their
+// controls through DeclarationPageControls. This class ties them together.
+// The buttons of later work run their handlers in the dispatch table
+// (RegisterActions.h).
 #pragma once
 #include "core/ui/DialogBase.h"
 #include "platform/db/dataset/TQuery.h"
 #include "register/buildings/BuildingStore.h"
 #include "register/pages/DeclarationStore.h"
+#include "register/taxpayers/DeclarationPageControls.h"
 #include "register/taxpayers/RegisterList.h"
+#include "register/taxpayers/RegisterWindowUi.h"
 #include <functional>
+#include <memory>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
-class QStandardItemModel;
-namespace widgets { class TExtDBGrid; }
 
 namespace reg {
 
-class TGospodarii : public core::DialogBase {
+class BuildingsPageControls;
+class YearTaxLists;
+
+class TGospodarii : public core::DialogBase, public RegisterWindowUi {
     Q_OBJECT
 public:
     enum class Sender { None, SatCombo, ROLEd, CapGosp };
-    static constexpr int PageCount = 12;
 
     explicit TGospodarii(QWidget *parent = nullptr);
     ~TGospodarii() override;
@@ -84,8 +84,7 @@ public:
     // list shows that locality, the name search runs and the list moves to
     // the taxpayer.
     void ShowTaxpayer(qint64 idgos, const QString &locality, const QString &name);
-    // The taxpayer the list moves to when the current one is deleted: the
-    // row before it, else the row after it; 0 when none.
+    // The taxpayer the list moves to when the current one is deleted.
     qint64 NeighbourOfCurrent() const;
     // After a delete: the list read again, the name search emptied, then
     // the neighbour shown.
@@ -102,7 +101,7 @@ public:
     // The values of a page as the store takes them.
     PageAmounts pageAmounts(int page) const;
     // The buildings listed on the buildings page.
-    const QVector<BuildingListRow> &buildings() const { return m_buildings; }
+    const QVector<BuildingListRow> &buildings() const;
     int busyCount() const { return BusyCount; }
 
     // The lists of the year's taxes and debits read again, each on the row
@@ -110,54 +109,33 @@ public:
     void ReloadYearLists(qint64 iddat = 0, qint64 iddeb = 0);
 
     RegisterList Gx;
-    db::TQuery Dx, Ix;
-
-    QListWidget *ListView1 = nullptr;
-    QStackedWidget *PageControl1 = nullptr;
-    QWidget *AfisSus = nullptr;
-    QLabel *SatLab = nullptr, *CapGoslab = nullptr;
-    QComboBox *SatCombo = nullptr;
-    QLineEdit *ROLEd = nullptr, *CapGosp = nullptr;
-    widgets::TExtDBGrid *ExtDBGrid3 = nullptr, *ExtDBGrid4 = nullptr, *ExtDBGrid1 = nullptr, *ExtDBGrid2 = nullptr;
-    QLabel *TotalGosp = nullptr, *MajLab = nullptr;
-    QLineEdit *MajDB = nullptr;
-    QPlainTextEdit *Obs = nullptr;
-    QPushButton *AddROLB = nullptr, *EditROLB = nullptr, *DelROLB = nullptr;
-    QPushButton *CladAdd = nullptr, *CladEdit = nullptr, *CladDel = nullptr, *CladFisa = nullptr;
-    QPushButton *CladCumpB = nullptr, *CladVanzB = nullptr;
-    QPushButton *AddTaxaB = nullptr, *EditTaxaB = nullptr, *DelTaxaB = nullptr;
-    QPushButton *AddDebB = nullptr, *EditDebB = nullptr, *DelDebB = nullptr;
-    QPushButton *AddROLPlataB = nullptr, *AddAllPlataB = nullptr, *Button1 = nullptr, *Button2 = nullptr;
+    db::TQuery Dx, Ix;   // the year's manual taxes and debits (YearTaxLists)
 
     // Refuses a minus typed in a page's value, then Enter as Tab.
     void FormKeyDown(int &key, Qt::KeyboardModifiers shift, QWidget *control) override;
 
 private:
-    QWidget *buildIdentification();
-    QWidget *buildBuildings();
-    QWidget *buildYearTaxes();
     void wireDeclarationPage(int page);
-    void setLandHeadings();
     void setHeader();
     void showPage(int page);
-    void setPanel(int page, bool shown);
-    void reloadBuildings(qint64 selectIdclad, bool last = false);
-    void updateBuildingButtons();
-    const BuildingListRow *currentBuilding() const;
-    void DxAfterOpen();
-    void IxAfterOpen();
     void askToStoreShownPage();
+    // False, with the reason at its control, when a check refuses a value.
+    bool pageAccepted(int page, const PageAmounts &values);
+    // A handler that may be called again while it runs (through the
+    // controls it sets) runs once; a call meanwhile makes it run once more
+    // after: enterBusy is false for such a call, leaveBusy says whether
+    // one came.
+    bool enterBusy();
+    bool leaveBusy();
     // A button of later work: its handler "Gosp" + the button's name in the
     // dispatch table, with the caption and the current taxpayer's IDGOS;
     // without a handler, otherwise or the "not yet available" box.
     void runHook(QPushButton *button, const std::function<void()> &otherwise = {});
 
     int BusyCount = 0;
-    QHash<QString, QLineEdit *> m_values;
-    QHash<int, QWidget *> m_panels;           // save/cancel panel of each page
-    QVector<BuildingListRow> m_buildings;
-    QStandardItemModel *m_buildingModel = nullptr;
-    QHash<QString, QLineEdit *> m_rowTexts;   // the data-bound texts of the identification page
+    DeclarationPageControls m_pages;
+    std::unique_ptr<YearTaxLists> m_yearLists;
+    std::unique_ptr<BuildingsPageControls> m_buildingsPage;
 };
 
 } // namespace reg
