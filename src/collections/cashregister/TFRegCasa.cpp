@@ -8,6 +8,7 @@
 #include "core/ui/Contor.h"
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
+#include "core/ui/ReadOnlyList.h"
 #include "core/ui/TFAlegePerioada.h"
 #include "core/ui/TSelPerPF.h"
 #include "core/ui/WindowParts.h"
@@ -123,10 +124,7 @@ TFRegCasa::TFRegCasa(QWidget *parent) : core::DialogBase(parent)
     right->addWidget(SoldPrec);
     Grid = new widgets::TExtDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    widgets::ApplyGridPreset(*Grid, widgets::GridPreset::ReadOnlyList);
-    Grid->setGridOptions((Grid->GridOptions() | widgets::TDBGridBase::dgRowSelect)
-                         & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    Grid->setReadOnly(true);
+    core::ApplyReadOnlyList(*Grid);
     Grid->AddColumn("NR", "Nr. act.", 80)->Alignment = Qt::AlignRight;
     Grid->AddColumn("DOCJUS", "Explicatii", 300);
     Grid->AddColumn("PLATIT", "Platit", 90)->Alignment = Qt::AlignRight;

@@ -3,6 +3,7 @@
 #include "core/MainActions.h"
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
+#include "core/ui/ReadOnlyList.h"
 #include "widgets/grid/ExtDBColumn.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include "widgets/grid/GridPresets.h"
@@ -53,10 +54,7 @@ TConfDeb::TConfDeb(QWidget *parent) : DialogBase(parent)
     for (int i = 0; i < int(std::size(cols)); ++i) m_model->setHeaderData(i, Qt::Horizontal, QLatin1String(cols[i].field));
     Grid = new widgets::TExtDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    widgets::ApplyGridPreset(*Grid, widgets::GridPreset::ReadOnlyBandedList);
-    Grid->setGridOptions((Grid->GridOptions() | widgets::TDBGridBase::dgRowSelect)
-                         & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    Grid->setReadOnly(true);
+    core::ApplyReadOnlyList(*Grid, widgets::GridPreset::ReadOnlyBandedList);
     Grid->setBands({QStringLiteral("Confirmare"), QStringLiteral("Borderou"), QStringLiteral("Titular"),
                     QStringLiteral("Destinatar"), QStringLiteral("Clasificare bugetara"), QStringLiteral("Adresa")});
     Grid->setModel(m_model);

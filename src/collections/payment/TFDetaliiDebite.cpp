@@ -2,6 +2,7 @@
 #include "collections/payment/TFDetaliiDebite.h"
 #include "core/AppState.h"
 #include "core/ui/EngineErrorBox.h"
+#include "core/ui/ReadOnlyList.h"
 #include "data/records/RowIO.h"
 #include "widgets/grid/ExtDBColumn.h"
 #include "widgets/grid/ExtDBGrid.h"
@@ -31,10 +32,7 @@ TFDetaliiDebite::TFDetaliiDebite(QWidget *parent) : DialogBase(parent)
     for (int i = 0; i < int(std::size(cols)); ++i) m_model->setHeaderData(i, Qt::Horizontal, QLatin1String(cols[i].field));
     Grid = new widgets::TExtDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    widgets::ApplyGridPreset(*Grid, widgets::GridPreset::ReadOnlyBandedList);
-    Grid->setGridOptions((Grid->GridOptions() | widgets::TDBGridBase::dgRowSelect)
-                         & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    Grid->setReadOnly(true);
+    core::ApplyReadOnlyList(*Grid, widgets::GridPreset::ReadOnlyBandedList);
     Grid->setBands({QStringLiteral("VALOARE INITIALA")});
     Grid->setModel(m_model);
     for (const Col &c : cols)
