@@ -12,6 +12,7 @@
 #include "core/TextServices.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/Errori.h"
+#include "core/ui/WindowParts.h"
 #include "platform/db/Engine.h"
 #include "widgets/NumericF.h"
 #include "widgets/StepProgressBar.h"
@@ -39,15 +40,6 @@ QFrame *panel(QWidget *parent, const char *name)
     f->setObjectName(QLatin1String(name));
     f->setFrameShape(QFrame::StyledPanel);
     return f;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setMinimumHeight(28);
-    return b;
 }
 
 void upperCase(QLineEdit *e)
@@ -91,8 +83,8 @@ TNetF::TNetF(QWidget *parent) : DialogBase(parent)
         MemoCheck = new QCheckBox(QStringLiteral("Memoreaza-mi datele"), Panel2);
         MemoCheck->setObjectName(QStringLiteral("MemoCheck"));
         l->addWidget(MemoCheck);
-        LoginB = button(Panel2, "LoginB", QStringLiteral("Conectare la cont"));
-        SendPassB = button(Panel2, "SendPassB", QStringLiteral("Trimte-mi parola pe email !"));
+        LoginB = core::NamedButton(Panel2, "LoginB", QStringLiteral("Conectare la cont"), 28);
+        SendPassB = core::NamedButton(Panel2, "SendPassB", QStringLiteral("Trimte-mi parola pe email !"), 28);
         SendPassB->hide();
         l->addWidget(LoginB);
         l->addWidget(SendPassB);
@@ -108,7 +100,7 @@ TNetF::TNetF(QWidget *parent) : DialogBase(parent)
         CodConf->setMaskInt(8);
         CodConf->setMaxLength(8);
         l->addWidget(CodConf);
-        CheckCodB = button(Panel1, "CheckCodB", QStringLiteral("Verifica Codul"));
+        CheckCodB = core::NamedButton(Panel1, "CheckCodB", QStringLiteral("Verifica Codul"), 28);
         l->addWidget(CheckCodB);
     }
     Panel4 = panel(this, "Panel4");
@@ -123,15 +115,15 @@ TNetF::TNetF(QWidget *parent) : DialogBase(parent)
         l->addWidget(EmailL, 0, 1);
         l->addWidget(new QLabel(QStringLiteral("Parola:"), Panel4), 1, 0);
         l->addWidget(new QLabel(QStringLiteral("********"), Panel4), 1, 1);
-        PassChangeB = button(Panel4, "PassChangeB", QStringLiteral("Schimba Parola"));
+        PassChangeB = core::NamedButton(Panel4, "PassChangeB", QStringLiteral("Schimba Parola"), 28);
         l->addWidget(PassChangeB, 1, 2);
         l->setColumnStretch(1, 1);
     }
     Panel5 = panel(this, "Panel5");
     {
         auto *l = new QVBoxLayout(Panel5);
-        SaveBut = button(Panel5, "SaveBut", QStringLiteral("Salveaza o copie a datelor"));
-        LoadBut = button(Panel5, "LoadBut", QStringLiteral("Incarca o salvare anterioara"));
+        SaveBut = core::NamedButton(Panel5, "SaveBut", QStringLiteral("Salveaza o copie a datelor"), 28);
+        LoadBut = core::NamedButton(Panel5, "LoadBut", QStringLiteral("Incarca o salvare anterioara"), 28);
         l->addWidget(SaveBut);
         l->addWidget(LoadBut);
     }
@@ -151,9 +143,9 @@ TNetF::TNetF(QWidget *parent) : DialogBase(parent)
         S1->setMinimumHeight(180);
         l->addWidget(S1);
         auto *row = new QHBoxLayout;
-        LoadSB = button(Panel6, "LoadSB", QStringLiteral("Incarca datele in program"));
-        DelSB = button(Panel6, "DelSB", QStringLiteral("Sterge salvarea"));
-        BackBut = button(Panel6, "BackBut", QStringLiteral("Inapoi"));
+        LoadSB = core::NamedButton(Panel6, "LoadSB", QStringLiteral("Incarca datele in program"), 28);
+        DelSB = core::NamedButton(Panel6, "DelSB", QStringLiteral("Sterge salvarea"), 28);
+        BackBut = core::NamedButton(Panel6, "BackBut", QStringLiteral("Inapoi"), 28);
         row->addWidget(LoadSB);
         row->addWidget(DelSB);
         row->addWidget(BackBut);

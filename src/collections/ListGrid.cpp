@@ -1,5 +1,6 @@
 // The collection windows' read-only list grid.
 #include "collections/ListGrid.h"
+#include "core/ui/ReadOnlyList.h"
 #include "widgets/grid/ExtDBColumn.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include "widgets/grid/GridPresets.h"
@@ -12,11 +13,8 @@ widgets::TExtDBGrid *makeListGrid(QWidget *parent, const char *name, QStandardIt
 {
     auto *g = new widgets::TExtDBGrid(parent);
     g->setObjectName(QLatin1String(name));
-    widgets::ApplyGridPreset(*g, bands.isEmpty() ? widgets::GridPreset::ReadOnlyList
-                                                 : widgets::GridPreset::ReadOnlyBandedList);
-    g->setGridOptions((g->GridOptions() | widgets::TDBGridBase::dgRowSelect)
-                      & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    g->setReadOnly(true);
+    core::ApplyReadOnlyList(*g, bands.isEmpty() ? widgets::GridPreset::ReadOnlyList
+                                                : widgets::GridPreset::ReadOnlyBandedList);
     if (!bands.isEmpty()) g->setBands(bands);
     model->setColumnCount(int(cols.size()));
     int i = 0;

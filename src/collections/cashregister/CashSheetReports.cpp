@@ -132,6 +132,56 @@ struct DocRow {
     QMap<int, qint64> cells;
 };
 
+// The running sums of the document rows: the current row's and each
+// column's.
+struct DocumentSums {
+    DocRow doc;
+    QMap<int, qint64> columns;
+    void add(int col, qint64 v)
+    {
+        doc.cells[col] += v;
+        columns[col] += v;
+    }
+};
+
+// One row per document after row (the lines come ordered by receipt): its
+// heading, the amounts addLine adds for each of its lines, and its cells,
+// written by writeRow once the document ends. Returns the last row.
+template <class AddLine, class WriteRow>
+int writeDocumentRows(Sheet &s, int row, const QVector<records::ReceiptLine> &lines, ProgressGuard &progress,
+                      DocumentSums &sums, AddLine addLine, WriteRow writeRow)
+{
+    const auto flush = [&] {
+        if (sums.doc.row == 0) return;
+        s.style(0, eaRight, kAllBorders);
+        writeRow();
+    };
+    qint64 previous = 0;
+    bool any = false;
+    for (const records::ReceiptLine &l : lines) {
+        if (!any || l.idchit != previous) {
+            flush();
+            sums.doc = DocRow{++row, 0, {}};
+            writeDocumentHeading(s, row, l);
+            previous = l.idchit;
+            any = true;
+        }
+        addLine(l);
+        progress.step();
+    }
+    flush();
+    return row;
+}
+
+// "Totaluri :" and each column's total from the fourth to lastColumn.
+void writeTotals(Sheet &s, int row, const QMap<int, qint64> &columns, int lastColumn)
+{
+    s.style(0, eaLeft, 0);
+    s.text(row, 2, QStringLiteral("Totaluri :"));
+    s.style(2, eaRight, kAllBorders);
+    for (int c = 4; c <= lastColumn; ++c) s.number(row, c, columns.value(c));
+}
+
 } // namespace
 
 QString DocumentsByAccount(const CashPeriod &p)
@@ -215,53 +265,32 @@ QString DocumentsByAccount(const CashPeriod &p)
     s.style(0, eaCenter, ebBottom | ebLeft | ebRight);
     s.text(8, totalColumn, QStringLiteral("general"));
 
-    QMap<int, qint64> columnTotals;
-    DocRow doc;
-    const auto flush = [&] {
-        if (doc.row == 0) return;
-        s.style(0, eaRight, kAllBorders);
-        for (int c = 4; c < totalColumn; ++c) s.amount(doc.row, c, doc.cells.value(c));
-        s.amount(doc.row, totalColumn, doc.total);
-        columnTotals[totalColumn] += doc.total;
-    };
-    int row = 8;
-    qint64 previous = 0;
-    bool any = false;
-    for (const records::ReceiptLine &l : lines) {
-        if (!any || l.idchit != previous) {
-            flush();
-            doc = DocRow{++row, 0, {}};
-            writeDocumentHeading(s, row, l);
-            previous = l.idchit;
-            any = true;
-        }
+    DocumentSums sums;
+    DocRow &doc = sums.doc;
+    const auto addLine = [&](const records::ReceiptLine &l) {
         const SheetBlock &b = blocks[blockOfAccount(blocks, l.codclas)];
         const int c = b.firstColumn;
-        const auto add = [&](int col, qint64 v) {
-            doc.cells[col] += v;
-            columnTotals[col] += v;
-        };
         if (b.assessed) {
-            add(c, l.curent + l.depozit);
-            add(c + 1, l.reducere);
-            add(c + 2, l.major);
-            add(c + 3, l.restanta);
-            add(c + 4, l.majorest);
-            add(c + 5, l.total);
+            sums.add(c, l.curent + l.depozit);
+            sums.add(c + 1, l.reducere);
+            sums.add(c + 2, l.major);
+            sums.add(c + 3, l.restanta);
+            sums.add(c + 4, l.majorest);
+            sums.add(c + 5, l.total);
             doc.total += l.total;
         } else {
             const qint64 v = l.restanta + l.curent + l.depozit;
-            add(c, v);
+            sums.add(c, v);
             doc.total += v;
         }
-        progress.step();
-    }
-    flush();
-    ++row;
-    s.style(0, eaLeft, 0);
-    s.text(row, 2, QStringLiteral("Totaluri :"));
-    s.style(2, eaRight, kAllBorders);
-    for (int c = 4; c <= totalColumn; ++c) s.number(row, c, columnTotals.value(c));
+    };
+    const auto writeRow = [&] {
+        for (int c = 4; c < totalColumn; ++c) s.amount(doc.row, c, doc.cells.value(c));
+        s.amount(doc.row, totalColumn, doc.total);
+        sums.columns[totalColumn] += doc.total;
+    };
+    const int row = writeDocumentRows(s, 8, lines, progress, sums, addLine, writeRow);
+    writeTotals(s, row + 1, sums.columns, totalColumn);
     return s.finish();
 }
 
@@ -420,49 +449,28 @@ QString Compensations(const CashPeriod &p)
         }
     }
 
-    QMap<int, qint64> columnTotals;
-    DocRow doc;
-    const auto flush = [&] {
-        if (doc.row == 0) return;
-        s.style(0, eaRight, kAllBorders);
-        for (const SheetBlock &b : blocks)
-            for (int c = b.firstColumn; c < b.firstColumn + b.width; ++c) s.number(doc.row, c, doc.cells.value(c));
-    };
-    int row = 10;
-    qint64 previous = 0;
-    bool any = false;
-    for (const records::ReceiptLine &l : lines) {
-        if (!any || l.idchit != previous) {
-            flush();
-            doc = DocRow{++row, 0, {}};
-            writeDocumentHeading(s, row, l);
-            previous = l.idchit;
-            any = true;
-        }
+    DocumentSums sums;
+    const auto addLine = [&](const records::ReceiptLine &l) {
         // The block of the line's own group, account and person type.
         const SheetBlock &b = blocks[blockOfGroup(blocks, l.grupa.left(60), l.codclas, l.tipf)];
         const int c = b.firstColumn;
-        const auto add = [&](int col, qint64 v) {
-            doc.cells[col] += v;
-            columnTotals[col] += v;
-        };
         if (b.assessed) {
-            add(c, l.curent + l.depozit);
-            add(c + 1, l.reducere);
-            add(c + 2, l.restanta);
-            add(c + 3, l.majorest + l.major);
-            add(c + 4, l.total);
+            sums.add(c, l.curent + l.depozit);
+            sums.add(c + 1, l.reducere);
+            sums.add(c + 2, l.restanta);
+            sums.add(c + 3, l.majorest + l.major);
+            sums.add(c + 4, l.total);
         } else {
-            add(c, l.restanta + l.curent + l.depozit);
+            sums.add(c, l.restanta + l.curent + l.depozit);
         }
-        progress.step();
-    }
-    flush();
-    ++row;
-    s.style(0, eaLeft, 0);
-    s.text(row, 2, QStringLiteral("Totaluri :"));
-    s.style(2, eaRight, kAllBorders);
-    for (int c = 4; c <= last; ++c) s.number(row, c, columnTotals.value(c));
+    };
+    const auto writeRow = [&] {
+        for (const SheetBlock &b : blocks)
+            for (int c = b.firstColumn; c < b.firstColumn + b.width; ++c)
+                s.number(sums.doc.row, c, sums.doc.cells.value(c));
+    };
+    const int row = writeDocumentRows(s, 10, lines, progress, sums, addLine, writeRow);
+    writeTotals(s, row + 1, sums.columns, last);
     return s.finish();
 }
 

@@ -8,8 +8,10 @@
 #include "core/ui/Contor.h"
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
+#include "core/ui/ReadOnlyList.h"
 #include "core/ui/TFAlegePerioada.h"
 #include "core/ui/TSelPerPF.h"
+#include "core/ui/WindowParts.h"
 #include "platform/Clock.h"
 #include "platform/db/Quote.h"
 #include "widgets/DateEdit.h"
@@ -28,14 +30,6 @@
 namespace collections {
 
 namespace {
-
-QPushButton *button(QWidget *owner, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, owner);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 const QMap<CashReport, QString> &reportCaptions()
 {
@@ -90,18 +84,18 @@ TFRegCasa::TFRegCasa(QWidget *parent) : core::DialogBase(parent)
     whoRow->addWidget(Casier, 1);
     left->addLayout(whoRow);
 
-    AddOpB = button(this, "AddOpB", QStringLiteral("Adauga incasare/plata"));
-    ModiOpB = button(this, "ModiOpB", QStringLiteral("Modifica incasare/plata"));
-    DelOpB = button(this, "DelOpB", QStringLiteral("Sterge incasare/plata"));
-    Button2 = button(this, "Button2", QStringLiteral("Listeaza Registru de casa"));
-    Button9 = button(this, "Button9", QStringLiteral("Lista plati"));
-    Button8 = button(this, "Button8", QStringLiteral("Incasari - Denumire Cont"));
-    Button7 = button(this, "Button7", QStringLiteral("Chitante - Numar Cont"));
-    Button5 = button(this, "Button5", QStringLiteral("Chitante - Incasator"));
-    Button4 = button(this, "Button4", QStringLiteral("Conturi - Incasatori total"));
-    Button6 = button(this, "Button6", QStringLiteral("Conturi - Totaluri"));
-    Button3 = button(this, "Button3", QStringLiteral("Incasari Ramasite"));
-    Button1 = button(this, "Button1", QStringLiteral("Nota de serviciu"));
+    AddOpB = core::NamedButton(this, "AddOpB", QStringLiteral("Adauga incasare/plata"));
+    ModiOpB = core::NamedButton(this, "ModiOpB", QStringLiteral("Modifica incasare/plata"));
+    DelOpB = core::NamedButton(this, "DelOpB", QStringLiteral("Sterge incasare/plata"));
+    Button2 = core::NamedButton(this, "Button2", QStringLiteral("Listeaza Registru de casa"));
+    Button9 = core::NamedButton(this, "Button9", QStringLiteral("Lista plati"));
+    Button8 = core::NamedButton(this, "Button8", QStringLiteral("Incasari - Denumire Cont"));
+    Button7 = core::NamedButton(this, "Button7", QStringLiteral("Chitante - Numar Cont"));
+    Button5 = core::NamedButton(this, "Button5", QStringLiteral("Chitante - Incasator"));
+    Button4 = core::NamedButton(this, "Button4", QStringLiteral("Conturi - Incasatori total"));
+    Button6 = core::NamedButton(this, "Button6", QStringLiteral("Conturi - Totaluri"));
+    Button3 = core::NamedButton(this, "Button3", QStringLiteral("Incasari Ramasite"));
+    Button1 = core::NamedButton(this, "Button1", QStringLiteral("Nota de serviciu"));
     for (QPushButton *b : {AddOpB, ModiOpB, DelOpB, Button2, Button9}) left->addWidget(b);
     Centralizatoare = new QGroupBox(QStringLiteral("  Centralizatoare  "), this);
     auto *group = new QVBoxLayout(Centralizatoare);
@@ -130,10 +124,7 @@ TFRegCasa::TFRegCasa(QWidget *parent) : core::DialogBase(parent)
     right->addWidget(SoldPrec);
     Grid = new widgets::TExtDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    widgets::ApplyGridPreset(*Grid, widgets::GridPreset::ReadOnlyList);
-    Grid->setGridOptions((Grid->GridOptions() | widgets::TDBGridBase::dgRowSelect)
-                         & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    Grid->setReadOnly(true);
+    core::ApplyReadOnlyList(*Grid);
     Grid->AddColumn("NR", "Nr. act.", 80)->Alignment = Qt::AlignRight;
     Grid->AddColumn("DOCJUS", "Explicatii", 300);
     Grid->AddColumn("PLATIT", "Platit", 90)->Alignment = Qt::AlignRight;

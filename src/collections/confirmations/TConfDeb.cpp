@@ -1,11 +1,10 @@
 // The confirmations register window.
 #include "collections/confirmations/TConfDeb.h"
+#include "collections/ListGrid.h"
 #include "core/MainActions.h"
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
-#include "widgets/grid/ExtDBColumn.h"
 #include "widgets/grid/ExtDBGrid.h"
-#include "widgets/grid/GridPresets.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,28 +40,17 @@ TConfDeb::TConfDeb(QWidget *parent) : DialogBase(parent)
     search->addWidget(NumePF, 1);
     main->addLayout(search);
 
-    struct Col { const char *field, *title; int width, band; };
-    static const Col cols[] = {
-        {"NRCONF", "Numarul", 60, 0},        {"DATACONF", "Din data", 76, 0},   {"SUMA", "Suma", 60, 0},
-        {"BORDNR", "Numarul", 60, 1},        {"BORDATA", "Din data", 76, 1},    {"ROL", "ROL", 50, 2},
-        {"NUMEP", "Numele si prenumele", 170, 2}, {"SATUL", "Localitatea", 90, 2}, {"STRADA", "Strada", 80, 2},
-        {"ADRESA", "Adresa", 80, 2},         {"NUMEDEST", "Nume si prenume", 140, 3}, {"LOCDEST", "Localitatea", 90, 3},
-        {"ADRDEST", "Adresa", 90, 3},        {"CODCL", "Cod", 80, 4},           {"NATCL", "Natura", 140, 4},
-        {"ADRNR", "Numarul", 60, 5},         {"ADRDATA", "Din data", 76, 5}};
-    m_model = new QStandardItemModel(0, int(std::size(cols)), this);
-    for (int i = 0; i < int(std::size(cols)); ++i) m_model->setHeaderData(i, Qt::Horizontal, QLatin1String(cols[i].field));
-    Grid = new widgets::TExtDBGrid(this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    widgets::ApplyGridPreset(*Grid, widgets::GridPreset::ReadOnlyBandedList);
-    Grid->setGridOptions((Grid->GridOptions() | widgets::TDBGridBase::dgRowSelect)
-                         & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    Grid->setReadOnly(true);
-    Grid->setBands({QStringLiteral("Confirmare"), QStringLiteral("Borderou"), QStringLiteral("Titular"),
-                    QStringLiteral("Destinatar"), QStringLiteral("Clasificare bugetara"), QStringLiteral("Adresa")});
-    Grid->setModel(m_model);
-    for (const Col &c : cols)
-        static_cast<widgets::TExtDBColumn *>(Grid->AddColumn(QLatin1String(c.field), QLatin1String(c.title), c.width))
-            ->BandIndex = c.band;
+    m_model = new QStandardItemModel(this);
+    Grid = makeListGrid(this, "Grid", m_model,
+                        {QStringLiteral("Confirmare"), QStringLiteral("Borderou"), QStringLiteral("Titular"),
+                         QStringLiteral("Destinatar"), QStringLiteral("Clasificare bugetara"), QStringLiteral("Adresa")},
+                        {{"NRCONF", "Numarul", 60, 0},        {"DATACONF", "Din data", 76, 0},   {"SUMA", "Suma", 60, 0},
+                         {"BORDNR", "Numarul", 60, 1},        {"BORDATA", "Din data", 76, 1},    {"ROL", "ROL", 50, 2},
+                         {"NUMEP", "Numele si prenumele", 170, 2}, {"SATUL", "Localitatea", 90, 2},
+                         {"STRADA", "Strada", 80, 2},         {"ADRESA", "Adresa", 80, 2},
+                         {"NUMEDEST", "Nume si prenume", 140, 3}, {"LOCDEST", "Localitatea", 90, 3},
+                         {"ADRDEST", "Adresa", 90, 3},        {"CODCL", "Cod", 80, 4},           {"NATCL", "Natura", 140, 4},
+                         {"ADRNR", "Numarul", 60, 5},         {"ADRDATA", "Din data", 76, 5}});
     main->addWidget(Grid, 1);
 
     auto *buttons = new QHBoxLayout;

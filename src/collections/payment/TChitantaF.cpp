@@ -6,6 +6,7 @@
 #include "core/ui/Balloon.h"
 #include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
+#include "core/ui/WindowParts.h"
 #include "register/nomenclators/TFClasificare.h"
 #include "widgets/DateEdit.h"
 #include "widgets/NumericEdit.h"
@@ -21,17 +22,6 @@
 #include <QVBoxLayout>
 
 namespace collections {
-
-namespace {
-QLabel *valueLabel(QWidget *parent, const char *name)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(220);
-    return l;
-}
-} // namespace
 
 TChitantaF::TChitantaF(QWidget *parent) : DialogBase(parent)
 {
@@ -69,12 +59,12 @@ TChitantaF::TChitantaF(QWidget *parent) : DialogBase(parent)
     PlatitorE->setObjectName(QStringLiteral("PlatitorE"));
     PlatitorE->setMaxLength(40);
     form->addRow(QStringLiteral("Cine plateste"), PlatitorE);
-    TitularL = valueLabel(this, "TitularL");
-    LocalitL = valueLabel(this, "LocalitL");
-    StradaL = valueLabel(this, "StradaL");
-    AdresaL = valueLabel(this, "AdresaL");
-    ROLL = valueLabel(this, "ROLL");
-    CNPL = valueLabel(this, "CNPL");
+    TitularL = core::ValueLabel(this, "TitularL", 220);
+    LocalitL = core::ValueLabel(this, "LocalitL", 220);
+    StradaL = core::ValueLabel(this, "StradaL", 220);
+    AdresaL = core::ValueLabel(this, "AdresaL", 220);
+    ROLL = core::ValueLabel(this, "ROLL", 220);
+    CNPL = core::ValueLabel(this, "CNPL", 220);
     form->addRow(QStringLiteral("Titular"), TitularL);
     form->addRow(QStringLiteral("Localitatea"), LocalitL);
     form->addRow(QStringLiteral("Strada"), StradaL);

@@ -1,11 +1,10 @@
 // The debt details window.
 #include "collections/payment/TFDetaliiDebite.h"
+#include "collections/ListGrid.h"
 #include "core/AppState.h"
 #include "core/ui/EngineErrorBox.h"
 #include "data/records/RowIO.h"
-#include "widgets/grid/ExtDBColumn.h"
 #include "widgets/grid/ExtDBGrid.h"
-#include "widgets/grid/GridPresets.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,25 +20,13 @@ TFDetaliiDebite::TFDetaliiDebite(QWidget *parent) : DialogBase(parent)
     resize(1010, 480);
     auto *main = new QVBoxLayout(this);
     Heading = addTitle(main, QString());
-    struct Col { const char *field, *title; int width, band; };
-    static const Col cols[] = {{"DINDATA", "Din data", 76, -1}, {"GRUPA", "Grupa", 210, -1},
-                               {"DENUM", "Denumirea", 170, -1}, {"NR", "Nr.", 50, -1},
-                               {"DOCJUS", "Explicatii", 140, -1}, {"UM", "U.M.", 44, -1},
-                               {"CANT", "Cant.", 70, -1}, {"RESTINI", "Ramas.", 70, 0},
-                               {"SUMA2", "Curent", 70, 0}};
-    m_model = new QStandardItemModel(0, int(std::size(cols)), this);
-    for (int i = 0; i < int(std::size(cols)); ++i) m_model->setHeaderData(i, Qt::Horizontal, QLatin1String(cols[i].field));
-    Grid = new widgets::TExtDBGrid(this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    widgets::ApplyGridPreset(*Grid, widgets::GridPreset::ReadOnlyBandedList);
-    Grid->setGridOptions((Grid->GridOptions() | widgets::TDBGridBase::dgRowSelect)
-                         & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    Grid->setReadOnly(true);
-    Grid->setBands({QStringLiteral("VALOARE INITIALA")});
-    Grid->setModel(m_model);
-    for (const Col &c : cols)
-        static_cast<widgets::TExtDBColumn *>(Grid->AddColumn(QLatin1String(c.field), QLatin1String(c.title), c.width))
-            ->BandIndex = c.band;
+    m_model = new QStandardItemModel(this);
+    Grid = makeListGrid(this, "Grid", m_model, {QStringLiteral("VALOARE INITIALA")},
+                        {{"DINDATA", "Din data", 76, -1}, {"GRUPA", "Grupa", 210, -1},
+                         {"DENUM", "Denumirea", 170, -1}, {"NR", "Nr.", 50, -1},
+                         {"DOCJUS", "Explicatii", 140, -1}, {"UM", "U.M.", 44, -1},
+                         {"CANT", "Cant.", 70, -1}, {"RESTINI", "Ramas.", 70, 0},
+                         {"SUMA2", "Curent", 70, 0}});
     main->addWidget(Grid, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();

@@ -4,6 +4,7 @@
 #include "core/ui/Balloon.h"
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
+#include "core/ui/ReadOnlyList.h"
 #include "platform/Clock.h"
 #include "register/nomenclators/TFClasificare.h"
 #include "widgets/DateEdit.h"
@@ -128,10 +129,7 @@ TFFaraDebit::TFFaraDebit(QWidget *parent) : DialogBase(parent)
     for (int i = 0; i < 3; ++i) m_model->setHeaderData(i, Qt::Horizontal, QLatin1String(fields[i]));
     Grid = new widgets::TExtDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    widgets::ApplyGridPreset(*Grid, widgets::GridPreset::ReadOnlyList);
-    Grid->setGridOptions((Grid->GridOptions() | widgets::TDBGridBase::dgRowSelect)
-                         & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    Grid->setReadOnly(true);
+    core::ApplyReadOnlyList(*Grid);
     Grid->setModel(m_model);
     Grid->AddColumn("GRUPA", "Contul", 300);
     Grid->AddColumn("DENUM", "Detalii", 220);

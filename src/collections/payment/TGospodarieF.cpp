@@ -10,6 +10,7 @@
 #include "core/MainActions.h"
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
+#include "core/ui/WindowParts.h"
 #include "platform/Clock.h"
 #include "platform/db/Value.h"
 #include "widgets/DateEdit.h"
@@ -26,23 +27,6 @@
 namespace collections {
 
 namespace {
-
-QLabel *valueLabel(QWidget *parent, const char *name)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(40);
-    return l;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QTableView *grid(QWidget *parent, const char *name, AmountsDueModel *model)
 {
@@ -90,21 +74,21 @@ TGospodarieF::TGospodarieF(QWidget *parent) : DialogBase(parent)
     LaData = new widgets::TDateEdit(this);
     LaData->setObjectName(QStringLiteral("LaData"));
     LaData->setDateRange({}, PaymentSession::MaxDate());
-    LocCombo = valueLabel(this, "LocCombo");
-    CNPL = valueLabel(this, "CNPL");
-    TipPersL = valueLabel(this, "TipPersL");
-    AdresaL = valueLabel(this, "AdresaL");
-    StradaL = valueLabel(this, "StradaL");
-    INDOP = valueLabel(this, "INDOP");
-    NRPERS = valueLabel(this, "NRPERS");
-    MOST = valueLabel(this, "MOST");
+    LocCombo = core::ValueLabel(this, "LocCombo", 40);
+    CNPL = core::ValueLabel(this, "CNPL", 40);
+    TipPersL = core::ValueLabel(this, "TipPersL", 40);
+    AdresaL = core::ValueLabel(this, "AdresaL", 40);
+    StradaL = core::ValueLabel(this, "StradaL", 40);
+    INDOP = core::ValueLabel(this, "INDOP", 40);
+    NRPERS = core::ValueLabel(this, "NRPERS", 40);
+    MOST = core::ValueLabel(this, "MOST", 40);
     MajL = new QLabel(QStringLiteral("Fara majorari"), this);
-    MajDB = valueLabel(this, "MajDB");
-    SCCLAD = valueLabel(this, "SCCLAD");
-    SCCC = valueLabel(this, "SCCC");
-    SCTI = valueLabel(this, "SCTI");
-    SCTE = valueLabel(this, "SCTE");
-    SCAUTO = valueLabel(this, "SCAUTO");
+    MajDB = core::ValueLabel(this, "MajDB", 40);
+    SCCLAD = core::ValueLabel(this, "SCCLAD", 40);
+    SCCC = core::ValueLabel(this, "SCCC", 40);
+    SCTI = core::ValueLabel(this, "SCTI", 40);
+    SCTE = core::ValueLabel(this, "SCTE", 40);
+    SCAUTO = core::ValueLabel(this, "SCAUTO", 40);
     Observatii = new QPlainTextEdit(this);
     Observatii->setObjectName(QStringLiteral("Observatii"));
     Observatii->setReadOnly(true);
@@ -138,13 +122,13 @@ TGospodarieF::TGospodarieF(QWidget *parent) : DialogBase(parent)
     main->addLayout(upper);
 
     auto *documents = new QHBoxLayout;
-    IstoricB = button(this, "IstoricB", QStringLiteral("&Istoric chitante"));
-    DetaliiB = button(this, "DetaliiB", QStringLiteral("&Detalii debite"));
-    DetAutoB = button(this, "DetAutoB", QStringLiteral("Detalii auto"));
-    RolB = button(this, "RolB", QStringLiteral("Pagina de &ROL"));
-    CertifBut = button(this, "CertifBut", QStringLiteral("Certificat Fiscal"));
-    ExecB = button(this, "ExecB", QStringLiteral("Executare silita"));
-    AlteB = button(this, "AlteB", QStringLiteral("Alte formulare"));
+    IstoricB = core::NamedButton(this, "IstoricB", QStringLiteral("&Istoric chitante"));
+    DetaliiB = core::NamedButton(this, "DetaliiB", QStringLiteral("&Detalii debite"));
+    DetAutoB = core::NamedButton(this, "DetAutoB", QStringLiteral("Detalii auto"));
+    RolB = core::NamedButton(this, "RolB", QStringLiteral("Pagina de &ROL"));
+    CertifBut = core::NamedButton(this, "CertifBut", QStringLiteral("Certificat Fiscal"));
+    ExecB = core::NamedButton(this, "ExecB", QStringLiteral("Executare silita"));
+    AlteB = core::NamedButton(this, "AlteB", QStringLiteral("Alte formulare"));
     for (QPushButton *b : {IstoricB, DetaliiB, DetAutoB, RolB, CertifBut, ExecB, AlteB}) documents->addWidget(b);
     documents->addStretch();
     main->addLayout(documents);
@@ -182,10 +166,10 @@ TGospodarieF::TGospodarieF(QWidget *parent) : DialogBase(parent)
     bottom->addWidget(new QLabel(QStringLiteral("Valoare chitanta"), this));
     bottom->addWidget(TotalAchitatL);
     bottom->addStretch();
-    OperBut = button(this, "OperBut", QStringLiteral("&OPEREAZA"));
-    AddTaxaB = button(this, "AddTaxaB", QStringLiteral("Adauga o taxa/amenda"));
-    FaraDebB = button(this, "FaraDebB", QStringLiteral("Incasari fara debit"));
-    IstFaraDebB = button(this, "IstFaraDebB", QStringLiteral("Istoric chitante fara debit"));
+    OperBut = core::NamedButton(this, "OperBut", QStringLiteral("&OPEREAZA"));
+    AddTaxaB = core::NamedButton(this, "AddTaxaB", QStringLiteral("Adauga o taxa/amenda"));
+    FaraDebB = core::NamedButton(this, "FaraDebB", QStringLiteral("Incasari fara debit"));
+    IstFaraDebB = core::NamedButton(this, "IstFaraDebB", QStringLiteral("Istoric chitante fara debit"));
     QFont bold = OperBut->font();
     bold.setBold(true);
     OperBut->setFont(bold);

@@ -6,6 +6,7 @@
 #include "core/ui/Balloon.h"
 #include "core/ui/Contor.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/ReadOnlyList.h"
 #include "widgets/NumericEdit.h"
 #include "widgets/StepProgressBar.h"
 #include "widgets/grid/ExtDBGrid.h"
@@ -76,10 +77,7 @@ TAvansatSearch::TAvansatSearch(QWidget *parent) : DialogBase(parent)
 
     Grid = new widgets::TExtDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    widgets::ApplyGridPreset(*Grid, widgets::GridPreset::ReadOnlyList);
-    Grid->setGridOptions((Grid->GridOptions() | widgets::TDBGridBase::dgRowSelect)
-                         & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    Grid->setReadOnly(true);
+    core::ApplyReadOnlyList(*Grid);
     Grid->AddColumn("SATUL", "Localitatea", 150);
     Grid->AddColumn("ROL", "ROL", 70);
     Grid->AddColumn("NUMEP", "Numele si prenumele", 250);

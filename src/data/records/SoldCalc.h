@@ -21,15 +21,11 @@ struct BalanceRow {
     bool sameStoredValues(const BalanceRow &o) const { return Recomputed().same(*this, o); }
 };
 
+// The ten amounts of a balance, named as SoldCalc.dbf and its undo
+// snapshot name them.
 template <class Row, class Visit>
-    requires RowOf<Row, BalanceRow>
-void columns(Row &r, Visit &&v)
+void balanceAmountColumns(Row &r, Visit &v)
 {
-    v("IDRES", r.idres);
-    v("IDGOS", r.idgos);
-    v("SATUL", r.satul);
-    v("ROL", r.rol);
-    v("GRUPA", r.grupa);
     v("SUMA", r.suma);
     v("REST", r.rest);
     v("REDUC", r.reduc);
@@ -40,6 +36,18 @@ void columns(Row &r, Visit &&v)
     v("DATORI", r.datori);
     v("DEPOZI", r.depozi);
     v("MAJORI", r.majori);
+}
+
+template <class Row, class Visit>
+    requires RowOf<Row, BalanceRow>
+void columns(Row &r, Visit &&v)
+{
+    v("IDRES", r.idres);
+    v("IDGOS", r.idgos);
+    v("SATUL", r.satul);
+    v("ROL", r.rol);
+    v("GRUPA", r.grupa);
+    balanceAmountColumns(r, v);
     v("TIP", r.tip);
 }
 

@@ -3,6 +3,7 @@
 // (UndelDebit.dbf) as they were before the operation wrote them.
 #pragma once
 #include "data/records/Row.h"
+#include "data/records/SoldCalc.h"
 
 namespace records {
 
@@ -21,16 +22,7 @@ void columns(Row &r, Visit &&v)
     v("IDANUL", r.idanul);
     v("IDGOS", r.idgos);
     v("IDRES", r.idres);
-    v("SUMA", r.suma);
-    v("REST", r.rest);
-    v("REDUC", r.reduc);
-    v("SCUTIRE", r.scutire);
-    v("DATOR", r.dator);
-    v("DEPOZ", r.depoz);
-    v("MAJOR", r.major);
-    v("DATORI", r.datori);
-    v("DEPOZI", r.depozi);
-    v("MAJORI", r.majori);
+    balanceAmountColumns(r, v);
 }
 
 struct UndoDebtRow {

@@ -3,6 +3,7 @@
 #include "core/TextServices.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/Errori.h"
+#include "core/ui/ReadOnlyList.h"
 #include "platform/Clock.h"
 #include "platform/Dates.h"
 #include "widgets/DateEdit.h"
@@ -95,10 +96,7 @@ TCladCumpF::TCladCumpF(QWidget *parent) : DialogBase(parent)
     addTitle(main, QStringLiteral("Alegeti constructia cumparata"));
     Grid = new widgets::TExtDBGrid(this);
     Grid->setObjectName(QStringLiteral("Cx"));
-    widgets::ApplyGridPreset(*Grid, widgets::GridPreset::ReadOnlyList);
-    Grid->setGridOptions(Grid->GridOptions() | widgets::TDBGridBase::dgRowSelect);
-    Grid->setGridOptions(Grid->GridOptions() & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    Grid->setReadOnly(true);
+    core::ApplyReadOnlyList(*Grid);
     m_model = new QStandardItemModel(0, int(std::size(Cols)), this);
     for (int i = 0; i < int(std::size(Cols)); ++i) m_model->setHeaderData(i, Qt::Horizontal, QLatin1String(Cols[i].field));
     Grid->setModel(m_model);

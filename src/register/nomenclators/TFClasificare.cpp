@@ -5,6 +5,7 @@
 #include "core/ClassificationCodes.h"
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
+#include "core/ui/ReadOnlyList.h"
 #include "platform/db/Quote.h"
 #include "register/nomenclators/TFAddCODCL.h"
 #include "widgets/GradientPanel.h"
@@ -26,10 +27,7 @@ TFClasificare::TFClasificare(QWidget *parent) : DialogBase(parent)
     auto *main = new QVBoxLayout(this);
     ExtDBGrid2 = new widgets::TExtDBGrid(this);
     ExtDBGrid2->setObjectName("ExtDBGrid2");
-    widgets::ApplyGridPreset(*ExtDBGrid2, widgets::GridPreset::ReadOnlyList);
-    ExtDBGrid2->setGridOptions((ExtDBGrid2->GridOptions() | widgets::TDBGridBase::dgRowSelect)
-                               & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    ExtDBGrid2->setReadOnly(true);
+    core::ApplyReadOnlyList(*ExtDBGrid2);
     ExtDBGrid2->AddColumn("GRUPA", "Denumirea creantei", 340);
     ExtDBGrid2->AddColumn("CODCLF", "Cod persoane fizice", 180);
     ExtDBGrid2->AddColumn("CODCLJ", "Cod persoane juridice", 180);

@@ -2,6 +2,7 @@
 #include "register/vehicles/TDetAutoF.h"
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
+#include "core/ui/ReadOnlyList.h"
 #include "platform/Dates.h"
 #include "register/vehicles/TDetaliiAutoF.h"
 #include "register/vehicles/VehicleFileStore.h"
@@ -56,10 +57,7 @@ TDetAutoF::TDetAutoF(QWidget *parent) : DialogBase(parent)
     auto *main = new QVBoxLayout(this);
     DetGrid = new widgets::TExtDBGrid(this);
     DetGrid->setObjectName(QStringLiteral("DetGrid"));
-    widgets::ApplyGridPreset(*DetGrid, widgets::GridPreset::ReadOnlyList);
-    DetGrid->setGridOptions(DetGrid->GridOptions() | widgets::TDBGridBase::dgRowSelect);
-    DetGrid->setGridOptions(DetGrid->GridOptions() & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    DetGrid->setReadOnly(true);
+    core::ApplyReadOnlyList(*DetGrid);
     m_model = new QStandardItemModel(0, int(std::size(Cols)), this);
     for (int i = 0; i < int(std::size(Cols)); ++i)
         m_model->setHeaderData(i, Qt::Horizontal, QLatin1String(Cols[i].field));

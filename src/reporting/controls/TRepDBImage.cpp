@@ -95,20 +95,14 @@ void TRepDBImage::PrintAt(long double x, long double y)
     TRepPrinter *p = Printer();
     if (!p || !IsActive())
         return;
-    TCustomReport *r = Report();
-    const long double x0 = x + Left(), y0 = y + Top();
-    if (r && r->ExportFilter())
-        r->ExportFilter()->PutGraphic(this, p->ToDeviceX(x0), p->ToDeviceY(y0));
-    canvas::Canvas *c = p->GetCanvas();
-    if (c && HasField() && m_blob && (!r || r->DrawOnCanvas())) {
-        c->setBrush({Color, canvas::BrushStyle::Solid});
+    const PicturePlace at = ExportAndPlacePicture(*this, *p, x, y);
+    if (at.canvas && HasField() && m_blob) {
+        at.canvas->setBrush({Color, canvas::BrushStyle::Solid});
         const FieldPicture pic = ReadFieldPicture();
-        const int X0 = p->ToDeviceX(x0), Y0 = p->ToDeviceY(y0);
-        const QRect rect(X0, Y0, p->ToDeviceX(x0 + Width()) - X0, p->ToDeviceY(y0 + Height()) - Y0);
         if (Stretch && pic.image.isNull())
-            c->fillRect(rect);
+            at.canvas->fillRect(at.rect);
         else if (!pic.image.isNull())
-            DrawControlPicture(*p, rect, Width(), Height(), pic.image, pic.jpeg ? pic.bytes : QByteArray(),
+            DrawControlPicture(*p, at.rect, Width(), Height(), pic.image, pic.jpeg ? pic.bytes : QByteArray(),
                                Stretch, Center);
     }
     TRepPrintable::PrintAt(x, y);

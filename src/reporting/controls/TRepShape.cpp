@@ -35,6 +35,21 @@ void DrawControlPicture(TRepPrinter &p, const QRect &rect, long double width, lo
     c->clearClip();
 }
 
+PicturePlace ExportAndPlacePicture(TRepPrintable &control, TRepPrinter &p, long double x, long double y)
+{
+    TCustomReport *r = control.Report();
+    const long double x0 = x + control.Left(), y0 = y + control.Top();
+    if (r && r->ExportFilter())
+        r->ExportFilter()->PutGraphic(&control, p.ToDeviceX(x0), p.ToDeviceY(y0));
+    PicturePlace at;
+    if (r && !r->DrawOnCanvas())
+        return at;
+    at.canvas = p.GetCanvas();
+    const int X0 = p.ToDeviceX(x0), Y0 = p.ToDeviceY(y0);
+    at.rect = QRect(X0, Y0, p.ToDeviceX(x0 + control.Width()) - X0, p.ToDeviceY(y0 + control.Height()) - Y0);
+    return at;
+}
+
 TRepShape::TRepShape()
 {
     Size.SwitchToPixels();
@@ -127,16 +142,9 @@ void TRepImage::PrintAt(long double x, long double y)
     TRepPrinter *p = Printer();
     if (!p || !IsActive())
         return;
-    TCustomReport *r = Report();
-    const long double x0 = x + Left(), y0 = y + Top();
-    if (r && r->ExportFilter())
-        r->ExportFilter()->PutGraphic(this, p->ToDeviceX(x0), p->ToDeviceY(y0));
-    canvas::Canvas *c = p->GetCanvas();
-    if (c && !m_image.isNull() && (!r || r->DrawOnCanvas())) {
-        const int X0 = p->ToDeviceX(x0), Y0 = p->ToDeviceY(y0);
-        const QRect rect(X0, Y0, p->ToDeviceX(x0 + Width()) - X0, p->ToDeviceY(y0 + Height()) - Y0);
-        DrawControlPicture(*p, rect, Width(), Height(), m_image, m_jpeg, Stretch, Center);
-    }
+    const PicturePlace at = ExportAndPlacePicture(*this, *p, x, y);
+    if (at.canvas && !m_image.isNull())
+        DrawControlPicture(*p, at.rect, Width(), Height(), m_image, m_jpeg, Stretch, Center);
     TRepPrintable::PrintAt(x, y);
 }
 

@@ -7,6 +7,9 @@
 #include "reporting/controls/TRepPrintable.h"
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
+
+namespace canvas { class Canvas; }
 
 namespace rep {
 
@@ -17,6 +20,15 @@ class TRepPrinter;
 // centred in the control's width and height when asked.
 void DrawControlPicture(TRepPrinter &p, const QRect &rect, long double width, long double height,
                         const QImage &image, const QByteArray &jpeg, bool stretch, bool center);
+
+// Where a picture control at (x, y) is drawn: the canvas (none when the
+// report does not draw on it) and the control's device rectangle. The
+// control is first handed to the report's export filter, if any.
+struct PicturePlace {
+    canvas::Canvas *canvas = nullptr;
+    QRect rect;
+};
+PicturePlace ExportAndPlacePicture(TRepPrintable &control, TRepPrinter &p, long double x, long double y);
 
 enum class TRepShapeType { rpsRectangle, rpsCircle, rpsVertLine, rpsHorLine, rpsTopAndBottom, rpsRightAndLeft, rpsRoundRect };
 

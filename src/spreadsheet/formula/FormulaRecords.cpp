@@ -21,19 +21,6 @@ double dateSerial(const QDateTime &dt)
     return double(base.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
-bool isNumber(int type)
-{
-    switch (type) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
-    case QMetaType::UChar: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Double: case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // STRING record data: 16-bit count, option byte, the characters.
 RecordPtr stringRecord(const QString &text)
 {
@@ -108,7 +95,7 @@ void TFormulaRecord::writeResult(const QVariant &value)
         Data[6] = 1;
         Data[8] = value.toBool() ? 1 : 0;
         SetWord(Data, 12, 0xFFFF);
-    } else if (isNumber(type) || (type >= QMetaType::User && value.canConvert<double>())) {
+    } else if (IsNumberValue(value)) {
         SetDouble(Data, 6, value.toDouble());
     } else if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
         SetDouble(Data, 6, dateSerial(value.toDateTime()));

@@ -40,6 +40,19 @@ bool EncodeRK(double x, quint32 &rk)
     return false;
 }
 
+bool IsNumberValue(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::UChar: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Double: case QMetaType::Float:
+        return true;
+    default:
+        return v.typeId() >= QMetaType::User && v.canConvert<double>();
+    }
+}
+
 double DecodeRK(quint32 v)
 {
     double d;

@@ -59,6 +59,10 @@ public:
     void SetValue(const QVariant &v) override;
 };
 
+// Whether a cell value is written as a number: a built-in number type, or
+// a type of the program's own that converts to double.
+bool IsNumberValue(const QVariant &v);
+
 // RK values: 30-bit integers or the high half of a double, optionally /100.
 bool EncodeRK(double x, quint32 &rk);
 inline bool HasRKForm(double x) { quint32 rk; return EncodeRK(x, rk); }

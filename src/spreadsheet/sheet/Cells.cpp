@@ -127,19 +127,6 @@ int TCells::MaxCol() const
     return m;
 }
 
-static bool isNumberKind(int type)
-{
-    switch (type) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
-    case QMetaType::UChar: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Double: case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The text form of a date as the program writes dates.
 static QString dateText(const QVariant &v)
 {
@@ -184,7 +171,7 @@ std::unique_ptr<TCellRecord> TCells::makeRecord(int row, int col, int xf, int de
     } else if (type == QMetaType::QByteArray) {
         text = cp1250::decode(v.toByteArray());
         isText = true;
-    } else if (isNumberKind(type) || (type >= QMetaType::User && v.canConvert<double>())) {
+    } else if (IsNumberValue(v)) {
         const double d = v.toDouble();
         if (HasRKForm(d)) {
             auto r = TRKRecord::Create(row, col, xf);

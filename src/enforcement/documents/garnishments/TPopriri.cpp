@@ -4,6 +4,7 @@
 #include "core/ActivityLog.h"
 #include "core/TempFiles.h"
 #include "core/ui/Errori.h"
+#include "core/ui/ReadOnlyList.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/documents/garnishments/Garnishments.h"
 #include "enforcement/documents/garnishments/TAddNrTitlu.h"
@@ -23,10 +24,7 @@ TPopriri::TPopriri(QWidget *parent) : core::DialogBase(parent)
     addTitle(layout, QStringLiteral("Lista popririlor eliberate"));
     Grid = new widgets::TExtDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    widgets::ApplyGridPreset(*Grid, widgets::GridPreset::ReadOnlyList);
-    Grid->setGridOptions((Grid->GridOptions() | widgets::TDBGridBase::dgRowSelect)
-                         & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    Grid->setReadOnly(true);
+    core::ApplyReadOnlyList(*Grid);
     Grid->AddColumn("NRTITLU", "Nr. titlu", 80);
     Grid->AddColumn("DINDATA", "Din data", 90);
     Grid->AddColumn("TIP", "Catre", 90);

@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/TempFiles.h"
 #include "core/ui/Errori.h"
+#include "core/ui/ReadOnlyList.h"
 #include "data/records/Instiintari.h"
 #include "data/records/RowIO.h"
 #include "enforcement/TFInstiintari.h"
@@ -36,10 +37,7 @@ TAddInstiintari::TAddInstiintari(QWidget *parent) : core::DialogBase(parent)
     Label2 = addTitle(layout, QString());
     Grid = new widgets::TExtDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    widgets::ApplyGridPreset(*Grid, widgets::GridPreset::ReadOnlyList);
-    Grid->setGridOptions((Grid->GridOptions() | widgets::TDBGridBase::dgRowSelect)
-                         & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    Grid->setReadOnly(true);
+    core::ApplyReadOnlyList(*Grid);
     Grid->AddColumn("NR", "Numarul", 90);
     Grid->AddColumn("DINDATA", "Din data", 100);
     Grid->AddColumn("SUMA", "Suma (lei)", 100);

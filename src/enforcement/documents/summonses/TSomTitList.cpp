@@ -1,5 +1,6 @@
 // The summons register window.
 #include "enforcement/documents/summonses/TSomTitList.h"
+#include "core/ui/ReadOnlyList.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/documents/summonses/Summonses.h"
 #include "core/MainActions.h"
@@ -38,10 +39,7 @@ TSomTitList::TSomTitList(QWidget *parent) : DialogBase(parent)
     const QStringList &fields = SummonsRegister::Fields();
     Cx = new widgets::TExtDBGrid(this);
     Cx->setObjectName(QStringLiteral("Cx"));
-    widgets::ApplyGridPreset(*Cx, widgets::GridPreset::ReadOnlyList);
-    Cx->setGridOptions((Cx->GridOptions() | widgets::TDBGridBase::dgRowSelect)
-                       & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    Cx->setReadOnly(true);
+    core::ApplyReadOnlyList(*Cx);
     Cx->setModel(m_model);
     for (int i = 0; i < fields.size(); ++i) Cx->AddColumn(fields[i], SummonsRegister::Captions()[i], Widths[i]);
     main->addWidget(Cx, 1);
