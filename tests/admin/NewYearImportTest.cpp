@@ -20,6 +20,7 @@
 #include "support/Files.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
+#include "support/datafolder/MoneyRows.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -93,27 +94,16 @@ struct Years : ::testing::Test {
     }
     void balance(qint64 id, const QString &grupa, qint64 suma, qint64 rest, qint64 dator = 0)
     {
-        records::BalanceRow b;
-        b.idres = id * 10 + grupa.size();
-        b.idgos = id;
-        b.grupa = grupa;
-        b.suma = suma;
-        b.rest = rest;
-        b.dator = dator;
-        records::insert(oldFile("SoldCalc.dbf"), b);
+        testsupport::appendRow<records::BalanceRow>(
+            oldFile("SoldCalc.dbf"), id, grupa,
+            {{"IDRES", id * 10 + grupa.size()}, {"SUMA", suma}, {"REST", rest}, {"DATOR", dator}});
     }
     void line(qint64 id, const QString &grupa, qint64 suma, qint64 rest)
     {
-        records::DebtRow d;
-        d.iddat = id * 100 + grupa.size();
-        d.idgos = id;
-        d.grupa = d.denum = grupa;
-        d.docjus = "PV 12";
-        d.dindata = QDate(2021, 5, 4);
-        d.suma = d.suma2 = suma;
-        d.rest = d.restini = rest;
-        d.tip = "M";
-        records::insert(oldFile("Datorii.dbf"), d);
+        testsupport::appendRow<records::DebtRow>(oldFile("Datorii.dbf"), id, grupa,
+                                                 {{"IDDAT", id * 100 + grupa.size()}, {"DENUM", grupa},
+                                                  {"DOCJUS", "PV 12"}, {"DINDATA", QDate(2021, 5, 4)}, {"SUMA", suma},
+                                                  {"SUMA2", suma}, {"REST", rest}, {"RESTINI", rest}, {"TIP", "M"}});
     }
     records::CarriedBalanceRow pag8(qint64 id) const
     {

@@ -12,6 +12,7 @@
 #include "platform/db/Quote.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
+#include "support/datafolder/MoneyRows.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -29,9 +30,10 @@ protected:
         db::Engine::global().closeAll();
         for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
         const auto debt = [](int id, const char *rol, const char *denum) {
-            testsupport::exec(QString("INSERT INTO %1 (IDDAT, IDGOS, ROL, GRUPA, DENUM, SUMA, TIP) VALUES (%2, %2, \"%3\", "
-                                      "\"Impozit pe mijloace de transport\", \"%4\", 10, \"A\")")
-                                  .arg(db::quote(core::dataFile("Datorii.dbf"))).arg(id).arg(rol, denum));
+            testsupport::appendRow<records::DebtRow>(core::dataFile<records::DebtRow>(), id, "Impozit pe mijloace de transport",
+                                                     {{"IDDAT", id}, {"ROL", rol}, {"DENUM", denum}, {"SUMA", 10},
+                                                      {"TIP", "A"}},
+                                                     testsupport::Write::NamedOnly);
         };
         debt(1, "12", "Vapoare");
         debt(2, "12", "Vapoare");
@@ -39,8 +41,9 @@ protected:
         debt(4, "O'NEIL", "Autoturisme");
         debt(5, "7", "Autoturisme");
         const auto balance = [](int id, const char *rol, const char *grupa) {
-            testsupport::exec(QString("INSERT INTO %1 (IDRES, IDGOS, ROL, GRUPA, SUMA) VALUES (%2, %2, \"%3\", \"%4\", 5)")
-                                  .arg(db::quote(core::dataFile("SoldCalc.dbf"))).arg(id).arg(rol, grupa));
+            testsupport::appendRow<records::BalanceRow>(core::dataFile<records::BalanceRow>(), id, grupa,
+                                                        {{"IDRES", id}, {"ROL", rol}, {"SUMA", 5}},
+                                                        testsupport::Write::NamedOnly);
         };
         balance(1, "20", "Impozit pe cladiri");
         balance(2, "20", "Impozit pe cladiri");

@@ -12,6 +12,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "support/TableRows.h"
+#include "support/datafolder/MoneyRows.h"
 
 namespace cashtest {
 
@@ -36,31 +37,14 @@ CashFolder::~CashFolder()
 
 void CashFolder::receipt(const Line &l)
 {
-    records::ReceiptLine r;
-    r.idchit = l.doc;
-    r.idgos = 1;
-    r.idanul = l.doc;
-    r.seria = l.seria;
-    r.nr = l.nr < 0 ? l.doc : l.nr;
-    r.datai = l.date;
-    r.satul = l.satul;
-    r.rol = l.rol;
-    r.grupa = l.grupa;
-    r.denum = l.grupa;
-    r.codclas = l.codclas;
-    r.nume = l.nume;
-    r.tipf = l.tipf;
-    r.platnume = l.nume;
-    r.incanume = l.collector;
-    r.restanta = l.restanta;
-    r.majorest = l.majorest;
-    r.depozit = l.depozit;
-    r.curent = l.curent;
-    r.major = l.major;
-    r.reducere = l.reducere;
-    r.total = l.restanta + l.majorest + l.depozit + l.curent + l.major - l.reducere;
-    r.tip = l.tip;
-    records::insert(core::dataFile<records::ReceiptLine>(), r);
+    testsupport::appendRow<records::ReceiptLine>(
+        core::dataFile<records::ReceiptLine>(), 1, l.grupa,
+        {{"IDCHIT", l.doc}, {"IDANUL", l.doc}, {"SERIA", l.seria}, {"NR", l.nr < 0 ? l.doc : l.nr}, {"DATAI", l.date},
+         {"SATUL", l.satul}, {"ROL", l.rol}, {"DENUM", l.grupa}, {"CODCLAS", l.codclas}, {"NUMEP", l.nume},
+         {"TIPF", l.tipf}, {"PLATNUME", l.nume}, {"INCANUME", l.collector}, {"RESTANTA", l.restanta},
+         {"MAJOREST", l.majorest}, {"DEPOZIT", l.depozit}, {"CURENT", l.curent}, {"MAJOR", l.major},
+         {"REDUCERE", l.reducere}, {"TOTAL", l.restanta + l.majorest + l.depozit + l.curent + l.major - l.reducere},
+         {"TIP", l.tip}});
 }
 
 void CashFolder::manual(qint64 idrc, const QDate &d, const QString &collector, qint64 in, qint64 out,

@@ -9,6 +9,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "support/TableRows.h"
+#include "support/datafolder/MoneyRows.h"
 #include <QFileInfo>
 
 namespace coltest {
@@ -64,21 +65,11 @@ qint64 CollectionsFixture::addBalance(qint64 idgos, const QString &group, qint64
                                       qint64 dator, qint64 depoz, qint64 major, qint64 scutire)
 {
     const qint64 id = m_nextId++;
-    exec(QStringLiteral("INSERT INTO %1 (IDRES, IDGOS, SATUL, ROL, GRUPA, SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, "
-                        "MAJOR, DATORI, DEPOZI, MAJORI, TIP) VALUES (%2, %3, 'BELCUTA', '%4', %5, %6, %7, %8, %9, "
-                        "%10, %11, %12, %10, %11, %12, 'M')")
-             .arg(dataPath("SoldCalc.dbf"))
-             .arg(id)
-             .arg(idgos)
-             .arg(idgos * 10)
-             .arg(db::quote(group))
-             .arg(suma)
-             .arg(rest)
-             .arg(reduc)
-             .arg(scutire)
-             .arg(dator)
-             .arg(depoz)
-             .arg(major));
+    testsupport::appendRow<records::BalanceRow>(
+        core::dataFile<records::BalanceRow>(), idgos, group,
+        {{"IDRES", id}, {"SATUL", "BELCUTA"}, {"ROL", QString::number(idgos * 10)}, {"SUMA", suma}, {"REST", rest},
+         {"REDUC", reduc}, {"SCUTIRE", scutire}, {"DATOR", dator}, {"DEPOZ", depoz}, {"MAJOR", major},
+         {"DATORI", dator}, {"DEPOZI", depoz}, {"MAJORI", major}, {"TIP", "M"}});
     return id;
 }
 
@@ -86,17 +77,11 @@ qint64 CollectionsFixture::addFee(qint64 idgos, const QString &group, const QStr
                                   qint64 reduc)
 {
     const qint64 id = m_nextId++;
-    exec(QStringLiteral("INSERT INTO %1 (IDDAT, IDGOS, DINDATA, SATUL, ROL, GRUPA, DENUM, DOCJUS, NR, SUMA, REST, "
-                        "REDUC, UM, CANT, REDUCP, SCUTIT, TIP, SUMA2, RESTINI) VALUES (%2, %3, '15.01.2022', "
-                        "'BELCUTA', '%4', %5, %5, %6, 7, %7, %8, %9, 'buc', 1, 0, 0, 'M', %7, %8)")
-             .arg(dataPath("Datorii.dbf"))
-             .arg(id)
-             .arg(idgos)
-             .arg(idgos * 10)
-             .arg(db::quote(group), db::quote(docjus))
-             .arg(suma)
-             .arg(rest)
-             .arg(reduc));
+    testsupport::appendRow<records::DebtRow>(
+        core::dataFile<records::DebtRow>(), idgos, group,
+        {{"IDDAT", id}, {"DINDATA", QDate(2022, 1, 15)}, {"SATUL", "BELCUTA"}, {"ROL", QString::number(idgos * 10)},
+         {"DENUM", group}, {"DOCJUS", docjus}, {"NR", 7}, {"SUMA", suma}, {"REST", rest}, {"REDUC", reduc},
+         {"UM", "buc"}, {"CANT", 1}, {"REDUCP", 0}, {"SCUTIT", 0}, {"TIP", "M"}, {"SUMA2", suma}, {"RESTINI", rest}});
     return id;
 }
 
@@ -104,13 +89,10 @@ qint64 CollectionsFixture::addDebit(qint64 idgos, const QString &group, const QS
                                     qint64 sumac, const QDate &pendata)
 {
     const qint64 id = m_nextId++;
-    exec(QStringLiteral("INSERT INTO %1 (IDDEB, IDGOS, GRUPA, DOCJUS, NR, CATEG, DENUM, DINDATA, PENDATA, FISIER, "
-                        "SUMAINI, SUMAC) VALUES (%2, %3, %4, %5, 3, '%6', 'Cladire', %7, %7, 'PAG2', %8, %8)")
-             .arg(dataPath("Debit.dbf"))
-             .arg(id)
-             .arg(idgos)
-             .arg(db::quote(group), db::quote(docjus), categ, db::quote(pendata.toString("dd.MM.yyyy")))
-             .arg(sumac));
+    testsupport::appendRow<records::DebitRow>(
+        core::dataFile<records::DebitRow>(), idgos, group,
+        {{"IDDEB", id}, {"DOCJUS", docjus}, {"NR", 3}, {"CATEG", categ}, {"DENUM", "Cladire"}, {"DINDATA", pendata},
+         {"PENDATA", pendata}, {"FISIER", "PAG2"}, {"SUMAINI", sumac}, {"SUMAC", sumac}});
     return id;
 }
 

@@ -8,8 +8,8 @@
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/ui/Errori.h"
-#include "data/records/RowIO.h"
 #include "platform/ShellOpen.h"
+#include "support/datafolder/MoneyRows.h"
 #include "support/datafolder/MessageBoxCases.h"
 #include <QDir>
 #include <QFile>
@@ -42,16 +42,10 @@ TEST_F(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
         {"Listare chitanta",
          "Imprimanta nu este pregatita sau nu este instalata!\r\nIntrati la istoric chitante si listati din nou!",
          MsgKind::Error, ok, [] {
-             records::ReceiptLine l;
-             l.idchit = 5;
-             l.idgos = 1;
-             l.seria = "BV";
-             l.nr = 58;
-             l.datai = QDate(2022, 3, 10);
-             l.tip = "C";
-             l.total = 10;
-             l.curent = 10;
-             records::append(core::dataFile<records::ReceiptLine>(), QVector<records::ReceiptLine>{l});
+             testsupport::appendRow<records::ReceiptLine>(core::dataFile<records::ReceiptLine>(), 1, {},
+                                                          {{"IDCHIT", 5}, {"SERIA", "BV"}, {"NR", 58},
+                                                           {"DATAI", QDate(2022, 3, 10)}, {"TIP", "C"},
+                                                           {"TOTAL", 10}, {"CURENT", 10}});
              // The PDF cannot be written: Temp is a file.
              QDir(core::folders().temp).removeRecursively();
              QFile blocker(core::folders().temp);

@@ -20,6 +20,7 @@
 #include "support/DbfFiles.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
+#include "support/datafolder/MoneyRows.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,7 @@
 using namespace core;
 using testsupport::countRows;
 using testsupport::exec;
+using testsupport::Write;
 
 namespace {
 
@@ -106,12 +108,12 @@ TEST_F(Startup, FirstStartSecondStartAndPackDay)
     exec("INSERT INTO " + db::quote(d("Gospodar.dbf")) + " (IDGOS, SATUL, ROL) VALUES (57, \"A\", \"1\")");
     for (int i = 1; i <= 3; ++i) {
         const QString sat = i == 3 ? "C" : "A";
-        exec(QString("INSERT INTO %1 (IDDAT, IDGOS, SATUL, ROL) VALUES (%2, 57, %3, \"1\")")
-                 .arg(db::quote(d("Datorii.dbf"))).arg(i).arg(db::quote(sat)));
-        exec(QString("INSERT INTO %1 (IDCHIT, IDGOS, IDANUL, SATUL, ROL) VALUES (%2, 57, %2, %3, \"1\")")
-                 .arg(db::quote(d("Chitante.dbf"))).arg(i).arg(db::quote(sat)));
-        exec(QString("INSERT INTO %1 (IDRES, IDGOS, SATUL, ROL) VALUES (%2, 57, %3, \"1\")")
-                 .arg(db::quote(d("SoldCalc.dbf"))).arg(i).arg(db::quote(sat)));
+        testsupport::appendRow<records::DebtRow>(d("Datorii.dbf"), 57, {}, {{"IDDAT", i}, {"SATUL", sat}, {"ROL", "1"}},
+                                                 Write::NamedOnly);
+        testsupport::appendRow<records::ReceiptLine>(
+            d("Chitante.dbf"), 57, {}, {{"IDCHIT", i}, {"IDANUL", i}, {"SATUL", sat}, {"ROL", "1"}}, Write::NamedOnly);
+        testsupport::appendRow<records::BalanceRow>(d("SoldCalc.dbf"), 57, {}, {{"IDRES", i}, {"SATUL", sat}, {"ROL", "1"}},
+                                                    Write::NamedOnly);
     }
     exec("DELETE FROM " + db::quote(d("Datorii.dbf")) + " WHERE IDDAT=1");
     exec("DELETE FROM " + db::quote(d("Gospodar.dbf")) + " WHERE IDGOS=57");
@@ -265,7 +267,7 @@ TEST_F(Startup, AMountThatKeepsLocksLocalIsNamed)
 TEST_F(Startup, SnapshotsWithoutADocumentGoOnAPackDay)
 {
     start();
-    exec("INSERT INTO " + db::quote(d("Chitante.dbf")) + " (IDCHIT, IDGOS, IDANUL) VALUES (1, 57, 7)");
+    testsupport::appendRow<records::ReceiptLine>(d("Chitante.dbf"), 57, {}, {{"IDCHIT", 1}, {"IDANUL", 7}}, Write::NamedOnly);
     for (const char *row : {"(7, 57, 1)", "(8, 57, 1)"})
         exec("INSERT INTO " + db::quote(d("UndelSold.dbf")) + " (IDANUL, IDGOS, IDRES) VALUES " + row);
     exec("INSERT INTO " + db::quote(d("UndelDat.dbf")) + " (IDANUL, IDGOS, IDDAT) VALUES (8, 57, 2)");

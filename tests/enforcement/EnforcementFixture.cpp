@@ -3,14 +3,11 @@
 
 namespace enftest {
 
-void EnforcementFixture::debtLine(qint64 idgos, const QString &village, const QString &rol,
-                                  const QMap<QString, db::Value> &values)
+void EnforcementFixture::debtLine(qint64 idgos, const QString &village, const QString &rol, const Columns &values)
 {
-    QMap<QString, db::Value> v = {{"IDGOS", db::Value::fromNumber(double(idgos))}, {"SATUL", db::Value::fromText(village)},
-                                  {"ROL", db::Value::fromText(rol)}, {"TIP", db::Value::fromText("A")},
-                                  {"DINDATA", db::Value::fromDate(QDate(2022, 1, 1))}};
+    Columns v = {{"SATUL", village}, {"ROL", rol}, {"TIP", "A"}, {"DINDATA", QDate(2022, 1, 1)}};
     for (auto it = values.begin(); it != values.end(); ++it) v[it.key()] = it.value();
-    insert("Datorii.dbf", v);
+    addDebt(idgos, QString(), v, Write::NamedOnly);
 }
 
 SheetDump EnforcementFixture::produced()

@@ -37,8 +37,9 @@ protected:
     ProblemRecorder problems;
     platform::OpenRecorder opened;
 
-    // A Datorii.dbf line.
-    void debtLine(qint64 idgos, const QString &village, const QString &rol, const QMap<QString, db::Value> &values);
+    // A Datorii.dbf line of the columns named, over the village, the rol,
+    // type "A" and 01.01.2022 (no IDDAT, the amounts not named blank).
+    void debtLine(qint64 idgos, const QString &village, const QString &rol, const Columns &values);
     // The one workbook the last report opened, read by xlrd (empty when none).
     SheetDump produced();
     // Its rows as LibreOffice computes them.

@@ -16,10 +16,8 @@ using db::Value;
 void NoticeFixture::fee(qint64 idgos, const QString &group, double suma, double rest, double reduc, const QDate &date,
                         const QString &docjus)
 {
-    debtLine(idgos, "Vale", "", {{"GRUPA", Value::fromText(group)}, {"DENUM", Value::fromText(group)},
-                                 {"DOCJUS", Value::fromText(docjus)}, {"SUMA", Value::fromNumber(suma)},
-                                 {"REST", Value::fromNumber(rest)}, {"REDUC", Value::fromNumber(reduc)},
-                                 {"DINDATA", Value::fromDate(date)}, {"TIP", Value::fromText("M")}});
+    debtLine(idgos, "Vale", "", {{"GRUPA", group}, {"DENUM", group}, {"DOCJUS", docjus}, {"SUMA", suma}, {"REST", rest},
+                                 {"REDUC", reduc}, {"DINDATA", date}, {"TIP", "M"}});
 }
 
 void NoticeFixture::account(const QString &group, const QString &persons, const QString &companies)

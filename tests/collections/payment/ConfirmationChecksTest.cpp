@@ -2,7 +2,9 @@
 // and the change of a line's split.
 #include "../CollectionsFixture.h"
 #include "collections/payment/ConfirmationChecks.h"
+#include "core/AppState.h"
 #include "core/Settings.h"
+#include "support/datafolder/MoneyRows.h"
 
 using namespace collections;
 using At = ConfirmationProblem::At;
@@ -80,7 +82,9 @@ TEST_F(ConfirmationChecksTest, TheChecksInOrder)
     EXPECT_EQ(p.line, 0);
     EXPECT_EQ(p.text, "Nu aveti Contul la Impozit pe cladiri!\r\nApasati pe butonul Coduri clasificare si adaugati-l!");
 
-    exec("INSERT INTO " + dataPath("Chitante.dbf") + " (IDCHIT, SERIA, NR, ROL) VALUES (9, 'BV', 58, '117')");
+    testsupport::appendRow<records::ReceiptLine>(core::dataFile<records::ReceiptLine>(),
+                                                 {{"IDCHIT", 9}, {"SERIA", "BV"}, {"NR", 58}, {"ROL", "117"}},
+                                                 testsupport::Write::NamedOnly);
     p = CheckConfirmation(d, in);
     EXPECT_EQ(p.heading, "Verificare de dubluri");
     EXPECT_EQ(p.text, "Mai exista chitanta aceasta la  ROL 117 !\r\nContactati Operatorul de ROL sau Administratorul sa "

@@ -7,6 +7,7 @@
 #include "core/ui/Errori.h"
 #include "data/records/RowIO.h"
 #include "platform/ShellOpen.h"
+#include "support/datafolder/MoneyRows.h"
 #include "platform/print/PrinterAccess.h"
 #include "support/TestSupport.h"
 #include <QDir>
@@ -33,37 +34,17 @@ protected:
     void writeDocument(qint64 idchit, int groups, const QString &tip = "C", const QString &seria = "BV",
                        const QString &tipf = "F")
     {
-        QVector<records::ReceiptLine> lines;
         for (int k = 1; k <= groups; ++k) {
-            records::ReceiptLine l;
-            l.idchit = idchit;
-            l.idgos = 1;
-            l.idanul = 1;
-            l.seria = seria;
-            l.nr = 58;
-            l.datai = QDate(2022, 3, 10);
-            l.satul = "BELCUTA";
-            l.rol = "117";
-            l.grupa = QStringLiteral("Grupa %1").arg(k, 2, 10, QLatin1Char('0'));
-            l.denum = k == 1 ? "" : "Decizia";
-            l.codclas = "21.07.02.01";
-            l.nume = QStringLiteral("ŞTEFĂNESCU ŢICU");
-            l.cnp = "1800101123456";
-            l.strada = "Morii";
-            l.adresa = "nr. 5";
-            l.tipf = tipf;
-            l.platnume = "Ion \"Ionica\" O'Neil";
-            l.incanume = "CASIER";
-            l.legitima = "BV 123456";
-            l.curent = k;
-            l.restanta = 2 * k;
-            l.major = 1;
-            l.reducere = k == 1 ? 3 : 0;
-            l.total = l.curent + l.restanta + l.major - l.reducere;
-            l.tip = tip;
-            lines << l;
+            const qint64 reducere = k == 1 ? 3 : 0;
+            testsupport::appendRow<records::ReceiptLine>(
+                core::dataFile<records::ReceiptLine>(), 1, QStringLiteral("Grupa %1").arg(k, 2, 10, QLatin1Char('0')),
+                {{"IDCHIT", idchit}, {"IDANUL", 1}, {"SERIA", seria}, {"NR", 58}, {"DATAI", QDate(2022, 3, 10)},
+                 {"SATUL", "BELCUTA"}, {"ROL", "117"}, {"DENUM", k == 1 ? "" : "Decizia"}, {"CODCLAS", "21.07.02.01"},
+                 {"NUMEP", QStringLiteral("ŞTEFĂNESCU ŢICU")}, {"CNP", "1800101123456"}, {"STRADA", "Morii"},
+                 {"ADRESA", "nr. 5"}, {"TIPF", tipf}, {"PLATNUME", "Ion \"Ionica\" O'Neil"}, {"INCANUME", "CASIER"},
+                 {"LEGITIMA", "BV 123456"}, {"CURENT", k}, {"RESTANTA", 2 * k}, {"MAJOR", 1}, {"REDUCERE", reducere},
+                 {"TOTAL", k + 2 * k + 1 - reducere}, {"TIP", tip}});
         }
-        records::append(core::dataFile<records::ReceiptLine>(), lines);
     }
     QString text(const QString &pdf)
     {

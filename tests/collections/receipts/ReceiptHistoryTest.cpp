@@ -18,6 +18,7 @@
 #include "core/AppState.h"
 #include "core/Session.h"
 #include "platform/db/Engine.h"
+#include "support/datafolder/MoneyRows.h"
 #include <QFile>
 #include <QFileInfo>
 
@@ -74,12 +75,12 @@ protected:
     // A payment without a debt written as its window writes it.
     void insertWithoutDebt(qint64 idchit, const QString &incanume)
     {
-        exec(QStringLiteral("INSERT INTO %1 (IDCHIT, IDGOS, IDANUL, SERIA, NR, DATAI, GRUPA, NUMEP, PLATNUME, INCANUME, "
-                            "CURENT, TOTAL, TIP) VALUES (%2, -1, -1, 'BV', 70, '01.03.2022', 'Taxa salubrizare', "
-                            "'TRECATOR', 'TRECATOR', '%3', 50, 50, 'C')")
-                 .arg(dataPath("Chitante.dbf"))
-                 .arg(idchit)
-                 .arg(incanume));
+        testsupport::appendRow<records::ReceiptLine>(
+            core::dataFile<records::ReceiptLine>(), -1, QStringLiteral("Taxa salubrizare"),
+            {{"IDCHIT", idchit}, {"IDANUL", -1}, {"SERIA", "BV"}, {"NR", 70}, {"DATAI", QDate(2022, 3, 1)},
+             {"NUMEP", "TRECATOR"}, {"PLATNUME", "TRECATOR"}, {"INCANUME", incanume}, {"CURENT", 50}, {"TOTAL", 50},
+             {"TIP", "C"}},
+            testsupport::Write::NamedOnly);
     }
 };
 

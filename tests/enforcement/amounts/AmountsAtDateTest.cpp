@@ -10,7 +10,6 @@
 
 namespace {
 
-using db::Value;
 class AmountsAtDate : public enftest::EnforcementFixture {
 protected:
     qint64 ana = 0;
@@ -18,9 +17,8 @@ protected:
     void fee(qint64 idgos, const QString &group, double suma, double rest, double reduc, double restini = 0,
              const QDate &date = QDate(2022, 1, 1))
     {
-        debtLine(idgos, "Vale", "1", {{"GRUPA", Value::fromText(group)}, {"SUMA", Value::fromNumber(suma)},
-                                      {"REST", Value::fromNumber(rest)}, {"REDUC", Value::fromNumber(reduc)},
-                                      {"RESTINI", Value::fromNumber(restini)}, {"DINDATA", Value::fromDate(date)}});
+        debtLine(idgos, "Vale", "1", {{"GRUPA", group}, {"SUMA", suma}, {"REST", rest}, {"REDUC", reduc},
+                                      {"RESTINI", restini}, {"DINDATA", date}});
     }
     static records::TaxpayerRows of(qint64 idgos)
     {

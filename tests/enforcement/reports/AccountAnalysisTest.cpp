@@ -19,22 +19,21 @@ class Analytic : public enftest::EnforcementFixture {
 protected:
     void balance(qint64 id, const QString &group, int datori, int depozi, int suma, int dator, int depoz, int rest)
     {
-        exec("INSERT INTO " + path("SoldCalc.dbf") + " (IDGOS, SATUL, GRUPA, DATORI, DEPOZI, SUMA, DATOR, DEPOZ, REST, TIP) VALUES ("
-             + QString::number(id) + ", \"Vale\", \"" + group + "\", " + QString::number(datori) + ", "
-             + QString::number(depozi) + ", " + QString::number(suma) + ", " + QString::number(dator) + ", "
-             + QString::number(depoz) + ", " + QString::number(rest) + ", \"A\")");
+        addBalance(id, group, {{"SATUL", "Vale"}, {"DATORI", datori}, {"DEPOZI", depozi}, {"SUMA", suma},
+                               {"DATOR", dator}, {"DEPOZ", depoz}, {"REST", rest}, {"TIP", "A"}},
+                   Write::NamedOnly);
     }
     void SetUp() override
     {
         const qint64 ana = addTaxpayer("Ana", "1", "Vale");
         balance(ana, "Impozit pe cladiri", 100, 0, 200, 0, 0, 50);
         balance(ana, "Impozit pe teren intravilan", 0, 30, 0, 0, 0, 0);   // a credit carried in
-        debtLine(ana, "Vale", "1", {{"GRUPA", db::Value::fromText("Amenzi")}, {"RESTINI", db::Value::fromNumber(40)},
-                                    {"SUMA2", db::Value::fromNumber(60)}, {"REST", db::Value::fromNumber(10)},
-                                    {"SUMA", db::Value::fromNumber(0)}, {"TIP", db::Value::fromText("M")}});
-        debtLine(ana, "Vale", "1", {{"GRUPA", db::Value::fromText("Impozit pe cladiri")}, {"SUMA2", db::Value::fromNumber(999)}});
-        exec("INSERT INTO " + path("Chitante.dbf") + " (IDGOS, ROL, SATUL, GRUPA, NUMEP, CNP, ADRESA, TIPF) VALUES ("
-             + QString::number(ana) + ", \"1\", \"Vale\", \"Amenzi\", \"Ana\", \"1234567890123\", \"Str. Veche 1\", \"F\")");
+        debtLine(ana, "Vale", "1", {{"GRUPA", "Amenzi"}, {"RESTINI", 40}, {"SUMA2", 60}, {"REST", 10}, {"SUMA", 0},
+                                    {"TIP", "M"}});
+        debtLine(ana, "Vale", "1", {{"GRUPA", "Impozit pe cladiri"}, {"SUMA2", 999}});
+        addReceipt(ana, "Amenzi", {{"ROL", "1"}, {"SATUL", "Vale"}, {"NUMEP", "Ana"}, {"CNP", "1234567890123"},
+                                   {"ADRESA", "Str. Veche 1"}, {"TIPF", "F"}},
+                   Write::NamedOnly);
         addTaxpayer("Ion", "2", "Vale", "JURIDICA");
         addTaxpayer("Fara rol", "", "Vale");
     }

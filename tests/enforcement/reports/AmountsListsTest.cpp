@@ -44,15 +44,13 @@ protected:
     }
     void debit(qint64 id, const QString &group, const QString &categ, int sumac)
     {
-        exec("INSERT INTO " + path("Debit.dbf") + " (IDGOS, GRUPA, CATEG, DINDATA, PENDATA, SUMAINI, SUMAC) VALUES ("
-             + n(id) + ", \"" + group + "\", \"" + categ + "\", \"01.02.2022\", \"01.02.2022\", " + n(sumac) + ", "
-             + n(sumac) + ")");
+        addDebit(id, group, {{"CATEG", categ}, {"DINDATA", QDate(2022, 2, 1)}, {"PENDATA", QDate(2022, 2, 1)},
+                             {"SUMAINI", sumac}, {"SUMAC", sumac}},
+                 Write::NamedOnly);
     }
     void fee(qint64 id, const QString &group, int suma, int rest, int reduc)
     {
-        debtLine(id, "Vale", "", {{"GRUPA", db::Value::fromText(group)}, {"TIP", db::Value::fromText("M")},
-                                  {"SUMA", db::Value::fromNumber(suma)}, {"REST", db::Value::fromNumber(rest)},
-                                  {"REDUC", db::Value::fromNumber(reduc)}});
+        debtLine(id, "Vale", "", {{"GRUPA", group}, {"TIP", "M"}, {"SUMA", suma}, {"REST", rest}, {"REDUC", reduc}});
     }
 };
 

@@ -32,13 +32,11 @@ protected:
     }
     void slip(qint64 id, const QString &group, double sumaini)
     {
-        exec("INSERT INTO " + path("Debit.dbf") + " (IDGOS, GRUPA, SUMAINI) VALUES (" + n(id) + ", \"" + group
-             + "\", " + n(sumaini) + ")");
+        addDebit(id, group, {{"SUMAINI", sumaini}}, Write::NamedOnly);
     }
     void receipt(qint64 id, const QString &group, double depozit, double curent, double reducere)
     {
-        exec("INSERT INTO " + path("Chitante.dbf") + " (IDGOS, GRUPA, DEPOZIT, CURENT, REDUCERE) VALUES ("
-             + QStringList{n(id), "\"" + group + "\"", n(depozit), n(curent), n(reducere)}.join(", ") + ")");
+        addReceipt(id, group, {{"DEPOZIT", depozit}, {"CURENT", curent}, {"REDUCERE", reducere}}, Write::NamedOnly);
     }
     void code(const QString &group, const QString &f, const QString &j)
     {
@@ -47,8 +45,7 @@ protected:
     }
     void line(qint64 id, const QString &group, const QDate &from, double suma2, double restini = 0)
     {
-        debtLine(id, "Vale", "", {{"GRUPA", db::Value::fromText(group)}, {"DINDATA", db::Value::fromDate(from)},
-                                  {"SUMA2", db::Value::fromNumber(suma2)}, {"RESTINI", db::Value::fromNumber(restini)}});
+        debtLine(id, "Vale", "", {{"GRUPA", group}, {"DINDATA", from}, {"SUMA2", suma2}, {"RESTINI", restini}});
     }
     QStringList scratchFiles(const QString &prefix)
     {

@@ -15,9 +15,8 @@ class Cumulative : public enftest::EnforcementFixture {
 protected:
     void debt(qint64 id, const QString &rol, const QString &group, double suma2, const QString &tip = "A")
     {
-        exec("INSERT INTO " + path("Datorii.dbf") + " (IDGOS, SATUL, ROL, GRUPA, TIP, SUMA2, SUMA) VALUES ("
-             + QString::number(id) + ", \"Vale\", \"" + rol + "\", \"" + group + "\", \"" + tip + "\", "
-             + QString::number(suma2) + ", " + QString::number(suma2) + ")");
+        addDebt(id, group, {{"SATUL", "Vale"}, {"ROL", rol}, {"TIP", tip}, {"SUMA2", suma2}, {"SUMA", suma2}},
+                Write::NamedOnly);
     }
     void exemption(qint64 id, int clad, int cc, int ti, int te, int autos)
     {

@@ -127,15 +127,13 @@ protected:
     }
     void debit(qint64 id, const QString &group, const QString &categ, const QDate &from, int sumac)
     {
-        const QString d = "\"" + from.toString("dd.MM.yyyy") + "\"";
-        exec("INSERT INTO " + path("Debit.dbf") + " (IDGOS, GRUPA, CATEG, DINDATA, PENDATA, SUMAINI, SUMAC) VALUES ("
-             + n(id) + ", \"" + group + "\", \"" + categ + "\", " + d + ", " + d + ", " + n(sumac) + ", " + n(sumac) + ")");
+        addDebit(id, group,
+                 {{"CATEG", categ}, {"DINDATA", from}, {"PENDATA", from}, {"SUMAINI", sumac}, {"SUMAC", sumac}},
+                 Write::NamedOnly);
     }
     void fee(qint64 id, const QString &group, int suma, int rest, int reduc)
     {
-        debtLine(id, "Vale", "", {{"GRUPA", db::Value::fromText(group)}, {"TIP", db::Value::fromText("M")},
-                                  {"SUMA", db::Value::fromNumber(suma)}, {"REST", db::Value::fromNumber(rest)},
-                                  {"REDUC", db::Value::fromNumber(reduc)}});
+        debtLine(id, "Vale", "", {{"GRUPA", group}, {"TIP", "M"}, {"SUMA", suma}, {"REST", rest}, {"REDUC", reduc}});
     }
     // Both sheets: xlrd's first, LibreOffice's first, xlrd's second.
     void run(const CollectionListParams &p, enftest::SheetDump &first, QStringList &lo, enftest::SheetDump &second)

@@ -21,11 +21,9 @@ protected:
     void fine(qint64 id, const QString &rol, const QString &group, const QString &doc, int nr, double suma2,
               double restini, double suma, double rest)
     {
-        debtLine(id, "Vale", rol, {{"GRUPA", Value::fromText(group)}, {"DOCJUS", Value::fromText(doc)},
-                                   {"NR", Value::fromNumber(nr)}, {"DINDATA", Value::fromDate(QDate(2022, 2, 5))},
-                                   {"SUMA2", Value::fromNumber(suma2)}, {"RESTINI", Value::fromNumber(restini)},
-                                   {"SUMA", Value::fromNumber(suma)}, {"REST", Value::fromNumber(rest)},
-                                   {"TIP", Value::fromText("M")}});
+        debtLine(id, "Vale", rol, {{"GRUPA", group}, {"DOCJUS", doc}, {"NR", nr}, {"DINDATA", QDate(2022, 2, 5)},
+                                   {"SUMA2", suma2}, {"RESTINI", restini}, {"SUMA", suma}, {"REST", rest},
+                                   {"TIP", "M"}});
     }
     void SetUp() override
     {

@@ -9,15 +9,12 @@
 
 namespace {
 
-using db::Value;
-
 class FireGuard : public enftest::EnforcementFixture {
 protected:
     void fee(const QString &rol, const QString &group, const QDate &date, double suma2, double restini,
              const QString &village = "Vale")
     {
-        debtLine(0, village, rol, {{"GRUPA", Value::fromText(group)}, {"DINDATA", Value::fromDate(date)},
-                                   {"SUMA2", Value::fromNumber(suma2)}, {"RESTINI", Value::fromNumber(restini)}});
+        debtLine(0, village, rol, {{"GRUPA", group}, {"DINDATA", date}, {"SUMA2", suma2}, {"RESTINI", restini}});
     }
     void SetUp() override
     {

@@ -9,7 +9,6 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/LandMovements.h"
 #include "enforcement/reports/UnvaluedBuildings.h"
-#include "platform/db/dataset/TQuery.h"
 
 namespace {
 
@@ -32,14 +31,9 @@ protected:
                const QDate &day, int nr)
     {
         static int id = 1;
-        db::TQuery q;
-        q.SQL.Add("INSERT INTO " + path("Debit.dbf")
-                  + " (IDDEB, IDGOS, GRUPA, DOCJUS, NR, CATEG, DENUM, DINDATA, VAL1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (const Value &v : {Value::fromNumber(id++), Value::fromNumber(idgos), Value::fromText(group),
-                               Value::fromText("Contract"), Value::fromNumber(nr), Value::fromText(categ),
-                               Value::fromText(denum), Value::fromDate(day), Value::fromText(val1)})
-            q.Params.Add(v);
-        q.ExecSQL();
+        addDebit(idgos, group, {{"IDDEB", id++}, {"DOCJUS", "Contract"}, {"NR", nr}, {"CATEG", categ}, {"DENUM", denum},
+                                {"DINDATA", day}, {"VAL1", val1}},
+                 Write::NamedOnly);
     }
 };
 

@@ -10,10 +10,6 @@
 #include "../ReportReadback.h"
 #include "core/AppState.h"
 #include "core/EditableTemplates.h"
-#include "data/records/Datorii.h"
-#include "data/records/Debit.h"
-#include "data/records/RowIO.h"
-#include "data/records/SoldCalc.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/documents/notes/PaymentNotes.h"
 #include "enforcement/documents/notes/PaymentNotice.h"
@@ -77,19 +73,18 @@ protected:
             if (i % 4 == 1) addReceipts(id, company);
             // Rows with blank columns, as older tables hold them.
             if (i == 7 || i == 8) {
-                const QString n = QString::number(id);
-                exec("INSERT INTO " + path("Datorii.dbf") + " (IDDAT, IDGOS, SUMA) VALUES (" + QString::number(m_nextId++)
-                     + ", " + n + ", 5)");
-                exec("INSERT INTO " + path("Datorii.dbf") + " (IDDAT, IDGOS, GRUPA, DENUM, SUMA) VALUES ("
-                     + QString::number(m_nextId++) + ", " + n + ", \"Taxa apa\", \"Taxa apa\", 7)");
-                exec("INSERT INTO " + path("Datorii.dbf") + " (IDDAT, IDGOS, GRUPA, DENUM, RESTINI, DINDATA) VALUES ("
-                     + QString::number(m_nextId++) + ", " + n + ", \"Amenzi\", \"Amenzi\", 9, \"01.01.2022\")");
-                exec("INSERT INTO " + path("Datorii.dbf") + " (IDDAT, IDGOS, GRUPA, DENUM, RESTINI, REST) VALUES ("
-                     + QString::number(m_nextId++) + ", " + n + ", \"Taxa firma\", \"Taxa firma\", 11, 11)");
-                exec("INSERT INTO " + path("SoldCalc.dbf") + " (IDRES, IDGOS, GRUPA, SUMA, DATORI) VALUES ("
-                     + QString::number(m_nextId++) + ", " + n + ", \"Impozit pe cladiri\", 90, 15)");
-                exec("INSERT INTO " + path("Debit.dbf") + " (IDDEB, IDGOS, GRUPA, CATEG, SUMAC) VALUES ("
-                     + QString::number(m_nextId++) + ", " + n + ", \"Impozit pe cladiri\", \"Cumparare\", 60)");
+                addDebt(id, "", {{"IDDAT", m_nextId++}, {"SUMA", 5}}, Write::NamedOnly);
+                addDebt(id, "Taxa apa", {{"IDDAT", m_nextId++}, {"DENUM", "Taxa apa"}, {"SUMA", 7}}, Write::NamedOnly);
+                addDebt(id, "Amenzi",
+                        {{"IDDAT", m_nextId++}, {"DENUM", "Amenzi"}, {"RESTINI", 9}, {"DINDATA", QDate(2022, 1, 1)}},
+                        Write::NamedOnly);
+                addDebt(id, "Taxa firma",
+                        {{"IDDAT", m_nextId++}, {"DENUM", "Taxa firma"}, {"RESTINI", 11}, {"REST", 11}},
+                        Write::NamedOnly);
+                addBalance(id, "Impozit pe cladiri", {{"IDRES", m_nextId++}, {"SUMA", 90}, {"DATORI", 15}},
+                           Write::NamedOnly);
+                addDebit(id, "Impozit pe cladiri", {{"IDDEB", m_nextId++}, {"CATEG", "Cumparare"}, {"SUMAC", 60}},
+                         Write::NamedOnly);
             }
             if (i % 6 == 2)
                 exec("INSERT INTO " + path("ScVeterani.dbf") + " (IDGOS, SCCLAD, SCCC, SCTI, SCAUTO, SCTE) VALUES ("
@@ -108,22 +103,20 @@ protected:
         for (int k = 0; k < 4; ++k) {
             const int rows = pickOf({0, 1, 1, 1, 2});
             for (int j = 0; j < rows; ++j) {
-                records::BalanceRow r;
-                r.idres = m_nextId++;
-                r.idgos = id;
-                r.grupa = MainGroups[k];
-                r.tip = "A";
-                r.suma = pickOf<qint64>({0, 100, 250, 480, 1000, 1337});
-                r.rest = pickOf({r.suma, r.suma, r.suma / 2, qint64(0)});
-                r.reduc = r.rest == r.suma && !company ? r.suma / 10 : pickOf<qint64>({0, 0, 7});
-                r.scutire = pickOf<qint64>({0, 0, 0, 5});
-                r.dator = pickOf<qint64>({0, 0, 75, 300});
-                r.depoz = pickOf<qint64>({0, 0, 0, 40, 500});
-                r.major = pickOf<qint64>({0, 0, 12});
-                r.datori = r.dator + pickOf<qint64>({0, 20});
-                r.depozi = pickOf({qint64(0), r.depoz});
-                r.majori = pickOf<qint64>({0, 5, 49, 150});
-                records::insert(core::dataFile<records::BalanceRow>(), r);
+                const qint64 suma = pickOf<qint64>({0, 100, 250, 480, 1000, 1337});
+                const qint64 rest = pickOf({suma, suma, suma / 2, qint64(0)});
+                const qint64 reduc = rest == suma && !company ? suma / 10 : pickOf<qint64>({0, 0, 7});
+                const qint64 scutire = pickOf<qint64>({0, 0, 0, 5});
+                const qint64 dator = pickOf<qint64>({0, 0, 75, 300});
+                const qint64 depoz = pickOf<qint64>({0, 0, 0, 40, 500});
+                const qint64 major = pickOf<qint64>({0, 0, 12});
+                const qint64 datori = dator + pickOf<qint64>({0, 20});
+                const qint64 depozi = pickOf({qint64(0), depoz});
+                const qint64 majori = pickOf<qint64>({0, 5, 49, 150});
+                addBalance(id, MainGroups[k],
+                           {{"TIP", "A"}, {"SUMA", suma}, {"REST", rest}, {"REDUC", reduc}, {"SCUTIRE", scutire},
+                            {"DATOR", dator}, {"DEPOZ", depoz}, {"MAJOR", major}, {"DATORI", datori},
+                            {"DEPOZI", depozi}, {"MAJORI", majori}});
             }
         }
     }
@@ -132,33 +125,23 @@ protected:
     {
         const int lines = pickOf({0, 1, 2, 3});
         for (int j = 0; j < lines; ++j) {
-            records::DebtRow d;
-            d.iddat = m_nextId++;
-            d.idgos = id;
-            d.grupa = FeeGroups[pick(4)];
-            d.denum = pick(3) == 0 ? d.grupa + " anual" : d.grupa;
-            d.docjus = QString("HCL %1").arg(pick(20));
-            d.dindata = pickOf({QDate(2022, 1, 1), QDate(2021, 12, 31), QDate(2021, 6, 1), QDate(2022, 4, 1)});
-            d.suma = pickOf<qint64>({0, 60, 120});
-            d.rest = pickOf<qint64>({0, 10, 30, -15});
-            d.reduc = pickOf<qint64>({0, 0, 5, 10});
-            d.suma2 = d.suma + pickOf<qint64>({0, 0, 20});
-            d.restini = pickOf<qint64>({0, 10, -8, 25});
-            d.tip = "M";
-            records::insert(core::dataFile<records::DebtRow>(), d);
+            const QString group = FeeGroups[pick(4)];
+            const QString denum = pick(3) == 0 ? group + " anual" : group;
+            const QString docjus = QString("HCL %1").arg(pick(20));
+            const QDate dindata = pickOf({QDate(2022, 1, 1), QDate(2021, 12, 31), QDate(2021, 6, 1), QDate(2022, 4, 1)});
+            const qint64 suma = pickOf<qint64>({0, 60, 120});
+            const qint64 rest = pickOf<qint64>({0, 10, 30, -15});
+            const qint64 reduc = pickOf<qint64>({0, 0, 5, 10});
+            const qint64 suma2 = suma + pickOf<qint64>({0, 0, 20});
+            const qint64 restini = pickOf<qint64>({0, 10, -8, 25});
+            addDebt(id, group, {{"DENUM", denum}, {"DOCJUS", docjus}, {"DINDATA", dindata}, {"SUMA", suma},
+                                {"REST", rest}, {"REDUC", reduc}, {"SUMA2", suma2}, {"RESTINI", restini}, {"TIP", "M"}});
         }
         // An assessed line of a main tax: only the balances count it.
         if (pick(3) == 0) {
-            records::DebtRow d;
-            d.iddat = m_nextId++;
-            d.idgos = id;
-            d.grupa = MainGroups[pick(4)];
-            d.denum = d.grupa;
-            d.dindata = QDate(2022, 1, 1);
-            d.suma = d.suma2 = 300;
-            d.rest = d.restini = 40;
-            d.tip = "A";
-            records::insert(core::dataFile<records::DebtRow>(), d);
+            const QString group = MainGroups[pick(4)];
+            addDebt(id, group, {{"DENUM", group}, {"DINDATA", QDate(2022, 1, 1)}, {"SUMA", 300}, {"SUMA2", 300},
+                                {"REST", 40}, {"RESTINI", 40}, {"TIP", "A"}});
         }
     }
 
@@ -167,33 +150,31 @@ protected:
         const int lines = pickOf({0, 0, 1, 2});
         const QStringList groups = MainGroups + QStringList{"Taxa salubrizare"};
         for (int j = 0; j < lines; ++j) {
-            records::DebitRow d;
-            d.iddeb = m_nextId++;
-            d.idgos = id;
-            d.grupa = groups[pick(5)];
-            d.categ = pickOf<QString>({"Cumparare", "Vanzare", "Majorare", "Reducere", "Taxa"});
-            d.docjus = QString("Contract %1").arg(pick(50));
-            d.denum = d.categ + " " + d.grupa;
-            d.dindata = pickOf({QDate(2021, 11, 15), QDate(2022, 2, 15), QDate(2022, 5, 1)});
-            d.pendata = d.dindata.addDays(pickOf({0, 30}));
+            const QString group = groups[pick(5)];
+            const QString categ = pickOf<QString>({"Cumparare", "Vanzare", "Majorare", "Reducere", "Taxa"});
+            const QString docjus = QString("Contract %1").arg(pick(50));
+            const QDate dindata = pickOf({QDate(2021, 11, 15), QDate(2022, 2, 15), QDate(2022, 5, 1)});
+            const QDate pendata = dindata.addDays(pickOf({0, 30}));
             const qint64 amount = pickOf<qint64>({300, 50, 120, 0});
-            const bool lower = d.categ == "Vanzare" || d.categ == "Reducere";
-            d.sumaini = lower ? -amount - 10 : amount + 10;
-            d.sumac = lower ? -amount : amount;
-            records::insert(core::dataFile<records::DebitRow>(), d);
+            const bool lower = categ == "Vanzare" || categ == "Reducere";
+            addDebit(id, group, {{"CATEG", categ}, {"DOCJUS", docjus}, {"DENUM", categ + " " + group},
+                                 {"DINDATA", dindata}, {"PENDATA", pendata},
+                                 {"SUMAINI", lower ? -amount - 10 : amount + 10}, {"SUMAC", lower ? -amount : amount}});
         }
     }
 
     void addReceipts(qint64 id, bool company)
     {
         const QString group = MainGroups[pick(4)];
-        exec("INSERT INTO " + path("Chitante.dbf") + " (IDGOS, TIP, TIPF, ROL, GRUPA, CURENT, DEPOZIT, REDUCERE, "
-             "RESTANTA, MAJOR, MAJOREST, TOTAL) VALUES (" + QString::number(id) + ", \"" + pickOf<QString>({"C", "V"})
-             + "\", \"" + (company ? "J" : "F") + "\", \"" + QString::number(id) + "\", \"" + group
-             + "\", 100, 0, 10, 50, 3, 4, 147)");
-        exec("INSERT INTO " + path("Chitante.dbf") + " (IDGOS, TIP, TIPF, ROL, GRUPA, CURENT, DEPOZIT, REDUCERE, "
-             "RESTANTA, MAJOR, MAJOREST, TOTAL) VALUES (" + QString::number(id) + ", \"C\", \"F\", \"\", "
-             "\"Taxa salubrizare\", 30, 0, 0, 0, 0, 0, 30)");
+        const QString tip = pickOf<QString>({"C", "V"});
+        addReceipt(id, group, {{"TIP", tip}, {"TIPF", company ? "J" : "F"}, {"ROL", QString::number(id)},
+                               {"CURENT", 100}, {"DEPOZIT", 0}, {"REDUCERE", 10}, {"RESTANTA", 50}, {"MAJOR", 3},
+                               {"MAJOREST", 4}, {"TOTAL", 147}},
+                   Write::NamedOnly);
+        addReceipt(id, "Taxa salubrizare", {{"TIP", "C"}, {"TIPF", "F"}, {"ROL", ""}, {"CURENT", 30}, {"DEPOZIT", 0},
+                                            {"REDUCERE", 0}, {"RESTANTA", 0}, {"MAJOR", 0}, {"MAJOREST", 0},
+                                            {"TOTAL", 30}},
+                   Write::NamedOnly);
     }
 
 public:

@@ -53,31 +53,25 @@ protected:
     }
     void line(qint64 id, const QString &group, const QDate &from, const QMap<QString, int> &v)
     {
-        QMap<QString, db::Value> values = {{"GRUPA", db::Value::fromText(group)}, {"DINDATA", db::Value::fromDate(from)},
-                                           {"TIP", db::Value::fromText(v.contains("TIP") ? "A" : "M")}};
-        for (const char *c : {"SUMA", "SUMA2", "REST", "REDUC", "RESTINI"}) values[c] = db::Value::fromNumber(0);
+        Columns values = {{"GRUPA", group}, {"DINDATA", from}, {"TIP", v.contains("TIP") ? "A" : "M"}};
+        for (const char *c : {"SUMA", "SUMA2", "REST", "REDUC", "RESTINI"}) values[c] = 0;
         for (auto it = v.begin(); it != v.end(); ++it)
-            if (it.key() != "TIP") values[it.key()] = db::Value::fromNumber(it.value());
+            if (it.key() != "TIP") values[it.key()] = it.value();
         debtLine(id, "Vale", "1", values);
     }
     void debit(qint64 id, const QString &group, const QString &categ, int sumac)
     {
-        exec("INSERT INTO " + path("Debit.dbf") + " (IDGOS, GRUPA, CATEG, DINDATA, PENDATA, SUMAINI, SUMAC) VALUES ("
-             + n(id) + ", \"" + group + "\", \"" + categ + "\", \"01.02.2022\", \"01.02.2022\", " + n(sumac) + ", " + n(sumac) + ")");
+        addDebit(id, group, {{"CATEG", categ}, {"DINDATA", QDate(2022, 2, 1)}, {"PENDATA", QDate(2022, 2, 1)},
+                             {"SUMAINI", sumac}, {"SUMAC", sumac}},
+                 Write::NamedOnly);
     }
     void receipt(qint64 id, const QString &tip, const QString &tipf, const QString &rol, const QString &group,
                  const QMap<QString, int> &v)
     {
-        QStringList cols = {"IDGOS", "TIP", "TIPF", "ROL", "GRUPA"}, vals = {n(id), "\"" + tip + "\"", "\"" + tipf + "\"",
-                                                                             "\"" + rol + "\"", "\"" + group + "\""};
-        QMap<QString, int> all = {{"CURENT", 0}, {"DEPOZIT", 0}, {"REDUCERE", 0}, {"RESTANTA", 0},
-                                  {"MAJOR", 0}, {"MAJOREST", 0}, {"TOTAL", 0}};
+        Columns all = {{"TIP", tip}, {"TIPF", tipf}, {"ROL", rol}, {"CURENT", 0}, {"DEPOZIT", 0}, {"REDUCERE", 0},
+                       {"RESTANTA", 0}, {"MAJOR", 0}, {"MAJOREST", 0}, {"TOTAL", 0}};
         for (auto it = v.begin(); it != v.end(); ++it) all[it.key()] = it.value();
-        for (auto it = all.begin(); it != all.end(); ++it) {
-            cols << it.key();
-            vals << n(it.value());
-        }
-        exec("INSERT INTO " + path("Chitante.dbf") + " (" + cols.join(", ") + ") VALUES (" + vals.join(", ") + ")");
+        addReceipt(id, group, all, Write::NamedOnly);
     }
     QStringList run(int p)
     {

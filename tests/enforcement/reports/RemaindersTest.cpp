@@ -90,8 +90,7 @@ protected:
     }
     void fee(qint64 id, const QString &group, const QDate &from, int restini)
     {
-        debtLine(id, "Vale", "", {{"GRUPA", db::Value::fromText(group)}, {"DINDATA", db::Value::fromDate(from)},
-                                  {"RESTINI", db::Value::fromNumber(restini)}, {"TIP", db::Value::fromText("M")}});
+        debtLine(id, "Vale", "", {{"GRUPA", group}, {"DINDATA", from}, {"RESTINI", restini}, {"TIP", "M"}});
     }
     QStringList run(const RemaindersOptions &o)
     {

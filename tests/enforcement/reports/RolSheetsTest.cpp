@@ -82,9 +82,8 @@ TEST_F(RolSheets, AnEmptySelectionSaysSoAndMakesNothing)
 TEST_F(RolSheets, ThreeSheetsInOneWorkbookTwoEmptyRowsApart)
 {
     const qint64 a = addTaxpayer("ANA", "1", "Lunca");
-    debtLine(a, "Lunca", "1", {{"GRUPA", db::Value::fromText("Impozit pe cladiri")}, {"SUMA2", db::Value::fromNumber(200)},
-                               {"CANT", db::Value::fromNumber(1)}, {"DENUM", db::Value::fromText("Cladire")},
-                               {"UM", db::Value::fromText("buc")}});
+    debtLine(a, "Lunca", "1", {{"GRUPA", "Impozit pe cladiri"}, {"SUMA2", 200}, {"CANT", 1}, {"DENUM", "Cladire"},
+                               {"UM", "buc"}});
     addTaxpayer("BOGDAN", "2", "Lunca");
     addTaxpayer("CORINA", "3", "Lunca");
     EXPECT_EQ(PrintRolSheets(TFInstiintari::instance(), every(), false), 3);

@@ -105,18 +105,16 @@ TEST_F(SimpleLists, ExemptionsWithEmptyZeroCellsAndTotals)
 TEST_F(SimpleLists, HeavyVehiclesCountedPerTaxpayer)
 {
     const QString group = "Impozit pe mijloace de transport";
-    debtLine(ana, "Vale", "3", {{"GRUPA", S(group)}, {"DENUM", S("Vehicule peste 12 t, 2 axe")}, {"CANT", N(2)},
-                                 {"SUMA2", N(1000)}});
-    debtLine(ana, "Vale", "3", {{"GRUPA", S(group)}, {"DENUM", S("Vehicule peste 12 t, 3 axe")}, {"CANT", N(1)},
-                                 {"SUMA2", N(700)}});
-    debtLine(ana, "Vale", "3", {{"GRUPA", S(group)}, {"DENUM", S("Vehicule neinmatriculate pana la 4800 cmc")},
-                                 {"CANT", N(1)}, {"SUMA2", N(50)}});
-    debtLine(ana, "Vale", "3", {{"GRUPA", S(group)}, {"DENUM", S("Autoturisme pana la 1600 cmc")}, {"CANT", N(1)},
-                                 {"SUMA2", N(80)}});
-    debtLine(firma, "Vale", "7", {{"GRUPA", S(group)}, {"DENUM", S("Vehicule remorci")}, {"CANT", N(4)},
-                                   {"SUMA2", N(2000)}});
-    debtLine(bob, "Deal", "10", {{"GRUPA", S(group)}, {"DENUM", S("Vehicule peste 12 t")}, {"CANT", N(1)},
-                                  {"SUMA2", N(0)}});
+    debtLine(ana, "Vale", "3", {{"GRUPA", group}, {"DENUM", "Vehicule peste 12 t, 2 axe"}, {"CANT", 2},
+                                 {"SUMA2", 1000}});
+    debtLine(ana, "Vale", "3", {{"GRUPA", group}, {"DENUM", "Vehicule peste 12 t, 3 axe"}, {"CANT", 1},
+                                 {"SUMA2", 700}});
+    debtLine(ana, "Vale", "3", {{"GRUPA", group}, {"DENUM", "Vehicule neinmatriculate pana la 4800 cmc"}, {"CANT", 1},
+                                 {"SUMA2", 50}});
+    debtLine(ana, "Vale", "3", {{"GRUPA", group}, {"DENUM", "Autoturisme pana la 1600 cmc"}, {"CANT", 1},
+                                 {"SUMA2", 80}});
+    debtLine(firma, "Vale", "7", {{"GRUPA", group}, {"DENUM", "Vehicule remorci"}, {"CANT", 4}, {"SUMA2", 2000}});
+    debtLine(bob, "Deal", "10", {{"GRUPA", group}, {"DENUM", "Vehicule peste 12 t"}, {"CANT", 1}, {"SUMA2", 0}});
     const QStringList lo = viaLibreOffice(rep::ReportHeavyVehicles(w));
     ASSERT_EQ(lo.size(), 9) << lo.join("\n").toStdString();
     EXPECT_EQ(cells(lo[0])[0], "U.A.T. Primaria Birlova");

@@ -16,22 +16,19 @@
 
 namespace {
 
-using db::Value;
-
 class Slips : public enftest::EnforcementFixture {
 protected:
-    void manual(qint64 id, const QString &rol, const Value &nr, const QDate &d, const QString &group, double restini,
+    void manual(qint64 id, const QString &rol, const QVariant &nr, const QDate &d, const QString &group, double restini,
                 double suma2, double reduc)
     {
-        debtLine(id, "Vale", rol, {{"TIP", Value::fromText("M")}, {"NR", nr}, {"DINDATA", Value::fromDate(d)},
-                                   {"GRUPA", Value::fromText(group)}, {"RESTINI", Value::fromNumber(restini)},
-                                   {"SUMA2", Value::fromNumber(suma2)}, {"REDUC", Value::fromNumber(reduc)}});
+        debtLine(id, "Vale", rol, {{"TIP", "M"}, {"NR", nr}, {"DINDATA", d}, {"GRUPA", group}, {"RESTINI", restini},
+                                   {"SUMA2", suma2}, {"REDUC", reduc}});
     }
     void debit(qint64 id, int nr, const QDate &d, const QString &group, const QString &categ, double sumaini)
     {
-        exec("INSERT INTO " + path("Debit.dbf") + " (IDDEB, IDGOS, NR, DINDATA, GRUPA, CATEG, SUMAINI, SUMAC) VALUES ("
-             + QString::number(m_deb++) + ", " + QString::number(id) + ", " + QString::number(nr) + ", \""
-             + d.toString("dd.MM.yyyy") + "\", \"" + group + "\", \"" + categ + "\", " + QString::number(sumaini) + ", 0)");
+        addDebit(id, group, {{"IDDEB", m_deb++}, {"NR", nr}, {"DINDATA", d}, {"CATEG", categ}, {"SUMAINI", sumaini},
+                             {"SUMAC", 0}},
+                 Write::NamedOnly);
     }
     void SetUp() override
     {
@@ -40,12 +37,12 @@ protected:
         exec("UPDATE " + path("Gospodar.dbf") + " SET STRADA=\"Morii\", ADRESA=\"nr. 5\" WHERE IDGOS=" + QString::number(ana));
         bogdan = addTaxpayer("Bogdan", "2", "Vale");
         const QDate d10(2022, 2, 10), d11(2022, 2, 11), d12(2022, 2, 12);
-        manual(ana, "1", Value::fromNumber(5), d10, "Iluminat", 0, 100, 0);
-        manual(ana, "1", Value::fromNumber(5), d11, "Iluminat", 20, 0, 0);
-        manual(ana, "1", Value::fromNumber(5), d10, "Concesionari", 0, 50, 0);
-        manual(bogdan, "2", Value::fromNumber(5), d10, "Iluminat", 0, 30, 0);
-        manual(ana, "1", Value::fromNumber(6), d12, "Iluminat", 0, 0, 30);
-        manual(ana, "1", Value(), QDate(2022, 3, 1), "Iluminat", 0, 15, 0);   // without a slip number
+        manual(ana, "1", 5, d10, "Iluminat", 0, 100, 0);
+        manual(ana, "1", 5, d11, "Iluminat", 20, 0, 0);
+        manual(ana, "1", 5, d10, "Concesionari", 0, 50, 0);
+        manual(bogdan, "2", 5, d10, "Iluminat", 0, 30, 0);
+        manual(ana, "1", 6, d12, "Iluminat", 0, 0, 30);
+        manual(ana, "1", QVariant(), QDate(2022, 3, 1), "Iluminat", 0, 15, 0);   // without a slip number
         debit(ana, 6, d12, "Iluminat", "Reducere", -10);
         debit(bogdan, 5, d10, "Concesionari", "Majorare", 40);
     }
@@ -115,7 +112,7 @@ TEST_F(Slips, ACreditSlipShowsItsReductionsAsPositiveAmounts)
 
 TEST_F(Slips, TheSummaryReadsOnPastALineWithoutAGroup)
 {
-    manual(ana, "1", Value::fromNumber(7), QDate(2022, 2, 9), "", 0, 999, 0);
+    manual(ana, "1", 7, QDate(2022, 2, 9), "", 0, 999, 0);
     ASSERT_TRUE(enforcement::reports::ReportSlipSummary(w, QDate(2022, 2, 1), QDate(2022, 2, 28)));
     const QStringList rows = rowsOf("Sheet 1");
     ASSERT_EQ(rows.size(), 11) << rows.join("\n").toStdString();
@@ -239,7 +236,7 @@ TEST_F(Cumulated, NamesAndAddressesWithQuotesAndApostrophes)
     const qint64 id = addTaxpayer("O'Brien \"Bubu\"", "9", "Vale");
     exec("UPDATE " + path("Gospodar.dbf") + " SET STRADA=\"Unirii \"\"Mari\"\"\", ADRESA=\"nr. 1'A\" WHERE IDGOS="
          + QString::number(id));
-    manual(id, "9", Value::fromNumber(8), QDate(2022, 2, 20), "Iluminat", 0, 25, 0);
+    manual(id, "9", 8, QDate(2022, 2, 20), "Iluminat", 0, 25, 0);
     ASSERT_TRUE(enforcement::reports::ReportSlipsCumulated(w, QDate(2022, 2, 1), QDate(2022, 2, 28)));
     const QStringList rows = rowsOf("BDBS");
     ASSERT_EQ(rows.size(), 13) << rows.join("\n").toStdString();

@@ -8,8 +8,6 @@
 
 namespace {
 
-using db::Value;
-
 class Vehicles : public enftest::EnforcementFixture {
 protected:
     void SetUp() override
@@ -19,9 +17,8 @@ protected:
         const QString tax = "Impozit pe mijloace de transport";
         auto line = [&](const QString &group, const QString &denum, const QString &um, double cant, double suma,
                         const QString &tip = "A") {
-            debtLine(ana, "Vale", "5", {{"GRUPA", Value::fromText(group)}, {"DENUM", Value::fromText(denum)},
-                                        {"UM", Value::fromText(um)}, {"CANT", Value::fromNumber(cant)},
-                                        {"SUMA", Value::fromNumber(suma)}, {"TIP", Value::fromText(tip)}});
+            debtLine(ana, "Vale", "5", {{"GRUPA", group}, {"DENUM", denum}, {"UM", um}, {"CANT", cant}, {"SUMA", suma},
+                                        {"TIP", tip}});
         };
         line(tax, "Autoturism 1601-2000", "cmc", 1800, 150);
         line(tax, "Motocicleta", "cmc", 500, 300);

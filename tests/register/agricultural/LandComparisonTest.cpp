@@ -7,8 +7,6 @@
 #include "core/Settings.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/Errori.h"
-#include "data/records/Debit.h"
-#include "data/records/RowIO.h"
 #include "platform/ShellOpen.h"
 #include "platform/db/Quote.h"
 #include "register/agricultural/AgriculturalImport.h"
@@ -160,14 +158,9 @@ TEST_F(LandComparisonTest, GroupingAgainstSqlite)
         setPage("Pag1.dbf", id, pag1);
         setPage("Pag4.dbf", id, pag4);
         if (i % 5 == 0) {
-            records::DebitRow d;
-            d.iddeb = i;
-            d.idgos = id;
-            d.categ = i % 10 ? "Cumparare" : "Vanzare";
-            d.fisier = i % 3 ? "PAG1" : "PAG4";
-            d.denum = cats[rnd.bounded(0, 4)];
-            d.val[0] = value();
-            records::insert(core::dataFile("Debit.dbf"), d);
+            const QString denum = cats[rnd.bounded(0, 4)];
+            addDebit(id, {}, {{"IDDEB", i}, {"CATEG", i % 10 ? "Cumparare" : "Vanzare"},
+                              {"FISIER", i % 3 ? "PAG1" : "PAG4"}, {"DENUM", denum}, {"VAL1", value()}});
         }
     }
     const QString ident = db::quote(live + "/Identificare.dbf"), cap = db::quote(live + "/Cap2a.dbf");

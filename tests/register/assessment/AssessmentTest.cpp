@@ -100,9 +100,10 @@ TEST_F(Assessment, NaturalPersonWholeCase)
 
     // A collection: 100 on the building tax, 30 on its arrears, 5 on their
     // increases; 20 of the fee and 10 of its arrears.
-    exec("INSERT INTO " + path("Chitante.dbf") + " (IDCHIT, IDGOS, GRUPA, DENUM, RESTANTA, MAJOREST, DEPOZIT, CURENT, "
-         "MAJOR, REDUCERE, TOTAL, TIP) VALUES (1, " + QString::number(id) + ", \"Impozit pe cladiri\", \"Cladiri\", 30, 5, "
-         "0, 100, 0, 0, 135, \"C\")");
+    addReceipt(id, "Impozit pe cladiri", {{"IDCHIT", 1}, {"DENUM", "Cladiri"}, {"RESTANTA", 30}, {"MAJOREST", 5},
+                                          {"DEPOZIT", 0}, {"CURENT", 100}, {"MAJOR", 0}, {"REDUCERE", 0}, {"TOTAL", 135},
+                                          {"TIP", "C"}},
+               Write::NamedOnly);
     exec("UPDATE " + path("Datorii.dbf") + " SET SUMA=18, REST=30 WHERE GRUPA=\"Salubritate\"");
     ASSERT_TRUE(assess(id).assessed());
     EXPECT_EQ(balances(id)[0], balance(Cl, {536, 436, 53, 0, 70, 0, 7, 100, 0, 12}));

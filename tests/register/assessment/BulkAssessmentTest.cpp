@@ -267,8 +267,7 @@ protected:
             if (i % 6 == 1) setPage("Pag8.dbf", id, {{"LIN1", 40 + i}, {"LIN5", 7}});
             if (i % 3 == 0) addBuilding(id, {{"SUPRAFD", db::Value::fromNumber(50 + i)}});
             if (i % 8 == 2)
-                exec("INSERT INTO " + path("Chitante.dbf") + " (IDGOS, GRUPA, CURENT, RESTANTA) VALUES ("
-                     + QString::number(id) + ", 'Impozit pe cladiri', 20, 5)");
+                addReceipt(id, "Impozit pe cladiri", {{"CURENT", 20}, {"RESTANTA", 5}}, Write::NamedOnly);
         }
         // Id 4 again, in another locality.
         exec("INSERT INTO " + path("Gospodar.dbf")

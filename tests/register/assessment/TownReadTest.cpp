@@ -81,15 +81,11 @@ TEST_F(TownRead, GivesEachTaxpayerWhatAReadOfItAloneGives)
     exec("DELETE FROM " + path("Pag2.dbf") + " WHERE IDMANUAL=9");
     // Money rows of a and c, one deleted, one of a taxpayer not read.
     for (qint64 id : {a, other, c, a}) {
-        const QString who = QString::number(id);
-        exec("INSERT INTO " + path("Datorii.dbf") + " (IDDAT, IDGOS, GRUPA, SUMA) VALUES (" + QString::number(10 * id + 1)
-             + ", " + who + ", 'Impozit pe cladiri', " + QString::number(100 + id) + ")");
-        exec("INSERT INTO " + path("SoldCalc.dbf") + " (IDRES, IDGOS, GRUPA) VALUES (" + QString::number(10 * id + 2)
-             + ", " + who + ", 'Impozit pe teren')");
-        exec("INSERT INTO " + path("Chitante.dbf") + " (IDGOS, GRUPA, CURENT, RESTANTA) VALUES (" + who
-             + ", 'Impozit pe cladiri', 20, 5)");
+        addDebt(id, "Impozit pe cladiri", {{"IDDAT", 10 * id + 1}, {"SUMA", 100 + id}}, Write::NamedOnly);
+        addBalance(id, "Impozit pe teren", {{"IDRES", 10 * id + 2}}, Write::NamedOnly);
+        addReceipt(id, "Impozit pe cladiri", {{"CURENT", 20}, {"RESTANTA", 5}}, Write::NamedOnly);
         exec("INSERT INTO " + path("ScVeterani.dbf") + " (IDSCUT, IDGOS) VALUES (" + QString::number(10 * id + 3)
-             + ", " + who + ")");
+             + ", " + QString::number(id) + ")");
     }
     exec("DELETE FROM " + path("Datorii.dbf") + " WHERE IDDAT=" + QString::number(10 * c + 1));
 

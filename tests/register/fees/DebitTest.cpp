@@ -386,8 +386,9 @@ TEST_F(DebitsPage, ACollectedDebitKeepsItsCollectedPart)
 
 TEST_F(DebitsPage, ANegativeDebitCanGoAfterTheQuestion)
 {
-    exec("INSERT INTO " + path("Debit.dbf") + " (IDDEB, IDGOS, GRUPA, CATEG, DENUM, FISIER, SUMAINI, SUMAC) VALUES (3, "
-         + QString::number(idgos) + ", \"Impozit pe cladiri\", \"Reducere\", \"Cladiri\", \"PAG2\", -80, -50)");
+    addDebit(idgos, "Impozit pe cladiri", {{"IDDEB", 3}, {"CATEG", "Reducere"}, {"DENUM", "Cladiri"}, {"FISIER", "PAG2"},
+                                           {"SUMAINI", -80}, {"SUMAC", -50}},
+             Write::NamedOnly);
     window.ReloadYearLists();
     MessageBoxRecorder boxes(mrNu);
     window.DelDebB->click();
@@ -401,9 +402,10 @@ TEST_F(DebitsPage, ANegativeDebitCanGoAfterTheQuestion)
 
 TEST_F(DebitsPage, LandOutsideLoadsBackIntoItsCategoryAndZone)
 {
-    exec("INSERT INTO " + path("Debit.dbf") + " (IDDEB, IDGOS, GRUPA, CATEG, DENUM, FISIER, CAMP1, VAL1, SUMAINI, SUMAC) "
-         "VALUES (3, " + QString::number(idgos) + ", \"Impozit pe teren extravilan\", \"Vanzare\", "
-         "\"Teren cu apa, fara amenajari piscicole\", \"PAG1\", \"L10D\", \"1.25\", -40, -40)");
+    addDebit(idgos, "Impozit pe teren extravilan",
+             {{"IDDEB", 3}, {"CATEG", "Vanzare"}, {"DENUM", "Teren cu apa, fara amenajari piscicole"}, {"FISIER", "PAG1"},
+              {"CAMP1", "L10D"}, {"VAL1", "1.25"}, {"SUMAINI", -40}, {"SUMAC", -40}},
+             Write::NamedOnly);
     window.ReloadYearLists();
     QTimer::singleShot(0, [] {
         TAddImpozit &d = TAddImpozit::instance();

@@ -130,8 +130,9 @@ TEST_F(Nomenclators, ClassificationListAddsChangesAndDeletes)
     // Receipt lines of two groups, for both person types.
     for (const char *g : {"Paza", "PSI"})
         for (const char *t : {"F", "J"})
-            exec("INSERT INTO " + path("Chitante.dbf") + " (IDCHIT, GRUPA, TIPF, CODCLAS) VALUES (1, \"" + g + "\", \""
-                 + t + "\", \"VECHI\")");
+            testsupport::appendRow<records::ReceiptLine>(core::dataFile<records::ReceiptLine>(),
+                                                         {{"IDCHIT", 1}, {"GRUPA", g}, {"TIPF", t}, {"CODCLAS", "VECHI"}},
+                                                         Write::NamedOnly);
     TFClasificare &w = TFClasificare::instance();
     w.OpenList();
     EXPECT_EQ(w.Cx.FieldByName("GRUPA").AsString(), "Impozit pe cladiri");   // "I" before "T"

@@ -3,9 +3,6 @@
 #include "core/AppState.h"
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
-#include "data/records/RowIO.h"
-#include "data/records/Debit.h"
-#include "data/records/SoldCalc.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
@@ -108,43 +105,39 @@ qint64 DataFolderFixture::addBuilding(qint64 idgos, const QMap<QString, db::Valu
     return id;
 }
 
-qint64 DataFolderFixture::addBalance(qint64 idgos, const QString &group, const QMap<QString, qint64> &amounts)
+namespace {
+
+// Appends a row of the data folder's table of Row; returns its id.
+template <class Row>
+qint64 appendMoneyRow(const char *idColumn, qint64 &nextId, qint64 idgos, const QString &group, Columns values,
+                      Write how)
 {
-    records::BalanceRow r;
-    r.idres = m_nextId++;
-    r.idgos = idgos;
-    r.grupa = group;
-    QStringList unknown = amounts.keys();
-    records::columns(r, [&](const char *name, auto &field) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, qint64>)
-            if (unknown.removeOne(QString::fromLatin1(name))) field = amounts.value(QString::fromLatin1(name));
-    });
-    EXPECT_TRUE(unknown.isEmpty()) << "not an amount of SoldCalc.dbf: " << unknown.join(", ").toStdString();
-    records::insert(core::dataFile<records::BalanceRow>(), r);
-    return r.idres;
+    const QString id = QLatin1String(idColumn);
+    if (how == Write::WholeRow && !values.contains(id)) values.insert(id, nextId++);
+    appendRow<Row>(core::dataFile<Row>(), idgos, group, values, how);
+    return values.value(id).toLongLong();
 }
 
-qint64 DataFolderFixture::addDebit(qint64 idgos, const QString &group, const QMap<QString, QVariant> &values)
+} // namespace
+
+qint64 DataFolderFixture::addBalance(qint64 idgos, const QString &group, const Columns &values, Write how)
 {
-    records::DebitRow r;
-    r.iddeb = m_nextId++;
-    r.idgos = idgos;
-    r.grupa = group;
-    QStringList unknown = values.keys();
-    records::columns(r, [&](const char *name, auto &field) {
-        using F = std::decay_t<decltype(field)>;
-        const QString col = QString::fromLatin1(name);
-        if constexpr (std::is_same_v<F, qint64> || std::is_same_v<F, std::optional<qint64>>) {
-            if (unknown.removeOne(col)) field = values.value(col).toLongLong();
-        } else if constexpr (std::is_same_v<F, QString>) {
-            if (unknown.removeOne(col)) field = values.value(col).toString();
-        } else if constexpr (std::is_same_v<F, QDate>) {
-            if (unknown.removeOne(col)) field = values.value(col).toDate();
-        }
-    });
-    EXPECT_TRUE(unknown.isEmpty()) << "not a column of Debit.dbf: " << unknown.join(", ").toStdString();
-    records::insert(core::dataFile<records::DebitRow>(), r);
-    return r.iddeb;
+    return appendMoneyRow<records::BalanceRow>("IDRES", m_nextId, idgos, group, values, how);
+}
+
+qint64 DataFolderFixture::addDebt(qint64 idgos, const QString &group, const Columns &values, Write how)
+{
+    return appendMoneyRow<records::DebtRow>("IDDAT", m_nextId, idgos, group, values, how);
+}
+
+qint64 DataFolderFixture::addDebit(qint64 idgos, const QString &group, const Columns &values, Write how)
+{
+    return appendMoneyRow<records::DebitRow>("IDDEB", m_nextId, idgos, group, values, how);
+}
+
+qint64 DataFolderFixture::addReceipt(qint64 idgos, const QString &group, const Columns &values, Write how)
+{
+    return appendMoneyRow<records::ReceiptLine>("IDCHIT", m_nextId, idgos, group, values, how);
 }
 
 QStringList DataFolderFixture::dump(const QString &file, const QString &columns, const QString &where,

@@ -1,12 +1,14 @@
 // A scratch data folder with every table of the program (shared by the
 // register, enforcement and later test folders), the
 // administration settings at their design values, and small helpers to
-// write a taxpayer's declaration and read back what the assessment wrote.
+// write a taxpayer's declaration and money rows and read back what the
+// assessment wrote.
 #pragma once
 #include "core/AdminSettings.h"
 #include "platform/Clock.h"
 #include "platform/db/Value.h"
 #include "support/TestSupport.h"
+#include "support/datafolder/MoneyRows.h"
 #include <QMap>
 #include <QString>
 #include <QVariant>
@@ -17,6 +19,9 @@ namespace testsupport {
 
 class DataFolderFixture : public ::testing::Test {
 protected:
+    using Columns = testsupport::Columns;
+    using Write = testsupport::Write;
+
     DataFolderFixture();
     ~DataFolderFixture() override;
 
@@ -30,14 +35,22 @@ protected:
     // Appends a Pag2.dbf row: the columns given, the rest as the dialog
     // leaves them for a residential building of a natural person.
     qint64 addBuilding(qint64 idgos, const QMap<QString, db::Value> &values);
-    // Appends a SoldCalc.dbf row (the taxpayer's balance of a group): the
-    // amounts by column (SUMA, REST, REDUC, DATOR, DEPOZ, MAJOR, DATORI ...),
-    // the rest zero; returns its IDRES.
-    qint64 addBalance(qint64 idgos, const QString &group, const QMap<QString, qint64> &amounts);
-    // Appends a Debit.dbf row (an in-year purchase, sale, reduction ...): the
-    // columns given (CATEG, DOCJUS, DINDATA, PENDATA, SUMAINI, SUMAC ...),
-    // the rest empty or zero; returns its IDDEB.
-    qint64 addDebit(qint64 idgos, const QString &group, const QMap<QString, QVariant> &values);
+    // The rows of the money tables, their columns named with values (see
+    // MoneyRows.h). Whole, the id comes from the fixture's counter unless
+    // named; with Write::NamedOnly only IDGOS, GRUPA and the columns named
+    // are written, as a test's INSERT of those columns. They return the id.
+    // A SoldCalc.dbf row (the taxpayer's balance of a group): SUMA, REST,
+    // REDUC, DATOR, DEPOZ, MAJOR, DATORI ..., SATUL, TIP.
+    qint64 addBalance(qint64 idgos, const QString &group, const Columns &values, Write how = Write::WholeRow);
+    // A Datorii.dbf line (a fee, fine or assessed tax): DENUM, DOCJUS, NR,
+    // DINDATA, SUMA, REST, REDUC, SUMA2, RESTINI, TIP ...
+    qint64 addDebt(qint64 idgos, const QString &group, const Columns &values, Write how = Write::WholeRow);
+    // A Debit.dbf row (an in-year purchase, sale, reduction ...): CATEG,
+    // DOCJUS, DINDATA, PENDATA, SUMAINI, SUMAC ...
+    qint64 addDebit(qint64 idgos, const QString &group, const Columns &values, Write how = Write::WholeRow);
+    // A Chitante.dbf line of a collection document: IDCHIT, TIP, TIPF,
+    // CURENT, RESTANTA, DEPOZIT, REDUCERE, TOTAL ...
+    qint64 addReceipt(qint64 idgos, const QString &group, const Columns &values, Write how = Write::WholeRow);
 
     static void exec(const QString &sql);
     // Appends a row to a data-folder table: the columns given, the rest blank.

@@ -23,7 +23,6 @@
 
 namespace {
 
-using db::Value;
 using enforcement::DeclarationBalance;
 using enforcement::DeclarationFee;
 
@@ -57,8 +56,7 @@ protected:
     enforcement::TFInstiintari &w = enforcement::TFInstiintari::instance();
     void fee(qint64 id, const QString &rol, const QString &group, const QDate &day, double suma2)
     {
-        debtLine(id, "Vale", rol, {{"GRUPA", Value::fromText(group)}, {"DINDATA", Value::fromDate(day)},
-                                   {"SUMA2", Value::fromNumber(suma2)}, {"TIP", Value::fromText("M")}});
+        debtLine(id, "Vale", rol, {{"GRUPA", group}, {"DINDATA", day}, {"SUMA2", suma2}, {"TIP", "M"}});
     }
     void SetUp() override
     {
