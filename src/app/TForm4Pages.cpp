@@ -3,6 +3,8 @@
 #include "app/AdminPageLayout.h"
 #include "core/AdminSettings.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/ReadOnlyList.h"
+#include "core/ui/WindowParts.h"
 #include "app/TForm4.h"
 #include "widgets/NumericEdit.h"
 #include "widgets/NumericF.h"
@@ -50,14 +52,6 @@ QLabel *bold(const QString &text, QWidget *parent, Qt::Alignment align)
     f.setBold(true);
     l->setFont(f);
     return l;
-}
-
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -208,7 +202,7 @@ QWidget *TForm4::buildPage(const AdminPage &p)
         case AdminItemKind::Bold: w = bold(i.text, in.owner, Qt::AlignCenter); break;
         case AdminItemKind::BoldLeft: w = bold(i.text, in.owner, Qt::AlignLeft | Qt::AlignVCenter); break;
         case AdminItemKind::Control: w = makeControl(i.name, in.owner); break;
-        case AdminItemKind::Button: w = button(i.name, i.text, in.owner); break;
+        case AdminItemKind::Button: w = NamedButton(in.owner, i.name, i.text); break;
         case AdminItemKind::List: w = makeList(p, i, in.owner); break;
         case AdminItemKind::Field: break;   // made with its list
         case AdminItemKind::Stretch:
@@ -232,11 +226,8 @@ widgets::TExtDBGrid *TForm4::makeList(const AdminPage &page, const AdminPageItem
 {
     auto *g = new widgets::TExtDBGrid(parent);
     g->setObjectName(list.name);
-    widgets::ApplyGridPreset(*g, list.text.isEmpty() ? widgets::GridPreset::ReadOnlyList
-                                                     : widgets::GridPreset::ReadOnlyBandedList);
-    g->setGridOptions((g->GridOptions() | widgets::TDBGridBase::dgRowSelect)
-                      & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    g->setReadOnly(true);
+    ApplyReadOnlyList(*g, list.text.isEmpty() ? widgets::GridPreset::ReadOnlyList
+                                              : widgets::GridPreset::ReadOnlyBandedList);
     if (!list.text.isEmpty()) g->setBands({list.text});
     for (const AdminPageItem &f : page.items)
         if (f.kind == AdminItemKind::Field && f.box == list.name)

@@ -1,6 +1,8 @@
 // The register window's widgets and layout.
 #include "register/taxpayers/RegisterWindowUi.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/ReadOnlyList.h"
+#include "core/ui/WindowParts.h"
 #include "register/pages/DeclarationPageWidgets.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/grid/ExtDBGrid.h"
@@ -21,14 +23,6 @@ namespace reg {
 
 namespace {
 
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLabel *boldLabel(const QString &text, QWidget *parent, int larger = 0)
 {
     auto *l = new QLabel(text, parent);
@@ -37,14 +31,6 @@ QLabel *boldLabel(const QString &text, QWidget *parent, int larger = 0)
     f.setPointSize(f.pointSize() + larger);
     l->setFont(f);
     return l;
-}
-
-void readOnlyGrid(widgets::TExtDBGrid *g, widgets::GridPreset preset = widgets::GridPreset::ReadOnlyList)
-{
-    widgets::ApplyGridPreset(*g, preset);
-    g->setGridOptions(g->GridOptions() | widgets::TDBGridBase::dgRowSelect);
-    g->setGridOptions(g->GridOptions() & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
-    g->setReadOnly(true);
 }
 
 const QStringList PageChooser = {
@@ -117,10 +103,10 @@ void RegisterWindowUi::setupUi(QWidget *window)
     outer->addLayout(middle, 1);
 
     auto *bottom = new QHBoxLayout;
-    AddROLPlataB = button(QStringLiteral("AddROLPlataB"), QStringLiteral("A&dauga Gospodaria (ROL) la plata"), window);
-    AddAllPlataB = button(QStringLiteral("AddAllPlataB"), QStringLiteral("Adauga toate &Localitatile la plata"), window);
-    Button1 = button(QStringLiteral("Button1"), QStringLiteral("Adauga la Alte taxe o cantitate fi&xa"), window);
-    Button2 = button(QStringLiteral("Button2"), QStringLiteral("Adauga o taxa la to&ata localitatea"), window);
+    AddROLPlataB = core::NamedButton(window, QStringLiteral("AddROLPlataB"), QStringLiteral("A&dauga Gospodaria (ROL) la plata"));
+    AddAllPlataB = core::NamedButton(window, QStringLiteral("AddAllPlataB"), QStringLiteral("Adauga toate &Localitatile la plata"));
+    Button1 = core::NamedButton(window, QStringLiteral("Button1"), QStringLiteral("Adauga la Alte taxe o cantitate fi&xa"));
+    Button2 = core::NamedButton(window, QStringLiteral("Button2"), QStringLiteral("Adauga o taxa la to&ata localitatea"));
     for (QPushButton *b : {AddROLPlataB, AddAllPlataB, Button1, Button2}) bottom->addWidget(b);
     bottom->addStretch(1);
     outer->addLayout(bottom);
@@ -156,7 +142,7 @@ QWidget *RegisterWindowUi::buildIdentification(QWidget *window)
 
     ExtDBGrid3 = new widgets::TExtDBGrid(page);
     ExtDBGrid3->setObjectName(QStringLiteral("ExtDBGrid3"));
-    readOnlyGrid(ExtDBGrid3);
+    core::ApplyReadOnlyList(*ExtDBGrid3);
     ExtDBGrid3->AddColumn(QStringLiteral("NUMEP"), QStringLiteral("Cap de gospodarie"), 420);
     left->addWidget(ExtDBGrid3, 1);
 
@@ -169,7 +155,7 @@ QWidget *RegisterWindowUi::buildIdentification(QWidget *window)
     struct Move { const char *name, *text; int where; };
     for (const Move &m : {Move{"NavFirst", "|<", 0}, Move{"NavPrior", "<", 1}, Move{"NavNext", ">", 2},
                           Move{"NavLast", ">|", 3}}) {
-        auto *b = button(QLatin1String(m.name), QLatin1String(m.text), navigator);
+        auto *b = core::NamedButton(navigator, QLatin1String(m.name), QLatin1String(m.text));
         b->setFixedWidth(34);
         NavButtons[m.where] = b;
         navLayout->addWidget(b);
@@ -223,9 +209,9 @@ QWidget *RegisterWindowUi::buildIdentification(QWidget *window)
     rightCol->addWidget(Obs);
 
     auto *rolButtons = new QHBoxLayout;
-    AddROLB = button(QStringLiteral("AddROLB"), QStringLiteral("&Adauga ROL"), page);
-    EditROLB = button(QStringLiteral("EditROLB"), QStringLiteral("&Modifica ROL"), page);
-    DelROLB = button(QStringLiteral("DelROLB"), QStringLiteral("&Sterge ROL"), page);
+    AddROLB = core::NamedButton(page, QStringLiteral("AddROLB"), QStringLiteral("&Adauga ROL"));
+    EditROLB = core::NamedButton(page, QStringLiteral("EditROLB"), QStringLiteral("&Modifica ROL"));
+    DelROLB = core::NamedButton(page, QStringLiteral("DelROLB"), QStringLiteral("&Sterge ROL"));
     rolButtons->addWidget(AddROLB);
     rolButtons->addWidget(EditROLB);
     rolButtons->addWidget(DelROLB);
@@ -247,18 +233,18 @@ QWidget *RegisterWindowUi::buildBuildings(QWidget *window)
 
     ExtDBGrid4 = new widgets::TExtDBGrid(page);
     ExtDBGrid4->setObjectName(QStringLiteral("ExtDBGrid4"));
-    readOnlyGrid(ExtDBGrid4, widgets::GridPreset::ReadOnlyBandedList);
+    core::ApplyReadOnlyList(*ExtDBGrid4, widgets::GridPreset::ReadOnlyBandedList);
     // Its columns and bands come with BuildingListModel::showIn.
     layout->addWidget(ExtDBGrid4, 1);
 
     auto *buttons = new QHBoxLayout;
-    CladAdd = button(QStringLiteral("CladAdd"), QStringLiteral("Adauga Cladire"), page);
-    CladEdit = button(QStringLiteral("CladEdit"), QStringLiteral("Modifica Cladire"), page);
-    CladDel = button(QStringLiteral("CladDel"), QStringLiteral("Sterge Cladire"), page);
-    CladFisa = button(QStringLiteral("CladFisa"), QStringLiteral("Fisa de calcul"), page);
-    CladCumpB = button(QStringLiteral("CladCumpB"), QStringLiteral("Cumparare"), page);
+    CladAdd = core::NamedButton(page, QStringLiteral("CladAdd"), QStringLiteral("Adauga Cladire"));
+    CladEdit = core::NamedButton(page, QStringLiteral("CladEdit"), QStringLiteral("Modifica Cladire"));
+    CladDel = core::NamedButton(page, QStringLiteral("CladDel"), QStringLiteral("Sterge Cladire"));
+    CladFisa = core::NamedButton(page, QStringLiteral("CladFisa"), QStringLiteral("Fisa de calcul"));
+    CladCumpB = core::NamedButton(page, QStringLiteral("CladCumpB"), QStringLiteral("Cumparare"));
     CladCumpB->setToolTip(QStringLiteral("Adauga o cladire vanduta de alt ROL."));
-    CladVanzB = button(QStringLiteral("CladVanzB"), QStringLiteral("Vanzare"), page);
+    CladVanzB = core::NamedButton(page, QStringLiteral("CladVanzB"), QStringLiteral("Vanzare"));
     CladVanzB->setToolTip(QStringLiteral("Vinde cladirea selectata."));
     for (QPushButton *b : {CladAdd, CladEdit, CladDel, CladFisa, CladCumpB, CladVanzB}) buttons->addWidget(b);
     buttons->addStretch(1);
@@ -276,9 +262,9 @@ QWidget *RegisterWindowUi::buildYearTaxes(QWidget *window)
     layout->addWidget(title);
 
     auto *upper = new QHBoxLayout;
-    AddTaxaB = button(QStringLiteral("AddTaxaB"), QStringLiteral("&Adauga"), page);
-    EditTaxaB = button(QStringLiteral("EditTaxaB"), QStringLiteral("&Modifica"), page);
-    DelTaxaB = button(QStringLiteral("DelTaxaB"), QStringLiteral("&Sterge"), page);
+    AddTaxaB = core::NamedButton(page, QStringLiteral("AddTaxaB"), QStringLiteral("&Adauga"));
+    EditTaxaB = core::NamedButton(page, QStringLiteral("EditTaxaB"), QStringLiteral("&Modifica"));
+    DelTaxaB = core::NamedButton(page, QStringLiteral("DelTaxaB"), QStringLiteral("&Sterge"));
     for (QPushButton *b : {AddTaxaB, EditTaxaB, DelTaxaB}) upper->addWidget(b);
     upper->addStretch(1);
     layout->addLayout(upper);
@@ -286,7 +272,7 @@ QWidget *RegisterWindowUi::buildYearTaxes(QWidget *window)
     struct Col { const char *field, *title; int width; };
     ExtDBGrid1 = new widgets::TExtDBGrid(page);
     ExtDBGrid1->setObjectName(QStringLiteral("ExtDBGrid1"));
-    readOnlyGrid(ExtDBGrid1);
+    core::ApplyReadOnlyList(*ExtDBGrid1);
     for (const Col &c : {Col{"DENUM", "Categoria", 200}, Col{"DINDATA", "Din data", 76}, Col{"NR", "Nr.", 50},
                          Col{"DOCJUS", "Explicatii", 200}, Col{"SUMA", "Curent", 70}, Col{"REST", "Restant", 70},
                          Col{"REDUC", "Reduc.", 60}})
@@ -295,16 +281,16 @@ QWidget *RegisterWindowUi::buildYearTaxes(QWidget *window)
 
     ExtDBGrid2 = new widgets::TExtDBGrid(page);
     ExtDBGrid2->setObjectName(QStringLiteral("ExtDBGrid2"));
-    readOnlyGrid(ExtDBGrid2);
+    core::ApplyReadOnlyList(*ExtDBGrid2);
     for (const Col &c : {Col{"NR", "Nr.", 50}, Col{"DINDATA", "Din data", 76}, Col{"GRUPA", "Grupa", 200},
                          Col{"CATEG", "Tip", 70}, Col{"SUMAINI", "Suma", 70}, Col{"DOCJUS", "Explicatii", 200}})
         ExtDBGrid2->AddColumn(QLatin1String(c.field), QLatin1String(c.title), c.width);
     layout->addWidget(ExtDBGrid2, 1);
 
     auto *lower = new QHBoxLayout;
-    AddDebB = button(QStringLiteral("AddDebB"), QStringLiteral("Adau&ga"), page);
-    EditDebB = button(QStringLiteral("EditDebB"), QStringLiteral("M&odifica"), page);
-    DelDebB = button(QStringLiteral("DelDebB"), QStringLiteral("S&terge"), page);
+    AddDebB = core::NamedButton(page, QStringLiteral("AddDebB"), QStringLiteral("Adau&ga"));
+    EditDebB = core::NamedButton(page, QStringLiteral("EditDebB"), QStringLiteral("M&odifica"));
+    DelDebB = core::NamedButton(page, QStringLiteral("DelDebB"), QStringLiteral("S&terge"));
     for (QPushButton *b : {AddDebB, EditDebB, DelDebB}) lower->addWidget(b);
     lower->addStretch(1);
     layout->addLayout(lower);
