@@ -13,7 +13,7 @@
 #include "platform/db/dataset/TQuery.h"
 #include "register/buildings/BuildingStore.h"
 #include "register/pages/DeclarationStore.h"
-#include "register/taxpayers/DeclarationPageControls.h"
+#include "register/pages/DeclarationPageControls.h"
 #include "register/taxpayers/RegisterList.h"
 #include "register/taxpayers/RegisterWindowUi.h"
 #include <functional>

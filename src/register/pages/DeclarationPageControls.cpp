@@ -1,5 +1,5 @@
 // The register window's declaration page controls.
-#include "register/taxpayers/DeclarationPageControls.h"
+#include "register/pages/DeclarationPageControls.h"
 #include "register/pages/DeclarationLayout.h"
 #include "taxes/LandZoneTexts.h"
 #include "widgets/NumericEdit.h"
