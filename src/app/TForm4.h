@@ -1,8 +1,9 @@
 // TForm4 "Administrator program": the administration window. A list of
 // pages on the left, the pages on the right: identity and options, users
 // and folders (general), localities, and the tariff pages. Its controls
-// show and edit the administration settings (AdminSettings), which every
-// other window reads by control name; "Salveaza si inchide" checks and
+// show and edit the administration settings (AdminSettings), which the
+// other windows read through their typed views (core::TownHallSettings,
+// the tariffs of taxes/); "Salveaza si inchide" checks and
 // stores them, and every close loads them back from the stores. Users,
 // localities and folders change at once.
 #pragma once
