@@ -27,8 +27,7 @@ using Row = QHash<QString, db::Value>;
 // Appends rows to a table in one write batch.
 class Appender {
 public:
-    explicit Appender(const QString &file)
-        : m_table(db::Engine::global().table(core::dataFile(file)))
+    explicit Appender(const QString &file) : m_table(db::Engine::global().table(core::dataFile(file)))
     {
         m_table->beginWrite();
     }
@@ -61,10 +60,18 @@ QStringList buildTown()
     for (int i = 1; i <= kTaxpayers; ++i) {
         const bool company = chance(10);
         const QString loc = localities[i % kLocalities];
-        gos.add({{"IDGOS", n(i)}, {"SATUL", t(loc)}, {"ROL", t(chance(2) ? QString() : QString::number(i))},
-                 {"NUMEP", t(QStringLiteral("CONTRIBUABIL %1").arg(i))}, {"CNP", t("1800101123456")},
-                 {"TIP", t(company ? "JURIDICA" : "FIZICA")}, {"SCCLAD", n(chance(3) ? 50 : 0)},
-                 {"SCCC", n(0)}, {"SCTI", n(0)}, {"SCAUTO", n(chance(3) ? 100 : 0)}, {"SCTE", n(0)}, {"NOTAX", t("NU")}});
+        gos.add({{"IDGOS", n(i)},
+                 {"SATUL", t(loc)},
+                 {"ROL", t(chance(2) ? QString() : QString::number(i))},
+                 {"NUMEP", t(QStringLiteral("CONTRIBUABIL %1").arg(i))},
+                 {"CNP", t("1800101123456")},
+                 {"TIP", t(company ? "JURIDICA" : "FIZICA")},
+                 {"SCCLAD", n(chance(3) ? 50 : 0)},
+                 {"SCCC", n(0)},
+                 {"SCTI", n(0)},
+                 {"SCAUTO", n(chance(3) ? 100 : 0)},
+                 {"SCTE", n(0)},
+                 {"NOTAX", t("NU")}});
         p1.add({{"IDGOS", n(i)}, {"L1A", n((rnd() % 20000) / 10000.0)}, {"L2B", n((rnd() % 5000) / 10000.0)}});
         p4.add({{"IDGOS", n(i)}, {"CCA", n(200 + rnd() % 800)}, {"AL1A", n((rnd() % 3000) / 10000.0)}});
         Row cars{{"IDGOS", n(i)}};
@@ -81,14 +88,28 @@ QStringList buildTown()
         const int buildings = company ? 2 : 1;
         for (int b = 0; b < buildings; ++b, ++clad) {
             const bool nonres = company ? b == 0 : chance(10);
-            p2.add({{"IDGOS", n(i)}, {"IDCLAD", n(clad)}, {"IDMANUAL", n(clad)}, {"TIPC", t(chance(1) ? "M" : nonres ? "N" : "R")},
-                    {"ACTAGR", t("NU")}, {"DATAEVAL", company ? d(2020, 5, 1) : d(2000, 1, 1)},
-                    {"VALOAREN", n(nonres ? 50000 + rnd() % 100000 : 0)}, {"DESTINATIE", n(1)}, {"APT8", t("NU")},
-                    {"ZONA", t(QString(QChar(char16_t('A' + rnd() % 4))))}, {"RANG", n(rnd() % 6)},
-                    {"SUPRAFD", n(company ? 0 : 40 + rnd() % 160)}, {"ANUL", n(company ? 1500 : 1920 + rnd() % 100)},
-                    {"CODMAT", n(rnd() % 2)}, {"CUUTIL", t(chance(50) ? "DA" : "NU")},
-                    {"VALOAREJR", n(company && !nonres ? 80000 : 0)}, {"DATADOB", d(2010, 1, 1)},
-                    {"DATAIN", d(2010, 1, 1)}, {"DATAVANZ", d(1900, 1, 1)}, {"DATAOUT", d(1900, 1, 1)}});
+            p2.add({{"IDGOS", n(i)},
+                    {"IDCLAD", n(clad)},
+                    {"IDMANUAL", n(clad)},
+                    {"TIPC", t(chance(1) ? "M"
+                               : nonres  ? "N"
+                                         : "R")},
+                    {"ACTAGR", t("NU")},
+                    {"DATAEVAL", company ? d(2020, 5, 1) : d(2000, 1, 1)},
+                    {"VALOAREN", n(nonres ? 50000 + rnd() % 100000 : 0)},
+                    {"DESTINATIE", n(1)},
+                    {"APT8", t("NU")},
+                    {"ZONA", t(QString(QChar(char16_t('A' + rnd() % 4))))},
+                    {"RANG", n(rnd() % 6)},
+                    {"SUPRAFD", n(company ? 0 : 40 + rnd() % 160)},
+                    {"ANUL", n(company ? 1500 : 1920 + rnd() % 100)},
+                    {"CODMAT", n(rnd() % 2)},
+                    {"CUUTIL", t(chance(50) ? "DA" : "NU")},
+                    {"VALOAREJR", n(company && !nonres ? 80000 : 0)},
+                    {"DATADOB", d(2010, 1, 1)},
+                    {"DATAIN", d(2010, 1, 1)},
+                    {"DATAVANZ", d(1900, 1, 1)},
+                    {"DATAOUT", d(1900, 1, 1)}});
         }
     }
     core::AdminSettings &s = core::AdminSettings::instance();

@@ -50,7 +50,8 @@ void useFolder()
         for (int p = 1; p <= 4; ++p) {
             core::Settings::WriteSetting(QStringLiteral("GHISEU%1").arg(p), QStringLiteral("SERIA"),
                                          QStringLiteral("S%1").arg(p));
-            core::Settings::WriteSetting(QStringLiteral("GHISEU%1").arg(p), QStringLiteral("CHIT"), QStringLiteral("1"));
+            core::Settings::WriteSetting(QStringLiteral("GHISEU%1").arg(p), QStringLiteral("CHIT"),
+                                         QStringLiteral("1"));
         }
         db::Engine::global().closeAll();
         return true;

@@ -64,9 +64,18 @@ void measure(benchmark::State &state, Run run)
 
 TFInstiintari &worker() { return TFInstiintari::instance(); }
 
-void BM_CollectionDegree(benchmark::State &s) { measure(s, [] { return reports::ReportCollectionDegree(worker()); }); }
-void BM_ToCollectAtYearStart(benchmark::State &s) { measure(s, [] { return reports::ReportToCollectAtYearStart(worker()); }); }
-void BM_ArrearsList(benchmark::State &s) { measure(s, [] { return reports::ReportRemainders(worker(), {}, {}); }); }
+void BM_CollectionDegree(benchmark::State &s)
+{
+    measure(s, [] { return reports::ReportCollectionDegree(worker()); });
+}
+void BM_ToCollectAtYearStart(benchmark::State &s)
+{
+    measure(s, [] { return reports::ReportToCollectAtYearStart(worker()); });
+}
+void BM_ArrearsList(benchmark::State &s)
+{
+    measure(s, [] { return reports::ReportRemainders(worker(), {}, {}); });
+}
 void BM_ArrearsByAddress(benchmark::State &s)
 {
     measure(s, [] {
@@ -75,7 +84,10 @@ void BM_ArrearsByAddress(benchmark::State &s)
         return reports::ReportRemainders(worker(), {}, o);
     });
 }
-void BM_ToCollectSummary(benchmark::State &s) { measure(s, [] { return reports::ReportToCollectSummary(worker(), {}); }); }
+void BM_ToCollectSummary(benchmark::State &s)
+{
+    measure(s, [] { return reports::ReportToCollectSummary(worker(), {}); });
+}
 void BM_DetailedToCollect(benchmark::State &s)
 {
     measure(s, [] {
@@ -85,8 +97,14 @@ void BM_DetailedToCollect(benchmark::State &s)
         return reports::ReportDetailedToCollect(worker(), p);
     });
 }
-void BM_CreditsPerAccount(benchmark::State &s) { measure(s, [] { return reports::ReportCreditsPerAccount(worker()); }); }
-void BM_PartiziBoth(benchmark::State &s) { measure(s, [] { return reports::ReportPartiziRegister(worker(), 3); }); }
+void BM_CreditsPerAccount(benchmark::State &s)
+{
+    measure(s, [] { return reports::ReportCreditsPerAccount(worker()); });
+}
+void BM_PartiziBoth(benchmark::State &s)
+{
+    measure(s, [] { return reports::ReportPartiziRegister(worker(), 3); });
+}
 
 BENCHMARK(BM_CollectionDegree)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ToCollectAtYearStart)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -85,7 +85,8 @@ void BM_Receipts1000(benchmark::State &state)
             const qint64 id = (next++ * 13) % 20000 + 1;
             s.Open(id, QDate(2022, 6, 15));
             bool any = false;
-            for (collections::Grid g : {collections::Grid::MainTaxes, collections::Grid::Fees, collections::Grid::Debits})
+            for (collections::Grid g :
+                 {collections::Grid::MainTaxes, collections::Grid::Fees, collections::Grid::Debits})
                 for (int r = 0; r < s.rowCount(g); ++r)
                     if (s.total(g, r) > 0) {
                         s.SetPaid(g, r, s.total(g, r));

@@ -167,7 +167,8 @@ void BM_ImportPz3(benchmark::State &state)
         reg::AgriculturalImport imp({core::folders().data, core::folders().program, 2022, "A", 4});
         if (!imp.unpack(samples + "/town.pz3").isEmpty()) state.SkipWithError("unpack failed");
         imp.prune();
-        if (imp.countIdentifications() != 20000 || !imp.checkDuplicates().isEmpty() || !imp.checkHouseholds(true).isEmpty())
+        if (imp.countIdentifications() != 20000 || !imp.checkDuplicates().isEmpty()
+            || !imp.checkHouseholds(true).isEmpty())
             state.SkipWithError("checks failed");
         imp.transfer(true, true);
         imp.removeCopy();
@@ -210,7 +211,4 @@ BENCHMARK(BM_Compare)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    return bench::runWithApplication(argc, argv);
-}
+int main(int argc, char **argv) { return bench::runWithApplication(argc, argv); }

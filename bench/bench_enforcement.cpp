@@ -57,11 +57,26 @@ void measure(benchmark::State &state, Run run)
 
 TFInstiintari &worker() { return TFInstiintari::instance(); }
 
-void BM_CumulativeRegister(benchmark::State &s) { measure(s, [] { return reports::ReportCumulativeRegister(worker(), {}); }); }
-void BM_LandRegister(benchmark::State &s) { measure(s, [] { return reports::ReportLandRegister(worker(), {}); }); }
-void BM_BuildingRegister(benchmark::State &s) { measure(s, [] { return reports::ReportBuildingRegister(worker(), {}); }); }
-void BM_VehicleRegister(benchmark::State &s) { measure(s, [] { return reports::ReportVehicleRegister(worker(), {}); }); }
-void BM_FireGuardRegister(benchmark::State &s) { measure(s, [] { return reports::ReportFireGuardRegister(worker(), {}); }); }
+void BM_CumulativeRegister(benchmark::State &s)
+{
+    measure(s, [] { return reports::ReportCumulativeRegister(worker(), {}); });
+}
+void BM_LandRegister(benchmark::State &s)
+{
+    measure(s, [] { return reports::ReportLandRegister(worker(), {}); });
+}
+void BM_BuildingRegister(benchmark::State &s)
+{
+    measure(s, [] { return reports::ReportBuildingRegister(worker(), {}); });
+}
+void BM_VehicleRegister(benchmark::State &s)
+{
+    measure(s, [] { return reports::ReportVehicleRegister(worker(), {}); });
+}
+void BM_FireGuardRegister(benchmark::State &s)
+{
+    measure(s, [] { return reports::ReportFireGuardRegister(worker(), {}); });
+}
 void BM_FinesList(benchmark::State &s)
 {
     measure(s, [] {
@@ -82,7 +97,10 @@ void BM_AccountAnalysisOneGroup(benchmark::State &s)
 }
 void BM_SlipList(benchmark::State &s)
 {
-    measure(s, [] { return reports::ReportSlipList(worker(), {QStringLiteral("BD"), QStringLiteral("7"), QDate(2022, 1, 1), QDate(2022, 12, 31)}); });
+    measure(s, [] {
+        return reports::ReportSlipList(
+            worker(), {QStringLiteral("BD"), QStringLiteral("7"), QDate(2022, 1, 1), QDate(2022, 12, 31)});
+    });
 }
 void BM_SlipSummary(benchmark::State &s)
 {

@@ -159,8 +159,9 @@ void BM_F2201Year(benchmark::State &state)
     MessageBoxRecorder boxes;
     const QString folder = bench::scratchFolder("f2201");
     for (auto _ : state)
-        if (!documents::MakeF2201Xml(QDate(2022, 1, 1), QDate(2022, 12, 31), [&] { return folder; },
-                                     QDateTime(QDate(2022, 12, 31), QTime(12, 0))))
+        if (!documents::MakeF2201Xml(
+                QDate(2022, 1, 1), QDate(2022, 12, 31), [&] { return folder; },
+                QDateTime(QDate(2022, 12, 31), QTime(12, 0))))
             state.SkipWithError("no file");
     state.counters["bytes"] = double(QFileInfo(folder + "/F2201.xml").size());
     peak(state);
@@ -233,10 +234,10 @@ void BM_CertificateDetailsAndDocument(benchmark::State &state)
 {
     useTown();
     Window view;
-    view.taxpayer = records::select<records::TaxpayerRecord>(core::dataFile<records::TaxpayerRecord>(),
-                                                             QStringLiteral("IDGOS=?"),
-                                                             {db::Value::fromNumber(double(CertificateTaxpayer))})
-                        .value(0);
+    view.taxpayer =
+        records::select<records::TaxpayerRecord>(core::dataFile<records::TaxpayerRecord>(), QStringLiteral("IDGOS=?"),
+                                                 {db::Value::fromNumber(double(CertificateTaxpayer))})
+            .value(0);
     platform::OpenRecorder opened;
     MessageBoxRecorder boxes;
     documents::TCFiscDet dialog;

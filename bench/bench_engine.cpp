@@ -30,12 +30,21 @@ constexpr int kReceipts = 300000;
 constexpr int kUpdates = 1000;
 
 const char *const kVillages[] = {"BIRLOVA", "VALEA MARE", "SAT NOU", "DEALU"};
-const char *const kGroups[] = {"Impozit pe cladiri", "Impozit pe teren intravilan", "Impozit pe teren extravilan",
-                               "Impozit pe mijloace de transport", "Taxa salubrizare", "Alte taxe", "Amenzi"};
+const char *const kGroups[] = {"Impozit pe cladiri",
+                               "Impozit pe teren intravilan",
+                               "Impozit pe teren extravilan",
+                               "Impozit pe mijloace de transport",
+                               "Taxa salubrizare",
+                               "Alte taxe",
+                               "Amenzi"};
 
 quint32 mix(quint32 x)
 {
-    x ^= x >> 16; x *= 0x7feb352dU; x ^= x >> 15; x *= 0x846ca68bU; x ^= x >> 16;
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
     return x;
 }
 
@@ -53,8 +62,7 @@ db::Value cellOf(const data::ColumnDef &c, int row, const std::map<QString, doub
         const double top = c.size >= 6 ? 50000 : 9;
         return db::Value::fromNumber(double(h % quint32(top)) - (n == "REST" || n == "DEPOZ" ? 5000 : 0));
     }
-    case data::ColumnDef::Char:
-        break;
+    case data::ColumnDef::Char: break;
     }
     QString t;
     if (n == "SATUL") t = kVillages[h % 4];
@@ -98,7 +106,8 @@ struct Town {
         const QString name = QFileInfo(file).baseName();
         lite_exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, liteCols.join(", ")).toUtf8().constData());
         sqlite3_stmt *ins = nullptr;
-        sqlite3_prepare_v2(lite, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(name, marks.join(",")).toUtf8().constData(),
+        sqlite3_prepare_v2(lite,
+                           QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(name, marks.join(",")).toUtf8().constData(),
                            -1, &ins, nullptr);
         auto t = db::DbfTable::create(path(file), fields);
         t->beginWrite();
@@ -111,7 +120,8 @@ struct Town {
                 const db::Value &v = values[i];
                 if (v.type == db::ValueType::Number) sqlite3_bind_double(ins, i + 1, v.number);
                 else if (v.type == db::ValueType::Date)
-                    sqlite3_bind_text(ins, i + 1, v.date().toString("yyyy-MM-dd").toUtf8().constData(), -1, SQLITE_TRANSIENT);
+                    sqlite3_bind_text(ins, i + 1, v.date().toString("yyyy-MM-dd").toUtf8().constData(), -1,
+                                      SQLITE_TRANSIENT);
                 else sqlite3_bind_text(ins, i + 1, v.text.toUtf8().constData(), -1, SQLITE_TRANSIENT);
             }
             t->append(values);
@@ -139,7 +149,8 @@ struct Town {
         // A few taxpayers without balances and balances of gone taxpayers,
         // so that the full join has both kinds of unmatched rows.
         build("SoldCalc.dbf", kBalances, [](int r) {
-            return std::map<QString, double>{{"IDRES", r + 1}, {"IDGOS", r % 4 == 3 ? kTaxpayers + 1 + r % 500 : r / 4 + 1}};
+            return std::map<QString, double>{{"IDRES", r + 1},
+                                             {"IDGOS", r % 4 == 3 ? kTaxpayers + 1 + r % 500 : r / 4 + 1}};
         });
         build("Chitante.dbf", kReceipts, [](int r) {
             return std::map<QString, double>{{"IDCHIT", r + 1}, {"IDGOS", mix(r + 7) % kTaxpayers + 1}, {"IDANUL", 0}};
@@ -238,10 +249,12 @@ void runCase(benchmark::State &state, Side side, const char *text, int keyRange)
 }
 
 const char *kLookup = "SELECT * FROM {Datorii} WHERE IDGOS=%1";
-const char *kGroupBy = "SELECT IDGOS, SUM(REST-REDUC) AS TREST, COUNT(*) AS NR FROM {Datorii} WHERE REST>0 "
-                       "GROUP BY IDGOS HAVING SUM(REST-REDUC)>20000";
-const char *kFullJoin = "SELECT B.ROL, B.NUMEP, A.GRUPA, A.DATORI - A.DEPOZI AS LR, A.SUMA AS CURENT "
-                        "FROM {SoldCalc} A FULL JOIN {Gospodar} B ON A.IDGOS=B.IDGOS";
+const char *kGroupBy =
+    "SELECT IDGOS, SUM(REST-REDUC) AS TREST, COUNT(*) AS NR FROM {Datorii} WHERE REST>0 "
+    "GROUP BY IDGOS HAVING SUM(REST-REDUC)>20000";
+const char *kFullJoin =
+    "SELECT B.ROL, B.NUMEP, A.GRUPA, A.DATORI - A.DEPOZI AS LR, A.SUMA AS CURENT "
+    "FROM {SoldCalc} A FULL JOIN {Gospodar} B ON A.IDGOS=B.IDGOS";
 
 void BM_Lookup_Ours(benchmark::State &s) { runCase(s, Ours, kLookup, kTaxpayers); }
 void BM_Lookup_SQLite(benchmark::State &s) { runCase(s, Lite, kLookup, kTaxpayers); }
@@ -300,10 +313,14 @@ void firstQuery(benchmark::State &state, Side side, const char *text, bool earli
         }
     }
 }
-const char *kFirstScan = "SELECT SERIA, NR, DATAI, TOTAL FROM {Chitante} WHERE INCANUME=\"ADMIN\" AND TOTAL>49990 AND IDGOS<>%1";
+const char *kFirstScan =
+    "SELECT SERIA, NR, DATAI, TOTAL FROM {Chitante} WHERE INCANUME=\"ADMIN\" AND TOTAL>49990 AND IDGOS<>%1";
 const char *kFirstLookup = "SELECT * FROM {Chitante} WHERE IDGOS=%1";
 void BM_FirstQueryScan_Ours(benchmark::State &s) { firstQuery(s, Ours, kFirstScan); }
-void BM_FirstQueryScan_SQLite(benchmark::State &s) { firstQuery(s, Lite, QString(kFirstScan).replace("\"ADMIN\"", "'ADMIN'").toUtf8().constData()); }
+void BM_FirstQueryScan_SQLite(benchmark::State &s)
+{
+    firstQuery(s, Lite, QString(kFirstScan).replace("\"ADMIN\"", "'ADMIN'").toUtf8().constData());
+}
 void BM_FirstQueryLookup_Ours(benchmark::State &s) { firstQuery(s, Ours, kFirstLookup, true); }
 void BM_FirstQueryLookup_SQLite(benchmark::State &s) { firstQuery(s, Lite, kFirstLookup); }
 
@@ -322,7 +339,10 @@ BENCHMARK(BM_FirstQueryLookup_SQLite)->Unit(benchmark::kMillisecond);
 
 using RatioReporter = bench::TimesReporter;
 
-struct Memory { qint64 heapKiB = 0; qint64 fileKiB = 0; };
+struct Memory {
+    qint64 heapKiB = 0;
+    qint64 fileKiB = 0;
+};
 
 // Heap in use (malloc's count, so freed blocks kept by malloc do not hide
 // new ones) and resident pages of mapped files.
@@ -349,7 +369,9 @@ void reportMemory(Town &t)
         const Memory before = memoryNow();
         {
             db::Engine fresh;
-            oursRun(fresh, t.sql(QStringLiteral("SELECT COUNT(*) FROM {%1} WHERE ROL<>\"x\"").arg(QFileInfo(file).baseName())));
+            oursRun(
+                fresh,
+                t.sql(QStringLiteral("SELECT COUNT(*) FROM {%1} WHERE ROL<>\"x\"").arg(QFileInfo(file).baseName())));
             auto table = fresh.table(t.path(file));
             table->addIndex(table->fieldIndex("IDGOS"));
             const Memory after = memoryNow();
@@ -377,7 +399,8 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // The cases with a target; the others are kept no worse than before.
-    const std::map<std::string, double> targets = {{"FirstQueryLookup", 1.5}, {"FirstQueryScan", 1.0}, {"FullJoin", 1.0}};
+    const std::map<std::string, double> targets = {
+        {"FirstQueryLookup", 1.5}, {"FirstQueryScan", 1.0}, {"FullJoin", 1.0}};
     std::printf("\nRatio ours/SQLite:\n");
     for (const auto &[name, ours] : reporter.times) {
         const auto cut = name.rfind("_Ours");
@@ -386,10 +409,8 @@ int main(int argc, char **argv)
         if (lite == reporter.times.end()) continue;
         const std::string kind = name.substr(3, cut - 3);
         const auto target = targets.find(kind);
-        if (target == targets.end())
-            std::printf("%-28s %8.2f\n", kind.c_str(), ours / lite->second);
-        else
-            std::printf("%-28s %8.2f  (target at most %.1f)\n", kind.c_str(), ours / lite->second, target->second);
+        if (target == targets.end()) std::printf("%-28s %8.2f\n", kind.c_str(), ours / lite->second);
+        else std::printf("%-28s %8.2f  (target at most %.1f)\n", kind.c_str(), ours / lite->second, target->second);
     }
     reportMemory(t);
     std::printf("peak memory of the run: %zu KiB\n", bench::peakMemoryKiB());

@@ -33,22 +33,28 @@ struct Fixture {
         const QString folder = bench::scratchFolder("grid");
         engine.setPrivateFolder(folder);
         path = folder + "/Datorii.dbf";
-        auto t = db::DbfTable::create(path, {{"IDDAT", 'N', 11, 0}, {"IDGOS", 'N', 11, 0},
-                                             {"ROL", 'C', 9, 0}, {"SATUL", 'C', 32, 0},
-                                             {"GRUPA", 'C', 40, 0}, {"DENUM", 'C', 60, 0},
-                                             {"DOCJUS", 'C', 30, 0}, {"TIP", 'C', 1, 0},
-                                             {"SUMA", 'N', 14, 2}, {"DINDATA", 'D', 8, 0},
-                                             {"RESTINI", 'N', 14, 2}, {"REST", 'N', 14, 2}});
-        const char *groups[] = {"Impozit pe cladiri", "Impozit pe teren intravilan",
-                                "Impozit pe mijloace de transport", "Alte taxe"};
+        auto t = db::DbfTable::create(path, {{"IDDAT", 'N', 11, 0},
+                                             {"IDGOS", 'N', 11, 0},
+                                             {"ROL", 'C', 9, 0},
+                                             {"SATUL", 'C', 32, 0},
+                                             {"GRUPA", 'C', 40, 0},
+                                             {"DENUM", 'C', 60, 0},
+                                             {"DOCJUS", 'C', 30, 0},
+                                             {"TIP", 'C', 1, 0},
+                                             {"SUMA", 'N', 14, 2},
+                                             {"DINDATA", 'D', 8, 0},
+                                             {"RESTINI", 'N', 14, 2},
+                                             {"REST", 'N', 14, 2}});
+        const char *groups[] = {"Impozit pe cladiri", "Impozit pe teren intravilan", "Impozit pe mijloace de transport",
+                                "Alte taxe"};
         for (int i = 0; i < kRows; ++i) {
             using db::Value;
             t->append({Value::fromNumber(i + 1), Value::fromNumber(i / 4 + 1),
                        Value::fromText(QString::number(i / 4 + 1)), Value::fromText("VALEA MARE"),
                        Value::fromText(groups[i % 4]), Value::fromText(QString("Debit %1").arg(i)),
-                       Value::fromText("HCL 12/2021"), Value::fromText("F"),
-                       Value::fromNumber(100 + i % 900), Value::fromDate(QDate(2022, 1 + i % 12, 1)),
-                       Value::fromNumber(i % 50), Value::fromNumber(i % 70)});
+                       Value::fromText("HCL 12/2021"), Value::fromText("F"), Value::fromNumber(100 + i % 900),
+                       Value::fromDate(QDate(2022, 1 + i % 12, 1)), Value::fromNumber(i % 50),
+                       Value::fromNumber(i % 70)});
         }
         t.reset();
         table = std::make_unique<db::TTable>(engine);

@@ -87,11 +87,26 @@ BENCHMARK(BM_Declarations)->Unit(benchmark::kSecond)->Iterations(1);
 
 enforcement::TFInstiintari &w() { return enforcement::TFInstiintari::instance(); }
 
-void BM_VehicleList(benchmark::State &s) { runList(s, [] { rep::ReportVehicleList(w()); }); }
-void BM_Exemptions(benchmark::State &s) { runList(s, [] { rep::ReportExemptions(w()); }); }
-void BM_HeavyVehicles(benchmark::State &s) { runList(s, [] { rep::ReportHeavyVehicles(w()); }); }
-void BM_Persons(benchmark::State &s) { runList(s, [] { rep::ReportPersons(w(), false); }); }
-void BM_PersonCount(benchmark::State &s) { runList(s, [] { rep::ReportPersonCount(w(), 0, "* indiferent *"); }); }
+void BM_VehicleList(benchmark::State &s)
+{
+    runList(s, [] { rep::ReportVehicleList(w()); });
+}
+void BM_Exemptions(benchmark::State &s)
+{
+    runList(s, [] { rep::ReportExemptions(w()); });
+}
+void BM_HeavyVehicles(benchmark::State &s)
+{
+    runList(s, [] { rep::ReportHeavyVehicles(w()); });
+}
+void BM_Persons(benchmark::State &s)
+{
+    runList(s, [] { rep::ReportPersons(w(), false); });
+}
+void BM_PersonCount(benchmark::State &s)
+{
+    runList(s, [] { rep::ReportPersonCount(w(), 0, "* indiferent *"); });
+}
 void BM_NoticeDispatch(benchmark::State &s)
 {
     runList(s, [] { rep::ReportNoticeDispatch(w(), QDate(2022, 1, 1), QDate(2022, 12, 31)); });
@@ -104,7 +119,10 @@ void BM_LandMovements(benchmark::State &s)
 {
     runList(s, [] { rep::ReportLandMovements(w(), QDate(2022, 1, 1), QDate(2022, 12, 31)); });
 }
-void BM_UnvaluedBuildings(benchmark::State &s) { runList(s, [] { rep::ReportUnvaluedBuildings(w(), true); }); }
+void BM_UnvaluedBuildings(benchmark::State &s)
+{
+    runList(s, [] { rep::ReportUnvaluedBuildings(w(), true); });
+}
 
 // Roll numbers 1001 to 2000 (a thousand sheets) into one workbook.
 void BM_RolSheetsWorkbook(benchmark::State &s)
@@ -134,4 +152,7 @@ BENCHMARK(BM_RolSheetsWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-int main(int argc, char **argv) { return bench::runWithApplication(argc, argv, "the town", [] { useTown(); }); }
+int main(int argc, char **argv)
+{
+    return bench::runWithApplication(argc, argv, "the town", [] { useTown(); });
+}

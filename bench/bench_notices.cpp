@@ -92,7 +92,7 @@ void notes(benchmark::State &state, int count)
         c.rol1 = QString::number(1000 + 4 * count);
         c.dataAzi = c.dataInreg = QDate(2022, 6, 15);
         c.nrInreg = 1;
-        c.sumLim = true;   // every one qualifies
+        c.sumLim = true; // every one qualifies
         c.sumMin = -999999999;
         c.sumMax = 999999999;
         const enforcement::NotesOutcome o = enforcement::MakePaymentNotes(enforcement::TFInstiintari::instance(), c);

@@ -74,7 +74,4 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    return bench::runWithApplication(argc, argv);
-}
+int main(int argc, char **argv) { return bench::runWithApplication(argc, argv); }

@@ -36,7 +36,8 @@ void drawPage(rep::TRepPrinter &p, int page)
         c.line(p.ToDeviceX(100), y + p.ToDeviceHeight(38), p.ToDeviceX(2000), y + p.ToDeviceHeight(38));
     }
     c.setFont(title);
-    c.textOut(p.ToDeviceX(1950), p.ToDeviceY(1550), QStringLiteral("Total: %1.00 lei").arg(page * 101), canvas::AlignRight);
+    c.textOut(p.ToDeviceX(1950), p.ToDeviceY(1550), QStringLiteral("Total: %1.00 lei").arg(page * 101),
+              canvas::AlignRight);
 }
 
 void recordAndWrite(benchmark::State &state, bool coded)

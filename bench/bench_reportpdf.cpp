@@ -19,7 +19,10 @@ class Rows : public db::TDataSet {
 public:
     explicit Rows(int n) : m_n(n)
     {
-        setFieldDefs({{"GRUPA", 'C', 40, 0}, {"ROL", 'C', 10, 0}, {"NUME", 'C', 40, 0}, {"SUMA", 'N', 12, 2},
+        setFieldDefs({{"GRUPA", 'C', 40, 0},
+                      {"ROL", 'C', 10, 0},
+                      {"NUME", 'C', 40, 0},
+                      {"SUMA", 'N', 12, 2},
                       {"OBS", 'C', 80, 0}});
         setActive(true);
     }

@@ -48,10 +48,7 @@ bool startOnce()
     return s.deferredError().isEmpty();
 }
 
-void finishOnce()
-{
-    core::StartupService().finish();
-}
+void finishOnce() { core::StartupService().finish(); }
 
 void BM_ColdStartPackDay(benchmark::State &state)
 {
@@ -99,8 +96,7 @@ int main(int argc, char **argv)
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto warm = reporter.times.find("BM_WarmStart/iterations:5");
-    if (warm != reporter.times.end())
-        std::printf("\nwarm start: %.0f ms (target under 1000 ms)\n", warm->second);
+    if (warm != reporter.times.end()) std::printf("\nwarm start: %.0f ms (target under 1000 ms)\n", warm->second);
     benchmark::Shutdown();
     return 0;
 }

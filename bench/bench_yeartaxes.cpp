@@ -78,7 +78,8 @@ void BM_RolXKeystroke(benchmark::State &state)
         w.RolX->clear();
         for (int i = 1; i <= roll.size(); ++i, ++keys) w.RolX->setText(roll.left(i));
     }
-    state.counters["per_keystroke"] = benchmark::Counter(double(keys), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_keystroke"] =
+        benchmark::Counter(double(keys), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["rows"] = w.Table.RecordCount();
     state.counters["peak_KiB"] = double(bench::peakMemoryKiB());
     w.Finish();

@@ -22,6 +22,5 @@ void resetPeakMemory();
 // The main of a benchmark that needs an application object (offscreen unless
 // a platform is set): runs prepare, naming its time after `what`, then the
 // benchmarks given on the command line.
-int runWithApplication(int argc, char **argv, const char *what = nullptr,
-                       const std::function<void()> &prepare = {});
+int runWithApplication(int argc, char **argv, const char *what = nullptr, const std::function<void()> &prepare = {});
 }

@@ -26,16 +26,28 @@ public:
         const QString path = QDir(folder).filePath(l->fileName);
         QFile::remove(path);
         data::createTable(*l, path);
-        db::Engine::global().closeAll();   // the engine keeps what it created open
+        db::Engine::global().closeAll(); // the engine keeps what it created open
         m_table = db::DbfTable::open(path, db::OpenMode::Exclusive);
         m_row.resize(m_table->fields().size());
         m_table->beginWrite();
     }
     ~Filler() { m_table->commitWrite(); }
     int col(const char *name) const { return m_table->fieldIndex(QLatin1String(name)); }
-    Filler &num(int c, double v) { m_row[c] = Value::fromNumber(v); return *this; }
-    Filler &text(int c, const QString &v) { m_row[c] = Value::fromText(v); return *this; }
-    Filler &date(int c, const QDate &d) { m_row[c] = Value::fromDate(d); return *this; }
+    Filler &num(int c, double v)
+    {
+        m_row[c] = Value::fromNumber(v);
+        return *this;
+    }
+    Filler &text(int c, const QString &v)
+    {
+        m_row[c] = Value::fromText(v);
+        return *this;
+    }
+    Filler &date(int c, const QDate &d)
+    {
+        m_row[c] = Value::fromDate(d);
+        return *this;
+    }
     void append()
     {
         m_table->append(m_row);
@@ -53,8 +65,8 @@ const char *const Surnames[] = {"POPESCU", "IONESCU", "POPA", "RADU", "STAN", "D
 const char *const Given[] = {"ION", "MARIA", "VASILE", "ELENA", "GHEORGHE", "ANA", "NICOLAE", "IOANA"};
 const char *const Groups[] = {"Impozit pe cladiri", "Impozit pe teren intravilan", "Impozit pe teren extravilan",
                               "Impozit pe mijloace de transport"};
-const char *const Lines[] = {"Cladire locuinta", "Curti constructii", "Teren arabil", "Autoturism",
-                             "Taxa salubritate", "Iluminat"};
+const char *const Lines[] = {"Cladire locuinta", "Curti constructii", "Teren arabil",
+                             "Autoturism",       "Taxa salubritate",  "Iluminat"};
 
 // In-year debits of one taxpayer in four: purchases and fees with their
 // increases running from the month of the debit, and sales.
@@ -72,10 +84,19 @@ void addInYearDebits(const QString &dataFolder, const TownSize &size, std::mt199
             const char *kind = kinds[pick(4)];
             const int amount = (1 + pick(400)) * (QLatin1String(kind) == QLatin1String("Vanzare") ? -1 : 1);
             const QDate on(2022, 1 + pick(10), 1 + pick(28));
-            d.num(id, next).num(gos, i).text(grupa, QLatin1String(Groups[pick(4)]))
-                .text(doc, QStringLiteral("Contract %1").arg(next)).num(nr, next).text(categ, QLatin1String(kind))
-                .text(denum, QLatin1String(Lines[pick(6)])).date(din, on).date(pen, QDate(on.year(), on.month(), 1))
-                .text(fis, "PAG2").num(ini, amount).num(rest, amount).append();
+            d.num(id, next)
+                .num(gos, i)
+                .text(grupa, QLatin1String(Groups[pick(4)]))
+                .text(doc, QStringLiteral("Contract %1").arg(next))
+                .num(nr, next)
+                .text(categ, QLatin1String(kind))
+                .text(denum, QLatin1String(Lines[pick(6)]))
+                .date(din, on)
+                .date(pen, QDate(on.year(), on.month(), 1))
+                .text(fis, "PAG2")
+                .num(ini, amount)
+                .num(rest, amount)
+                .append();
             ++next;
         }
 }
@@ -85,7 +106,8 @@ void addAccounts(const QString &dataFolder, bool fines)
 {
     Filler c(dataFolder, "CODCL.dbf");
     int id = 1;
-    for (const char *g : Groups) c.num(0, id++).text(1, QLatin1String(g)).text(2, "21.07.02.01").text(3, "21.07.02.02").text(4, "I").append();
+    for (const char *g : Groups)
+        c.num(0, id++).text(1, QLatin1String(g)).text(2, "21.07.02.01").text(3, "21.07.02.02").text(4, "I").append();
     for (const char *g : {"Taxa salubritate", "Iluminat"})
         c.num(0, id++).text(1, QLatin1String(g)).text(2, "21.36.50").text(3, "21.36.50").text(4, "T").append();
     if (fines) c.num(0, id++).text(1, "Amenzi").text(2, "21.35.01").text(3, "21.35.01").text(4, "T").append();
@@ -103,12 +125,21 @@ void enforcementDebtLines(Filler &d, int &next, int n, const std::function<QStri
     auto pick = [&](int m) { return int(rng() % unsigned(m)); };
     const int id = d.col("IDDAT"), gos = d.col("IDGOS"), din = d.col("DINDATA"), sat = d.col("SATUL"),
               rol = d.col("ROL"), grupa = d.col("GRUPA"), denum = d.col("DENUM"), docjus = d.col("DOCJUS"),
-              nr = d.col("NR"), suma = d.col("SUMA"), rest = d.col("REST"), reduc = d.col("REDUC"),
-              tip = d.col("TIP"), suma2 = d.col("SUMA2"), restini = d.col("RESTINI");
+              nr = d.col("NR"), suma = d.col("SUMA"), rest = d.col("REST"), reduc = d.col("REDUC"), tip = d.col("TIP"),
+              suma2 = d.col("SUMA2"), restini = d.col("RESTINI");
     auto line = [&](int i, const char *group, const QDate &day, int s2, int ri) -> Filler & {
-        return d.num(id, next++).num(gos, i).date(din, day).text(sat, village(i)).text(rol, roll(i))
-            .text(grupa, QLatin1String(group)).text(denum, QLatin1String(group)).num(suma2, s2).num(restini, ri)
-            .num(suma, s2).num(rest, ri).text(tip, "M");
+        return d.num(id, next++)
+            .num(gos, i)
+            .date(din, day)
+            .text(sat, village(i))
+            .text(rol, roll(i))
+            .text(grupa, QLatin1String(group))
+            .text(denum, QLatin1String(group))
+            .num(suma2, s2)
+            .num(restini, ri)
+            .num(suma, s2)
+            .num(rest, ri)
+            .text(tip, "M");
     };
     for (int i = 1; i <= n; ++i) {
         line(i, "PSI", QDate(2022, 1, 1), 20 + pick(30), pick(3) ? 0 : pick(50)).append();
@@ -121,13 +152,17 @@ void enforcementDebtLines(Filler &d, int &next, int n, const std::function<QStri
             const int amount = 100 * (1 + pick(20));
             line(i, "Amenzi", QDate(2022, 1 + pick(12), 1 + pick(28)), amount, 0)
                 .text(docjus, QStringLiteral("PV %1%2").arg(i).arg(pick(2) ? " achitat in 48 h" : ""))
-                .num(nr, i).num(suma, pick(2) ? 0 : amount).append();
+                .num(nr, i)
+                .num(suma, pick(2) ? 0 : amount)
+                .append();
         }
         for (int k = 0; k < 2; ++k) {
             const bool reduction = pick(4) == 0;
             const int amount = 10 + pick(500);
             line(i, Groups[pick(4)], QDate(2022, 1 + pick(12), 1 + pick(28)), reduction ? 0 : amount, 0)
-                .num(nr, 1 + pick(40)).num(reduc, reduction ? amount : 0).append();
+                .num(nr, 1 + pick(40))
+                .num(reduc, reduction ? amount : 0)
+                .append();
         }
     }
 }
@@ -137,10 +172,15 @@ void enforcementExemptions(const QString &dataFolder, int n)
     std::mt19937 rng(27);
     auto pick = [&](int m) { return int(rng() % unsigned(m)); };
     Filler v(dataFolder, "ScVeterani.dbf");
-    const int gos = v.col("IDGOS"), clad = v.col("SCCLAD"), cc = v.col("SCCC"), ti = v.col("SCTI"),
-              te = v.col("SCTE"), autos = v.col("SCAUTO");
+    const int gos = v.col("IDGOS"), clad = v.col("SCCLAD"), cc = v.col("SCCC"), ti = v.col("SCTI"), te = v.col("SCTE"),
+              autos = v.col("SCAUTO");
     for (int i = 10; i <= n; i += 10)
-        v.num(gos, i).num(clad, pick(200)).num(cc, pick(50)).num(ti, pick(50)).num(te, pick(50)).num(autos, pick(300))
+        v.num(gos, i)
+            .num(clad, pick(200))
+            .num(cc, pick(50))
+            .num(ti, pick(50))
+            .num(te, pick(50))
+            .num(autos, pick(300))
             .append();
 }
 
@@ -174,8 +214,8 @@ void addListData(const QString &dataFolder, const TownSize &size)
         if (!QFile::exists(path)) Filler(dataFolder, "Debit.dbf");
         db::Engine::global().closeAll();
         auto d = db::DbfTable::open(path, db::OpenMode::Exclusive);
-        const char *const land[] = {"Teren arabil", "Vie pe rod", "Pasuni - fanete", "Padure", "Livada",
-                                    "Curti-constructii"};
+        const char *const land[] = {"Teren arabil", "Vie pe rod", "Pasuni - fanete",
+                                    "Padure",       "Livada",     "Curti-constructii"};
         QVector<Value> row(d->fields().size());
         auto set = [&](const char *c, const Value &v) { row[d->fieldIndex(QLatin1String(c))] = v; };
         d->beginWrite();
@@ -199,7 +239,13 @@ void addListData(const QString &dataFolder, const TownSize &size)
     {
         Filler v(dataFolder, "ScVeterani.dbf");
         for (int i = 20, id = 1; i <= size.taxpayers; i += 20, ++id)
-            v.num(0, id).num(1, i).num(2, pick(500)).num(3, pick(50)).num(4, pick(50)).num(5, pick(200)).num(6, pick(50))
+            v.num(0, id)
+                .num(1, i)
+                .num(2, pick(500))
+                .num(3, pick(50))
+                .num(4, pick(50))
+                .num(5, pick(200))
+                .num(6, pick(50))
                 .append();
     }
     for (const char *file : {"Instiintari.dbf", "Somatii.dbf"}) {
@@ -207,9 +253,15 @@ void addListData(const QString &dataFolder, const TownSize &size)
         const int id = 0, gos = t.col("IDGOS"), nr = t.col("NR"), din = t.col("DINDATA"), rol = t.col("ROL"),
                   nume = t.col("NUMEP"), adr = t.col("ADRESA"), op = t.col("OPERAT");
         for (int i = 4, k = 1; i <= size.taxpayers; i += 4, ++k)
-            t.num(id, k).num(gos, i).num(nr, k).date(din, QDate(2022, 1 + pick(12), 1 + pick(28)))
-                .text(rol, QString::number(1000 + i)).text(nume, QStringLiteral("CONTRIBUABIL %1").arg(i))
-                .text(adr, QStringLiteral("Nr. %1").arg(pick(200))).text(op, "CASIER1").append();
+            t.num(id, k)
+                .num(gos, i)
+                .num(nr, k)
+                .date(din, QDate(2022, 1 + pick(12), 1 + pick(28)))
+                .text(rol, QString::number(1000 + i))
+                .text(nume, QStringLiteral("CONTRIBUABIL %1").arg(i))
+                .text(adr, QStringLiteral("Nr. %1").arg(pick(200)))
+                .text(op, "CASIER1")
+                .append();
     }
 }
 
@@ -238,11 +290,17 @@ void makeTown(const QString &dataFolder, const TownSize &size)
                   cnp = g.col("CNP"), str = g.col("STRADA"), adr = g.col("ADRESA"), tip = g.col("TIP"),
                   pers = g.col("NRPERS"), notax = g.col("NOTAX");
         for (int i = 1; i <= n; ++i)
-            g.num(id, i).text(sat, village(i)).text(rol, roll(i)).text(nume, name(i))
+            g.num(id, i)
+                .text(sat, village(i))
+                .text(rol, roll(i))
+                .text(nume, name(i))
                 .text(cnp, QString::number(1500101000000LL + qint64(i) * 7919 % 899999999999LL))
                 .text(str, QStringLiteral("Str. %1").arg(QLatin1String(Surnames[pick(8)])))
                 .text(adr, QStringLiteral("Nr. %1").arg(1 + pick(200)))
-                .text(tip, pick(20) ? "FIZICA" : "JURIDICA").num(pers, 1 + pick(5)).text(notax, "NU").append();
+                .text(tip, pick(20) ? "FIZICA" : "JURIDICA")
+                .num(pers, 1 + pick(5))
+                .text(notax, "NU")
+                .append();
     }
     // One row per taxpayer in each declaration page, mostly zero.
     for (const char *page : {"Pag1.dbf", "Pag4.dbf", "Pag5.dbf", "Pag6.dbf", "Pag7.dbf", "Pag8.dbf"}) {
@@ -264,10 +322,19 @@ void makeTown(const QString &dataFolder, const TownSize &size)
                   anul = b.col("ANUL"), mat = b.col("CODMAT"), in = b.col("DATAIN"), dob = b.col("DATADOB"),
                   valn = b.col("VALOAREN");
         for (int i = 1; i <= n * 9 / 10; ++i)
-            b.num(gos, pick(n) + 1).num(id, i).num(man, i).text(tipc, pick(5) ? "R" : "N").num(dest, 1 + pick(4))
-                .text(zona, QString(QChar('A' + pick(4)))).num(rang, pick(6)).num(supr, 20 + pick(20000) / 100.0)
-                .num(anul, 1950 + pick(70)).num(mat, 1 + pick(4)).date(in, QDate(2015 + pick(7), 1 + pick(12), 1))
-                .date(dob, QDate(2010 + pick(10), 1 + pick(12), 1)).num(valn, pick(3) ? 0 : pick(30000000) / 100.0)
+            b.num(gos, pick(n) + 1)
+                .num(id, i)
+                .num(man, i)
+                .text(tipc, pick(5) ? "R" : "N")
+                .num(dest, 1 + pick(4))
+                .text(zona, QString(QChar('A' + pick(4))))
+                .num(rang, pick(6))
+                .num(supr, 20 + pick(20000) / 100.0)
+                .num(anul, 1950 + pick(70))
+                .num(mat, 1 + pick(4))
+                .date(in, QDate(2015 + pick(7), 1 + pick(12), 1))
+                .date(dob, QDate(2010 + pick(10), 1 + pick(12), 1))
+                .num(valn, pick(3) ? 0 : pick(30000000) / 100.0)
                 .append();
     }
     {
@@ -275,11 +342,16 @@ void makeTown(const QString &dataFolder, const TownSize &size)
         const int gos = a.col("IDGOS"), id = a.col("IDDETA"), dos = a.col("NrDos"), tip = a.col("TipAuto"),
                   marca = a.col("Marca"), cap = a.col("Capacit"), serie = a.col("Serie"), anul = a.col("AnulF");
         for (int i = 1; i <= n * 6 / 10; ++i)
-            a.num(gos, pick(n) + 1).num(id, i).text(dos, QString::number(i))
+            a.num(gos, pick(n) + 1)
+                .num(id, i)
+                .text(dos, QString::number(i))
                 .text(tip, size.listedVehicleTypes ? records::vehicles::Types()[i % records::vehicles::Types().size()]
                                                    : QStringLiteral("AUTOTURISM"))
-                .text(marca, pick(2) ? "DACIA" : "VOLKSWAGEN").num(cap, 1000 + pick(2000))
-                .text(serie, QStringLiteral("VIN%1").arg(rng())).num(anul, 1995 + pick(27)).append();
+                .text(marca, pick(2) ? "DACIA" : "VOLKSWAGEN")
+                .num(cap, 1000 + pick(2000))
+                .text(serie, QStringLiteral("VIN%1").arg(rng()))
+                .num(anul, 1995 + pick(27))
+                .append();
     }
     {
         Filler d(dataFolder, "Datorii.dbf");
@@ -291,10 +363,22 @@ void makeTown(const QString &dataFolder, const TownSize &size)
         for (int i = 1; i <= n; ++i)
             for (int k = 0; k < size.debtsPerTaxpayer; ++k) {
                 const int s = pick(2000), r = pick(3) ? 0 : pick(1000);
-                d.num(id, next++).num(gos, i).date(din, QDate(2022, 1, 1)).text(sat, village(i)).text(rol, roll(i))
-                    .text(grupa, QLatin1String(Groups[k % 4])).text(denum, QLatin1String(Lines[k % 6]))
-                    .num(suma, s).num(rest, r).num(reduc, s / 10).text(um, "mp").num(cant, pick(100000) / 100.0)
-                    .text(tip, k < 8 ? "A" : "M").num(suma2, s).num(restini, r).append();
+                d.num(id, next++)
+                    .num(gos, i)
+                    .date(din, QDate(2022, 1, 1))
+                    .text(sat, village(i))
+                    .text(rol, roll(i))
+                    .text(grupa, QLatin1String(Groups[k % 4]))
+                    .text(denum, QLatin1String(Lines[k % 6]))
+                    .num(suma, s)
+                    .num(rest, r)
+                    .num(reduc, s / 10)
+                    .text(um, "mp")
+                    .num(cant, pick(100000) / 100.0)
+                    .text(tip, k < 8 ? "A" : "M")
+                    .num(suma2, s)
+                    .num(restini, r)
+                    .append();
             }
         if (size.enforcementLines) enforcementDebtLines(d, next, n, village, roll);
         // Fee and fine lines after every main-tax line, so the main lines stay as they were.
@@ -304,10 +388,20 @@ void makeTown(const QString &dataFolder, const TownSize &size)
                 for (int k = 0; k < size.feeLinesPerTaxpayer; ++k) {
                     const bool fine = k % 2 == 1;
                     const int s = fine ? 0 : 50 + (i * 7 + k) % 300, r = fine ? 100 + (i * 13) % 400 : (i % 5 ? 0 : 30);
-                    d.num(id, next++).num(gos, i).date(din, fine ? QDate(2021, 6, 1) : QDate(2022, 1, 1))
-                        .text(sat, village(i)).text(rol, roll(i)).text(grupa, QLatin1String(fees[k % 2]))
-                        .text(denum, QLatin1String(fees[k % 2])).num(suma, s).num(rest, r).num(reduc, s / 10)
-                        .text(tip, "M").num(suma2, s).num(restini, r).append();
+                    d.num(id, next++)
+                        .num(gos, i)
+                        .date(din, fine ? QDate(2021, 6, 1) : QDate(2022, 1, 1))
+                        .text(sat, village(i))
+                        .text(rol, roll(i))
+                        .text(grupa, QLatin1String(fees[k % 2]))
+                        .text(denum, QLatin1String(fees[k % 2]))
+                        .num(suma, s)
+                        .num(rest, r)
+                        .num(reduc, s / 10)
+                        .text(tip, "M")
+                        .num(suma2, s)
+                        .num(restini, r)
+                        .append();
                 }
         }
     }
@@ -320,9 +414,17 @@ void makeTown(const QString &dataFolder, const TownSize &size)
         int next = 1;
         for (int i = 1; i <= n; ++i)
             for (int k = 0; k < size.balancesPerTaxpayer; ++k)
-                s.num(id, next++).num(gos, i).text(sat, village(i)).text(rol, roll(i))
-                    .text(grupa, QLatin1String(Groups[k % 4])).num(suma, pick(2000)).num(rest, pick(1000))
-                    .num(dator, pick(3) ? 0 : pick(500)).num(major, pick(50)).text(tip, "M").append();
+                s.num(id, next++)
+                    .num(gos, i)
+                    .text(sat, village(i))
+                    .text(rol, roll(i))
+                    .text(grupa, QLatin1String(Groups[k % 4]))
+                    .num(suma, pick(2000))
+                    .num(rest, pick(1000))
+                    .num(dator, pick(3) ? 0 : pick(500))
+                    .num(major, pick(50))
+                    .text(tip, "M")
+                    .append();
     }
     {
         Filler c(dataFolder, "Chitante.dbf");
@@ -333,13 +435,25 @@ void makeTown(const QString &dataFolder, const TownSize &size)
         int doc = 0;
         for (int i = 1; i <= n; ++i)
             for (int k = 0; k < size.receiptsPerTaxpayer; ++k) {
-                if (k % 3 == 0) ++doc;   // three lines per document
+                if (k % 3 == 0) ++doc; // three lines per document
                 const int paid = 1 + pick(800);
-                c.num(id, doc).num(gos, i).num(anul, doc).text(seria, "BRL").num(nr, doc)
-                    .date(data, QDate(2022, 1 + pick(12), 1 + pick(28))).text(sat, village(i)).text(rol, roll(i))
-                    .text(grupa, QLatin1String(Groups[k % 4])).text(denum, QLatin1String(Lines[k % 6]))
-                    .text(nume, name(i)).text(tipf, "F").text(inca, "CASIER1").num(curent, paid).num(total, paid)
-                    .text(tip, "C").append();
+                c.num(id, doc)
+                    .num(gos, i)
+                    .num(anul, doc)
+                    .text(seria, "BRL")
+                    .num(nr, doc)
+                    .date(data, QDate(2022, 1 + pick(12), 1 + pick(28)))
+                    .text(sat, village(i))
+                    .text(rol, roll(i))
+                    .text(grupa, QLatin1String(Groups[k % 4]))
+                    .text(denum, QLatin1String(Lines[k % 6]))
+                    .text(nume, name(i))
+                    .text(tipf, "F")
+                    .text(inca, "CASIER1")
+                    .num(curent, paid)
+                    .num(total, paid)
+                    .text(tip, "C")
+                    .append();
             }
     }
     {
@@ -351,8 +465,7 @@ void makeTown(const QString &dataFolder, const TownSize &size)
     if (size.accounts) addAccounts(dataFolder, size.feeLinesPerTaxpayer > 1);
     if (size.listData) addListData(dataFolder, size);
     QFile set(QDir(dataFolder).filePath("Birlova.set"));
-    if (set.open(QIODevice::WriteOnly))
-        set.write("[CONST]\r\nVER22=1.0021\r\n[SERVER]\r\nIDGOS=1\r\n");
+    if (set.open(QIODevice::WriteOnly)) set.write("[CONST]\r\nVER22=1.0021\r\n[SERVER]\r\nIDGOS=1\r\n");
 }
 
 void makeCashRows(const QString &dataFolder, int rowsPerDay)

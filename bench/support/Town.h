@@ -9,10 +9,10 @@ namespace bench {
 
 struct TownSize {
     int taxpayers = 20000;
-    int debtsPerTaxpayer = 10;     // Datorii.dbf
-    int balancesPerTaxpayer = 4;   // SoldCalc.dbf
-    int receiptsPerTaxpayer = 15;  // Chitante.dbf
-    int cashRowsPerDay = 0;        // RegCasa.dbf manual rows of 2022 (none unless asked)
+    int debtsPerTaxpayer = 10;    // Datorii.dbf
+    int balancesPerTaxpayer = 4;  // SoldCalc.dbf
+    int receiptsPerTaxpayer = 15; // Chitante.dbf
+    int cashRowsPerDay = 0;       // RegCasa.dbf manual rows of 2022 (none unless asked)
     // Collections: in-year debits (Debit.dbf) for one taxpayer in four,
     // and the budget accounts of the groups (CODCL.dbf). Off by default.
     int inYearDebitsPerTaxpayer = 0;

@@ -4,7 +4,9 @@
 // by the main window at close.
 #pragma once
 
-namespace core { class MainActions; }
+namespace core {
+class MainActions;
+}
 
 namespace admin {
 

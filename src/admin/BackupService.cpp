@@ -35,19 +35,14 @@ BackupService::BackupService(BackupFolders folders, BackupProgress *progress)
 {
 }
 
-QString BackupService::dataBakFolder() const
-{
-    return QDir(m_folders.programFolder).filePath("DataBAK");
-}
+QString BackupService::dataBakFolder() const { return QDir(m_folders.programFolder).filePath("DataBAK"); }
 
-BackupService::TargetCheck BackupService::checkTarget(const QString &archivePath,
-                                                      BackupMessage *refusal) const
+BackupService::TargetCheck BackupService::checkTarget(const QString &archivePath, BackupMessage *refusal) const
 {
     const QString folder = QFileInfo(archivePath).absolutePath();
     if (sameFolder(folder, m_folders.dataFolder) || sameFolder(folder, m_folders.localDataFolder)) {
         if (refusal)
-            *refusal = {QStringLiteral("Salvare date"), QStringLiteral("\rNu puteti salva aici!"),
-                        MessageKind::Error};
+            *refusal = {QStringLiteral("Salvare date"), QStringLiteral("\rNu puteti salva aici!"), MessageKind::Error};
         return TargetCheck::Refused;
     }
     return QFileInfo::exists(archivePath) ? TargetCheck::Exists : TargetCheck::Ok;
@@ -108,7 +103,7 @@ BackupOutcome BackupService::writeBackup(const QString &archivePath, bool manual
         ProgressScope scope(*m_progress, QStringLiteral("Salvez datele..."));
         try {
             archive::BackupArchive::write(archivePath, listDataFiles(copy),
-                                 [this](int pos, int count) { m_progress->step(pos, count); });
+                                          [this](int pos, int count) { m_progress->step(pos, count); });
             outcome.ok = QFileInfo::exists(archivePath);
             if (!outcome.ok) error = NoDisk;
         } catch (const archive::ArchiveError &e) {
@@ -255,9 +250,10 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
 
     BackupOutcome o;
     o.ok = true;
-    o.messages << BackupMessage{QStringLiteral("Informatie"),
-                                QStringLiteral("Restaurare incheiata cu succes !\r\nVa rog sa porniti programul din nou !"),
-                                MessageKind::Information};
+    o.messages << BackupMessage{
+        QStringLiteral("Informatie"),
+        QStringLiteral("Restaurare incheiata cu succes !\r\nVa rog sa porniti programul din nou !"),
+        MessageKind::Information};
     return o;
 }
 

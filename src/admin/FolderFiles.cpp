@@ -11,17 +11,14 @@ QStringList listDataFiles(const QString &folder)
 {
     QDir dir(folder);
     QStringList out;
-    const auto entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-                                           QDir::Name | QDir::IgnoreCase);
+    const auto entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &fi : entries)
         if (fi.isFile() && fi.size() > 0) out << fi.absoluteFilePath();
     return out;
 }
 
-QString resolveNoCase(const QString &folder, const QString &name)
-{
-    return platform::resolveIn(folder, name);
-}
+QString resolveNoCase(const QString &folder, const QString &name) { return platform::resolveIn(folder, name); }
 
 static QString canonicalFolder(const QString &path)
 {
@@ -57,14 +54,10 @@ bool moveFile(const QString &from, const QString &to)
 void deleteFolderFiles(const QString &folder)
 {
     QDir dir(folder);
-    for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        dir.remove(n);
+    for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) dir.remove(n);
 }
 
-bool deleteFolder(const QString &folder)
-{
-    return QDir(folder).removeRecursively();
-}
+bool deleteFolder(const QString &folder) { return QDir(folder).removeRecursively(); }
 
 QString makeTempFolder(const QString &programFolder, const QString &prefix)
 {

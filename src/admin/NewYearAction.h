@@ -3,7 +3,9 @@
 // the run completed.
 #pragma once
 
-namespace core { struct MainActionContext; }
+namespace core {
+struct MainActionContext;
+}
 
 namespace admin {
 

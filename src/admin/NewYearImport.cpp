@@ -47,21 +47,20 @@ NewYearImport::NewYearImport(NewYearFolders folders, int fiscalYear) : m_f(std::
 
 const QStringList &NewYearImport::settingsFiles()
 {
-    static const QStringList f = {QStringLiteral("DefZone.dbf"), QStringLiteral("Ini.dbf"),
-                                  QStringLiteral("CODCL.dbf"),   QStringLiteral("s.mpg"),
+    static const QStringList f = {QStringLiteral("DefZone.dbf"),  QStringLiteral("Ini.dbf"),
+                                  QStringLiteral("CODCL.dbf"),    QStringLiteral("s.mpg"),
                                   QStringLiteral("Gospodar.dbf"), QStringLiteral("Birlova.set")};
     return f;
 }
 
 const QStringList &NewYearImport::registerFiles()
 {
-    static const QStringList f = {QStringLiteral("Pag1.dbf"),    QStringLiteral("Pag2.dbf"),
-                                  QStringLiteral("Pag4.dbf"),    QStringLiteral("Pag5.dbf"),
-                                  QStringLiteral("Pag6.dbf"),    QStringLiteral("Pag7.dbf"),
-                                  QStringLiteral("Pag8.dbf"),    QStringLiteral("AutoDet.dbf"),
-                                  QStringLiteral("Somatii.dbf"), QStringLiteral("SomDet.dbf"),
-                                  QStringLiteral("Instiintari.dbf"), QStringLiteral("Confirm.dbf"),
-                                  QStringLiteral("Popriri.dbf")};
+    static const QStringList f = {
+        QStringLiteral("Pag1.dbf"),   QStringLiteral("Pag2.dbf"),        QStringLiteral("Pag4.dbf"),
+        QStringLiteral("Pag5.dbf"),   QStringLiteral("Pag6.dbf"),        QStringLiteral("Pag7.dbf"),
+        QStringLiteral("Pag8.dbf"),   QStringLiteral("AutoDet.dbf"),     QStringLiteral("Somatii.dbf"),
+        QStringLiteral("SomDet.dbf"), QStringLiteral("Instiintari.dbf"), QStringLiteral("Confirm.dbf"),
+        QStringLiteral("Popriri.dbf")};
     return f;
 }
 
@@ -129,8 +128,9 @@ int NewYearImport::applyPurchasesAndSales()
     if (!db::Engine::global().tableExists(debit)) return 0;
     const QVector<records::DebitRow> rows = records::select<records::DebitRow>(
         debit, QStringLiteral("CATEG=\"Vanzare\" OR CATEG=\"Cumparare\""), {}, QStringLiteral("IDGOS"));
-    if (onStep) onStep(QStringLiteral("Operez debite ") + QString::number(m_year - 1) + QStringLiteral("..."),
-                       int(rows.size()));
+    if (onStep)
+        onStep(QStringLiteral("Operez debite ") + QString::number(m_year - 1) + QStringLiteral("..."),
+               int(rows.size()));
     int failed = 0;
     for (const records::DebitRow &r : rows) {
         const QString sql = purchaseSaleStatement(r, m_f.newData);

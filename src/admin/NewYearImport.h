@@ -13,21 +13,21 @@
 namespace admin {
 
 struct NewYearFolders {
-    QString oldData;   // the previous edition's data folder
-    QString newData;   // this edition's data folder
-    QString program;   // holds Temp and BirlovaLog.txt
+    QString oldData; // the previous edition's data folder
+    QString newData; // this edition's data folder
+    QString program; // holds Temp and BirlovaLog.txt
 };
 
 struct NewYearChoice {
-    bool balances = true;  // "Preia lista de ramasite calculata la 1.ian.a.c."
-    bool fees = true;      // "Preia taxele restante din anul trecut"
+    bool balances = true; // "Preia lista de ramasite calculata la 1.ian.a.c."
+    bool fees = true;     // "Preia taxele restante din anul trecut"
 };
 
 struct NewYearOutcome {
     bool completed = false;
-    QString error;              // the message of the step that stopped the run
-    int failedStatements = 0;   // purchases and sales not applied
-    QString logPath;            // where they are listed
+    QString error;            // the message of the step that stopped the run
+    int failedStatements = 0; // purchases and sales not applied
+    QString logPath;          // where they are listed
 };
 
 class NewYearImport {
@@ -62,7 +62,7 @@ private:
 
     NewYearFolders m_f;
     int m_year;
-    QStringList m_absent;   // files the run creates in the new folder
+    QStringList m_absent; // files the run creates in the new folder
 };
 
 } // namespace admin

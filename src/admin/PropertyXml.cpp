@@ -26,7 +26,7 @@ struct Land {
     int incadrare = 0;
     int categ = 0;
     QString zona;
-    Currency supraf;   // square metres
+    Currency supraf; // square metres
 };
 
 QString date(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
@@ -94,7 +94,8 @@ QHash<qint64, QVector<Land>> landRows(const PropertyXmlInput &in)
             for (int z = 0; z < 5; ++z) {
                 const Currency ha = value(q, QStringLiteral("L%1%2").arg(c).arg(outsideZ[z]));
                 if (ha.raw() > 0)
-                    rows.append({1, outsideCodes[c - 1], in.outsideZones.value(z), Currency::fromRaw(ha.raw() * 10000)});
+                    rows.append(
+                        {1, outsideCodes[c - 1], in.outsideZones.value(z), Currency::fromRaw(ha.raw() * 10000)});
             }
     });
     walk(QStringLiteral("Pag4.dbf"), [&](db::TQuery &q, QVector<Land> &rows) {
@@ -299,16 +300,16 @@ PropertyXmlOutput BuildPropertyXml(const PropertyXmlInput &in, const PropertyXml
             w.optional(QStringLiteral("Corp_anexa"), b.destinatie == 1 ? QStringLiteral("1") : QStringLiteral("0"));
             w.optional(QStringLiteral("Tip_asezare"), QStringLiteral("2"));
             w.optional(QStringLiteral("Tip_pereti"), QString::number(b.codmat + 1));
-            w.optional(QStringLiteral("Destinatie_cladire"), b.tipc == QLatin1String("N") ? QStringLiteral("1")
-                                                                                          : QStringLiteral("2"));
+            w.optional(QStringLiteral("Destinatie_cladire"),
+                       b.tipc == QLatin1String("N") ? QStringLiteral("1") : QStringLiteral("2"));
             w.optional(QStringLiteral("Tip_supr"), QStringLiteral("1"));
             w.optional(QStringLiteral("Supr_cladire"), plain(b.suprafd));
             w.optional(QStringLiteral("Supr_mansarda"), b.destinatie < 3 ? QStringLiteral("0") : plain(b.suprafd));
             w.optional(QStringLiteral("Supr_subsol"), QStringLiteral("0"));
             w.optional(QStringLiteral("Supr_piv"), QStringLiteral("0"));
             w.optional(QStringLiteral("Data_constr_clad"), b.tipc != QLatin1String("N")
-                                                                ? date(b.dataeval)
-                                                                : QStringLiteral("01.01.") + QString::number(b.anul));
+                                                               ? date(b.dataeval)
+                                                               : QStringLiteral("01.01.") + QString::number(b.anul));
             w.optional(QStringLiteral("Valoare_de_impunere_cladire"),
                        QString::number(qint64(std::floor(tax.taxableValue + 0.5L))));
             w.optional(QStringLiteral("CTGPJ"), QStringLiteral("0"));
@@ -334,8 +335,7 @@ PropertyXmlOutput BuildPropertyXml(const PropertyXmlInput &in, const PropertyXml
 
     if (!unknownTypes.isEmpty())
         out.errors << QStringLiteral(" ") << QStringLiteral("Autovehicule cu tip necunoscut excluse din raport")
-                   << QStringLiteral("***************************************") << QStringLiteral(" ")
-                   << unknownTypes;
+                   << QStringLiteral("***************************************") << QStringLiteral(" ") << unknownTypes;
     return out;
 }
 

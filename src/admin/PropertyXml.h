@@ -22,20 +22,20 @@ namespace admin {
 
 struct PropertyXmlInput {
     QString dataFolder;
-    QString cui, county, locality;       // CUILab, JudetulLab, LocalitateaLab
-    QStringList outsideZones;            // TEZ1..TEZ5: zone letters of Pag1's A..E
-    QStringList insideZones;             // TIZ1..TIZ6: zone letters of Pag4's A..F
-    QString nume, prenume, functie;      // the declarant
+    QString cui, county, locality;  // CUILab, JudetulLab, LocalitateaLab
+    QStringList outsideZones;       // TEZ1..TEZ5: zone letters of Pag1's A..E
+    QStringList insideZones;        // TIZ1..TIZ6: zone letters of Pag4's A..F
+    QString nume, prenume, functie; // the declarant
     QDate today;
     int fiscalYear = 2022;
     taxes::BuildingTaxRates rates;
 };
 
 struct PropertyXmlOutput {
-    QStringList lines;       // the file's lines
-    int itemCount = 0;       // Auto + Teren + Cladire
-    QStringList errors;      // the error list, with its opening lines
-    bool hasErrors() const;  // more than the opening lines
+    QStringList lines;      // the file's lines
+    int itemCount = 0;      // Auto + Teren + Cladire
+    QStringList errors;     // the error list, with its opening lines
+    bool hasErrors() const; // more than the opening lines
 };
 
 // Told each section's caption and the number of its rows, then each row.

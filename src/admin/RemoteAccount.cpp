@@ -21,10 +21,7 @@ bool allowedChars(const QString &part)
     return true;
 }
 
-QString localSetPath(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral("Local.set"));
-}
+QString localSetPath(const QString &programFolder) { return QDir(programFolder).filePath(QStringLiteral("Local.set")); }
 
 } // namespace
 
@@ -60,10 +57,7 @@ QString DecodeCredential(const QString &code)
     return cp1250::decode(bytes);
 }
 
-QString LoginUserName(const QString &email)
-{
-    return QStringLiteral("096") + email;
-}
+QString LoginUserName(const QString &email) { return QStringLiteral("096") + email; }
 
 QString LoginRoom(const QString &password, const QString &locality, const QString &county)
 {
@@ -101,7 +95,8 @@ bool MemoPass()
 
 QString AddressFromFile(const QByteArray &text)
 {
-    const QStringList lines = QString::fromLatin1(text).trimmed().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    const QStringList lines =
+        QString::fromLatin1(text).trimmed().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     QString joined;
     for (const QString &l : lines) joined += l + QStringLiteral("\r\n");
     if (joined.size() <= 6 || joined.size() > 20) return {};

@@ -13,7 +13,7 @@ namespace admin {
 namespace {
 
 constexpr qint64 CopyBlock = 1 << 16;
-constexpr qint64 MaxHeadBytes = 1 << 20;   // the lines before the attachments
+constexpr qint64 MaxHeadBytes = 1 << 20; // the lines before the attachments
 
 bool copyBytes(QFile &from, QIODevice &to, qint64 count)
 {
@@ -41,7 +41,7 @@ bool WriteRequestFile(const QString &path, const QStringList &commands, const QS
     QStringList present;
     for (const QString &a : attachments) {
         const QFileInfo fi(a);
-        if (!fi.isFile()) continue;   // a listed file that has gone is left out whole
+        if (!fi.isFile()) continue; // a listed file that has gone is left out whole
         present << a;
         lines << QStringLiteral("#ATTACH %1 : %2").arg(fi.fileName()).arg(fi.size());
     }
@@ -72,7 +72,10 @@ ReplyContent ParseReply(const QString &replyPath, const QString &folder)
     ReplyContent r;
     QFile in(replyPath);
     if (!in.open(QIODevice::ReadOnly)) return r;
-    struct Attached { QString name; qint64 size; };
+    struct Attached {
+        QString name;
+        qint64 size;
+    };
     QList<Attached> attached;
     bool ended = false, damaged = false;
     QString value;
@@ -87,7 +90,7 @@ ReplyContent ParseReply(const QString &replyPath, const QString &folder)
         }
         const qsizetype blank = line.indexOf(QLatin1Char(' '));
         const QString key = (blank < 0 ? line : line.left(blank)).trimmed().toUpper();
-        if (blank >= 0) value = line.mid(blank + 1).trimmed();   // else the value of the line before
+        if (blank >= 0) value = line.mid(blank + 1).trimmed(); // else the value of the line before
         if (key == QLatin1String("/PASS") && value.toUpper() == QLatin1String("NO")) {
             r.passwordWrong = true;
             r.ok = true;

@@ -25,11 +25,11 @@ QString CommandLine(const QString &command, const QString &argument = {});
 bool WriteRequestFile(const QString &path, const QStringList &commands, const QStringList &attachments);
 
 struct ReplyContent {
-    bool ok = false;             // read, and its attachments written
-    bool passwordWrong = false;  // "/PASS NO"
-    int codeDue = -1;            // "/CODCONF": 1 "NO", 0 otherwise, -1 absent
-    QStringList messages;        // "/MSG_DLG" texts in order
-    QStringList written;         // attachments written, full paths
+    bool ok = false;            // read, and its attachments written
+    bool passwordWrong = false; // "/PASS NO"
+    int codeDue = -1;           // "/CODCONF": 1 "NO", 0 otherwise, -1 absent
+    QStringList messages;       // "/MSG_DLG" texts in order
+    QStringList written;        // attachments written, full paths
 };
 
 // The file-name part of an attachment name; empty when it is refused.

@@ -27,7 +27,7 @@ RemoteSession::RemoteSession(QObject *parent) : QObject(parent)
         TransmiteUnPachet();
     };
     Cli1.OnServerNeedMoreData = [this] {
-        if (TransferState == Sending) dataMoved();   // the service took a chunk
+        if (TransferState == Sending) dataMoved(); // the service took a chunk
         TransmiteUnPachet();
     };
     Cli1.OnDataWritten = [this](qint64) {
@@ -35,7 +35,9 @@ RemoteSession::RemoteSession(QObject *parent) : QObject(parent)
         TransmiteUnPachet();
     };
     Cli1.OnServerReceivedStream = [this] { ServerulAPrimit(); };
-    Cli1.OnNewStreamComing = [this](qint32 size, const QString &info, bool &accept) { VineRaspuns(size, info, accept); };
+    Cli1.OnNewStreamComing = [this](qint32 size, const QString &info, bool &accept) {
+        VineRaspuns(size, info, accept);
+    };
     Cli1.OnPacketCome = [this](const QByteArray &chunk) { VineBlock(chunk); };
     Cli1.OnStreamReceived = [this](qint32, const QString &) { Cli1StreamReceived(); };
     Cli1.OnError = [this](int, int, const QString &) { SaDeconectat(); };
@@ -170,10 +172,8 @@ bool RemoteSession::SendRequest()
         Cli1.SetConnected(false);
         SaDeconectat();
         // The wait running out is the service's silence, not the user's stop.
-        if (m_timedOut)
-            ErrorText = QStringLiteral("Serverul nu raspunde!");
-        else if (StopRequested)
-            ErrorText = QStringLiteral("Oprire fortata.");
+        if (m_timedOut) ErrorText = QStringLiteral("Serverul nu raspunde!");
+        else if (StopRequested) ErrorText = QStringLiteral("Oprire fortata.");
         ok = m_replyComplete && QFile::exists(ReplyFile);
         if (!ok && ErrorText.isEmpty()) ErrorText = QStringLiteral("Eroare la transmisie.");
     }

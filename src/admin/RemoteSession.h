@@ -61,7 +61,11 @@ public:
     // Requested by closing the window or by the wait running out; stays
     // until the next login.
     void RequestStop();
-    void ClearStop() { StopRequested = false; m_timedOut = false; }
+    void ClearStop()
+    {
+        StopRequested = false;
+        m_timedOut = false;
+    }
 
     QString RequestFile, ReplyFile;
     QStringList Commands, Attachments;

@@ -65,7 +65,10 @@ TANAFF::TANAFF(QWidget *parent) : core::DialogBase(parent), SaveFileChooser(choo
 
 void TANAFF::MemoButClick()
 {
-    struct { QLineEdit *edit; const char *missing; } fields[] = {
+    struct {
+        QLineEdit *edit;
+        const char *missing;
+    } fields[] = {
         {NumeD, "Lipseste Numele declarantului!"},
         {PrenumeD, "Lipseste Prenumele declarantului!"},
         {FunctieD, "Lipseste Functia declarantului!"},

@@ -37,10 +37,7 @@ public:
     void hide() override { TContor::instance().HideProgress(); }
 };
 
-TForm21::TForm21(QWidget *parent) : TForm21(appFolders(), parent)
-{
-    m_followApp = true;
-}
+TForm21::TForm21(QWidget *parent) : TForm21(appFolders(), parent) { m_followApp = true; }
 
 BackupFolders TForm21::appFolders()
 {
@@ -133,16 +130,12 @@ void TForm21::SaveDate()
 
     BackupMessage refusal;
     switch (m_service.checkTarget(file, &refusal)) {
-    case BackupService::TargetCheck::Refused:
-        showMessages({refusal});
-        return;
+    case BackupService::TargetCheck::Refused: showMessages({refusal}); return;
     case BackupService::TargetCheck::Exists:
-        if (!confirm(QStringLiteral("Atentionare"),
-                     QStringLiteral("\rVreti sa inlocuiti salvarea %1?").arg(file)))
+        if (!confirm(QStringLiteral("Atentionare"), QStringLiteral("\rVreti sa inlocuiti salvarea %1?").arg(file)))
             return;
         break;
-    case BackupService::TargetCheck::Ok:
-        break;
+    case BackupService::TargetCheck::Ok: break;
     }
     hide();
     const BackupOutcome o = m_service.backupToFile(file);

@@ -5,7 +5,9 @@
 #include <QDialog>
 
 class QLabel;
-namespace widgets { class TStepProgressBar; }
+namespace widgets {
+class TStepProgressBar;
+}
 
 namespace admin {
 

@@ -335,8 +335,7 @@ void TNetF::CheckCodBClick()
         return;
     if (!CheckCodB->isHidden())
         error(QStringLiteral("Verificare Cod"), QStringLiteral("Codul introdus este incorect!"));
-    else
-        ShowPanels(QStringLiteral("00110"));
+    else ShowPanels(QStringLiteral("00110"));
 }
 
 void TNetF::SendPassBClick()
@@ -366,7 +365,8 @@ void TNetF::SaveButClick()
         ok = QFile::copy(ArchiveToSend, srv);
     } else if (ok) {
         if (!AskRemark || !AskRemark(remark)) return;
-        remark = core::NormalizeSpaces(remark.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        remark = core::NormalizeSpaces(
+            remark.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         if (remark.isEmpty()) remark = QStringLiteral("***");
         remark = remark.left(120);
         TForm21 backup;
@@ -379,17 +379,16 @@ void TNetF::SaveButClick()
             // "/PASS NO": the server refused the copy and stored nothing.
             QFile::remove(srv);
             Descr->setText(QStringLiteral("Salvarea nu s-a facut."));
-            core::ActivityLog::LogAction(QString(), QStringLiteral("Copia la distanta nu a fost memorata: parola refuzata de server"));
+            core::ActivityLog::LogAction(
+                QString(), QStringLiteral("Copia la distanta nu a fost memorata: parola refuzata de server"));
             error(QStringLiteral("Salvare pe server"),
                   QStringLiteral("Salvarea nu s-a facut!\rServerul a refuzat copia: parola este incorecta!"));
             return;
         }
         if (ok) {
             Descr->setText(QStringLiteral("Terminat."));
-            if (given)
-                accept();
-            else
-                QFile::remove(srv);
+            if (given) accept();
+            else QFile::remove(srv);
             return;
         }
     }
@@ -397,10 +396,7 @@ void TNetF::SaveButClick()
     error(QStringLiteral("Salvare pe server"), QStringLiteral("Salvarea nu s-a facut!"));
 }
 
-QString TNetF::stocPath() const
-{
-    return QDir(core::folders().temp).filePath(QStringLiteral("Stoc.dbf"));
-}
+QString TNetF::stocPath() const { return QDir(core::folders().temp).filePath(QStringLiteral("Stoc.dbf")); }
 
 void TNetF::openList(bool atLast)
 {
@@ -481,10 +477,7 @@ void TNetF::LoadSBClick()
     if (m_restored) accept();
 }
 
-void TNetF::FormClose()
-{
-    m_session.RequestStop();
-}
+void TNetF::FormClose() { m_session.RequestStop(); }
 
 void TNetF::closeEvent(QCloseEvent *event)
 {

@@ -14,7 +14,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-namespace widgets { class TNumericF; class TStepProgressBar; }
+namespace widgets {
+class TNumericF;
+class TStepProgressBar;
+}
 
 namespace admin {
 

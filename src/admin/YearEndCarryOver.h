@@ -9,8 +9,8 @@
 namespace admin {
 
 struct CarryOverFolders {
-    QString oldData;   // the previous year's data folder, only read
-    QString newData;   // the new year's data folder
+    QString oldData; // the previous year's data folder, only read
+    QString newData; // the new year's data folder
 };
 
 // Rewrites every Pag8.dbf row of the new folder: cleared, then the balances

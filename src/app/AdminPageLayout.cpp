@@ -16,10 +16,7 @@ struct At {
 };
 constexpr Qt::Alignment Centre = Qt::AlignCenter;
 
-QString captionOf(const QString &setting)
-{
-    return core::AdminSettings::instance().find(setting)->caption;
-}
+QString captionOf(const QString &setting) { return core::AdminSettings::instance().find(setting)->caption; }
 
 class PageItems {
 public:
@@ -92,7 +89,7 @@ private:
     AdminPage m_page;
 };
 
-const QString Page;   // the page's own column
+const QString Page; // the page's own column
 
 AdminPage general()
 {
@@ -129,14 +126,15 @@ AdminPage general()
 
     b.group("foldersBox", "Cai de acces", "right");
     b.box(K::Grid, "folders", "foldersBox");
-    struct Folder { const char *text, *label, *set, *setTip, *clear, *clearTip; };
-    static const Folder folders[] = {
-        {"Cale Server :", "CaleServer", "BitBtn1", "Modificare cale server.", "BitBtn2",
-         "Stergere cale server. Lucru local."},
-        {"Cale Salvari :", "CaleSalvari", "BitBtn3", "Modificare cale salvari automate.", "BitBtn4",
-         "Stergere cale salvari automate."},
-        {"Cale Data Reg.Agr. :", "CaleRA", "BitBtn6", "Modificare cale Registru Agricol.", "BitBtn7",
-         "Stergere cale Registru Agricol."}};
+    struct Folder {
+        const char *text, *label, *set, *setTip, *clear, *clearTip;
+    };
+    static const Folder folders[] = {{"Cale Server :", "CaleServer", "BitBtn1", "Modificare cale server.", "BitBtn2",
+                                      "Stergere cale server. Lucru local."},
+                                     {"Cale Salvari :", "CaleSalvari", "BitBtn3", "Modificare cale salvari automate.",
+                                      "BitBtn4", "Stergere cale salvari automate."},
+                                     {"Cale Data Reg.Agr. :", "CaleRA", "BitBtn6", "Modificare cale Registru Agricol.",
+                                      "BitBtn7", "Stergere cale Registru Agricol."}};
     r = 0;
     for (const Folder &f : folders) {
         b.caption(QLatin1String(f.text), "folders", {r, 0});
@@ -173,11 +171,13 @@ AdminPage zones()
 
 AdminPage landOutside()
 {
+    // clang-format off
     static const char *categories[] = {"Teren arabil", "Pasuni - fanete", "Vie pe rod", "Vie pana la intrarea pe rod",
                                        "Livada pe rod", "Livada pana la intrarea pe rod",
                                        "Fond forestier sau alt teren cu vegetatie forestiera", "Teren de constructii",
                                        "Teren neproductiv", "Teren cu apa, fara amenajari piscicole",
                                        "Teren cu amenajari piscicole"};
+    // clang-format on
     PageItems b("Pag1", "Impozit pentru terenul extravilan");
     b.caption("Nivel impozit pe categorii  - lei / ha", Page);
     b.box(K::Grid, "g", Page);
@@ -229,8 +229,8 @@ AdminPage buildings()
 
 AdminPage landInside()
 {
-    static const char *categories[] = {"Teren arabil", "Pasune", "Faneata", "Vie",
-                                       "Livada", "Neproductiv", "Padure", "Teren cu ape"};
+    static const char *categories[] = {"Teren arabil", "Pasune",      "Faneata", "Vie",
+                                       "Livada",       "Neproductiv", "Padure",  "Teren cu ape"};
     PageItems b("Pag4", "Impozit pe teren intravilan");
     b.caption("Nivel impozit stabilit", Page);
     b.box(K::Grid, "g", Page);
@@ -256,21 +256,26 @@ AdminPage landInside()
 
 AdminPage vehicles()
 {
-    struct Line { int n; const char *text; };
-    static const Line cars[] = {{23, "cap. cil. pana in 200"}, {22, "cap. cil.   201 -   400"},
-                                {21, "cap. cil.   401 -   600"}, {20, "cap. cil.   601 -   800"},
-                                {19, "cap. cil.   801 - 1000"}, {18, "cap. cil. 1001 - 1200"},
-                                {1, "cap. cil. 1201 - 1400"}, {2, "cap. cil. 1401 - 1600"},
-                                {3, "cap. cil. 1601 - 1800"}, {4, "cap. cil. 1801 - 2000"},
-                                {5, "cap. cil. 2001 - 2200"}, {6, "cap. cil. 2201 - 2400"},
-                                {7, "cap. cil. 2401 - 2600"}, {8, "cap. cil. 2601 - 2800"},
-                                {9, "cap. cil. 2801 - 3000"}, {10, "peste 3000 cmc (lei/200 cmc)"}};
-    static const Line others[] = {{11, "Alte autovehicule cu masa totala maxima\nautorizata de pana la 12 tone inclusiv,\n"
-                                       "precum si autoturisme de\nteren din productia interna"},
+    struct Line {
+        int n;
+        const char *text;
+    };
+    static const Line cars[] = {
+        {23, "cap. cil. pana in 200"},       {22, "cap. cil.   201 -   400"}, {21, "cap. cil.   401 -   600"},
+        {20, "cap. cil.   601 -   800"},     {19, "cap. cil.   801 - 1000"},  {18, "cap. cil. 1001 - 1200"},
+        {1, "cap. cil. 1201 - 1400"},        {2, "cap. cil. 1401 - 1600"},    {3, "cap. cil. 1601 - 1800"},
+        {4, "cap. cil. 1801 - 2000"},        {5, "cap. cil. 2001 - 2200"},    {6, "cap. cil. 2201 - 2400"},
+        {7, "cap. cil. 2401 - 2600"},        {8, "cap. cil. 2601 - 2800"},    {9, "cap. cil. 2801 - 3000"},
+        {10, "peste 3000 cmc (lei/200 cmc)"}};
+    static const Line others[] = {{11,
+                                   "Alte autovehicule cu masa totala maxima\nautorizata de pana la 12 tone inclusiv,\n"
+                                   "precum si autoturisme de\nteren din productia interna"},
                                   {12, "Autobuze, autocare, microbuze"},
                                   {13, "Tractoare inmatriculate"}};
-    static const Line trailers[] = {{14, "pana la 1 tona inclusiv"}, {15, "peste 1 tona - pana la 3 tone"},
-                                    {16, "peste 3 tone - pana la 5 tone"}, {17, "peste 5 tone"}};
+    static const Line trailers[] = {{14, "pana la 1 tona inclusiv"},
+                                    {15, "peste 1 tona - pana la 3 tone"},
+                                    {16, "peste 3 tone - pana la 5 tone"},
+                                    {17, "peste 5 tone"}};
     PageItems b("Pag5", "Impozit pe mijloacele de transport");
     b.box(K::Grid, "g", Page);
     b.bold("Autoturisme si\nmotociclete - cmc", "g", {0, 0});
@@ -297,7 +302,9 @@ AdminPage vehicles()
 
 AdminPage unregistered()
 {
-    struct Line { const char *name, *unit, *hint; };
+    struct Line {
+        const char *name, *unit, *hint;
+    };
     static const Line lines[] = {{"VN1", "Tarif lei/200 cmc", "Intre 2 si 4 lei / 200 cmc sau fractiune."},
                                  {"VN2", "Tarif lei/200 cmc", "Intre 4 si 6 lei / 200 cmc sau fractiune."},
                                  {"VN3", "Tarif lei/buc.", "Intre 50 si 150 lei/an."}};
@@ -330,23 +337,26 @@ AdminPage otherFees()
 
 AdminPage heavy()
 {
-    struct Line { int n; const char *text; const char *group; };
-    static const Line lines[] = {
-        {1, "Masa peste 12 tone, dar nu mai mult de 13 tone", "Vehicule cu doua axe"},
-        {2, "Masa peste 13 tone, dar nu mai mult de 14 tone", nullptr},
-        {3, "Masa peste 14 tone, dar nu mai mult de 15 tone", nullptr},
-        {4, "Masa peste 15 tone", nullptr},
-        {5, "Masa peste 15 tone, dar nu mai mult de 17 tone", "Vehicule cu trei axe"},
-        {6, "Masa peste 17 tone, dar nu mai mult de 19 tone", nullptr},
-        {7, "Masa peste 19 tone, dar nu mai mult de 21 tone", nullptr},
-        {8, "Masa peste 21 tone, dar nu mai mult de 23 tone", nullptr},
-        {9, "Masa peste 23 tone, dar nu mai mult de 25 tone", nullptr},
-        {10, "Masa peste 25 tone", nullptr},
-        {11, "Masa peste 23 tone, dar nu mai mult de 25 tone", "Vehicule cu patru axe"},
-        {12, "Masa peste 25 tone, dar nu mai mult de 27 tone", nullptr},
-        {13, "Masa peste 27 tone, dar nu mai mult de 29 tone", nullptr},
-        {14, "Masa peste 29 tone, dar nu mai mult de 31 tone", nullptr},
-        {15, "Masa peste 31 tone", nullptr}};
+    struct Line {
+        int n;
+        const char *text;
+        const char *group;
+    };
+    static const Line lines[] = {{1, "Masa peste 12 tone, dar nu mai mult de 13 tone", "Vehicule cu doua axe"},
+                                 {2, "Masa peste 13 tone, dar nu mai mult de 14 tone", nullptr},
+                                 {3, "Masa peste 14 tone, dar nu mai mult de 15 tone", nullptr},
+                                 {4, "Masa peste 15 tone", nullptr},
+                                 {5, "Masa peste 15 tone, dar nu mai mult de 17 tone", "Vehicule cu trei axe"},
+                                 {6, "Masa peste 17 tone, dar nu mai mult de 19 tone", nullptr},
+                                 {7, "Masa peste 19 tone, dar nu mai mult de 21 tone", nullptr},
+                                 {8, "Masa peste 21 tone, dar nu mai mult de 23 tone", nullptr},
+                                 {9, "Masa peste 23 tone, dar nu mai mult de 25 tone", nullptr},
+                                 {10, "Masa peste 25 tone", nullptr},
+                                 {11, "Masa peste 23 tone, dar nu mai mult de 25 tone", "Vehicule cu patru axe"},
+                                 {12, "Masa peste 25 tone, dar nu mai mult de 27 tone", nullptr},
+                                 {13, "Masa peste 27 tone, dar nu mai mult de 29 tone", nullptr},
+                                 {14, "Masa peste 29 tone, dar nu mai mult de 31 tone", nullptr},
+                                 {15, "Masa peste 31 tone", nullptr}};
     PageItems b("Pag8", "Mijloace de transport peste 12 t");
     b.box(K::Grid, "g", Page);
     b.bold("Impozit - lei", "g", {0, 1, 2});
@@ -366,7 +376,12 @@ AdminPage heavy()
 
 AdminPage combinations()
 {
-    struct Group { const char *title; int from, to; const char *limits[8]; };
+    struct Group {
+        const char *title;
+        int from, to;
+        const char *limits[8];
+    };
+    // clang-format off
     static const Group groups[] = {
         {"Vehicule cu 2+1 axe", 1, 8,
          {"peste 12 t, dar nu mai mult de 14 t", "peste 14 t, dar nu mai mult de 16 t",
@@ -383,11 +398,12 @@ AdminPage combinations()
          {"peste 36 t, dar nu mai mult de 38 t", "peste 38 t, dar nu mai mult de 40 t", "peste 40 t"}},
         {"Vehicule cu 3+3 axe", 22, 24,
          {"peste 36 t, dar nu mai mult de 38 t", "peste 38 t, dar nu mai mult de 40 t", "peste 40 t"}}};
+    // clang-format on
     PageItems b("Pag9", "Combinatii autovehicule marfa peste 12 tone");
     // Two columns of groups, each with its own heading row.
     b.box(K::Row, "columns", Page);
     for (const char *grid : {"left", "right"}) {
-        b.box(K::Grid, grid, "columns", {}, 0, 10);   // the two headings apart
+        b.box(K::Grid, grid, "columns", {}, 0, 10); // the two headings apart
         b.bold("Axa motoare\ncu suspensie\npneumatica", grid, {0, 1});
         b.bold("Axa motoare\nfara suspensie\npneumatica", grid, {0, 2});
         b.stretchRow(grid, 40);
@@ -411,7 +427,11 @@ AdminPage combinations()
 
 AdminPage water()
 {
-    struct Line { int n; const char *text; const char *before; };
+    struct Line {
+        int n;
+        const char *text;
+        const char *before;
+    };
     static const Line lines[] = {
         {1, "1. Luntre, barci fara motor, scutere de apa, folosite\npentru uz si agrement personal", nullptr},
         {2, "2. Barci fara motor, folosite in alte scopuri", nullptr},
@@ -444,9 +464,9 @@ AdminPage water()
 
 const QVector<AdminPage> &AdminPages()
 {
-    static const QVector<AdminPage> pages = {general(),  zones(),        landOutside(), buildings(),
-                                             landInside(), vehicles(),   unregistered(), otherFees(),
-                                             heavy(),    combinations(), water()};
+    static const QVector<AdminPage> pages = {general(),    zones(),        landOutside(),  buildings(),
+                                             landInside(), vehicles(),     unregistered(), otherFees(),
+                                             heavy(),      combinations(), water()};
     return pages;
 }
 

@@ -12,10 +12,10 @@ namespace app {
 
 enum class AdminItemKind {
     // Boxes; later items name them by `name` as the box they go into.
-    Grid,     // a grid of cells; `size`: its horizontal spacing (0: the style's)
-    Row,      // a horizontal line
-    Column,   // a vertical line
-    Group,    // a framed group titled `text`; the box put in it is its layout
+    Grid,   // a grid of cells; `size`: its horizontal spacing (0: the style's)
+    Row,    // a horizontal line
+    Column, // a vertical line
+    Group,  // a framed group titled `text`; the box put in it is its layout
     // Things placed in a box.
     Caption,  // a plain label
     Bold,     // a bold label, its text centred
@@ -33,19 +33,19 @@ enum class AdminItemKind {
 
 struct AdminPageItem {
     AdminItemKind kind = AdminItemKind::Caption;
-    QString name;          // boxes: their key; controls, buttons, lists: the object name
+    QString name; // boxes: their key; controls, buttons, lists: the object name
     QString text;
-    QString box;           // the box it goes into; empty: the page itself
-    int row = 0, col = 0, span = 1;   // its cell when the box is a grid
-    Qt::Alignment align;              // within its cell
-    int stretch = 0;       // its share of the room left when the box is a line
+    QString box;                    // the box it goes into; empty: the page itself
+    int row = 0, col = 0, span = 1; // its cell when the box is a grid
+    Qt::Alignment align;            // within its cell
+    int stretch = 0;                // its share of the room left when the box is a line
     int size = 0;
-    QString tip;           // tooltip
+    QString tip; // tooltip
 };
 
 struct AdminPage {
-    QString sheet;         // object name of the page ("PGen")
-    QString title;         // the heading at its top
+    QString sheet; // object name of the page ("PGen")
+    QString title; // the heading at its top
     QVector<AdminPageItem> items;
 };
 

@@ -2,7 +2,9 @@
 // install per subsystem.
 #pragma once
 
-namespace core { class MainActions; }
+namespace core {
+class MainActions;
+}
 
 namespace app {
 

@@ -10,9 +10,9 @@ namespace app {
 
 struct MenuNode {
     QString caption;
-    QString handler;          // empty for a submenu or a separator
+    QString handler; // empty for a submenu or a separator
     QString argument;
-    QString name;             // object name of the item, where it has one
+    QString name; // object name of the item, where it has one
     QList<MenuNode> children;
 
     bool isSeparator() const { return caption.startsWith(QLatin1Char('-')); }
@@ -20,8 +20,8 @@ struct MenuNode {
 
 class MainMenus {
 public:
-    static const QList<MenuNode> &utilitare();   // PopupMenu1
-    static const QList<MenuNode> &liste();       // PopupMenu2
+    static const QList<MenuNode> &utilitare(); // PopupMenu1
+    static const QList<MenuNode> &liste();     // PopupMenu2
     // Every item with a handler, depth first.
     static QList<const MenuNode *> leaves(const QList<MenuNode> &menu);
 };

@@ -56,7 +56,9 @@ TFAddUser::TFAddUser(QWidget *parent) : DialogBase(parent)
 
     addButtonRow(layout, QStringLiteral("Memoreaza"), MemoBut, CloseBut);
     setEnterTarget(Nr, MemoBut);
-    connect(MemoBut, &QPushButton::clicked, this, [this] { if (MemoButClick()) accept(); });
+    connect(MemoBut, &QPushButton::clicked, this, [this] {
+        if (MemoButClick()) accept();
+    });
 }
 
 void TFAddUser::Prepare(const QString &title)

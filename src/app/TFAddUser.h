@@ -10,7 +10,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-namespace widgets { class TNumericF; }
+namespace widgets {
+class TNumericF;
+}
 
 namespace app {
 

@@ -24,14 +24,14 @@ const QString Heading = QStringLiteral("Verificari / Modificari manuale");
 
 QVector<taxes::RollCount> DuplicateChecks::Debts()
 {
-    return taxes::DuplicateDebts(records::select<records::DebtRow>(core::dataFile<records::DebtRow>(),
-                                                                   QStringLiteral("DENUM=\"Vapoare\"")));
+    return taxes::DuplicateDebts(
+        records::select<records::DebtRow>(core::dataFile<records::DebtRow>(), QStringLiteral("DENUM=\"Vapoare\"")));
 }
 
 QVector<taxes::RollCount> DuplicateChecks::Balances()
 {
-    return taxes::DuplicateBalances(records::select<records::BalanceRow>(core::dataFile<records::BalanceRow>(),
-                                                                         QStringLiteral("GRUPA=") + db::quote(records::BuildingTax)));
+    return taxes::DuplicateBalances(records::select<records::BalanceRow>(
+        core::dataFile<records::BalanceRow>(), QStringLiteral("GRUPA=") + db::quote(records::BuildingTax)));
 }
 
 TFVerificari::TFVerificari(QWidget *parent) : DialogBase(parent)
@@ -144,9 +144,15 @@ void TFVerificari::openTable(const QString &file, const QString &explanation)
     });
 }
 
-void TFVerificari::BazaDatoriiClick() { openTable(QStringLiteral("Datorii.dbf"), QStringLiteral("Baza de date cu datoriile ...")); }
+void TFVerificari::BazaDatoriiClick()
+{
+    openTable(QStringLiteral("Datorii.dbf"), QStringLiteral("Baza de date cu datoriile ..."));
+}
 
-void TFVerificari::BazaSolduriClick() { openTable(QStringLiteral("SoldCalc.dbf"), QStringLiteral("Baza de date cu soldurile ...")); }
+void TFVerificari::BazaSolduriClick()
+{
+    openTable(QStringLiteral("SoldCalc.dbf"), QStringLiteral("Baza de date cu soldurile ..."));
+}
 
 void TFVerificari::RolXChange()
 {

@@ -7,7 +7,9 @@
 
 class QLabel;
 class QTimer;
-namespace widgets { class TStepProgressBar; }
+namespace widgets {
+class TStepProgressBar;
+}
 
 namespace app {
 
@@ -23,9 +25,9 @@ public:
     // The error that stopped the start-up (empty when none).
     QString startupError() const { return m_error; }
 
-    QLabel *Label1 = nullptr;   // title
-    QLabel *Label2 = nullptr;   // its shadow
-    QLabel *Label5 = nullptr;   // status
+    QLabel *Label1 = nullptr; // title
+    QLabel *Label2 = nullptr; // its shadow
+    QLabel *Label5 = nullptr; // status
     widgets::TStepProgressBar *Bar1 = nullptr;
     QTimer *Timer1 = nullptr;
 

@@ -198,7 +198,8 @@ void TForm3::buildMenu(QMenu *menu, const QList<MenuNode> &nodes)
         a->setProperty("handler", n.handler);
         a->setProperty("argument", n.argument);
         const QString handler = n.handler, caption = n.caption, argument = n.argument;
-        connect(a, &QAction::triggered, this, [this, handler, caption, argument] { dispatch(handler, caption, argument); });
+        connect(a, &QAction::triggered, this,
+                [this, handler, caption, argument] { dispatch(handler, caption, argument); });
     }
 }
 
@@ -279,8 +280,10 @@ void TForm3::offerPreviousYear()
     if (!QDir(PreviousDataFolder).exists()) return;
     const QString year = QString::number(FiscalYear.toInt() - 1);
     const QString heading = QStringLiteral("Import date ") + year;
-    if (TErori::ShowMessageBox(heading, QStringLiteral("\rDoriti importarea datelor din anul ") + year + QStringLiteral("?"),
-                               MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu) != mrDa)
+    if (TErori::ShowMessageBox(heading,
+                               QStringLiteral("\rDoriti importarea datelor din anul ") + year + QStringLiteral("?"),
+                               MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu)
+        != mrDa)
         return;
     MainActionContext c;
     c.window = this;
@@ -377,8 +380,9 @@ bool TForm3::CloseQuery()
         if (r == mrDa) BackupOnClose = true;
         return r == mrDa || r == mrNu;
     }
-    return TErori::ShowMessageBox(QStringLiteral("Inchidere program"), QStringLiteral("\rDoriti sa inchideti programul?"),
-                                  MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu)
+    return TErori::ShowMessageBox(QStringLiteral("Inchidere program"),
+                                  QStringLiteral("\rDoriti sa inchideti programul?"), MsgKind::Confirmation,
+                                  MsgButton::Da | MsgButton::Nu)
            == mrDa;
 }
 
@@ -407,16 +411,17 @@ QString TForm3::AutomaticBackup()
     admin::BackupService service(admin::BackupFolders{folders().data, folders().localData, folders().program});
     const admin::BackupOutcome o = service.automaticBackup(folder, platform::Clock::today());
     if (!o.ok) {
-        TErori::ShowMessageBox(QStringLiteral("Salvare automata"), QStringLiteral("\rEroare la salvare!"), MsgKind::Error,
-                               MsgButton::OK);
+        TErori::ShowMessageBox(QStringLiteral("Salvare automata"), QStringLiteral("\rEroare la salvare!"),
+                               MsgKind::Error, MsgButton::OK);
         return {};
     }
     // The remote copy of the archive, asked for only once its window wires
     // the "RemoteCopy" action.
     if (MainActions::instance().has(QStringLiteral("RemoteCopy"))
         && TErori::ShowMessageBox(QStringLiteral("Copie la Distanta"),
-                               QStringLiteral("\rDoriti sa transmiteti salvarea si pe Server?"), MsgKind::Confirmation,
-                               MsgButton::Da | MsgButton::Nu) == mrDa) {
+                                  QStringLiteral("\rDoriti sa transmiteti salvarea si pe Server?"),
+                                  MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu)
+               == mrDa) {
         MainActionContext c;
         c.window = this;
         c.handler = QStringLiteral("RemoteCopy");
@@ -436,8 +441,9 @@ void TForm3::Contulmeu1Click()
     dlg.Edit3->setText(cu.IdCard);
     if (!dlg.Execute()) return;
     if (Session::UpdateOwnAccount(dlg.Edit1->text(), dlg.Edit3->text()))
-        TErori::ShowMessageBox(QStringLiteral("Schimbare cont"), QStringLiteral("Modificarile au fost memorate cu succes!"),
-                               MsgKind::Information, MsgButton::OK);
+        TErori::ShowMessageBox(QStringLiteral("Schimbare cont"),
+                               QStringLiteral("Modificarile au fost memorate cu succes!"), MsgKind::Information,
+                               MsgButton::OK);
     else
         TErori::ShowMessageBox(QStringLiteral("Schimbare cont"), QStringLiteral("Modificarile nu pot fi memorate!"),
                                MsgKind::Error, MsgButton::OK);

@@ -17,7 +17,9 @@ class QAction;
 class QPushButton;
 class QStatusBar;
 class QWidget;
-namespace widgets { class TStyledSpeedButton; }
+namespace widgets {
+class TStyledSpeedButton;
+}
 
 namespace app {
 
@@ -66,17 +68,16 @@ public:
     bool RegisterEmpty = false;
     QString PreviousDataFolder;
 
-    QLabel *Label1 = nullptr;          // today's date
-    QWidget *Panel1 = nullptr;         // buttons
-    QWidget *Panel2 = nullptr;         // login
+    QLabel *Label1 = nullptr;  // today's date
+    QWidget *Panel1 = nullptr; // buttons
+    QWidget *Panel2 = nullptr; // login
     QLineEdit *UserName = nullptr;
     QLineEdit *Parola = nullptr;
     QPushButton *LogBut = nullptr;
-    widgets::TStyledSpeedButton *MBut1 = nullptr, *MButCasa = nullptr, *MButGosp = nullptr,
-                                *MBut2 = nullptr, *MButAdm = nullptr, *UtilBut = nullptr,
-                                *ToolButton1 = nullptr;
-    QMenu *PopupMenu1 = nullptr;       // Utilitare
-    QMenu *PopupMenu2 = nullptr;       // Liste si Formulare
+    widgets::TStyledSpeedButton *MBut1 = nullptr, *MButCasa = nullptr, *MButGosp = nullptr, *MBut2 = nullptr,
+                                *MButAdm = nullptr, *UtilBut = nullptr, *ToolButton1 = nullptr;
+    QMenu *PopupMenu1 = nullptr; // Utilitare
+    QMenu *PopupMenu2 = nullptr; // Liste si Formulare
     QStatusBar *StatusBar1 = nullptr;
 
     // Shows a drop-down menu under its button; tests replace it.

@@ -49,7 +49,6 @@ void showFolder(QLabel *label, const QString &text)
     label->setToolTip(text.trimmed().size() > 1 ? text : QString());
 }
 
-
 const char *const Entries[] = {"   - general",
                                "   - definirea zonelor",
                                "IMPOZITE si TAXE - Valori fixate",
@@ -160,10 +159,7 @@ void TForm4::ShowEntry(int entry)
     PageControl1->setCurrentIndex(entry < HeadingEntry ? entry : entry - 1);
 }
 
-int TForm4::currentPageIndex() const
-{
-    return PageControl1->currentIndex();
-}
+int TForm4::currentPageIndex() const { return PageControl1->currentIndex(); }
 
 QWidget *TForm4::pageOf(QWidget *c) const
 {
@@ -283,10 +279,7 @@ void TForm4::done(int r)
     FormClose();
 }
 
-void TForm4::closeEvent(QCloseEvent *e)
-{
-    DialogBase::closeEvent(e);
-}
+void TForm4::closeEvent(QCloseEvent *e) { DialogBase::closeEvent(e); }
 
 void TForm4::FormClose()
 {
@@ -376,8 +369,10 @@ void TForm4::DelUB()
         ShowProblem(refused, ExtDBGrid2);
         return;
     }
-    if (TErori::ShowMessageBox(QStringLiteral("Stergere utilizator"), QStringLiteral("Chiar il stergem pe ") + name + "?",
-                               MsgKind::Warning, MsgButton::Da | MsgButton::Nu) != mrDa)
+    if (TErori::ShowMessageBox(QStringLiteral("Stergere utilizator"),
+                               QStringLiteral("Chiar il stergem pe ") + name + "?", MsgKind::Warning,
+                               MsgButton::Da | MsgButton::Nu)
+        != mrDa)
         return;
     Users.DeleteUser(name);
     openUsers();
@@ -440,7 +435,8 @@ void TForm4::DelButClick()
         ShowProblem(QStringLiteral("Nu aveti ce sterge!"), DelBut);
         return;
     }
-    if (!confirm(QStringLiteral("Stergere localitate"), QStringLiteral("Sunteti sigur ca vreti sa stergeti localitatea?")))
+    if (!confirm(QStringLiteral("Stergere localitate"),
+                 QStringLiteral("Sunteti sigur ca vreti sa stergeti localitatea?")))
         return;
     const qint64 id = currentZoneId();
     const int row = ExtDBGrid1->CurrentRecord();
@@ -474,13 +470,15 @@ void TForm4::BitBtn1Click()
                               "Pag8.dbf", "Datorii.dbf"})
         complete = complete && platform::existsNoCase(platform::resolveIn(folder, QLatin1String(table)));
     if (!complete) {
-        error(QStringLiteral("Conectare server"), QStringLiteral("Baza de date ") + folder
+        error(QStringLiteral("Conectare server"),
+              QStringLiteral("Baza de date ") + folder
                   + QStringLiteral("\rNU este accesibila!\rVerificati conexiunea si reporniti programul!"));
         return;
     }
     showFolder(CaleServer, folder);
     Settings::WriteRegistryValue(QStringLiteral("SERVER"), folder);
-    info(QStringLiteral("Conectat la server"), QStringLiteral("Conectarea la server a reusit!\rPorniti programul din nou !"));
+    info(QStringLiteral("Conectat la server"),
+         QStringLiteral("Conectarea la server a reusit!\rPorniti programul din nou !"));
     ProgramMustEnd = true;
     reject();
 }
@@ -491,7 +489,8 @@ void TForm4::BitBtn2Click()
         ShowProblem(QStringLiteral("Nu aveti ce sterge."), CaleServer);
         return;
     }
-    if (!confirm(QStringLiteral("Stergere cale server"), QStringLiteral("Doriti sa va deconectati de la server?"))) return;
+    if (!confirm(QStringLiteral("Stergere cale server"), QStringLiteral("Doriti sa va deconectati de la server?")))
+        return;
     showFolder(CaleServer, QStringLiteral("  -"));
     Settings::WriteRegistryValue(QStringLiteral("SERVER"), QString());
     info(QStringLiteral("Deconectat de la server"),
@@ -511,14 +510,16 @@ void TForm4::BitBtn3Click()
     QFile test(folder + QStringLiteral("/test.txt"));
     if (!test.open(QIODevice::WriteOnly)) {
         error(QStringLiteral("Stabilire cale salvari"),
-              QStringLiteral("Nu pot scrie in ") + folder + QStringLiteral(" !\rAlegeti alta cale, unde sa pot scrie!"));
+              QStringLiteral("Nu pot scrie in ") + folder
+                  + QStringLiteral(" !\rAlegeti alta cale, unde sa pot scrie!"));
         return;
     }
     test.close();
     test.remove();
     showFolder(CaleSalvari, folder);
     Settings::WriteRegistryValue(QStringLiteral("CALESALVARI"), folder);
-    info(QStringLiteral("Salvari automate"), QStringLiteral("Calea pentru Salvari Automate este acum\r") + folder + ".");
+    info(QStringLiteral("Salvari automate"),
+         QStringLiteral("Calea pentru Salvari Automate este acum\r") + folder + ".");
 }
 
 void TForm4::BitBtn4Click()
@@ -562,7 +563,8 @@ void TForm4::BitBtn7Click()
 void TForm4::ExplicatiiClick()
 {
     info(QStringLiteral("Explicatii"), QStringLiteral("Nivelul impozitelor se calculeaza inmultind valoarea din lege")
-                                           + LineBreak + QStringLiteral("cu coeficientul stabilit de consiliul local si cu")
+                                           + LineBreak
+                                           + QStringLiteral("cu coeficientul stabilit de consiliul local si cu")
                                            + LineBreak + QStringLiteral("coeficientii de zona si rang."));
 }
 

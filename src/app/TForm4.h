@@ -19,7 +19,9 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
-namespace widgets { class TExtDBGrid; }
+namespace widgets {
+class TExtDBGrid;
+}
 
 namespace app {
 
@@ -84,12 +86,12 @@ public:
     QListWidget *ListBox1 = nullptr;
     QStackedWidget *PageControl1 = nullptr;
     QPushButton *SaveB = nullptr, *RenuntB = nullptr;
-    widgets::TExtDBGrid *ExtDBGrid1 = nullptr;   // localities
-    widgets::TExtDBGrid *ExtDBGrid2 = nullptr;   // users
+    widgets::TExtDBGrid *ExtDBGrid1 = nullptr; // localities
+    widgets::TExtDBGrid *ExtDBGrid2 = nullptr; // users
     QPushButton *AddUser = nullptr, *ModUser = nullptr, *DelUser = nullptr;
     QPushButton *AddBut = nullptr, *ModBut = nullptr, *DelBut = nullptr, *CoduriBut = nullptr;
-    QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *BitBtn4 = nullptr,
-                *BitBtn6 = nullptr, *BitBtn7 = nullptr;
+    QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *BitBtn4 = nullptr, *BitBtn6 = nullptr,
+                *BitBtn7 = nullptr;
     QLabel *CaleServer = nullptr, *CaleSalvari = nullptr, *CaleRA = nullptr;
 
     db::TQuery UsersQuery;

@@ -139,10 +139,18 @@ QWidget *TForm4::scrolled(QWidget *page, const QString &objectName)
 void TForm4::buildPages()
 {
     for (const AdminPage &page : AdminPages()) PageControl1->addWidget(buildPage(page));
-    for (auto [name, member] : {std::pair{"AddUser", &AddUser}, {"ModUser", &ModUser}, {"DelUser", &DelUser},
-                                {"AddBut", &AddBut}, {"ModBut", &ModBut}, {"DelBut", &DelBut},
-                                {"CoduriBut", &CoduriBut}, {"BitBtn1", &BitBtn1}, {"BitBtn2", &BitBtn2},
-                                {"BitBtn3", &BitBtn3}, {"BitBtn4", &BitBtn4}, {"BitBtn6", &BitBtn6},
+    for (auto [name, member] : {std::pair{"AddUser", &AddUser},
+                                {"ModUser", &ModUser},
+                                {"DelUser", &DelUser},
+                                {"AddBut", &AddBut},
+                                {"ModBut", &ModBut},
+                                {"DelBut", &DelBut},
+                                {"CoduriBut", &CoduriBut},
+                                {"BitBtn1", &BitBtn1},
+                                {"BitBtn2", &BitBtn2},
+                                {"BitBtn3", &BitBtn3},
+                                {"BitBtn4", &BitBtn4},
+                                {"BitBtn6", &BitBtn6},
                                 {"BitBtn7", &BitBtn7}})
         *member = findChild<QPushButton *>(QLatin1String(name));
     CaleServer = static_cast<QLabel *>(control("CaleServer"));
@@ -155,7 +163,10 @@ void TForm4::buildPages()
 QWidget *TForm4::buildPage(const AdminPage &p)
 {
     // A box: its layout and the widget its things belong to.
-    struct Box { QLayout *layout = nullptr; QWidget *owner = nullptr; };
+    struct Box {
+        QLayout *layout = nullptr;
+        QWidget *owner = nullptr;
+    };
     auto *page = new QWidget;
     auto *outer = new QVBoxLayout(page);
     outer->addWidget(heading(p.title, page));
@@ -204,7 +215,7 @@ QWidget *TForm4::buildPage(const AdminPage &p)
         case AdminItemKind::Control: w = makeControl(i.name, in.owner); break;
         case AdminItemKind::Button: w = NamedButton(in.owner, i.name, i.text); break;
         case AdminItemKind::List: w = makeList(p, i, in.owner); break;
-        case AdminItemKind::Field: break;   // made with its list
+        case AdminItemKind::Field: break; // made with its list
         case AdminItemKind::Stretch:
             if (line) line->addStretch();
             else if (i.col >= 0) grid->setColumnStretch(i.col, 1);

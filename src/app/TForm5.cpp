@@ -31,7 +31,9 @@ TForm5::TForm5(QWidget *parent) : DialogBase(parent)
     form->addRow(QStringLiteral("Legitimatia"), Edit3);
     layout->addLayout(form);
     addButtonRow(layout, QStringLiteral("&Memoreaza"), MemoButton, CloseButton);
-    connect(MemoButton, &QPushButton::clicked, this, [this] { if (MemoP()) accept(); });
+    connect(MemoButton, &QPushButton::clicked, this, [this] {
+        if (MemoP()) accept();
+    });
 }
 
 TForm5 &TForm5::instance()

@@ -19,9 +19,9 @@ public:
     // "Memoreaza": refuses an empty password or two different ones.
     bool MemoP();
 
-    QLineEdit *Edit1 = nullptr;   // Parola noua
-    QLineEdit *Edit2 = nullptr;   // Verifica parola
-    QLineEdit *Edit3 = nullptr;   // Legitimatia
+    QLineEdit *Edit1 = nullptr; // Parola noua
+    QLineEdit *Edit2 = nullptr; // Verifica parola
+    QLineEdit *Edit3 = nullptr; // Legitimatia
     QPushButton *MemoButton = nullptr, *CloseButton = nullptr;
 };
 

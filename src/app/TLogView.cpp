@@ -24,10 +24,13 @@ TLogView::TLogView(QWidget *parent) : DialogBase(parent)
     Grid->setGridOptions(Grid->GridOptions() | widgets::TDBGridBase::dgRowSelect);
     Grid->setGridOptions(Grid->GridOptions() & ~widgets::TDBGridBase::Options(widgets::TDBGridBase::dgEditing));
     Grid->setBands({QStringLiteral("Data si ora")});
-    struct Col { const char *field, *caption; int width, band; };
-    for (const Col &c : {Col{"DATAA", "Data", 80, 0}, Col{"ORA", "Ora", 70, 0},
-                         Col{"UTILIZATOR", "Nume operator", 150, -1}, Col{"ROL", "ROL", 70, -1},
-                         Col{"ACTIUNE", "Actiune", 400, -1}}) {
+    struct Col {
+        const char *field, *caption;
+        int width, band;
+    };
+    for (const Col &c :
+         {Col{"DATAA", "Data", 80, 0}, Col{"ORA", "Ora", 70, 0}, Col{"UTILIZATOR", "Nume operator", 150, -1},
+          Col{"ROL", "ROL", 70, -1}, Col{"ACTIUNE", "Actiune", 400, -1}}) {
         auto *col = static_cast<widgets::TExtDBColumn *>(
             Grid->AddColumn(QLatin1String(c.field), QLatin1String(c.caption), c.width));
         col->BandIndex = c.band;

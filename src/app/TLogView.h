@@ -6,7 +6,9 @@
 
 class QLabel;
 class QPushButton;
-namespace widgets { class TExtDBGrid; }
+namespace widgets {
+class TExtDBGrid;
+}
 
 class TLogView : public core::DialogBase {
     Q_OBJECT

@@ -23,10 +23,9 @@ namespace collections {
 
 const QStringList &PaymentWindowHooks()
 {
-    static const QStringList hooks = {"IstoricChitP",     "DetaliiDebiteP",    "DetAutoShowVehicles",
-                                      "PrintRolSheet",    "CertificatFiscalP", "ExecutareSilitaP",
-                                      "AlteFormulareP",   "FTaxeAddForPayment", "FaraDebBClick",
-                                      "IstoricFaraDebitP"};
+    static const QStringList hooks = {
+        "IstoricChitP",     "DetaliiDebiteP", "DetAutoShowVehicles", "PrintRolSheet", "CertificatFiscalP",
+        "ExecutareSilitaP", "AlteFormulareP", "FTaxeAddForPayment",  "FaraDebBClick", "IstoricFaraDebitP"};
     static const QStringList all = hooks + DocumentMenuHandlers();
     return all;
 }
@@ -40,7 +39,8 @@ void installCollectionsActions(core::MainActions &a)
             TGospodarieF window(c.window);
             const qint64 arrears = window.ShowPaymentScreen(search.chosenId(), search.chosenLocality());
             if (arrears >= 0)
-                core::guardEngine(QStringLiteral("Incasari"), [&] { search.list().SetArrears(search.chosenId(), arrears); });
+                core::guardEngine(QStringLiteral("Incasari"),
+                                  [&] { search.list().SetArrears(search.chosenId(), arrears); });
         }
         search.DropSearchList();
     });
@@ -96,14 +96,14 @@ void installCollectionsActions(core::MainActions &a)
         PaymentWindowView *view = c.argument.isEmpty() ? nullptr : PaymentWindowView::current();
         const std::optional<records::TaxpayerRecord> tp = view ? view->AOm() : std::nullopt;
         TFFaraDebit window(c.window);
-        const QString id = tp ? window.Execute(tp->numep, tp->cnp, tp->adresa, tp->strada, tp->tip == QLatin1String("FIZICA"))
-                              : window.Execute({}, {}, {}, {}, true);
+        const QString id =
+            tp ? window.Execute(tp->numep, tp->cnp, tp->adresa, tp->strada, tp->tip == QLatin1String("FIZICA"))
+               : window.Execute({}, {}, {}, {}, true);
         if (id.isEmpty()) return;
         if (window.type() != OperationType::Cash)
             TErori::ShowMessageBox(QStringLiteral("Ordin de plata"), QStringLiteral("Ordinul de plata a fost memorat!"),
                                    MsgKind::Information, MsgButton::OK);
-        else
-            PrintReceipt(id.toLongLong(), core::dataFile<records::ReceiptLine>());
+        else PrintReceipt(id.toLongLong(), core::dataFile<records::ReceiptLine>());
     });
     // The documents without a debt, from the search and the payment window.
     a.set(QStringLiteral("IstoricFaraDebitP"), [](core::MainActionContext &c) {

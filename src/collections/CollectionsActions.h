@@ -17,7 +17,9 @@
 #pragma once
 #include <QStringList>
 
-namespace core { class MainActions; }
+namespace core {
+class MainActions;
+}
 
 namespace collections {
 

@@ -7,7 +7,9 @@
 
 class QStandardItemModel;
 class QWidget;
-namespace widgets { class TExtDBGrid; }
+namespace widgets {
+class TExtDBGrid;
+}
 
 namespace collections {
 

@@ -20,12 +20,13 @@ QString folded(const QString &text)
 
 const QStringList Zones = {"A", "B", "C", "D"};
 const QStringList Ranks = {"0", "I", "II", "III", "IV", "V"};
-const QStringList Counties = {
-    "ALBA", "ARAD", "ARGES", "BACAU", "BIHOR", "BISTRITA-NASAUD", "BOTOSANI", "BRASOV", "BRAILA",
-    "BUZAU", "CALARASI", "CARAS-SEVERIN", "CLUJ", "CONSTANTA", "COVASNA", "DAMBOVITA", "DOLJ",
-    "GALATI", "GIURGIU", "GORJ", "HARGHITA", "HUNEDOARA", "IALOMITA", "IASI", "ILFOV", "MARAMURES",
-    "MEHEDINTI", "MURES", "NEAMT", "OLT", "PRAHOVA", "SALAJ", "SATU MARE", "SIBIU", "SUCEAVA",
-    "TELEORMAN", "TIMIS", "TULCEA", "VASLUI", "VALCEA", "VRANCEA", "MUNICIPIUL BUCURESTI"};
+const QStringList Counties = {"ALBA",     "ARAD",      "ARGES",     "BACAU",     "BIHOR",    "BISTRITA-NASAUD",
+                              "BOTOSANI", "BRASOV",    "BRAILA",    "BUZAU",     "CALARASI", "CARAS-SEVERIN",
+                              "CLUJ",     "CONSTANTA", "COVASNA",   "DAMBOVITA", "DOLJ",     "GALATI",
+                              "GIURGIU",  "GORJ",      "HARGHITA",  "HUNEDOARA", "IALOMITA", "IASI",
+                              "ILFOV",    "MARAMURES", "MEHEDINTI", "MURES",     "NEAMT",    "OLT",
+                              "PRAHOVA",  "SALAJ",     "SATU MARE", "SIBIU",     "SUCEAVA",  "TELEORMAN",
+                              "TIMIS",    "TULCEA",    "VASLUI",    "VALCEA",    "VRANCEA",  "MUNICIPIUL BUCURESTI"};
 
 ControlDef textEdit(const char *name, int max, const char *caption)
 {
@@ -49,8 +50,7 @@ ControlDef combo(const QString &name, const QStringList &items, const QString &d
 {
     return {name, ControlKind::Combo, def, max, StoreKind::IniTable, {}, {}, items, caption};
 }
-ControlDef check(const char *name, StoreKind store, const char *section, const char *key, bool on,
-                 const char *caption)
+ControlDef check(const char *name, StoreKind store, const char *section, const char *key, bool on, const char *caption)
 {
     return {name, ControlKind::Check, on ? "DA" : "", 0, store, section, key, {}, caption};
 }
@@ -149,8 +149,12 @@ AdminSettings::AdminSettings()
     add(real("VN2", 8, "0", "Auto cu capacitatea cilindrica peste 4800 cmc"));
     add(real("VN3", 8, "0", "Auto cu capacitatea cilindrica neevidentiata"));
     // Other fees.
-    static const char *alte[] = {"Taxa pentru concesionari  ( lei / mp )", "Iluminat  ( lei / u.m.)",
-                                 "Salubritate (lei/UM)", "Taxa PSI", "Taxa pentru paza", "Taxa pe vehicule lente"};
+    static const char *alte[] = {"Taxa pentru concesionari  ( lei / mp )",
+                                 "Iluminat  ( lei / u.m.)",
+                                 "Salubritate (lei/UM)",
+                                 "Taxa PSI",
+                                 "Taxa pentru paza",
+                                 "Taxa pe vehicule lente"};
     for (int n = 1; n <= 6; ++n) add(money(QStringLiteral("Alte%1").arg(n), 9, "0", alte[n - 1]));
     // Vehicles and combinations over 12 t, water vehicles.
     for (int n = 1; n <= 15; ++n) {
@@ -197,20 +201,11 @@ QString AdminSettings::text(const QString &name) const
     return it == m_index.constEnd() ? QString() : m_text[*it];
 }
 
-Currency AdminSettings::currency(const QString &name) const
-{
-    return Currency::fromText(text(name));
-}
+Currency AdminSettings::currency(const QString &name) const { return Currency::fromText(text(name)); }
 
-long double AdminSettings::floating(const QString &name) const
-{
-    return parseFloat(text(name));
-}
+long double AdminSettings::floating(const QString &name) const { return parseFloat(text(name)); }
 
-bool AdminSettings::checked(const QString &name) const
-{
-    return text(name) == QLatin1String("DA");
-}
+bool AdminSettings::checked(const QString &name) const { return text(name) == QLatin1String("DA"); }
 
 void AdminSettings::setTypedText(const QString &name, const QString &value)
 {
@@ -313,8 +308,8 @@ void AdminSettings::loadFromSettings(const std::function<void(const QString &, c
     }
     bool ok = false;
     const qint64 years = Settings::ReadSetting("SERVER", "EvalPJAni").trimmed().toLongLong(&ok);
-    setTypedText("EvalPJAni", ok ? QString::number(years)
-                                 : QString::number(qint64(std::trunc(double(floating("EvalPJAni"))))));
+    setTypedText("EvalPJAni",
+                 ok ? QString::number(years) : QString::number(qint64(std::trunc(double(floating("EvalPJAni"))))));
 }
 
 void AdminSettings::saveToSettings() const
@@ -336,7 +331,10 @@ void AdminSettings::saveToSettings() const
 
 std::pair<QString, QString> AdminSettings::checkBeforeSave()
 {
-    struct Range { const char *name; long double lo, hi; } ranges[] = {
+    struct Range {
+        const char *name;
+        long double lo, hi;
+    } ranges[] = {
         {"CotaCRPF", 0.08L, 0.2L}, {"CotaCNPF", 0.2L, 1.3L}, {"CotaCRPJ", 0.08L, 0.2L}, {"CotaCNPJ", 0.2L, 1.3L}};
     const long double eps = 1e-9L;
     // A tariff whose text is not a number is refused rather than stored as 0.

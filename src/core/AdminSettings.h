@@ -26,11 +26,11 @@ enum class StoreKind {
 struct ControlDef {
     QString name;
     ControlKind kind;
-    QString defaultText;       // design text; "DA"/"" for check boxes
-    int maxLength = 0;         // 0: none
+    QString defaultText; // design text; "DA"/"" for check boxes
+    int maxLength = 0;   // 0: none
     StoreKind store = StoreKind::IniTable;
-    QString section, key;      // for the settings-file and registry stores
-    QStringList items;         // combo boxes
+    QString section, key; // for the settings-file and registry stores
+    QStringList items;    // combo boxes
     QString caption;
     // Numeric edits: the digits after the point the setting holds (0: a
     // whole number). The digits before it are bound by maxLength; no
@@ -98,7 +98,7 @@ public:
 private:
     void add(ControlDef def);
     QVector<ControlDef> m_defs;
-    QHash<QString, int> m_index;     // upper-cased name -> position
+    QHash<QString, int> m_index; // upper-cased name -> position
     QVector<QString> m_text;
 };
 

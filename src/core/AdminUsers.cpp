@@ -33,10 +33,7 @@ QString wholeNumber(const QString &text)
 
 } // namespace
 
-AdminUsers::~AdminUsers()
-{
-    DropTable();
-}
+AdminUsers::~AdminUsers() { DropTable(); }
 
 UserEntry AdminUsers::receiptData(const QString &name)
 {

@@ -9,10 +9,10 @@ namespace core {
 
 struct UserEntry {
     QString name;
-    QString rank;      // rank name ("OPERATOR DE ROL", ...)
+    QString rank; // rank name ("OPERATOR DE ROL", ...)
     QString idCard;
-    QString series;    // receipt series
-    QString number;    // next receipt number, whole
+    QString series; // receipt series
+    QString number; // next receipt number, whole
 };
 
 class AdminUsers {

@@ -8,11 +8,10 @@ namespace core {
 
 static const char *const Units[] = {"", "unu", "doi", "trei", "patru", "cinci", "sase", "sapte", "opt", "noua"};
 static const char *const UnitsFem[] = {"", "una", "doua", "trei", "patru", "cinci", "sase", "sapte", "opt", "noua"};
-static const char *const Teens[] = {"zece", "unsprezece", "doisprezece", "treisprezece", "paisprezece",
-                                    "cincisprezece", "saisprezece", "saptesprezece", "optsprezece",
-                                    "nouasprezece"};
-static const char *const Tens[] = {"", "", "douazeci", "treizeci", "patruzeci", "cincizeci", "saizeci",
-                                   "saptezeci", "optzeci", "nouazeci"};
+static const char *const Teens[] = {"zece",          "unsprezece",  "doisprezece",   "treisprezece", "paisprezece",
+                                    "cincisprezece", "saisprezece", "saptesprezece", "optsprezece",  "nouasprezece"};
+static const char *const Tens[] = {"",          "",        "douazeci",  "treizeci", "patruzeci",
+                                   "cincizeci", "saizeci", "saptezeci", "optzeci",  "nouazeci"};
 
 QString HundredsInWords(int value, bool feminine)
 {
@@ -39,18 +38,29 @@ QString NumberInWords(const QString &digitsIn)
     while (digits.size() > 1 && digits.startsWith('0')) digits.remove(0, 1);
     if (digits.isEmpty() || digits == QLatin1String("0")) return QStringLiteral("zero");
     while (digits.size() % 3) digits.prepend('0');
-    struct Scale { const char *one, *many; };
+    struct Scale {
+        const char *one, *many;
+    };
     static const Scale scales[] = {{"", ""}, {"omie", "mii"}, {"unmilion", "milioane"}, {"unmiliard", "miliarde"}};
     const int groups = int(digits.size() / 3);
     QString out;
     for (int g = 0; g < groups; ++g) {
         const int value = digits.mid(g * 3, 3).toInt();
-        const int rank = groups - 1 - g;              // 0 units, 1 thousands, ...
+        const int rank = groups - 1 - g; // 0 units, 1 thousands, ...
         if (value == 0) continue;
-        if (rank == 0) { out += HundredsInWords(value); continue; }
-        if (rank > 3) { out += HundredsInWords(value, true); continue; } // no name beyond billions
+        if (rank == 0) {
+            out += HundredsInWords(value);
+            continue;
+        }
+        if (rank > 3) {
+            out += HundredsInWords(value, true);
+            continue;
+        } // no name beyond billions
         const Scale &s = scales[rank];
-        if (value == 1) { out += QLatin1String(s.one); continue; }
+        if (value == 1) {
+            out += QLatin1String(s.one);
+            continue;
+        }
         out += HundredsInWords(value, true);
         const int r = value % 100;
         if (r == 0 || r >= 20) out += QLatin1String("de");

@@ -7,15 +7,9 @@
 
 namespace core {
 
-QString titleWithVersion()
-{
-    return ProgramTitle + QStringLiteral(" ver.") + ProgramVersion.toString4();
-}
+QString titleWithVersion() { return ProgramTitle + QStringLiteral(" ver.") + ProgramVersion.toString4(); }
 
-QString registryKey(int edition)
-{
-    return QStringLiteral("Software\\Vendrel\\%1").arg(edition);
-}
+QString registryKey(int edition) { return QStringLiteral("Software\\Vendrel\\%1").arg(edition); }
 
 Folders &folders()
 {
@@ -32,19 +26,12 @@ void initFolders()
     f.temp = f.program + QStringLiteral("/Temp");
     f.sqlPrivate = f.program + QStringLiteral("/TmpSQL");
     for (const QString &d : {f.localData, f.sqlPrivate, f.temp})
-        if (!QDir().mkpath(d))
-            throw platform::PlatformError(QStringLiteral("cannot create the folder %1").arg(d));
+        if (!QDir().mkpath(d)) throw platform::PlatformError(QStringLiteral("cannot create the folder %1").arg(d));
 }
 
-QString dataFile(const QString &name)
-{
-    return platform::resolveIn(folders().data, name);
-}
+QString dataFile(const QString &name) { return platform::resolveIn(folders().data, name); }
 
-QString programFile(const QString &name)
-{
-    return platform::resolveIn(folders().program, name);
-}
+QString programFile(const QString &name) { return platform::resolveIn(folders().program, name); }
 
 static QString &userNameRef()
 {

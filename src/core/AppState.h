@@ -27,11 +27,11 @@ QString titleWithVersion();
 QString registryKey(int edition = ProductRegistryKey);
 
 struct Folders {
-    QString program;      // BIRLOVA_HOME
-    QString localData;    // program + "/Data"
-    QString data;         // localData or the shared folder
-    QString temp;         // program + "/Temp"
-    QString sqlPrivate;   // program + "/TmpSQL"
+    QString program;    // BIRLOVA_HOME
+    QString localData;  // program + "/Data"
+    QString data;       // localData or the shared folder
+    QString temp;       // program + "/Temp"
+    QString sqlPrivate; // program + "/TmpSQL"
     bool isLocal() const { return data == localData; }
 };
 
@@ -44,7 +44,10 @@ void initFolders();
 QString dataFile(const QString &name);
 // The data-folder file of a row type of data/records (its Row::Table).
 template <class Row>
-QString dataFile() { return dataFile(QLatin1String(Row::Table)); }
+QString dataFile()
+{
+    return dataFile(QLatin1String(Row::Table));
+}
 // Path of a file in the program folder, resolved without regard to case.
 QString programFile(const QString &name);
 

@@ -27,9 +27,9 @@ qint64 nextId()
 const QVector<DefaultGroup> &defaultClassificationGroups()
 {
     static const QVector<DefaultGroup> groups = {
-        {TaxKindNames[0], "I"}, {TaxKindNames[1], "I"}, {TaxKindNames[3], "I"}, {TaxKindNames[2], "I"},
-        {"Salubritate", "T"}, {"Concesionari", "T"}, {"Iluminat", "T"}, {"PSI", "T"}, {"Paza", "T"},
-        {"Taxa pe pasune", "T"}, {"Vehicule lente", "T"}, {"Vehicule neinmatriculate", "T"}};
+        {TaxKindNames[0], "I"}, {TaxKindNames[1], "I"},  {TaxKindNames[3], "I"},  {TaxKindNames[2], "I"},
+        {"Salubritate", "T"},   {"Concesionari", "T"},   {"Iluminat", "T"},       {"PSI", "T"},
+        {"Paza", "T"},          {"Taxa pe pasune", "T"}, {"Vehicule lente", "T"}, {"Vehicule neinmatriculate", "T"}};
     return groups;
 }
 
@@ -81,7 +81,9 @@ void ClassificationCodes::Change(qint64 idcod, const QString &personsAccount, co
     Receivable r = Read(idcod);
     if (r.idcod == 0) return;
     const QString receipts = dataFile(QStringLiteral("Chitante.dbf"));
-    auto account = [](const QString &value) { return records::ColumnValues{{QStringLiteral("CODCLAS")}, {text(value)}}; };
+    auto account = [](const QString &value) {
+        return records::ColumnValues{{QStringLiteral("CODCLAS")}, {text(value)}};
+    };
     db::Engine::Transaction tx(db::Engine::global());
     if (personsAccount != r.codclf)
         records::update(receipts, account(personsAccount), QStringLiteral("GRUPA=? AND TIPF=\"F\""), {text(r.grupa)});

@@ -10,7 +10,10 @@
 
 namespace core {
 
-struct DefaultGroup { QString group; QString kind; };   // kind "I" or "T"
+struct DefaultGroup {
+    QString group;
+    QString kind;
+}; // kind "I" or "T"
 const QVector<DefaultGroup> &defaultClassificationGroups();
 
 class ClassificationCodes {

@@ -44,9 +44,6 @@ void CounterReservation::keepBelow(const QString &section, const QString &key, q
     }
 }
 
-void CounterReservation::commit()
-{
-    m_ranges.clear();
-}
+void CounterReservation::commit() { m_ranges.clear(); }
 
 } // namespace core

@@ -7,11 +7,11 @@
 namespace core {
 
 struct EditableTemplate {
-    QString file;          // name in the data folder
-    QString resourceId;    // resource type
-    QString resourceName;  // "MODEL", "Model" or "XLS"
-    QString deleteAfter;   // file deleted after writing this one
-    QString deleteBefore;  // file deleted before writing this one
+    QString file;         // name in the data folder
+    QString resourceId;   // resource type
+    QString resourceName; // "MODEL", "Model" or "XLS"
+    QString deleteAfter;  // file deleted after writing this one
+    QString deleteBefore; // file deleted before writing this one
 };
 
 class EditableTemplates {

@@ -15,10 +15,7 @@ db::Value number(qint64 v) { return db::Value::fromNumber(double(v)); }
 
 } // namespace
 
-QString Localities::path()
-{
-    return dataFile<Locality>();
-}
+QString Localities::path() { return dataFile<Locality>(); }
 
 bool Localities::exists(const QString &name, qint64 exceptId)
 {
@@ -47,9 +44,6 @@ void Localities::change(const Locality &l)
     records::update(path(), records::valuesExcept(row, {QStringLiteral("ID")}), QStringLiteral("ID=?"), {number(l.id)});
 }
 
-void Localities::remove(qint64 id)
-{
-    records::remove(path(), QStringLiteral("ID=?"), {number(id)});
-}
+void Localities::remove(qint64 id) { records::remove(path(), QStringLiteral("ID=?"), {number(id)}); }
 
 } // namespace core

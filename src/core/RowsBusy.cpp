@@ -5,8 +5,9 @@ namespace core {
 
 QString RowsBusy::Text()
 {
-    return QStringLiteral("Datele contribuabilului sunt modificate chiar acum de pe alt calculator!\r\n"
-                          "Nu s-a memorat nimic. Asteptati putin si operati din nou.");
+    return QStringLiteral(
+        "Datele contribuabilului sunt modificate chiar acum de pe alt calculator!\r\n"
+        "Nu s-a memorat nimic. Asteptati putin si operati din nou.");
 }
 
 RowsBusy::RowsBusy() : db::DbError(Text()) {}

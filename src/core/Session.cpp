@@ -21,7 +21,8 @@ bool Session::CheckUser(const QString &name, const QString &password)
 {
     TUserRecord &cu = CurrentUser();
     // A name typed with comma-below letters is the stored cedilla name.
-    cu = TUserRecord{cp1250::storedForm(name).left(UserFile::FieldLength), password.left(UserFile::FieldLength), RankNone, {}};
+    cu = TUserRecord{
+        cp1250::storedForm(name).left(UserFile::FieldLength), password.left(UserFile::FieldLength), RankNone, {}};
     g_record = -1;
     if (!UserFile::exists()) {
         UserFile::createWithBuiltInAdmin();
@@ -60,7 +61,8 @@ bool Session::UpdateOwnAccount(const QString &newPassword, const QString &newIdC
     const TUserRecord &cu = CurrentUser();
     const QList<TUserRecord> all = UserFile::readAll();
     auto matches = [&](int i) {
-        return i >= 0 && i < all.size() && all[i].Name == cu.Name && UserFile::passwordMatches(all[i].Password, cu.Password);
+        return i >= 0 && i < all.size() && all[i].Name == cu.Name
+               && UserFile::passwordMatches(all[i].Password, cu.Password);
     };
     // The record the login used, so that a repeated name changes the same
     // account that logged in.
@@ -81,17 +83,10 @@ RankRights Session::rightsFor(int rank)
 {
     RankRights r;
     switch (rank) {
-    case RankAdmin:
-        r = {true, true, true, true, true, true, true, true, true, true};
-        break;
-    case RankRollOperator:
-        r = {true, true, true, true, true, false, true, false, false, true};
-        break;
-    case RankCashier:
-        r = {true, true, false, true, false, false, true, false, false, false};
-        break;
-    default:
-        break;
+    case RankAdmin: r = {true, true, true, true, true, true, true, true, true, true}; break;
+    case RankRollOperator: r = {true, true, true, true, true, false, true, false, false, true}; break;
+    case RankCashier: r = {true, true, false, true, false, false, true, false, false, false}; break;
+    default: break;
     }
     return r;
 }

@@ -7,15 +7,15 @@ namespace core {
 
 // What the main window shows for a rank.
 struct RankRights {
-    bool incasari = false;        // MBut1
-    bool registruCasa = false;    // MButCasa
-    bool gospodarii = false;      // MButGosp
-    bool liste = false;           // MBut2
-    bool administrare = false;    // MButAdm shown
+    bool incasari = false;          // MBut1
+    bool registruCasa = false;      // MButCasa
+    bool gospodarii = false;        // MButGosp
+    bool liste = false;             // MBut2
+    bool administrare = false;      // MButAdm shown
     bool administrareOpens = false; // a click opens the window (else the balloon)
-    bool utilitare = false;       // UtilBut
-    bool verificareBaze = false;  // Verificarebaze1
-    bool preluareRA = false;      // PreluareRA2020
+    bool utilitare = false;         // UtilBut
+    bool verificareBaze = false;    // Verificarebaze1
+    bool preluareRA = false;        // PreluareRA2020
     bool salvareRestaurare = false; // SalvareRestaurareBazadedate1
 };
 

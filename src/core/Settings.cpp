@@ -9,15 +9,9 @@
 
 namespace core {
 
-QString Settings::filePath()
-{
-    return platform::resolveIn(folders().data, SettingsFileName);
-}
+QString Settings::filePath() { return platform::resolveIn(folders().data, SettingsFileName); }
 
-QString Settings::localFilePath()
-{
-    return platform::resolveIn(folders().localData, SettingsFileName);
-}
+QString Settings::localFilePath() { return platform::resolveIn(folders().localData, SettingsFileName); }
 
 QString Settings::ReadSetting(const QString &section, const QString &key)
 {
@@ -48,8 +42,8 @@ qint64 Settings::TakeCounterValues(const QString &section, const QString &key, i
         bool ok = false;
         first = v.trimmed().toLongLong(&ok);
         if (!ok)
-            throw platform::PlatformError(QStringLiteral("'%1' is not a valid integer value (%2/%3 in %4)")
-                                              .arg(v, section, key, filePath()));
+            throw platform::PlatformError(
+                QStringLiteral("'%1' is not a valid integer value (%2/%3 in %4)").arg(v, section, key, filePath()));
         if (count < 0 || first > std::numeric_limits<qint64>::max() - count)
             throw platform::PlatformError(QStringLiteral("the counter %1/%2 in %3 is at %4 and cannot advance")
                                               .arg(section, key, filePath(), v.trimmed()));
@@ -93,10 +87,7 @@ void Settings::RaiseCounterValue(const QString &section, const QString &key, qin
     });
 }
 
-QString Settings::ReadRegistryValue(const QString &name)
-{
-    return platform::Registry::read(registryKey(), name);
-}
+QString Settings::ReadRegistryValue(const QString &name) { return platform::Registry::read(registryKey(), name); }
 
 void Settings::WriteRegistryValue(const QString &name, const QString &value)
 {

@@ -13,10 +13,7 @@
 
 namespace core {
 
-QString SettingsTable::path()
-{
-    return dataFile(QStringLiteral("Ini.dbf"));
-}
+QString SettingsTable::path() { return dataFile(QStringLiteral("Ini.dbf")); }
 
 void SettingsTable::CreateSettingsTable(const AdminSettings &settings)
 {

@@ -24,12 +24,15 @@ namespace {
 
 const QString Server = QStringLiteral("SERVER");
 
-struct PackStep { const char *table; int step; };
-const PackStep OtherPacks[] = {
-    {"DefZone.dbf", 2}, {"Gospodar.dbf", 5}, {"Pag1.dbf", 5}, {"Pag2.dbf", 5}, {"Pag4.dbf", 5},
-    {"Pag5.dbf", 5}, {"Pag6.dbf", 5}, {"Pag7.dbf", 5}, {"Pag8.dbf", 5}, {nullptr, 0},   // index on Datorii
-    {"SoldCalc.dbf", 5}, {"Chitante.dbf", 5}, {"UndelDat.dbf", 3}, {"UndelSold.dbf", 2},
-    {"CodCL.dbf", 3}, {"ChitAnul.dbf", 2}, {"Confirm.dbf", 3}};
+struct PackStep {
+    const char *table;
+    int step;
+};
+const PackStep OtherPacks[] = {{"DefZone.dbf", 2},  {"Gospodar.dbf", 5}, {"Pag1.dbf", 5},     {"Pag2.dbf", 5},
+                               {"Pag4.dbf", 5},     {"Pag5.dbf", 5},     {"Pag6.dbf", 5},     {"Pag7.dbf", 5},
+                               {"Pag8.dbf", 5},     {nullptr, 0}, // index on Datorii
+                               {"SoldCalc.dbf", 5}, {"Chitante.dbf", 5}, {"UndelDat.dbf", 3}, {"UndelSold.dbf", 2},
+                               {"CodCL.dbf", 3},    {"ChitAnul.dbf", 2}, {"Confirm.dbf", 3}};
 
 } // namespace
 
@@ -40,8 +43,8 @@ StartupService::StartupService(MessageFn message, ProgressFn progress)
 
 const QStringList &StartupService::coreTables()
 {
-    static const QStringList t = {"Gospodar.dbf", "Pag1.dbf", "Pag2.dbf", "Pag4.dbf", "Pag5.dbf",
-                                  "Pag6.dbf", "Pag7.dbf", "Pag8.dbf", "Datorii.dbf", "SoldCalc.dbf"};
+    static const QStringList t = {"Gospodar.dbf", "Pag1.dbf", "Pag2.dbf", "Pag4.dbf",    "Pag5.dbf",
+                                  "Pag6.dbf",     "Pag7.dbf", "Pag8.dbf", "Datorii.dbf", "SoldCalc.dbf"};
     return t;
 }
 
@@ -77,9 +80,10 @@ void StartupService::chooseDataFolder()
 
 QString StartupService::LocalLocksText(const QString &folder, const QStringList &options)
 {
-    return QStringLiteral("Dosarul bazei de date %1 este montat cu optiunea %2: blocarile de fisiere raman pe acest "
-                          "calculator, iar doua calculatoare pot scrie unul peste altul aceleasi date!\r"
-                          "Montati dosarul partajat fara aceasta optiune (NFS fara nolock si local_lock, SMB fara nobrl).")
+    return QStringLiteral(
+               "Dosarul bazei de date %1 este montat cu optiunea %2: blocarile de fisiere raman pe acest "
+               "calculator, iar doua calculatoare pot scrie unul peste altul aceleasi date!\r"
+               "Montati dosarul partajat fara aceasta optiune (NFS fara nolock si local_lock, SMB fara nobrl).")
         .arg(folder, options.join(QStringLiteral(", ")));
 }
 
@@ -129,7 +133,7 @@ void StartupService::upgradeDataFolder()
         for (const char *col : {"PLATIT", "INCASAT"}) {
             try {
                 db::FieldDef d = data::GetFieldDescriptor(regCasa, col);
-                d.width = 9;   // DECIMAL(8,0)
+                d.width = 9; // DECIMAL(8,0)
                 data::RestructureField(regCasa, col, d);
             } catch (const db::DbError &) {
                 // tried again at the next start
@@ -144,11 +148,11 @@ void StartupService::upgradeDataFolder()
             db::FieldDef d = data::GetFieldDescriptor(pag7, col);
             if (d.decimals >= 4) continue;
             d.type = 'N';
-            d.width = 12;  // DECIMAL(10,4)
+            d.width = 12; // DECIMAL(10,4)
             d.decimals = 4;
             data::RestructureField(pag7, col, d);
         } catch (const db::DbError &) {
-            break;         // in use elsewhere: tried again at the next start
+            break; // in use elsewhere: tried again at the next start
         }
     }
 }
@@ -172,11 +176,14 @@ void StartupService::packOtherTables()
 
 void StartupService::rebaseCounters()
 {
-    struct Pair { const char *table; const char *column; };
-    static const Pair pairs[] = {
-        {"Gospodar.dbf", "IDGOS"}, {"Datorii.dbf", "IDDAT"}, {"SoldCalc.dbf", "IDRES"}, {"Debit.dbf", "IDDEB"},
-        {"Chitante.dbf", "IDCHIT"}, {"RegCasa.dbf", "IDRC"}, {"UndelDat.dbf", "IDANUL"}, {"CodCL.dbf", "IDCOD"},
-        {"Confirm.dbf", "IDCONF"}, {"AutoDet.dbf", "IDDETA"}};
+    struct Pair {
+        const char *table;
+        const char *column;
+    };
+    static const Pair pairs[] = {{"Gospodar.dbf", "IDGOS"},  {"Datorii.dbf", "IDDAT"},   {"SoldCalc.dbf", "IDRES"},
+                                 {"Debit.dbf", "IDDEB"},     {"Chitante.dbf", "IDCHIT"}, {"RegCasa.dbf", "IDRC"},
+                                 {"UndelDat.dbf", "IDANUL"}, {"CodCL.dbf", "IDCOD"},     {"Confirm.dbf", "IDCONF"},
+                                 {"AutoDet.dbf", "IDDETA"}};
     for (const Pair &p : pairs) {
         qint64 top = data::maxValue(dataFile(p.table), p.column);
         // The undo snapshot's id lives in every snapshot table and in the
@@ -191,9 +198,9 @@ void StartupService::rebaseCounters()
 
 void StartupService::run()
 {
-    QLocale::setDefault(QLocale::c());   // "." decimals, dates written by hand
+    QLocale::setDefault(QLocale::c()); // "." decimals, dates written by hand
     initFolders();
-    ClaimWorkFolders();   // what a copy that died left in Temp goes
+    ClaimWorkFolders(); // what a copy that died left in Temp goes
     db::Engine::global().setPrivateFolder(folders().sqlPrivate);
     chooseDataFolder();
     const bool local = folders().isLocal();

@@ -64,7 +64,8 @@ bool ClaimWorkFolders()
     }
     for (const QString &folder : {folders().temp, folders().sqlPrivate}) {
         QDir d(folder);
-        for (const QFileInfo &f : d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        for (const QFileInfo &f :
+             d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             if (f.isDir() && !f.isSymLink()) QDir(f.absoluteFilePath()).removeRecursively();
             else QFile::remove(f.absoluteFilePath());
         }

@@ -11,7 +11,7 @@ namespace core {
 class AdminSettings;
 
 struct TownHallIdentity {
-    QString name;        // "U.A.T."
+    QString name; // "U.A.T."
     QString locality;
     QString cui;
     QString county;
@@ -20,15 +20,15 @@ struct TownHallIdentity {
 };
 
 TownHallIdentity townHallIdentity(const AdminSettings &settings);
-TownHallIdentity townHallIdentity();   // the process's settings
+TownHallIdentity townHallIdentity(); // the process's settings
 
 // The counties the county box offers.
 QStringList countyNames(const AdminSettings &settings);
 QStringList countyNames();
 
 struct RegisterDefaults {
-    QString zone;   // "A" .. "D"
-    QString rank;   // "0" .. "V"
+    QString zone; // "A" .. "D"
+    QString rank; // "0" .. "V"
 };
 
 RegisterDefaults registerDefaults(const AdminSettings &settings);

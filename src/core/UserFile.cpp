@@ -23,8 +23,8 @@ constexpr int DigestLength = 25;
 
 QString digest(const QString &salt, const QString &password)
 {
-    const QByteArray d = QCryptographicHash::hash((salt + QLatin1Char(':') + password).toUtf8(),
-                                                  QCryptographicHash::Sha256);
+    const QByteArray d =
+        QCryptographicHash::hash((salt + QLatin1Char(':') + password).toUtf8(), QCryptographicHash::Sha256);
     return QString::fromLatin1(d.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals))
         .left(DigestLength);
 }
@@ -104,15 +104,11 @@ QList<TUserRecord> UserFile::readAll()
     if (!f.open(QIODevice::ReadOnly)) ioError(QStringLiteral("cannot open the user file"));
     const QByteArray all = f.readAll();
     QList<TUserRecord> out;
-    for (qsizetype at = 0; at + RecordSize <= all.size(); at += RecordSize)
-        out << decode(all.mid(at, RecordSize));
+    for (qsizetype at = 0; at + RecordSize <= all.size(); at += RecordSize) out << decode(all.mid(at, RecordSize));
     return out;
 }
 
-int UserFile::count()
-{
-    return int(QFileInfo(path()).size() / RecordSize);
-}
+int UserFile::count() { return int(QFileInfo(path()).size() / RecordSize); }
 
 void UserFile::writeRecord(int index, const TUserRecord &record)
 {
@@ -150,8 +146,7 @@ QString UserFile::hashPassword(const QString &password)
 {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789./";
     QString salt;
-    for (int i = 0; i < SaltLength; ++i)
-        salt += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(64)]);
+    for (int i = 0; i < SaltLength; ++i) salt += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(64)]);
     return QString(HashMarker) + salt + digest(salt, password);
 }
 
@@ -162,7 +157,8 @@ bool UserFile::isHashed(const QString &stored)
 
 bool UserFile::passwordMatches(const QString &stored, const QString &typed)
 {
-    if (isHashed(stored)) return digest(stored.mid(1, SaltLength), typed.left(FieldLength)) == stored.mid(1 + SaltLength);
+    if (isHashed(stored))
+        return digest(stored.mid(1, SaltLength), typed.left(FieldLength)) == stored.mid(1 + SaltLength);
     return stored == typed.left(FieldLength);
 }
 
@@ -170,7 +166,9 @@ int UserFile::findLogin(const QList<TUserRecord> &records, const QString &name, 
 {
     int found = -1;
     for (int i = 0; i < records.size(); ++i)
-        if (records[i].Name == cp1250::storedForm(name).left(FieldLength) && passwordMatches(records[i].Password, password)) found = i;
+        if (records[i].Name == cp1250::storedForm(name).left(FieldLength)
+            && passwordMatches(records[i].Password, password))
+            found = i;
     return found;
 }
 

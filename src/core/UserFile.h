@@ -17,7 +17,7 @@ int rankCode(const QString &name);
 
 struct TUserRecord {
     QString Name;
-    QString Password;  // as stored: a hash, or an old plain password
+    QString Password; // as stored: a hash, or an old plain password
     int Rank = RankNone;
     QString IdCard;
 };
@@ -26,8 +26,8 @@ class UserFile {
 public:
     static constexpr int RecordSize = 100;
     static constexpr int FieldLength = 32;
-    static const QString BuiltInName;       // "ADMIN"
-    static const QString BuiltInPassword;   // shown by the first-start message
+    static const QString BuiltInName;     // "ADMIN"
+    static const QString BuiltInPassword; // shown by the first-start message
 
     static QString path();
     static bool exists();

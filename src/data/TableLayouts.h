@@ -11,8 +11,8 @@ struct ColumnDef {
     enum Type { Char, Decimal, Date };
     QString name;
     Type type = Char;
-    int size = 0;    // CHAR length or DECIMAL precision
-    int scale = 0;   // DECIMAL digits after the point
+    int size = 0;  // CHAR length or DECIMAL precision
+    int scale = 0; // DECIMAL digits after the point
     QString sqlType() const;
     // The dBASE descriptor the engine makes for it: C(n); N(p+1,0) or N(p+2,s); D(8).
     char dbfType() const;
@@ -21,7 +21,7 @@ struct ColumnDef {
 };
 
 struct TableLayout {
-    QString fileName;              // "Gospodar.dbf"
+    QString fileName; // "Gospodar.dbf"
     QVector<ColumnDef> columns;
     int indexOf(const QString &column) const;
 };

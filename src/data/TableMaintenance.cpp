@@ -18,10 +18,7 @@ static void exec(const QString &sql)
     q.ExecSQL();
 }
 
-void createTable(const TableLayout &layout, const QString &path)
-{
-    exec(createTableSql(layout, path));
-}
+void createTable(const TableLayout &layout, const QString &path) { exec(createTableSql(layout, path)); }
 
 bool createIfMissing(const QString &folder, const QString &fileName)
 {
@@ -38,10 +35,7 @@ void CreateDebtsTable(const QString &path) { createTable(*layout("Datorii.dbf"),
 void CreateReceiptsTable(const QString &path) { createTable(*layout("Chitante.dbf"), path); }
 void CreateSummonsDetailTable(const QString &path) { createTable(*layout("SomDet.dbf"), path); }
 
-void DropProductionIndex(const QString &path)
-{
-    db::Engine::dropProductionIndex(path);
-}
+void DropProductionIndex(const QString &path) { db::Engine::dropProductionIndex(path); }
 
 void PackTable(const QString &path)
 {
@@ -100,7 +94,8 @@ static QStringList distinctValues(const QString &path, const QString &column)
 
 QStringList villageList(const QString &folder)
 {
-    QStringList list = distinctValues(platform::resolveIn(folder, QStringLiteral("Gospodar.dbf")), QStringLiteral("SATUL"));
+    QStringList list =
+        distinctValues(platform::resolveIn(folder, QStringLiteral("Gospodar.dbf")), QStringLiteral("SATUL"));
     const QString zones = platform::resolveIn(folder, QStringLiteral("DefZone.dbf"));
     db::TQuery q;
     q.SQL.Add(QStringLiteral("SELECT LOCALIT FROM %1 ORDER BY LOCALIT").arg(db::quote(zones)));

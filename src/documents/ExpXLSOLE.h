@@ -8,7 +8,9 @@
 #include "spreadsheet/WorkbookImport.h"
 #include "spreadsheet/XLSFile.h"
 
-namespace db { class TDataSet; }
+namespace db {
+class TDataSet;
+}
 
 class TExpXLSOLE {
 public:
@@ -17,7 +19,7 @@ public:
     // The program's one engine.
     static TExpXLSOLE &instance();
 
-    xls::TXLSAdapter XLS1;      // existing files are never overwritten
+    xls::TXLSAdapter XLS1; // existing files are never overwritten
     xls::TWorkbookImport XCell;
 
     // No spreadsheet program is driven: always false.

@@ -7,7 +7,9 @@
 #include "spreadsheet/WorkbookImport.h"
 #include "spreadsheet/XLSFile.h"
 
-namespace db { class TDataSet; }
+namespace db {
+class TDataSet;
+}
 
 class TExportXLSModel {
 public:
@@ -16,7 +18,7 @@ public:
     // The program's one engine.
     static TExportXLSModel &instance();
 
-    xls::TXLSAdapter XLS1;     // overwriting allowed
+    xls::TXLSAdapter XLS1;      // overwriting allowed
     xls::TWorkbookImport XCell; // other windows also write cells through it
 
     bool IsOpen = false;

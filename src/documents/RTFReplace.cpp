@@ -13,10 +13,7 @@ namespace {
 
 const QString Pard = QStringLiteral("\\pard");
 
-int braceBalance(const QString &line)
-{
-    return int(line.count('{')) - int(line.count('}'));
-}
+int braceBalance(const QString &line) { return int(line.count('{')) - int(line.count('}')); }
 
 QStringList splitLines(const QByteArray &bytes)
 {
@@ -55,8 +52,10 @@ QString TRTFReplace::escapeValue(const QString &value)
         switch (c.unicode()) {
         case '{': out += '('; break;
         case '}': out += ')'; break;
-        case 0x015E: case 0x0218: out += QLatin1String("\\'aa"); break; // S cedilla / comma below
-        case 0x0162: case 0x021A: out += QLatin1String("\\'de"); break; // T cedilla / comma below
+        case 0x015E:
+        case 0x0218: out += QLatin1String("\\'aa"); break; // S cedilla / comma below
+        case 0x0162:
+        case 0x021A: out += QLatin1String("\\'de"); break; // T cedilla / comma below
         default: out += c;
         }
     }
@@ -74,8 +73,7 @@ bool TRTFReplace::ChooseDest(const QString &base)
 QStringList TRTFReplace::readTemplate() const
 {
     QFile f(RTFSursa);
-    if (!f.open(QIODevice::ReadOnly))
-        throw platform::PlatformError(QStringLiteral("cannot read %1").arg(RTFSursa));
+    if (!f.open(QIODevice::ReadOnly)) throw platform::PlatformError(QStringLiteral("cannot read %1").arg(RTFSursa));
     return splitLines(f.readAll());
 }
 
@@ -194,8 +192,7 @@ QString TRTFReplace::replaceLine(QString line)
             if (at < 0) break;
             anyKey = true;
             int idx = n;
-            if (m_rowCursor != -1 && m_rowCursor < m_keys.size() && m_keys[m_rowCursor] == key)
-                idx = m_rowCursor;
+            if (m_rowCursor != -1 && m_rowCursor < m_keys.size() && m_keys[m_rowCursor] == key) idx = m_rowCursor;
             const QString written = line.mid(at, key.size());
             QString value = m_values[idx];
             if (written.size() > 4 && written == written.toUpper()) value = value.toUpper();
@@ -283,8 +280,7 @@ void TRTFReplace::findPairs(const QString &line, qsizetype from, qsizetype to, i
 void TRTFReplace::ReplaceFrom(const QString &marker)
 {
     QFile src(RTFSursa);
-    if (!src.open(QIODevice::ReadOnly))
-        throw platform::PlatformError(QStringLiteral("cannot read %1").arg(RTFSursa));
+    if (!src.open(QIODevice::ReadOnly)) throw platform::PlatformError(QStringLiteral("cannot read %1").arg(RTFSursa));
     const QByteArray bytes = src.readAll();
     src.close();
     if (!m_indexBuilt) buildIndex();
@@ -319,7 +315,8 @@ void TRTFReplace::ReplaceFrom(const QString &marker)
         pos = end;
         if (pos < size) pos += (bytes[pos] == '\r' && pos + 1 < size && bytes[pos + 1] == '\n') ? 2 : 1;
         if (!replacing)
-            replacing = markerAsBytes ? raw.contains(markerBytes) : cp1250::decode(raw.data(), raw.size()).contains(marker);
+            replacing =
+                markerAsBytes ? raw.contains(markerBytes) : cp1250::decode(raw.data(), raw.size()).contains(marker);
         if (!replacing || !candidate || m_pairsOf.isEmpty()) {
             out += raw;
             out += "\r\n";

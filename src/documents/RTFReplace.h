@@ -12,8 +12,8 @@
 
 class TRTFReplace {
 public:
-    QString RTFSursa;   // template path
-    QString RTFDest;    // output path
+    QString RTFSursa; // template path
+    QString RTFDest;  // output path
 
     // Base + n + ".rtf", n from 0 to 99: the first name free or deletable
     // and not open in an office program. False when none.
@@ -62,7 +62,7 @@ private:
     // Case-folded key -> the first pair of each run of that key; the
     // distinct key lengths; the case-folded first characters of the keys.
     QHash<QString, QVector<int>> m_runStarts;
-    QHash<QString, QVector<int>> m_pairsOf;   // case-folded key -> every pair
+    QHash<QString, QVector<int>> m_pairsOf; // case-folded key -> every pair
 
     QVector<int> m_keyLengths;
     QString m_firstChars;

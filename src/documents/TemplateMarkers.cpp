@@ -5,15 +5,11 @@
 
 namespace documents {
 
-QString cellText(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QString ? value.toString() : QString();
-}
+QString cellText(const QVariant &value) { return value.typeId() == QMetaType::QString ? value.toString() : QString(); }
 
 bool cellIs(const QVariant &value, const QString &marker)
 {
-    return value.typeId() == QMetaType::QString
-           && value.toString().trimmed().compare(marker, Qt::CaseInsensitive) == 0;
+    return value.typeId() == QMetaType::QString && value.toString().trimmed().compare(marker, Qt::CaseInsensitive) == 0;
 }
 
 int findDetailRow(const xls::TWorkbookImport &book, int &col, int firstRow, int lastCol)
@@ -60,7 +56,11 @@ QVariant fieldCellValue(db::TField &field, bool unreadableAsZero)
     if (type == 'C' || type == 'M') return field.AsString();
     double d = 0;
     if (unreadableAsZero) {
-        try { d = field.AsFloat(); } catch (const db::DbError &) { d = 0; }
+        try {
+            d = field.AsFloat();
+        } catch (const db::DbError &) {
+            d = 0;
+        }
     } else {
         d = field.AsFloat();
     }
@@ -71,8 +71,8 @@ void fillDetailRow(xls::TWorkbookImport &book, int row, const QVector<DetailSlot
                    int number, bool unreadableAsZero)
 {
     for (const DetailSlot &s : markers)
-        book.SetCellValue(row, s.col, s.field < 0 ? QVariant(number)
-                                                  : fieldCellValue(data.Fields(s.field), unreadableAsZero));
+        book.SetCellValue(row, s.col,
+                          s.field < 0 ? QVariant(number) : fieldCellValue(data.Fields(s.field), unreadableAsZero));
 }
 
 } // namespace documents

@@ -6,8 +6,13 @@
 #include <QVariant>
 #include <QVector>
 
-namespace db { class TDataSet; class TField; }
-namespace xls { class TWorkbookImport; }
+namespace db {
+class TDataSet;
+class TField;
+}
+namespace xls {
+class TWorkbookImport;
+}
 
 namespace documents {
 
@@ -24,7 +29,7 @@ int findDetailRow(const xls::TWorkbookImport &book, int &col, int firstRow = 1, 
 // One marker cell of the detail row.
 struct DetailSlot {
     int col = 0;
-    int field = -1;   // field index; -1 for the running number
+    int field = -1; // field index; -1 for the running number
 };
 
 // The marker cells of a row: the running number (spelt "%NRCRT", and

@@ -14,17 +14,15 @@ namespace enforcement {
 
 QString NoTempNameText(const QString &prefix, const QString &extension)
 {
-    return QStringLiteral("Nu exista un nume liber pentru fisierele de lucru (%1 0..100 %2) in folderul Temp.\r"
-                          "Inchideti documentele deschise din Temp si reluati.")
+    return QStringLiteral(
+               "Nu exista un nume liber pentru fisierele de lucru (%1 0..100 %2) in folderul Temp.\r"
+               "Inchideti documentele deschise din Temp si reluati.")
         .arg(prefix, extension);
 }
 
 ReportGuard::ReportGuard(TFInstiintari &worker, const QString &heading) : m_worker(worker), m_heading(heading) {}
 
-ReportGuard::~ReportGuard()
-{
-    end();
-}
+ReportGuard::~ReportGuard() { end(); }
 
 QString ReportGuard::tempFile(const QString &prefix, const QString &extension)
 {
@@ -45,10 +43,7 @@ QString ReportGuard::scratchName(const QString &prefix)
     return path;
 }
 
-void ReportGuard::keep(const QString &path)
-{
-    m_files.removeAll(path);
-}
+void ReportGuard::keep(const QString &path) { m_files.removeAll(path); }
 
 void ReportGuard::dropNow(const QString &path)
 {
@@ -77,8 +72,7 @@ void ReportGuard::end()
         } catch (const std::exception &) {
         }
     }
-    if (!m_worker.ScratchTable.isEmpty() && !m_files.contains(m_worker.ScratchTable))
-        m_files << m_worker.ScratchTable;
+    if (!m_worker.ScratchTable.isEmpty() && !m_files.contains(m_worker.ScratchTable)) m_files << m_worker.ScratchTable;
     for (const QString &f : std::as_const(m_files)) {
         if (f.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)) TFInstiintari::DeleteTable(f);
         else QFile::remove(f);

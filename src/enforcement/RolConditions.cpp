@@ -32,8 +32,7 @@ QStringList intervalCondition(const RolChoice &c, const QString &alias)
 {
     if (!c.intervalSet()) return {};
     const QString n = rolNumber(alias);
-    return {QStringLiteral("AND ((%1>=%2)").arg(n).arg(c.rol0),
-            QStringLiteral("AND (%1<=%2)").arg(n).arg(c.rol1),
+    return {QStringLiteral("AND ((%1>=%2)").arg(n).arg(c.rol0), QStringLiteral("AND (%1<=%2)").arg(n).arg(c.rol1),
             QStringLiteral("OR (%1 IS NULL))").arg(n)};
 }
 

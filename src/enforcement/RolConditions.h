@@ -10,7 +10,7 @@
 namespace enforcement {
 
 struct RolChoice {
-    int villageIndex = 0;      // 0: " * toate *"
+    int villageIndex = 0; // 0: " * toate *"
     QString village;
     int personIndex = 0;       // 0 "* indiferent *", 1 "FIZICA", 2 "JURIDICA"
     qint64 rol0 = 0, rol1 = 0; // whole parts of the two bounds

@@ -5,8 +5,9 @@ namespace enforcement {
 
 QString SheetLimitText(qint64 rows)
 {
-    return QStringLiteral("Rezultatul are %1 randuri, iar o foaie de calcul are cel mult %2 randuri.\r"
-                          "Restrangeti selectia (localitate, interval de ROL). Nu s-a salvat nimic.")
+    return QStringLiteral(
+               "Rezultatul are %1 randuri, iar o foaie de calcul are cel mult %2 randuri.\r"
+               "Restrangeti selectia (localitate, interval de ROL). Nu s-a salvat nimic.")
         .arg(rows)
         .arg(SheetRowLimit);
 }

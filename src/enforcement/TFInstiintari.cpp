@@ -59,15 +59,9 @@ void TFInstiintari::CreateTable(const QString &path, const QString &columns)
     Exec({QStringLiteral("CREATE TABLE ") + Quoted(path) + QStringLiteral(" (") + columns + QLatin1Char(')')});
 }
 
-QString TFInstiintari::DataTable(const QString &fileName)
-{
-    return db::quote(core::dataFile(fileName));
-}
+QString TFInstiintari::DataTable(const QString &fileName) { return db::quote(core::dataFile(fileName)); }
 
-QString TFInstiintari::Quoted(const QString &path)
-{
-    return db::quote(path);
-}
+QString TFInstiintari::Quoted(const QString &path) { return db::quote(path); }
 
 bool TFInstiintari::DeleteTable(const QString &path)
 {

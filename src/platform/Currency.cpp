@@ -6,18 +6,26 @@ namespace money {
 
 qint64 divRoundEven(__int128 n, __int128 d)
 {
-    if (d < 0) { n = -n; d = -d; }
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
     __int128 q = n / d, r = n % d;
-    if (r < 0) { q -= 1; r += d; }            // floor division, 0 <= r < d
+    if (r < 0) {
+        q -= 1;
+        r += d;
+    } // floor division, 0 <= r < d
     __int128 twice = 2 * r;
-    if (twice > d || (twice == d && (q % 2 != 0)))
-        q += 1;
+    if (twice > d || (twice == d && (q % 2 != 0))) q += 1;
     return qint64(q);
 }
 
 qint64 divRoundHalfAway(__int128 n, __int128 d)
 {
-    if (d < 0) { n = -n; d = -d; }
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
     bool neg = n < 0;
     __int128 a = neg ? -n : n;
     __int128 q = (2 * a + d) / (2 * d);
@@ -32,12 +40,18 @@ std::optional<Currency> Currency::parse(const QString &text)
     if (t.isEmpty()) return std::nullopt;
     int i = 0;
     bool neg = false;
-    if (t[0] == '-' || t[0] == '+') { neg = t[0] == '-'; ++i; }
+    if (t[0] == '-' || t[0] == '+') {
+        neg = t[0] == '-';
+        ++i;
+    }
     __int128 intPart = 0, frac = 0, fracScale = 1;
     bool digits = false, point = false;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
-        if (c == '.' && !point) { point = true; continue; }
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
         if (!c.isDigit() || c.unicode() > '9') return std::nullopt;
         digits = true;
         int v = c.unicode() - '0';
@@ -50,15 +64,12 @@ std::optional<Currency> Currency::parse(const QString &text)
         }
     }
     if (!digits) return std::nullopt;
-    __int128 total = intPart * fracScale + frac;          // value * fracScale
+    __int128 total = intPart * fracScale + frac; // value * fracScale
     qint64 raw = money::divRoundEven(total * Scale, fracScale);
     return fromRaw(neg ? -raw : raw);
 }
 
-Currency Currency::fromText(const QString &text)
-{
-    return parse(text).value_or(Currency());
-}
+Currency Currency::fromText(const QString &text) { return parse(text).value_or(Currency()); }
 
 Currency Currency::fromStored(double value)
 {
@@ -66,15 +77,9 @@ Currency Currency::fromStored(double value)
     return fromRaw(qint64(std::llround(value * Scale)));
 }
 
-Currency Currency::roundHalfAway() const
-{
-    return fromLei(money::divRoundHalfAway(m_raw, Scale));
-}
+Currency Currency::roundHalfAway() const { return fromLei(money::divRoundHalfAway(m_raw, Scale)); }
 
-Currency Currency::truncated() const
-{
-    return fromLei(m_raw / Scale);
-}
+Currency Currency::truncated() const { return fromLei(m_raw / Scale); }
 
 static QString fixed(qint64 raw, int decimals)
 {
@@ -87,8 +92,7 @@ static QString fixed(qint64 raw, int decimals)
     quint64 unit = 1;
     for (int i = 0; i < decimals; ++i) unit *= 10;
     QString s = QString::number(a / unit);
-    if (decimals > 0)
-        s += '.' + QString::number(a % unit).rightJustified(decimals, '0');
+    if (decimals > 0) s += '.' + QString::number(a % unit).rightJustified(decimals, '0');
     return neg ? '-' + s : s;
 }
 
@@ -108,10 +112,7 @@ Currency Currency::operator*(Currency o) const
     return fromRaw(money::divRoundEven(__int128(m_raw) * o.m_raw, Scale));
 }
 
-Currency Currency::operator/(qint64 n) const
-{
-    return fromRaw(money::divRoundEven(m_raw, n));
-}
+Currency Currency::operator/(qint64 n) const { return fromRaw(money::divRoundEven(m_raw, n)); }
 
 Currency Currency::operator/(Currency o) const
 {

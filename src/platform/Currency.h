@@ -12,7 +12,12 @@ public:
     static constexpr qint64 Scale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency fromRaw(qint64 raw) { Currency c; c.m_raw = raw; return c; }
+    static constexpr Currency fromRaw(qint64 raw)
+    {
+        Currency c;
+        c.m_raw = raw;
+        return c;
+    }
     static constexpr Currency fromLei(qint64 lei) { return fromRaw(lei * Scale); }
     // Decimal text with "." as separator ("12", "-3.5", "0.0001"); more than
     // four decimals round ties-to-even. Blanks around are allowed.
@@ -44,8 +49,16 @@ public:
     constexpr Currency operator-() const { return fromRaw(-m_raw); }
     constexpr Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
     constexpr Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
-    Currency &operator+=(Currency o) { m_raw += o.m_raw; return *this; }
-    Currency &operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    Currency &operator+=(Currency o)
+    {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    Currency &operator-=(Currency o)
+    {
+        m_raw -= o.m_raw;
+        return *this;
+    }
     // Product of two four-decimal values, rounded to four decimals ties-to-even.
     Currency operator*(Currency o) const;
     Currency operator*(qint64 n) const { return fromRaw(m_raw * n); }

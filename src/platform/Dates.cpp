@@ -4,15 +4,9 @@
 
 namespace dates {
 
-int dayNumber(const QDate &date)
-{
-    return date.isValid() ? int(epoch().daysTo(date)) : 0;
-}
+int dayNumber(const QDate &date) { return date.isValid() ? int(epoch().daysTo(date)) : 0; }
 
-QDate fromDayNumber(qint64 day)
-{
-    return day == 0 ? QDate() : epoch().addDays(day);
-}
+QDate fromDayNumber(qint64 day) { return day == 0 ? QDate() : epoch().addDays(day); }
 
 QString format(const QDate &date)
 {
@@ -33,9 +27,6 @@ QDate parse(const QString &text)
     return QDate(y, m, d);
 }
 
-QDate endOfMonth(const QDate &date)
-{
-    return QDate(date.year(), date.month(), date.daysInMonth());
-}
+QDate endOfMonth(const QDate &date) { return QDate(date.year(), date.month(), date.daysInMonth()); }
 
 } // namespace dates

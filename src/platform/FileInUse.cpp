@@ -17,7 +17,7 @@ QString firstFreeNumberedName(const QString &prefix, const QString &suffix, int 
         const QString name = prefix + QString::number(n) + suffix;
         const QFileInfo fi(name);
         if (!fi.exists() && !fi.isSymLink()) return name;
-        if (isFileInUse(name)) continue;   // open in an office program: never reuse
+        if (isFileInUse(name)) continue; // open in an office program: never reuse
         if (QFile::remove(name)) return name;
     }
     return {};

@@ -28,7 +28,8 @@ QString resolvePath(const QString &path)
         QString part = parts[i];
         if (found && part != "." && part != "..") {
             const QString m = matchIn(cur, part);
-            if (m.isEmpty()) found = false; else part = m;
+            if (m.isEmpty()) found = false;
+            else part = m;
         }
         cur = cur.endsWith('/') ? cur + part : cur + '/' + part;
         out = (out.isEmpty() || out.endsWith('/')) ? out + part : out + '/' + part;
@@ -36,14 +37,8 @@ QString resolvePath(const QString &path)
     return out;
 }
 
-QString resolveIn(const QString &folder, const QString &name)
-{
-    return resolvePath(folder + '/' + name);
-}
+QString resolveIn(const QString &folder, const QString &name) { return resolvePath(folder + '/' + name); }
 
-bool existsNoCase(const QString &path)
-{
-    return QFileInfo::exists(resolvePath(path));
-}
+bool existsNoCase(const QString &path) { return QFileInfo::exists(resolvePath(path)); }
 
 } // namespace platform

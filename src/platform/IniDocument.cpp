@@ -44,7 +44,8 @@ IniDocument IniDocument::fromBytes(const QByteArray &bytes, Encoding enc)
         qsizetype end = pos;
         while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
         qsizetype next = end;
-        if (next < bytes.size()) next += (bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n') ? 2 : 1;
+        if (next < bytes.size())
+            next += (bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n') ? 2 : 1;
         const QByteArray line = bytes.mid(pos, end - pos);
         d.m_lines << (enc == Encoding::Cp1250 ? cp1250::decode(line) : QString::fromUtf8(line));
         d.m_raw << bytes.mid(pos, next - pos);
@@ -62,7 +63,7 @@ QByteArray IniDocument::toBytes(Encoding enc) const
             line = enc == Encoding::Cp1250 ? cp1250::encode(m_lines[i]) : m_lines[i].toUtf8();
             line += "\r\n";
         } else if (!line.endsWith('\n') && !line.endsWith('\r') && i + 1 < m_lines.size()) {
-            line += "\r\n";   // the last line read had no end and is followed now
+            line += "\r\n"; // the last line read had no end and is followed now
         }
         out += line;
     }
@@ -85,7 +86,8 @@ int IniDocument::findSection(const QString &section) const
 {
     QString name;
     for (int i = 0; i < m_lines.size(); ++i)
-        if (isHeader(m_lines[i], &name) && cp1250::storedForm(name).compare(cp1250::storedForm(section.trimmed()), Qt::CaseInsensitive) == 0)
+        if (isHeader(m_lines[i], &name)
+            && cp1250::storedForm(name).compare(cp1250::storedForm(section.trimmed()), Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -102,7 +104,8 @@ int IniDocument::findKey(int header, const QString &key) const
     const int end = sectionEnd(header);
     QString k;
     for (int i = header + 1; i < end; ++i)
-        if (splitKey(m_lines[i], &k, nullptr) && cp1250::storedForm(k).compare(cp1250::storedForm(key.trimmed()), Qt::CaseInsensitive) == 0)
+        if (splitKey(m_lines[i], &k, nullptr)
+            && cp1250::storedForm(k).compare(cp1250::storedForm(key.trimmed()), Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -155,10 +158,7 @@ void IniDocument::removeKey(const QString &section, const QString &key)
     }
 }
 
-bool IniDocument::hasSection(const QString &section) const
-{
-    return findSection(section) >= 0;
-}
+bool IniDocument::hasSection(const QString &section) const { return findSection(section) >= 0; }
 
 void IniDocument::addSection(const QString &section)
 {

@@ -28,9 +28,9 @@ public:
     QStringList keys(const QString &section) const;
 
 private:
-    int findSection(const QString &section) const;          // line of "[...]" or -1
-    int sectionEnd(int headerLine) const;                   // first line after it
-    int findKey(int headerLine, const QString &key) const;  // line or -1
+    int findSection(const QString &section) const;         // line of "[...]" or -1
+    int sectionEnd(int headerLine) const;                  // first line after it
+    int findKey(int headerLine, const QString &key) const; // line or -1
     void setLine(int at, const QString &text);
     void insertLine(int at, const QString &text);
 

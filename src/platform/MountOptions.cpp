@@ -55,8 +55,9 @@ QStringList localLockOptions(const Mount &m)
     const bool nfs = type == QLatin1String("nfs") || type == QLatin1String("nfs4");
     const bool smb = type == QLatin1String("cifs") || type == QLatin1String("smb3") || type == QLatin1String("smbfs");
     for (const QString &o : m.options) {
-        if (nfs && (o == QLatin1String("nolock")
-                    || (o.startsWith(QLatin1String("local_lock=")) && o != QLatin1String("local_lock=none"))))
+        if (nfs
+            && (o == QLatin1String("nolock")
+                || (o.startsWith(QLatin1String("local_lock=")) && o != QLatin1String("local_lock=none"))))
             out << o;
         if (smb && o == QLatin1String("nobrl")) out << o;
     }

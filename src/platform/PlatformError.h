@@ -8,8 +8,7 @@ namespace platform {
 
 class PlatformError : public std::runtime_error {
 public:
-    explicit PlatformError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit PlatformError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString &message() const { return m_message; }
 private:
     QString m_message;

@@ -24,7 +24,7 @@ public:
         for (;;) {
             m_fd = ::open(p.constData(), write ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
             if (m_fd < 0) {
-                if (!write && errno == ENOENT) return;  // missing file reads as empty
+                if (!write && errno == ENOENT) return; // missing file reads as empty
                 fail(write ? "cannot open for writing" : "cannot open");
             }
             struct flock fl;
@@ -42,14 +42,16 @@ public:
             if (rc < 0) fail("cannot lock");
             struct stat held, now;
             const bool there = ::stat(p.constData(), &now) == 0;
-            if (there && ::fstat(m_fd, &held) == 0 && held.st_ino == now.st_ino && held.st_dev == now.st_dev)
-                return;
+            if (there && ::fstat(m_fd, &held) == 0 && held.st_ino == now.st_ino && held.st_dev == now.st_dev) return;
             ::close(m_fd);
             m_fd = -1;
-            if (!there && !write) return;   // removed meanwhile: reads as empty
+            if (!there && !write) return; // removed meanwhile: reads as empty
         }
     }
-    ~LockedFile() { if (m_fd >= 0) ::close(m_fd); }
+    ~LockedFile()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
 
     bool isOpen() const { return m_fd >= 0; }
 
@@ -61,7 +63,10 @@ public:
         off_t pos = 0;
         for (;;) {
             ssize_t n = ::pread(m_fd, buf, sizeof buf, pos);
-            if (n < 0) { if (errno == EINTR) continue; fail("cannot read"); }
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                fail("cannot read");
+            }
             if (n == 0) break;
             out.append(buf, n);
             pos += n;
@@ -90,11 +95,17 @@ public:
         qsizetype done = 0;
         while (done < data.size()) {
             ssize_t n = ::write(out, data.constData() + done, size_t(data.size() - done));
-            if (n < 0) { if (errno == EINTR) continue; abandon("cannot write"); }
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                abandon("cannot write");
+            }
             done += n;
         }
         if (::fchmod(out, mode) < 0 || ::fsync(out) < 0) abandon("cannot write");
-        if (::close(out) < 0) { ::unlink(beside.constData()); fail("cannot write"); }
+        if (::close(out) < 0) {
+            ::unlink(beside.constData());
+            fail("cannot write");
+        }
         if (::rename(beside.constData(), target.constData()) < 0) {
             const int saved = errno;
             ::unlink(beside.constData());
@@ -114,9 +125,11 @@ private:
     [[noreturn]] void fail(const char *what)
     {
         const QString msg = QStringLiteral("%1 %2: %3")
-                                .arg(QString::fromLatin1(what), m_path,
-                                     QString::fromLocal8Bit(std::strerror(errno)));
-        if (m_fd >= 0) { ::close(m_fd); m_fd = -1; }
+                                .arg(QString::fromLatin1(what), m_path, QString::fromLocal8Bit(std::strerror(errno)));
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
         throw PlatformError(msg);
     }
     QString m_path;
@@ -131,22 +144,21 @@ IniDocument ProfileFile::read() const
     return IniDocument::fromBytes(f.readAll(), m_enc);
 }
 
-QString ProfileFile::value(const QString &section, const QString &key) const
-{
-    return read().value(section, key);
-}
+QString ProfileFile::value(const QString &section, const QString &key) const { return read().value(section, key); }
 
 void ProfileFile::update(const std::function<bool(IniDocument &)> &change)
 {
     LockedFile f(m_path, true);
     IniDocument doc = IniDocument::fromBytes(f.readAll(), m_enc);
-    if (change(doc))
-        f.writeAll(doc.toBytes(m_enc));
+    if (change(doc)) f.writeAll(doc.toBytes(m_enc));
 }
 
 void ProfileFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    update([&](IniDocument &d) { d.setValue(section, key, value); return true; });
+    update([&](IniDocument &d) {
+        d.setValue(section, key, value);
+        return true;
+    });
 }
 
 QString ProfileFile::nextCounter(const QString &section, const QString &key)
@@ -158,8 +170,8 @@ QString ProfileFile::nextCounter(const QString &section, const QString &key)
         bool ok = false;
         const qint64 n = v.trimmed().toLongLong(&ok);
         if (!ok)
-            throw PlatformError(QStringLiteral("'%1' is not a valid integer value (%2/%3 in %4)")
-                                    .arg(v, section, key, m_path));
+            throw PlatformError(
+                QStringLiteral("'%1' is not a valid integer value (%2/%3 in %4)").arg(v, section, key, m_path));
         if (n == std::numeric_limits<qint64>::max())
             throw PlatformError(QStringLiteral("the counter %1/%2 in %3 is at %4 and cannot advance")
                                     .arg(section, key, m_path, v.trimmed()));

@@ -13,7 +13,9 @@ namespace platform {
 class ProfileFile {
 public:
     explicit ProfileFile(QString path, IniDocument::Encoding enc = IniDocument::Encoding::Cp1250)
-        : m_path(std::move(path)), m_enc(enc) {}
+        : m_path(std::move(path)), m_enc(enc)
+    {
+    }
 
     const QString &path() const { return m_path; }
 

@@ -14,8 +14,7 @@ QString programFolder()
         path = data + QStringLiteral("/birlova");
     }
     path = QDir::cleanPath(QDir(path).absolutePath());
-    if (!QDir().mkpath(path))
-        throw PlatformError(QStringLiteral("cannot create the program folder %1").arg(path));
+    if (!QDir().mkpath(path)) throw PlatformError(QStringLiteral("cannot create the program folder %1").arg(path));
     return path;
 }
 

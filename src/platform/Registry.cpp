@@ -43,9 +43,6 @@ void Registry::write(const QString &keyPath, const QString &name, const QString 
     store(true).setValue(keyPath, name, value);
 }
 
-bool Registry::keyExists(const QString &keyPath)
-{
-    return store(false).read().hasSection(keyPath);
-}
+bool Registry::keyExists(const QString &keyPath) { return store(false).read().hasSection(keyPath); }
 
 } // namespace platform

@@ -17,10 +17,7 @@ static QHash<QString, QString> &registered()
     static QHash<QString, QString> map;
     return map;
 }
-static QString keyOf(const QString &type, const QString &name)
-{
-    return type.toUpper() + QChar(0) + name.toUpper();
-}
+static QString keyOf(const QString &type, const QString &name) { return type.toUpper() + QChar(0) + name.toUpper(); }
 
 void Resources::add(const QString &type, const QString &name, const QString &path)
 {
@@ -58,7 +55,10 @@ QString Resources::resolve(const QString &qrcPath)
     for (const QString &part : rest.split('/', Qt::SkipEmptyParts)) {
         QString found;
         for (const QString &e : QDir(cur + '/').entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            if (e.compare(part, Qt::CaseInsensitive) == 0) { found = e; break; }
+            if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                found = e;
+                break;
+            }
         if (found.isEmpty()) return {};
         cur += '/' + found;
     }
@@ -82,15 +82,11 @@ QString Resources::path(const QString &type, const QString &name)
     const QString direct = resolve(folder + '/' + name);
     if (!direct.isEmpty() && QFileInfo(direct).isFile()) return direct;
     for (const QFileInfo &fi : QDir(folder + '/').entryInfoList(QDir::Files))
-        if (fi.completeBaseName().compare(name, Qt::CaseInsensitive) == 0)
-            return folder + '/' + fi.fileName();
+        if (fi.completeBaseName().compare(name, Qt::CaseInsensitive) == 0) return folder + '/' + fi.fileName();
     return {};
 }
 
-bool Resources::exists(const QString &type, const QString &name)
-{
-    return !path(type, name).isEmpty();
-}
+bool Resources::exists(const QString &type, const QString &name) { return !path(type, name).isEmpty(); }
 
 std::optional<QByteArray> Resources::load(const QString &type, const QString &name)
 {
@@ -104,8 +100,7 @@ std::optional<QByteArray> Resources::load(const QString &type, const QString &na
 void Resources::saveToFile(const QString &type, const QString &name, const QString &file)
 {
     const auto data = load(type, name);
-    if (!data)
-        throw PlatformError(QStringLiteral("resource %1/%2 not found").arg(type, name));
+    if (!data) throw PlatformError(QStringLiteral("resource %1/%2 not found").arg(type, name));
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(*data) != data->size() || !out.commit())
         throw PlatformError(QStringLiteral("cannot write %1").arg(file));

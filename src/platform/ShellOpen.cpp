@@ -21,10 +21,7 @@ static std::function<void(const QString &)> &failureHandler()
     return h;
 }
 
-void setOpenFailureHandler(std::function<void(const QString &path)> h)
-{
-    failureHandler() = std::move(h);
-}
+void setOpenFailureHandler(std::function<void(const QString &path)> h) { failureHandler() = std::move(h); }
 
 // xdg-open starts detached and reports nothing when no program takes the
 // type, so the desktop's default for the type is asked first.
@@ -57,7 +54,10 @@ bool openLink(const QString &target)
 
 OpenRecorder::OpenRecorder(bool opens) : m_previous(handler())
 {
-    handler() = [this, opens](const QString &p) { m_opened << p; return opens; };
+    handler() = [this, opens](const QString &p) {
+        m_opened << p;
+        return opens;
+    };
 }
 
 OpenRecorder::~OpenRecorder() { handler() = m_previous; }

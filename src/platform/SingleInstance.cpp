@@ -13,7 +13,8 @@ SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(pa
     // Per user and program folder: copies of other users or of another
     // program folder do not meet.
     const QByteArray who = (key + '|' + QDir::homePath() + '|' + qEnvironmentVariable("BIRLOVA_HOME")).toUtf8();
-    m_name = QStringLiteral("birlova-") + QString::fromLatin1(QCryptographicHash::hash(who, QCryptographicHash::Sha1).toHex().left(16));
+    m_name = QStringLiteral("birlova-")
+             + QString::fromLatin1(QCryptographicHash::hash(who, QCryptographicHash::Sha1).toHex().left(16));
 }
 
 SingleInstance::~SingleInstance() = default;

@@ -31,7 +31,7 @@ void StandAboveOpener(QWidget *window)
     if (!window || !window->isWindow()) return;
     QWidget *opener = OpenerWindow(window);
     if (!opener || !opener->windowHandle()) return;
-    window->winId();   // the platform window, to carry the transient parent
+    window->winId(); // the platform window, to carry the transient parent
     if (QWindow *handle = window->windowHandle()) handle->setTransientParent(opener->windowHandle());
 }
 

@@ -53,8 +53,9 @@ void installRegisterActions(core::MainActions &a)
     a.set("GospFisaCTI", sheet([](TGospodarii &g) { CalculationSheets::LandInside(g); }));
     a.set("GospFisaCTE", sheet([](TGospodarii &g) { CalculationSheets::LandOutside(g); }));
     a.set("GospFisaCalcAutoB", sheet([](TGospodarii &g) {
-        CalculationSheets::Vehicles(g.Gx.idgos(), g.Gx.text(QStringLiteral("ROL")), g.Gx.text(QStringLiteral("NUMEM")));
-    }));
+              CalculationSheets::Vehicles(g.Gx.idgos(), g.Gx.text(QStringLiteral("ROL")),
+                                          g.Gx.text(QStringLiteral("NUMEM")));
+          }));
     a.set("GospDetAutoB", [](core::MainActionContext &c) {
         if (c.argument.isEmpty()) return;
         TGospodarii &g = registerWindow(c);

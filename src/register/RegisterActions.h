@@ -25,7 +25,9 @@
 //   DetAutoShowVehicles  argument IDGOS; TDetAutoF read-only
 #pragma once
 
-namespace core { class MainActions; }
+namespace core {
+class MainActions;
+}
 
 namespace reg {
 

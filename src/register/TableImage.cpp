@@ -39,7 +39,7 @@ TableImages TableImage::readData(const QStringList &files, platform::TaskPool *p
         image->m_table = engine.table(image->m_path);
         db::DbfTable &table = *image->m_table;
         image->m_fields = table.fields();
-        for (int i = 0; i < image->m_fields.size(); ++i) {   // the last of a name twice wins, as in a row read
+        for (int i = 0; i < image->m_fields.size(); ++i) { // the last of a name twice wins, as in a row read
             image->m_byName.insert(image->m_fields[i].name, i);
             image->m_byName.insert(image->m_fields[i].name.toUpper(), i);
         }
@@ -66,7 +66,7 @@ TableImages TableImage::readData(const QStringList &files, platform::TaskPool *p
         std::vector<std::future<void>> done;
         done.reserve(pieces.size());
         for (Piece &p : pieces) done.push_back(pool->submit([&readPiece, &p] { readPiece(p); }));
-        for (std::future<void> &f : done) f.wait();   // all of them before any error goes up
+        for (std::future<void> &f : done) f.wait(); // all of them before any error goes up
         for (std::future<void> &f : done) f.get();
     } else {
         for (Piece &p : pieces) readPiece(p);
@@ -92,15 +92,9 @@ double TableImage::number(const char *record, int field) const
     return v.type == db::ValueType::Number ? v.number : 0;
 }
 
-db::Value TableImage::value(const char *record, int field) const
-{
-    return m_table->valueOf(record, field);
-}
+db::Value TableImage::value(const char *record, int field) const { return m_table->valueOf(record, field); }
 
-RecordRows::RecordRows(const TableImage &image) : m_image(image)
-{
-    setFieldDefs(image.fields());
-}
+RecordRows::RecordRows(const TableImage &image) : m_image(image) { setFieldDefs(image.fields()); }
 
 void RecordRows::setRecords(const QVector<const char *> &records)
 {

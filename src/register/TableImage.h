@@ -11,8 +11,12 @@
 #include <QVector>
 #include <memory>
 
-namespace db { class DbfTable; }
-namespace platform { class TaskPool; }
+namespace db {
+class DbfTable;
+}
+namespace platform {
+class TaskPool;
+}
 
 namespace reg {
 
@@ -39,10 +43,10 @@ public:
 
 private:
     QString m_path;
-    std::shared_ptr<db::DbfTable> m_table;   // decodes: its field layout does not change while open
+    std::shared_ptr<db::DbfTable> m_table; // decodes: its field layout does not change while open
     QVector<db::FieldDef> m_fields;
-    QHash<QString, int> m_byName;            // as written in the table and in upper case
-    std::vector<QByteArray> m_parts;         // the records, a piece of the table each
+    QHash<QString, int> m_byName;    // as written in the table and in upper case
+    std::vector<QByteArray> m_parts; // the records, a piece of the table each
     std::vector<const char *> m_records;
 };
 

@@ -44,8 +44,7 @@ public:
     // Asked for each format saved: may change the file name for it.
     using TGetFileName = std::function<void(TExcelFile *sender, TExcelSaveFormatNative format, QString &name)>;
     // Asked for each format saved: the device to write it to instead of a file.
-    using TGetOutputStream =
-        std::function<void(TExcelFile *sender, TExcelSaveFormatNative format, QIODevice *&stream)>;
+    using TGetOutputStream = std::function<void(TExcelFile *sender, TExcelSaveFormatNative format, QIODevice *&stream)>;
 
     virtual ~TExcelFile() = default;
     virtual void Connect() = 0;
@@ -276,7 +275,8 @@ public:
     virtual TXlsCellValue GetCellValueAndRuns(int row, int col, TRTFRunList &runs) const = 0;
     virtual void SetCellValueAndRuns(int row, int col, const TRTFRunList &runs, const TXlsCellValue &value) = 0;
     virtual TXlsCellValue GetCellValueAndRunsRange(int row, int colOffset, TRTFRunList &runs) const = 0;
-    virtual void SetCellValueAndRunsRange(int row, int colOffset, const TRTFRunList &runs, const TXlsCellValue &value) = 0;
+    virtual void SetCellValueAndRunsRange(int row, int colOffset, const TRTFRunList &runs,
+                                          const TXlsCellValue &value) = 0;
     // Typed text entry: numbers, Booleans, dates and times recognised.
     virtual void SetCellString(int row, int col, const QString &text, const QString &dateFormat,
                                const QString &timeFormat) = 0;

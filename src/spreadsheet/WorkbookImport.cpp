@@ -37,8 +37,14 @@ void TWorkbookImport::CloseFile()
 {
     m_fileName.clear();
     if (!m_file) return;
-    try { m_file->CloseFile(); } catch (...) {}
-    try { m_file->Disconnect(); } catch (...) {}
+    try {
+        m_file->CloseFile();
+    } catch (...) {
+    }
+    try {
+        m_file->Disconnect();
+    } catch (...) {
+    }
     m_file.reset();
 }
 
@@ -70,8 +76,7 @@ void TWorkbookImport::InsertAndCopyRows(int firstRow, int lastRow, int destRow, 
     File().InsertAndCopyRows(firstRow, lastRow, destRow, count, false);
 }
 
-void TWorkbookImport::InsertAndCopyRowsExcept(int firstRow, int lastRow, int destRow, int count,
-                                              const QList<int> &cols)
+void TWorkbookImport::InsertAndCopyRowsExcept(int firstRow, int lastRow, int destRow, int count, const QList<int> &cols)
 {
     TExcelFile &f = File();
     auto *x = dynamic_cast<TXLSFile *>(&f);

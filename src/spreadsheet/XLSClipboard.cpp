@@ -24,10 +24,11 @@ void TXLSFile::CopyRangeToClipboard(const TCellBlock &r)
     const bool valid = r.Left >= 1 && r.Top >= 1 && r.Right >= r.Left && r.Bottom >= r.Top;
     if (valid && book().IsWorkSheet(m_activeSheet - 1)) {
         TCompoundFile file;
-        file.Children.push_back({QStringLiteral("Workbook"), false,
-                                 book().SaveRangeToStream(m_activeSheet - 1,
-                                                          {r.Left - 1, r.Top - 1, r.Right - 1, r.Bottom - 1}),
-                                 {}});
+        file.Children.push_back(
+            {QStringLiteral("Workbook"),
+             false,
+             book().SaveRangeToStream(m_activeSheet - 1, {r.Left - 1, r.Top - 1, r.Right - 1, r.Bottom - 1}),
+             {}});
         mime->setData(kBiff8Format, WriteCompoundFile(file));
     }
     QClipboard *clipboard = QGuiApplication::clipboard();

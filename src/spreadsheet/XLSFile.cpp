@@ -73,10 +73,8 @@ static void dropEmpty(std::vector<TXlsStorage> &items)
 {
     for (auto it = items.begin(); it != items.end();) {
         if (it->IsStorage) dropEmpty(it->Children);
-        if ((it->IsStorage && it->Children.empty()) || (!it->IsStorage && it->Data.isEmpty()))
-            it = items.erase(it);
-        else
-            ++it;
+        if ((it->IsStorage && it->Children.empty()) || (!it->IsStorage && it->Data.isEmpty())) it = items.erase(it);
+        else ++it;
     }
 }
 
@@ -108,7 +106,9 @@ void TXLSFile::Save(bool, const QString &fileName, const TGetFileName &onGetFile
             if (!m_allowOverwriting && QFileInfo::exists(name)) raise(msg::CantWriteFile, name);
         }
         const QByteArray bytes = format == F::snXLS ? SaveToBytes()
-            : SaveAsTextDelim(*this, format == F::snCSVComma ? ',' : format == F::snCSVSemiColon ? ';' : '\t');
+                                                    : SaveAsTextDelim(*this, format == F::snCSVComma       ? ','
+                                                                             : format == F::snCSVSemiColon ? ';'
+                                                                                                           : '\t');
         if (stream) {
             if (stream->write(bytes) != bytes.size()) raise(msg::CantWriteFile, name);
             continue;

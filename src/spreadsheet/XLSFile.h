@@ -204,8 +204,10 @@ public:
     void SetCellValueAndRuns(int row, int col, const TRTFRunList &runs, const TXlsCellValue &value) override;
     TXlsCellValue GetCellValueAndRunsRange(int row, int colOffset, TRTFRunList &runs) const override;
     void SetCellValueAndRunsRange(int row, int colOffset, const TRTFRunList &runs, const TXlsCellValue &value) override;
-    void SetCellString(int row, int col, const QString &text, const QString &dateFormat, const QString &timeFormat) override;
-    void SetCellStringFormat(int row, int col, const QString &text, const TWbFormat &format, const QString &dateFormat, const QString &timeFormat) override;
+    void SetCellString(int row, int col, const QString &text, const QString &dateFormat,
+                       const QString &timeFormat) override;
+    void SetCellStringFormat(int row, int col, const QString &text, const TWbFormat &format, const QString &dateFormat,
+                             const QString &timeFormat) override;
     bool IsEmptyRow(int row) const override;
     int ColByIndex(int row, int index) const override;
     int ColIndexCount(int row) const override;
@@ -236,7 +238,7 @@ private:
     // The sheet picture number (-1: none) of a row's index-th picture, or of
     // the index-th of the sheet when row <= 0.
     int pictureNumber(int row, int index) const;
-    QHash<int, QVector<int>> m_pictureRows; // 1-based first row -> picture numbers, by ParsePictures
+    QHash<int, QVector<int>> m_pictureRows;      // 1-based first row -> picture numbers, by ParsePictures
     int m_rangeFirstCol = 0, m_rangeLastCol = 0; // 0-based, for the range-relative operations
 };
 

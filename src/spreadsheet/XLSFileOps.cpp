@@ -92,9 +92,10 @@ void TXLSFile::SetComment(int row, int col, const TImageProperties &p, const QSt
     if (note) deleteNote(w, note);
     TDrawingGroup &group = book().Globals().DrawingGroup();
     group.EnsureCreated();
-    const int obj = w->Drawing.AddCommentBox({2, quint16(p.Col1 - 1), quint16(p.Dx1), quint16(p.Row1 - 1), quint16(p.Dy1),
-                                              quint16(p.Col2 - 1), quint16(p.Dx2), quint16(p.Row2 - 1), quint16(p.Dy2)},
-                                             text, group);
+    const int obj =
+        w->Drawing.AddCommentBox({2, quint16(p.Col1 - 1), quint16(p.Dx1), quint16(p.Row1 - 1), quint16(p.Dy1),
+                                  quint16(p.Col2 - 1), quint16(p.Dx2), quint16(p.Row2 - 1), quint16(p.Dy2)},
+                                 text, group);
     QByteArray d(12, '\0');
     SetWord(d, 0, quint32(row - 1));
     SetWord(d, 2, quint32(col - 1));
@@ -195,8 +196,15 @@ void TXLSFile::AssignPictureProperties(int row, int index, const TImagePropertie
         if (place.ObjType != 8 || seen++ != number) continue;
         const quint16 options = anchorType == 0 ? 0 : anchorType == 2 ? 3 : 2;
         TDrawing::TAnchor a = w->Drawing.GetAnchor(place);
-        a = {quint16((a.Options & ~3) | options), quint16(p.Col1 - 1), quint16(p.Dx1), quint16(p.Row1 - 1),
-             quint16(p.Dy1), quint16(p.Col2 - 1), quint16(p.Dx2), quint16(p.Row2 - 1), quint16(p.Dy2)};
+        a = {quint16((a.Options & ~3) | options),
+             quint16(p.Col1 - 1),
+             quint16(p.Dx1),
+             quint16(p.Row1 - 1),
+             quint16(p.Dy1),
+             quint16(p.Col2 - 1),
+             quint16(p.Dx2),
+             quint16(p.Row2 - 1),
+             quint16(p.Dy2)};
         w->Drawing.SetAnchor(place, a);
         return;
     }
@@ -236,7 +244,8 @@ void TXLSFile::DeleteImage(int index)
 {
     TWorkSheet *w = activeWorkSheet();
     const std::vector<int> ids = w ? w->Drawing.PictureObjects() : std::vector<int>{};
-    if (index < 0 || size_t(index) >= ids.size()) raiseIndex(index, QStringLiteral("ImageIndex"), 0, qint64(ids.size()));
+    if (index < 0 || size_t(index) >= ids.size())
+        raiseIndex(index, QStringLiteral("ImageIndex"), 0, qint64(ids.size()));
     // A band no shape lies in: only the picture's own object goes.
     ChangePictures(w->Drawing, &book().Globals().DrawingGroup(),
                    [&] { w->Drawing.DeleteShapes(0, 0, false, {ids[size_t(index)]}); });
@@ -274,10 +283,22 @@ static void setNameBound(TWorkbook &b, int index, void (TNameRecord::*set)(int),
     b.Globals().Names().AdjustTotalSize(n->TotalSize() - before);
 }
 
-void TXLSFile::SetNamedRangeFirstRow(int index, int value) { setNameBound(book(), index, &TNameRecord::SetFirstRow, value - 1); }
-void TXLSFile::SetNamedRangeLastRow(int index, int value) { setNameBound(book(), index, &TNameRecord::SetLastRow, value - 1); }
-void TXLSFile::SetNamedRangeFirstCol(int index, int value) { setNameBound(book(), index, &TNameRecord::SetFirstCol, value - 1); }
-void TXLSFile::SetNamedRangeLastCol(int index, int value) { setNameBound(book(), index, &TNameRecord::SetLastCol, value - 1); }
+void TXLSFile::SetNamedRangeFirstRow(int index, int value)
+{
+    setNameBound(book(), index, &TNameRecord::SetFirstRow, value - 1);
+}
+void TXLSFile::SetNamedRangeLastRow(int index, int value)
+{
+    setNameBound(book(), index, &TNameRecord::SetLastRow, value - 1);
+}
+void TXLSFile::SetNamedRangeFirstCol(int index, int value)
+{
+    setNameBound(book(), index, &TNameRecord::SetFirstCol, value - 1);
+}
+void TXLSFile::SetNamedRangeLastCol(int index, int value)
+{
+    setNameBound(book(), index, &TNameRecord::SetLastCol, value - 1);
+}
 
 int TXLSFile::NamedRangeSheet(int index) const
 {
@@ -556,7 +577,8 @@ QVector<bool> TXLSFile::UsedPaletteColors() const
 
 // Page setup -------------------------------------------------------------
 
-template <class T> static T *sheetRecord(TWorkSheet *w, quint16 id)
+template <class T>
+static T *sheetRecord(TWorkSheet *w, quint16 id)
 {
     return w ? dynamic_cast<T *>(w->FindRecord(id)) : nullptr;
 }
@@ -691,8 +713,14 @@ static void checkWord(int value, const char *property)
     if (value < 0 || value > 65535) raiseIndex(value, QString::fromLatin1(property), 0, 65535);
 }
 
-int TXLSFile::PrintNumberOfHorizontalPages() const { return setup(activeWorkSheet()) ? setup(activeWorkSheet())->GetFitWidth() : 1; }
-int TXLSFile::PrintNumberOfVerticalPages() const { return setup(activeWorkSheet()) ? setup(activeWorkSheet())->GetFitHeight() : 1; }
+int TXLSFile::PrintNumberOfHorizontalPages() const
+{
+    return setup(activeWorkSheet()) ? setup(activeWorkSheet())->GetFitWidth() : 1;
+}
+int TXLSFile::PrintNumberOfVerticalPages() const
+{
+    return setup(activeWorkSheet()) ? setup(activeWorkSheet())->GetFitHeight() : 1;
+}
 void TXLSFile::SetPrintNumberOfHorizontalPages(int value)
 {
     if (auto *s = setup(activeWorkSheet())) s->SetFitWidth(value);
@@ -744,7 +772,10 @@ void TXLSFile::SetPrintPaperSize(int value)
     if (auto *s = setup(activeWorkSheet())) s->SetPaperSize(value);
 }
 
-int TXLSFile::PrintXResolution() const { return setup(activeWorkSheet()) ? setup(activeWorkSheet())->GetHResolution() : 600; }
+int TXLSFile::PrintXResolution() const
+{
+    return setup(activeWorkSheet()) ? setup(activeWorkSheet())->GetHResolution() : 600;
+}
 void TXLSFile::SetPrintXResolution(int value)
 {
     checkWord(value, "PrintXResolution");
@@ -873,9 +904,18 @@ void TXLSFile::SetOptionsR1C1(bool on)
 
 static TWsBoolRecord *wsBool(TWorkSheet *w) { return sheetRecord<TWsBoolRecord>(w, rid::WsBool); }
 
-bool TXLSFile::OutlineSummaryColsRightOfDetail() const { return !wsBool(activeWorkSheet()) || wsBool(activeWorkSheet())->GetColSumsRight(); }
-bool TXLSFile::OutlineSummaryRowsBelowDetail() const { return !wsBool(activeWorkSheet()) || wsBool(activeWorkSheet())->GetRowSumsBelow(); }
-bool TXLSFile::OutlineAutomaticStyles() const { return wsBool(activeWorkSheet()) && wsBool(activeWorkSheet())->GetApplyStyles(); }
+bool TXLSFile::OutlineSummaryColsRightOfDetail() const
+{
+    return !wsBool(activeWorkSheet()) || wsBool(activeWorkSheet())->GetColSumsRight();
+}
+bool TXLSFile::OutlineSummaryRowsBelowDetail() const
+{
+    return !wsBool(activeWorkSheet()) || wsBool(activeWorkSheet())->GetRowSumsBelow();
+}
+bool TXLSFile::OutlineAutomaticStyles() const
+{
+    return wsBool(activeWorkSheet()) && wsBool(activeWorkSheet())->GetApplyStyles();
+}
 void TXLSFile::SetOutlineSummaryColsRightOfDetail(bool on)
 {
     if (auto *r = wsBool(activeWorkSheet())) r->SetColSumsRight(on);
@@ -900,7 +940,8 @@ void TXLSFile::ClearSheet()
     quint16 id, size;
     s.readHeader(id, size);
     RecordPtr bof = LoadRecord(s, id, size);
-    w->LoadFromStream(s, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord *>(bof.release())), &book().Globals().SST());
+    w->LoadFromStream(s, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord *>(bof.release())),
+                      &book().Globals().SST());
     book().SetActiveSheet(m_activeSheet - 1);
 }
 
@@ -967,7 +1008,10 @@ int TXLSFile::RangeColCount(int row) const
     return w && w->Cells.RowRecord(row - 1) ? m_rangeLastCol - m_rangeFirstCol + 1 : 0;
 }
 
-QVariant TXLSFile::GetCellValueRange(int row, int colOffset) const { return GetCellValue(row, colOffset + m_rangeFirstCol); }
+QVariant TXLSFile::GetCellValueRange(int row, int colOffset) const
+{
+    return GetCellValue(row, colOffset + m_rangeFirstCol);
+}
 TXlsCellValue TXLSFile::GetCellValueXRange(int row, int colOffset) const
 {
     return GetCellValueX(row, colOffset + m_rangeFirstCol);
@@ -1091,7 +1135,8 @@ static void enterText(TXLSFile &f, int row, int col, const QString &raw, const T
     else f.SetCellValue(row, col, value);
 }
 
-void TXLSFile::SetCellString(int row, int col, const QString &text, const QString &dateFormat, const QString &timeFormat)
+void TXLSFile::SetCellString(int row, int col, const QString &text, const QString &dateFormat,
+                             const QString &timeFormat)
 {
     enterText(*this, row, col, text, nullptr, dateFormat, timeFormat);
 }

@@ -10,10 +10,7 @@ void raise(const char *message, const QString &a) { raiseWith(message, {a}); }
 
 void raise(const char *message, qint64 a) { raiseWith(message, {QString::number(a)}); }
 
-void raise(const char *message, qint64 a, qint64 b)
-{
-    throw XlsError(QString::fromLatin1(message).arg(a).arg(b));
-}
+void raise(const char *message, qint64 a, qint64 b) { throw XlsError(QString::fromLatin1(message).arg(a).arg(b)); }
 
 void raise(const char *message, qint64 a, qint64 b, qint64 c)
 {
@@ -40,13 +37,9 @@ void raiseWith(const char *message, std::initializer_list<QString> args)
 
 void raiseIndex(qint64 index, const QString &property, qint64 low, qint64 high)
 {
-    throw XlsError(QString::fromLatin1(msg::IndexOutOfRange)
-                       .arg(index).arg(property).arg(low).arg(high));
+    throw XlsError(QString::fromLatin1(msg::IndexOutOfRange).arg(index).arg(property).arg(low).arg(high));
 }
 
-QString hex(quint32 value, int width)
-{
-    return QString::number(value, 16).rightJustified(width, QLatin1Char(' '));
-}
+QString hex(quint32 value, int width) { return QString::number(value, 16).rightJustified(width, QLatin1Char(' ')); }
 
 } // namespace xls

@@ -9,8 +9,7 @@ namespace xls {
 
 class XlsError : public std::runtime_error {
 public:
-    explicit XlsError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit XlsError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString &message() const { return m_message; }
 private:
     QString m_message;
@@ -82,7 +81,8 @@ inline constexpr const char *MissingParenthesis = "Missing closing parentheses o
 inline constexpr const char *FormulaTooLong = "Formula too long: \"%1\"";
 inline constexpr const char *UnexpectedIdentifier = "Unexpected Identifier: \"%1\" on formula \"%2\"";
 inline constexpr const char *FunctionNotFound = "Function not found: \"%1\" on formula \"%2\"";
-inline constexpr const char *WrongParamCount = "Invalid number of parameters to function \"%1\": Expected %2 and found %3";
+inline constexpr const char *WrongParamCount =
+    "Invalid number of parameters to function \"%1\": Expected %2 and found %3";
 inline constexpr const char *CantEvaluate = "Formula can't be evaluated: \"%1\"";
 inline constexpr const char *MustStartWithEqual = "Formula must start with \"=\": \"%1\"";
 } // namespace msg

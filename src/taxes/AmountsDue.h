@@ -9,7 +9,7 @@ namespace taxes {
 // The payment window's rows: what is owed on a record under the window's
 // policy, and what the cashier typed.
 struct MainTaxDue : OwedMainTax {
-    qint64 achitat = 0;   // typed by the cashier
+    qint64 achitat = 0; // typed by the cashier
 };
 struct FeeDue : OwedFee {
     qint64 achitat = 0;

@@ -34,10 +34,7 @@ qint64 GroupBonus(Currency percent, qint64 total)
     return b;
 }
 
-qint64 StoredWholeLei(Currency value)
-{
-    return value.raw() / S;
-}
+qint64 StoredWholeLei(Currency value) { return value.raw() / S; }
 
 qint64 CapacityFractions(qint64 capacity, bool negativeAsZero)
 {

@@ -6,17 +6,19 @@ namespace taxes::texts {
 
 const QStringList &LandOutside()
 {
+    // clang-format off
     static const QStringList t = {
         "Teren arabil", "Pasuni - fanete", "Vie pe rod", "Vie pana la intrarea pe rod", "Livada pe rod",
         "Livada pana la intrarea pe rod", "Fond forestier sau alt teren", "Teren de constructii",
         "Teren neproductiv", "Teren cu apa, fara amenajari piscicole", "Teren cu amenajari piscicole"};
+    // clang-format on
     return t;
 }
 
 const QStringList &LandInside()
 {
-    static const QStringList t = {"Teren arabil", "Pasune", "Faneata", "Vie", "Livada",
-                                  "Neproductiv", "Padure", "Teren cu ape"};
+    static const QStringList t = {"Teren arabil", "Pasune",      "Faneata", "Vie",
+                                  "Livada",       "Neproductiv", "Padure",  "Teren cu ape"};
     return t;
 }
 
@@ -48,36 +50,37 @@ const QVector<CarClass> &CarClasses()
 
 const QStringList &TruckClasses()
 {
-    static const QStringList t = {
-        "Vehicule 2 axe,12-13t,", "Vehicule 2 axe,13-14t,", "Vehicule 2 axe,14-15t,",
-        "Vehicule 2 axe,peste 15t,", "Vehicule 3 axe,15-17t,", "Vehicule 3 axe,17-19t,",
-        "Vehicule 3 axe,19-21t,", "Vehicule 3 axe,21-23t,", "Vehicule 3 axe,23-25t,",
-        "Vehicule 3 axe,peste 25t,", "Vehicule 4 axe,23-25t,", "Vehicule 4 axe,25-27t,",
-        "Vehicule 4 axe,27-29t,", "Vehicule 4 axe,29-31t,", "Vehicule 4 axe,peste 31t,"};
+    static const QStringList t = {"Vehicule 2 axe,12-13t,",    "Vehicule 2 axe,13-14t,", "Vehicule 2 axe,14-15t,",
+                                  "Vehicule 2 axe,peste 15t,", "Vehicule 3 axe,15-17t,", "Vehicule 3 axe,17-19t,",
+                                  "Vehicule 3 axe,19-21t,",    "Vehicule 3 axe,21-23t,", "Vehicule 3 axe,23-25t,",
+                                  "Vehicule 3 axe,peste 25t,", "Vehicule 4 axe,23-25t,", "Vehicule 4 axe,25-27t,",
+                                  "Vehicule 4 axe,27-29t,",    "Vehicule 4 axe,29-31t,", "Vehicule 4 axe,peste 31t,"};
     return t;
 }
 
 const QStringList &RoadTrainClasses()
 {
     static const QStringList t = {
-        "Vehicule 2+1 axe,12-14t,", "Vehicule 2+1 axe,14-16t,", "Vehicule 2+1 axe,16-18t,",
-        "Vehicule 2+1 axe,18-20t,", "Vehicule 2+1 axe,20-22t,", "Vehicule 2+1 axe,22-23t,",
-        "Vehicule 2+1 axe,23-25t,", "Vehicule 2+1 axe,peste 25t,", "Vehicule 2+2 axe,23-25t,",
-        "Vehicule 2+2 axe,25-26t,", "Vehicule 2+2 axe,26-28t,", "Vehicule 2+2 axe,28-29t,",
-        "Vehicule 2+2 axe,29-31t,", "Vehicule 2+2 axe,31-33t,", "Vehicule 2+2 axe,33-36t,",
-        "Vehicule 2+2 axe,peste 36t,", "Vehicule 2+3 axe,36-38t,", "Vehicule 2+3 axe,peste 38t,",
-        "Vehicule 3+2 axe,36-38t,", "Vehicule 3+2 axe,38-40t,", "Vehicule 3+2 axe,peste 40t,",
-        "Vehicule 3+3 axe,36-38t,", "Vehicule 3+3 axe,38-40t,", "Vehicule 3+3 axe,peste 40t,"};
+        "Vehicule 2+1 axe,12-14t,",    "Vehicule 2+1 axe,14-16t,",    "Vehicule 2+1 axe,16-18t,",
+        "Vehicule 2+1 axe,18-20t,",    "Vehicule 2+1 axe,20-22t,",    "Vehicule 2+1 axe,22-23t,",
+        "Vehicule 2+1 axe,23-25t,",    "Vehicule 2+1 axe,peste 25t,", "Vehicule 2+2 axe,23-25t,",
+        "Vehicule 2+2 axe,25-26t,",    "Vehicule 2+2 axe,26-28t,",    "Vehicule 2+2 axe,28-29t,",
+        "Vehicule 2+2 axe,29-31t,",    "Vehicule 2+2 axe,31-33t,",    "Vehicule 2+2 axe,33-36t,",
+        "Vehicule 2+2 axe,peste 36t,", "Vehicule 2+3 axe,36-38t,",    "Vehicule 2+3 axe,peste 38t,",
+        "Vehicule 3+2 axe,36-38t,",    "Vehicule 3+2 axe,38-40t,",    "Vehicule 3+2 axe,peste 40t,",
+        "Vehicule 3+3 axe,36-38t,",    "Vehicule 3+3 axe,38-40t,",    "Vehicule 3+3 axe,peste 40t,"};
     return t;
 }
 
 const QStringList &WaterVehicles()
 {
+    // clang-format off
     static const QStringList t = {
         "Luntre,barca,scuter,uz personal", "Barca fara motor", "Barca cu motor", "Nave de sport si agrement",
         "Scutere de apa", "Remorcher pana la 500CP", "Remorcher pana la 2000CP", "Remorcher pana la 4000CP",
         "Remorcher peste 4000CP", "Vapoare", "Ceam,slep,barja pana la 1500to", "Ceam,slep,barja 1500-3000to",
         "Ceam,slep,barja peste 3000to"};
+    // clang-format on
     return t;
 }
 
@@ -89,8 +92,8 @@ const QStringList &Fees()
 
 const QStringList &FeeArrears()
 {
-    static const QStringList t = {"Vehicule lente", "Taxa pe pasune", "Concesionari", "Iluminat",
-                                  "Salubritate", "PSI", "Paza"};
+    static const QStringList t = {
+        "Vehicule lente", "Taxa pe pasune", "Concesionari", "Iluminat", "Salubritate", "PSI", "Paza"};
     return t;
 }
 

@@ -16,7 +16,11 @@ inline const QString Buildings = QStringLiteral("Cladiri");
 
 // Cars, motorcycles and trailers: tariff control (= page control), Pag5
 // column and line text, in the order of the assessment.
-struct CarClass { QString control; QString column; QString text; };
+struct CarClass {
+    QString control;
+    QString column;
+    QString text;
+};
 const QVector<CarClass> &CarClasses();
 
 // Trucks over 12 t, n = 1..15, and road trains, n = 1..24 (index n - 1).

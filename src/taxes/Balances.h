@@ -29,7 +29,7 @@ void AddReceipt(QHash<QString, ReceiptSums> &sums, const records::ReceiptRow &li
 
 struct OpeningBalance {
     QString group;
-    qint64 arrears = 0, credit = 0, increases = 0;   // already whole lei
+    qint64 arrears = 0, credit = 0, increases = 0; // already whole lei
 };
 
 class BalanceSet {
@@ -50,7 +50,10 @@ public:
 
 private:
     int find(const QString &group) const;
-    struct Entry { records::BalanceRow row, original; bool isNew = false; };
+    struct Entry {
+        records::BalanceRow row, original;
+        bool isNew = false;
+    };
     records::TaxpayerRecord m_who;
     QVector<Entry> m_entries;
 };

@@ -38,10 +38,7 @@ int zoneIndex(const QString &zone)
 
 } // namespace
 
-qint64 BuildingTaxResult::roundedTax() const
-{
-    return core::RoundHalfAway(tax);
-}
+qint64 BuildingTaxResult::roundedTax() const { return core::RoundHalfAway(tax); }
 
 QString sheetNumber(long double value, int decimals)
 {
@@ -52,8 +49,8 @@ QString sheetNumber(long double value, int decimals)
     const long long n = llroundl(scaled);
     const bool negative = n < 0;
     const QString digits = QString::number(negative ? -n : n).rightJustified(decimals + 1, QLatin1Char('0'));
-    QString out = decimals > 0 ? digits.left(digits.size() - decimals) + QLatin1Char('.') + digits.right(decimals)
-                               : digits;
+    QString out =
+        decimals > 0 ? digits.left(digits.size() - decimals) + QLatin1Char('.') + digits.right(decimals) : digits;
     return negative ? QLatin1Char('-') + out : out;
 }
 
@@ -62,19 +59,14 @@ long double BuildingValuePerSqm(int destination, int material, const QString &ut
     const bool all = utilities == QLatin1String("DA");
     const bool treated = material == 0;
     long double v;
-    if (destination == 2)
-        v = treated ? (all ? 200 : 175) : (all ? 125 : 75);
-    else
-        v = treated ? (all ? 1000 : 600) : (all ? 300 : 200);
+    if (destination == 2) v = treated ? (all ? 200 : 175) : (all ? 125 : 75);
+    else v = treated ? (all ? 1000 : 600) : (all ? 300 : 200);
     if (destination == 3) v *= 0.75L;
     else if (destination != 1 && destination != 2) v *= 0.5L;
     return v;
 }
 
-bool ZoneRankKnown(const QString &zone, int rank)
-{
-    return zoneIndex(zone) >= 0 && rank >= 0 && rank <= 5;
-}
+bool ZoneRankKnown(const QString &zone, int rank) { return zoneIndex(zone) >= 0 && rank >= 0 && rank <= 5; }
 
 long double ZoneRankCoefficient(const QString &zone, int rank, bool inBlock, bool *ok)
 {
@@ -114,11 +106,12 @@ QString MaterialText(int material, bool naturalPerson)
     return {};
 }
 
-BuildingTaxResult ComputeBuildingTax(const QString &personType, const BuildingRow &row,
-                                     const BuildingTaxRates &rates, QStringList *sheet,
-                                     const BuildingSheetTexts &texts)
+BuildingTaxResult ComputeBuildingTax(const QString &personType, const BuildingRow &row, const BuildingTaxRates &rates,
+                                     QStringList *sheet, const BuildingSheetTexts &texts)
 {
-    auto line = [&](const QString &text) { if (sheet) sheet->append(text); };
+    auto line = [&](const QString &text) {
+        if (sheet) sheet->append(text);
+    };
     if (sheet) {
         line(QStringLiteral("FISA DE CALCUL CLADIRE"));
         line(QStringLiteral("***********************"));
@@ -148,13 +141,17 @@ BuildingTaxResult ComputeBuildingTax(const QString &personType, const BuildingRo
         bool ok = true;
         z = ZoneRankCoefficient(row.zona, row.rang, inBlock, &ok);
         age = BuildingAgeCoefficient(row.anul, wy);
-        if (!ok) { result.issue = BuildingTaxIssue::ZoneRankOutside; V = 0; return false; }
+        if (!ok) {
+            result.issue = BuildingTaxIssue::ZoneRankOutside;
+            V = 0;
+            return false;
+        }
         V = vps * row.suprafd * z * age * (1 + infl / 100);
         return true;
     };
     auto areaLine = [&]() {
-        return QStringLiteral(" = ") + f2(row.suprafd) + " X " + f0(vps) + " X " + f2(1 + R / 100) + " X "
-            + f2(z) + " X " + f2(age) + " = " + f2(V) + " lei";
+        return QStringLiteral(" = ") + f2(row.suprafd) + " X " + f0(vps) + " X " + f2(1 + R / 100) + " X " + f2(z)
+               + " X " + f2(age) + " = " + f2(V) + " lei";
     };
     auto finalTax = [&](long double t) {
         if (!finalLine) return;
@@ -187,7 +184,8 @@ BuildingTaxResult ComputeBuildingTax(const QString &personType, const BuildingRo
             line(QStringLiteral("Coeficient cf.Art.457 alin(6)    = ") + f2(z));
         } else {
             line(QStringLiteral("Coeficient cf.Art.457 alin(6)    = ") + f2(z + 0.10L));
-            line(QStringLiteral("Fiind bloc cu peste 3 niveluri si 8 apt., coeficientul scade cu 0.10 cf. Art.457 art.(7) = ")
+            line(QStringLiteral(
+                     "Fiind bloc cu peste 3 niveluri si 8 apt., coeficientul scade cu 0.10 cf. Art.457 art.(7) = ")
                  + f2(z));
         }
         line(QStringLiteral("Coeficient reducere dupa vechime Art.457 alin.(8)"));
@@ -195,8 +193,9 @@ BuildingTaxResult ComputeBuildingTax(const QString &personType, const BuildingRo
         line(QStringLiteral("   - coeficient de reducere = ") + f0((1 - age) * 100) + "%");
         line(QStringLiteral(" "));
         line(QStringLiteral(" "));
-        line(QStringLiteral("Calculul valorii impozabile : Suprafata X CoefArt457alin2 X (1+RataInflatiei/100) * "
-                            "CoefArt457alin6 X (1-CoefVechime/100) ="));
+        line(
+            QStringLiteral("Calculul valorii impozabile : Suprafata X CoefArt457alin2 X (1+RataInflatiei/100) * "
+                           "CoefArt457alin6 X (1-CoefVechime/100) ="));
         line(areaLine());
         line(QStringLiteral(" "));
         line(QStringLiteral("Cota stabilita prin H.C.L.       = ") + f2(rates.cotaCRPF) + " %");
@@ -251,9 +250,11 @@ BuildingTaxResult ComputeBuildingTax(const QString &personType, const BuildingRo
             line(QStringLiteral("  - Cota devine cf.Art.458 alin(4) = 2%"));
             line(QStringLiteral("    si Valoarea impozabila se calculeaza cf.Art.457 :"));
             if (inBlock)
-                line(QStringLiteral("(este bloc cu peste 3 niveluri si 8 apt.: cf.Art.457(7), CoefArt457alin6 scade cu 0.10)"));
-            line(QStringLiteral("Suprafata X CoefArt457alin2 X (1+RataInflatiei/100) X CoefArt457alin6 X "
-                                "(1-CoefVechime/100) ="));
+                line(QStringLiteral(
+                    "(este bloc cu peste 3 niveluri si 8 apt.: cf.Art.457(7), CoefArt457alin6 scade cu 0.10)"));
+            line(
+                QStringLiteral("Suprafata X CoefArt457alin2 X (1+RataInflatiei/100) X CoefArt457alin6 X "
+                               "(1-CoefVechime/100) ="));
             line(areaLine());
         } else {
             line(QStringLiteral("Data evaluarii           = ") + dateText(row.dataeval));
@@ -322,11 +323,9 @@ BuildingTaxResult ComputeBuildingTax(const QString &personType, const BuildingRo
 }
 
 long double ComputeBuildingTax(long double &Tax, const QString &PersonType, const QString &Kind,
-                               const QString &Utilities, const QString &Zone,
-                               const QString &Agricultural, long double Area,
-                               long double CompanyResidentialValue,
-                               long double NonResidentialValue, int Destination, int Material,
-                               int Rank, int YearBuilt, const QDate &EvaluationDate,
+                               const QString &Utilities, const QString &Zone, const QString &Agricultural,
+                               long double Area, long double CompanyResidentialValue, long double NonResidentialValue,
+                               int Destination, int Material, int Rank, int YearBuilt, const QDate &EvaluationDate,
                                const QDate &EntryDate, bool InBlockOfFlats, const BuildingTaxRates &rates)
 {
     BuildingRow row;

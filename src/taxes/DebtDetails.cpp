@@ -30,8 +30,15 @@ QVector<DebtDetailRow> DebtDetailRows(const QVector<records::DebtRow> &debts, co
     for (const records::BalanceRow &b : balances) {
         const qint64 arrears = b.datori - b.depozi - b.scutire;
         if (arrears != 0)
-            out.append({QDate(fiscalYear - 1, 12, 31), b.grupa, QStringLiteral("*** Lista Ramasite"), {}, std::nullopt, 0,
-                        arrears, Currency::fromLei(1), QStringLiteral("-")});
+            out.append({QDate(fiscalYear - 1, 12, 31),
+                        b.grupa,
+                        QStringLiteral("*** Lista Ramasite"),
+                        {},
+                        std::nullopt,
+                        0,
+                        arrears,
+                        Currency::fromLei(1),
+                        QStringLiteral("-")});
     }
     std::stable_sort(out.begin(), out.end(), [](const DebtDetailRow &a, const DebtDetailRow &b) {
         if (a.grupa != b.grupa) return a.grupa < b.grupa;

@@ -14,7 +14,7 @@ struct DebtDetailRow {
     QDate dindata;
     QString grupa, denum, docjus;
     std::optional<qint64> nr;
-    qint64 suma2 = 0, restini = 0;   // current and arrears, initial
+    qint64 suma2 = 0, restini = 0; // current and arrears, initial
     Currency cant;
     QString um;
 };

@@ -49,7 +49,7 @@ private:
     records::TaxpayerRecord m_who;
     int m_year;
     QVector<Entry> m_entries;
-    int m_index = -1;          // entry of the pending line, -1 for a new one
+    int m_index = -1; // entry of the pending line, -1 for a new one
     bool m_existed = false;
     records::DebtRow m_pending;
 };

@@ -10,7 +10,7 @@ namespace {
 template <class Row, class Match>
 QVector<RollCount> countNotOne(const QVector<Row> &rows, Match match)
 {
-    std::map<QByteArray, std::pair<QString, qint64>> byRoll;   // Latin-1 bytes sort as the engine does
+    std::map<QByteArray, std::pair<QString, qint64>> byRoll; // Latin-1 bytes sort as the engine does
     for (const Row &r : rows)
         if (match(r)) {
             auto &e = byRoll[r.rol.toLatin1()];

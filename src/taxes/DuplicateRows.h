@@ -16,7 +16,7 @@ struct RollCount {
 
 // Per roll, the number of rows the rule matches, keeping the rolls where it
 // is not 1; ordered by roll (byte order, as the engine sorts).
-QVector<RollCount> DuplicateDebts(const QVector<records::DebtRow> &rows);        // DENUM "Vapoare"
-QVector<RollCount> DuplicateBalances(const QVector<records::BalanceRow> &rows);  // GRUPA "Impozit pe cladiri"
+QVector<RollCount> DuplicateDebts(const QVector<records::DebtRow> &rows);       // DENUM "Vapoare"
+QVector<RollCount> DuplicateBalances(const QVector<records::BalanceRow> &rows); // GRUPA "Impozit pe cladiri"
 
 } // namespace taxes

@@ -4,13 +4,15 @@
 #pragma once
 #include <QString>
 
-namespace core { class AdminSettings; }
+namespace core {
+class AdminSettings;
+}
 
 namespace taxes {
 
 struct LandZoneTexts {
-    QString intravilanZone[6], intravilanRank[6];  // TIZ1..6, TIR1..6
-    QString extravilanZone[5], extravilanRank[5];  // TEZ1..5, TER1..5
+    QString intravilanZone[6], intravilanRank[6]; // TIZ1..6, TIR1..6
+    QString extravilanZone[5], extravilanRank[5]; // TEZ1..5, TER1..5
 };
 
 LandZoneTexts LandZoneTextsFromSettings(const core::AdminSettings &settings);

@@ -14,8 +14,7 @@ int CalendarMonthsBetween(const QDate &from, const QDate &to)
     return (to.year() * 12 + to.month()) - (from.year() * 12 + from.month());
 }
 
-Currency LatePaymentIncrease(Currency amount, const QDate &at, const QDate &due, bool noIncrease,
-                             int fiscalYear)
+Currency LatePaymentIncrease(Currency amount, const QDate &at, const QDate &due, bool noIncrease, int fiscalYear)
 {
     QDate c = at;
     if (c >= QDate(fiscalYear + 1, 1, 1)) c = QDate(fiscalYear, 12, 31);
@@ -38,8 +37,7 @@ Currency LatePaymentIncrease(Currency amount, const QDate &at, const QDate &due,
         }
         perMille += 10 * qint64(CalendarMonthsBetween(d, c));
     }
-    const qint64 lei = money::divRoundHalfAway(__int128(amount.raw()) * perMille,
-                                               __int128(Currency::Scale) * 1000);
+    const qint64 lei = money::divRoundHalfAway(__int128(amount.raw()) * perMille, __int128(Currency::Scale) * 1000);
     return Currency::fromLei(lei);
 }
 

@@ -19,7 +19,6 @@ int CalendarMonthsBetween(const QDate &from, const QDate &to);
 //   the sum rounded once, half away from zero.
 // The sum is kept in thousandths of a percent of ten-thousandths of a leu,
 // so an exact half rounds up.
-Currency LatePaymentIncrease(Currency amount, const QDate &at, const QDate &due, bool noIncrease,
-                             int fiscalYear);
+Currency LatePaymentIncrease(Currency amount, const QDate &at, const QDate &due, bool noIncrease, int fiscalYear);
 
 } // namespace taxes

@@ -8,9 +8,9 @@
 namespace taxes {
 
 struct FeeLine {
-    Currency cant;       // CANT
-    qint64 suma = 0;     // SUMA = SUMA2
-    QString um;          // UM
+    Currency cant;   // CANT
+    qint64 suma = 0; // SUMA = SUMA2
+    QString um;      // UM
 };
 
 // value v, members n, built area a:

@@ -44,7 +44,7 @@ inline constexpr OwedPolicy YearEndPolicy{BonusRule::None, DebitsBearing::Every,
 
 // The date, the taxpayer and the switches of one computation.
 struct OwedAt {
-    QDate at;                       // capped to 31.12 of fiscalYear by the increase
+    QDate at; // capped to 31.12 of fiscalYear by the increase
     int fiscalYear = 2022;
     bool person = true;             // TIP "FIZICA"
     bool noIncrease = false;        // NOTAX "DA"

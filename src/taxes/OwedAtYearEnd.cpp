@@ -42,9 +42,12 @@ int CarriedTaxNumber(const QString &grupa)
 
 int CarriedFeeColumn(const QString &grupa)
 {
-    static const QStringList fees = {QStringLiteral("Vehicule lente"), QStringLiteral("Taxa pe pasune"),
-                                     QStringLiteral("Concesionari"), QStringLiteral("Iluminat"),
-                                     QStringLiteral("Salubritate"), QStringLiteral("PSI"),
+    static const QStringList fees = {QStringLiteral("Vehicule lente"),
+                                     QStringLiteral("Taxa pe pasune"),
+                                     QStringLiteral("Concesionari"),
+                                     QStringLiteral("Iluminat"),
+                                     QStringLiteral("Salubritate"),
+                                     QStringLiteral("PSI"),
                                      QStringLiteral("Paza")};
     const int i = int(fees.indexOf(grupa));
     return i < 0 ? 0 : i + 5;

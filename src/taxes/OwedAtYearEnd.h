@@ -59,8 +59,8 @@ struct YearEndRows {
 };
 
 struct CarriedOver {
-    records::CarriedBalanceRow pag8;     // normalised
-    QVector<records::DebtRow> newDebts;  // fees outside the seven, IDDAT still 0
+    records::CarriedBalanceRow pag8;    // normalised
+    QVector<records::DebtRow> newDebts; // fees outside the seven, IDDAT still 0
 };
 
 // The taxpayer's Pag8 row and new debt lines:

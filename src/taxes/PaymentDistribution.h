@@ -24,8 +24,8 @@ QString KindRefusal(qint64 positive, qint64 negative);
 // One line of the document, before grouping.
 struct DocumentLine {
     QString grupa;
-    QString docjus;   // "CHITANTA", "NC" or "OP"
-    QString denum;    // empty for a main tax; the row's DOCJUS otherwise
+    QString docjus; // "CHITANTA", "NC" or "OP"
+    QString denum;  // empty for a main tax; the row's DOCJUS otherwise
     qint64 restanta = 0, majorest = 0, depozit = 0, curent = 0, major = 0, reducere = 0;
     QString tip;
     qint64 total() const { return restanta + majorest + depozit + curent + major - reducere; }
@@ -40,10 +40,10 @@ struct NewBalance {
 };
 
 struct DistributionContext {
-    DueContext due;           // the window's date, the year, no increases
+    DueContext due; // the window's date, the year, no increases
     DocumentKind kind = DocumentKind::Receipt;
-    bool anyDebitPaid = false;        // a debit row carries an amount
-    Currency bonusPercent;            // ERED, for a note's bonus
+    bool anyDebitPaid = false; // a debit row carries an amount
+    Currency bonusPercent;     // ERED, for a note's bonus
 };
 
 // Share of a in b in ten-thousandths, ties to even (10000 when b is 0).

@@ -43,7 +43,7 @@ QVector<RollRawLine> RollRawLines(const RollInputs &in)
             line(d.dindata, d.grupa, 2, text, d.ts2 + ex, 0, d.ts2 + ex, 0);
             if (ex > 0) {
                 line(d.dindata, d.grupa, 3, QStringLiteral("B.S. vet."), -ex, 0, 0, 0);
-                ex = 0;   // shown once
+                ex = 0; // shown once
             }
         }
     }
@@ -55,15 +55,16 @@ QVector<RollRawLine> RollRawLines(const RollInputs &in)
         }
     for (const RollInputs::Debit &d : in.debits)
         line(d.dindata, d.grupa, 3,
-             (d.sumaini < 0 ? QStringLiteral("BS ") : QStringLiteral("BD ")) + nr(d.nr) + QStringLiteral("/") + day(d.dindata),
+             (d.sumaini < 0 ? QStringLiteral("BS ") : QStringLiteral("BD ")) + nr(d.nr) + QStringLiteral("/")
+                 + day(d.dindata),
              d.sumaini, 0, 0, 0);
     int linia = 4;
     for (const RollInputs::Document &c : in.documents) {
         const QString kind = c.tip == QLatin1String("C") || c.tip.isEmpty() ? QStringLiteral("Chit.")
-                             : c.tip == QLatin1String("N")                   ? QStringLiteral("N.C.")
-                             : c.tip == QLatin1String("O")                   ? QStringLiteral("O.P.")
-                             : c.tip == QLatin1String("V")                   ? QStringLiteral("Viram.")
-                                                                             : c.tip;
+                             : c.tip == QLatin1String("N")                  ? QStringLiteral("N.C.")
+                             : c.tip == QLatin1String("O")                  ? QStringLiteral("O.P.")
+                             : c.tip == QLatin1String("V")                  ? QStringLiteral("Viram.")
+                                                                            : c.tip;
         qint64 credit = c.total - c.reducere, major = c.penalita;
         if (in.noIncrease) {
             credit += major;
@@ -124,16 +125,24 @@ QVector<RollDisplayRow> RollDisplayRows(QVector<RollRawLine> raw, int fiscalYear
             e = 3;
         }
         if (e == 1) {
-            d = l.debit; c = 0; b = l.sold; m = l.major;
+            d = l.debit;
+            c = 0;
+            b = l.sold;
+            m = l.major;
             add(1, l.docjus);
             e = 2;
         } else if (e == 2) {
             // A fee's negative debit comes as a credit: it lowers the balance.
-            d = l.debit; c = l.credit; b += l.debit - l.credit; m = 0;
+            d = l.debit;
+            c = l.credit;
+            b += l.debit - l.credit;
+            m = 0;
             add(2, l.docjus);
             e = 3;
         } else {
-            d = l.debit; c = l.credit; m = l.major;
+            d = l.debit;
+            c = l.credit;
+            m = l.major;
             b += l.debit - l.credit;
             add(e, l.docjus);
             ++e;

@@ -9,8 +9,8 @@
 namespace taxes {
 
 struct SlipTotal {
-    QString type;              // "BD" debits, "BS" credits
-    std::optional<qint64> nr;  // the slip number; none for lines entered without one
+    QString type;             // "BD" debits, "BS" credits
+    std::optional<qint64> nr; // the slip number; none for lines entered without one
     qint64 total = 0;
 };
 

@@ -33,8 +33,7 @@ AssessmentTariffs AssessmentTariffsFromSettings(const core::AdminSettings &s)
 {
     AssessmentTariffs t;
     for (int c = 1; c <= 11; ++c)
-        for (int z = 0; z < 5; ++z)
-            t.ec[c][z] = s.currency(QStringLiteral("EC%1Z%2").arg(c).arg(QChar('A' + z)));
+        for (int z = 0; z < 5; ++z) t.ec[c][z] = s.currency(QStringLiteral("EC%1Z%2").arg(c).arg(QChar('A' + z)));
     for (int z = 0; z < 6; ++z) t.icc[z] = s.floating(QStringLiteral("ICC%1").arg(QChar('A' + z)));
     for (int k = 1; k <= 8; ++k)
         for (int n = 1; n <= 6; ++n) t.ia[k][n - 1] = s.floating(QStringLiteral("IA%1%2").arg(k).arg(n));

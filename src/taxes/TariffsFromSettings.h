@@ -6,18 +6,20 @@
 #include "taxes/AssessmentTariffs.h"
 #include "taxes/BuildingTax.h"
 
-namespace core { class AdminSettings; }
+namespace core {
+class AdminSettings;
+}
 
 namespace taxes {
 
 // RataInfE, RataInfPFR/PFN/PJ, CotaCRPF/CNPF/CRPJ/CNPJ, EvalPJAni, MajHCL
 // and the working year.
 BuildingTaxRates BuildingTaxRatesFromSettings(const core::AdminSettings &settings);
-BuildingTaxRates BuildingTaxRatesFromSettings();   // the process's settings
+BuildingTaxRates BuildingTaxRatesFromSettings(); // the process's settings
 
 // Every tariff of the yearly assessment, the building rates included.
 AssessmentTariffs AssessmentTariffsFromSettings(const core::AdminSettings &settings);
-AssessmentTariffs AssessmentTariffsFromSettings();   // the process's settings
+AssessmentTariffs AssessmentTariffsFromSettings(); // the process's settings
 
 // The bonus as the payment window and the collection take it.
 struct BonusSettings {
@@ -26,6 +28,6 @@ struct BonusSettings {
     Currency percent;       // ERED: the bonus percentage of a payment in full
 };
 BonusSettings BonusSettingsFromSettings(const core::AdminSettings &settings);
-BonusSettings BonusSettingsFromSettings();   // the process's settings
+BonusSettings BonusSettingsFromSettings(); // the process's settings
 
 } // namespace taxes

@@ -63,9 +63,12 @@ void TCNPEdit::keyPressEvent(QKeyEvent *e)
     const bool ctrl = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool isDigit = !ctrl && key >= Qt::Key_0 && key <= Qt::Key_9;
     if (key != Qt::Key_Backspace && key != Qt::Key_Delete && !isDigit) {
-        if (!e->text().isEmpty() && e->text()[0].isPrint() && !ctrl) { e->accept(); return; }
-        if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut)
-            || e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)) {
+        if (!e->text().isEmpty() && e->text()[0].isPrint() && !ctrl) {
+            e->accept();
+            return;
+        }
+        if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo)
+            || e->matches(QKeySequence::Redo)) {
             e->accept();
             return;
         }
@@ -92,7 +95,10 @@ void TCNPEdit::keyPressEvent(QKeyEvent *e)
             }
         }
     } else {
-        if (t == "0") { t.clear(); caret = 0; }
+        if (t == "0") {
+            t.clear();
+            caret = 0;
+        }
         if (t.size() >= maxLength() || (caret < t.size() && t[caret] == '-')) {
             if (!removed) return;
         } else {

@@ -24,8 +24,7 @@ QDate TDateEdit::parseTyped(const QString &text)
 {
     const QString t = text.trimmed();
     static const QRegularExpression eightDigits(QStringLiteral("^\\d{8}$"));
-    if (eightDigits.match(t).hasMatch())
-        return QDate(t.mid(4, 4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt());
+    if (eightDigits.match(t).hasMatch()) return QDate(t.mid(4, 4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt());
     return dates::parse(t);
 }
 

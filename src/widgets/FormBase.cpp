@@ -42,8 +42,7 @@ protected:
         auto *w = static_cast<QWidget *>(o);
         // A key ignored by a control travels on to its parents: the form
         // has seen it already.
-        if (e == m_lastEvent && m_lastReceiver && w != m_lastReceiver && w->isAncestorOf(m_lastReceiver))
-            return false;
+        if (e == m_lastEvent && m_lastReceiver && w != m_lastReceiver && w->isAncestorOf(m_lastReceiver)) return false;
         if (m_sending) return false;
         m_lastEvent = e;
         m_lastReceiver = w;

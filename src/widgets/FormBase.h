@@ -22,7 +22,11 @@ public:
     bool KeyPreview() const { return m_keyPreview; }
     void setKeyPreview(bool on);
     bool EnterAsTab() const { return m_enterAsTab; }
-    void setEnterAsTab(bool on) { m_enterAsTab = on; if (on) setKeyPreview(true); }
+    void setEnterAsTab(bool on)
+    {
+        m_enterAsTab = on;
+        if (on) setKeyPreview(true);
+    }
     // Enter in `last` (or a control inside it) clicks `button` instead of
     // moving on; nullptr for either leaves Enter moving on everywhere.
     void setEnterTarget(QWidget *last, QAbstractButton *button);

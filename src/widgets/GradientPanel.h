@@ -10,10 +10,22 @@ class TGradientPanel : public QWidget {
     Q_OBJECT
 public:
     enum TDirection {
-        TopToBottom, BottomToTop, LeftToRight, RightToLeft, EdgesToCenter,
-        CenterToEdges, HCenterToEdges, EdgesToHCenter, VCenterToEdges,
-        EdgesToVCenter, TopLeft, BottomLeft, TopRight, BottomRight,
-        EllipticIn, EllipticOut
+        TopToBottom,
+        BottomToTop,
+        LeftToRight,
+        RightToLeft,
+        EdgesToCenter,
+        CenterToEdges,
+        HCenterToEdges,
+        EdgesToHCenter,
+        VCenterToEdges,
+        EdgesToVCenter,
+        TopLeft,
+        BottomLeft,
+        TopRight,
+        BottomRight,
+        EllipticIn,
+        EllipticOut
     };
     Q_ENUM(TDirection)
 
@@ -25,12 +37,11 @@ public:
     TDirection Direction() const { return m_direction; }
     void setColorFrom(TColor c);
     void setColorTo(TColor c);
-    void setColorCount(int n);          // 1..255
+    void setColorCount(int n); // 1..255
     void setDirection(TDirection d);
 
     // Paints the gradient of a w x h area onto a painter.
-    static void paintGradient(QPainter &p, int w, int h, TColor from, TColor to,
-                              int count, TDirection direction);
+    static void paintGradient(QPainter &p, int w, int h, TColor from, TColor to, int count, TDirection direction);
 
     // Number of repaints asked for through the property writers.
     int repaintCount() const { return m_repaints; }

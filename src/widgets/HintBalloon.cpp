@@ -37,7 +37,11 @@ QString THintBalloon::settingValue(const QString &settings, const QString &name)
             ++j;
             while (j < n) {
                 if (settings[j] == '\'') {
-                    if (j + 1 < n && settings[j + 1] == '\'') { value += '\''; j += 2; continue; }
+                    if (j + 1 < n && settings[j + 1] == '\'') {
+                        value += '\'';
+                        j += 2;
+                        continue;
+                    }
                     ++j;
                     break;
                 }
@@ -56,8 +60,7 @@ QString THintBalloon::settingValue(const QString &settings, const QString &name)
 }
 
 THintBalloon::THintBalloon(const QString &settings)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_settings(settings)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_settings(settings)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -74,13 +77,9 @@ THintBalloon::THintBalloon(const QString &settings)
     m_panel->installEventFilter(this);
 }
 
-THintBalloon::~THintBalloon()
-{
-    qApp->removeEventFilter(this);
-}
+THintBalloon::~THintBalloon() { qApp->removeEventFilter(this); }
 
-void THintBalloon::room(const QRect &R, bool hasTarget, const QSize &screen,
-                        int &L, int &T, int &W, int &B)
+void THintBalloon::room(const QRect &R, bool hasTarget, const QSize &screen, int &L, int &T, int &W, int &B)
 {
     const int H = StemHeight, O = StemOffset;
     QPoint P = hasTarget ? QPoint(R.left() + R.width() / 2, R.top() + R.height() / 2) : R.topLeft();
@@ -91,19 +90,27 @@ void THintBalloon::room(const QRect &R, bool hasTarget, const QSize &screen,
     B = screen.height() - (P.y() + hh + H + 10);
 }
 
-BalloonPlacement THintBalloon::place(const QRect &R, bool hasTarget, const QSize &screen,
-                                     const QSize &panel, int preferred)
+BalloonPlacement THintBalloon::place(const QRect &R, bool hasTarget, const QSize &screen, const QSize &panel,
+                                     int preferred)
 {
     BalloonPlacement out;
     int L, T, W, B;
     room(R, hasTarget, screen, L, T, W, B);
-    const long long lt = (long long)L * T, lb = (long long)L * B,
-                    wt = (long long)W * T, wb = (long long)W * B;
+    const long long lt = (long long)L * T, lb = (long long)L * B, wt = (long long)W * T, wb = (long long)W * B;
     const long long best = qMax(qMax(lt, lb), qMax(wt, wb));
-    if (best == lt) { out.maxPanelWidth = L; out.maxPanelHeight = T; }
-    else if (best == lb) { out.maxPanelWidth = L; out.maxPanelHeight = B; }
-    else if (best == wt) { out.maxPanelWidth = W; out.maxPanelHeight = T; }
-    else { out.maxPanelWidth = W; out.maxPanelHeight = B; }
+    if (best == lt) {
+        out.maxPanelWidth = L;
+        out.maxPanelHeight = T;
+    } else if (best == lb) {
+        out.maxPanelWidth = L;
+        out.maxPanelHeight = B;
+    } else if (best == wt) {
+        out.maxPanelWidth = W;
+        out.maxPanelHeight = T;
+    } else {
+        out.maxPanelWidth = W;
+        out.maxPanelHeight = B;
+    }
 
     auto fits = [&](int c) {
         int pw = panel.width(), ph = panel.height();
@@ -117,7 +124,10 @@ BalloonPlacement THintBalloon::place(const QRect &R, bool hasTarget, const QSize
     int corner = -1;
     for (int k = 0; k < 4; ++k) {
         int c = (qBound(0, preferred, 3) + k) % 4;
-        if (fits(c)) { corner = c; break; }
+        if (fits(c)) {
+            corner = c;
+            break;
+        }
     }
     if (corner < 0) corner = best == lt ? 0 : best == lb ? 2 : best == wt ? 1 : 3;
     out.corner = corner;
@@ -145,8 +155,8 @@ BalloonPlacement THintBalloon::place(const QRect &R, bool hasTarget, const QSize
 static int wrappedHeight(const QFont &f, const QString &text, int width)
 {
     QFontMetrics fm(f);
-    return fm.boundingRect(QRect(0, 0, qMax(1, width), 100000),
-                           Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text).height();
+    return fm.boundingRect(QRect(0, 0, qMax(1, width), 100000), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text)
+        .height();
 }
 
 void THintBalloon::relayText(int w)
@@ -201,8 +211,7 @@ void THintBalloon::BuildPanel(int maxW, int maxH)
         }
         if (panelH() > maxH) relayText(lastFit);
     }
-    while (panelW() > maxW && panelH() < maxH && m_text->width() > 20)
-        relayText(m_text->width() - 10);
+    while (panelW() > maxW && panelH() < maxH && m_text->width() > 20) relayText(m_text->width() - 10);
     if (m_title && panelW() < titleRight + 10) {
         relayText(titleRight - m_text->x());
         m_panel->resize(titleRight + 10, m_panel->height());
@@ -218,8 +227,8 @@ void THintBalloon::BuildPanel(int maxW, int maxH)
         auto *inner = new QWidget;
         inner->setPalette(m_panel->palette());
         inner->setAutoFillBackground(true);
-        for (QWidget *c : {static_cast<QWidget *>(m_icon), static_cast<QWidget *>(m_title),
-                           static_cast<QWidget *>(m_text)})
+        for (QWidget *c :
+             {static_cast<QWidget *>(m_icon), static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_text)})
             if (c) c->setParent(inner);
         int bottom = m_text->geometry().bottom() + 1 + 10;
         if (h < bottom) m_text->resize(m_text->width(), m_text->height() + 10);
@@ -271,8 +280,8 @@ void THintBalloon::ShowAt(int x, int y, QWidget *control, int duration, int pref
     int L, T, W, B;
     room(R, hasTarget, screen, L, T, W, B);
     BalloonPlacement probe = place(R, hasTarget, screen, QSize(1, 1), preferredCorner);
-    m_settings += ";" + settingsItem("MainPanelMaxWidth", QString::number(probe.maxPanelWidth))
-                + ";" + settingsItem("MainPanelMaxHeight", QString::number(probe.maxPanelHeight));
+    m_settings += ";" + settingsItem("MainPanelMaxWidth", QString::number(probe.maxPanelWidth)) + ";"
+                  + settingsItem("MainPanelMaxHeight", QString::number(probe.maxPanelHeight));
     BuildPanel(probe.maxPanelWidth, probe.maxPanelHeight);
     m_placement = place(R, hasTarget, screen, m_panel->size(), preferredCorner);
     m_panel->move(0, m_placement.corner <= 1 ? 0 : StemHeight + 2);
@@ -305,9 +314,12 @@ void THintBalloon::ShowAt(int x, int y, QWidget *control, int duration, int pref
             QRect r;
             switch (animation) {
             case batCenter: r = QRect((sz.width() - w) / 2, (sz.height() - h) / 2, w, h); break;
-            case batSlideLeftToRight: case batWipeLeftToRight: r = QRect(0, 0, w, sz.height()); break;
-            case batSlideRightToLeft: case batWipeRightToLeft: r = QRect(sz.width() - w, 0, w, sz.height()); break;
-            case batSlideTopToBottom: case batWipeTopToBottom: r = QRect(0, 0, sz.width(), h); break;
+            case batSlideLeftToRight:
+            case batWipeLeftToRight: r = QRect(0, 0, w, sz.height()); break;
+            case batSlideRightToLeft:
+            case batWipeRightToLeft: r = QRect(sz.width() - w, 0, w, sz.height()); break;
+            case batSlideTopToBottom:
+            case batWipeTopToBottom: r = QRect(0, 0, sz.width(), h); break;
             default: r = QRect(0, sz.height() - h, sz.width(), h); break;
             }
             setMask(full & QRegion(r));
@@ -321,8 +333,7 @@ void THintBalloon::ShowAt(int x, int y, QWidget *control, int duration, int pref
     raise();
     update();
     qApp->installEventFilter(this);
-    if (duration > 0)
-        QTimer::singleShot(duration, this, &QWidget::close);
+    if (duration > 0) QTimer::singleShot(duration, this, &QWidget::close);
 }
 
 void THintBalloon::paintEvent(QPaintEvent *)
@@ -337,10 +348,7 @@ void THintBalloon::paintEvent(QPaintEvent *)
     p.fillRect(rect(), kBalloonColour);
 }
 
-void THintBalloon::mousePressEvent(QMouseEvent *)
-{
-    close();
-}
+void THintBalloon::mousePressEvent(QMouseEvent *) { close(); }
 
 bool THintBalloon::eventFilter(QObject *o, QEvent *e)
 {
@@ -358,13 +366,12 @@ bool THintBalloon::eventFilter(QObject *o, QEvent *e)
 
 THintBalloonControl::THintBalloonControl(QObject *parent) : QObject(parent) {}
 
-THintBalloon *THintBalloonControl::ShowBalloon(int iconKind, const QString &title,
-                                               const QString &text, int bestWidth, int x,
-                                               int y, QWidget *control, int preferredCorner)
+THintBalloon *THintBalloonControl::ShowBalloon(int iconKind, const QString &title, const QString &text, int bestWidth,
+                                               int x, int y, QWidget *control, int preferredCorner)
 {
     static const char *icons[] = {"INFO", "ERROR", "WARNING"};
-    QString settings = THintBalloon::settingsItem(
-        "IconeResName", iconKind >= 0 && iconKind <= 2 ? icons[iconKind] : "");
+    QString settings =
+        THintBalloon::settingsItem("IconeResName", iconKind >= 0 && iconKind <= 2 ? icons[iconKind] : "");
     settings += ";" + THintBalloon::settingsItem("Title", title);
     settings += ";" + THintBalloon::settingsItem("Text", text);
     settings += ";" + THintBalloon::settingsItem("MainPanelBestWidth", QString::number(bestWidth));

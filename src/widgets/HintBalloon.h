@@ -12,9 +12,17 @@ class QScrollArea;
 namespace widgets {
 
 enum THintBalloonAnimationType {
-    batNone, batBlend, batCenter, batSlideLeftToRight, batSlideRightToLeft,
-    batSlideTopToBottom, batSlideBottomToTop, batWipeLeftToRight,
-    batWipeRightToLeft, batWipeTopToBottom, batWipeBottomToTop
+    batNone,
+    batBlend,
+    batCenter,
+    batSlideLeftToRight,
+    batSlideRightToLeft,
+    batSlideTopToBottom,
+    batSlideBottomToTop,
+    batWipeLeftToRight,
+    batWipeRightToLeft,
+    batWipeTopToBottom,
+    batWipeBottomToTop
 };
 
 // Where the balloon goes: the corner chosen, the window rectangle and the
@@ -35,16 +43,15 @@ public:
     ~THintBalloon() override;
 
     // Builds the panel and shows the balloon at the control (or at x, y).
-    void ShowAt(int x, int y, QWidget *control, int duration, int preferredCorner,
-                THintBalloonAnimationType animation, int speed);
+    void ShowAt(int x, int y, QWidget *control, int duration, int preferredCorner, THintBalloonAnimationType animation,
+                int speed);
 
     // Room on each side of the target (left, top, right, bottom) and the
     // maximum panel size they allow.
-    static void room(const QRect &target, bool hasTarget, const QSize &screen,
-                     int &L, int &T, int &W, int &B);
+    static void room(const QRect &target, bool hasTarget, const QSize &screen, int &L, int &T, int &W, int &B);
     // The corner and window for a panel of the given size.
-    static BalloonPlacement place(const QRect &target, bool hasTarget, const QSize &screen,
-                                  const QSize &panel, int preferredCorner);
+    static BalloonPlacement place(const QRect &target, bool hasTarget, const QSize &screen, const QSize &panel,
+                                  int preferredCorner);
 
     int corner() const { return m_placement.corner; }
     QWidget *panel() const { return m_panel; }
@@ -88,9 +95,8 @@ public:
     void setAnimationSpeed(int ms) { m_speed = ms; }
 
     // Icon kind 0 information, 1 error, 2 warning, other no icon.
-    THintBalloon *ShowBalloon(int iconKind, const QString &title, const QString &text,
-                              int bestWidth, int x, int y, QWidget *control,
-                              int preferredCorner);
+    THintBalloon *ShowBalloon(int iconKind, const QString &title, const QString &text, int bestWidth, int x, int y,
+                              QWidget *control, int preferredCorner);
     // The last balloon shown, while it is up.
     THintBalloon *lastBalloon() const { return m_last; }
 

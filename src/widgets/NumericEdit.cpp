@@ -10,15 +10,9 @@ TNumericEdit::TNumericEdit(QWidget *parent) : QLineEdit(parent)
     setAcceptDrops(false);
 }
 
-Currency TNumericEdit::Value() const
-{
-    return Currency::fromText(text());
-}
+Currency TNumericEdit::Value() const { return Currency::fromText(text()); }
 
-bool TNumericEdit::IsNumber() const
-{
-    return Currency::parse(text()).has_value();
-}
+bool TNumericEdit::IsNumber() const { return Currency::parse(text()).has_value(); }
 
 void TNumericEdit::SetInitial(const QString &s)
 {
@@ -69,18 +63,22 @@ void TNumericEdit::keyPressEvent(QKeyEvent *e)
     QChar digit;
     if (key == Qt::Key_Backspace) kind = Back;
     else if (key == Qt::Key_Delete) kind = Del;
-    else if (!ctrl && key >= Qt::Key_0 && key <= Qt::Key_9) { kind = Digit; digit = QChar('0' + (key - Qt::Key_0)); }
-    else if (!ctrl && key == Qt::Key_Minus) kind = Minus;
+    else if (!ctrl && key >= Qt::Key_0 && key <= Qt::Key_9) {
+        kind = Digit;
+        digit = QChar('0' + (key - Qt::Key_0));
+    } else if (!ctrl && key == Qt::Key_Minus) kind = Minus;
     else if (!ctrl && (key == Qt::Key_Period || key == Qt::Key_Comma)) kind = Separator;
 
     if (kind == None) {
         // Navigation, selection, copying and the form's keys keep their
         // usual handling; nothing else may change the text.
-        if (!e->text().isEmpty() && e->text()[0].isPrint() && !ctrl) { e->accept(); return; }
-        if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut)
-            || e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)
-            || e->matches(QKeySequence::DeleteEndOfWord) || e->matches(QKeySequence::DeleteStartOfWord)
-            || e->matches(QKeySequence::DeleteEndOfLine)) {
+        if (!e->text().isEmpty() && e->text()[0].isPrint() && !ctrl) {
+            e->accept();
+            return;
+        }
+        if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo)
+            || e->matches(QKeySequence::Redo) || e->matches(QKeySequence::DeleteEndOfWord)
+            || e->matches(QKeySequence::DeleteStartOfWord) || e->matches(QKeySequence::DeleteEndOfLine)) {
             e->accept();
             return;
         }
@@ -104,7 +102,10 @@ void TNumericEdit::keyPressEvent(QKeyEvent *e)
 
     switch (kind) {
     case Back:
-        if (deleteSelection(t, caret)) { applyDirect(t, caret); return; }
+        if (deleteSelection(t, caret)) {
+            applyDirect(t, caret);
+            return;
+        }
         if (caret == 0) return;
         candidate = t;
         candidate.remove(caret - 1, 1);
@@ -112,7 +113,10 @@ void TNumericEdit::keyPressEvent(QKeyEvent *e)
         haveCandidate = true;
         break;
     case Del:
-        if (deleteSelection(t, caret)) { applyDirect(t, caret); return; }
+        if (deleteSelection(t, caret)) {
+            applyDirect(t, caret);
+            return;
+        }
         if (caret >= t.size()) return;
         candidate = t;
         candidate.remove(caret, 1);
@@ -121,7 +125,10 @@ void TNumericEdit::keyPressEvent(QKeyEvent *e)
         break;
     case Digit:
         deleteSelection(t, caret);
-        if (t == "0") { t.clear(); caret = 0; }
+        if (t == "0") {
+            t.clear();
+            caret = 0;
+        }
         if (maxLength() > 0 && t.size() == maxLength()) break;
         if (caret < t.size() && t[caret] == '-') break;
         candidate = t;
@@ -131,7 +138,12 @@ void TNumericEdit::keyPressEvent(QKeyEvent *e)
         break;
     case Minus:
         deleteSelection(t, caret);
-        if (t == "0") { candidate.clear(); newCaret = 0; haveCandidate = true; break; }
+        if (t == "0") {
+            candidate.clear();
+            newCaret = 0;
+            haveCandidate = true;
+            break;
+        }
         if ((maxLength() > 0 && t.size() == maxLength()) || caret != 0 || t.startsWith('-')) break;
         candidate = "-" + t;
         newCaret = 1;
@@ -146,8 +158,7 @@ void TNumericEdit::keyPressEvent(QKeyEvent *e)
         newCaret = caret + 1;
         haveCandidate = true;
         break;
-    default:
-        break;
+    default: break;
     }
     if (haveCandidate && Accepts(candidate)) {
         setText(candidate);
@@ -164,10 +175,7 @@ void TNumericEdit::contextMenuEvent(QContextMenuEvent *e)
     e->accept(); // no paste or cut around the pattern check
 }
 
-void TNumericEdit::inputMethodEvent(QInputMethodEvent *e)
-{
-    e->ignore();
-}
+void TNumericEdit::inputMethodEvent(QInputMethodEvent *e) { e->ignore(); }
 
 void TNumericEdit::changeEvent(QEvent *e)
 {

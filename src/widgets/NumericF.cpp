@@ -20,8 +20,7 @@ bool TNumericF::parse(const QString &text, long double &out)
     QString t = text;
     if (t.startsWith('.')) t.prepend('0');
     else if (t.startsWith("-.")) t.insert(1, '0');
-    static const QRegularExpression number(
-        R"(^\s*[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$)");
+    static const QRegularExpression number(R"(^\s*[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$)");
     if (!number.match(t).hasMatch()) return false;
     bool ok = false;
     out = t.trimmed().toStdString().empty() ? 0 : std::stold(t.trimmed().toStdString());
@@ -69,8 +68,11 @@ void TNumericF::refuse()
 
 void TNumericF::keyPressEvent(QKeyEvent *e)
 {
-    m_selectOnEntry = false;   // typing has begun: a pending entry selection is dropped
-    if (e->key() == Qt::Key_Delete) { e->accept(); return; } // only Backspace deletes
+    m_selectOnEntry = false; // typing has begun: a pending entry selection is dropped
+    if (e->key() == Qt::Key_Delete) {
+        e->accept();
+        return;
+    } // only Backspace deletes
     const bool ctrl = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const QString s = e->text();
     const bool charKey = e->key() == Qt::Key_Backspace || (!s.isEmpty() && (s[0].isPrint() || s[0] == '\r'));
@@ -95,7 +97,10 @@ void TNumericF::keyPressEvent(QKeyEvent *e)
     // Romanian keyboard's.
     if (ch == ',') ch = '.';
     const bool isDigit = ch >= '0' && ch <= '9';
-    if (!(ch == '\b' || ch == '-' || isDigit || ch == '.')) { refuse(); return; }
+    if (!(ch == '\b' || ch == '-' || isDigit || ch == '.')) {
+        refuse();
+        return;
+    }
 
     // A selection goes first, even when the character is then refused.
     if (hasSelectedText()) {
@@ -108,9 +113,18 @@ void TNumericF::keyPressEvent(QKeyEvent *e)
     QString t = text();
     int caret = cursorPosition();
 
-    if (ch == '.' && m_maskZec == 0) { refuse(); return; }
-    if ((ch == '.' || ch == '-') && t.contains(ch)) { refuse(); return; }
-    if (ch == '-' && m_maskInt > 0) { refuse(); return; }
+    if (ch == '.' && m_maskZec == 0) {
+        refuse();
+        return;
+    }
+    if ((ch == '.' || ch == '-') && t.contains(ch)) {
+        refuse();
+        return;
+    }
+    if (ch == '-' && m_maskInt > 0) {
+        refuse();
+        return;
+    }
     if (ch == '-' && caret != 0) {
         if (caret == 1 && t.startsWith('0')) {
             setText("-");
@@ -125,7 +139,10 @@ void TNumericF::keyPressEvent(QKeyEvent *e)
         setCursorPosition(1);
         return;
     }
-    if (caret == 0 && t.contains('-')) { refuse(); return; }
+    if (caret == 0 && t.contains('-')) {
+        refuse();
+        return;
+    }
     if (ch == '0' && (caret == 0 || caret == 1) && caret < t.size()) {
         const int dot = t.indexOf('.');
         const bool afterDot = dot >= 0 && caret > dot;
@@ -137,8 +154,14 @@ void TNumericF::keyPressEvent(QKeyEvent *e)
     if (isDigit) {
         QString c = t;
         c.insert(caret, ch);
-        if (!Fits(c)) { refuse(); return; }
-        if (maxLength() > 0 && c.size() > maxLength()) { refuse(); return; }
+        if (!Fits(c)) {
+            refuse();
+            return;
+        }
+        if (maxLength() > 0 && c.size() > maxLength()) {
+            refuse();
+            return;
+        }
         setText(c);
         setCursorPosition(caret + 1);
         return;
@@ -148,7 +171,10 @@ void TNumericF::keyPressEvent(QKeyEvent *e)
             QString c = t;
             c.remove(caret - 1, 1);
             QString check = c.startsWith('-') ? c.mid(1) : c;
-            if (!Fits(check)) { refuse(); return; }
+            if (!Fits(check)) {
+                refuse();
+                return;
+            }
             if (t.size() == 1 && caret == 1) {
                 setText("0");
                 setCursorPosition(1);
@@ -178,9 +204,6 @@ void TNumericF::focusInEvent(QFocusEvent *e)
     });
 }
 
-void TNumericF::inputMethodEvent(QInputMethodEvent *e)
-{
-    e->ignore();
-}
+void TNumericF::inputMethodEvent(QInputMethodEvent *e) { e->ignore(); }
 
 } // namespace widgets

@@ -40,8 +40,7 @@ void TStepProgressBar::setOrientation(TQBarOrientation o)
     if (o == m_orientation) return;
     m_updating = true;
     m_orientation = o;
-    if ((o == boHorizontal && width() < height()) || (o == boVertical && height() < width()))
-        resize(height(), width());
+    if ((o == boHorizontal && width() < height()) || (o == boVertical && height() < width())) resize(height(), width());
     int thickness = o == boHorizontal ? height() : width();
     m_border = thickness > 9 ? 2 : 1;
     m_updating = false;
@@ -81,8 +80,7 @@ void TStepProgressBar::setPosition(int v)
 
 QString TStepProgressBar::positionText(bool withSpace) const
 {
-    if (m_showPct)
-        return QString::number(m_pct, 'g', 15) + (withSpace ? " %" : "%");
+    if (m_showPct) return QString::number(m_pct, 'g', 15) + (withSpace ? " %" : "%");
     return QString::number(m_position);
 }
 
@@ -102,8 +100,18 @@ void TStepProgressBar::setSpaceSize(int v)
     rebuild();
 }
 
-void TStepProgressBar::setCaption(const QString &s) { m_caption = s; placeCaption(); update(); }
-void TStepProgressBar::setCaptionAlign(Qt::Alignment a) { m_captionAlign = a; placeCaption(); update(); }
+void TStepProgressBar::setCaption(const QString &s)
+{
+    m_caption = s;
+    placeCaption();
+    update();
+}
+void TStepProgressBar::setCaptionAlign(Qt::Alignment a)
+{
+    m_captionAlign = a;
+    placeCaption();
+    update();
+}
 
 void TStepProgressBar::placeCaption()
 {
@@ -142,8 +150,8 @@ void TStepProgressBar::buildBlocks()
 
 static double lightnessCurve(double x)
 {
-    return -4342.9 * std::pow(x, 5) + 10543 * std::pow(x, 4) - 8216 * std::pow(x, 3)
-           + 2018.1 * x * x + 11.096 * x + 164.6;
+    return -4342.9 * std::pow(x, 5) + 10543 * std::pow(x, 4) - 8216 * std::pow(x, 3) + 2018.1 * x * x + 11.096 * x
+           + 164.6;
 }
 
 QVector<TColor> TStepProgressBar::shade(TColor c, int n, bool invert) const
@@ -161,8 +169,7 @@ QVector<TColor> TStepProgressBar::shade(TColor c, int n, bool invert) const
     rgbToHls(c, h, l, s);
     for (int j = 0; j < n; ++j) {
         double p = lightnessCurve(double(j) / n);
-        int nl = m_look == blGlass ? int(std::nearbyint(p))
-                                   : qBound(0, int(std::trunc(p)) + l - 212, 240);
+        int nl = m_look == blGlass ? int(std::nearbyint(p)) : qBound(0, int(std::trunc(p)) + l - 212, 240);
         nl = qBound(0, nl, 240);
         if (invert) nl = 240 - nl;
         out[j] = hlsToRgb(h, nl, s);
@@ -183,8 +190,7 @@ void TStepProgressBar::buildColours()
         else if (i >= m_inner) c = m_final;
         else {
             auto step = [&](int a, int b) { return a + int(std::trunc((b - a) * double(i) / m_inner)); };
-            c = rgbValue(step(redOf(m_start), redOf(m_final)),
-                         step(greenOf(m_start), greenOf(m_final)),
+            c = rgbValue(step(redOf(m_start), redOf(m_final)), step(greenOf(m_start), greenOf(m_final)),
                          step(blueOf(m_start), blueOf(m_final)));
         }
         m_columns[i] = shade(c, n, false);
@@ -199,7 +205,11 @@ void TStepProgressBar::rgbToHls(TColor c, int &h, int &l, int &s)
     int r = redOf(c), g = greenOf(c), b = blueOf(c);
     int cMax = qMax(r, qMax(g, b)), cMin = qMin(r, qMin(g, b));
     l = ((cMax + cMin) * HLSMAX + RGBMAX) / (2 * RGBMAX);
-    if (cMax == cMin) { s = 0; h = 160; return; }
+    if (cMax == cMin) {
+        s = 0;
+        h = 160;
+        return;
+    }
     if (l <= HLSMAX / 2) s = ((cMax - cMin) * HLSMAX + (cMax + cMin) / 2) / (cMax + cMin);
     else s = ((cMax - cMin) * HLSMAX + (2 * RGBMAX - cMax - cMin) / 2) / (2 * RGBMAX - cMax - cMin);
     int d = cMax - cMin;
@@ -231,8 +241,7 @@ TColor TStepProgressBar::hlsToRgb(int h, int l, int s)
         int v = l * RGBMAX / HLSMAX;
         return rgbValue(v, v, v);
     }
-    int m2 = l <= HLSMAX / 2 ? (l * (HLSMAX + s) + HLSMAX / 2) / HLSMAX
-                             : l + s - (l * s + HLSMAX / 2) / HLSMAX;
+    int m2 = l <= HLSMAX / 2 ? (l * (HLSMAX + s) + HLSMAX / 2) / HLSMAX : l + s - (l * s + HLSMAX / 2) / HLSMAX;
     int m1 = 2 * l - m2;
     auto ch = [&](int hue) { return qBound(0, (hueToRgb(m1, m2, hue) * RGBMAX + HLSMAX / 2) / HLSMAX, 255); };
     return rgbValue(ch(h + HLSMAX / 3), ch(h), ch(h - HLSMAX / 3));
@@ -262,14 +271,16 @@ void TStepProgressBar::paintEvent(QPaintEvent *)
             QColor c = toQColor(colours[idx]);
             int x = horizontal ? along : a;
             int y = horizontal ? a : height() - 1 - along;
-            if (x >= 0 && y >= 0 && x < img.width() && y < img.height())
-                img.setPixel(x, y, c.rgb());
+            if (x >= 0 && y >= 0 && x < img.width() && y < img.height()) img.setPixel(x, y, c.rgb());
         }
     };
     if (!m_columns.isEmpty()) {
         for (int x = m_margin - 1; x <= m_painted; ++x) {
             int col = qBound(0, x, int(m_columns.size()) - 1);
-            if (!blocks) { put(x, m_columns[col]); continue; }
+            if (!blocks) {
+                put(x, m_columns[col]);
+                continue;
+            }
             if (x < 0 || x >= m_blocks.size() || !m_blocks[x].inBlock) continue;
             if (m_showFullBlock && m_blocks[x].last > m_painted) {
                 if (m_showInactive) put(x, m_inactiveColours);

@@ -28,35 +28,87 @@ public:
     TQBarOrientation orientation() const { return m_orientation; }
     void setOrientation(TQBarOrientation o);
     TQBarKind barKind() const { return m_kind; }
-    void setBarKind(TQBarKind k) { m_kind = k; rebuild(); }
+    void setBarKind(TQBarKind k)
+    {
+        m_kind = k;
+        rebuild();
+    }
     TQBarLook barLook() const { return m_look; }
-    void setBarLook(TQBarLook l) { m_look = l; rebuild(); }
+    void setBarLook(TQBarLook l)
+    {
+        m_look = l;
+        rebuild();
+    }
     bool roundCorner() const { return m_roundCorner; }
-    void setRoundCorner(bool b) { m_roundCorner = b; update(); }
+    void setRoundCorner(bool b)
+    {
+        m_roundCorner = b;
+        update();
+    }
     TColor backgroundColor() const { return m_background; }
-    void setBackgroundColor(TColor c) { m_background = c; update(); }
+    void setBackgroundColor(TColor c)
+    {
+        m_background = c;
+        update();
+    }
     TColor barColor() const { return m_start; }
-    void setBarColor(TColor c) { m_start = m_final = c; rebuild(); }
+    void setBarColor(TColor c)
+    {
+        m_start = m_final = c;
+        rebuild();
+    }
     TColor startColor() const { return m_start; }
-    void setStartColor(TColor c) { m_start = c; rebuild(); }
+    void setStartColor(TColor c)
+    {
+        m_start = c;
+        rebuild();
+    }
     TColor finalColor() const { return m_final; }
-    void setFinalColor(TColor c) { m_final = c; rebuild(); }
+    void setFinalColor(TColor c)
+    {
+        m_final = c;
+        rebuild();
+    }
     bool showInactivePos() const { return m_showInactive; }
-    void setShowInactivePos(bool b) { m_showInactive = b; rebuild(); }
+    void setShowInactivePos(bool b)
+    {
+        m_showInactive = b;
+        rebuild();
+    }
     TColor inactivePosColor() const { return m_inactive; }
-    void setInactivePosColor(TColor c) { m_inactive = c; rebuild(); }
+    void setInactivePosColor(TColor c)
+    {
+        m_inactive = c;
+        rebuild();
+    }
     bool invertInactPos() const { return m_invertInactive; }
-    void setInvertInactPos(bool b) { m_invertInactive = b; rebuild(); }
+    void setInvertInactPos(bool b)
+    {
+        m_invertInactive = b;
+        rebuild();
+    }
     bool shaped() const { return m_shaped; }
-    void setShaped(bool b) { m_shaped = b; update(); }
+    void setShaped(bool b)
+    {
+        m_shaped = b;
+        update();
+    }
     TColor shapeColor() const { return m_shapeColor; }
-    void setShapeColor(TColor c) { m_shapeColor = c; update(); }
+    void setShapeColor(TColor c)
+    {
+        m_shapeColor = c;
+        update();
+    }
     int blockSize() const { return m_blockSize; }
     void setBlockSize(int v);
     int spaceSize() const { return m_spaceSize; }
     void setSpaceSize(int v);
     bool showFullBlock() const { return m_showFullBlock; }
-    void setShowFullBlock(bool b) { m_showFullBlock = b; rebuild(); }
+    void setShowFullBlock(bool b)
+    {
+        m_showFullBlock = b;
+        rebuild();
+    }
     bool hideOnTerminate() const { return m_hideOnTerminate; }
     void setHideOnTerminate(bool b) { m_hideOnTerminate = b; }
     QString caption() const { return m_caption; }
@@ -64,11 +116,19 @@ public:
     Qt::Alignment captionAlign() const { return m_captionAlign; }
     void setCaptionAlign(Qt::Alignment a);
     bool AutoCaption() const { return m_autoCaption; }
-    void setAutoCaption(bool b) { m_autoCaption = b; update(); }
+    void setAutoCaption(bool b)
+    {
+        m_autoCaption = b;
+        update();
+    }
     bool AutoHint() const { return m_autoHint; }
     void setAutoHint(bool b) { m_autoHint = b; }
     bool ShowPosAsPct() const { return m_showPct; }
-    void setShowPosAsPct(bool b) { m_showPct = b; update(); }
+    void setShowPosAsPct(bool b)
+    {
+        m_showPct = b;
+        update();
+    }
 
     // Inner state, for painting and tests.
     int paintedLength() const { return m_painted; }
@@ -116,7 +176,10 @@ private:
 
     int m_border = 1, m_margin = 2, m_inner = 62, m_minPainted = 3, m_painted = 0;
     double m_pct = 0;
-    struct Block { bool inBlock = false; int last = 0; };
+    struct Block {
+        bool inBlock = false;
+        int last = 0;
+    };
     QVector<Block> m_blocks;
     QVector<QVector<TColor>> m_columns;
     QVector<TColor> m_inactiveColours;

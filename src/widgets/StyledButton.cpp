@@ -9,8 +9,7 @@
 
 namespace widgets {
 
-TStyledButton::TStyledButton(QWidget *parent)
-    : TStyledButtonBase(parent, clBtnFace, 0x808080, Qt::AlignHCenter)
+TStyledButton::TStyledButton(QWidget *parent) : TStyledButtonBase(parent, clBtnFace, 0x808080, Qt::AlignHCenter)
 {
     setFocusPolicy(Qt::StrongFocus);
     createThread();
@@ -18,14 +17,16 @@ TStyledButton::TStyledButton(QWidget *parent)
     if (QWidget *w = window(); w && w != this) w->installEventFilter(this);
 }
 
-void TStyledButton::setSlowDecease(bool b)
-{
-    TStyledButtonBase::setSlowDecease(b);
-}
+void TStyledButton::setSlowDecease(bool b) { TStyledButtonBase::setSlowDecease(b); }
 
 void TStyledButton::setKind(TStyledButtonKind k)
 {
-    struct KindData { const char *glyph; const char *caption; int result; };
+    struct KindData {
+        const char *glyph;
+        const char *caption;
+        int result;
+    };
+    // clang-format off
     static const KindData kinds[] = {
         {nullptr, nullptr, 0},
         {"sbok", "OK", 1}, {"sbcancel", "Abbrechen", 2}, {"sbhelp", "Hilfe", 0},
@@ -33,6 +34,7 @@ void TStyledButton::setKind(TStyledButtonKind k)
         {"sbabort", "Abbrechen", 3}, {"sbretry", "Wiederholen", 4},
         {"sbignore", "Ignorieren", 5}, {"sball", "Alle", 8},
     };
+    // clang-format on
     m_kind = k;
     if (k == bkCustom) return;
     const KindData &d = kinds[k];
@@ -105,12 +107,18 @@ bool TStyledButton::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::KeyPress && o == window()) {
         auto *ke = static_cast<QKeyEvent *>(e);
         QWidget *focus = window()->focusWidget();
-        const bool focusIsButton = focus && (qobject_cast<QAbstractButton *>(focus)
-                                             || qobject_cast<TStyledButtonBase *>(focus));
+        const bool focusIsButton =
+            focus && (qobject_cast<QAbstractButton *>(focus) || qobject_cast<TStyledButtonBase *>(focus));
         if (focusIsButton) return false;
-        if (m_default && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) { Click(); return true; }
-        if (m_cancel && ke->key() == Qt::Key_Escape && ke->modifiers() == Qt::NoModifier
-            && isVisible() && isEnabled()) { Click(); return true; }
+        if (m_default && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
+            Click();
+            return true;
+        }
+        if (m_cancel && ke->key() == Qt::Key_Escape && ke->modifiers() == Qt::NoModifier && isVisible()
+            && isEnabled()) {
+            Click();
+            return true;
+        }
     }
     return false;
 }
@@ -123,8 +131,16 @@ void TStyledButton::changeEvent(QEvent *e)
     TStyledButtonBase::changeEvent(e);
 }
 
-void TStyledButton::focusInEvent(QFocusEvent *e) { TStyledButtonBase::focusInEvent(e); repaint(); }
-void TStyledButton::focusOutEvent(QFocusEvent *e) { TStyledButtonBase::focusOutEvent(e); repaint(); }
+void TStyledButton::focusInEvent(QFocusEvent *e)
+{
+    TStyledButtonBase::focusInEvent(e);
+    repaint();
+}
+void TStyledButton::focusOutEvent(QFocusEvent *e)
+{
+    TStyledButtonBase::focusOutEvent(e);
+    repaint();
+}
 
 void TStyledButton::paintEvent(QPaintEvent *e)
 {

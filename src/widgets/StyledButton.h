@@ -17,9 +17,17 @@ public:
     TStyledButtonKind Kind() const { return m_kind; }
     void setKind(TStyledButtonKind k);
     int ModalResult() const { return m_modalResult; }
-    void setModalResult(int r) { m_modalResult = r; m_kind = bkCustom; }
+    void setModalResult(int r)
+    {
+        m_modalResult = r;
+        m_kind = bkCustom;
+    }
     void setGlyph(const QPixmap &p) override;
-    void setEnabledState(bool on) { m_pressed = false; setEnabled(on); }
+    void setEnabledState(bool on)
+    {
+        m_pressed = false;
+        setEnabled(on);
+    }
     void setSlowDecease(bool b) override;
 
     bool pressed() const { return m_pressed; }

@@ -5,8 +5,7 @@
 
 namespace widgets {
 
-TStyledButtonBase::TStyledButtonBase(QWidget *parent, TColor color, TColor shadow,
-                                     Qt::Alignment alignment)
+TStyledButtonBase::TStyledButtonBase(QWidget *parent, TColor color, TColor shadow, Qt::Alignment alignment)
     : QWidget(parent), m_alignment(alignment), m_color(color), m_shadowColor(shadow)
 {
     resize(100, 23);

@@ -103,8 +103,13 @@ QImage PaintLbButton(const StyledButtonFace &f)
         line(p, br, w - 1, 0, w - 1, h - 1);
         line(p, br, w - 1, h - 1, 0, h - 1);
     } else if (border && f.style == bsOld) {
-        if (down) { line(p, shadow, 1, h - 3, 1, 1); line(p, shadow, 1, 1, w - 2, 1); }
-        else { line(p, shadow, w - 2, 0, w - 2, h - 2); line(p, shadow, w - 2, h - 2, 0, h - 2); }
+        if (down) {
+            line(p, shadow, 1, h - 3, 1, 1);
+            line(p, shadow, 1, 1, w - 2, 1);
+        } else {
+            line(p, shadow, w - 2, 0, w - 2, h - 2);
+            line(p, shadow, w - 2, h - 2, 0, h - 2);
+        }
         const QColor tl = down ? dark : light, br = down ? light : dark;
         line(p, tl, 0, h - 1, 0, 0);
         line(p, tl, 0, 0, w - 1, 0);
@@ -146,23 +151,30 @@ QImage PaintLbButton(const StyledButtonFace &f)
     const int allowed = (sideLayout && !cell.isNull()) ? w - cw - 12 : w - 8;
     const QString caption = FittedCaption(f.caption, font, allowed, f.wordWrap);
     int hAlign = f.alignment & Qt::AlignHCenter ? Qt::AlignHCenter
-                 : f.alignment & Qt::AlignRight ? Qt::AlignRight : Qt::AlignLeft;
+                 : f.alignment & Qt::AlignRight ? Qt::AlignRight
+                                                : Qt::AlignLeft;
     const QRect measured = caption.isEmpty() ? QRect()
-        : QFontMetrics(font).boundingRect(QRect(0, 0, qMax(1, allowed), 10000),
-                                          Qt::TextWordWrap | hAlign, caption);
+                                             : QFontMetrics(font).boundingRect(QRect(0, 0, qMax(1, allowed), 10000),
+                                                                               Qt::TextWordWrap | hAlign, caption);
     const int tw = measured.width(), th = measured.height();
 
     int tx = o + 4, ty = 0, gx = 0, gy = 0;
     QRect textRect;
     if (f.style == bsShape) {
-        gx = (w - cw) / 2; gy = (h - chh) / 2;
+        gx = (w - cw) / 2;
+        gy = (h - chh) / 2;
         textRect = QRect(o, (h - th) / 2 + o, w - o, h - ((h - th) / 2 + o));
         hAlign = Qt::AlignHCenter;
     } else if (!sideLayout) {
         const int block = cell.isNull() ? th : th + chh + 4;
         const int J = (h - block) / 2;
-        if (f.layout == blGlyphTop) { gy = J + o; ty = J + chh + o; }
-        else { ty = J + o; gy = J + th + o; }
+        if (f.layout == blGlyphTop) {
+            gy = J + o;
+            ty = J + chh + o;
+        } else {
+            ty = J + o;
+            gy = J + th + o;
+        }
         if (cell.isNull()) ty = J + o;
         gx = hAlign == Qt::AlignLeft ? o + 4 : hAlign == Qt::AlignRight ? w + o - cw - 4 : (w - cw) / 2 + o;
         textRect = QRect(tx, ty, allowed, th);
@@ -177,7 +189,10 @@ QImage PaintLbButton(const StyledButtonFace &f)
                 else if (hAlign == Qt::AlignHCenter) gx = (w - cw) / 2 + o + gap / 2;
             }
         } else {
-            if (!cell.isNull()) { tx += cw + 4; gx = o + 4; }
+            if (!cell.isNull()) {
+                tx += cw + 4;
+                gx = o + 4;
+            }
             if (!f.wordWrap && !cell.isNull()) {
                 if (hAlign == Qt::AlignRight) gx = w + o - cw - gap - 4;
                 else if (hAlign == Qt::AlignHCenter) gx = (w - cw) / 2 + o - gap / 2;
@@ -200,10 +215,7 @@ TStyledButtonThread::TStyledButtonThread(QObject *target, const char *tickMethod
 {
 }
 
-TStyledButtonThread::~TStyledButtonThread()
-{
-    Shutdown();
-}
+TStyledButtonThread::~TStyledButtonThread() { Shutdown(); }
 
 void TStyledButtonThread::Suspend()
 {

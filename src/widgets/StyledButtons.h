@@ -13,14 +13,21 @@
 namespace widgets {
 
 enum TStyledColorStyle {
-    lcsCustom, lcsGold, lcsChrome, lcsBlue, lcsRed, lcsUltraFlat1, lcsUltraFlat2,
-    lcsUltraFlatXP, lcsAqua, lcsDefault, lcsQuicken
+    lcsCustom,
+    lcsGold,
+    lcsChrome,
+    lcsBlue,
+    lcsRed,
+    lcsUltraFlat1,
+    lcsUltraFlat2,
+    lcsUltraFlatXP,
+    lcsAqua,
+    lcsDefault,
+    lcsQuicken
 };
 enum TStyledButtonStyle { bsNormal, bsEncarta, bsModern, bsOld, bsShape, bsQuicken };
 enum TStyledButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-enum TStyledButtonKind {
-    bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll
-};
+enum TStyledButtonKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 
 struct StyledColorScheme {
     TColor color, lightColor, shadowColor, colorWhenDown, hotTrackColor;
@@ -35,8 +42,7 @@ bool GetLbColorScheme(TStyledColorStyle scheme, StyledColorScheme &out);
 TColor StyledBlendHotColor(TColor base, TColor hot, int step);
 
 // 32 horizontal bands from the top colour to the bottom colour.
-void StyledVerticalGradient(QPainter &p, TColor top, TColor bottom, int left, int t,
-                            int right, int b);
+void StyledVerticalGradient(QPainter &p, TColor top, TColor bottom, int left, int t, int right, int b);
 
 // Everything the face of one button depends on.
 struct StyledButtonFace {

@@ -6,8 +6,7 @@
 
 namespace widgets {
 
-TStyledSpeedButton::TStyledSpeedButton(QWidget *parent)
-    : TStyledButtonBase(parent, clWindow, clBlack, Qt::AlignLeft)
+TStyledSpeedButton::TStyledSpeedButton(QWidget *parent) : TStyledButtonBase(parent, clWindow, clBlack, Qt::AlignLeft)
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -50,10 +49,7 @@ void TStyledSpeedButton::mousePressEvent(QMouseEvent *e)
     repaint();
 }
 
-void TStyledSpeedButton::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    mousePressEvent(e);
-}
+void TStyledSpeedButton::mouseDoubleClickEvent(QMouseEvent *e) { mousePressEvent(e); }
 
 void TStyledSpeedButton::mouseReleaseEvent(QMouseEvent *e)
 {
@@ -62,8 +58,7 @@ void TStyledSpeedButton::mouseReleaseEvent(QMouseEvent *e)
     m_pressing = false;
     if (m_groupIndex == 0) m_down = false;
     repaint();
-    if (rect().contains(e->position().toPoint()) && isEnabled() && (wasPressing || m_groupIndex != 0))
-        click();
+    if (rect().contains(e->position().toPoint()) && isEnabled() && (wasPressing || m_groupIndex != 0)) click();
 }
 
 void TStyledSpeedButton::click()

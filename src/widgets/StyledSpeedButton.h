@@ -17,7 +17,11 @@ public:
     bool AllowAllUp() const { return m_allowAllUp; }
     void setAllowAllUp(bool b) { m_allowAllUp = b; }
     bool Transparent() const { return m_transparent; }
-    void setTransparent(bool b) { m_transparent = b; changed(); }
+    void setTransparent(bool b)
+    {
+        m_transparent = b;
+        changed();
+    }
     // bsModern becomes bsNormal on screens of 8 bits per pixel or fewer.
     void setStyle(TStyledButtonStyle s) override;
     StyledButtonFace face() const override;

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 using namespace admintest;
+using admin::BackupFolders;
+using admin::BackupService;
 using testsupport::readFile;
 using testsupport::rowBytes;
 using testsupport::tree;
 using testsupport::writeFile;
-using admin::BackupFolders;
-using admin::BackupService;
 
 namespace {
 
@@ -62,29 +62,34 @@ TEST(BackupService, RoundTripIntoAnotherDataFolder)
     EXPECT_TRUE(saved.messages.isEmpty());
     EXPECT_EQ(source.data(), coreData()) << "the live folder is not touched";
 
-    Install target({{"Gospodar.dbf", dbf({"VECHI"})}, {"Vechi.dbf", dbf({"X"})}, {"GOL.TXT", {}},
-                    {"PAG1.DBF", {}}, {"Vechi.dbf-journal", {}}, {"Gospodar.dbf-journal", "torn"},
+    Install target({{"Gospodar.dbf", dbf({"VECHI"})},
+                    {"Vechi.dbf", dbf({"X"})},
+                    {"GOL.TXT", {}},
+                    {"PAG1.DBF", {}},
+                    {"Vechi.dbf-journal", {}},
+                    {"Gospodar.dbf-journal", "torn"},
                     {"Gospodar.dbf-IDGOS-index", "stale"}});
     writeFile(target.dir.filePath("DataBAK/earlier.dbf"), "earlier");
     BackupService restore(target.folders);
     const auto restored = restore.restoreArchive(out.filePath("copie.b22"));
     ASSERT_TRUE(restored.ok);
     ASSERT_EQ(restored.messages.size(), 1);
-    EXPECT_EQ(restored.messages[0].text,
-              "Restaurare incheiata cu succes !\r\nVa rog sa porniti programul din nou !");
+    EXPECT_EQ(restored.messages[0].text, "Restaurare incheiata cu succes !\r\nVa rog sa porniti programul din nou !");
 
     Files expected = coreData();
-    expected.remove("Gospodar.mdx");         // index files are not archived
-    expected.remove("Datorii.dbf-journal"); // nor the engine's journals
+    expected.remove("Gospodar.mdx");            // index files are not archived
+    expected.remove("Datorii.dbf-journal");     // nor the engine's journals
     expected.remove("Datorii.dbf-IDGOS-index"); // nor its stored indexes
     expected.remove("Pag1.dbf");
     expected.insert("PAG1.DBF", coreData()["Pag1.dbf"]); // replaces the empty file of its name
     expected.remove("Gol.txt");
-    expected.insert("GOL.TXT", {}); // empty files stay; the empty source was not stored
-    expected["Gospodar.dbf"][28] = 0;   // production-index flag cleared
+    expected.insert("GOL.TXT", {});   // empty files stay; the empty source was not stored
+    expected["Gospodar.dbf"][28] = 0; // production-index flag cleared
     EXPECT_EQ(target.data(), expected);
-    EXPECT_EQ(target.bak(), (Files{{"Gospodar.dbf", dbf({"VECHI"})}, {"Vechi.dbf", dbf({"X"})},
-                                   {"Gospodar.dbf-journal", "torn"}, {"Gospodar.dbf-IDGOS-index", "stale"}}))
+    EXPECT_EQ(target.bak(), (Files{{"Gospodar.dbf", dbf({"VECHI"})},
+                                   {"Vechi.dbf", dbf({"X"})},
+                                   {"Gospodar.dbf-journal", "torn"},
+                                   {"Gospodar.dbf-IDGOS-index", "stale"}}))
         << "a journal or a stored index never stays beside a restored table";
     EXPECT_TRUE(target.temp().isEmpty());
     EXPECT_TRUE(QDir(target.dir.filePath("Temp")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
@@ -123,10 +128,14 @@ TEST(BackupService, FailedRestoresChangeNothing)
     writeFile(out.filePath("flipped.b22"), flipped);
     writeFile(out.filePath("zero.b22"), QByteArray(4, '\0'));
     QByteArray lowered = good;
-    lowered[0] = char(lowered[0] - 1);   // the count of files, one less: the last file would be lost
+    lowered[0] = char(lowered[0] - 1); // the count of files, one less: the last file would be lost
     writeFile(out.filePath("lowered.b22"), lowered);
 
-    struct Case { const char *label; QString archive; bool blockedName; };
+    struct Case {
+        const char *label;
+        QString archive;
+        bool blockedName;
+    };
     const QList<Case> cases = {
         {"truncated archive", out.filePath("cut.b22"), false},
         {"corrupt archive", out.filePath("flipped.b22"), false},

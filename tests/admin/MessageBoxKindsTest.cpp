@@ -23,29 +23,36 @@ TEST(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
         return true;
     };
     const MsgButtons ok = MsgButton::OK;
-    testsupport::expectBoxes(f.boxes, {
-        {"Conectare la server", "\rParola este incorecta!", MsgKind::Error, ok, [&] { f.login(Mail, "GRESITA"); }},
-        {"Mesaj de la Server", "\rSalvarea a fost primita.", MsgKind::Information, ok, [&] {
-             f.login(Mail, "PAROLA1");
-             f.net->SaveButClick();
-         }},
-        {"Stergere Salvare", "\rDoriti sa stergeti salvarea selectata?", MsgKind::Warning, MsgButton::Da | MsgButton::Nu,
-         [&] {
-             f.boxes.setAnswers({mrNu});
-             f.net->LoadButClick();
-             f.net->DelSBClick();
-         }},
-        {"Salvare pe server", "\rSalvarea nu s-a facut!\rServerul a refuzat copia: parola este incorecta!",
-         MsgKind::Error, ok, [&] {
-             f.net->BackButClick();
-             f.server.addAccount(Mail, "ALTA");
-             f.net->SaveButClick();
-         }},
-        {"XML ANAF", "Nu ati trecut CUI-ul la Administrare!", MsgKind::Error, ok, [] {
-             core::AdminSettings::instance().setText("CUILab", "");
-             admin::TANAFF().Execute();
-         }},
-    }, testsupport::BoxShown::LastOfSome);
+    testsupport::expectBoxes(
+        f.boxes,
+        {
+            {"Conectare la server", "\rParola este incorecta!", MsgKind::Error, ok, [&] { f.login(Mail, "GRESITA"); }},
+            {"Mesaj de la Server", "\rSalvarea a fost primita.", MsgKind::Information, ok,
+             [&] {
+                 f.login(Mail, "PAROLA1");
+                 f.net->SaveButClick();
+             }},
+            {"Stergere Salvare", "\rDoriti sa stergeti salvarea selectata?", MsgKind::Warning,
+             MsgButton::Da | MsgButton::Nu,
+             [&] {
+                 f.boxes.setAnswers({mrNu});
+                 f.net->LoadButClick();
+                 f.net->DelSBClick();
+             }},
+            {"Salvare pe server", "\rSalvarea nu s-a facut!\rServerul a refuzat copia: parola este incorecta!",
+             MsgKind::Error, ok,
+             [&] {
+                 f.net->BackButClick();
+                 f.server.addAccount(Mail, "ALTA");
+                 f.net->SaveButClick();
+             }},
+            {"XML ANAF", "Nu ati trecut CUI-ul la Administrare!", MsgKind::Error, ok,
+             [] {
+                 core::AdminSettings::instance().setText("CUILab", "");
+                 admin::TANAFF().Execute();
+             }},
+        },
+        testsupport::BoxShown::LastOfSome);
 }
 
 } // namespace

@@ -101,9 +101,15 @@ struct Years : ::testing::Test {
     void line(qint64 id, const QString &grupa, qint64 suma, qint64 rest)
     {
         testsupport::appendRow<records::DebtRow>(oldFile("Datorii.dbf"), id, grupa,
-                                                 {{"IDDAT", id * 100 + grupa.size()}, {"DENUM", grupa},
-                                                  {"DOCJUS", "PV 12"}, {"DINDATA", QDate(2021, 5, 4)}, {"SUMA", suma},
-                                                  {"SUMA2", suma}, {"REST", rest}, {"RESTINI", rest}, {"TIP", "M"}});
+                                                 {{"IDDAT", id * 100 + grupa.size()},
+                                                  {"DENUM", grupa},
+                                                  {"DOCJUS", "PV 12"},
+                                                  {"DINDATA", QDate(2021, 5, 4)},
+                                                  {"SUMA", suma},
+                                                  {"SUMA2", suma},
+                                                  {"REST", rest},
+                                                  {"RESTINI", rest},
+                                                  {"TIP", "M"}});
     }
     records::CarriedBalanceRow pag8(qint64 id) const
     {
@@ -132,15 +138,16 @@ struct Years : ::testing::Test {
         balance(3, Extravilan, 0, 0, 100);
         line(1, "Iluminat", 30, 20);
         line(1, "Amenzi", 0, 100);
-        line(1, Cladiri, 120, 20);   // the assessed tax, carried through SoldCalc
-        records::insert(oldFile("Debit.dbf"), debit(1, "Cumparare", "PAG1", {{"L1A", "2,5"}}, Extravilan, 50,
-                                                    QDate(2021, 10, 31)));
-        records::insert(oldFile("Debit.dbf"), debit(2, "Vanzare", "PAG1", {{"L1A", "2,5"}}, Extravilan, -10,
-                                                    QDate(2021, 6, 1)));
+        line(1, Cladiri, 120, 20); // the assessed tax, carried through SoldCalc
+        records::insert(oldFile("Debit.dbf"),
+                        debit(1, "Cumparare", "PAG1", {{"L1A", "2,5"}}, Extravilan, 50, QDate(2021, 10, 31)));
+        records::insert(oldFile("Debit.dbf"),
+                        debit(2, "Vanzare", "PAG1", {{"L1A", "2,5"}}, Extravilan, -10, QDate(2021, 6, 1)));
         records::insert(oldFile("Debit.dbf"), debit(1, "Cumparare", "PAG2", {}));
         records::insert(oldFile("Debit.dbf"), debit(2, "Cumparare", "PAG1", {{"L9Z", "3"}}));
         records::insert(oldFile("Debit.dbf"), debit(3, "Vanzare", "PAG9", {{"L1A", "1"}}));
-        exec("INSERT INTO " + db::quote(oldFile("Pag2.dbf")) + " (IDGOS, IDCLAD, DATAOUT) VALUES (1, 1, \"15.06.2021\")");
+        exec("INSERT INTO " + db::quote(oldFile("Pag2.dbf"))
+             + " (IDGOS, IDCLAD, DATAOUT) VALUES (1, 1, \"15.06.2021\")");
         exec("INSERT INTO " + db::quote(oldFile("Pag2.dbf")) + " (IDGOS, IDCLAD) VALUES (1, 2)");
     }
 };
@@ -157,7 +164,8 @@ TEST(NewYearStatements, PurchaseAndSale)
          "UPDATE " + page + "\nSET \nL1A=L1A+2.5\nWHERE IDGOS=4"},
         {"the same as a sale", debit(4, "Vanzare", "PAG1", {{"L1A", "2,5"}}),
          "UPDATE " + page + "\nSET \nL1A=L1A-2.5\nWHERE IDGOS=4"},
-        {"a first pair of 0: one assignment without a comma", debit(4, "CUMPARARE", "PAG1", {{"L1A", "0"}, {"L2B", "3"}}),
+        {"a first pair of 0: one assignment without a comma",
+         debit(4, "CUMPARARE", "PAG1", {{"L1A", "0"}, {"L2B", "3"}}),
          "UPDATE " + page + "\nSET \nL2B=L2B+3\nWHERE IDGOS=4"},
         {"two quantities and an inventory number left out",
          debit(4, "Cumparare", "PAG1", {{"INV1", "77"}, {"L1A", "1"}, {"L2B", " 3.25 "}}),
@@ -394,7 +402,8 @@ TEST_F(Years, CarryOverAgainstPython)
         t.rol = QString::number(i);
         t.notax = pick(10) ? "NU" : "DA";
         people << t;
-        if (pick(10)) exec(QString("INSERT INTO %1 (IDGOS, LIN3) VALUES (%2, 7)").arg(db::quote(oldFile("Pag8.dbf"))).arg(i));
+        if (pick(10))
+            exec(QString("INSERT INTO %1 (IDGOS, LIN3) VALUES (%2, 7)").arg(db::quote(oldFile("Pag8.dbf"))).arg(i));
         for (int k = 0; k < 4; ++k) {
             if (!pick(4)) continue;
             records::BalanceRow b;
@@ -408,7 +417,7 @@ TEST_F(Years, CarryOverAgainstPython)
             b.major = pick(4) ? 0 : pick(80);
             b.scutire = pick(15) ? 0 : pick(100);
             balances << b;
-            if (!pick(20)) balances << b;   // a group written twice
+            if (!pick(20)) balances << b; // a group written twice
         }
         for (int k = 0; k < pick(3); ++k) {
             records::DebtRow d;

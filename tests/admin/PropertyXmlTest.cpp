@@ -31,9 +31,11 @@ namespace {
 
 TEST(PropertyXml, AttributeTextEscapedOnce)
 {
-    struct { const char *in, *out; } cases[] = {
+    struct {
+        const char *in, *out;
+    } cases[] = {
         {"A&B", "A&amp;B"},
-        {"A&amp;B", "A&amp;amp;B"},          // a value is text, never markup
+        {"A&amp;B", "A&amp;amp;B"}, // a value is text, never markup
         {"<SRL> \"NOI\" 'X'", "&lt;SRL&gt; &quot;NOI&quot; &apos;X&apos;"},
         {"Strada Mare", "Strada Mare"},
     };
@@ -139,15 +141,16 @@ TEST_F(Town, WrittenFileReadByOtherTools)
     vehicle(1, 12, "Farfurie zburatoare");
     vehicle(3, 13, records::vehicles::Types().first(), "DACIA", "M1");
     // Three columns of land outside and one yard inside: one Teren of four rows.
-    testsupport::exec("INSERT INTO " + db::quote(file("Pag1.dbf")) + " (IDGOS, L1A, L2B, L11E) VALUES (1, 2.5, 0.1234, 1)");
+    testsupport::exec("INSERT INTO " + db::quote(file("Pag1.dbf"))
+                      + " (IDGOS, L1A, L2B, L11E) VALUES (1, 2.5, 0.1234, 1)");
     testsupport::exec("INSERT INTO " + db::quote(file("Pag4.dbf")) + " (IDGOS, CCA) VALUES (1, 300)");
     // The second taxpayer of roll 5 has land of its own.
     testsupport::exec("INSERT INTO " + db::quote(file("Pag4.dbf")) + " (IDGOS, AL1B) VALUES (2, 0.05)");
     testsupport::exec("INSERT INTO " + db::quote(file("Pag4.dbf")) + " (IDGOS, AL1B) VALUES (3, 0.05)");
     building(1, 21);
-    building(1, 22, QDate(1900, 1, 1));      // never left
-    building(1, 23, QDate(2021, 6, 15));     // left last year: not reported
-    building(4, 24, QDate(2021, 1, 1));      // an import's empty row
+    building(1, 22, QDate(1900, 1, 1));  // never left
+    building(1, 23, QDate(2021, 6, 15)); // left last year: not reported
+    building(4, 24, QDate(2021, 1, 1));  // an import's empty row
     building(3, 25);
 
     const PropertyXmlOutput out = BuildPropertyXml(input());
@@ -155,8 +158,8 @@ TEST_F(Town, WrittenFileReadByOtherTools)
     const QString xml = dir.filePath("p.xml");
     testsupport::writeFile(xml, PropertyXmlBytes(out.lines));
 
-    const auto lint = testsupport::run("xmllint", {"--noout", "--schema",
-                                                   testsupport::sourcePath("tests/admin/data/patrimoniu.xsd"), xml});
+    const auto lint = testsupport::run(
+        "xmllint", {"--noout", "--schema", testsupport::sourcePath("tests/admin/data/patrimoniu.xsd"), xml});
     EXPECT_EQ(lint.exitCode, 0) << lint.err.toStdString();
 
     const auto py = testsupport::runPython(Reader, {xml});
@@ -171,10 +174,10 @@ TEST_F(Town, WrittenFileReadByOtherTools)
 
     // Roll 7 is listed once for its vehicle, land and building; the vehicle
     // of an unknown type under its own heading.
-    EXPECT_EQ(out.errors, QStringList({"ROL-uri fara CNP/CUI excluse din raport", "***************************************",
-                                       " ", "ROL : 7", " ", "Autovehicule cu tip necunoscut excluse din raport",
-                                       "***************************************", " ",
-                                       "ROL : 5, tip : Farfurie zburatoare"}));
+    EXPECT_EQ(out.errors,
+              QStringList({"ROL-uri fara CNP/CUI excluse din raport", "***************************************", " ",
+                           "ROL : 7", " ", "Autovehicule cu tip necunoscut excluse din raport",
+                           "***************************************", " ", "ROL : 5, tip : Farfurie zburatoare"}));
     // Header and footer lines as written.
     EXPECT_EQ(out.lines.value(0), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     EXPECT_EQ(out.lines.value(8), "totalPlata_A=\"5\">");
@@ -197,8 +200,8 @@ TEST_F(Town, NobodyWithACode)
     EXPECT_EQ(out.errors.mid(3), QStringList({"ROL : 5", "ROL : 6"}));
     const QString xml = dir.filePath("p.xml");
     testsupport::writeFile(xml, PropertyXmlBytes(out.lines));
-    EXPECT_EQ(testsupport::run("xmllint", {"--noout", "--schema",
-                                           testsupport::sourcePath("tests/admin/data/patrimoniu.xsd"), xml})
+    EXPECT_EQ(testsupport::run("xmllint",
+                               {"--noout", "--schema", testsupport::sourcePath("tests/admin/data/patrimoniu.xsd"), xml})
                   .exitCode,
               0);
 }
@@ -251,7 +254,7 @@ TEST_F(Town, DialogAsksTheDeclarantAndSaves)
     QTimer::singleShot(0, [&] {
         EXPECT_EQ(dialog.NumeD->text(), "POP");
         dialog.FunctieD->setText("  referent   fiscal ");
-        dialog.MemoBut->click();   // the first name is missing
+        dialog.MemoBut->click(); // the first name is missing
         EXPECT_TRUE(dialog.isVisible());
         ASSERT_EQ(problems.calls().size(), 1);
         EXPECT_EQ(problems.calls().last().text, "Lipseste Prenumele declarantului!");

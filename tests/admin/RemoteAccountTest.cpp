@@ -12,29 +12,32 @@ namespace {
 
 TEST(RemoteAccount, EmailAddresses)
 {
-    struct Case { const char *email; bool valid; };
+    struct Case {
+        const char *email;
+        bool valid;
+    };
     const Case cases[] = {
-        {"ana@primarie.ro", true},
-        {"an@primarie.ro", false},          // 2 characters before "@"
-        {"ana@mail.com", true},             // a word, a dot and three letters
-        {"ana@mail.co.uk", false},          // more than 3 after the first dot
-        {"ana@a.ro", false},                // fewer than 5 after "@"
-        {"ana pop@mail.ro", false},
-        {"ana_p-o.p@mail-x.ro", true},
-        {"ana@mailro", false},
+        {"ana@primarie.ro", true},  {"an@primarie.ro", false}, // 2 characters before "@"
+        {"ana@mail.com", true},                                // a word, a dot and three letters
+        {"ana@mail.co.uk", false},                             // more than 3 after the first dot
+        {"ana@a.ro", false},                                   // fewer than 5 after "@"
+        {"ana pop@mail.ro", false}, {"ana_p-o.p@mail-x.ro", true}, {"ana@mailro", false},
     };
     for (const Case &c : cases) EXPECT_EQ(admin::IsValidEmail(c.email), c.valid) << c.email;
 }
 
 TEST(RemoteAccount, AddressFile)
 {
-    struct Case { QByteArray text; const char *address; };
+    struct Case {
+        QByteArray text;
+        const char *address;
+    };
     const Case cases[] = {
-        {"1.2.3\r\n", "1.2.3"},                     // 5 characters, 7 with the line break
+        {"1.2.3\r\n", "1.2.3"}, // 5 characters, 7 with the line break
         {"", ""},
         {QByteArray(30, '1'), ""},
         {"  10.0.0.7  \r\n\r\n", "10.0.0.7"},
-        {"10.0.0.7\r\nrezerva.ro\r\n", ""},         // 22 characters with both breaks
+        {"10.0.0.7\r\nrezerva.ro\r\n", ""}, // 22 characters with both breaks
         {"a.b\r\n", ""},
     };
     for (const Case &c : cases) EXPECT_EQ(admin::AddressFromFile(c.text), c.address) << c.text.toStdString();
@@ -71,11 +74,13 @@ TEST(RemoteCommandFile, RepliesAndTheirAttachments)
         const char *why;
         QByteArray reply;
         bool ok;
-        QStringList written;   // name=bytes
+        QStringList written; // name=bytes
     };
     const Case cases[] = {
-        {"two attachments are the last bytes", "/PASS OK\r\n#ATTACH a : 10\r\n#ATTACH b : 20\r\n/END\r\nXX0123456789abcdefghijklmnopqrst",
-         true, {"a=0123456789", "b=abcdefghijklmnopqrst"}},
+        {"two attachments are the last bytes",
+         "/PASS OK\r\n#ATTACH a : 10\r\n#ATTACH b : 20\r\n/END\r\nXX0123456789abcdefghijklmnopqrst",
+         true,
+         {"a=0123456789", "b=abcdefghijklmnopqrst"}},
         {"a folder part is dropped", "#ATTACH ../x/..\\c.txt : 2\r\n/END\r\nok", true, {"c.txt=ok"}},
         {"/PASS NO extracts nothing", "/PASS NO\r\n#ATTACH a : 2\r\n/END\r\nok", true, {}},
         {"negative size", "#ATTACH a : -2\r\n#ATTACH b : 4\r\n/END\r\nokok", false, {}},
@@ -85,7 +90,10 @@ TEST(RemoteCommandFile, RepliesAndTheirAttachments)
         {"empty name", "#ATTACH  : 2\r\n/END\r\nok", false, {}},
         {"no /END", "#ATTACH a : 2\r\nok", false, {}},
         {"sizes whose sum overflows", "#ATTACH a : 2\r\n#ATTACH b : 9223372036854775807\r\n/END\r\nok", false, {}},
-        {"the second of two past the end", "#ATTACH a : 2\r\n#ATTACH b : 9223372036854775806\r\n/END\r\nokok", false, {}},
+        {"the second of two past the end",
+         "#ATTACH a : 2\r\n#ATTACH b : 9223372036854775806\r\n/END\r\nokok",
+         false,
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -115,7 +123,8 @@ TEST(RemoteCommandFile, RepliesAndTheirAttachments)
 TEST(RemoteCommandFile, ReplyKeys)
 {
     QTemporaryDir dir;
-    testsupport::writeFile(dir.filePath("r"), "/pass ok\r\n/CODCONF NO\r\n/MSG_DLG  Bine ati venit \r\n/MSG_DLG\r\n/END\r\n");
+    testsupport::writeFile(dir.filePath("r"),
+                           "/pass ok\r\n/CODCONF NO\r\n/MSG_DLG  Bine ati venit \r\n/MSG_DLG\r\n/END\r\n");
     const admin::ReplyContent r = admin::ParseReply(dir.filePath("r"), dir.path());
     EXPECT_TRUE(r.ok);
     EXPECT_FALSE(r.passwordWrong);
@@ -130,15 +139,17 @@ namespace {
 
 TEST(StoredCopies, DaysSinceTheEndOf1899AsDateAndTime)
 {
-    struct Case { double days; const char *when; };
+    struct Case {
+        double days;
+        const char *when;
+    };
     const Case cases[] = {
         {0.0, "30.12.1899 00:00:00"},
         {1.5, "31.12.1899 12:00:00"},
-        {44629.60434027778, "09.03.2022 14:30:15"},   // 14:30:15 is 52215 s of 86400
+        {44629.60434027778, "09.03.2022 14:30:15"}, // 14:30:15 is 52215 s of 86400
         {44630.25, "10.03.2022 06:00:00"},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(admin::FromDays(c.days).toString("dd.MM.yyyy HH:mm:ss"), c.when) << c.days;
+    for (const Case &c : cases) EXPECT_EQ(admin::FromDays(c.days).toString("dd.MM.yyyy HH:mm:ss"), c.when) << c.days;
 }
 
 } // namespace

@@ -39,10 +39,8 @@ struct RemoteCopyFixture {
     ~RemoteCopyFixture()
     {
         net.reset();
-        if (oldPort.isNull())
-            qunsetenv("BIRLOVA_REMOTE_PORT");
-        else
-            qputenv("BIRLOVA_REMOTE_PORT", oldPort);
+        if (oldPort.isNull()) qunsetenv("BIRLOVA_REMOTE_PORT");
+        else qputenv("BIRLOVA_REMOTE_PORT", oldPort);
     }
     // Fills the login and logs in.
     void login(const QString &email, const QString &password, const QString &archive = {})

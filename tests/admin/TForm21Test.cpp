@@ -46,7 +46,7 @@ TEST(TForm21, AutomaticBackupOnTheProcessFolders)
 {
     testsupport::ScratchHome home;
     platform::ScopedToday day(QDate(2022, 3, 9));
-    admin::TForm21 form;   // made before the data folder is known, as at start-up
+    admin::TForm21 form; // made before the data folder is known, as at start-up
     core::initFolders();
     MessageBoxRecorder boxes;
     const QString backups = home.file("Salvari");

@@ -23,10 +23,7 @@ namespace {
 
 const QString Mail = "ana.pop@primarie.ro";
 
-QByteArray sha(const QByteArray &b)
-{
-    return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex();
-}
+QByteArray sha(const QByteArray &b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex(); }
 
 // A data folder with two tables and the settings file; returns its files.
 QMap<QString, QByteArray> fillDataFolder()
@@ -205,7 +202,8 @@ TEST(TNetF, ACopyTheServerRefusesIsAFailure)
     EXPECT_EQ(f.boxes.last().kind, MsgKind::Error);
     EXPECT_TRUE(f.server.storedCopy(1).isEmpty());
     EXPECT_FALSE(QFile::exists(core::folders().temp + "/Srv"));
-    EXPECT_TRUE(testsupport::readFile(core::ActivityLog::dataLogPath()).contains("Copia la distanta nu a fost memorata"));
+    EXPECT_TRUE(
+        testsupport::readFile(core::ActivityLog::dataLogPath()).contains("Copia la distanta nu a fost memorata"));
 }
 
 TEST(TNetF, TheListDeleteAndFetchRestoresTheDataFolder)
@@ -256,7 +254,8 @@ TEST(TNetF, TheListDeleteAndFetchRestoresTheDataFolder)
     EXPECT_TRUE(f.net->Restored());
     EXPECT_EQ(f.net->result(), QDialog::Accepted);
     const QMap<QString, QByteArray> now = testsupport::tree(core::folders().data);
-    for (auto it = saved.begin(); it != saved.end(); ++it) EXPECT_EQ(now.value(it.key()), it.value()) << it.key().toStdString();
+    for (auto it = saved.begin(); it != saved.end(); ++it)
+        EXPECT_EQ(now.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_FALSE(QFile::exists(core::folders().temp + "/Stoc.dbf"));
     EXPECT_FALSE(QFile::exists(core::folders().temp + "/1"));
     EXPECT_TRUE(f.server.violations().isEmpty()) << f.server.violations().join("; ").toStdString();
@@ -267,7 +266,10 @@ TEST(TNetF, TheListDeleteAndFetchRestoresTheDataFolder)
 
 TEST(TNetF, EachFailureHasItsText)
 {
-    struct Case { const char *fault; const char *text; };
+    struct Case {
+        const char *fault;
+        const char *text;
+    };
     const Case cases[] = {
         {"silent", "Timp de asteptare prea mare!"},
         {"refuse", "Serverul nu raspunde!"},
@@ -291,14 +293,10 @@ TEST(TNetF, EachFailureHasItsText)
         // Pings are missed on purpose only in "nopong"; elsewhere a slow
         // machine must not miss them before the wait runs out.
         f.net->session().Cli1.SetMaxPing(fault == "nopong" ? 100 : 5000);
-        if (fault.isEmpty())
-            core::Settings::WriteRegistryValue("SERVERWEB", "");
-        else if (fault.startsWith("address"))
-            f.server.setAddressFile(QByteArray(30, '1'));
-        else if (fault.startsWith("empty"))
-            f.server.setAddressFile("");
-        else
-            f.server.setFault(fault);
+        if (fault.isEmpty()) core::Settings::WriteRegistryValue("SERVERWEB", "");
+        else if (fault.startsWith("address")) f.server.setAddressFile(QByteArray(30, '1'));
+        else if (fault.startsWith("empty")) f.server.setAddressFile("");
+        else f.server.setFault(fault);
         f.login(Mail, "PAROLA1");
         EXPECT_EQ(f.boxTexts(), QStringList{QString("Transmitere date | \r") + c.text});
         EXPECT_EQ(f.panels(), "10000");
@@ -365,7 +363,8 @@ TEST(TNetF, DamagedAttachmentsWriteNothingOutsideTemp)
         f.login(Mail, "PAROLA1");
         f.server.setFault(QString("badattach ") + damage);
         f.net->LoadButClick();
-        const QStringList outside = QDir(f.home.path()).entryList({"Iesit*"}) + QDir(core::folders().program).entryList({"Iesit*"});
+        const QStringList outside =
+            QDir(f.home.path()).entryList({"Iesit*"}) + QDir(core::folders().program).entryList({"Iesit*"});
         EXPECT_TRUE(outside.isEmpty());
         if (QString(damage) == "folder") {
             EXPECT_EQ(testsupport::readFile(core::folders().temp + "/Iesit.txt"), "0123456789");

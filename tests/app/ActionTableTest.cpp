@@ -20,7 +20,18 @@
 
 namespace {
 
-enum class Owner { App, Register, CashRegister, Collections, Admin, Enforcement, Lists, Notices, EnforcementFiles, CollectionLists };
+enum class Owner {
+    App,
+    Register,
+    CashRegister,
+    Collections,
+    Admin,
+    Enforcement,
+    Lists,
+    Notices,
+    EnforcementFiles,
+    CollectionLists
+};
 
 void installOwn(Owner owner, core::MainActions &table)
 {
@@ -40,7 +51,10 @@ void installOwn(Owner owner, core::MainActions &table)
 
 TEST(ActionTable, EachSubsystemInstallsTheHandlersOfItsWindows)
 {
-    struct Row { const char *handler; Owner owner; };
+    struct Row {
+        const char *handler;
+        Owner owner;
+    };
     const Row rows[] = {
         {"MButAdmClick", Owner::App},
         {"Contulmeu1Click", Owner::App},

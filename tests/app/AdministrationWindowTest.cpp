@@ -88,8 +88,7 @@ protected:
     QStringList gridColumn(widgets::TExtDBGrid *grid, const char *field)
     {
         QStringList out;
-        for (int r = 0; r < grid->RecordCount(); ++r)
-            out << grid->FieldText(r, grid->FieldIndexOf(field)).trimmed();
+        for (int r = 0; r < grid->RecordCount(); ++r) out << grid->FieldText(r, grid->FieldIndexOf(field)).trimmed();
         return out;
     }
 
@@ -108,12 +107,13 @@ TEST_F(Administration, EverySettingHasItsControlAndEveryEntryItsPage)
         ASSERT_TRUE(w) << d.name.toStdString();
         EXPECT_EQ(w->objectName(), d.name);
     }
-    const char *pages[] = {"PGen", "PdefZ", nullptr, "Pag1", "Pag2", "Pag4", "Pag5", "Pag6", "Pag7", "Pag8", "Pag9", "Pag10"};
+    const char *pages[] = {"PGen", "PdefZ", nullptr, "Pag1", "Pag2", "Pag4",
+                           "Pag5", "Pag6",  "Pag7",  "Pag8", "Pag9", "Pag10"};
     ASSERT_EQ(f.ListBox1->count(), 12);
     for (int entry = 0; entry < 12; ++entry) {
         f.ListBox1->setCurrentRow(entry);
         if (pages[entry]) EXPECT_EQ(f.PageControl1->currentWidget()->objectName(), pages[entry]) << entry;
-        else EXPECT_EQ(f.PageControl1->currentWidget()->objectName(), pages[entry - 1]);  // the heading shows nothing
+        else EXPECT_EQ(f.PageControl1->currentWidget()->objectName(), pages[entry - 1]); // the heading shows nothing
     }
     EXPECT_EQ(f.pageOf(f.control("GC24B"))->objectName(), "Pag9");
     EXPECT_EQ(edit("EC1ZA")->text(), "40");
@@ -127,10 +127,12 @@ TEST_F(Administration, EverySettingHasItsControlAndEveryEntryItsPage)
 TEST_F(Administration, SettingsSavedClosedAndLoadedBackEqual)
 {
     TForm4 &f = open();
+    // clang-format off
     struct Typed { const char *name, *text; } typed[] = {
         {"PrimariaLab", "PRIMARIA \"DEALU\" MARE"}, {"CUILab", "1234567"}, {"EC1ZA", "55.5"},
         {"GC24B", "1200"}, {"IA86", "12.25"}, {"CotaCRPF", "0.15"}, {"RataInfE", "5"}, {"EvalPJAni", "2.7"},
         {"VN3", "120"}};
+    // clang-format on
     for (const Typed &t : typed) edit(t.name)->setText(QString::fromUtf8(t.text));
     combo("JudetulLab")->setCurrentText("CLUJ");
     combo("TIZ2")->setCurrentIndex(combo("TIZ2")->findText("C"));
@@ -168,16 +170,12 @@ TEST_F(Administration, DecimalsTypedIntoEachPageAreStoredAsTyped)
 {
     // One numeric control of each page, typed from the keyboard: the point
     // or the comma is the separator, a minus is refused.
-    struct Case { const char *name, *keys, *stored, *page; } cases[] = {
-        {"RataInfE", "5.1", "5.1", "PGen"},
-        {"EC1ZA", "37.5", "37.5", "Pag1"},
-        {"CotaCRPF", "0.15", "0.15", "Pag2"},
-        {"ICCA", "0,7", "0.7", "Pag4"},
-        {"AUTO1", "-37.5", "37.5", "Pag5"},
-        {"VN1", "2,5", "2.5", "Pag6"},
-        {"Alte1", "0.7", "0.7", "Pag7"},
-        {"G1A", "37.5", "37.5", "Pag8"},
-        {"GC1A", "1169", "1169", "Pag9"},
+    struct Case {
+        const char *name, *keys, *stored, *page;
+    } cases[] = {
+        {"RataInfE", "5.1", "5.1", "PGen"}, {"EC1ZA", "37.5", "37.5", "Pag1"},  {"CotaCRPF", "0.15", "0.15", "Pag2"},
+        {"ICCA", "0,7", "0.7", "Pag4"},     {"AUTO1", "-37.5", "37.5", "Pag5"}, {"VN1", "2,5", "2.5", "Pag6"},
+        {"Alte1", "0.7", "0.7", "Pag7"},    {"G1A", "37.5", "37.5", "Pag8"},    {"GC1A", "1169", "1169", "Pag9"},
         {"APA1", "21,5", "21.5", "Pag10"},
     };
     TForm4 &f = open();
@@ -194,15 +192,17 @@ TEST_F(Administration, DecimalsTypedIntoEachPageAreStoredAsTyped)
     EXPECT_TRUE(balloons.calls().isEmpty());
     for (const Case &c : cases) {
         const ControlDef *d = AdminSettings::instance().find(c.name);
-        const QString stored = d->store == StoreKind::IniThenSetting ? Settings::ReadSetting(d->section, d->key)
-                                                                    : iniValue(c.name);
+        const QString stored =
+            d->store == StoreKind::IniThenSetting ? Settings::ReadSetting(d->section, d->key) : iniValue(c.name);
         EXPECT_EQ(stored, c.stored) << c.name;
     }
 }
 
 TEST_F(Administration, WrongValueGetsTheBalloonOnItsPageAndIsNotSaved)
 {
-    struct Case { const char *name, *text, *page, *message; } cases[] = {
+    struct Case {
+        const char *name, *text, *page, *message;
+    } cases[] = {
         {"EC3ZB", "", "Pag1", "Valoare numerica incorecta!"},
         {"AUTO10", "-", "Pag5", "Valoare numerica incorecta!"},
         {"IA11", ".", "Pag4", "Valoare numerica incorecta!"},
@@ -306,7 +306,7 @@ TEST_F(Administration, UsersAddedChangedAndDeleted)
     EXPECT_EQ(UserFile::count(), 4);
 
     // Changing keeps the password unless "Sterge parola" is ticked.
-    f.ExtDBGrid2->setCurrentRecord(2);  // OP
+    f.ExtDBGrid2->setCurrentRecord(2); // OP
     f.ModiUser();
     EXPECT_EQ(dialogTitle, "Modificare utilizator");
     records = UserFile::readAll();
@@ -318,7 +318,7 @@ TEST_F(Administration, UsersAddedChangedAndDeleted)
     EXPECT_TRUE(UserFile::passwordMatches(UserFile::readAll()[1].Password, ""));
 
     // Deleting a user in the middle moves the last record into its place.
-    f.ExtDBGrid2->setCurrentRecord(2);  // OP
+    f.ExtDBGrid2->setCurrentRecord(2); // OP
     f.DelUB();
     EXPECT_EQ(boxes.last().heading, "Stergere utilizator");
     EXPECT_EQ(boxes.last().text, "Chiar il stergem pe OP?");
@@ -417,7 +417,7 @@ TEST_F(Administration, LocalitiesAddedChangedAndDeleted)
     EXPECT_EQ(proposed.zone, "B");
     EXPECT_EQ(proposed.rank, "III");
     EXPECT_EQ(gridColumn(f.ExtDBGrid1, "LOCALIT"), QStringList({"CODRU", "DEALU", "VALEA"}));
-    EXPECT_EQ(f.ExtDBGrid1->CurrentRecord(), 0);  // the new one
+    EXPECT_EQ(f.ExtDBGrid1->CurrentRecord(), 0); // the new one
     name = "DEALU";
     f.AddButClick();
     EXPECT_EQ(balloons.calls().last().text, "Localitatea specificat exista deja!");
@@ -426,7 +426,7 @@ TEST_F(Administration, LocalitiesAddedChangedAndDeleted)
     EXPECT_EQ(balloons.calls().last().text, "Nu ati specificat localitatea!");
     EXPECT_EQ(f.ExtDBGrid1->RecordCount(), 3);
 
-    f.ExtDBGrid1->setCurrentRecord(1);  // DEALU, renamed and kept current
+    f.ExtDBGrid1->setCurrentRecord(1); // DEALU, renamed and kept current
     name = "DEALU MARE";
     f.ModButClick();
     EXPECT_EQ(gridColumn(f.ExtDBGrid1, "LOCALIT"), QStringList({"CODRU", "DEALU MARE", "VALEA"}));
@@ -451,12 +451,14 @@ TEST_F(Administration, Folders)
     // A server folder without Pag6.dbf is refused; the registry stays.
     QDir(home.path()).mkpath("srv");
     const QString srv = home.file("srv");
-    for (const char *t : {"Gospodar.dbf", "Pag1.dbf", "Pag2.dbf", "Pag4.dbf", "Pag5.dbf", "Pag7.dbf", "Pag8.dbf", "Datorii.dbf"})
+    for (const char *t :
+         {"Gospodar.dbf", "Pag1.dbf", "Pag2.dbf", "Pag4.dbf", "Pag5.dbf", "Pag7.dbf", "Pag8.dbf", "Datorii.dbf"})
         QFile(srv + "/" + t).open(QIODevice::WriteOnly);
     chosen = srv + "/";
     f.BitBtn1Click();
     EXPECT_EQ(boxes.last().heading, "Conectare server");
-    EXPECT_EQ(boxes.last().text, "Baza de date " + srv + "\rNU este accesibila!\rVerificati conexiunea si reporniti programul!");
+    EXPECT_EQ(boxes.last().text,
+              "Baza de date " + srv + "\rNU este accesibila!\rVerificati conexiunea si reporniti programul!");
     EXPECT_EQ(Settings::ReadRegistryValue("SERVER"), "");
     EXPECT_FALSE(f.ProgramMustEnd);
 
@@ -471,7 +473,7 @@ TEST_F(Administration, Folders)
     f.BitBtn3Click();
     EXPECT_EQ(Settings::ReadRegistryValue("CALESALVARI"), chosen);
     EXPECT_EQ(f.CaleSalvari->text(), chosen);
-    EXPECT_EQ(f.CaleSalvari->toolTip(), chosen);   // the whole path, however long
+    EXPECT_EQ(f.CaleSalvari->toolTip(), chosen); // the whole path, however long
     EXPECT_FALSE(QFile::exists(chosen + "/test.txt"));
 
     // The agricultural-register folder needs Agrodat.set; clearing it lasts.

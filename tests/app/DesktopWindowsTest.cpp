@@ -68,9 +68,16 @@
 namespace {
 
 using Make = std::function<QWidget *()>;
-struct Window { const char *name; Make make; };
+struct Window {
+    const char *name;
+    Make make;
+};
 
-template <class T> Make make() { return [] { return static_cast<QWidget *>(new T); }; }
+template <class T>
+Make make()
+{
+    return [] { return static_cast<QWidget *>(new T); };
+}
 
 const QList<Window> &windows()
 {
@@ -158,14 +165,15 @@ void typeAndLeave(widgets::TDateEdit *d, const QString &text)
 TEST_F(DesktopWindows, EveryDateFieldTakesTheTypedFormsAndRefusesTheRest)
 {
     // Each window of the payment and cash desk with a date field has one.
-    const QStringList withDates{"TFAlegePerioada", "TSelPerPF", "TGospodarieF", "TChitantaF", "TFRegCasa",
-                                "TFAddOper", "TCladVanzF", "TFTaxe", "TAddImpozit", "TDetaliiAutoF",
-                                "TFAddTaxaFixa", "TFAlegeROL", "TBordSelect", "TCladAddF"};
+    const QStringList withDates{"TFAlegePerioada", "TSelPerPF",  "TGospodarieF", "TChitantaF",  "TFRegCasa",
+                                "TFAddOper",       "TCladVanzF", "TFTaxe",       "TAddImpozit", "TDetaliiAutoF",
+                                "TFAddTaxaFixa",   "TFAlegeROL", "TBordSelect",  "TCladAddF"};
     for (const Window &w : windows()) {
         SCOPED_TRACE(w.name);
         std::unique_ptr<QWidget> window(w.make());
         EXPECT_TRUE(window->findChildren<QDateEdit *>().isEmpty());
-        if (QString(w.name) == "TFAlegeROL") static_cast<enforcement::TFAlegeROL *>(window.get())->Prepare("Lista", {}, true, false, false, false);
+        if (QString(w.name) == "TFAlegeROL")
+            static_cast<enforcement::TFAlegeROL *>(window.get())->Prepare("Lista", {}, true, false, false, false);
         window->show();
         QApplication::setActiveWindow(window.get());
         int tried = 0;
@@ -173,7 +181,10 @@ TEST_F(DesktopWindows, EveryDateFieldTakesTheTypedFormsAndRefusesTheRest)
             if (!d->isVisible() || !d->isEnabled() || d->isReadOnly()) continue;
             SCOPED_TRACE(d->objectName().toStdString());
             ++tried;
-            const struct { const char *text; QDate date; } typed[] = {
+            const struct {
+                const char *text;
+                QDate date;
+            } typed[] = {
                 {"10.06.2022", QDate(2022, 6, 10)}, {"1.6.2022", QDate(2022, 6, 1)}, {"10062022", QDate(2022, 6, 10)}};
             for (const auto &t : typed) {
                 typeAndLeave(d, t.text);
@@ -183,7 +194,7 @@ TEST_F(DesktopWindows, EveryDateFieldTakesTheTypedFormsAndRefusesTheRest)
             for (const char *wrong : {"31.02.2022", "20"}) {
                 typeAndLeave(d, wrong);
                 EXPECT_FALSE(d->hasDate()) << wrong;
-                EXPECT_EQ(d->text(), wrong);   // never turned into another date
+                EXPECT_EQ(d->text(), wrong); // never turned into another date
             }
             EXPECT_EQ(refused.count(), 2);
             d->setDate(QDate(2022, 6, 10));
@@ -206,8 +217,8 @@ TEST_F(DesktopWindows, EveryWindowOpensWhollyOnTheScreen)
             window->show();
             QCoreApplication::processEvents();
             const QRect frame = window->geometry().marginsAdded(platform::FrameMargins(window.get()));
-            EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                              << frame.height();
+            EXPECT_TRUE(area.contains(frame))
+                << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
             window->hide();
         }
     }

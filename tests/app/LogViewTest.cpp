@@ -28,7 +28,7 @@ TEST(LogView, ShowsTheChosenLogInItsOrder)
 
     {
         MessageBoxRecorder boxes;
-        EXPECT_FALSE(view.ShowLog(false));   // nothing written on this computer yet
+        EXPECT_FALSE(view.ShowLog(false)); // nothing written on this computer yet
         ASSERT_EQ(boxes.calls().size(), 1);
         EXPECT_EQ(boxes.last().kind, MsgKind::Error);
         EXPECT_FALSE(view.isVisible());

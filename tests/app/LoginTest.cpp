@@ -79,7 +79,13 @@ TEST_F(Login, EdgeCases)
                 {"MIC", "abc", RankCashier, {}},
                 {"BLOCAT", "X", RankNone, {}},
                 {"Q\"UOTE", "P\"W", RankCashier, {}}});
-    struct Case { const char *name; const char *password; bool ok; int rank; const char *shown; };
+    struct Case {
+        const char *name;
+        const char *password;
+        bool ok;
+        int rank;
+        const char *shown;
+    };
     const Case cases[] = {
         {"ION  POP", "PAROLA", true, RankRollOperator, "ION POP"},   // blanks collapse
         {"  ion pop ", "parola", true, RankRollOperator, "ION POP"}, // edits turn to upper case
@@ -87,7 +93,7 @@ TEST_F(Login, EdgeCases)
         {"MIC", "abc", false, RankNone, "MIC"},                      // stored lower case never matches
         {"BLOCAT", "X", false, RankNone, "BLOCAT"},                  // rank 3 has no access
         {"ION POP", "GRESIT", false, RankNone, "ION POP"},
-        {"Q\"UOTE", "P\"W", true, RankCashier, "Q\"UOTE"},           // double quotes work
+        {"Q\"UOTE", "P\"W", true, RankCashier, "Q\"UOTE"}, // double quotes work
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +109,7 @@ TEST_F(Login, EdgeCases)
             EXPECT_EQ(form.windowTitle(), titleWithVersion() + "  >> " + c.shown);
         }
     }
-    EXPECT_TRUE(boxes.calls().isEmpty());   // a failed login says nothing
+    EXPECT_TRUE(boxes.calls().isEmpty()); // a failed login says nothing
     EXPECT_EQ(Session::CurrentUser().IdCard, "");
 }
 
@@ -117,20 +123,21 @@ TEST_F(Login, PlainPasswordAcceptedOnceThenKeptAsHash)
     EXPECT_EQ(stored.Name, "ION");
     EXPECT_EQ(stored.IdCard, "CI");
     EXPECT_TRUE(Session::CheckUser("ION", "SECRET"));
-    EXPECT_FALSE(Session::CheckUser("ION", stored.Password));   // the hash is no password
+    EXPECT_FALSE(Session::CheckUser("ION", stored.Password)); // the hash is no password
     EXPECT_FALSE(Session::CheckUser("ION", "SECRE"));
 }
 
 TEST_F(Login, RepeatedNamesLoginAndOwnAccountUseTheSameRecord)
 {
-    writePlain({{"ADMIN", "123", RankAdmin, {}}, {"ION", "A", RankCashier, "PRIMUL"},
+    writePlain({{"ADMIN", "123", RankAdmin, {}},
+                {"ION", "A", RankCashier, "PRIMUL"},
                 {"ION", "B", RankRollOperator, "AL DOILEA"}});
     ASSERT_TRUE(Session::CheckUser("ION", "B"));
     EXPECT_EQ(Session::CurrentUser().Rank, RankRollOperator);
     EXPECT_EQ(Session::CurrentUser().IdCard, "AL DOILEA");
     ASSERT_TRUE(Session::UpdateOwnAccount("NOUA", "CI NOU"));
     const QList<TUserRecord> all = UserFile::readAll();
-    EXPECT_TRUE(UserFile::passwordMatches(all[1].Password, "A"));   // untouched
+    EXPECT_TRUE(UserFile::passwordMatches(all[1].Password, "A")); // untouched
     EXPECT_EQ(all[1].IdCard, "PRIMUL");
     EXPECT_TRUE(UserFile::passwordMatches(all[2].Password, "NOUA"));
     EXPECT_EQ(all[2].IdCard, "CI NOU");
@@ -159,7 +166,7 @@ TEST_F(Login, OwnAccountDialog)
     EXPECT_EQ(balloons.calls()[0].control, dlg.Edit1);
 
     QTimer::singleShot(0, [&] {
-        EXPECT_EQ(dlg.Edit1->text(), "X");   // the current password, shown as stars
+        EXPECT_EQ(dlg.Edit1->text(), "X"); // the current password, shown as stars
         EXPECT_EQ(dlg.Edit1->echoMode(), QLineEdit::Password);
         dlg.Edit1->setText("NOUA");
         dlg.Edit2->setText("NOUA");
@@ -178,7 +185,11 @@ TEST_F(Login, OwnAccountDialog)
     TUserRecord r = UserFile::readAll()[1];
     r.Password = UserFile::hashPassword("ALTA");
     UserFile::writeRecord(1, r);
-    const QByteArray before = [] { QFile f(UserFile::path()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [] {
+        QFile f(UserFile::path());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     QTimer::singleShot(0, [&] { dlg.MemoButton->click(); });
     form.Contulmeu1Click();
     EXPECT_EQ(boxes.last().text, "Modificarile nu pot fi memorate!");
@@ -198,8 +209,8 @@ TEST_F(Login, RecordLayoutAndRemoval)
     EXPECT_EQ(rec[67], char(2));
     EXPECT_EQ(UserFile::decode(rec).Name, "ŞTEFAN");
     writePlain({{"ADMIN", "1", 0, {}}, {"A", "", 1, {}}, {"B", "", 2, {}}, {"C", "", 1, {}}});
-    EXPECT_FALSE(UserFile::removeRecord(0));   // the built-in administrator stays
-    EXPECT_TRUE(UserFile::removeRecord(1));    // the last record moves into its place
+    EXPECT_FALSE(UserFile::removeRecord(0)); // the built-in administrator stays
+    EXPECT_TRUE(UserFile::removeRecord(1));  // the last record moves into its place
     QStringList names;
     for (const TUserRecord &r : UserFile::readAll()) names << r.Name;
     EXPECT_EQ(names, QStringList({"ADMIN", "C", "B"}));

@@ -66,7 +66,12 @@ protected:
 
 TEST_F(MainWindow, EachRankSeesItsButtonsAndItems)
 {
-    struct Row { const char *user; const char *password; QList<bool> buttons; QList<bool> items; };
+    struct Row {
+        const char *user;
+        const char *password;
+        QList<bool> buttons;
+        QList<bool> items;
+    };
     // Buttons: Incasari, Registru de Casa, Gospodarii, Liste, Administrare, Utilitare.
     // Items: Verificare baze, Preluare RA, Salvare - Restaurare.
     const Row rows[] = {
@@ -77,7 +82,8 @@ TEST_F(MainWindow, EachRankSeesItsButtonsAndItems)
     for (const Row &r : rows) {
         SCOPED_TRACE(r.user);
         login(r.user, r.password);
-        const QList<QWidget *> buttons = {form.MBut1, form.MButCasa, form.MButGosp, form.MBut2, form.MButAdm, form.UtilBut};
+        const QList<QWidget *> buttons = {form.MBut1, form.MButCasa, form.MButGosp,
+                                          form.MBut2, form.MButAdm,  form.UtilBut};
         for (int i = 0; i < buttons.size(); ++i) EXPECT_EQ(!buttons[i]->isHidden(), r.buttons[i]) << i;
         EXPECT_EQ(visible("Verificarebaze1"), r.items[0]);
         EXPECT_EQ(visible("PreluareRA2020"), r.items[1]);
@@ -180,9 +186,12 @@ TEST_F(MainWindow, EveryItemDispatchesOrSaysItIsNotAvailable)
 
 TEST_F(MainWindow, HistoryItemsOpenTheLogWindowOnTheirLog)
 {
-    login("ADMIN", "1");   // the start is written to both logs
+    login("ADMIN", "1"); // the start is written to both logs
     const QString general = ActivityLog::dataLogPath(), local = ActivityLog::programLogPath();
-    struct Case { const char *argument; QString shows, other; };
+    struct Case {
+        const char *argument;
+        QString shows, other;
+    };
     for (const Case &c : {Case{"General", general, local}, Case{"Local", local, general}}) {
         SCOPED_TRACE(c.argument);
         QString sql;
@@ -228,13 +237,17 @@ TEST_F(MainWindow, LegislationOpensOurDocumentOrTheOfficesCopy)
 
 TEST_F(MainWindow, CloseQuestions)
 {
-    struct Case { bool backupFolder; int answer; bool closes; bool backup; const char *heading; };
+    struct Case {
+        bool backupFolder;
+        int answer;
+        bool closes;
+        bool backup;
+        const char *heading;
+    };
     const Case cases[] = {
-        {false, mrDa, true, false, "Inchidere program"},
-        {false, mrNu, false, false, "Inchidere program"},
-        {false, mrRenunt, false, false, "Inchidere program"},   // Esc
-        {true, mrDa, true, true, "Salvare Automata"},
-        {true, mrNu, true, false, "Salvare Automata"},
+        {false, mrDa, true, false, "Inchidere program"},      {false, mrNu, false, false, "Inchidere program"},
+        {false, mrRenunt, false, false, "Inchidere program"}, // Esc
+        {true, mrDa, true, true, "Salvare Automata"},         {true, mrNu, true, false, "Salvare Automata"},
         {true, mrRenunt, false, false, "Salvare Automata"},
     };
     for (const Case &c : cases) {
@@ -284,7 +297,7 @@ TEST_F(MainWindow, AutomaticBackupsOfOneDayAreNumbered)
     EXPECT_EQ(alone, folder + "/09122022_0.b22");
     EXPECT_EQ(first, folder + "/09122022_1.b22");
     EXPECT_EQ(second, folder + "/09122022_2.b22");
-    EXPECT_TRUE(QFile::exists(first));     // NU leaves the archive in the backup folder
+    EXPECT_TRUE(QFile::exists(first)); // NU leaves the archive in the backup folder
     EXPECT_TRUE(QFile::exists(second));
     // Each archive is offered for the remote copy; only DA sends it.
     ASSERT_EQ(boxes.calls().size(), 2);

@@ -28,12 +28,13 @@ protected:
     {
         core::initFolders();
         db::Engine::global().closeAll();
-        for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
+        for (const data::TableLayout &t : data::dataFolderTables())
+            data::createIfMissing(core::folders().data, t.fileName);
         const auto debt = [](int id, const char *rol, const char *denum) {
-            testsupport::appendRow<records::DebtRow>(core::dataFile<records::DebtRow>(), id, "Impozit pe mijloace de transport",
-                                                     {{"IDDAT", id}, {"ROL", rol}, {"DENUM", denum}, {"SUMA", 10},
-                                                      {"TIP", "A"}},
-                                                     testsupport::Write::NamedOnly);
+            testsupport::appendRow<records::DebtRow>(
+                core::dataFile<records::DebtRow>(), id, "Impozit pe mijloace de transport",
+                {{"IDDAT", id}, {"ROL", rol}, {"DENUM", denum}, {"SUMA", 10}, {"TIP", "A"}},
+                testsupport::Write::NamedOnly);
         };
         debt(1, "12", "Vapoare");
         debt(2, "12", "Vapoare");
@@ -75,7 +76,7 @@ TEST_F(Verificari, RollFilterWithAndWithoutAQuote)
     w.RolX->clear();
     EXPECT_EQ(w.Table.RecordCount(), 5);
     w.RolX->setText("21");
-    w.BazaSolduriClick();   // the filter holds for the other table too
+    w.BazaSolduriClick(); // the filter holds for the other table too
     EXPECT_EQ(w.ExplicP->text(), "Baza de date cu soldurile ...");
     EXPECT_EQ(w.Table.RecordCount(), 1);
 }

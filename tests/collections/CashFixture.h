@@ -25,18 +25,59 @@ public:
     // One document line of kind "C", "O", "V" or "N"; the parts give TOTAL.
     struct Line {
         Line(qint64 doc, const QDate &date, const QString &collector, const QString &tip = QStringLiteral("C"))
-            : doc(doc), tip(tip), date(date), collector(collector) {}
+            : doc(doc), tip(tip), date(date), collector(collector)
+        {
+        }
         Line &group(const QString &g, const QString &personType = QStringLiteral("F"))
-        { grupa = g; tipf = personType; return *this; }
-        Line &cur(qint64 v) { curent = v; return *this; }
-        Line &dep(qint64 v) { depozit = v; return *this; }
-        Line &rest(qint64 v, qint64 increase = 0) { restanta = v; majorest = increase; return *this; }
-        Line &maj(qint64 v) { major = v; return *this; }
-        Line &bonus(qint64 v) { reducere = v; return *this; }
-        Line &account(const QString &a) { codclas = a; return *this; }
+        {
+            grupa = g;
+            tipf = personType;
+            return *this;
+        }
+        Line &cur(qint64 v)
+        {
+            curent = v;
+            return *this;
+        }
+        Line &dep(qint64 v)
+        {
+            depozit = v;
+            return *this;
+        }
+        Line &rest(qint64 v, qint64 increase = 0)
+        {
+            restanta = v;
+            majorest = increase;
+            return *this;
+        }
+        Line &maj(qint64 v)
+        {
+            major = v;
+            return *this;
+        }
+        Line &bonus(qint64 v)
+        {
+            reducere = v;
+            return *this;
+        }
+        Line &account(const QString &a)
+        {
+            codclas = a;
+            return *this;
+        }
         Line &payer(const QString &r, const QString &n, const QString &village = QStringLiteral("SAT"))
-        { rol = r; nume = n; satul = village; return *this; }
-        Line &number(const QString &s, qint64 n) { seria = s; nr = n; return *this; }
+        {
+            rol = r;
+            nume = n;
+            satul = village;
+            return *this;
+        }
+        Line &number(const QString &s, qint64 n)
+        {
+            seria = s;
+            nr = n;
+            return *this;
+        }
 
         qint64 doc;
         QString tip;
@@ -50,12 +91,12 @@ public:
         QString nume = QStringLiteral("POPESCU ION");
         QString seria = QStringLiteral("BRL");
         QString satul = QStringLiteral("SAT");
-        qint64 nr = -1;   // -1: the document's id
+        qint64 nr = -1; // -1: the document's id
     };
     void receipt(const Line &l);
     // A manual row of the data folder's RegCasa.dbf.
-    void manual(qint64 idrc, const QDate &d, const QString &collector, qint64 in, qint64 out,
-                const QString &docjus, qint64 nr = 0);
+    void manual(qint64 idrc, const QDate &d, const QString &collector, qint64 in, qint64 out, const QString &docjus,
+                qint64 nr = 0);
     // The receivable rows of CODCL.dbf (the twelve default groups) get these accounts.
     static void setAccount(const QString &group, const QString &natural, const QString &legal);
 

@@ -76,7 +76,7 @@ QStringList CashierDriver::finish(int timeoutMs)
     EXPECT_TRUE(m_process->waitForFinished(timeoutMs));
     QStringList lines = QString::fromUtf8(m_process->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(m_process->exitCode(), 0) << lines.join('\n').toStdString()
-                                         << m_process->readAllStandardError().toStdString();
+                                        << m_process->readAllStandardError().toStdString();
     EXPECT_EQ(lines.value(lines.size() - 1), "done") << lines.join('\n').toStdString();
     if (!lines.isEmpty() && lines.last() == QLatin1String("done")) lines.removeLast();
     return lines;
@@ -96,7 +96,12 @@ FolderMoney FolderMoney::read()
         if (m.rest.contains(whole(v[0]))) m.faults << QStringLiteral("two balance rows of %1").arg(v[0]);
         m.rest[whole(v[0])] = whole(v[1]);
     }
-    struct Doc { qint64 idgos, idanul; QString number; bool cancelled; int lines; };
+    struct Doc {
+        qint64 idgos, idanul;
+        QString number;
+        bool cancelled;
+        int lines;
+    };
     QMap<qint64, Doc> docs;
     for (const QString &r : Reader::dbfRows("Chitante.dbf", "IDCHIT,IDGOS,IDANUL,SERIA,NR,PLATNUME,TOTAL")) {
         const QStringList v = values(r);
@@ -118,10 +123,16 @@ FolderMoney FolderMoney::read()
     for (auto it = docs.begin(); it != docs.end(); ++it) {
         m.cancelled[it.key()] = it->cancelled;
         if (byNumber.contains(it->number))
-            m.faults << QStringLiteral("receipt %1 on documents %2 and %3").arg(it->number).arg(byNumber[it->number]).arg(it.key());
+            m.faults << QStringLiteral("receipt %1 on documents %2 and %3")
+                            .arg(it->number)
+                            .arg(byNumber[it->number])
+                            .arg(it.key());
         byNumber[it->number] = it.key();
         if (byIdanul.contains(it->idanul))
-            m.faults << QStringLiteral("IDANUL %1 on documents %2 and %3").arg(it->idanul).arg(byIdanul[it->idanul]).arg(it.key());
+            m.faults << QStringLiteral("IDANUL %1 on documents %2 and %3")
+                            .arg(it->idanul)
+                            .arg(byIdanul[it->idanul])
+                            .arg(it.key());
         byIdanul[it->idanul] = it.key();
     }
     QMap<qint64, int> copies;
@@ -139,7 +150,8 @@ FolderMoney FolderMoney::read()
     for (const QString &r : Reader::dbfRows("UndelSold.dbf", "IDANUL")) ++snapshots[whole(values(r)[0])];
     for (auto it = docs.begin(); it != docs.end(); ++it)
         if (snapshots.value(it->idanul) != (it->cancelled ? 0 : 1))
-            m.faults << QStringLiteral("document %1 has %2 snapshot rows").arg(it.key()).arg(snapshots.value(it->idanul));
+            m.faults
+                << QStringLiteral("document %1 has %2 snapshot rows").arg(it.key()).arg(snapshots.value(it->idanul));
     for (auto it = snapshots.begin(); it != snapshots.end(); ++it)
         if (!byIdanul.contains(it.key())) m.faults << QStringLiteral("snapshot %1 without a document").arg(it.key());
     return m;

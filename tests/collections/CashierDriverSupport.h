@@ -34,9 +34,9 @@ private:
 
 // The money of the data folder, read from the files.
 struct FolderMoney {
-    QMap<qint64, qint64> rest;        // IDGOS -> SoldCalc.REST (one balance row each)
-    QMap<qint64, qint64> livePaid;    // IDGOS -> TOTAL of its live document lines
-    QMap<qint64, bool> cancelled;     // IDCHIT -> cancelled
+    QMap<qint64, qint64> rest;     // IDGOS -> SoldCalc.REST (one balance row each)
+    QMap<qint64, qint64> livePaid; // IDGOS -> TOTAL of its live document lines
+    QMap<qint64, bool> cancelled;  // IDCHIT -> cancelled
     // Broken rules: a receipt number or IDANUL on two documents, a document's
     // lines disagreeing, ChitAnul copies other than one per line of a
     // cancelled document, a snapshot other than one per live document.

@@ -70,8 +70,8 @@ protected:
 TEST_F(CashierRaceTest, ACollectionOnRowsHeldElsewhereIsRefusedAndWritesNothing)
 {
     Collection mine(id, 7);
-    coltest::CashierDriver other(home.path(), QStringLiteral("GHISEU2"),
-                                 {"--collect", QString::number(id), "10"}, true);
+    coltest::CashierDriver other(home.path(), QStringLiteral("GHISEU2"), {"--collect", QString::number(id), "10"},
+                                 true);
     ASSERT_TRUE(other.waitHeld());
     try {
         mine.write();

@@ -18,8 +18,7 @@ CollectionsFixture::CollectionsFixture()
 {
     core::initFolders();
     db::Engine::global().closeAll();
-    for (const data::TableLayout &t : data::dataFolderTables())
-        data::createIfMissing(core::folders().data, t.fileName);
+    for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
     core::ClassificationCodes::Add(core::TaxKindNames[0], QStringLiteral("21.07.02.01"), QStringLiteral("21.07.02.02"));
     core::ClassificationCodes::Add(core::TaxKindNames[3], QStringLiteral("21.16.02.02"), QStringLiteral("21.16.02.02"));
     core::ClassificationCodes::Add(QStringLiteral("Taxa salubrizare"), QStringLiteral("21.36.50"),
@@ -65,11 +64,21 @@ qint64 CollectionsFixture::addBalance(qint64 idgos, const QString &group, qint64
                                       qint64 dator, qint64 depoz, qint64 major, qint64 scutire)
 {
     const qint64 id = m_nextId++;
-    testsupport::appendRow<records::BalanceRow>(
-        core::dataFile<records::BalanceRow>(), idgos, group,
-        {{"IDRES", id}, {"SATUL", "BELCUTA"}, {"ROL", QString::number(idgos * 10)}, {"SUMA", suma}, {"REST", rest},
-         {"REDUC", reduc}, {"SCUTIRE", scutire}, {"DATOR", dator}, {"DEPOZ", depoz}, {"MAJOR", major},
-         {"DATORI", dator}, {"DEPOZI", depoz}, {"MAJORI", major}, {"TIP", "M"}});
+    testsupport::appendRow<records::BalanceRow>(core::dataFile<records::BalanceRow>(), idgos, group,
+                                                {{"IDRES", id},
+                                                 {"SATUL", "BELCUTA"},
+                                                 {"ROL", QString::number(idgos * 10)},
+                                                 {"SUMA", suma},
+                                                 {"REST", rest},
+                                                 {"REDUC", reduc},
+                                                 {"SCUTIRE", scutire},
+                                                 {"DATOR", dator},
+                                                 {"DEPOZ", depoz},
+                                                 {"MAJOR", major},
+                                                 {"DATORI", dator},
+                                                 {"DEPOZI", depoz},
+                                                 {"MAJORI", major},
+                                                 {"TIP", "M"}});
     return id;
 }
 
@@ -77,11 +86,24 @@ qint64 CollectionsFixture::addFee(qint64 idgos, const QString &group, const QStr
                                   qint64 reduc)
 {
     const qint64 id = m_nextId++;
-    testsupport::appendRow<records::DebtRow>(
-        core::dataFile<records::DebtRow>(), idgos, group,
-        {{"IDDAT", id}, {"DINDATA", QDate(2022, 1, 15)}, {"SATUL", "BELCUTA"}, {"ROL", QString::number(idgos * 10)},
-         {"DENUM", group}, {"DOCJUS", docjus}, {"NR", 7}, {"SUMA", suma}, {"REST", rest}, {"REDUC", reduc},
-         {"UM", "buc"}, {"CANT", 1}, {"REDUCP", 0}, {"SCUTIT", 0}, {"TIP", "M"}, {"SUMA2", suma}, {"RESTINI", rest}});
+    testsupport::appendRow<records::DebtRow>(core::dataFile<records::DebtRow>(), idgos, group,
+                                             {{"IDDAT", id},
+                                              {"DINDATA", QDate(2022, 1, 15)},
+                                              {"SATUL", "BELCUTA"},
+                                              {"ROL", QString::number(idgos * 10)},
+                                              {"DENUM", group},
+                                              {"DOCJUS", docjus},
+                                              {"NR", 7},
+                                              {"SUMA", suma},
+                                              {"REST", rest},
+                                              {"REDUC", reduc},
+                                              {"UM", "buc"},
+                                              {"CANT", 1},
+                                              {"REDUCP", 0},
+                                              {"SCUTIT", 0},
+                                              {"TIP", "M"},
+                                              {"SUMA2", suma},
+                                              {"RESTINI", rest}});
     return id;
 }
 
@@ -89,10 +111,17 @@ qint64 CollectionsFixture::addDebit(qint64 idgos, const QString &group, const QS
                                     qint64 sumac, const QDate &pendata)
 {
     const qint64 id = m_nextId++;
-    testsupport::appendRow<records::DebitRow>(
-        core::dataFile<records::DebitRow>(), idgos, group,
-        {{"IDDEB", id}, {"DOCJUS", docjus}, {"NR", 3}, {"CATEG", categ}, {"DENUM", "Cladire"}, {"DINDATA", pendata},
-         {"PENDATA", pendata}, {"FISIER", "PAG2"}, {"SUMAINI", sumac}, {"SUMAC", sumac}});
+    testsupport::appendRow<records::DebitRow>(core::dataFile<records::DebitRow>(), idgos, group,
+                                              {{"IDDEB", id},
+                                               {"DOCJUS", docjus},
+                                               {"NR", 3},
+                                               {"CATEG", categ},
+                                               {"DENUM", "Cladire"},
+                                               {"DINDATA", pendata},
+                                               {"PENDATA", pendata},
+                                               {"FISIER", "PAG2"},
+                                               {"SUMAINI", sumac},
+                                               {"SUMAC", sumac}});
     return id;
 }
 

@@ -29,31 +29,41 @@ TEST_F(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
     core::AdminSettings::instance().setChecked("FormatPDF", true);
     const MsgButtons ok = MsgButton::OK;
     MessageBoxRecorder boxes;
-    testsupport::expectBoxes(boxes, {
-        {"Chitante anulate", "Nu exista chitante anulate!", MsgKind::Information, ok, [] {
-             TFChitAnul empty;
-             empty.prepare();
-         }},
-        {"Operare", "Nu aveti nimic operat!", MsgKind::Error, ok, [&] {
-             TGospodarieF w;
-             w.Open(id, "BELCUTA");
-             w.OperButClick();
-         }},
-        {"Listare chitanta",
-         "Imprimanta nu este pregatita sau nu este instalata!\r\nIntrati la istoric chitante si listati din nou!",
-         MsgKind::Error, ok, [] {
-             testsupport::appendRow<records::ReceiptLine>(core::dataFile<records::ReceiptLine>(), 1, {},
-                                                          {{"IDCHIT", 5}, {"SERIA", "BV"}, {"NR", 58},
-                                                           {"DATAI", QDate(2022, 3, 10)}, {"TIP", "C"},
-                                                           {"TOTAL", 10}, {"CURENT", 10}});
-             // The PDF cannot be written: Temp is a file.
-             QDir(core::folders().temp).removeRecursively();
-             QFile blocker(core::folders().temp);
-             blocker.open(QIODevice::WriteOnly);
-             blocker.close();
-             PrintReceipt(5, core::dataFile("Chitante.dbf"));
-         }},
-    }, testsupport::BoxShown::LastOfOne);
+    testsupport::expectBoxes(
+        boxes,
+        {
+            {"Chitante anulate", "Nu exista chitante anulate!", MsgKind::Information, ok,
+             [] {
+                 TFChitAnul empty;
+                 empty.prepare();
+             }},
+            {"Operare", "Nu aveti nimic operat!", MsgKind::Error, ok,
+             [&] {
+                 TGospodarieF w;
+                 w.Open(id, "BELCUTA");
+                 w.OperButClick();
+             }},
+            {"Listare chitanta",
+             "Imprimanta nu este pregatita sau nu este instalata!\r\nIntrati la istoric chitante si listati din nou!",
+             MsgKind::Error, ok,
+             [] {
+                 testsupport::appendRow<records::ReceiptLine>(core::dataFile<records::ReceiptLine>(), 1, {},
+                                                              {{"IDCHIT", 5},
+                                                               {"SERIA", "BV"},
+                                                               {"NR", 58},
+                                                               {"DATAI", QDate(2022, 3, 10)},
+                                                               {"TIP", "C"},
+                                                               {"TOTAL", 10},
+                                                               {"CURENT", 10}});
+                 // The PDF cannot be written: Temp is a file.
+                 QDir(core::folders().temp).removeRecursively();
+                 QFile blocker(core::folders().temp);
+                 blocker.open(QIODevice::WriteOnly);
+                 blocker.close();
+                 PrintReceipt(5, core::dataFile("Chitante.dbf"));
+             }},
+        },
+        testsupport::BoxShown::LastOfOne);
 }
 
 } // namespace

@@ -30,8 +30,8 @@ const QString Cladiri = QStringLiteral("Impozit pe cladiri");
 // A kill before a read leaves what a kill before the next change leaves.
 using Call = db::filecalls::Call;
 const QSet<Call> kChanges = {Call::Open, Call::Write, Call::Sync, Call::Truncate, Call::Unlink, Call::Rename};
-const QStringList kTables = {"SoldCalc.dbf", "Datorii.dbf", "Debit.dbf", "Chitante.dbf", "UndelSold.dbf",
-                             "UndelDat.dbf", "UndelDebit.dbf", "ChitAnul.dbf"};
+const QStringList kTables = {"SoldCalc.dbf",  "Datorii.dbf",  "Debit.dbf",      "Chitante.dbf",
+                             "UndelSold.dbf", "UndelDat.dbf", "UndelDebit.dbf", "ChitAnul.dbf"};
 
 class OperationKillTest : public coltest::CollectionsFixture {
 protected:
@@ -101,7 +101,7 @@ protected:
         for (auto f = files.cbegin(); f != files.cend(); ++f) {
             const QString path = m_folder + "/" + f.key();
             if (testsupport::readFile(path) != f.value()) {
-                QFile::remove(path);   // a new file, as a copy would be
+                QFile::remove(path); // a new file, as a copy would be
                 testsupport::writeFile(path, f.value());
             }
         }
@@ -225,7 +225,9 @@ TEST_F(OperationKillTest, RepairedCancellationReadsTheSameFromOutside)
     ASSERT_GT(recordSynced, 0) << log.join('\n').toStdString();
     const int removed = int(log.indexOf(QRegularExpression("^unlink .*-tx-journal$"))) + 1;
     for (int k : {recordSynced + 2, removed + 1}) {
-        ASSERT_EQ(runChild(start, [&] { c->write(); }, k, false), -1);
+        ASSERT_EQ(runChild(
+                      start, [&] { c->write(); }, k, false),
+                  -1);
         tablesNow();
         const QStringList lines = dbfRows("Chitante.dbf", "PLATNUME,TOTAL");
         const QStringList copies = dbfRows("ChitAnul.dbf", "IDCHIT");

@@ -32,10 +32,12 @@ TEST(AdminSettings, ControlsAndDefaults)
     EXPECT_EQ(kinds[ControlKind::FloatEdit], 65);
     EXPECT_EQ(kinds[ControlKind::Combo], 25);
     EXPECT_EQ(kinds[ControlKind::Check], 8);
-    struct Case { QString name, text; } cases[] = {
-        {"EC1ZA", "40"}, {"EC8ZE", "16"}, {"EC4ZC", "0"}, {"ERED", "10"}, {"EvalPJAni", "3"},
-        {"TER5", "IV"}, {"TIR3", "III"}, {"ComboBox3", "IV"}, {"PrimariaLab", ""}, {"CotaCNPF", "0.4"},
-        {"PreviewC", "DA"}, {"NumericEdit3", "10"}, {"APA13", "0"}, {"GC24B", "0"},
+    struct Case {
+        QString name, text;
+    } cases[] = {
+        {"EC1ZA", "40"},    {"EC8ZE", "16"},        {"EC4ZC", "0"},      {"ERED", "10"},      {"EvalPJAni", "3"},
+        {"TER5", "IV"},     {"TIR3", "III"},        {"ComboBox3", "IV"}, {"PrimariaLab", ""}, {"CotaCNPF", "0.4"},
+        {"PreviewC", "DA"}, {"NumericEdit3", "10"}, {"APA13", "0"},      {"GC24B", "0"},
     };
     for (const auto &k : cases) EXPECT_EQ(s.text(k.name), k.text) << k.name.toStdString();
     // A name built as text finds its control without regard to case.
@@ -51,7 +53,10 @@ TEST(AdminSettings, ControlsAndDefaults)
 TEST(AdminSettings, ComboValuesMatchTheirItemsIgnoringDiacriticsAndCase)
 {
     AdminSettings s;
-    struct Case { const char *name; QString typed, stored; } cases[] = {
+    struct Case {
+        const char *name;
+        QString typed, stored;
+    } cases[] = {
         {"JudetulLab", "VÂLCEA", "VALCEA"},
         {"JudetulLab", "Vâlcea", "VALCEA"},
         {"JudetulLab", "Bistriţa-Năsăud", "BISTRITA-NASAUD"},
@@ -78,14 +83,14 @@ TEST(AdminSettings, LoadFromSettingsFile)
     Settings::WriteSetting("ADMIN", "FORMATPDF", "DA");
     AdminSettings s;
     s.loadFromSettings();
-    EXPECT_FALSE(s.checked("PreviewC"));         // only exactly "DA" ticks
+    EXPECT_FALSE(s.checked("PreviewC")); // only exactly "DA" ticks
     EXPECT_TRUE(s.NoLateIncreases);
     EXPECT_FALSE(s.YearLocked);
     EXPECT_EQ(Settings::ReadSetting("SERVER", "ADMINBLOCAT2022"), "NU");
     EXPECT_EQ(s.text("CotaCNPF"), "0.5");
     EXPECT_EQ(s.text("CotaCRPF"), "0.1");
     EXPECT_TRUE(s.checked("FormatPDF"));
-    EXPECT_EQ(Settings::ReadSetting("CONST", "RATAINFPF"), "DA");  // written for a rate above 0
+    EXPECT_EQ(Settings::ReadSetting("CONST", "RATAINFPF"), "DA"); // written for a rate above 0
     EXPECT_TRUE(s.checked("RataInfPFR"));
     EXPECT_EQ(s.text("EvalPJAni"), "3");
     EXPECT_EQ(s.text("CaleSalvari"), "-");
@@ -99,7 +104,9 @@ TEST(AdminSettings, LoadFromSettingsFile)
 
 TEST(AdminSettings, SaveChecksAndInflationRule)
 {
-    struct Case { const char *name, *value, *control, *message; } cases[] = {
+    struct Case {
+        const char *name, *value, *control, *message;
+    } cases[] = {
         {"CotaCRPF", "0.2", "", ""},
         {"CotaCNPF", "0.2", "", ""},
         {"CotaCRPF", "0.079", "CotaCRPF", "Cota nu se incadreaza in intervalul legal!"},
@@ -175,9 +182,10 @@ TEST(AdminSettings, OutputOptionsFollowTheirOwnBoxes)
 TEST(AdminSettings, NoControlReadByNameOutsideTheTypedViews)
 {
     const QString src = testsupport::sourcePath(QStringLiteral("src"));
-    const QStringList allowed = {QStringLiteral("core/AdminSettings.cpp"), QStringLiteral("core/AdminSettings.h"),
-                                 QStringLiteral("core/TownHallSettings.cpp"), QStringLiteral("core/StartupService.cpp"),
-                                 QStringLiteral("taxes/TariffsFromSettings.cpp"), QStringLiteral("taxes/LandZoneTexts.cpp")};
+    const QStringList allowed = {
+        QStringLiteral("core/AdminSettings.cpp"),        QStringLiteral("core/AdminSettings.h"),
+        QStringLiteral("core/TownHallSettings.cpp"),     QStringLiteral("core/StartupService.cpp"),
+        QStringLiteral("taxes/TariffsFromSettings.cpp"), QStringLiteral("taxes/LandZoneTexts.cpp")};
     QSet<QString> literals;
     for (const core::ControlDef &c : core::AdminSettings::instance().controls()) {
         literals << QLatin1Char('"') + c.name + QLatin1Char('"');
@@ -186,8 +194,8 @@ TEST(AdminSettings, NoControlReadByNameOutsideTheTypedViews)
         while (cut > 0 && stem.at(cut - 1).isDigit()) --cut;
         if (cut > 0 && cut < stem.size()) literals << QLatin1Char('"') + stem.left(cut) + QStringLiteral("%1\"");
     }
-    const QRegularExpression reader(
-        QStringLiteral("\\.(text|currency|floating|checked|setChecked|setText|setTypedText)\\(\\s*(QStringLiteral\\()?(\"[^\"]*\")"));
+    const QRegularExpression reader(QStringLiteral(
+        "\\.(text|currency|floating|checked|setChecked|setText|setTypedText)\\(\\s*(QStringLiteral\\()?(\"[^\"]*\")"));
     QStringList offenders;
     QDirIterator it(src, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -200,7 +208,8 @@ TEST(AdminSettings, NoControlReadByNameOutsideTheTypedViews)
         for (auto m = reader.globalMatch(text); m.hasNext();) {
             const QRegularExpressionMatch hit = m.next();
             if (literals.contains(hit.captured(3)))
-                offenders << rel + QLatin1Char(':') + QString::number(text.left(hit.capturedStart()).count(QLatin1Char('\n')) + 1)
+                offenders << rel + QLatin1Char(':')
+                                 + QString::number(text.left(hit.capturedStart()).count(QLatin1Char('\n')) + 1)
                                  + QLatin1Char(' ') + hit.captured(0);
         }
     }

@@ -30,7 +30,7 @@ TEST(CounterReservation, KeepsCommittedAndGivesBackTheRest)
         EXPECT_EQ(r.next("SERVER", "IDCHIT"), 2);
         EXPECT_EQ(r.next("ION", "CHIT"), 1);
         EXPECT_EQ(r.take("SERVER", "IDDAT", 3), 6);
-        EXPECT_EQ(r.take("SERVER", "IDDAT", 0), 0);   // nothing taken
+        EXPECT_EQ(r.take("SERVER", "IDDAT", 0), 0); // nothing taken
     }
     EXPECT_EQ(Settings::ReadSetting("SERVER", "IDCHIT"), "2");
     EXPECT_EQ(Settings::ReadSetting("ION", "CHIT"), "1");

@@ -37,22 +37,26 @@ TEST(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
         db::Engine::global().closeAll();
     };
     const QString shared = home.file("share");
-    testsupport::expectBoxes(boxes, {
-        {"PRIMA PORNIRE",
-         "Numele este ADMIN si parola este " + UserFile::BuiltInPassword
-             + ".\rPuteti modifica parola de la Utilitare > Contul meu",
-         MsgKind::Information, MsgButton::OK, [] { Session::CheckUser("ORICINE", "X"); }},
-        {"Conectare server",
-         "Baza de date " + shared
-             + "\rNU este accesibila sau este incompleta!\rVerificati conexiunea si baza si reporniti programul!",
-         MsgKind::Error, MsgButton::OK, [&] {
-             start();
-             QDir().mkpath(shared);
-             QFile(shared + "/Gospodar.dbf").open(QIODevice::WriteOnly);
-             Settings::WriteRegistryValue("SERVER", shared);
-             start();
-         }},
-    }, testsupport::BoxShown::AmongThem);
+    testsupport::expectBoxes(
+        boxes,
+        {
+            {"PRIMA PORNIRE",
+             "Numele este ADMIN si parola este " + UserFile::BuiltInPassword
+                 + ".\rPuteti modifica parola de la Utilitare > Contul meu",
+             MsgKind::Information, MsgButton::OK, [] { Session::CheckUser("ORICINE", "X"); }},
+            {"Conectare server",
+             "Baza de date " + shared
+                 + "\rNU este accesibila sau este incompleta!\rVerificati conexiunea si baza si reporniti programul!",
+             MsgKind::Error, MsgButton::OK,
+             [&] {
+                 start();
+                 QDir().mkpath(shared);
+                 QFile(shared + "/Gospodar.dbf").open(QIODevice::WriteOnly);
+                 Settings::WriteRegistryValue("SERVER", shared);
+                 start();
+             }},
+        },
+        testsupport::BoxShown::AmongThem);
     Session::Logout();
     db::Engine::global().closeAll();
 }

@@ -28,8 +28,10 @@ namespace {
 
 TEST(Computation, RoundingDatesAndKinds)
 {
-    struct R { const char *in; qint64 out; } rounds[] = {
-        {"0.5", 1}, {"-0.5", -1}, {"149.49", 149}, {"2.5", 3}, {"-2.5", -3}, {"2.4999", 2}};
+    struct R {
+        const char *in;
+        qint64 out;
+    } rounds[] = {{"0.5", 1}, {"-0.5", -1}, {"149.49", 149}, {"2.5", 3}, {"-2.5", -3}, {"2.4999", 2}};
     for (const auto &r : rounds) {
         EXPECT_EQ(RoundHalfAway(Currency::fromText(r.in)), r.out) << r.in;
         EXPECT_EQ(RoundHalfAway((long double)QString(r.in).toDouble()), r.out) << r.in;
@@ -46,6 +48,7 @@ TEST(Computation, RoundingDatesAndKinds)
 
 TEST(AmountInWords, CorrectRomanian)
 {
+    // clang-format off
     struct Case { const char *in, *out; } cases[] = {
         {"0", "zero"}, {"", "zero"}, {".75", "zero"}, {"1", "unu"}, {"2", "doi"},
         {"12", "doisprezece"}, {"14", "paisprezece"}, {"16", "saisprezece"}, {"21", "douazecisiunu"},
@@ -55,25 +58,41 @@ TEST(AmountInWords, CorrectRomanian)
         {"1000000", "unmilion"}, {"2000000", "douamilioane"}, {"45.99", "patruzecisicinci"},
         {"1 234", "omiedouasutetreizecisipatru"}, {"1000000000", "unmiliard"}, {"-3", "minustrei"},
     };
+    // clang-format on
     for (const auto &k : cases) EXPECT_EQ(AmountInWords(k.in), QString(k.out)) << k.in;
 }
 
 TEST(CodeChecks, IbanCuiCnp)
 {
-    struct Case { const char *in; bool ok; };
-    for (const auto &k : std::initializer_list<Case>{
-             {"RO49AAAA1B31007593840000", true}, {"ro49 aaaa 1b31 0075 9384 0000", true},
-             {"RO49AAAA1B3100759384000", false}, {"DE49AAAA1B31007593840000", false},
-             {"RO48AAAA1B31007593840000", false}, {"ROXXAAAA1B31007593840000", false}, {"", false}})
+    struct Case {
+        const char *in;
+        bool ok;
+    };
+    for (const auto &k : std::initializer_list<Case>{{"RO49AAAA1B31007593840000", true},
+                                                     {"ro49 aaaa 1b31 0075 9384 0000", true},
+                                                     {"RO49AAAA1B3100759384000", false},
+                                                     {"DE49AAAA1B31007593840000", false},
+                                                     {"RO48AAAA1B31007593840000", false},
+                                                     {"ROXXAAAA1B31007593840000", false},
+                                                     {"", false}})
         EXPECT_EQ(IsValidIban(k.in), k.ok) << k.in;
-    for (const auto &k : std::initializer_list<Case>{
-             {"18547290", true}, {"14245620", true}, {"0014245620", true}, {"18547291", false},
-             {"12", false}, {"12345678901", false}, {"1854729A", false}, {" 18547290", false}})
+    for (const auto &k : std::initializer_list<Case>{{"18547290", true},
+                                                     {"14245620", true},
+                                                     {"0014245620", true},
+                                                     {"18547291", false},
+                                                     {"12", false},
+                                                     {"12345678901", false},
+                                                     {"1854729A", false},
+                                                     {" 18547290", false}})
         EXPECT_EQ(IsValidCui(k.in), k.ok) << k.in;
-    for (const auto &k : std::initializer_list<Case>{
-             {"1800101221144", true}, {"2851231400028", true}, {"5010215123455", true},
-             {"1800101221145", false}, {"1801301221144", false}, {"180010122114", false},
-             {"0800101221144", false}, {"18001012211a4", false}})
+    for (const auto &k : std::initializer_list<Case>{{"1800101221144", true},
+                                                     {"2851231400028", true},
+                                                     {"5010215123455", true},
+                                                     {"1800101221145", false},
+                                                     {"1801301221144", false},
+                                                     {"180010122114", false},
+                                                     {"0800101221144", false},
+                                                     {"18001012211a4", false}})
         EXPECT_EQ(IsValidCnp(k.in), k.ok) << k.in;
 }
 
@@ -133,7 +152,9 @@ TEST(FormHelpers, CombosPickersAndResets)
     for (int i = 0; i < 6; ++i) {
         db::TQuery q;
         q.SQL.Add(QString("INSERT INTO %1 (ID, LOCALIT, ZONA) VALUES (%2, %3, %4)")
-                      .arg(db::quote(path)).arg(i + 1).arg(db::quote(names[i]), db::quote(i == 5 ? "B" : "A")));
+                      .arg(db::quote(path))
+                      .arg(i + 1)
+                      .arg(db::quote(names[i]), db::quote(i == 5 ? "B" : "A")));
         q.ExecSQL();
     }
     QComboBox combo;
@@ -194,8 +215,11 @@ TEST(Notices, InsertNoticesTakesOneBlockOfIdsAndGivesItBackWhenTheAppendFails)
     q.Open();
     QStringList got;
     for (q.First(); !q.Eof(); q.Next())
-        got << QString("%1|%2|%3|%4|%5").arg(q.FieldByName("IDINS").AsInteger()).arg(q.FieldByName("IDGOS").AsInteger())
-                   .arg(q.FieldByName("NR").AsInteger()).arg(q.FieldByName("SUMA").AsInteger())
+        got << QString("%1|%2|%3|%4|%5")
+                   .arg(q.FieldByName("IDINS").AsInteger())
+                   .arg(q.FieldByName("IDGOS").AsInteger())
+                   .arg(q.FieldByName("NR").AsInteger())
+                   .arg(q.FieldByName("SUMA").AsInteger())
                    .arg(q.FieldByName("OPERAT").AsString().trimmed());
     EXPECT_EQ(got, QStringList({"5|57|12|150|CASIER", "6|58|13|20|CASIER"}));
     q.Close();
@@ -208,8 +232,17 @@ TEST(Notices, InsertNoticeStoresTheRowAsTyped)
     initFolders();
     data::createIfMissing(folders().data, "Instiintari.dbf");
     setUserName("CASIER \"1\"");
-    records::NoticeRow row{57, 12, QDate(2022, 3, 10), Currency::fromText("149.5"), "1234", "POP \"ZIS\" ION",
-                  "1800101221144", "Morii", "nr. 5", 0, {}};
+    records::NoticeRow row{57,
+                           12,
+                           QDate(2022, 3, 10),
+                           Currency::fromText("149.5"),
+                           "1234",
+                           "POP \"ZIS\" ION",
+                           "1800101221144",
+                           "Morii",
+                           "nr. 5",
+                           0,
+                           {}};
     EXPECT_EQ(InsertNotice(row), 1);
     row.number = 13;
     EXPECT_EQ(InsertNotice(row), 2);
@@ -233,27 +266,30 @@ TEST(ClassificationCodes, DefaultGroupsAndBudgetCode)
     testsupport::ScratchHome home;
     initFolders();
     EXPECT_TRUE(ClassificationCodes::EnsureTable());
-    EXPECT_FALSE(ClassificationCodes::EnsureTable());   // only when missing
+    EXPECT_FALSE(ClassificationCodes::EnsureTable()); // only when missing
     EXPECT_EQ(Settings::ReadSetting("SERVER", "IDCOD"), "13");
     const QString codcl = db::quote(dataFile("CODCL.dbf"));
     db::TQuery q;
     q.SQL.Add("UPDATE " + codcl + " SET CODCLF=\"21.A.07.01.00\", CODCLJ=\"21.A.07.01.02\" WHERE IDCOD=1");
     q.ExecSQL();
     q.SQL.Clear();
-    q.SQL.Add("INSERT INTO " + codcl + " (IDCOD, GRUPA, CODCLF, CODCLJ, TIP) VALUES (13, "
-              + db::quote("Taxa \"zi\"") + ", \"F13\", \"J13\", \"T\")");
+    q.SQL.Add("INSERT INTO " + codcl + " (IDCOD, GRUPA, CODCLF, CODCLJ, TIP) VALUES (13, " + db::quote("Taxa \"zi\"")
+              + ", \"F13\", \"J13\", \"T\")");
     q.ExecSQL();
+    // clang-format off
     struct Case { const char *group; bool natural; const char *code; } cases[] = {
         {"Impozit pe cladiri", true, "21.A.07.01.00"}, {"Impozit pe cladiri", false, "21.A.07.01.02"},
         {"Salubritate", true, ""}, {"Nu exista", true, ""}, {"Taxa \"zi\"", false, "J13"}, {"", true, ""},
     };
+    // clang-format on
     for (const Case &c : cases)
         EXPECT_EQ(ClassificationCodes::BudgetCode(c.group, c.natural), QString(c.code)) << c.group;
     q.SQL.Clear();
     q.SQL.Add("SELECT GRUPA, TIP FROM " + codcl + " WHERE IDCOD<=12 ORDER BY IDCOD");
     q.Open();
     QStringList groups;
-    for (q.First(); !q.Eof(); q.Next()) groups << q.FieldByName("GRUPA").AsString() + "/" + q.FieldByName("TIP").AsString();
+    for (q.First(); !q.Eof(); q.Next())
+        groups << q.FieldByName("GRUPA").AsString() + "/" + q.FieldByName("TIP").AsString();
     q.Close();
     EXPECT_EQ(groups.first(), "Impozit pe cladiri/I");
     EXPECT_EQ(groups[3], "Impozit pe teren extravilan/I");

@@ -22,12 +22,13 @@ TEST(Settings, CountersAndValues)
     EXPECT_EQ(Settings::PeekCounterValue("SERVER", "IDRC"), "1");
     Settings::SetCounterValue("Server", "IDRC", "9");
     EXPECT_EQ(Settings::PeekCounterValue("SERVER", "idrc"), "9");
-    Settings::RaiseCounterValue("SERVER", "IDRC", 5);   // never lowered
+    Settings::RaiseCounterValue("SERVER", "IDRC", 5); // never lowered
     EXPECT_EQ(Settings::ReadSetting("SERVER", "IDRC"), "9");
     Settings::RaiseCounterValue("SERVER", "IDRC", 12);
     EXPECT_EQ(Settings::ReadSetting("SERVER", "IDRC"), "12");
-    Settings::WriteSetting("ION", "SERIA", "\u0218B");   // s comma below goes to disk as s cedilla
-    EXPECT_EQ(Settings::ReadSetting("ion", "seria"), QString::fromUtf8("\xC5\x9E" "B"));
+    Settings::WriteSetting("ION", "SERIA", "\u0218B"); // s comma below goes to disk as s cedilla
+    EXPECT_EQ(Settings::ReadSetting("ion", "seria"), QString::fromUtf8("\xC5\x9E"
+                                                                       "B"));
     EXPECT_TRUE(QFile::exists(folders().localData + "/Birlova.set"));
     Settings::WriteSetting("SERVER", "IDDAT", "x");
     EXPECT_THROW(Settings::NextCounterValue("SERVER", "IDDAT"), platform::PlatformError);

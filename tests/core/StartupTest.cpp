@@ -112,8 +112,8 @@ TEST_F(Startup, FirstStartSecondStartAndPackDay)
                                                  Write::NamedOnly);
         testsupport::appendRow<records::ReceiptLine>(
             d("Chitante.dbf"), 57, {}, {{"IDCHIT", i}, {"IDANUL", i}, {"SATUL", sat}, {"ROL", "1"}}, Write::NamedOnly);
-        testsupport::appendRow<records::BalanceRow>(d("SoldCalc.dbf"), 57, {}, {{"IDRES", i}, {"SATUL", sat}, {"ROL", "1"}},
-                                                    Write::NamedOnly);
+        testsupport::appendRow<records::BalanceRow>(d("SoldCalc.dbf"), 57, {},
+                                                    {{"IDRES", i}, {"SATUL", sat}, {"ROL", "1"}}, Write::NamedOnly);
     }
     exec("DELETE FROM " + db::quote(d("Datorii.dbf")) + " WHERE IDDAT=1");
     exec("DELETE FROM " + db::quote(d("Gospodar.dbf")) + " WHERE IDGOS=57");
@@ -126,13 +126,13 @@ TEST_F(Startup, FirstStartSecondStartAndPackDay)
     EXPECT_TRUE(packing.datoriiPacked());
     EXPECT_FALSE(packing.registerEmpty());
     EXPECT_EQ(packing.packedTables().size(), 16);
-    EXPECT_EQ(testsupport::dbfRecordCount(d("Datorii.dbf")), 2);       // deleted row packed first
-    EXPECT_EQ(countRows(d("Datorii.dbf")), 1);               // then village C removed
+    EXPECT_EQ(testsupport::dbfRecordCount(d("Datorii.dbf")), 2); // deleted row packed first
+    EXPECT_EQ(countRows(d("Datorii.dbf")), 1);                   // then village C removed
     EXPECT_EQ(testsupport::dbfRecordCount(d("Gospodar.dbf")), 1);
     EXPECT_EQ(countRows(d("SoldCalc.dbf")), 2);
-    EXPECT_EQ(countRows(d("Chitante.dbf")), 3);              // receipts kept
+    EXPECT_EQ(countRows(d("Chitante.dbf")), 3); // receipts kept
     EXPECT_EQ(Settings::ReadSetting("SERVER", "IDGOS"), "6");
-    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDANUL"), "4");  // over the receipts' IDANUL
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDANUL"), "4"); // over the receipts' IDANUL
     EXPECT_EQ(Settings::ReadSetting("SERVER", "IDDAT"), "3");
 
     // When the main window has closed the temporary folders go; the next
@@ -185,7 +185,8 @@ TEST_F(Startup, SharedFolderIncompleteOrBusy)
 
     // Complete, but another workstation holds Datorii.dbf open on a pack day.
     QFile::copy(d("Pag7.dbf"), shared + "/pag7.dbf");
-    exec("INSERT INTO " + db::quote(shared + "/GOSPODAR.DBF") + " (IDGOS, SATUL, ROL) VALUES (9, " + db::quote("SAT \"NOU\"") + ", \"1\")");
+    exec("INSERT INTO " + db::quote(shared + "/GOSPODAR.DBF") + " (IDGOS, SATUL, ROL) VALUES (9, "
+         + db::quote("SAT \"NOU\"") + ", \"1\")");
     db::Engine::global().closeAll();
     auto busy = db::DbfTable::open(shared + "/DATORII.DBF", db::OpenMode::Exclusive);
     platform::ScopedToday next(QDate(2022, 3, 12));
@@ -194,12 +195,12 @@ TEST_F(Startup, SharedFolderIncompleteOrBusy)
     EXPECT_EQ(folders().data, shared);
     EXPECT_FALSE(s.datoriiPacked());
     EXPECT_TRUE(s.packedTables().isEmpty());
-    EXPECT_EQ(Settings::ReadSetting("SERVER", "LASTPACK"), "");   // tried again at the next start
-    EXPECT_TRUE(QFile::exists(shared + "/CODCL.dbf"));             // tables created on the shared folder
-    EXPECT_EQ(s.templatesWritten().size(), 18);                    // templates written there too
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "LASTPACK"), ""); // tried again at the next start
+    EXPECT_TRUE(QFile::exists(shared + "/CODCL.dbf"));          // tables created on the shared folder
+    EXPECT_EQ(s.templatesWritten().size(), 18);                 // templates written there too
     EXPECT_TRUE(QFile::exists(shared + "/Titlu.rtf"));
-    EXPECT_EQ(s.villages(), QStringList({"SAT \"NOU\""}));         // from the shared tables
-    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDGOS"), "");        // no rebasing on a shared folder
+    EXPECT_EQ(s.villages(), QStringList({"SAT \"NOU\""}));   // from the shared tables
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDGOS"), ""); // no rebasing on a shared folder
     busy.reset();
     // Another workstation has its cash register open: the upgrade's look at
     // the column widths does not stop this start.
@@ -267,12 +268,13 @@ TEST_F(Startup, AMountThatKeepsLocksLocalIsNamed)
 TEST_F(Startup, SnapshotsWithoutADocumentGoOnAPackDay)
 {
     start();
-    testsupport::appendRow<records::ReceiptLine>(d("Chitante.dbf"), 57, {}, {{"IDCHIT", 1}, {"IDANUL", 7}}, Write::NamedOnly);
+    testsupport::appendRow<records::ReceiptLine>(d("Chitante.dbf"), 57, {}, {{"IDCHIT", 1}, {"IDANUL", 7}},
+                                                 Write::NamedOnly);
     for (const char *row : {"(7, 57, 1)", "(8, 57, 1)"})
         exec("INSERT INTO " + db::quote(d("UndelSold.dbf")) + " (IDANUL, IDGOS, IDRES) VALUES " + row);
     exec("INSERT INTO " + db::quote(d("UndelDat.dbf")) + " (IDANUL, IDGOS, IDDAT) VALUES (8, 57, 2)");
     exec("INSERT INTO " + db::quote(d("UndelDebit.dbf")) + " (IDANUL, IDGOS, IDDEB) VALUES (9, 57, 3)");
-    start();   // the same day: kept
+    start(); // the same day: kept
     EXPECT_EQ(countRows(d("UndelSold.dbf")), 2);
     platform::ScopedToday next(QDate(2022, 3, 11));
     start();
@@ -368,7 +370,8 @@ TEST_F(Startup, ActivityLogInBothPlaces)
         EXPECT_EQ(countRows(log), 2) << log.toStdString();
         EXPECT_EQ(countRows(log, "ACTIUNE=\"Pornire program.\" AND DATAA=\"10.03.2022\""), 1);
         EXPECT_EQ(countRows(log, "ACTIUNE=" + db::quote("Anulat Chitanta C nr.5 / 10.03.2022 - POP \"ZIS\" ION")
-                                + " AND ROL=\"12\" AND UTILIZATOR=\"OPERATOR CU UN NUME \""), 1);
+                                     + " AND ROL=\"12\" AND UTILIZATOR=\"OPERATOR CU UN NUME \""),
+                  1);
     }
     EXPECT_NE(ActivityLog::dataLogPath(), ActivityLog::programLogPath());
 }
@@ -379,7 +382,10 @@ TEST_F(Startup, ActivityLogInBothPlaces)
 // setting says (a missing key reads as unticked), not as the design's tick.
 TEST_F(Startup, FirstSessionReadsThePreviewSetting)
 {
-    struct Case { const char *stored; bool ticked; };
+    struct Case {
+        const char *stored;
+        bool ticked;
+    };
     for (const Case c : {Case{nullptr, false}, Case{"NU", false}, Case{"DA", true}}) {
         testsupport::ScratchHome fresh;
         initFolders();

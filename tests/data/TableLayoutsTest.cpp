@@ -10,7 +10,11 @@
 
 namespace {
 
-struct Desc { QString name; char type; int width, decimals; };
+struct Desc {
+    QString name;
+    char type;
+    int width, decimals;
+};
 
 QVector<Desc> readDescriptors(const QString &path)
 {
@@ -47,16 +51,19 @@ TEST(TableLayouts, CreatedFilesMatchLayouts)
         }
     }
 
-    struct Count { const char *file; int columns; } counts[] = {
-        {"Ini.dbf", 3}, {"CODCL.dbf", 5}, {"DefZone.dbf", 4}, {"Gospodar.dbf", 19}, {"Pag1.dbf", 56},
-        {"Pag2.dbf", 24}, {"Pag4.dbf", 55}, {"Pag5.dbf", 143}, {"AutoDet.dbf", 28}, {"Pag6.dbf", 12},
-        {"Pag7.dbf", 7}, {"Pag8.dbf", 20}, {"Datorii.dbf", 19}, {"SoldCalc.dbf", 16}, {"Debit.dbf", 28},
-        {"Chitante.dbf", 27}, {"UndelDat.dbf", 8}, {"UndelSold.dbf", 13}, {"UndelDebit.dbf", 5},
-        {"ChitAnul.dbf", 26}, {"RegCasa.dbf", 7}, {"CONFIRM.dbf", 19}, {"Somatii.dbf", 16}, {"SomDet.dbf", 8},
-        {"Instiintari.dbf", 11}, {"ScVeterani.dbf", 7}, {"Popriri.dbf", 9}, {"Log.dbf", 5}};
-    for (const Count &c : counts)
-        EXPECT_EQ(readDescriptors(dir.filePath(c.file)).size(), c.columns) << c.file;
+    struct Count {
+        const char *file;
+        int columns;
+    } counts[] = {{"Ini.dbf", 3},          {"CODCL.dbf", 5},      {"DefZone.dbf", 4},    {"Gospodar.dbf", 19},
+                  {"Pag1.dbf", 56},        {"Pag2.dbf", 24},      {"Pag4.dbf", 55},      {"Pag5.dbf", 143},
+                  {"AutoDet.dbf", 28},     {"Pag6.dbf", 12},      {"Pag7.dbf", 7},       {"Pag8.dbf", 20},
+                  {"Datorii.dbf", 19},     {"SoldCalc.dbf", 16},  {"Debit.dbf", 28},     {"Chitante.dbf", 27},
+                  {"UndelDat.dbf", 8},     {"UndelSold.dbf", 13}, {"UndelDebit.dbf", 5}, {"ChitAnul.dbf", 26},
+                  {"RegCasa.dbf", 7},      {"CONFIRM.dbf", 19},   {"Somatii.dbf", 16},   {"SomDet.dbf", 8},
+                  {"Instiintari.dbf", 11}, {"ScVeterani.dbf", 7}, {"Popriri.dbf", 9},    {"Log.dbf", 5}};
+    for (const Count &c : counts) EXPECT_EQ(readDescriptors(dir.filePath(c.file)).size(), c.columns) << c.file;
 
+    // clang-format off
     struct Spot { const char *file; int index; const char *name; char type; int width, decimals; } spots[] = {
         {"Pag1.dbf", 1, "L1A", 'N', 10, 4},      {"Pag1.dbf", 55, "L11E", 'N', 10, 4},
         {"Pag4.dbf", 54, "AL8F", 'N', 10, 4},    {"Pag5.dbf", 142, "APA13", 'N', 7, 0},
@@ -68,6 +75,7 @@ TEST(TableLayouts, CreatedFilesMatchLayouts)
         {"Pag2.dbf", 9, "VALOAREN", 'N', 12, 2},  {"Debit.dbf", 25, "VAL8", 'C', 10, 0},
         {"AutoDet.dbf", 2, "NRDOS", 'C', 18, 0},  {"Log.dbf", 4, "ACTIUNE", 'C', 120, 0},
     };
+    // clang-format on
     for (const Spot &s : spots) {
         const QVector<Desc> d = readDescriptors(dir.filePath(s.file));
         ASSERT_GT(d.size(), s.index) << s.file;

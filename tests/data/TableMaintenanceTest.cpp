@@ -40,21 +40,27 @@ TEST_F(Maintenance, VillageListAndOrphans)
     const QStringList villages = data::villageList(dir.path());
     EXPECT_EQ(villages, QStringList({"A", "B", "SAT \"NOU\""}));
 
-    struct Row { const char *satul, *rol; bool kept; } rows[] = {
-        {"A", "1", true}, {"C", "2", false}, {"C", "", true}, {"", "3", true}, {"SAT \"NOU\"", "4", true}};
+    struct Row {
+        const char *satul, *rol;
+        bool kept;
+    } rows[] = {{"A", "1", true}, {"C", "2", false}, {"C", "", true}, {"", "3", true}, {"SAT \"NOU\"", "4", true}};
     for (const char *table : {"Datorii.dbf", "SoldCalc.dbf", "Chitante.dbf"}) {
-        const QString idCol = QString(table) == "Datorii.dbf" ? "IDDAT" : QString(table) == "SoldCalc.dbf" ? "IDRES" : "IDCHIT";
+        const QString idCol = QString(table) == "Datorii.dbf"    ? "IDDAT"
+                              : QString(table) == "SoldCalc.dbf" ? "IDRES"
+                                                                 : "IDCHIT";
         int id = 1;
         for (const Row &r : rows)
             exec(QString("INSERT INTO %1 (%2, SATUL, ROL) VALUES (%3, %4, %5)")
-                     .arg(db::quote(p(table)), idCol).arg(id++).arg(db::quote(r.satul), db::quote(r.rol)));
+                     .arg(db::quote(p(table)), idCol)
+                     .arg(id++)
+                     .arg(db::quote(r.satul), db::quote(r.rol)));
     }
-    data::DeleteOrphanRows(dir.path(), {});          // nothing known: nothing deleted
+    data::DeleteOrphanRows(dir.path(), {}); // nothing known: nothing deleted
     EXPECT_EQ(column(p("Datorii.dbf"), "SATUL").size(), 5);
     data::DeleteOrphanRows(dir.path(), villages);
     for (const char *table : {"Datorii.dbf", "SoldCalc.dbf"})
         EXPECT_EQ(column(p(table), "SATUL"), QStringList({"A", "C", "", "SAT \"NOU\""})) << table;
-    EXPECT_EQ(column(p("Chitante.dbf"), "SATUL").size(), 5);   // receipts are never deleted
+    EXPECT_EQ(column(p("Chitante.dbf"), "SATUL").size(), 5); // receipts are never deleted
 }
 
 TEST_F(Maintenance, PackPastLostProductionIndex)
@@ -79,7 +85,8 @@ TEST_F(Maintenance, PackPastLostProductionIndex)
     f.close();
 
     // Nothing deleted: the file is left as it is, not rewritten.
-    struct stat before {}, after {};
+    struct stat before {
+    }, after{};
     ASSERT_EQ(::stat(QFile::encodeName(p("Datorii.dbf")).constData(), &before), 0);
     data::PackTable(p("Datorii.dbf"));
     ASSERT_EQ(::stat(QFile::encodeName(p("Datorii.dbf")).constData(), &after), 0);

@@ -12,10 +12,13 @@ using testsupport::templatePath;
 
 namespace {
 
-const QStringList Workbooks{"NotaPlata.xls", "Formular1.xls", "BordInstiintari.xls", "BordSomatii.xls",
-                            "ListPlat.xls", "RegCasa.xls"};
+const QStringList Workbooks{"NotaPlata.xls",   "Formular1.xls", "BordInstiintari.xls",
+                            "BordSomatii.xls", "ListPlat.xls",  "RegCasa.xls"};
 
-struct Cell { int row, col; QString text; };
+struct Cell {
+    int row, col;
+    QString text;
+};
 struct Book {
     QString sheet;
     int rows = 0;
@@ -72,11 +75,28 @@ TEST(TemplateWorkbooks, OpenInLibreOffice)
 TEST(TemplateWorkbooks, MarkerCellsWhereTheReportsLook)
 {
     const QMap<QString, Book> books = readBooks();
-    struct Expect { QString file, sheet; QList<Cell> cells; };
-    const QList<Cell> dispatch{{1, 1, "[UAT]"}, {4, 1, "Nr. crt."}, {4, 2, "Nume si prenume"}, {4, 3, "ROL"},
-                               {4, 4, "Adresa"}, {4, 7, "Greutate"}, {4, 8, "Taxa"}, {4, 9, "Nr.de prezentare"},
-                               {5, 5, "Numar"}, {5, 6, "Data"}, {6, 1, "%NRCRT"}, {6, 2, "#NUMEP"}, {6, 3, "#ROL"},
-                               {6, 4, "#ADRESA"}, {6, 5, "#NR"}, {6, 6, "#DINDATA"}, {6, 10, "#DBF"}};
+    struct Expect {
+        QString file, sheet;
+        QList<Cell> cells;
+    };
+    const QList<Cell> dispatch{{1, 1, "[UAT]"},
+                               {4, 1, "Nr. crt."},
+                               {4, 2, "Nume si prenume"},
+                               {4, 3, "ROL"},
+                               {4, 4, "Adresa"},
+                               {4, 7, "Greutate"},
+                               {4, 8, "Taxa"},
+                               {4, 9, "Nr.de prezentare"},
+                               {5, 5, "Numar"},
+                               {5, 6, "Data"},
+                               {6, 1, "%NRCRT"},
+                               {6, 2, "#NUMEP"},
+                               {6, 3, "#ROL"},
+                               {6, 4, "#ADRESA"},
+                               {6, 5, "#NR"},
+                               {6, 6, "#DINDATA"},
+                               {6, 10, "#DBF"}};
+    // clang-format off
     const QList<Expect> expected = {
         {"ListPlat.xls", "Lista_Plati",
          {{4, 2, "#PERIOADA"}, {8, 2, "#NRCRT"}, {8, 3, "#DATAI"}, {8, 4, "#DOCJUS"}, {8, 5, "#PLATIT"},
@@ -93,6 +113,7 @@ TEST(TemplateWorkbooks, MarkerCellsWhereTheReportsLook)
          {{16, 1, "%NRCRT"}, {16, 2, "#DENUM"}, {16, 3, "#CONT"}, {16, 4, "#DEBIT"}, {16, 6, "#PENAL"},
           {16, 7, "#DBF"}}},
     };
+    // clang-format on
     for (const Expect &e : expected) {
         SCOPED_TRACE(qPrintable(e.file));
         const Book book = books.value(e.file);
@@ -107,8 +128,10 @@ TEST(TemplateWorkbooks, MarkerCellsWhereTheReportsLook)
     EXPECT_EQ(books.value("NotaPlata.xls").rows, 20);
     // Header keys of the two payment documents, matched inside longer texts.
     const QMap<QString, QStringList> keys{
-        {"NotaPlata.xls", {"[PRIMARIA]", "[NRDATA]", "[CUI]", "[ADRESAPRIM]", "[ROL]", "[NUMEP]", "[ADRESA]", "[USER]"}},
-        {"Formular1.xls", {"[PRIMARIA]", "[NRDATA]", "[CUI]", "[ADRESAPRIM]", "[NUMEP]", "[JUD]", "[ADRESA]", "[USER]", "[ROL]"}},
+        {"NotaPlata.xls",
+         {"[PRIMARIA]", "[NRDATA]", "[CUI]", "[ADRESAPRIM]", "[ROL]", "[NUMEP]", "[ADRESA]", "[USER]"}},
+        {"Formular1.xls",
+         {"[PRIMARIA]", "[NRDATA]", "[CUI]", "[ADRESAPRIM]", "[NUMEP]", "[JUD]", "[ADRESA]", "[USER]", "[ROL]"}},
     };
     for (auto it = keys.begin(); it != keys.end(); ++it)
         for (const QString &k : it.value()) {

@@ -70,8 +70,8 @@ TEST_F(ExpXLSOLETest, EmptyQueryKeepsTheRowWithoutMarkers)
 
 TEST_F(ExpXLSOLETest, HashRunningNumberIsNoMarkerHere)
 {
-    ASSERT_TRUE(engine.OpenTemplate(book(dir, {{1, 1, "#NRCRT"}, {1, 2, " %nrcrt"}, {1, 3, "#numep"}, {1, 4, "#DBF"}}),
-                                    true));
+    ASSERT_TRUE(
+        engine.OpenTemplate(book(dir, {{1, 1, "#NRCRT"}, {1, 2, " %nrcrt"}, {1, 3, "#numep"}, {1, 4, "#DBF"}}), true));
     std::unique_ptr<MemDataSet> data(payments(2));
     engine.FillFromDataSet(*data);
     EXPECT_EQ(at(1, 1).toString(), "#NRCRT");
@@ -92,9 +92,11 @@ TEST_F(ExpXLSOLETest, UnreadableNumbersCountAsZero)
 
 TEST_F(ExpXLSOLETest, ReplacementsWholeAndInsideTexts)
 {
-    const QList<std::tuple<int, int, QVariant>> cells{
-        {2, 1, "[ROL]"}, {3, 2, "Nr. 5 [NRDATA] x [nrdata]"}, {10, 3, "Rol: [ROL] si [ROL]"}, {12, 1, "[ROL]"},
-        {14, 2, 42.0}};
+    const QList<std::tuple<int, int, QVariant>> cells{{2, 1, "[ROL]"},
+                                                      {3, 2, "Nr. 5 [NRDATA] x [nrdata]"},
+                                                      {10, 3, "Rol: [ROL] si [ROL]"},
+                                                      {12, 1, "[ROL]"},
+                                                      {14, 2, 42.0}};
     struct Case {
         const char *name;
         std::function<void(TExpXLSOLE &)> act;
@@ -105,9 +107,11 @@ TEST_F(ExpXLSOLETest, ReplacementsWholeAndInsideTexts)
          [](TExpXLSOLE &e) { e.ReplaceFirstFrom("[ROL]", "R7", 10); },
          {{2, 1, "[ROL]"}, {10, 3, "Rol: R7 si [ROL]"}, {12, 1, "[ROL]"}}},
         {"first from row 11 reaches the whole cell, which takes a number",
-         [](TExpXLSOLE &e) { e.ReplaceFirstFrom("[rol]", 7.5, 11); }, {{10, 3, "Rol: [ROL] si [ROL]"}, {12, 1, 7.5}}},
+         [](TExpXLSOLE &e) { e.ReplaceFirstFrom("[rol]", 7.5, 11); },
+         {{10, 3, "Rol: [ROL] si [ROL]"}, {12, 1, 7.5}}},
         {"first below every key changes nothing",
-         [](TExpXLSOLE &e) { e.ReplaceFirstFrom("[ROL]", "R7", 13); }, {{12, 1, "[ROL]"}, {14, 2, 42.0}}},
+         [](TExpXLSOLE &e) { e.ReplaceFirstFrom("[ROL]", "R7", 13); },
+         {{12, 1, "[ROL]"}, {14, 2, 42.0}}},
         {"all: whole cells take the value, texts every occurrence",
          [](TExpXLSOLE &e) { e.ReplaceAll("[rol]", 12); },
          {{2, 1, 12.0}, {10, 3, "Rol: 12 si 12"}, {12, 1, 12.0}, {14, 2, 42.0}}},
@@ -115,7 +119,8 @@ TEST_F(ExpXLSOLETest, ReplacementsWholeAndInsideTexts)
          [](TExpXLSOLE &e) { e.ReplaceAll("[NRDATA]", "Nr.3 / 01.03.2022"); },
          {{3, 2, "Nr. 5 Nr.3 / 01.03.2022 x Nr.3 / 01.03.2022"}}},
         {"a value that holds its own key ends",
-         [](TExpXLSOLE &e) { e.ReplaceAll("[ROL]", "[ROL]-[ROL]"); }, {{10, 3, "Rol: [ROL]-[ROL] si [ROL]-[ROL]"}}},
+         [](TExpXLSOLE &e) { e.ReplaceAll("[ROL]", "[ROL]-[ROL]"); },
+         {{10, 3, "Rol: [ROL]-[ROL] si [ROL]-[ROL]"}}},
         {"first from a value that holds its own key",
          [](TExpXLSOLE &e) { e.ReplaceFirstFrom("[NRDATA]", "([NRDATA])", 1); },
          {{3, 2, "Nr. 5 ([NRDATA]) x [nrdata]"}}},

@@ -72,11 +72,13 @@ TEST_F(ExportXLSModelTest, MarkerCellsTrimmedCaseIgnoredWholeTextOnly)
 {
     // Column 3 " #numep " is a marker; 6 has a further word; 7 names no
     // field; 8 repeats SUMA; 9 the hash spelling of the running number.
-    const QString path = variant(dir, {{3, "  #numep "}, {6, "#NUMEP Ion"}, {7, "#NUMEX"}, {8, "#suma"}, {9, "#NRCRT"}});
+    const QString path =
+        variant(dir, {{3, "  #numep "}, {6, "#NUMEP Ion"}, {7, "#NUMEX"}, {8, "#suma"}, {9, "#NRCRT"}});
     ASSERT_TRUE(engine.OpenTemplate(path));
-    MemDataSet data({{"NUMEP", 'C', 20, 0}, {"SUMA", 'N', 10, 2}, {"DATAP", 'D', 8, 0}},
-                    {{db::Value::fromText("Ana"), db::Value::fromNumber(0), db::Value()},
-                     {db::Value::fromText("Dan"), db::Value::fromNumber(12.5), db::Value::fromDate(QDate(2022, 3, 1))}});
+    MemDataSet data(
+        {{"NUMEP", 'C', 20, 0}, {"SUMA", 'N', 10, 2}, {"DATAP", 'D', 8, 0}},
+        {{db::Value::fromText("Ana"), db::Value::fromNumber(0), db::Value()},
+         {db::Value::fromText("Dan"), db::Value::fromNumber(12.5), db::Value::fromDate(QDate(2022, 3, 1))}});
     engine.FillDetailRows(data);
     EXPECT_EQ(at(4, 3).toString(), "Ana");
     EXPECT_EQ(at(5, 3).toString(), "Dan");

@@ -26,7 +26,9 @@ QStringList readLines(const QString &path)
     return lines;
 }
 
-struct Filled { QStringList lines; };
+struct Filled {
+    QStringList lines;
+};
 
 // Fills the sample template with the given pairs as one page.
 QStringList fill(const QString &dir, const QList<QPair<QString, QString>> &pairs)
@@ -44,7 +46,10 @@ QStringList fill(const QString &dir, const QList<QPair<QString, QString>> &pairs
 TEST(RTFReplace, ReplacementRules)
 {
     QTemporaryDir dir;
-    struct Case { QList<QPair<QString, QString>> pairs; QString expectLine; } cases[] = {
+    struct Case {
+        QList<QPair<QString, QString>> pairs;
+        QString expectLine;
+    } cases[] = {
         // Upper-cased for a placeholder written in capitals longer than 4.
         {{{"[NUMEP]", "ion pop"}, {"[CNP]", "abc"}}, "Contribuabil: ION POP CNP abc\\par"},
         {{{"[numep]", "Ion"}}, "Contribuabil: ION CNP [Cnp]\\par"},
@@ -72,13 +77,19 @@ TEST(RTFReplace, ReplacementRules)
 TEST(RTFReplace, RepeatedKeyRepeatsItsLine)
 {
     QTemporaryDir dir;
-    const QStringList lines = fill(dir.path(), {{"[SUMA]", "10"}, {"[SUMA]", "20"}, {"[SUMA]", "30"},
-                                                {"[ROL]", "77"}, {"[GRUPA]", "Paza"}, {"[TOTAL]", "60"}});
+    const QStringList lines = fill(dir.path(), {{"[SUMA]", "10"},
+                                                {"[SUMA]", "20"},
+                                                {"[SUMA]", "30"},
+                                                {"[ROL]", "77"},
+                                                {"[GRUPA]", "Paza"},
+                                                {"[TOTAL]", "60"}});
+    // clang-format off
     const QStringList expected = {
         "{\\rtf1\\ansi\\ansicpg1250\\deff0", "{\\fonttbl{\\f0 Times New Roman;}}",
         "\\pard\\plain\\f0\\fs24 Primaria [COMUNA] judetul [Judet]\\par", "Contribuabil: [NUMEP] CNP [Cnp]\\par",
         "{\\b Situatie}\\par", "Grupa PAZA suma 10 rol 77\\par", "Grupa PAZA suma 20 rol 77\\par",
         "Grupa PAZA suma 30 rol 77\\par", "Total: 60 lei\\par", "}"};
+    // clang-format on
     EXPECT_EQ(lines, expected);
 
     // Two repeated keys on one line (not supported) still end.
@@ -136,7 +147,11 @@ TEST(RTFReplace, PagesMarkerAndFailures)
 // found like any other; lines before the marker stay.
 TEST(RTFReplace, ReplaceFromTriesEveryPairInOrder)
 {
-    struct Case { const char *what; QList<QPair<QString, QString>> pairs; const char *line, *expected; };
+    struct Case {
+        const char *what;
+        QList<QPair<QString, QString>> pairs;
+        const char *line, *expected;
+    };
     const Case cases[] = {
         {"all places, any case", {{"[A]", "1"}}, "x [A] [a] y", "x 1 1 y"},
         {"a value with a later key", {{"[A]", "<[B]>"}, {"[B]", "2"}}, "[A]", "<2>"},
@@ -171,12 +186,12 @@ TEST(RTFReplace, ChooseDestAndShow)
     ASSERT_TRUE(r.ChooseDest(base));
     EXPECT_EQ(r.RTFDest, base + "2.rtf");
     QFile::remove(dir.filePath(".~lock.Doc1.rtf#"));
-    ASSERT_TRUE(r.ChooseDest(base));       // not in use any more: deleted and reused
+    ASSERT_TRUE(r.ChooseDest(base)); // not in use any more: deleted and reused
     EXPECT_EQ(r.RTFDest, base + "1.rtf");
     EXPECT_FALSE(QFile::exists(base + "1.rtf"));
 
     platform::OpenRecorder rec;
-    EXPECT_FALSE(r.Show());                 // not written yet
+    EXPECT_FALSE(r.Show()); // not written yet
     writeFile(r.RTFDest, "x");
     EXPECT_TRUE(r.Show());
     EXPECT_EQ(rec.opened(), QStringList({base + "1.rtf"}));
@@ -206,14 +221,13 @@ TEST(RTFReplace, FilledDocumentReadsRightInLibreOffice)
     QString text = QString::fromUtf8(f.readAll());
     text.remove(QChar(0xFEFF));
     QStringList lines = text.split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
-    const QStringList expected = {
-        "Primaria BIRLOVA judetul Vaslui",
-        "Contribuabil: POPESCU \u015ETEFAN CNP 1800101221144",
-        "Situatie",
-        "Grupa IMPOZIT PE CLADIRI suma \u015EAPTE rol 12",
-        "Grupa ILUMINAT suma \u015EAPTE rol 12",
-        "Grupa PAZA suma \u015EAPTE rol 12",
-        "Total: 155 lei"};
+    const QStringList expected = {"Primaria BIRLOVA judetul Vaslui",
+                                  "Contribuabil: POPESCU \u015ETEFAN CNP 1800101221144",
+                                  "Situatie",
+                                  "Grupa IMPOZIT PE CLADIRI suma \u015EAPTE rol 12",
+                                  "Grupa ILUMINAT suma \u015EAPTE rol 12",
+                                  "Grupa PAZA suma \u015EAPTE rol 12",
+                                  "Total: 155 lei"};
     EXPECT_EQ(lines, expected) << text.toStdString();
     EXPECT_FALSE(text.contains('['));
 }

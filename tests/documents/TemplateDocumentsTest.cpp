@@ -30,27 +30,32 @@ struct RtfTemplate {
 
 const QList<RtfTemplate> &templates()
 {
-    static const QStringList garnishmentHead{"[JUDET]", "[COMUNA]", "[CUI]", "[PRIMAR]", "[INTOCMIT]", "[CONTABIL]",
-                                             "[NR]", "[DATA]", "[NUMEP]", "[CNP]", "[ROL]", "[SAT]", "[ADRESA]",
-                                             "[NRT]", "[NUMETERT]", "[SEDIUTERT]", "[TD]", "[TA]", "[TT]"};
+    static const QStringList garnishmentHead{"[JUDET]",     "[COMUNA]", "[CUI]",    "[PRIMAR]", "[INTOCMIT]",
+                                             "[CONTABIL]",  "[NR]",     "[DATA]",   "[NUMEP]",  "[CNP]",
+                                             "[ROL]",       "[SAT]",    "[ADRESA]", "[NRT]",    "[NUMETERT]",
+                                             "[SEDIUTERT]", "[TD]",     "[TA]",     "[TT]"};
     static const QStringList garnishment = garnishmentHead + numbered({"[NA", "[NAT", "[D", "[A", "[IB", "[T"}, 20)
                                            + numbered({"[NO", "[DC", "[AC", "[TO"}, 12)
                                            + numbered({"[GR", "[TNRD", "[CSD", "[CONTV"}, 15);
     static const QStringList certificate =
-        QStringList{"[JUDET]", "[PRIMARIA]", "[COMUNA]", "[CUI]", "[CNP]", "[NUMEP]", "[ADRESA]", "[ROL]", "[CERTNR]",
-                    "[CERTDATA]", "[CERENR]", "[CEREDATA]", "[UTILIZATOR]", "[SUPPOZ]", "[SERVESTE]", "[TAXA]",
-                    "[CHITNR]", "[CHITDATA]", "[SUP]", "[CAP2B]", "[NEINMATRICULATE]", "[TOTAL]"}
+        QStringList{"[JUDET]",      "[PRIMARIA]", "[COMUNA]",          "[CUI]",      "[CNP]",    "[NUMEP]",
+                    "[ADRESA]",     "[ROL]",      "[CERTNR]",          "[CERTDATA]", "[CERENR]", "[CEREDATA]",
+                    "[UTILIZATOR]", "[SUPPOZ]",   "[SERVESTE]",        "[TAXA]",     "[CHITNR]", "[CHITDATA]",
+                    "[SUP]",        "[CAP2B]",    "[NEINMATRICULATE]", "[TOTAL]"}
         + numbered({".DEN", ".C", ".R", ".M", ".T"}, 10, ".");
-    static const QStringList decision{"[ANUL]", "[COMUNA]", "[CUI]", "[ADRESAP]", "[DATA]", "[NRACT]", "[NUMEP]", "[CNP]",
-                                      "[JUDET]", "[SATUL]", "[ROL]", "[ADRESA]", "[CONTABIL]", "[SCUT]", "[TOT]"};
-    static const QStringList vehicle{"[UAT]", "[CUI]", "[NR]", "[DATA]", "[NUMEP]", "[JUDET]", "[LOCALITATEA]",
-                                     "[SATUL]", "[ADRESA]", "[CNP]", "[ROL]", "[MARCA]", "[COMBUS]", "[SERIEM]",
-                                     "[SERIE]", "[ANULF]", "[CAPACIT]", "[TONAJ]", "[DATADOB]", "[NRDOS]"};
+    static const QStringList decision{"[ANUL]",  "[COMUNA]", "[CUI]",      "[ADRESAP]", "[DATA]",
+                                      "[NRACT]", "[NUMEP]",  "[CNP]",      "[JUDET]",   "[SATUL]",
+                                      "[ROL]",   "[ADRESA]", "[CONTABIL]", "[SCUT]",    "[TOT]"};
+    static const QStringList vehicle{"[UAT]",   "[CUI]",         "[NR]",     "[DATA]",    "[NUMEP]",
+                                     "[JUDET]", "[LOCALITATEA]", "[SATUL]",  "[ADRESA]",  "[CNP]",
+                                     "[ROL]",   "[MARCA]",       "[COMBUS]", "[SERIEM]",  "[SERIE]",
+                                     "[ANULF]", "[CAPACIT]",     "[TONAJ]",  "[DATADOB]", "[NRDOS]"};
     static const QList<RtfTemplate> list = {
         {"Titlu.rtf",
-         QStringList{"[JUDET]", "[COMUNA]", "[CUI]", "[PRIMAR]", "[INTOCMIT]", "[CONTABIL]", "[NR]", "[DATA]", "[NUMEP]",
-                     "[CNP]", "[ROL]", "[ADRESA]", "[SAT]", "[TR]", "[TC]", "[TA]", "[TD]", "[TT]"}
-             + numbered({"[NA", "[NAT", "[IB", "[D", "[A", "[T"}, 20) + numbered({"[NO", "[RM", "[DC", "[AC", "[TO"}, 12),
+         QStringList{"[JUDET]", "[COMUNA]", "[CUI]", "[PRIMAR]", "[INTOCMIT]", "[CONTABIL]", "[NR]", "[DATA]",
+                     "[NUMEP]", "[CNP]", "[ROL]", "[ADRESA]", "[SAT]", "[TR]", "[TC]", "[TA]", "[TD]", "[TT]"}
+             + numbered({"[NA", "[NAT", "[IB", "[D", "[A", "[T"}, 20)
+             + numbered({"[NO", "[RM", "[DC", "[AC", "[TO"}, 12),
          true},
         {"PopBanca2.rtf", garnishment, true},
         {"PopAngaj2.rtf", garnishment, true},
@@ -59,16 +64,17 @@ const QList<RtfTemplate> &templates()
         {"DeclImpPF.rtf", decision + numbered({"[CAT", "[S", "[T", "[C"}, 30)},
         {"DeclImpPJ.rtf", decision + numbered({"[CAT", "[S", "[T", "[C"}, 12)},
         {"ConfirmareD.rtf",
-         {"[JUDET]", "[LOCALITATEA]", "[CF]", "[NRCONF]", "[DATACONF]", "[BORDNR]", "[BORDATA]", "[CODCL]",
-          "[NUMEDEST]", "[ADRDEST]", "[ROL]", "[NUMEP]", "[ADRESA]", "[LOCDEST]", "[SUMA]", "[SUMATEXT]", "[ADRNR]",
-          "[ADRDATA]", "[NATCL]", "[SATUL]"}},
+         {"[JUDET]", "[LOCALITATEA]", "[CF]",      "[NRCONF]",  "[DATACONF]", "[BORDNR]", "[BORDATA]",
+          "[CODCL]", "[NUMEDEST]",    "[ADRDEST]", "[ROL]",     "[NUMEP]",    "[ADRESA]", "[LOCDEST]",
+          "[SUMA]",  "[SUMATEXT]",    "[ADRNR]",   "[ADRDATA]", "[NATCL]",    "[SATUL]"}},
         {"Aviz.rtf", {"[UAT]", "[CUI]", "[NUMEP]", "[JUDET]", "[COMUNA]", "[SAT]", "[ADRESA]", "[CNP]"}},
         {"Angajament.rtf",
          {"[PRIMARIA]", "[CUI]", "[NUMEP]", "[JUDET]", "[COMUNA]", "[ROL]", "[SAT]", "[ADRESA]", "[CNP]", "[TOTAL]",
           "[AZI]"}},
         {"PVAutoIn.rtf", vehicle + QStringList{"[ACTD]", "[NRACTD]"}},
-        {"PVAutoOut.rtf", vehicle + QStringList{"[DATAINSTR]", "[ACTV]", "[NRACTV]", "[CERTRAD]", "[CERTRADD]",
-                                                "[NUMENOU]", "[JUDNOU]", "[LOCNOU]", "[ADRNOU]"}},
+        {"PVAutoOut.rtf", vehicle
+                              + QStringList{"[DATAINSTR]", "[ACTV]", "[NRACTV]", "[CERTRAD]", "[CERTRADD]", "[NUMENOU]",
+                                            "[JUDNOU]", "[LOCNOU]", "[ADRNOU]"}},
     };
     return list;
 }
@@ -114,7 +120,8 @@ TEST_F(TemplateDocuments, EveryPlaceholderStandsOnOneLine)
         const QString whole = body.join('\n');
         for (const QString &p : t.placeholders) {
             for (const QString &other : t.placeholders)
-                EXPECT_TRUE(p == other || !other.contains(p, Qt::CaseInsensitive)) << qPrintable(p + " inside " + other);
+                EXPECT_TRUE(p == other || !other.contains(p, Qt::CaseInsensitive))
+                    << qPrintable(p + " inside " + other);
             bool found = false;
             for (const QString &line : body) found = found || line.contains(p, Qt::CaseInsensitive);
             EXPECT_TRUE(found) << qPrintable(p);

@@ -35,8 +35,10 @@ Rows csvRows(const QString &path)
         bool quoted = false;
         for (QChar ch : line) {
             if (ch == '"') quoted = !quoted;
-            else if (ch == ',' && !quoted) { cells << cell; cell.clear(); }
-            else if (ch != '\r') cell += ch;
+            else if (ch == ',' && !quoted) {
+                cells << cell;
+                cell.clear();
+            } else if (ch != '\r') cell += ch;
         }
         rows << (cells << cell);
     }
@@ -46,20 +48,20 @@ Rows csvRows(const QString &path)
 // How each program template is filled: the engine its report uses.
 struct ProgramTemplate {
     QString file;
-    bool multiBlock;           // filled by TExpXLSOLE
-    QList<int> totalCols;      // 1-based columns of the total row below the detail row
+    bool multiBlock;      // filled by TExpXLSOLE
+    QList<int> totalCols; // 1-based columns of the total row below the detail row
 };
 const QList<ProgramTemplate> programTemplates{
-    {"ListPlat.xls", false, {5}},
-    {"BordInstiintari.xls", false, {}},
-    {"BordSomatii.xls", false, {}},
-    {"NotaPlata.xls", true, {3, 4, 5, 6}},
-    {"Formular1.xls", true, {4, 5, 6}},
+    {"ListPlat.xls", false, {5}},          {"BordInstiintari.xls", false, {}}, {"BordSomatii.xls", false, {}},
+    {"NotaPlata.xls", true, {3, 4, 5, 6}}, {"Formular1.xls", true, {4, 5, 6}},
 };
 
 // The marker row of a template and a dataset for its field markers: field
 // i of record k holds k * 10 + i.
-struct Detail { int row = 0; std::unique_ptr<MemDataSet> data; };
+struct Detail {
+    int row = 0;
+    std::unique_ptr<MemDataSet> data;
+};
 Detail detailFor(const QString &path, int records)
 {
     xls::TXLSAdapter adapter;
@@ -112,7 +114,7 @@ protected:
             ole.ReplaceAll("#USER", "Operator");
             std::unique_ptr<MemDataSet> data2(payments(records));
             ole.FillFromDataSet(*data2);
-            ole.AddPageBreak(4 + qMax(records, 1));   // above the total
+            ole.AddPageBreak(4 + qMax(records, 1)); // above the total
             ole.Finish(true);
             inputs << path(QStringLiteral("ole%1.xls").arg(records));
             QFile::copy(ole.WorkFileName, inputs.last());
@@ -151,7 +153,10 @@ protected:
     }
     static void TearDownTestSuite() { delete s_dir; }
     static QString path(const QString &name) { return s_dir->filePath(name); }
-    static Rows csv(const QString &base, const QString &sheet) { return csvRows(path("out/" + base + "-" + sheet + ".csv")); }
+    static Rows csv(const QString &base, const QString &sheet)
+    {
+        return csvRows(path("out/" + base + "-" + sheet + ".csv"));
+    }
     static QTemporaryDir *s_dir;
     static QMap<QString, int> s_detailRows;
 };
@@ -201,7 +206,7 @@ TEST_F(TemplateFillReaders, EveryProgramTemplateGrowsItsTotals)
         const QStringList sheets = out.entryList({base + "-*.csv"});
         ASSERT_EQ(sheets.size(), 1);
         const Rows rows = csvRows(out.filePath(sheets[0]));
-        const int first = s_detailRows.value(t.file) - 1;   // 0-based first filled row
+        const int first = s_detailRows.value(t.file) - 1; // 0-based first filled row
         ASSERT_GT(first, 0);
         ASSERT_GT(rows.size(), first + 3);
         for (const QStringList &r : rows)
@@ -249,9 +254,13 @@ TEST_F(TemplateFillReaders, XlrdSeesMergedCellsFormatsRowsAndBreaks)
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4);
-    struct Expect { QString file; int rows; QString breaks; };
-    const QList<Expect> expected{{"model3.xls", 8, "[]"}, {"model0.xls", 5, "[]"}, {"ole3.xls", 8, "[6]"},
-                                 {"ole0.xls", 6, "[4]"}};
+    struct Expect {
+        QString file;
+        int rows;
+        QString breaks;
+    };
+    const QList<Expect> expected{
+        {"model3.xls", 8, "[]"}, {"model0.xls", 5, "[]"}, {"ole3.xls", 8, "[6]"}, {"ole0.xls", 6, "[4]"}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(qPrintable(expected[i].file));
         const QString &l = lines[i];

@@ -14,13 +14,12 @@ class FakePaymentWindow : public collections::PaymentWindowView {
 public:
     std::optional<records::TaxpayerRecord> taxpayer;
     QDate laData;
-    QVector<records::SummonsLineRow> detail;   // what FillSummonsDetail writes
+    QVector<records::SummonsLineRow> detail; // what FillSummonsDetail writes
 
     explicit FakePaymentWindow(qint64 idgos, const QDate &at) : laData(at)
     {
-        const QVector<records::TaxpayerRecord> rows =
-            records::select<records::TaxpayerRecord>(core::dataFile<records::TaxpayerRecord>(), "IDGOS=?",
-                                                     {db::Value::fromNumber(double(idgos))});
+        const QVector<records::TaxpayerRecord> rows = records::select<records::TaxpayerRecord>(
+            core::dataFile<records::TaxpayerRecord>(), "IDGOS=?", {db::Value::fromNumber(double(idgos))});
         if (!rows.isEmpty()) taxpayer = rows.first();
     }
     std::optional<records::TaxpayerRecord> AOm() const override { return taxpayer; }

@@ -16,8 +16,15 @@ using db::Value;
 void NoticeFixture::fee(qint64 idgos, const QString &group, double suma, double rest, double reduc, const QDate &date,
                         const QString &docjus)
 {
-    debtLine(idgos, "Vale", "", {{"GRUPA", group}, {"DENUM", group}, {"DOCJUS", docjus}, {"SUMA", suma}, {"REST", rest},
-                                 {"REDUC", reduc}, {"DINDATA", date}, {"TIP", "M"}});
+    debtLine(idgos, "Vale", "",
+             {{"GRUPA", group},
+              {"DENUM", group},
+              {"DOCJUS", docjus},
+              {"SUMA", suma},
+              {"REST", rest},
+              {"REDUC", reduc},
+              {"DINDATA", date},
+              {"TIP", "M"}});
 }
 
 void NoticeFixture::account(const QString &group, const QString &persons, const QString &companies)
@@ -39,8 +46,8 @@ void NoticeFixture::SetUp()
     settings().setText("LocalitateaLab", "Vale");
     settings().setText("JudetulLab", "DOLJ");
     ana = addTaxpayer("Ana Pop", "3", "Vale");
-    exec("UPDATE " + path("Gospodar.dbf") + " SET CNP=\"2900101123456\", STRADA=\"Morii\", ADRESA=\"nr. 4\" WHERE IDGOS="
-         + QString::number(ana));
+    exec("UPDATE " + path("Gospodar.dbf")
+         + " SET CNP=\"2900101123456\", STRADA=\"Morii\", ADRESA=\"nr. 4\" WHERE IDGOS=" + QString::number(ana));
     dan = addTaxpayer("Dan Ion", "4", "Vale");
     bogdan = addTaxpayer("Bogdan SRL", "5", "Vale", "JURIDICA");
     exec("UPDATE " + path("Gospodar.dbf") + " SET CNP=\"RO998\" WHERE IDGOS=" + QString::number(bogdan));
@@ -56,11 +63,17 @@ void NoticeFixture::SetUp()
     fee(ana, "Salubrizare", 100, 30, 10, QDate(2022, 1, 1), "HCL 5");
     fee(ana, "Amenzi", 0, 50, 0, QDate(2021, 6, 1), "PV 17");
     addDebit(ana, "Impozit pe cladiri",
-             {{"CATEG", "Cumparare"}, {"DOCJUS", "Contract 12"}, {"DINDATA", QDate(2022, 2, 15)},
-              {"PENDATA", QDate(2022, 2, 15)}, {"SUMAC", 300}});
+             {{"CATEG", "Cumparare"},
+              {"DOCJUS", "Contract 12"},
+              {"DINDATA", QDate(2022, 2, 15)},
+              {"PENDATA", QDate(2022, 2, 15)},
+              {"SUMAC", 300}});
     addDebit(ana, "Impozit pe mijloace de transport",
-             {{"CATEG", "Vanzare"}, {"DOCJUS", "Vanzare auto"}, {"DINDATA", QDate(2022, 3, 1)},
-              {"PENDATA", QDate(2022, 3, 1)}, {"SUMAC", -200}});
+             {{"CATEG", "Vanzare"},
+              {"DOCJUS", "Vanzare auto"},
+              {"DINDATA", QDate(2022, 3, 1)},
+              {"PENDATA", QDate(2022, 3, 1)},
+              {"SUMAC", -200}});
     // Dan: a paid tax.
     addBalance(dan, "Impozit pe cladiri", {{"SUMA", 100}, {"REST", 0}});
     // Bogdan SRL: 2000 with no bonus, first instalment 1000 x 2 % = 20.

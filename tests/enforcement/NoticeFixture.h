@@ -20,4 +20,3 @@ protected:
 };
 
 } // namespace enftest
-

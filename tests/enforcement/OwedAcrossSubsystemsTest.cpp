@@ -14,7 +14,10 @@ TEST_F(OwedAcrossSubsystems, PaymentWindowTotalEqualsThePaymentNote)
 {
     // 15.05: worked by hand in the fixture (1459); 15.11: both instalments
     // and the purchase increased further; 31.12: the year's last day.
-    const struct { QDate at; qint64 total; } cases[] = {
+    const struct {
+        QDate at;
+        qint64 total;
+    } cases[] = {
         {QDate(2022, 5, 15), 1459},
         {QDate(2022, 11, 15), -1},
         {QDate(2022, 12, 31), -1},

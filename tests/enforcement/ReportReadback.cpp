@@ -26,7 +26,7 @@ print(s.name)
 for r in range(s.nrows):
     print("|".join(text(s.cell(r, c)) for c in range(s.ncols)).rstrip("|"))
 )"),
-                                         {xlsPath, QString::number(sheet)});
+                                          {xlsPath, QString::number(sheet)});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
@@ -59,16 +59,14 @@ QStringList readWithLibreOffice(const QString &xlsPath, const QString &outDir)
     return rows;
 }
 
-QStringList cells(const QString &row)
-{
-    return row.split(QLatin1Char('|'));
-}
+QStringList cells(const QString &row) { return row.split(QLatin1Char('|')); }
 
 bool noMarkerLeft(const QStringList &rows)
 {
     for (const QString &r : rows)
         for (const QString &c : cells(r))
-            if (c.startsWith(QLatin1Char('#')) || c.contains(QStringLiteral("NRCRT"), Qt::CaseInsensitive)) return false;
+            if (c.startsWith(QLatin1Char('#')) || c.contains(QStringLiteral("NRCRT"), Qt::CaseInsensitive))
+                return false;
     return true;
 }
 

@@ -8,9 +8,9 @@
 namespace enftest {
 
 struct SheetDump {
-    QString name;          // the first sheet's name
-    QStringList rows;      // one line per row: cells joined by "|", numbers as
-                           // shortest text ("1", "0.75"), empty cells ""
+    QString name;     // the first sheet's name
+    QStringList rows; // one line per row: cells joined by "|", numbers as
+                      // shortest text ("1", "0.75"), empty cells ""
 };
 
 // A sheet (the first by default) read by xlrd.

@@ -23,12 +23,18 @@ RolChoice choice(qint64 rol0, qint64 rol1, int person = 0, const QString &villag
 
 TEST(RolConditions, TextsOnTheStatementsAlias)
 {
-    struct Case { RolChoice c; QString alias; QStringList lines; };
+    struct Case {
+        RolChoice c;
+        QString alias;
+        QStringList lines;
+    };
     const Case cases[] = {
         {choice(0, 0), "B", {}},
-        {choice(0, 50), "B",
+        {choice(0, 50),
+         "B",
          {"AND ((CAST(B.ROL AS FLOAT)>=0)", "AND (CAST(B.ROL AS FLOAT)<=50)", "OR (CAST(B.ROL AS FLOAT) IS NULL))"}},
-        {choice(12, 12, 1, "Ciuperceni"), "G",
+        {choice(12, 12, 1, "Ciuperceni"),
+         "G",
          {"AND G.SATUL=\"Ciuperceni\"", "AND ((CAST(G.ROL AS FLOAT)>=12)", "AND (CAST(G.ROL AS FLOAT)<=12)",
           "OR (CAST(G.ROL AS FLOAT) IS NULL))", "AND G.TIP=\"FIZICA\""}},
         {choice(0, 0, 2), "A", {"AND A.TIP=\"JURIDICA\""}},
@@ -39,10 +45,11 @@ TEST(RolConditions, TextsOnTheStatementsAlias)
 
     // Without a WHERE of its own, the first condition opens one.
     EXPECT_EQ(enforcement::rolConditions(choice(0, 0, 1), "B", true), QStringList{"WHERE B.TIP=\"FIZICA\""});
-    EXPECT_EQ(enforcement::rolTerms(choice(0, 50, 1, "Vale"), "B"),
-              (QStringList{"(B.SATUL=\"Vale\")",
-                           "(((CAST(B.ROL AS FLOAT)>=0) AND (CAST(B.ROL AS FLOAT)<=50)) OR (CAST(B.ROL AS FLOAT) IS NULL))",
-                           "(B.TIP=\"FIZICA\")"}));
+    EXPECT_EQ(
+        enforcement::rolTerms(choice(0, 50, 1, "Vale"), "B"),
+        (QStringList{"(B.SATUL=\"Vale\")",
+                     "(((CAST(B.ROL AS FLOAT)>=0) AND (CAST(B.ROL AS FLOAT)<=50)) OR (CAST(B.ROL AS FLOAT) IS NULL))",
+                     "(B.TIP=\"FIZICA\")"}));
 }
 
 class RolConditionRows : public enftest::EnforcementFixture {};
@@ -55,11 +62,14 @@ TEST_F(RolConditionRows, PassTheRollNumbersOfTheInterval)
     addTaxpayer("Dan", "51", "Vale", "JURIDICA");
     addTaxpayer("Elena", "12", "Sat \"Nou\" d'Olt");
 
-    struct Case { RolChoice c; QStringList names; };
+    struct Case {
+        RolChoice c;
+        QStringList names;
+    };
     const Case cases[] = {
         {choice(0, 0, 0, "Vale"), {"Ana", "Bogdan", "Costel", "Dan"}},
-        {choice(0, 50, 0, "Vale"), {"Ana", "Bogdan", "Costel"}},         // an empty roll number passes
-        {choice(12, 12, 0, "Vale"), {"Ana", "Bogdan", "Costel"}},        // "12" and "012" are 12
+        {choice(0, 50, 0, "Vale"), {"Ana", "Bogdan", "Costel"}},  // an empty roll number passes
+        {choice(12, 12, 0, "Vale"), {"Ana", "Bogdan", "Costel"}}, // "12" and "012" are 12
         {choice(0, 0, 2, "Vale"), {"Dan"}},
         {choice(0, 0, 0, "Sat \"Nou\" d'Olt"), {"Elena"}},
     };

@@ -23,6 +23,7 @@ TEST(Cp1250, StoredFormMapsOnlyTheCommaBelowLetters)
 
 TEST(Cp1250, UnknownCharacterBecomesQuestionMark)
 {
-    EXPECT_EQ(cp1250::encode(QString::fromUtf8("a€b★")), QByteArray("a\x80" "b?"));
+    EXPECT_EQ(cp1250::encode(QString::fromUtf8("a€b★")), QByteArray("a\x80"
+                                                                    "b?"));
     EXPECT_FALSE(cp1250::canEncode(QString::fromUtf8("★")));
 }

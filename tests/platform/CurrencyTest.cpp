@@ -8,10 +8,12 @@ Currency c(const char *t) { return *Currency::parse(QString::fromLatin1(t)); }
 
 TEST(Currency, ParsesDecimalText)
 {
-    struct Case { const char *in; qint64 raw; } cases[] = {
-        {"0", 0}, {"12", 120000}, {"-3.5", -35000}, {"0.0001", 1}, {" 7.25 ", 72500},
-        {"1.00005", 10000}, {"1.00015", 10002}, {"-1.00015", -10002}, {"+2", 20000},
-        {".5", 5000},
+    struct Case {
+        const char *in;
+        qint64 raw;
+    } cases[] = {
+        {"0", 0},           {"12", 120000},     {"-3.5", -35000},     {"0.0001", 1}, {" 7.25 ", 72500},
+        {"1.00005", 10000}, {"1.00015", 10002}, {"-1.00015", -10002}, {"+2", 20000}, {".5", 5000},
     };
     for (const auto &k : cases) {
         auto v = Currency::parse(QString::fromLatin1(k.in));
@@ -24,28 +26,30 @@ TEST(Currency, ParsesDecimalText)
 
 TEST(Currency, ProductsRoundTiesToEven)
 {
-    struct Case { const char *a, *b, *product; } cases[] = {
-        {"0.0001", "0.5", "0"},          // 0.00005 -> tie, even 0
-        {"0.0003", "0.5", "0.0002"},     // 0.00015 -> tie, even 2
-        {"-0.0003", "0.5", "-0.0002"},
-        {"1234.5678", "1.1", "1358.0246"}, // 1358.02458 rounds up
-        {"100", "0.001", "0.1"},
-        {"99999999", "100", "9999999900"},
+    struct Case {
+        const char *a, *b, *product;
+    } cases[] = {
+        {"0.0001", "0.5", "0"},                                           // 0.00005 -> tie, even 0
+        {"0.0003", "0.5", "0.0002"},                                      // 0.00015 -> tie, even 2
+        {"-0.0003", "0.5", "-0.0002"}, {"1234.5678", "1.1", "1358.0246"}, // 1358.02458 rounds up
+        {"100", "0.001", "0.1"},       {"99999999", "100", "9999999900"},
     };
-    for (const auto &k : cases)
-        EXPECT_EQ((c(k.a) * c(k.b)).raw(), c(k.product).raw()) << k.a << "*" << k.b;
+    for (const auto &k : cases) EXPECT_EQ((c(k.a) * c(k.b)).raw(), c(k.product).raw()) << k.a << "*" << k.b;
     EXPECT_EQ(c("100").percent(c("0.1")).raw(), c("0.1").raw());
     EXPECT_EQ(c("1000").percent(c("2.5")).raw(), c("25").raw());
     EXPECT_EQ((c("1") / 3).raw(), 3333);
-    EXPECT_EQ((c("0.0005") / 2).raw(), 2);   // 2.5 -> 2
-    EXPECT_EQ((c("0.0007") / 2).raw(), 4);   // 3.5 -> 4
+    EXPECT_EQ((c("0.0005") / 2).raw(), 2); // 2.5 -> 2
+    EXPECT_EQ((c("0.0007") / 2).raw(), 4); // 3.5 -> 4
 }
 
 TEST(Currency, RoundsToLeiAndTruncates)
 {
-    struct Case { const char *in; qint64 away, trunc; } cases[] = {
-        {"2.5", 3, 2}, {"3.5", 4, 3}, {"-2.5", -3, -2}, {"2.4999", 2, 2},
-        {"0.5", 1, 0}, {"-0.4999", 0, 0}, {"7", 7, 7}, {"-7.9", -8, -7},
+    struct Case {
+        const char *in;
+        qint64 away, trunc;
+    } cases[] = {
+        {"2.5", 3, 2}, {"3.5", 4, 3},     {"-2.5", -3, -2}, {"2.4999", 2, 2},
+        {"0.5", 1, 0}, {"-0.4999", 0, 0}, {"7", 7, 7},      {"-7.9", -8, -7},
     };
     for (const auto &k : cases) {
         EXPECT_EQ(c(k.in).roundHalfAway().wholeLei(), k.away) << k.in;
@@ -55,7 +59,9 @@ TEST(Currency, RoundsToLeiAndTruncates)
 
 TEST(Currency, TextForms)
 {
-    struct Case { const char *in, *money, *four, *plain; } cases[] = {
+    struct Case {
+        const char *in, *money, *four, *plain;
+    } cases[] = {
         {"0", "0.00", "0.0000", "0"},
         {"1.0021", "1.00", "1.0021", "1.0021"},
         {"12.345", "12.35", "12.3450", "12.345"},

@@ -11,7 +11,11 @@
 
 namespace {
 
-void touch(const QString &p) { QFile f(p); f.open(QIODevice::WriteOnly); }
+void touch(const QString &p)
+{
+    QFile f(p);
+    f.open(QIODevice::WriteOnly);
+}
 
 TEST(FileResolve, FindsAnySpelling)
 {
@@ -20,12 +24,14 @@ TEST(FileResolve, FindsAnySpelling)
     QDir(d).mkpath("Base");
     touch(d + "/Base/Pag1.dbf");
     touch(d + "/Base/CONFIRM.dbf");
-    struct Case { QString in, out; } cases[] = {
+    struct Case {
+        QString in, out;
+    } cases[] = {
         {d + "/Base/PAG1.dbf", d + "/Base/Pag1.dbf"},
         {d + "/base/pag1.DBF", d + "/Base/Pag1.dbf"},
         {d + "/Base/Confirm.dbf", d + "/Base/CONFIRM.dbf"},
         {d + "/Base/Pag1.dbf", d + "/Base/Pag1.dbf"},
-        {d + "/BASE/New.dbf", d + "/Base/New.dbf"},   // new file: spelling kept
+        {d + "/BASE/New.dbf", d + "/Base/New.dbf"}, // new file: spelling kept
         {d + "/Nope/X.dbf", d + "/Nope/X.dbf"},
     };
     for (const auto &k : cases) EXPECT_EQ(platform::resolvePath(k.in), k.out) << k.in.toStdString();

@@ -21,17 +21,20 @@ const QByteArray Table =
 
 TEST(MountOptions, TheOptionsThatKeepLocksOnThisMachine)
 {
-    struct Case { const char *folder, *point; QStringList options; };
+    struct Case {
+        const char *folder, *point;
+        QStringList options;
+    };
     const Case cases[] = {
         {"/mnt/primarie/Data", "/mnt/primarie", {"nolock"}},
         {"/mnt/primarie", "/mnt/primarie", {"nolock"}},
-        {"/mnt/primarie/an2022/Data", "/mnt/primarie/an2022", {}},   // the deeper mount, locks reach the server
-        {"/mnt/primarieX/Data", "/", {}},                            // not below /mnt/primarie
+        {"/mnt/primarie/an2022/Data", "/mnt/primarie/an2022", {}}, // the deeper mount, locks reach the server
+        {"/mnt/primarieX/Data", "/", {}},                          // not below /mnt/primarie
         {"/mnt/flock/Data", "/mnt/flock", {"local_lock=flock"}},
         {"/mnt/all", "/mnt/all", {"local_lock=all"}},
         {"/mnt/taxe locale/Data", "/mnt/taxe locale", {"nobrl"}},
         {"/mnt/smb/Data", "/mnt/smb", {}},
-        {"/mnt/tmp/Data", "/mnt/tmp", {}},                           // not a network file system
+        {"/mnt/tmp/Data", "/mnt/tmp", {}}, // not a network file system
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.folder);

@@ -24,13 +24,18 @@ TEST(IniDocument, ReadsWithProfileSemantics)
 {
     const QByteArray text =
         "; comment\r\n[SERVER]\r\nIDGOS = 57 \r\nQuoted=\"  a b \"\r\n\r\n"
-        "[Server]\r\nIDGOS=99\r\n[ion]\nNume=\xBA" "tefan\nEmpty=\n";
+        "[Server]\r\nIDGOS=99\r\n[ion]\nNume=\xBA"
+        "tefan\nEmpty=\n";
     const IniDocument d = IniDocument::fromBytes(text);
-    struct Case { const char *section, *key, *value; } cases[] = {
-        {"SERVER", "IDGOS", "57"},     // first section of that name wins
+    struct Case {
+        const char *section, *key, *value;
+    } cases[] = {
+        {"SERVER", "IDGOS", "57"}, // first section of that name wins
         {"server", "idgos", "57"},
         {" Server ", "Quoted", "  a b "},
-        {"ION", "NUME", "\xC5\x9F" "tefan"}, // s cedilla, from Windows-1250
+        {"ION", "NUME",
+         "\xC5\x9F"
+         "tefan"}, // s cedilla, from Windows-1250
         {"ion", "Empty", ""},
         {"ion", "Missing", ""},
         {"Missing", "IDGOS", ""},
@@ -44,10 +49,13 @@ TEST(IniDocument, ReadsWithProfileSemantics)
 TEST(IniDocument, WritesKeepOtherLines)
 {
     IniDocument d = IniDocument::fromBytes("; top\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
-    d.setValue("a", "X", "10");      // replaced in place, spelling kept
-    d.setValue("A", "z", "3");       // appended to the section, before the blank line
-    d.setValue("C", "w", QString::fromUtf8("\xC4\x8C" "ara")); // new section at the end
-    EXPECT_EQ(d.toBytes(), QByteArray("; top\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\ny=2\r\n\r\n[C]\r\nw=\xC8" "ara\r\n"));
+    d.setValue("a", "X", "10"); // replaced in place, spelling kept
+    d.setValue("A", "z", "3");  // appended to the section, before the blank line
+    d.setValue("C", "w",
+               QString::fromUtf8("\xC4\x8C"
+                                 "ara")); // new section at the end
+    EXPECT_EQ(d.toBytes(), QByteArray("; top\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\ny=2\r\n\r\n[C]\r\nw=\xC8"
+                                      "ara\r\n"));
     EXPECT_EQ(d.keys("a"), QStringList({"x", "z"}));
     EXPECT_EQ(d.sections(), QStringList({"A", "B", "C"}));
 }
@@ -57,16 +65,20 @@ TEST(IniDocument, WritesKeepOtherLines)
 // a byte-order mark and a last line without its end.
 TEST(IniDocument, LinesNotWrittenKeepTheirBytes)
 {
-    struct Case { const char *what; IniDocument::Encoding enc; QByteArray before, after; };
+    struct Case {
+        const char *what;
+        IniDocument::Encoding enc;
+        QByteArray before, after;
+    };
     const Case cases[] = {
         {"Windows-1250 undefined bytes", IniDocument::Encoding::Cp1250,
-         "; \x81\x83\x88\x90\x98\r\n[SERVER]\r\nNOTE=a\x98" "b\r\nIDGOS=5\r\n",
-         "; \x81\x83\x88\x90\x98\r\n[SERVER]\r\nNOTE=a\x98" "b\r\nIDGOS=6\r\n"},
-        {"invalid UTF-8", IniDocument::Encoding::Utf8,
-         "\xEF\xBB\xBF[A]\nX=\xC3\x28\xFF\nY=1\rZ=\xE2\x82\r\n",
+         "; \x81\x83\x88\x90\x98\r\n[SERVER]\r\nNOTE=a\x98"
+         "b\r\nIDGOS=5\r\n",
+         "; \x81\x83\x88\x90\x98\r\n[SERVER]\r\nNOTE=a\x98"
+         "b\r\nIDGOS=6\r\n"},
+        {"invalid UTF-8", IniDocument::Encoding::Utf8, "\xEF\xBB\xBF[A]\nX=\xC3\x28\xFF\nY=1\rZ=\xE2\x82\r\n",
          "\xEF\xBB\xBF[A]\nX=\xC3\x28\xFF\nY=6\r\nZ=\xE2\x82\r\n"},
-        {"last line without its end", IniDocument::Encoding::Cp1250,
-         "[SERVER]\nIDGOS=5\nLAST=\x83",
+        {"last line without its end", IniDocument::Encoding::Cp1250, "[SERVER]\nIDGOS=5\nLAST=\x83",
          "[SERVER]\nIDGOS=6\r\nLAST=\x83"},
     };
     for (const Case &c : cases) {
@@ -84,18 +96,18 @@ TEST(ProfileFile, ReadWriteAndCounter)
 {
     testsupport::ScratchHome home;
     ProfileFile f(home.file("Birlova.set"));
-    EXPECT_EQ(f.value("SERVER", "IDGOS"), "");         // no file yet
-    EXPECT_EQ(f.nextCounter("SERVER", "IDGOS"), "1");   // missing key starts at 1
+    EXPECT_EQ(f.value("SERVER", "IDGOS"), "");        // no file yet
+    EXPECT_EQ(f.nextCounter("SERVER", "IDGOS"), "1"); // missing key starts at 1
     EXPECT_EQ(f.value("SERVER", "IDGOS"), "2");
     f.setValue("Server", "IDRC", "7");
     EXPECT_EQ(f.value("SERVER", "idrc"), "7");
     f.setValue("SERVER", "X", "007");
-    EXPECT_EQ(f.nextCounter("server", "x"), "007");     // text returned as read
+    EXPECT_EQ(f.nextCounter("server", "x"), "007"); // text returned as read
     EXPECT_EQ(f.value("SERVER", "X"), "8");
     f.setValue("SERVER", "BAD", "1a");
     const QByteArray before = readFile(f.path());
     EXPECT_THROW(f.nextCounter("SERVER", "BAD"), platform::PlatformError);
-    EXPECT_EQ(readFile(f.path()), before);              // not advanced
+    EXPECT_EQ(readFile(f.path()), before); // not advanced
 }
 
 // A counter at the top of its range is an error naming it; nothing is written.
@@ -176,7 +188,7 @@ TEST(Registry, FileStoreUnderConfigHome)
     EXPECT_EQ(platform::Registry::storePath(), home.path() + "/config/birlova/registry.ini");
     EXPECT_FALSE(platform::Registry::keyExists(key));
     EXPECT_EQ(platform::Registry::read(key, "SERVER"), "");
-    EXPECT_TRUE(platform::Registry::keyExists(key));  // created by the first read
+    EXPECT_TRUE(platform::Registry::keyExists(key)); // created by the first read
     platform::Registry::write(key, "Cale", "/srv/date \xC8");
     EXPECT_EQ(platform::Registry::read(key, "CALE"), "/srv/date \xC8");
     EXPECT_EQ(platform::Registry::read("software\\vendrel\\96", "cale"), "/srv/date \xC8");

@@ -19,16 +19,20 @@ TEST_F(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
     setPage("Pag7.dbf", ana, {{"LIN1", 1}});
     MessageBoxRecorder boxes({mrNu});
     const MsgButtons ok = MsgButton::OK;
-    testsupport::expectBoxes(boxes, {
-        {"Adaugare localitate la plata", "Nu aveti ce adauga la plata!", MsgKind::Error, ok,
-         [] { PaymentAddition::AddAllPlata({"BIRLOVA"}, true); }},
-        {"Adaugare localitate la plata", "Doriti sa adaugati toate pozitiile la plata?", MsgKind::Confirmation,
-         MsgButton::Da | MsgButton::Nu, [] { PaymentAddition::AddAllPlata({"BIRLOVA"}, false); }},
-        {"Adaugare la plata", "1 a fost adaugat la plata.", MsgKind::Information, ok, [&] {
-             QString locality = "BIRLOVA";
-             PaymentAddition::AddLaPlata(false, ana, "1", locality);
-         }},
-    }, testsupport::BoxShown::LastOfOne);
+    testsupport::expectBoxes(
+        boxes,
+        {
+            {"Adaugare localitate la plata", "Nu aveti ce adauga la plata!", MsgKind::Error, ok,
+             [] { PaymentAddition::AddAllPlata({"BIRLOVA"}, true); }},
+            {"Adaugare localitate la plata", "Doriti sa adaugati toate pozitiile la plata?", MsgKind::Confirmation,
+             MsgButton::Da | MsgButton::Nu, [] { PaymentAddition::AddAllPlata({"BIRLOVA"}, false); }},
+            {"Adaugare la plata", "1 a fost adaugat la plata.", MsgKind::Information, ok,
+             [&] {
+                 QString locality = "BIRLOVA";
+                 PaymentAddition::AddLaPlata(false, ana, "1", locality);
+             }},
+        },
+        testsupport::BoxShown::LastOfOne);
 }
 
 } // namespace

@@ -18,14 +18,17 @@ namespace {
 class TypedLetters : public regtest::RegisterFixture {};
 
 // The comma-below and the cedilla spelling of the same words.
-const QString CommaName = QStringLiteral("\u021aĂRANU \u0218TEFAN");      // ȚĂRANU ȘTEFAN
-const QString CedillaName = QStringLiteral("\u0162ĂRANU \u015ETEFAN");    // ŢĂRANU ŞTEFAN
+const QString CommaName = QStringLiteral("\u021aĂRANU \u0218TEFAN");     // ȚĂRANU ȘTEFAN
+const QString CedillaName = QStringLiteral("\u0162ĂRANU \u015ETEFAN");   // ŢĂRANU ŞTEFAN
 const QString CommaPlace = QStringLiteral("\u021aig\u0103ne\u0219ti");   // Țigănești
 const QString CedillaPlace = QStringLiteral("\u0162ig\u0103ne\u015Fti"); // Ţigăneşti
 
 TEST_F(TypedLetters, EitherSpellingFindsWhatWasStored)
 {
-    struct Case { const char *why; QString stored, typed; };
+    struct Case {
+        const char *why;
+        QString stored, typed;
+    };
     const Case cases[] = {
         {"typed with comma below, stored with cedilla", CedillaName, CommaName},
         {"typed with cedilla, stored from a comma-below entry", CommaName, CedillaName},

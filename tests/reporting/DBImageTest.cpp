@@ -51,7 +51,7 @@ struct PictureReport {
         auto *band = report.AddNewBand(TRepBandType::rbDetail);
         band->SetHeight(300);
         image = band->Add<TRepDBImage>();
-        image->SetBounds(100, 0, 254, 254);  // 96 x 96 pixels
+        image->SetBounds(100, 0, 254, 254); // 96 x 96 pixels
         image->DataSet = data.get();
         image->SetDataField("poza");
         image->Color = 0xff00ff00;
@@ -106,7 +106,8 @@ TEST(DBImage, APictureBeyondTheReadersLimitsIsLeftOut)
     const auto pics = r.pictureCommands();
     ASSERT_EQ(pics.size(), 1u);
     EXPECT_EQ(pics[0].data, png);
-    EXPECT_TRUE(TRepDBImage::DecodePicture(testsupport::withFrameSize(encoded("JPG", 48, 24), 16385, 24)).image.isNull());
+    EXPECT_TRUE(
+        TRepDBImage::DecodePicture(testsupport::withFrameSize(encoded("JPG", 48, 24), 16385, 24)).image.isNull());
     EXPECT_EQ(TRepDBImage::DecodePicture(testsupport::withFrameSize(encoded("JPG", 48, 24), 48, 24)).image.size(),
               QSize(48, 24));
     TRepImage control;

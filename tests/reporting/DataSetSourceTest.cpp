@@ -14,9 +14,9 @@ TEST(TDataSetSource, ExpressionsReadTheCurrentRecord)
     testsupport::ScratchHome home;
     db::Engine engine;
     engine.setPrivateFolder(home.path());
-    auto t = db::DbfTable::create(home.file("Fisa.dbf"),
-                                  {{"GRUPA", 'C', 40, 0}, {"NR", 'N', 5, 0}, {"SUMA", 'N', 12, 2},
-                                   {"DATA", 'D', 8, 0}, {"PLATIT", 'L', 1, 0}});
+    auto t = db::DbfTable::create(
+        home.file("Fisa.dbf"),
+        {{"GRUPA", 'C', 40, 0}, {"NR", 'N', 5, 0}, {"SUMA", 'N', 12, 2}, {"DATA", 'D', 8, 0}, {"PLATIT", 'L', 1, 0}});
     t->append({db::Value::fromText("Impozit pe cladiri"), db::Value::fromNumber(3), db::Value::fromNumber(125.5),
                db::Value::fromDate(QDate(2022, 3, 31)), db::Value::fromBool(true)});
     t->append({db::Value::fromText("Alte taxe"), db::Value::fromNumber(4), db::Value::fromNumber(10),
@@ -35,15 +35,13 @@ TEST(TDataSetSource, ExpressionsReadTheCurrentRecord)
     kinds.PrepareExpression("TYPEOF(NR) + ' ' + TYPEOF(SUMA) + ' ' + TYPEOF(DATA) + ' ' + TYPEOF(PLATIT)");
     EXPECT_EQ(kinds.Result().StrResult, "INTEGER FLOAT STRING BOOLEAN");
     QStringList seen;
-    for (table.First(); !table.Eof(); table.Next())
-        seen << group.Result().StrResult;
+    for (table.First(); !table.Eof(); table.Next()) seen << group.Result().StrResult;
     EXPECT_EQ(seen, QStringList({"Impozit pe cladiri", "Alte taxe"}));
 
     TRepEvaluator sum;
     sum.AttachDataSets(&list);
     sum.PrepareExpression("SUM(FISA.SUMA * NR)");
-    for (table.First(); !table.Eof(); table.Next())
-        sum.Accumulate();
+    for (table.First(); !table.Eof(); table.Next()) sum.Accumulate();
     EXPECT_DOUBLE_EQ(sum.Result().FloatResult, 125.5 * 3 + 10 * 4);
     table.First();
     TRepEvaluator date;

@@ -39,17 +39,25 @@ QByteArray lzwDecode(const QByteArray &in, std::vector<int> *codes = nullptr)
         int code = int((acc >> (bits - width)) & ((1u << width) - 1));
         bits -= width;
         if (codes) codes->push_back(code);
-        if (code == 256) { reset(); width = 9; havePrev = false; continue; }
+        if (code == 256) {
+            reset();
+            width = 9;
+            havePrev = false;
+            continue;
+        }
         if (code == 257) return out;
         QByteArray entry;
         if (code < int(table.size())) entry = table[code];
         else if (code == int(table.size()) && havePrev) entry = prev + prev.left(1);
-        else { ADD_FAILURE() << "bad code " << code; return out; }
+        else {
+            ADD_FAILURE() << "bad code " << code;
+            return out;
+        }
         out += entry;
         if (havePrev) table.push_back(prev + entry.left(1));
         prev = entry;
         havePrev = true;
-        int next = int(table.size()) + 1;  // early change
+        int next = int(table.size()) + 1; // early change
         width = next >= 2048 ? 12 : next >= 1024 ? 11 : next >= 512 ? 10 : 9;
     }
 }
@@ -82,10 +90,8 @@ TEST(Lzw, RunOfEqualBytesGrowsEntries)
 TEST(Lzw, RoundTripsThroughWidthChangesAndTableResets)
 {
     QByteArray random, text;
-    for (int i = 0; i < 60000; ++i)
-        random.append(char(QRandomGenerator::global()->bounded(256)));
-    for (int i = 0; i < 3000; ++i)
-        text += QByteArray::number(i * 7919 % 1000) + " lei, ";
+    for (int i = 0; i < 60000; ++i) random.append(char(QRandomGenerator::global()->bounded(256)));
+    for (int i = 0; i < 3000; ++i) text += QByteArray::number(i * 7919 % 1000) + " lei, ";
     for (const QByteArray &in : {random, text, random.left(700), QByteArray(100000, '\0')}) {
         std::vector<int> codes;
         EXPECT_EQ(lzwDecode(lzw(in), &codes), in) << in.size();
@@ -98,7 +104,10 @@ TEST(Lzw, RoundTripsThroughWidthChangesAndTableResets)
 
 TEST(Ascii85, GroupsAndEndings)
 {
-    const struct { QByteArray in; QByteArray out; } cases[] = {
+    const struct {
+        QByteArray in;
+        QByteArray out;
+    } cases[] = {
         {QByteArray(), "~>"},
         {QByteArray(4, '\0'), "z~>"},
         {QByteArray(3, '\0'), "!!!!~>"},
@@ -107,8 +116,7 @@ TEST(Ascii85, GroupsAndEndings)
         {"Man a", "9jqo^@/~>"},
         {"\xff\xff\xff\xff", "s8W-!~>"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(a85(c.in), c.out) << c.in.toHex().constData();
+    for (const auto &c : cases) EXPECT_EQ(a85(c.in), c.out) << c.in.toHex().constData();
 }
 
 TEST(Ascii85, LineBreakAfterFortyOneGroups)
@@ -142,8 +150,7 @@ TEST(TRepExportFilter, BaseAndLibrary)
 
     TRepExportFilterLibrary lib;
     EXPECT_EQ(lib.BuildSaveFilter(), "Report file(*.RPF)|*.RPF");
-    lib.AddEntry([](const QString &n) { return std::make_unique<TRepExportFilter>(n); },
-                 "PDF document filter", "PDF");
+    lib.AddEntry([](const QString &n) { return std::make_unique<TRepExportFilter>(n); }, "PDF document filter", "PDF");
     EXPECT_EQ(lib.BuildSaveFilter(), "Report file(*.RPF)|*.RPF|PDF document filter (*.PDF)|*.PDF");
     auto made = lib.CreateFilter(0, "a.pdf");
     ASSERT_TRUE(made);
@@ -174,8 +181,7 @@ TEST(Lzw, QpdfDecodesTheFilteredStream)
            + encoded + "\nendstream");
     qsizetype xref = pdf.size();
     pdf += "xref\n0 5\n0000000000 65535 f \n";
-    for (qsizetype o : offsets)
-        pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    for (qsizetype o : offsets) pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
     pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     QString path = home.file("lzw.pdf");
     QFile f(path);

@@ -39,11 +39,19 @@ QString eval(const QString &text, RepDataSourceList *ds = nullptr, TRepEvEnviron
     return r;
 }
 
-struct Row { const char *expr; const char *expected; };
+struct Row {
+    const char *expr;
+    const char *expected;
+};
 
 class FakeData : public RepDataSource {
 public:
-    struct Field { QString name; RepFieldKind kind; QString text; double number; };
+    struct Field {
+        QString name;
+        RepFieldKind kind;
+        QString text;
+        double number;
+    };
     FakeData(QString name, std::vector<Field> fields) : m_name(std::move(name)), m_fields(std::move(fields)) {}
     QString Name() const override { return m_name; }
     int FieldIndex(const QString &n) const override
@@ -131,7 +139,7 @@ TEST(TRepEvaluator, OperatorsAndLiterals)
         {"[Foo]", "E Unknown function : Foo"},
         {"'a' + (1 / 0)", "E Cannot divide by 0"},
         {"(1 / 0) + 'a'", "E Cannot divide by 0"},
-        {"'" + QByteArray(300, 'x') + "'", ""},  // checked below
+        {"'" + QByteArray(300, 'x') + "'", ""}, // checked below
     };
     for (const Row &r : rows) {
         if (!*r.expected) continue;
@@ -194,7 +202,7 @@ TEST(TRepEvaluator, BuiltInFunctions)
         {"FORMATNUMERIC('000', 7)", "S 007"},
         {"FORMATNUMERIC('0.00 lei',-2)", "S -2.00 lei"},
         {"FORMATNUMERIC('0;(0)',-5)", "S (5)"},
-        {"FORMATNUMERIC('0', -5)", "E Wrong arguments for FORMATNUMERIC"},  // " -5" splits at its minus
+        {"FORMATNUMERIC('0', -5)", "E Wrong arguments for FORMATNUMERIC"}, // " -5" splits at its minus
         {"FORMATNUMERIC('0.00E+00', 12345)", "S 1.23E+04"},
         {"FORMATNUMERIC('\"x', 1)", "E Invalid format or value specified"},
         {"FORMATNUMERIC(1, 1)", "E Wrong arguments for FORMATNUMERIC"},
@@ -202,19 +210,18 @@ TEST(TRepEvaluator, BuiltInFunctions)
         {"COUNT", "I 0"},
         {"SUM(5)", "I 0"},
     };
-    for (const Row &r : rows)
-        EXPECT_EQ(eval(r.expr).toStdString(), r.expected) << r.expr;
+    for (const Row &r : rows) EXPECT_EQ(eval(r.expr).toStdString(), r.expected) << r.expr;
     EXPECT_EQ(eval("TIME").size(), 2 + 8);
 }
 
 TEST(TRepEvaluator, LibraryHoldsTheBuiltInsInOrder)
 {
-    const char *names[] = {"IF", "STR", "UPPER", "LOWER", "PRETTY", "TIME", "DATE", "COPY", "SUM", "COUNT", "MAX",
-                           "MIN", "AVERAGE", "TRUE", "FALSE", "INT", "FRAC", "SQRT", "DIV", "TYPEOF", "FORMATNUMERIC"};
+    const char *names[] = {"IF",    "STR", "UPPER", "LOWER", "PRETTY", "TIME",    "DATE",
+                           "COPY",  "SUM", "COUNT", "MAX",   "MIN",    "AVERAGE", "TRUE",
+                           "FALSE", "INT", "FRAC",  "SQRT",  "DIV",    "TYPEOF",  "FORMATNUMERIC"};
     TRepFunctionLibrary &lib = ReportFunctionLibrary();
     ASSERT_EQ(lib.Count(), 21);
-    for (int i = 0; i < 21; ++i)
-        EXPECT_EQ(lib.EntryAt(i)->Name, names[i]);
+    for (int i = 0; i < 21; ++i) EXPECT_EQ(lib.EntryAt(i)->Name, names[i]);
     EXPECT_EQ(lib.EntryAt(21), nullptr);
     EXPECT_EQ(lib.EntryAt(18)->Description, "DIV(<X>, <Y>) | Integer division of <X> by <Y>");
     EXPECT_EQ(lib.EntryAt(0)->Data, "5BVV");
@@ -244,10 +251,9 @@ TEST(TRepEvaluator, FieldsOfTheRunsDatasets)
         {"NIMIC.NR", "E Unknown function : NIMIC.NR"},
         {"UPPER(GRUPA)", "S IMPOZIT PE CLADIRI"},
         {"NR = B = C", "E Unknown function : B = C"},
-        {"NOTA", "E Invalid use of NOT"},  // NOT applied to A
+        {"NOTA", "E Invalid use of NOT"}, // NOT applied to A
     };
-    for (const Row &r : rows)
-        EXPECT_EQ(eval(r.expr, &list).toStdString(), r.expected) << r.expr;
+    for (const Row &r : rows) EXPECT_EQ(eval(r.expr, &list).toStdString(), r.expected) << r.expr;
     EXPECT_EQ(eval("GRUPA"), "E Unknown function : GRUPA");
 
     // a prepared expression reads the current record each time
@@ -275,7 +281,7 @@ TEST(TRepEvEnvironment, ReportFunctionsAndConstants)
     auto env = TRepEvEnvironment::CreateReportFunctions();
     ASSERT_EQ(env->Count(), 3);
     EXPECT_EQ(env->Name(0), "PAGENUMBER");
-    EXPECT_EQ(env->FindConstant("PAGENUMBER"), nullptr);  // not prepared
+    EXPECT_EQ(env->FindConstant("PAGENUMBER"), nullptr); // not prepared
     GetGlobalEnvironment().PrepareFunctions();
     env->PrepareFunctions();
     TRepEvEnvironment::StoreIntegerConstant(env->FindConstant("PAGENUMBER"), 3);
@@ -314,7 +320,11 @@ TEST(TRepEvEnvironment, GlobalEntries)
 
 TEST(TRepEvaluator, Aggregates)
 {
-    struct Case { const char *expr; std::vector<const char *> values; const char *expected; };
+    struct Case {
+        const char *expr;
+        std::vector<const char *> values;
+        const char *expected;
+    };
     const Case cases[] = {
         {"SUM(V)", {"1", "2", "3"}, "I 6"},
         {"SUM(V)", {"1.5", "2"}, "F 3.5"},

@@ -22,8 +22,7 @@ namespace {
 QString bits(const QByteArray &code, int count)
 {
     QString s;
-    for (int i = 0; i < count; ++i)
-        s += (uchar(code[i / 8]) >> (i % 8)) & 1 ? '1' : '0';
+    for (int i = 0; i < count; ++i) s += (uchar(code[i / 8]) >> (i % 8)) & 1 ? '1' : '0';
     return s;
 }
 
@@ -31,8 +30,7 @@ canvas::Page pageWithText(const QString &text, int extraLines = 0)
 {
     canvas::RecordingCanvas c(794, 1123, 96, 96);
     c.textOut(10, 10, text);
-    for (int i = 0; i < extraLines; ++i)
-        c.line(i, 0, i, 100);
+    for (int i = 0; i < extraLines; ++i) c.line(i, 0, i, 100);
     return c.takePage();
 }
 
@@ -43,17 +41,18 @@ void fill(TRepPageList &list, const std::vector<canvas::Page> &pages, bool coded
 {
     list.SetStream(std::make_unique<TRepStream>(limit));
     list.SetCompression(coded);
-    for (const auto &p : pages)
-        list.AppendPage(p);
+    for (const auto &p : pages) list.AppendPage(p);
     list.Finish();
 }
 } // namespace
 
 TEST(TRepCompress, CodesOfAFreshCoder)
 {
+    // clang-format off
     const struct { int value; const char *code; } cases[] = {
         {0, "00000001"}, {1, "00000010"}, {254, "11111111"}, {255, "000000000"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         TRepCompress coder;
         coder.EncodeByte(std::uint8_t(c.value));
@@ -67,8 +66,7 @@ TEST(TRepCompress, CodesOfAFreshCoder)
 TEST(TRepCompress, AbcGivesNineteenBits)
 {
     TRepCompress coder;
-    for (char c : QByteArray("abc"))
-        coder.EncodeByte(std::uint8_t(c));
+    for (char c : QByteArray("abc")) coder.EncodeByte(std::uint8_t(c));
     coder.Flush();
     EXPECT_EQ(coder.Output().toHex(), QByteArray("463d01"));
 }
@@ -76,8 +74,7 @@ TEST(TRepCompress, AbcGivesNineteenBits)
 TEST(TRepCompress, DecodesWhatWasCoded)
 {
     QByteArray data;
-    for (int i = 0; i < 5000; ++i)
-        data.append(char(i % 7 == 0 ? QRandomGenerator::global()->bounded(256) : i % 3));
+    for (int i = 0; i < 5000; ++i) data.append(char(i % 7 == 0 ? QRandomGenerator::global()->bounded(256) : i % 3));
     for (int len : {0, 1, 2, 3, 17, 5000}) {
         QByteArray in = data.left(len);
         TRepCompress coder;
@@ -144,11 +141,10 @@ TEST(TRepPageList, OnePageLayout)
 
 TEST(TRepPageList, PagesReadInAnyOrderPlainAndCoded)
 {
-    std::vector<canvas::Page> pages = {pageWithText("first", 3), pageWithText("second", 50),
-                                       pageWithText("third", 7)};
+    std::vector<canvas::Page> pages = {pageWithText("first", 3), pageWithText("second", 50), pageWithText("third", 7)};
     for (bool coded : {false, true}) {
         TRepPageList list;
-        fill(list, pages, coded, 200);  // small limit: also on the temporary file
+        fill(list, pages, coded, 200); // small limit: also on the temporary file
         EXPECT_FALSE(list.Stream()->InMemory());
         for (int n : {3, 1, 2, 2, 3, 1}) {
             auto p = list.GetPage(n);
@@ -170,7 +166,7 @@ TEST(TRepPageList, SavedFileLoadsWithItsOwnCodingAndStays)
     EXPECT_THROW(writer.SaveAs(home.file("no/such/folder.RPF")), ERepError);
     writer.SaveAs(path);
     {
-        TRepPageList reader;  // compression off until the file says
+        TRepPageList reader; // compression off until the file says
         reader.LoadFromFile(path);
         EXPECT_EQ(reader.PageCount(), 2);
         EXPECT_TRUE(reader.Compression());
@@ -202,7 +198,7 @@ TEST(TRepPageList, OldShortHeaderIsUpgraded)
     qToLittleEndian<quint16>(3, file.data());
     qToLittleEndian<quint16>(40, file.data() + 2);
     qToLittleEndian<qint32>(1, file.data() + 8);
-    file[21] = 0;  // plain pages
+    file[21] = 0; // plain pages
     QByteArray rec(8, 0);
     qToLittleEndian<qint32>(1, rec.data());
     qToLittleEndian<qint32>(124 + 8 + pb.size() + 4, rec.data() + 4);
@@ -236,7 +232,10 @@ TEST(TRepPageList, DamagedFilesAreRefused)
             qToLittleEndian<qint32>(v, b.data() + at);
             return b;
         };
-        const struct { const char *name; QByteArray bytes; } cases[] = {
+        const struct {
+            const char *name;
+            QByteArray bytes;
+        } cases[] = {
             {"shorter than a header", good.left(60)},
             {"cut in the last page", good.left(good.size() - 7)},
             {"page count beyond the file", patched(8, 100000)},
@@ -257,8 +256,7 @@ TEST(TRepPageList, DamagedFilesAreRefused)
             bool refused = false;
             try {
                 reader.LoadFromFile(path);
-                for (int n : {3, 1, 2, 3})
-                    reader.GetPage(n);
+                for (int n : {3, 1, 2, 3}) reader.GetPage(n);
             } catch (const ERepError &e) {
                 refused = true;
                 EXPECT_FALSE(e.message().isEmpty());
@@ -277,8 +275,7 @@ TEST(TRepPageList, ReadsWhileAWorkerAppends)
     list.SetCompression(true);
     const int total = 150;
     std::unique_ptr<QThread> worker(QThread::create([&] {
-        for (int i = 1; i <= total; ++i)
-            list.AppendPage(pageWithText(QString("page %1").arg(i), i % 13));
+        for (int i = 1; i <= total; ++i) list.AppendPage(pageWithText(QString("page %1").arg(i), i % 13));
         list.Finish();
     }));
     worker->start();
@@ -288,7 +285,7 @@ TEST(TRepPageList, ReadsWhileAWorkerAppends)
         if (count == 0) continue;
         for (int n : {count, 1, (count + 1) / 2}) {
             auto p = list.GetPage(n);
-            if (!p) continue;  // counted before its record was complete
+            if (!p) continue; // counted before its record was complete
             ASSERT_EQ(p->commands.at(0).text, QString("page %1").arg(n));
             ++checked;
         }

@@ -97,14 +97,14 @@ TEST(PdfFilter, ItemsBecomeContentLines)
     text.Y = 100;
     text.text = "a(b)";
     f.AddItem(text);
-    text.font.Size = 12;  // another size: the same font number
+    text.font.Size = 12; // another size: the same font number
     f.AddItem(text);
     text.font.Style = canvas::Bold;
     f.AddItem(text);
     ASSERT_EQ(f.TextLines(0).size(), 9);
     EXPECT_EQ(f.TextLines(0)[0], "0.00 0.00 0.00 rg");
     EXPECT_EQ(f.TextLines(0)[1], "/F00 10 Tf");
-    EXPECT_EQ(f.TextLines(0)[2], QByteArray(" 1 0 0 1 56 741 Tm (a\\(b\\)) Tj"));  // 841.9 - 100
+    EXPECT_EQ(f.TextLines(0)[2], QByteArray(" 1 0 0 1 56 741 Tm (a\\(b\\)) Tj")); // 841.9 - 100
     EXPECT_EQ(f.TextLines(0)[4], "/F00 12 Tf");
     EXPECT_EQ(f.TextLines(0)[7], "/F01 12 Tf");
     TPDFItemRec rect;
@@ -121,9 +121,9 @@ TEST(PdfFilter, ItemsBecomeContentLines)
     f.AddItem(rect);
     rect.shapeCode = 2;
     f.AddItem(rect);
-    EXPECT_EQ(f.GraphicLines(0), QList<QByteArray>({"1.00 w", "1.00 0.00 0.00 rg", "10 781 30 40 re f",
-                                                    "1.00 w", "0.00 0.00 0.00 RG", "10 781 30 40 re s",
-                                                    " 1 w", "0.00 0.00 0.00 RG", "10 801 m 40 801 l s"}));
+    EXPECT_EQ(f.GraphicLines(0),
+              QList<QByteArray>({"1.00 w", "1.00 0.00 0.00 rg", "10 781 30 40 re f", "1.00 w", "0.00 0.00 0.00 RG",
+                                 "10 781 30 40 re s", " 1 w", "0.00 0.00 0.00 RG", "10 801 m 40 801 l s"}));
     TPDFItemRec bad;
     EXPECT_THROW(f.WriteItem(bad), ERepError);
 }
@@ -163,10 +163,10 @@ TEST(PdfWriter, OnePageOneFontFollowsTheObjectPlan)
     ASSERT_EQ(w.size(), 256);
     EXPECT_EQ(w['A'].toInt(), 667);
     EXPECT_EQ(w[' '].toInt(), 278);
-    EXPECT_EQ(w[0xBA].toInt(), 500);  // scedilla as wide as s
+    EXPECT_EQ(w[0xBA].toInt(), 500); // scedilla as wide as s
     EXPECT_TRUE(pdf.contains("/Ascent 905\r\n"));
     EXPECT_TRUE(pdf.contains("/Descent -212\r\n"));
-    EXPECT_TRUE(pdf.contains("/FontBBox [ -544 -303 1302 980 ]\r\n"));  // 2048-unit head box in thousandths
+    EXPECT_TRUE(pdf.contains("/FontBBox [ -544 -303 1302 980 ]\r\n")); // 2048-unit head box in thousandths
     EXPECT_TRUE(pdf.contains("/FontName /F00\r\n"));
     expectQpdfClean(file);
     EXPECT_TRUE(pdfText(file).contains(QString("Impozit pe clădiri, taxă şi ţară; ş ţ Ş Ţ")));
@@ -202,9 +202,9 @@ TEST(PdfWriter, ShapesAndFramesPassQpdf)
     auto *b = r.AddNewBand(TRepBandType::rbTitle);
     b->SetHeight(600);
     int left = 0;
-    for (TRepShapeType t : {TRepShapeType::rpsRectangle, TRepShapeType::rpsCircle, TRepShapeType::rpsVertLine,
-                            TRepShapeType::rpsHorLine, TRepShapeType::rpsTopAndBottom, TRepShapeType::rpsRightAndLeft,
-                            TRepShapeType::rpsRoundRect}) {
+    for (TRepShapeType t :
+         {TRepShapeType::rpsRectangle, TRepShapeType::rpsCircle, TRepShapeType::rpsVertLine, TRepShapeType::rpsHorLine,
+          TRepShapeType::rpsTopAndBottom, TRepShapeType::rpsRightAndLeft, TRepShapeType::rpsRoundRect}) {
         auto *s = b->Add<TRepShape>();
         s->Shape = t;
         s->RoundFactor = 0.2f;
@@ -223,8 +223,8 @@ TEST(PdfWriter, ShapesAndFramesPassQpdf)
     QFile in(file);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const QByteArray pdf = in.readAll();
-    EXPECT_TRUE(pdf.contains(" c s\r\n"));       // the ellipse and the rounded rectangle close
-    EXPECT_TRUE(pdf.contains("1.00 1.00 0.00 rg"));  // the label's yellow background
+    EXPECT_TRUE(pdf.contains(" c s\r\n"));          // the ellipse and the rounded rectangle close
+    EXPECT_TRUE(pdf.contains("1.00 1.00 0.00 rg")); // the label's yellow background
     EXPECT_TRUE(pdfText(file).contains("Total"));
 }
 

@@ -35,15 +35,15 @@ TEST(PreviewHyperlink, PointerOverAnAreaAndAwayAndAClick)
     });
     platform::OpenRecorder opened;
 
-    QTest::mouseMove(image, QPoint(10, 10));   // page point (5, 5): outside
+    QTest::mouseMove(image, QPoint(10, 10)); // page point (5, 5): outside
     EXPECT_TRUE(calls.empty());
-    QTest::mouseMove(image, QPoint(40, 30));   // (20, 15): inside
-    QTest::mouseMove(image, QPoint(100, 40));  // (50, 20): still inside, no new call
+    QTest::mouseMove(image, QPoint(40, 30));  // (20, 15): inside
+    QTest::mouseMove(image, QPoint(100, 40)); // (50, 20): still inside, no new call
     EXPECT_EQ(image->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(100, 40));
     handle = true;
     QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(100, 40));
-    QTest::mouseMove(image, QPoint(120, 40));  // (60, 20): the area's right edge is outside
+    QTest::mouseMove(image, QPoint(120, 40)); // (60, 20): the area's right edge is outside
     EXPECT_EQ(image->cursor().shape(), Qt::ArrowCursor);
     QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(120, 40));
 
@@ -62,20 +62,20 @@ TEST(PreviewHyperlink, FollowedLinksGoToTheSourcesOrTheDesktop)
 {
     QStringList taken;
     int userData = 7;
-    RegisterHyperlinkSource("page:", [&](void *data, TRepPrinter *, const QString &rest) {
-        taken << QString("%1 %2").arg(*static_cast<int *>(data)).arg(rest);
-    }, &userData);
+    RegisterHyperlinkSource(
+        "page:",
+        [&](void *data, TRepPrinter *, const QString &rest) {
+            taken << QString("%1 %2").arg(*static_cast<int *>(data)).arg(rest);
+        },
+        &userData);
     struct Case {
         const char *link;
-        const char *taken;   // what the source got, or ""
-        const char *opened;  // what the desktop opened, or ""
+        const char *taken;  // what the source got, or ""
+        const char *opened; // what the desktop opened, or ""
     };
     const Case cases[] = {
-        {"INT:page:3", "7 3", ""},
-        {"page:4", "7 4", ""},
-        {"ext:raport.pdf", "", "raport.pdf"},
-        {"INT:other", "", ""},
-        {"Page:5", "", "Page:5"},  // prefixes compare exactly
+        {"INT:page:3", "7 3", ""}, {"page:4", "7 4", ""},    {"ext:raport.pdf", "", "raport.pdf"},
+        {"INT:other", "", ""},     {"Page:5", "", "Page:5"}, // prefixes compare exactly
     };
     for (const Case &c : cases) {
         platform::OpenRecorder opened;

@@ -82,21 +82,18 @@ void driveWindow(std::function<void(TRepStandardPreview *)> tick)
 TEST(PreviewWindow, PagesArriveWhileGeneratingThenZoomPagingAndSearch)
 {
     RegisterStandardPreview();
-    SlowReport s(400, 1);  // 15 pages of 27 records
+    SlowReport s(400, 1); // 15 pages of 27 records
     bool sawPageWhileBusy = false, checked = false;
     int shownWhileBusy = 0;
     driveWindow([&](TRepStandardPreview *w) {
         TRepPrinter *p = w->RepPreview->Printer();
-        if (!p || checked)
-            return;
+        if (!p || checked) return;
         if (p->Status() == TRepPrinterStatus::Busy && w->RepPreview->Image()->HasPage()) {
             sawPageWhileBusy = true;
-            if (shownWhileBusy == 0)
-                shownWhileBusy = p->PageCount();
+            if (shownWhileBusy == 0) shownWhileBusy = p->PageCount();
             EXPECT_FALSE(w->Print->isEnabled());
         }
-        if (p->Status() != TRepPrinterStatus::Finished)
-            return;
+        if (p->Status() != TRepPrinterStatus::Finished) return;
         checked = true;
         QCoreApplication::processEvents();
         EXPECT_TRUE(w->Print->isEnabled());
@@ -117,7 +114,7 @@ TEST(PreviewWindow, PagesArriveWhileGeneratingThenZoomPagingAndSearch)
         key(w, Qt::Key_PageDown, Qt::ControlModifier);
         EXPECT_EQ(w->RepPreview->PageNumber(), 15);
         key(w, Qt::Key_PageDown, Qt::ShiftModifier);
-        EXPECT_EQ(w->RepPreview->PageNumber(), 15);  // no page 16
+        EXPECT_EQ(w->RepPreview->PageNumber(), 15); // no page 16
         key(w, Qt::Key_Home);
         EXPECT_EQ(w->RepPreview->PageNumber(), 1);
         key(w, Qt::Key_PageDown, Qt::ShiftModifier);
@@ -159,19 +156,18 @@ TEST(PreviewWindow, PagesArriveWhileGeneratingThenZoomPagingAndSearch)
     EXPECT_TRUE(sawPageWhileBusy);
     EXPECT_LT(shownWhileBusy, 15);
     EXPECT_TRUE(s.report.Idle());
-    EXPECT_EQ(s.report.ReportPrinter(), nullptr);  // released when the preview closed
+    EXPECT_EQ(s.report.ReportPrinter(), nullptr); // released when the preview closed
 }
 
 TEST(PreviewWindow, ClosingDuringGenerationEndsTheWorker)
 {
     RegisterStandardPreview();
-    SlowReport s(3000, 2);  // six seconds if it ran to the end
+    SlowReport s(3000, 2); // six seconds if it ran to the end
     int afterPreview = 0;
     s.report.AfterPreview = [&](TCustomReport *) { ++afterPreview; };
     driveWindow([&](TRepStandardPreview *w) {
         TRepPrinter *p = w->RepPreview->Printer();
-        if (p && p->PagesReady() >= 1)
-            w->close();
+        if (p && p->PagesReady() >= 1) w->close();
     });
     QElapsedTimer t;
     t.start();
@@ -230,9 +226,9 @@ TEST(PreviewWindow, ThePageStaysCentredWhileTheWindowGrows)
     for (QSize size : {QSize(1200, 700), QSize(1500, 1000)}) {
         w.resize(size);
         QCoreApplication::processEvents();
-        w.ZoomTo100Click();  // taller than the window: a vertical scroll bar
+        w.ZoomTo100Click(); // taller than the window: a vertical scroll bar
         QCoreApplication::processEvents();
-        w.RepPreview->verticalScrollBar()->setValue(100);  // scrolled, then paged back to the top
+        w.RepPreview->verticalScrollBar()->setValue(100); // scrolled, then paged back to the top
         w.LastPageClick();
         w.FirstPageClick();
         QCoreApplication::processEvents();
@@ -249,7 +245,7 @@ TEST(PreviewWindow, ThumbnailsFollowTheWidthOfTheirGrid)
     SlowReport s(30, 0);
     s.report.Prepare();
     TRepStandardPreview w(nullptr, s.report.ReportPrinter());
-    EXPECT_EQ(w.ThumbGrid->rowCount(), s.report.ReportPrinter()->PageCount());  // one row a page from the start
+    EXPECT_EQ(w.ThumbGrid->rowCount(), s.report.ReportPrinter()->PageCount()); // one row a page from the start
     w.show();
     QCoreApplication::processEvents();
     auto expectSized = [&] {
@@ -287,7 +283,7 @@ TEST(PreviewWindow, PageImagesAndTextSearchOfAPage)
         DrawPageMetafile(nullptr, p, img.rect(), true);
     }
     EXPECT_EQ(img.pixel(25, 25), QColor(Qt::white).rgba());
-    EXPECT_EQ(img.pixel(49, 49), QColor(Qt::black).rgba());  // the shadow
+    EXPECT_EQ(img.pixel(49, 49), QColor(Qt::black).rgba()); // the shadow
 }
 
 TEST(SearchDialog, TextMatchCaseAndCancel)

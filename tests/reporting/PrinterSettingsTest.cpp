@@ -14,21 +14,29 @@ struct FakeDriver : PrinterDriver {
     DeviceMode applied;
     int applyCount = 0;
     int printerCount() const override { return 1; }
-    void readDeviceMode(DeviceMode &dm, DeviceCaps &c) const override { dm = mode; c = caps; }
-    void applyDeviceMode(const DeviceMode &dm) override { applied = dm; ++applyCount; }
+    void readDeviceMode(DeviceMode &dm, DeviceCaps &c) const override
+    {
+        dm = mode;
+        c = caps;
+    }
+    void applyDeviceMode(const DeviceMode &dm) override
+    {
+        applied = dm;
+        ++applyCount;
+    }
 };
 
 FakeDriver fullDriver()
 {
     FakeDriver d;
-    d.mode.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_DEFAULTSOURCE | DM_DUPLEX
-                      | DM_COLLATE | DM_PRINTQUALITY | DM_COLOR;
+    d.mode.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_DEFAULTSOURCE | DM_DUPLEX | DM_COLLATE
+                      | DM_PRINTQUALITY | DM_COLOR;
     d.mode.dmPaperSize = 9;
     d.mode.dmDefaultSource = 7;
     d.mode.dmDuplex = 1;
     d.mode.dmCopies = 2;
     d.caps.dpiX = d.caps.dpiY = 600;
-    d.caps.physicalOffsetX = 100;  // 100 / 600 inch = 42.33 tenths of a mm
+    d.caps.physicalOffsetX = 100; // 100 / 600 inch = 42.33 tenths of a mm
     d.caps.physicalOffsetY = 120;
     d.caps.physicalWidth = 4960;
     d.caps.physicalHeight = 7016;
@@ -39,6 +47,7 @@ FakeDriver fullDriver()
 
 TEST(PaperTable, SizesAndCodes)
 {
+    // clang-format off
     const struct { TRepPaperSize p; double w, l; int code; } cases[] = {
         {TRepPaperSize::Default, 0, 0, 0},     {TRepPaperSize::Letter, 215.9, 279.4, 1},
         {TRepPaperSize::Ledger, 431.8, 279.4, 4}, {TRepPaperSize::A3, 297, 420, 8},
@@ -46,6 +55,7 @@ TEST(PaperTable, SizesAndCodes)
         {TRepPaperSize::EnvMonarch, 98.43, 190.5, 37}, {TRepPaperSize::A2, 420, 594, 66},
         {TRepPaperSize::A3ExtraTrans, 445, 322, 68}, {TRepPaperSize::Custom, 0, 0, 256},
     };
+    // clang-format on
     for (const auto &c : cases) {
         EXPECT_DOUBLE_EQ(PaperTable::size(c.p).width, c.w) << int(c.p);
         EXPECT_DOUBLE_EQ(PaperTable::size(c.p).length, c.l) << int(c.p);
@@ -88,15 +98,17 @@ TEST(TPrinterSettings, ReadsTheDriversRecord)
     EXPECT_EQ(s.GetLeftOffset(), 42);
     EXPECT_EQ(s.GetTopOffset(), 51);
     EXPECT_TRUE(s.SetPaperSize(TRepPaperSize::A5));
-    EXPECT_FALSE(s.SetPaperSize(TRepPaperSize::A3));  // not offered
+    EXPECT_FALSE(s.SetPaperSize(TRepPaperSize::A3)); // not offered
     EXPECT_EQ(s.GetPaperSize(), TRepPaperSize::A5);
     EXPECT_TRUE(s.SetPaperSize(TRepPaperSize::Custom));
-    EXPECT_EQ(s.GetPaperWidth(), 2100);   // 4960 / 600 inch
+    EXPECT_EQ(s.GetPaperWidth(), 2100); // 4960 / 600 inch
     EXPECT_FALSE(s.SetPaperSize(TRepPaperSize::Default));
     EXPECT_EQ(s.GetPaperSize(), TRepPaperSize::Default);
 
-    const struct { int code; TRepPaperSize expected; } papers[] = {
-        {256, TRepPaperSize::Custom}, {777, TRepPaperSize::Default}, {1, TRepPaperSize::Letter}};
+    const struct {
+        int code;
+        TRepPaperSize expected;
+    } papers[] = {{256, TRepPaperSize::Custom}, {777, TRepPaperSize::Default}, {1, TRepPaperSize::Letter}};
     for (const auto &c : papers) {
         d.mode.dmPaperSize = c.code;
         s.ReadFromDriver();
@@ -141,7 +153,7 @@ TEST(TPrinterSettings, WritesTheRecord)
     s.UseCustomBinCode = true;
     s.CustomBinCode = 260;
     s.SetDuplex(true);
-    s.ExtendedDuplex = 0;  // read back as 1 (simplex), which would win
+    s.ExtendedDuplex = 0; // read back as 1 (simplex), which would win
     s.WriteToDriver();
     EXPECT_EQ(d.applied.dmPaperSize, 321);
     EXPECT_EQ(d.applied.dmDefaultSource, 260);

@@ -48,7 +48,8 @@ void drawPages(TRepPrinter &p, int count)
         f.pixelHeight = p.ToDeviceHeight(50);
         p.GetCanvas()->setFont(f);
         p.GetCanvas()->textOut(p.ToDeviceX(200), p.ToDeviceY(200), QString("Pagina %1").arg(i));
-        p.GetCanvas()->rectangle(QRect(p.ToDeviceX(100), p.ToDeviceY(100), p.ToDeviceWidth(500), p.ToDeviceHeight(300)));
+        p.GetCanvas()->rectangle(
+            QRect(p.ToDeviceX(100), p.ToDeviceY(100), p.ToDeviceWidth(500), p.ToDeviceHeight(300)));
     }
     p.EndDocument();
 }
@@ -81,12 +82,15 @@ TEST(TRepPrinter, DocumentStates)
 TEST(TRepPrinter, CoordinatesRoundHalvesToEven)
 {
     TRepPrinter p;
-    const struct { long double v; int offset; long double factor; int x, w; } cases[] = {
-        {100, 50, 2, 100, 200},
-        {254, 0, 96 / 254.0L, 96, 96},
-        {1.25L, 0, 2, 2, 2},   // 2.5 -> 2
-        {1.75L, 0, 2, 4, 4},   // 3.5 -> 4
-        {0, 1, 2.5L, -2, 0},   // -2.5 -> -2
+    const struct {
+        long double v;
+        int offset;
+        long double factor;
+        int x, w;
+    } cases[] = {
+        {100, 50, 2, 100, 200}, {254, 0, 96 / 254.0L, 96, 96}, {1.25L, 0, 2, 2, 2}, // 2.5 -> 2
+        {1.75L, 0, 2, 4, 4},                                                        // 3.5 -> 4
+        {0, 1, 2.5L, -2, 0},                                                        // -2.5 -> -2
     };
     for (const auto &c : cases) {
         p.SetDeviceMapping(c.offset, c.offset, c.factor, c.factor);
@@ -112,8 +116,7 @@ TEST(TRepPrinter, SaveOnABusyPrinterWritesNothing)
 
 TEST(TRepPrinter, PrintingWithoutAPrinterIsAnError)
 {
-    if (print::PrinterAccess::hasPrinters())
-        GTEST_SKIP() << "this machine has a printer installed";
+    if (print::PrinterAccess::hasPrinters()) GTEST_SKIP() << "this machine has a printer installed";
     TRepPrinter p;
     drawPages(p, 1);
     EXPECT_THROW(p.PrintRecordedPages(), print::PrintError);
@@ -162,8 +165,12 @@ TEST(TRepPrinter, PrintsRecordedPagesWithProgress)
 
 TEST(TRepPrinter, LoadingGuessesThePaperFromPageOne)
 {
-    PdfPrinter pdf;  // a printer, so that paper sizes are supported
-    const struct { TRepPaperSize paper; TPrinterOrientation o; TRepPaperSize expected; } cases[] = {
+    PdfPrinter pdf; // a printer, so that paper sizes are supported
+    const struct {
+        TRepPaperSize paper;
+        TPrinterOrientation o;
+        TRepPaperSize expected;
+    } cases[] = {
         {TRepPaperSize::A4, TPrinterOrientation::Portrait, TRepPaperSize::A4Small},
         {TRepPaperSize::A4, TPrinterOrientation::Landscape, TRepPaperSize::A4Small},
         {TRepPaperSize::Letter, TPrinterOrientation::Portrait, TRepPaperSize::Note},
@@ -221,7 +228,7 @@ TEST(TRepPrinter, ClosingThePreview)
     p.OnPreviewClosed = [&](TRepPrinter *) { ++closedNotices; };
     p.SetShowingPreview(true);
     p.BeginDocument();
-    NotifyPreviewClosed(&p);  // no regenerating report: the flag drops
+    NotifyPreviewClosed(&p); // no regenerating report: the flag drops
     EXPECT_FALSE(p.ShowingPreview());
     EXPECT_TRUE(p.Cancelled());
     EXPECT_EQ(closedNotices, 1);
@@ -234,7 +241,11 @@ TEST(TRepPrinter, ClosingThePreview)
 
 TEST(TRepPrinter, PaperAndOrientationReachThePrinter)
 {
-    const struct { TRepPaperSize paper; TPrinterOrientation o; const char *size; } cases[] = {
+    const struct {
+        TRepPaperSize paper;
+        TPrinterOrientation o;
+        const char *size;
+    } cases[] = {
         {TRepPaperSize::A4, TPrinterOrientation::Landscape, "842 x 595"},
         {TRepPaperSize::A5, TPrinterOrientation::Portrait, "420 x 595"},
     };

@@ -112,8 +112,9 @@ TEST(ReportEngine, PagesBreakBeforeTheFooterWithHeadersAndPageNumbers)
 TEST(ReportEngine, NestedGroupsPrintFootersInnermostFirstOnTheLastRecord)
 {
     auto r = newReport();
-    MemDataSet ds({{"F1", 'C', 5, 0}, {"F2", 'C', 5, 0}, {"F3", 'C', 5, 0}},
-                  {{T("A"), T("x"), T("1")}, {T("A"), T("x"), T("2")}, {T("A"), T("y"), T("3")}, {T("B"), T("y"), T("4")}});
+    MemDataSet ds(
+        {{"F1", 'C', 5, 0}, {"F2", 'C', 5, 0}, {"F3", 'C', 5, 0}},
+        {{T("A"), T("x"), T("1")}, {T("A"), T("x"), T("2")}, {T("A"), T("y"), T("3")}, {T("B"), T("y"), T("4")}});
     r->SetDataSet(&ds);
     auto *g1 = r->AddBand<TRepGroup>();
     g1->Expression = "F1";
@@ -137,8 +138,8 @@ TEST(ReportEngine, NestedGroupsPrintFootersInnermostFirstOnTheLastRecord)
     g2->SetFooterBand(f2);
     r->Prepare();
     EXPECT_EQ(texts(pageTexts(*r->ReportPrinter())),
-              QStringList({"G1", "A", "G2", "x", "1", "2", "/G2", "G2", "y", "3", "/G2", "/G1", "3",
-                           "G1", "B", "G2", "y", "4", "/G2", "/G1", "4"}));
+              QStringList({"G1",  "A", "G2", "x", "1",  "2", "/G2", "G2",  "y",   "3", "/G2",
+                           "/G1", "3", "G1", "B", "G2", "y", "4",   "/G2", "/G1", "4"}));
 }
 
 TEST(ReportEngine, GroupFooterSumsRestartAfterEachPrintAndAGroupBreaksOnCase)
@@ -168,8 +169,7 @@ TEST(ReportEngine, GroupFooterSumsRestartAfterEachPrintAndAGroupBreaksOnCase)
     bad->SetExpression("Grupx");
     r->Prepare();
     const QString unknown = "Unknown function : GRUPX";
-    EXPECT_EQ(texts(pageTexts(*r->ReportPrinter())),
-              QStringList({"Taxe", "30.50", unknown, "TAXE", "5.00", unknown}));
+    EXPECT_EQ(texts(pageTexts(*r->ReportPrinter())), QStringList({"Taxe", "30.50", unknown, "TAXE", "5.00", unknown}));
 }
 
 TEST(ReportEngine, AStretchingMemoContinuesOnTheNextPagesLineByLine)
@@ -189,7 +189,7 @@ TEST(ReportEngine, AStretchingMemoContinuesOnTheNextPagesLineByLine)
     EXPECT_EQ(r->ReportPrinter()->PageCount(), 3);
     auto second = std::find_if(t.begin(), t.end(), [](const PageText &p) { return p.page == 2; });
     ASSERT_NE(second, t.end());
-    EXPECT_EQ(second->y, dev(100));  // continues at the top of the next page
+    EXPECT_EQ(second->y, dev(100)); // continues at the top of the next page
     EXPECT_GT(second - t.begin(), 60);
 }
 
@@ -211,7 +211,7 @@ TEST(ReportEngine, TheSecondColumnStartsBelowTheTitle)
     EXPECT_EQ(t[24].x, dev(100));
     EXPECT_EQ(t[24].y, dev(2700));
     EXPECT_EQ(t[25].text, "25");
-    EXPECT_EQ(t[25].x, dev(1100));  // left margin + column width 900 + space 100
+    EXPECT_EQ(t[25].x, dev(1100)); // left margin + column width 900 + space 100
     EXPECT_EQ(t[25].y, dev(400));
     EXPECT_EQ(t[25].page, 1);
     EXPECT_EQ(r->Bands.FindBand(TRepBandType::rbTitle)->Width(), 1900);
@@ -230,7 +230,8 @@ TEST(ReportEngine, EmptyDataPrintsTheFixedBandsOnceOnlyWithPrintIfEmpty)
         label(band(*r, TRepBandType::rbSummary, 100), "Summary");
         r->Prepare();
         EXPECT_EQ(texts(pageTexts(*r->ReportPrinter())),
-                  printIfEmpty ? QStringList({"Title", "Detail", "Summary"}) : QStringList()) << printIfEmpty;
+                  printIfEmpty ? QStringList({"Title", "Detail", "Summary"}) : QStringList())
+            << printIfEmpty;
     }
     // Neither dataset nor event: the one-page receipt of a single title band.
     auto r = newReport();
@@ -280,13 +281,19 @@ TEST(ReportEngine, SubDetailRecordsPrintAfterEachMasterRecord)
     line->OnPrint = [&](TRepCustomLabel *, QString &v) { v = QString("s%1").arg(++count); };
     r->Prepare();
     EXPECT_EQ(texts(pageTexts(*r->ReportPrinter())), QStringList({"1", "s1", "s2", "2", "s3", "s4"}));
-    EXPECT_EQ(line->Caption(), "x");  // OnPrint changes one print only
+    EXPECT_EQ(line->Caption(), "x"); // OnPrint changes one print only
 }
 
 // Text layout of labels, measured 6 pixels a character plus 1.
 TEST(ReportEngine, LabelsWrapAtBlanksAndHyphensAndCutWordsTooWide)
 {
-    struct Case { QString caption; bool autoSize; bool wordWrap; int widthPx; QStringList lines; };
+    struct Case {
+        QString caption;
+        bool autoSize;
+        bool wordWrap;
+        int widthPx;
+        QStringList lines;
+    };
     const Case cases[] = {
         {"alpha beta-gamma delta epsilon", false, true, 120, {"alpha beta-gamma ", "delta epsilon"}},
         {"abcdefghijklmnopqrstuvwxyz", false, true, 60, {"abcdefghi"}},
@@ -368,7 +375,10 @@ TEST(ReportEngine, ForcedColumnsRepeatTheColumnHeader)
 
 TEST(ReportEngine, FirstPageHeaderAndLastPageFooterOptions)
 {
-    struct Case { int options; bool headerOnFirst, footerOnLast; };
+    struct Case {
+        int options;
+        bool headerOnFirst, footerOnLast;
+    };
     for (const Case c : {Case{FirstPageHeader | LastPageFooter, true, true}, Case{0, false, false},
                          Case{FirstPageHeader, true, false}, Case{LastPageFooter, false, true}}) {
         auto r = newReport();
@@ -450,7 +460,7 @@ TEST(ReportEngine, ReprintOnNewPageRepeatsTheHeadersOfItsGroups)
         EXPECT_EQ(got.count("G1"), outer ? r->ReportPrinter()->PageCount() : 1) << got.join(' ').toStdString();
         EXPECT_EQ(r->ReportPrinter()->PageCount(), 3);
         if (outer) {
-            EXPECT_EQ(got.indexOf("G2", 2), got.indexOf("G1", 1) + 1);  // outer header first
+            EXPECT_EQ(got.indexOf("G2", 2), got.indexOf("G1", 1) + 1); // outer header first
         }
     }
 }
@@ -528,7 +538,7 @@ TEST(ReportEngine, DataControlsMasksAndDetailNumbers)
     whole->Mask = "#";
     field(d, &ds, "SUMA", 300);
     auto *text = field(d, &ds, "ROL", 600);
-    text->Mask = "#";  // a string field ignores its mask
+    text->Mask = "#"; // a string field ignores its mask
     auto *nr = d->Add<TRepSysData>();
     nr->SetBounds(900, 0, 100, 40);
     nr->SetData(TRepSysDataType::rpsDetailNo);
@@ -539,9 +549,9 @@ TEST(ReportEngine, DataControlsMasksAndDetailNumbers)
     r->Prepare();
     QStringList got = texts(pageTexts(*r->ReportPrinter()));
     // The whole-number mask leaves 0 empty; without a mask the display text.
-    EXPECT_EQ(got, QStringList({"13", "12.6", "00123", "Nr. 1", "Unknown function : SUMAA",
-                                "0", "00124", "Nr. 2", "Unknown function : SUMAA",
-                                "7", "7.25", "00125", "Nr. 3", "Unknown function : SUMAA"}));
+    EXPECT_EQ(got,
+              QStringList({"13", "12.6", "00123", "Nr. 1", "Unknown function : SUMAA", "0", "00124", "Nr. 2",
+                           "Unknown function : SUMAA", "7", "7.25", "00125", "Nr. 3", "Unknown function : SUMAA"}));
 }
 
 TEST(ReportEngine, TheBackImageIsAnImageOfTheReportItself)

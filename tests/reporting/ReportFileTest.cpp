@@ -47,8 +47,7 @@ QString recordFile(const QString &path, int pages, bool coded, std::vector<canva
     for (int i = 1; i <= pages; ++i) {
         p.NewPage();
         drawReceipt(p, i);
-        if (recorded)
-            recorded->push_back(static_cast<canvas::RecordingCanvas *>(p.GetCanvas())->page());
+        if (recorded) recorded->push_back(static_cast<canvas::RecordingCanvas *>(p.GetCanvas())->page());
     }
     p.EndDocument();
     p.SaveToFile(path);
@@ -114,8 +113,7 @@ TEST(ReportFile, ThreePagesReadByAnIndependentReader)
                 EXPECT_EQ(c["op"].toInt(), int(w.op));
                 QJsonArray ints = c["ints"].toArray();
                 ASSERT_EQ(ints.size(), w.intCount);
-                for (int i = 0; i < w.intCount; ++i)
-                    EXPECT_EQ(ints[i].toInt(), w.ints[i]);
+                for (int i = 0; i < w.intCount; ++i) EXPECT_EQ(ints[i].toInt(), w.ints[i]);
                 EXPECT_EQ(c["text"].toString(), w.hasText ? w.text : QString());
             }
         }
@@ -150,7 +148,11 @@ TEST(ReportFile, DamagedPageSizesAreRefusedAndThePreviewStaysUp)
     // The first command of a page is its font: op, count, flags, then the height.
     const int fontHeight = 28 + 4;
     ASSERT_EQ(int(bytes[pageAt(2) + 28]), int(canvas::Op::SetFont));
-    const struct { const char *what; QByteArray file; const char *refusal; } cases[] = {
+    const struct {
+        const char *what;
+        QByteArray file;
+        const char *refusal;
+    } cases[] = {
         {"as written", bytes, nullptr},
         {"page 1 one pixel wide", patched(1, 8, 1), "page 1"},
         {"page 2 ten thousand pixels high", patched(2, 12, 10000), "page 2"},

@@ -35,11 +35,9 @@ inline std::vector<PageText> pageTexts(rep::TRepPrinter &printer)
     std::vector<PageText> out;
     for (int p = 1; p <= printer.PageCount(); ++p) {
         auto page = printer.GetPageMetafile(p);
-        if (!page)
-            continue;
+        if (!page) continue;
         for (const canvas::Command &c : page->commands)
-            if (c.op == canvas::Op::TextOut)
-                out.push_back({p, c.at(0), c.at(1), c.text});
+            if (c.op == canvas::Op::TextOut) out.push_back({p, c.at(0), c.at(1), c.text});
     }
     return out;
 }

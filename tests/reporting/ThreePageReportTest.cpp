@@ -31,7 +31,7 @@ const QStringList kGroups = {"Impozit pe clădiri", "Taxă de salubrizare", "Imp
 struct ThreePageReport {
     std::unique_ptr<MemDataSet> data;
     TReport report;
-    QStringList expectedOrder;  // every value in the order of the bands
+    QStringList expectedOrder; // every value in the order of the bands
 
     ThreePageReport()
     {
@@ -42,19 +42,25 @@ struct ThreePageReport {
             for (int i = 0; i < 25; ++i, ++n) {
                 const double suma = 100 + n * 7.25;
                 total += suma;
-                const QString obs = i % 4 == 0
-                    ? QString("Contribuabil %1 din satul Bîrlova, strada Ştefan cel Mare nr. %2; plata în două rate, "
-                              "scadenţe 31 martie şi 30 septembrie.").arg(n + 1).arg(n + 3)
-                    : QString("Rol %1").arg(1000 + n);
-                rows.push_back({T(kGroups[g]), T(QString::number(1000 + n)), T(QString("Ţăranu Ştefania %1").arg(n + 1)),
-                                N(suma), T(obs)});
+                const QString obs =
+                    i % 4 == 0
+                        ? QString(
+                              "Contribuabil %1 din satul Bîrlova, strada Ştefan cel Mare nr. %2; plata în două rate, "
+                              "scadenţe 31 martie şi 30 septembrie.")
+                              .arg(n + 1)
+                              .arg(n + 3)
+                        : QString("Rol %1").arg(1000 + n);
+                rows.push_back({T(kGroups[g]), T(QString::number(1000 + n)),
+                                T(QString("Ţăranu Ştefania %1").arg(n + 1)), N(suma), T(obs)});
             }
             Q_UNUSED(total);
         }
-        data = std::make_unique<MemDataSet>(
-            QVector<db::FieldDef>{{"GRUPA", 'C', 40, 0}, {"ROL", 'C', 10, 0}, {"NUME", 'C', 40, 0},
-                                  {"SUMA", 'N', 12, 2}, {"OBS", 'C', 200, 0}},
-            rows);
+        data = std::make_unique<MemDataSet>(QVector<db::FieldDef>{{"GRUPA", 'C', 40, 0},
+                                                                  {"ROL", 'C', 10, 0},
+                                                                  {"NUME", 'C', 40, 0},
+                                                                  {"SUMA", 'N', 12, 2},
+                                                                  {"OBS", 'C', 200, 0}},
+                                            rows);
         build();
         expected(rows);
     }
@@ -213,7 +219,7 @@ TEST(ThreePageReport, ExportedToPdfAndCheckedWithQpdfAndPoppler)
     ASSERT_EQ(t.report.ReportPrinter()->PageCount(), 3);
     TRepPDFDocumentFilter filter(file);
     t.report.ExportToFilter(&filter);
-    EXPECT_EQ(t.report.ReportPrinter()->PageCount(), 3);  // the prepared pages are current again
+    EXPECT_EQ(t.report.ReportPrinter()->PageCount(), 3); // the prepared pages are current again
 
     const QString check = run("qpdf", {"--check", file});
     EXPECT_TRUE(check.contains("No syntax or stream encoding errors")) << check.toStdString();
@@ -221,12 +227,12 @@ TEST(ThreePageReport, ExportedToPdfAndCheckedWithQpdfAndPoppler)
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595 x 841 pts"))) << info.toStdString();
     const QString fonts = run("pdffonts", {file});
-    EXPECT_TRUE(fonts.contains(QRegularExpression("\\nArial\\s+TrueType\\s+Custom\\s+no\\s+no\\s+no"))) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains(QRegularExpression("\\nArial\\s+TrueType\\s+Custom\\s+no\\s+no\\s+no")))
+        << fonts.toStdString();
     EXPECT_TRUE(fonts.contains(QRegularExpression("\\nArial,Bold\\s+TrueType\\s+Custom\\s+no"))) << fonts.toStdString();
     const QString text = run("pdftotext", {"-layout", file, "-"});
     expectInOrder(text, t.expectedOrder);
-    for (int p = 1; p <= 3; ++p)
-        EXPECT_TRUE(text.contains(QString("Pagina %1").arg(p))) << p;
+    for (int p = 1; p <= 3; ++p) EXPECT_TRUE(text.contains(QString("Pagina %1").arg(p))) << p;
     EXPECT_TRUE(text.contains("Ştefan cel Mare"));
     EXPECT_TRUE(text.contains("scadenţe 31 martie"));
     EXPECT_EQ(text.count("Total grupă"), 3);
@@ -242,7 +248,9 @@ TEST(ThreePageReport, PrintedThroughThePdfPrinterGivesTheSameText)
         t.report.ExportToFilter(&filter);
     }
     print::PrinterAccess::setPdfOutput(printed);
-    struct Reset { ~Reset() { print::PrinterAccess::setPdfOutput(QString()); } } reset;
+    struct Reset {
+        ~Reset() { print::PrinterAccess::setPdfOutput(QString()); }
+    } reset;
     ThreePageReport t;
     t.report.Print();
     const QString a = run("pdftotext", {exported, "-"}), b = run("pdftotext", {printed, "-"});
@@ -258,8 +266,7 @@ TEST(ThreePageReport, PrintedThroughThePdfPrinterGivesTheSameText)
 
 TEST(ThreePageReport, PrintingWithoutAPrinterIsAClearError)
 {
-    if (print::PrinterAccess::hasPrinters())
-        GTEST_SKIP() << "a printer is installed";
+    if (print::PrinterAccess::hasPrinters()) GTEST_SKIP() << "a printer is installed";
     ThreePageReport t;
     EXPECT_THROW(t.report.Print(), print::PrintError);
     EXPECT_TRUE(t.report.Idle());

@@ -14,8 +14,12 @@ TEST(TRepUnitBase, Conversions)
 {
     TRepBandSize u;
     u.SetScreenResolution(96);
-    u.ReportFontSize = [] { return -10.0L; };  // a negative size counts by its absolute value
-    const struct { TRepUnit unit; bool horizontal; long double native, value; } cases[] = {
+    u.ReportFontSize = [] { return -10.0L; }; // a negative size counts by its absolute value
+    const struct {
+        TRepUnit unit;
+        bool horizontal;
+        long double native, value;
+    } cases[] = {
         {TRepUnit::MM, true, 100, 10},
         {TRepUnit::Inches, false, 254, 1},
         {TRepUnit::Pixels, true, 254, 96},
@@ -40,7 +44,7 @@ TEST(TRepPage, PaperOrientationAndMargins)
     int relays = 0;
     page.OnRelayBands = [&] { ++relays; };
     EXPECT_NEAR(double(page.GetMeasure(TRepPage::Width)), 210, 1e-9);
-    page.SetMeasure(TRepPage::Length, 100);  // not on a named paper
+    page.SetMeasure(TRepPage::Length, 100); // not on a named paper
     EXPECT_NEAR(double(page.GetMeasure(TRepPage::Length)), 297, 1e-9);
     page.SetOrientation(TPrinterOrientation::Landscape);
     EXPECT_NEAR(double(page.GetMeasure(TRepPage::Width)), 297, 1e-9);
@@ -70,7 +74,11 @@ TEST(TRepPage, NewPageDefaults)
 TEST(TRepFrame, ThicknessAndStrips)
 {
     const long double s96 = 96 / 254.0L, s600 = 600 / 254.0L;
-    const struct { int width; long double scale; int thickness; } cases[] = {
+    const struct {
+        int width;
+        long double scale;
+        int thickness;
+    } cases[] = {
         {1, s96, 1}, {2, s96, 3}, {0, s96, 0}, {-1, s600, 1}, {1, s600, 8}, {2, s600, 17},
     };
     for (const auto &c : cases) {
@@ -98,8 +106,7 @@ TEST(TRepFrame, ThicknessAndStrips)
     none.DrawTop = none.DrawBottom = true;
     canvas::RecordingCanvas c2(200, 200, 96, 96);
     none.PaintFrame(c2, QRect(0, 0, 50, 50), s96, s96);
-    for (const auto &cmd : c2.page().commands)
-        EXPECT_NE(cmd.op, canvas::Op::FillRect);
+    for (const auto &cmd : c2.page().commands) EXPECT_NE(cmd.op, canvas::Op::FillRect);
 }
 
 TEST(TRepFrame, ExportShapes)
@@ -135,11 +142,11 @@ TEST(TRepPrintable, AlignsInItsBand)
     v[TRepPrintableSize::Left] = 50;
     p.Size.SetValues(v);
     p.SetAlignment(TAlignment::taRightJustify);
-    EXPECT_EQ(p.Size.Values()[TRepPrintableSize::Left], 50);  // not aligning to the band
+    EXPECT_EQ(p.Size.Values()[TRepPrintableSize::Left], 50); // not aligning to the band
     p.SetAlignToBand(true);
     EXPECT_EQ(p.Size.Values()[TRepPrintableSize::Left], 699);
     p.SetAlignment(TAlignment::taCenter);
-    EXPECT_EQ(p.Size.Values()[TRepPrintableSize::Left], 349);  // 699 / 2 truncated
+    EXPECT_EQ(p.Size.Values()[TRepPrintableSize::Left], 349); // 699 / 2 truncated
     band.width = 2000;
     p.HandleReportNotice(nullptr, 2);
     EXPECT_EQ(p.Size.Values()[TRepPrintableSize::Left], 849);
@@ -156,11 +163,11 @@ TEST(TRepPrintable, PrintsItsFrameAtTheBandOrigin)
     TRepBasePanel panel;
     TRepPrintable p;
     panel.AddControl(&p);
-    p.Size.SetValues({100, 200, 300, 500});  // height, left, top, width
+    p.Size.SetValues({100, 200, 300, 500}); // height, left, top, width
     p.Frame.DrawTop = p.Frame.DrawBottom = p.Frame.DrawLeft = p.Frame.DrawRight = true;
     printer.BeginDocument();
     printer.NewPage();
-    printer.SetDeviceMapping(0, 0, 1, 1);  // one pixel per native unit
+    printer.SetDeviceMapping(0, 0, 1, 1); // one pixel per native unit
     panel.PrepareControls(&printer);
     EXPECT_TRUE(p.Printing());
     p.PrintAt(1000, 2000);
@@ -172,7 +179,7 @@ TEST(TRepPrintable, PrintsItsFrameAtTheBandOrigin)
         if (cmd.op == canvas::Op::FillRect)
             strips.push_back(QRect(QPoint(cmd.at(0), cmd.at(1)), QPoint(cmd.at(2) - 1, cmd.at(3) - 1)));
     ASSERT_EQ(strips.size(), 4u);
-    EXPECT_EQ(strips[0].topLeft(), QPoint(1200, 2300));  // x + left, y + top
+    EXPECT_EQ(strips[0].topLeft(), QPoint(1200, 2300)); // x + left, y + top
     EXPECT_EQ(strips[0].width(), 500);
     EXPECT_EQ(strips[2].height(), 100);
     printer.EndDocument();

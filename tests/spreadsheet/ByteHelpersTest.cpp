@@ -10,11 +10,13 @@ using namespace xls;
 
 TEST(ByteHelpers, IncWordChecksItsLimitAndKeepsTheCount)
 {
+    // clang-format off
     struct { int start; qint64 delta; const char *error; int after; } cases[] = {
         {65530, 10, "Too many entries for this kind of record (65540 out of a maximum of 65535)", 65530},
         {5, -70000, "Too many entries for this kind of record (-69995 out of a maximum of 65535)", 5},
         {5, 7, nullptr, 12},
     };
+    // clang-format on
     for (const auto &c : cases) {
         QByteArray d(2, '\0');
         SetWord(d, 0, quint32(c.start));
@@ -66,7 +68,8 @@ TEST(ByteHelpers, NarrowingWideText)
     QByteArray d(3, '\0');
     WideToCompressedBytes(text, d.data(), 0);
     EXPECT_EQ(d, QByteArray("a?b"));
-    EXPECT_EQ(WideToByteString(text), QByteArray("a\x03" "b"));
+    EXPECT_EQ(WideToByteString(text), QByteArray("a\x03"
+                                                 "b"));
     EXPECT_TRUE(IsWide(text));
 }
 

@@ -51,8 +51,7 @@ TCompoundFile sampleTree(qsizetype bigSize)
                        stream(QStringLiteral("PROJECTwm"), pattern(4096, 2))};
     f.Children = {stream(QStringLiteral("Book"), pattern(4095, 3)),
                   stream(QStringLiteral("Workbook"), pattern(bigSize, 4)),
-                  stream(QString(QChar(5)) + QStringLiteral("SummaryInformation"), pattern(1, 5)),
-                  macros};
+                  stream(QString(QChar(5)) + QStringLiteral("SummaryInformation"), pattern(1, 5)), macros};
     std::stable_sort(f.Children.begin(), f.Children.end(),
                      [](const TXlsStorage &a, const TXlsStorage &b) { return CompoundNameLess(a.Name, b.Name); });
     return f;
@@ -83,16 +82,19 @@ import sys, hashlib, olefile
 o = olefile.OleFileIO(sys.argv[1])
 for p in sorted(o.listdir(streams=True, storages=False)):
     print('/'.join(p).encode('unicode_escape').decode(), o.get_size(p), hashlib.md5(o.openstream(p).read()).hexdigest())
-)"), {path});
+)"),
+                                          {path});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     auto md5 = [](const QByteArray &b) {
         return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex());
     };
-    const QString expected = QStringLiteral("\\x05SummaryInformation 1 %1\nBook 4095 %2\nWorkbook %3 %4\n"
-                                            "_VBA_PROJECT_CUR/PROJECT 700 %5\n_VBA_PROJECT_CUR/PROJECTwm 4096 %6\n")
-                                 .arg(md5(pattern(1, 5)), md5(pattern(4095, 3)))
-                                 .arg(9 * 1024 * 1024 + 123)
-                                 .arg(md5(pattern(9 * 1024 * 1024 + 123, 4)), md5(pattern(700, 1)), md5(pattern(4096, 2)));
+    const QString expected =
+        QStringLiteral(
+            "\\x05SummaryInformation 1 %1\nBook 4095 %2\nWorkbook %3 %4\n"
+            "_VBA_PROJECT_CUR/PROJECT 700 %5\n_VBA_PROJECT_CUR/PROJECTwm 4096 %6\n")
+            .arg(md5(pattern(1, 5)), md5(pattern(4095, 3)))
+            .arg(9 * 1024 * 1024 + 123)
+            .arg(md5(pattern(9 * 1024 * 1024 + 123, 4)), md5(pattern(700, 1)), md5(pattern(4096, 2)));
     EXPECT_EQ(QString::fromUtf8(r.out), expected);
     expectSame(ReadCompoundFile(readFile(path), path).Children, f.Children);
 }

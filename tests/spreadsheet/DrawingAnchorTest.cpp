@@ -44,6 +44,7 @@ TEST(DrawingAnchors, FollowRowsAndColumnsByKind)
         int row, rowCount, col, colCount;
         A after;
     };
+    // clang-format off
     const Case cases[] = {
         {"move and size: rows inserted above", {0, 1, 10, 4, 20, 3, 30, 6, 40}, 8, 3, 2, 0, 0, {0, 1, 10, 6, 20, 3, 30, 8, 40}},
         {"move and size: rows inserted inside stretch it", {0, 1, 10, 1, 20, 3, 30, 4, 40}, 8, 3, 2, 0, 0, {0, 1, 10, 1, 20, 3, 30, 6, 40}},
@@ -55,6 +56,7 @@ TEST(DrawingAnchors, FollowRowsAndColumnsByKind)
         {"move and size: column inserted inside", {0, 1, 10, 4, 20, 3, 30, 6, 40}, 8, 0, 0, 2, 1, {0, 1, 10, 4, 20, 4, 30, 6, 40}},
         {"bounded at the last row", {0, 1, 10, 65530, 20, 3, 30, 65534, 40}, 8, 10, 9, 0, 0, {0, 1, 10, 65535, 20, 3, 30, 65535, 40}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TDrawing d;
@@ -64,7 +66,9 @@ TEST(DrawingAnchors, FollowRowsAndColumnsByKind)
         ASSERT_EQ(places.size(), 1u);
         const A got = d.GetAnchor(places[0]);
         const A &want = c.after;
-        EXPECT_EQ((std::vector<int>{got.Options, got.Col1, got.Dx1, got.Row1, got.Dy1, got.Col2, got.Dx2, got.Row2, got.Dy2}),
-                  (std::vector<int>{want.Options, want.Col1, want.Dx1, want.Row1, want.Dy1, want.Col2, want.Dx2, want.Row2, want.Dy2}));
+        EXPECT_EQ(
+            (std::vector<int>{got.Options, got.Col1, got.Dx1, got.Row1, got.Dy1, got.Col2, got.Dx2, got.Row2, got.Dy2}),
+            (std::vector<int>{want.Options, want.Col1, want.Dx1, want.Row1, want.Dy1, want.Col2, want.Dx2, want.Row2,
+                              want.Dy2}));
     }
 }

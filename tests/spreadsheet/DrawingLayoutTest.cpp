@@ -81,17 +81,21 @@ TEST(DrawingLayout, NestedGroupsContinuedRecordsAndRulesAfterTheGroup)
     TDrawingGroup group;
     group.EnsureCreated();
     const auto [dgId, first] = group.AddDrawing(4);
-    const QByteArray picture = escher(0xF, esc::SpContainer, sp(first + 1) + anchor(2, 3) + escher(0, esc::ClientData, {}));
-    const QByteArray groupShape = escher(0xF, esc::SpContainer, sp(first + 2) + anchor(2, 3) + escher(0, esc::ClientData, {}));
-    const QByteArray child = escher(0xF, esc::SpContainer, sp(first + 3) + escher(0, 0xF00F, QByteArray(16, '\0'))
-                                                                + escher(0, esc::ClientData, {}));
+    const QByteArray picture =
+        escher(0xF, esc::SpContainer, sp(first + 1) + anchor(2, 3) + escher(0, esc::ClientData, {}));
+    const QByteArray groupShape =
+        escher(0xF, esc::SpContainer, sp(first + 2) + anchor(2, 3) + escher(0, esc::ClientData, {}));
+    const QByteArray child =
+        escher(0xF, esc::SpContainer,
+               sp(first + 3) + escher(0, 0xF00F, QByteArray(16, '\0')) + escher(0, esc::ClientData, {}));
     const QByteArray nested = escher(0xF, esc::SpgrContainer, groupShape + child);
     const QByteArray top = escher(0xF, esc::SpgrContainer, escher(0xF, esc::SpContainer, sp(first)) + picture + nested);
     QByteArray dgAtom(8, '\0');
     SetCardinal(dgAtom, 0, 4);
     SetCardinal(dgAtom, 4, first + 3);
     const QByteArray rules = escher(0xF, 0xF005, {});
-    const QByteArray all = escher(quint16(0xF), esc::DgContainer, escher(quint16(dgId << 4), esc::Dg, dgAtom) + top + rules);
+    const QByteArray all =
+        escher(quint16(0xF), esc::DgContainer, escher(quint16(dgId << 4), esc::Dg, dgAtom) + top + rules);
     const qint64 pictureEnd = all.indexOf(picture) + picture.size();
     const qint64 groupShapeEnd = all.indexOf(groupShape) + groupShape.size();
     const qint64 childEnd = groupShapeEnd + child.size();

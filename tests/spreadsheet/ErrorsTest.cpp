@@ -20,6 +20,7 @@ QString textOf(const std::function<void()> &f)
 
 TEST(Errors, MessagesAreFilledWordForWord)
 {
+    // clang-format off
     const struct { std::function<void()> raiseIt; const char *text; } cases[] = {
         {[] { raise(msg::NoAdapter); }, "There is no Adapter linked to the report"},
         {[] { raiseIndex(7, "Fonts", 0, 5); }, "The index \"7\" of the property \"Fonts\" is not in the range 0-5"},
@@ -51,5 +52,6 @@ TEST(Errors, MessagesAreFilledWordForWord)
         {[] { raiseWith(msg::UnexpectedIdentifier, {"%2", "=%2+1"}); }, "Unexpected Identifier: \"%2\" on formula \"=%2+1\""},
         {[] { raise(msg::SheetNameExists, "%1 100%"); }, "Sheet name already exists: %1 100%"},
     };
+    // clang-format on
     for (const auto &c : cases) EXPECT_EQ(textOf(c.raiseIt), QString::fromLatin1(c.text));
 }

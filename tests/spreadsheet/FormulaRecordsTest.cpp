@@ -110,12 +110,13 @@ TEST(FormulaRecords, NewFormulaResults)
         r->Data.replace(22, 5, kRefA1);
         const QByteArray out = saved(*r);
         EXPECT_EQ(out.mid(4 + 6, 8).toHex(), c.result.toHex()) << c.value.toString().toStdString();
-        EXPECT_EQ(GetWord(out, 4) , 7);
+        EXPECT_EQ(GetWord(out, 4), 7);
         EXPECT_EQ(GetWord(out, 6), 2);
         EXPECT_EQ(out.size() > 4 + 27, c.stringRecord) << c.value.toString().toStdString();
         if (c.value.isValid()) {
             EXPECT_EQ(r->GetValue(), c.value.typeId() == QMetaType::QDate ? QVariant(44562.0)
-                                     : c.value.typeId() == QMetaType::Int ? QVariant(42.0) : c.value);
+                                     : c.value.typeId() == QMetaType::Int ? QVariant(42.0)
+                                                                          : c.value);
         }
     }
 }
@@ -134,7 +135,8 @@ TEST(FormulaRecords, SharedFormulas)
     const QByteArray shrfmla = word(4) + word(9) + char(1) + char(1) + word(0) + word(int(tokens.size())) + tokens;
     TFormulaRecord cell(rid::Formula, formulaData(number(8), 0x0008, QByteArray::fromHex("0104000100")));
     cell.SetSharedTokens(shrfmla);
-    EXPECT_EQ(cell.Tokens().toHex(' '), (char(0x44) + word(3) + word(0xC000) + QByteArray::fromHex("1e020005")).toHex(' '));
+    EXPECT_EQ(cell.Tokens().toHex(' '),
+              (char(0x44) + word(3) + word(0xC000) + QByteArray::fromHex("1e020005")).toHex(' '));
     EXPECT_EQ(GetWord(cell.Data, 14) & 0x0008, 0);
     EXPECT_EQ(RPNToString(cell.Data, 22, nullptr, nullptr), QStringLiteral("=A4*2"));
     // The same formula for the cell: its loaded result stays.
@@ -182,13 +184,16 @@ TEST(FormulaRecords, NamesFromText)
         QByteArray data;
     } cases[] = {
         {{QStringLiteral("Zona"), QStringLiteral("=A1:B2"), 0, 1},
-         QByteArray::fromHex("000000040b000200020000000000") + QByteArray::fromHex("00") + "Zona"
-             + char(0x3B) + word(6) + word(0) + word(1) + word(0) + word(1)},
+         QByteArray::fromHex("000000040b000200020000000000") + QByteArray::fromHex("00") + "Zona" + char(0x3B) + word(6)
+             + word(0) + word(1) + word(0) + word(1)},
         {{QStringLiteral("Tot"), QStringLiteral("=$C$5"), 0x20, -1},
-         QByteArray::fromHex("200000030700000000000000" "0000") + QByteArray::fromHex("00") + "Tot"
-             + char(0x3A) + word(5) + word(4) + word(2)},
+         QByteArray::fromHex("200000030700000000000000"
+                             "0000")
+             + QByteArray::fromHex("00") + "Tot" + char(0x3A) + word(5) + word(4) + word(2)},
         {{QStringLiteral("Gol"), QStringLiteral("  "), 0, -1},
-         QByteArray::fromHex("000000030000000000000000" "0000") + QByteArray::fromHex("00") + "Gol"},
+         QByteArray::fromHex("000000030000000000000000"
+                             "0000")
+             + QByteArray::fromHex("00") + "Gol"},
     };
     for (const auto &c : cases) {
         auto n = CreateNameFromDescription(c.desc, &ctx, nullptr);
@@ -253,13 +258,18 @@ TEST(FormulaRecords, FormulasWrittenAsTextAreComputedByLibreOffice)
 {
     Book b;
     const char *formulas[] = {
-        "=SUM(B2:B4)/2", "=Total!B1-B5", "=IF(B2>100,\"mare\",\"mic\")", "=ROUND(B3*0.16,2)",
-        "=CONCATENATE(A1,\"-\",LEN(A2))", "='Grafic'!B2*2",
+        "=SUM(B2:B4)/2",
+        "=Total!B1-B5",
+        "=IF(B2>100,\"mare\",\"mic\")",
+        "=ROUND(B3*0.16,2)",
+        "=CONCATENATE(A1,\"-\",LEN(A2))",
+        "='Grafic'!B2*2",
     };
     int col = 1;
     for (const char *text : formulas) {
         b.f.SetCellFormula(9, col, QString::fromUtf8(text));
-        EXPECT_EQ(b.f.GetCellFormula(9, col), QString::fromUtf8(text).replace(QStringLiteral("=Total!"), QStringLiteral("='Total'!")));
+        EXPECT_EQ(b.f.GetCellFormula(9, col),
+                  QString::fromUtf8(text).replace(QStringLiteral("=Total!"), QStringLiteral("='Total'!")));
         ++col;
     }
     // A formula that does not parse leaves the cell as it was; an empty text removes it.
@@ -274,7 +284,8 @@ TEST(FormulaRecords, FormulasWrittenAsTextAreComputedByLibreOffice)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("formulas.xls"));
     b.f.Save(file);
-    const QStringList csv = convertOnce({file}, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), dir.filePath("csv"));
+    const QStringList csv =
+        convertOnce({file}, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), dir.filePath("csv"));
     const QStringList lines = QString::fromUtf8(readFile(csv.value(0))).split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 9);
     EXPECT_EQ(lines[8].trimmed(), QStringLiteral("617386.375,3750,mare,12.8,Nume-14,2000,5"));
@@ -284,8 +295,8 @@ TEST(FormulaRecords, TableRecordsFollowRowsAndColumns)
 {
     // Rows 4..9, columns 2..3, input cells B2 and (row 65534, column 0).
     auto table = [](int r1, int r2, int c1, int c2, int ir1, int ic1, int ir2, int ic2) {
-        QByteArray d = word(r1) + word(r2) + char(c1) + char(c2) + word(0x000B) + word(ir1) + word(ic1) + word(ir2)
-            + word(ic2);
+        QByteArray d =
+            word(r1) + word(r2) + char(c1) + char(c2) + word(0x000B) + word(ir1) + word(ic1) + word(ir2) + word(ic2);
         return d;
     };
     QByteArray d = table(4, 9, 2, 3, 1, 1, 65534, 0);
@@ -307,8 +318,8 @@ TEST(FormulaRecords, DefinedNames)
         bool valid;
         int flags;
     } names[] = {
-        {"Zona", true, 0},   {"_total", true, 0}, {"C", true, 0},     {"A1", false, 0},    {"AB12", false, 0},
-        {"AB1C", true, 0},   {"R", false, 0},     {"1x", false, 0},   {"a b", false, 0},   {"x.y", false, 0},
+        {"Zona", true, 0},    {"_total", true, 0}, {"C", true, 0},         {"A1", false, 0},      {"AB12", false, 0},
+        {"AB1C", true, 0},    {"R", false, 0},     {"1x", false, 0},       {"a b", false, 0},     {"x.y", false, 0},
         {"\x06", true, 0x20}, {"", false, 0},      {"Taxa_2022", true, 0}, {"IV65536", false, 0},
     };
     for (const auto &n : names) {

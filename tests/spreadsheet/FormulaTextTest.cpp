@@ -103,16 +103,36 @@ TEST(FormulaText, TokensToText)
         {char(0x25) + word(0) + word(2) + word(0) + word(0xC001) + QByteArray::fromHex("19100000")
              + QByteArray::fromHex("1e0200") + QByteArray::fromHex("05"),
          "=SUM($A$1:B3)*2"},
-        {QByteArray::fromHex("1e01001e0200" "1e0300" "42030100"), "=IF(1,2,3)"},
-        {QByteArray::fromHex("1e0100" "16" "42020400"), "=SUM(1,)"},
-        {QByteArray::fromHex("1e0100" "13" "15"), "=(-1)"},
-        {QByteArray::fromHex("1e0100" "19400001" "1e0200" "19400401" "19400201" "15" "03"), "=1+ ( 2 )"},
+        {QByteArray::fromHex("1e01001e0200"
+                             "1e0300"
+                             "42030100"),
+         "=IF(1,2,3)"},
+        {QByteArray::fromHex("1e0100"
+                             "16"
+                             "42020400"),
+         "=SUM(1,)"},
+        {QByteArray::fromHex("1e0100"
+                             "13"
+                             "15"),
+         "=(-1)"},
+        {QByteArray::fromHex("1e0100"
+                             "19400001"
+                             "1e0200"
+                             "19400401"
+                             "19400201"
+                             "15"
+                             "03"),
+         "=1+ ( 2 )"},
         {char(0x3A) + word(0) + word(4) + word(0x0002), "='Sheet2'!$C$5"},
         {char(0x3B) + word(1) + word(0) + word(9) + word(0xC000) + word(0xC001), "='Sheet1:Date ani'!A1:B10"},
-        {QByteArray::fromHex("2a00000000" "3c000000000000" "04"), "=#REF!-#REF!"},
+        {QByteArray::fromHex("2a00000000"
+                             "3c000000000000"
+                             "04"),
+         "=#REF!-#REF!"},
         {QByteArray::fromHex("1702017a001301"), "=\"z\xc4\x93\""},
     };
-    for (const auto &c : cases) EXPECT_EQ(text(c.tokens, &ctx), QString::fromUtf8(c.text)) << c.tokens.toHex().constData();
+    for (const auto &c : cases)
+        EXPECT_EQ(text(c.tokens, &ctx), QString::fromUtf8(c.text)) << c.tokens.toHex().constData();
 }
 
 TEST(FormulaText, ArrayConstantsArraysAndTables)
@@ -127,13 +147,14 @@ TEST(FormulaText, ArrayConstantsArraysAndTables)
     }
     EXPECT_EQ(text(QByteArray::fromHex("60") + QByteArray(7, 0), nullptr, extra), QStringLiteral("={1,2;3,4}"));
     const QByteArray mixed = QByteArray::fromHex("020000") + QByteArray::fromHex("02020000") + "ab"
-        + QByteArray::fromHex("040100000000000000") + QByteArray::fromHex("101700000000000000");
+                             + QByteArray::fromHex("040100000000000000") + QByteArray::fromHex("101700000000000000");
     EXPECT_EQ(text(QByteArray::fromHex("40") + QByteArray(7, 0), nullptr, mixed),
               QStringLiteral("={\"ab\",TRUE,#REF!}"));
 
     TTestContext ctx;
     // The ARRAY record of the formula cell holds =A1:A2*2.
-    QByteArray arrayTokens = char(0x65) + word(0) + word(1) + word(0xC000) + word(0xC000) + QByteArray::fromHex("1e020005");
+    QByteArray arrayTokens =
+        char(0x65) + word(0) + word(1) + word(0xC000) + word(0xC000) + QByteArray::fromHex("1e020005");
     ctx.ArrayData = QByteArray(12, 0) + word(int(arrayTokens.size())) + arrayTokens;
     EXPECT_EQ(text(QByteArray::fromHex("0100000100"), &ctx), QStringLiteral("{=A1:A2*2}"));
     // An ARRAY record pointing at an array again is refused, not followed for ever.
@@ -158,7 +179,8 @@ TEST(FormulaText, Failures)
     EXPECT_EQ(errorOf([] { text(QByteArray::fromHex("217001")); }),
               QStringLiteral("The index \"368\" of the property \"Function name\" is not in the range 0-367"));
     EXPECT_EQ(errorOf([] { text(QByteArray::fromHex("2301000000")); }), QStringLiteral("Name table must not be nil"));
-    EXPECT_EQ(errorOf([] { text(QByteArray::fromHex("3a000000000000")); }), QStringLiteral("References must not be nil"));
+    EXPECT_EQ(errorOf([] { text(QByteArray::fromHex("3a000000000000")); }),
+              QStringLiteral("References must not be nil"));
     EXPECT_EQ(errorOf([] { text(QByteArray::fromHex("03")); }), QStringLiteral("String Stack is empty"));
     TBaseRecordList names;
     EXPECT_EQ(errorOf([&] { RPNToString(QByteArray::fromHex("05002301000000"), 2, &names, nullptr); }),
@@ -213,21 +235,28 @@ TEST(FormulaParser, TokenBytes)
         {"=2^3^2", QByteArray::fromHex("1e02001e0300071e020007")},
         {"=-2^2", QByteArray::fromHex("1e0200131e020007")},
         {"=-A1%", char(0x44) + word(0) + word(0xC000) + QByteArray::fromHex("1314")},
-        {"=SUM(1,)", QByteArray::fromHex("1e0100164202" "0400")},
+        {"=SUM(1,)", QByteArray::fromHex("1e0100164202"
+                                         "0400")},
         {"=SUM()", QByteArray::fromHex("42000400")},
         {"=NOW()", QByteArray::fromHex("414a00")},
-        {"=SUM(A1,B1)", char(0x24) + word(0) + word(0xC000) + char(0x24) + word(0) + word(0xC001) + QByteArray::fromHex("42020400")},
-        {"=(A1,B1)", char(0x24) + word(0) + word(0xC000) + char(0x24) + word(0) + word(0xC001) + QByteArray::fromHex("1015")},
+        {"=SUM(A1,B1)",
+         char(0x24) + word(0) + word(0xC000) + char(0x24) + word(0) + word(0xC001) + QByteArray::fromHex("42020400")},
+        {"=(A1,B1)",
+         char(0x24) + word(0) + word(0xC000) + char(0x24) + word(0) + word(0xC001) + QByteArray::fromHex("1015")},
         {"=A1 + B1", char(0x44) + word(0) + word(0xC000) + QByteArray::fromHex("19400001") + char(0x44) + word(0)
                          + word(0xC001) + QByteArray::fromHex("1940000103")},
         {"=IV65536", char(0x44) + word(65535) + word(0xC0FF)},
         {"=$A$1:B$3", char(0x45) + word(0) + word(2) + word(0x0000) + word(0x4001)},
-        {"=\"a\"\"b\"&TRUE", QByteArray::fromHex("170300612262" "1d01" "08")},
+        {"=\"a\"\"b\"&TRUE", QByteArray::fromHex("170300612262"
+                                                 "1d01"
+                                                 "08")},
         {"=#N/A", QByteArray::fromHex("1c2a")},
         {"=Sheet2!C5", char(0x5A) + word(0) + word(4) + word(0xC002)},
         {"='Date ani'!$A$1:B2", char(0x5B) + word(1) + word(0) + word(1) + word(0x0000) + word(0xC001)},
-        {"=IF(A1>1,\"da\",\"nu\")", char(0x44) + word(0) + word(0xC000) + QByteArray::fromHex("1e01000d") +
-                                          QByteArray::fromHex("1702006461" "1702006e75" "42030100")},
+        {"=IF(A1>1,\"da\",\"nu\")", char(0x44) + word(0) + word(0xC000) + QByteArray::fromHex("1e01000d")
+                                        + QByteArray::fromHex("1702006461"
+                                                              "1702006e75"
+                                                              "42030100")},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(parse(QString::fromUtf8(c.formula), &ctx).toHex(' '), c.tokens.toHex(' ')) << c.formula;
@@ -238,8 +267,7 @@ TEST(FormulaParser, TokenBytes)
     EXPECT_EQ(parse(QStringLiteral("=70000.5")).toHex(), big.toHex());
 
     // In force-3-D mode a typed area is an absolute 3-D area on the default sheet.
-    TParseString name = TParseString::CreateForName(QStringLiteral("=A1:B2"), RefClass, 1,
-                                                    true, &ctx, nullptr);
+    TParseString name = TParseString::CreateForName(QStringLiteral("=A1:B2"), RefClass, 1, true, &ctx, nullptr);
     name.Parse();
     EXPECT_EQ(name.Tokens().toHex(' '), (char(0x3B) + word(0) + word(0) + word(1) + word(0) + word(1)).toHex(' '));
     QByteArray buffer(int(name.TokenDataSize()), 0);
@@ -331,8 +359,11 @@ TEST(FormulaText, SheetPrefixes)
     auto str16 = [](const QByteArray &s) { return word(int(s.size())) + char(0) + s; };
     TReferences refs;
     // An external workbook C:\Work\Other.xls with one sheet "Data", then this workbook.
-    refs.AddSupBook(std::make_unique<TSupBookRecord>(
-        rid::SupBook, word(1) + str16(QByteArray("\x01\x01" "CWork\x03Other.xls", 17)) + str16("Data")));
+    refs.AddSupBook(std::make_unique<TSupBookRecord>(rid::SupBook, word(1)
+                                                                       + str16(QByteArray("\x01\x01"
+                                                                                          "CWork\x03Other.xls",
+                                                                                          17))
+                                                                       + str16("Data")));
     refs.AddExternSheet(TBaseRecord(rid::ExternSheet, word(1) + word(0) + word(0) + word(0)));
     const QStringList sheets{QStringLiteral("Jan"), QStringLiteral("O'Brien"), QStringLiteral("Mar")};
     auto name = [&](int i) { return sheets.value(i); };

@@ -23,10 +23,7 @@ using testsupport::writeFile;
 
 namespace {
 
-bool isPlaceholder(const TCellFunctionData &f)
-{
-    return f.Name.startsWith(QLatin1String("NotAFunction"));
-}
+bool isPlaceholder(const TCellFunctionData &f) { return f.Name.startsWith(QLatin1String("NotAFunction")); }
 
 // The arguments written, 1, 2, ...: all of a fixed count, the least (at
 // least one) of a variable one.
@@ -38,15 +35,9 @@ QString arguments(const TCellFunctionData &f, QChar separator)
     return args.join(separator);
 }
 
-bool isVariable(const TCellFunctionData &f)
-{
-    return !isPlaceholder(f) && f.MinArgCount != f.MaxArgCount;
-}
+bool isVariable(const TCellFunctionData &f) { return !isPlaceholder(f) && f.MinArgCount != f.MaxArgCount; }
 
-QByteArray integer(int v)
-{
-    return QByteArray(1, char(0x1E)) + char(v & 0xFF) + char(v >> 8);
-}
+QByteArray integer(int v) { return QByteArray(1, char(0x1E)) + char(v & 0xFF) + char(v >> 8); }
 
 // The tokens of "=0+NAME(1,...,max)" for a function of variable arguments
 // with its token in the given class, the function token without and with
@@ -70,11 +61,11 @@ QByteArray maxCallTokens(int index, char cls, bool fixed)
 QString libreOfficeName(int index, const QString &name)
 {
     static const QHash<int, QString> other{
-        {204, QStringLiteral("DOLLAR")},  // USDOLLAR
-        {215, QStringLiteral("JIS")},     // DBCS
-        {352, QStringLiteral("#NAME!")},  // DATESTRING
-        {353, QStringLiteral("#NAME!")},  // NUMBERSTRING
-        {360, QStringLiteral("#NAME!")},  // PHONETIC
+        {204, QStringLiteral("DOLLAR")}, // USDOLLAR
+        {215, QStringLiteral("JIS")},    // DBCS
+        {352, QStringLiteral("#NAME!")}, // DATESTRING
+        {353, QStringLiteral("#NAME!")}, // NUMBERSTRING
+        {360, QStringLiteral("#NAME!")}, // PHONETIC
     };
     return other.value(index, name);
 }
@@ -88,10 +79,7 @@ QString withoutPrefix(QString odf)
 
 // Index 255 calls add-in functions by name; every other index outside the
 // table must be unknown to LibreOffice as a worksheet function.
-bool isUnused(int index)
-{
-    return isPlaceholder(FuncData(index)) && index != 255;
-}
+bool isUnused(int index) { return isPlaceholder(FuncData(index)) && index != 255; }
 
 // The formula written for unused indexes, "=7777+PI()", as tokens; the
 // index of PI is replaced in the saved file.
@@ -134,12 +122,10 @@ TEST(FunctionTable, EveryIndexIsReadByLibreOfficeAsOurFunctionWithItsArguments)
         int row = 0;
         for (int i = 0; i < FunctionCount; ++i) {
             const TCellFunctionData &d = FuncData(i);
-            if (isUnused(i))
-                f.SetCellFormula(row + 1, 1, QStringLiteral("=7777+PI()"));
+            if (isUnused(i)) f.SetCellFormula(row + 1, 1, QStringLiteral("=7777+PI()"));
             else if (!isPlaceholder(d))
                 f.SetCellFormula(row + 1, 1, "=0+" + d.Name + "(" + arguments(d, QLatin1Char(',')) + ")");
-            else
-                continue;
+            else continue;
             rowOf[i] = row++;
         }
         for (int i = 0; i < FunctionCount; ++i) {
@@ -193,7 +179,8 @@ TEST(FunctionTable, EveryIndexIsReadByLibreOfficeAsOurFunctionWithItsArguments)
         const QRegularExpressionMatch m = call.match(text);
         EXPECT_TRUE(m.hasMatch()) << i << " " << d.Name.toStdString() << ": " << text.toStdString();
         EXPECT_EQ(withoutPrefix(m.captured(1)), libreOfficeName(i, d.Name)) << i << ": " << text.toStdString();
-        EXPECT_EQ(m.captured(2), arguments(d, QLatin1Char(';'))) << i << " " << d.Name.toStdString() << ": " << text.toStdString();
+        EXPECT_EQ(m.captured(2), arguments(d, QLatin1Char(';')))
+            << i << " " << d.Name.toStdString() << ": " << text.toStdString();
         ++functions;
     }
     EXPECT_EQ(functions, 247);

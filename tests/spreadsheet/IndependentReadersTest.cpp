@@ -65,8 +65,8 @@ protected:
             s_templateRows << row;
             inputs << path(QStringLiteral("tpl-") + name);
         }
-        s_csv = new QStringList(convertOnce(inputs, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-                                            s_dir->filePath("csv")));
+        s_csv = new QStringList(
+            convertOnce(inputs, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), s_dir->filePath("csv")));
     }
     static void TearDownTestSuite()
     {
@@ -116,7 +116,8 @@ print(s.merged_cells)
 print(repr(s.cell_value(2, 1)), repr(s.cell_value(7, 0)), repr(s.cell_value(7, 1)), repr(s.cell_value(7, 2)))
 xf = b.xf_list[s.cell_xf_index(1, 1)]
 print(b.format_map[xf.format_key].format_str, xf.border.bottom_line_style, b.font_list[b.xf_list[s.cell_xf_index(0, 0)].font_index].weight)
-)"), {path("features-filled.xls")});
+)"),
+                               {path("features-filled.xls")});
     const QStringList lines = out.split('\n');
     ASSERT_EQ(lines.size(), 4) << out.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("['Date', 'Grafic', 'Total']"));
@@ -134,7 +135,8 @@ print(sorted('/'.join(p) for p in b.listdir()) == sorted('/'.join(p) for p in a.
 for p in a.listdir():
     if p != ['Workbook']:
         print('/'.join(p).encode('unicode_escape').decode(), a.openstream(p).read() == b.openstream(p).read())
-)"), {fixture("features.xls"), path("features-filled.xls")});
+)"),
+                               {fixture("features.xls"), path("features-filled.xls")});
     EXPECT_EQ(out, QStringLiteral("True\n\\x01CompObj True\n\\x01Ole True\n"
                                   "\\x05DocumentSummaryInformation True\n\\x05SummaryInformation True"));
 }
@@ -152,7 +154,8 @@ b = xlrd.open_workbook(sys.argv[1], formatting_info=True)
 s = b.sheet_by_index(0)
 r = int(sys.argv[2]) - 1
 print(s.cell_value(r, 0), s.cell_value(r, 1))
-)"), {path(s_templates[i]), QString::number(s_templateRows[i])});
+)"),
+                                   {path(s_templates[i]), QString::number(s_templateRows[i])});
         EXPECT_EQ(out, QStringLiteral("Verificare %1 4321.5").arg(name));
     }
 }

@@ -41,8 +41,10 @@ TEST(DelimitedText, Writing)
     b.f.SetCellValue(1, 2, QStringLiteral("say \"hi\""));
     b.f.SetCellValueX(1, 3, TXlsCellValue{1234.5, b.f.AddFormat(twoDecimals), false});
     b.f.SetCellValue(3, 3, QString::fromUtf8("Țară"));
-    EXPECT_EQ(SaveAsTextDelim(b.f, ','), QByteArray("\"a,b\",\"say \"\"hi\"\"\",1234.50\r\n,,\r\n,,\xDE" "ar\xE3\r\n"));
-    EXPECT_EQ(SaveAsTextDelim(b.f, ';'), QByteArray("a,b;\"say \"\"hi\"\"\";1234.50\r\n;;\r\n;;\xDE" "ar\xE3\r\n"));
+    EXPECT_EQ(SaveAsTextDelim(b.f, ','), QByteArray("\"a,b\",\"say \"\"hi\"\"\",1234.50\r\n,,\r\n,,\xDE"
+                                                    "ar\xE3\r\n"));
+    EXPECT_EQ(SaveAsTextDelim(b.f, ';'), QByteArray("a,b;\"say \"\"hi\"\"\";1234.50\r\n;;\r\n;;\xDE"
+                                                    "ar\xE3\r\n"));
     EXPECT_EQ(SaveRangeAsTextDelim(b.f, '\t', {2, 3, 1, 2}), QByteArray());
 
     // The adapter's text formats are written by Save.
@@ -486,11 +488,14 @@ TEST(InterfaceOps, SavingToStreamsAndCallbacks)
 
     // The stream callback gives a device per format.
     std::map<F, QBuffer> devices;
-    b.f.Save(false, name, {}, [&](TExcelFile *sender, F format, QIODevice *&stream) {
-        EXPECT_EQ(sender, &b.f);
-        devices[format].open(QIODevice::WriteOnly);
-        stream = &devices[format];
-    }, nullptr);
+    b.f.Save(
+        false, name, {},
+        [&](TExcelFile *sender, F format, QIODevice *&stream) {
+            EXPECT_EQ(sender, &b.f);
+            devices[format].open(QIODevice::WriteOnly);
+            stream = &devices[format];
+        },
+        nullptr);
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_EQ(devices[F::snXLS].data(), xls);
     EXPECT_TRUE(devices[F::snCSVSemiColon].data().startsWith(csv));
@@ -514,7 +519,8 @@ TEST(InterfaceOps, PictureReferenceCounts)
 {
     NewBook b;
     TXLSFile &f = b.f;
-    f.AddImage(readFile(fixture("pic.png")), 3, {2, 0, 2, 0, 3, 0, 3, 0, {}}, 0); // B2:C3, moves and sizes with its cells
+    f.AddImage(readFile(fixture("pic.png")), 3, {2, 0, 2, 0, 3, 0, 3, 0, {}},
+               0); // B2:C3, moves and sizes with its cells
     const TDrawingGroup &group = f.Workbook()->Globals().DrawingGroup();
     const struct {
         const char *step;
@@ -526,7 +532,12 @@ TEST(InterfaceOps, PictureReferenceCounts)
         {"sheet copied", [&] { f.InsertAndCopySheets(1, 2, 1); }, 4, -1},
         {"deleted", [&] { f.DeleteImage(0); }, 3, -1},
         {"replaced", [&] { f.ClearImage(0); }, 2, 1},
-        {"rows deleted", [&] { f.SetActiveSheet(2); f.DeleteRows(2, 2); }, 1, 1},
+        {"rows deleted",
+         [&] {
+             f.SetActiveSheet(2);
+             f.DeleteRows(2, 2);
+         },
+         1, 1},
         {"sheet deleted", [&] { f.DeleteSheet(1); }, 0, 1},
     };
     for (const auto &s : steps) {

@@ -23,10 +23,14 @@ static QByteArray rec(quint16 id, const QByteArray &data)
 
 TEST(Records, RkCoding)
 {
-    struct { double value; bool has; quint32 rk; } cases[] = {
-        {1.0, true, 0x3FF00000}, {123456789, true, 0x1D6F3456}, {1.23, true, 0x405EC001},
-        {0.01, true, 0x3FF00001}, {536870911, true, 0x7FFFFFFE}, {-536870912, true, 0xC1C00000},
-        {536870912, true, 0x41C00000}, {123456789.5, false, 0}, {1e-300, false, 0},
+    struct {
+        double value;
+        bool has;
+        quint32 rk;
+    } cases[] = {
+        {1.0, true, 0x3FF00000},       {123456789, true, 0x1D6F3456}, {1.23, true, 0x405EC001},
+        {0.01, true, 0x3FF00001},      {536870911, true, 0x7FFFFFFE}, {-536870912, true, 0xC1C00000},
+        {536870912, true, 0x41C00000}, {123456789.5, false, 0},       {1e-300, false, 0},
     };
     for (const auto &c : cases) {
         quint32 rk = 0;
@@ -45,7 +49,8 @@ TEST(Records, BoolErrValues)
     EXPECT_EQ(r->GetValue().toString(), QStringLiteral("#NULL!"));
     r->SetValue(QStringLiteral("#DIV/0!"));
     EXPECT_EQ(quint8(r->Data[6]), 7);
-    EXPECT_EQ(errorOf([&] { r->SetValue(QStringLiteral("#BAD")); }), QStringLiteral("Invalid cell error code: \"#BAD\""));
+    EXPECT_EQ(errorOf([&] { r->SetValue(QStringLiteral("#BAD")); }),
+              QStringLiteral("Invalid cell error code: \"#BAD\""));
     r->SetValue(true);
     EXPECT_EQ(r->GetValue(), QVariant(true));
 }
@@ -89,10 +94,14 @@ TEST(Records, StringWidenedByItsContinue)
 
 TEST(Records, FactoryRules)
 {
-    struct { QByteArray bytes; const char *error; } cases[] = {
+    struct {
+        QByteArray bytes;
+        const char *error;
+    } cases[] = {
         {rec(0x0203, QByteArray(14, '\0')) + rec(0x0207, QByteArray::fromHex("000000")),
          "Error reading Excel records. File invalid"},
-        {rec(0x0809, QByteArray::fromHex("00051000000000000000000000000000")), "Template file is saved with an invalid Excel version"},
+        {rec(0x0809, QByteArray::fromHex("00051000000000000000000000000000")),
+         "Template file is saved with an invalid Excel version"},
         {rec(0x002F, QByteArray(6, '\0')), "File is password protected"},
         {rec(0x0201, QByteArray(3, '\0')), "Record with ID 0x201 is invalid"},
         {rec(0x0203, QByteArray(14, '\0')).left(10), "Error reading Excel records. File invalid"},
@@ -112,7 +121,14 @@ TEST(Records, PackedRunsExpandAndJoinAgain)
 {
     TCells cells(nullptr, nullptr);
     // MULRK row 2, columns 1..3 with their own formats.
-    TMultipleValueRecord mulrk(0x00BD, QByteArray::fromHex("02000100" "1000" "0000F03F" "1100" "0A000000" "1200" "0100F03F" "0300"));
+    TMultipleValueRecord mulrk(0x00BD, QByteArray::fromHex("02000100"
+                                                           "1000"
+                                                           "0000F03F"
+                                                           "1100"
+                                                           "0A000000"
+                                                           "1200"
+                                                           "0100F03F"
+                                                           "0300"));
     cells.AddMultipleCells(mulrk);
     TMultipleValueRecord mulblank(0x00BE, QByteArray::fromHex("020005001600170018000700"));
     cells.AddMultipleCells(mulblank);
@@ -170,7 +186,10 @@ static std::unique_ptr<T> made(quint16 id, const char *hexData)
 
 TEST(Records, PanesZoomAndGutters)
 {
-    struct { const char *data; int active; } panes[] = {
+    struct {
+        const char *data;
+        int active;
+    } panes[] = {
         {"0000 0300 0000 0000 0000", 2}, {"0000 0000 0000 0000 0000", 3}, {"0200 0300 0000 0000 0000", 0},
         {"0200 0000 0000 0000 0000", 1}, {"0000 0000 0000 0000 0100", 3}, {"0000 0300 0000 0000 0200", 2},
     };
@@ -179,7 +198,10 @@ TEST(Records, PanesZoomAndGutters)
         pane->EnsureValidPane();
         EXPECT_EQ(pane->GetActivePane(), p.active) << p.data;
     }
-    struct { int zoom; const char *bytes; } zooms[] = {{5, "0a006400"}, {500, "90016400"}, {85, "55006400"}};
+    struct {
+        int zoom;
+        const char *bytes;
+    } zooms[] = {{5, "0a006400"}, {500, "90016400"}, {85, "55006400"}};
     for (const auto &z : zooms) EXPECT_EQ(TSCLRecord::CreateWithZoom(z.zoom)->Data.toHex(), QByteArray(z.bytes));
     EXPECT_EQ(made<TSCLRecord>(rid::Scl, "03000400")->GetZoom(), 75);
     EXPECT_EQ(made<TSCLRecord>(rid::Scl, "03000000")->GetZoom(), 100);
@@ -202,8 +224,9 @@ TEST(Records, SheetOptionsPageSetupAndTexts)
     EXPECT_TRUE(wsBool->GetRowSumsBelow());
 
     // Options bit 2: the printer fields read as defaults until one is set.
-    auto setup = made<TSetupRecord>(rid::Setup, "0900 5000 0100 0100 0100 0403 2c01 2c01"
-                                                "000000000000e03f 000000000000e03f 0200");
+    auto setup = made<TSetupRecord>(rid::Setup,
+                                    "0900 5000 0100 0100 0100 0403 2c01 2c01"
+                                    "000000000000e03f 000000000000e03f 0200");
     EXPECT_EQ(std::tuple(setup->GetPaperSize(), setup->GetScale(), setup->GetHResolution(), setup->GetCopies()),
               std::tuple(0, 100, 100, 1));
     setup->SetScale(80);
@@ -228,10 +251,14 @@ TEST(Records, SheetOptionsPageSetupAndTexts)
     EXPECT_EQ(errorOf([] { made<TMarginRecord>(rid::LeftMargin, "0000")->SetValue(1); }),
               QStringLiteral("Error in Margin Record"));
 
-    struct { quint16 id; const char *data; bool flag; } flags[] = {
-        {rid::Date1904, "0100", true}, {rid::Date1904, "0000", false}, {rid::PrintGridLines, "0100", true},
+    struct {
+        quint16 id;
+        const char *data;
+        bool flag;
+    } flags[] = {
+        {rid::Date1904, "0100", true},  {rid::Date1904, "0000", false},  {rid::PrintGridLines, "0100", true},
         {rid::Precision, "0000", true}, {rid::Precision, "0100", false}, {rid::BookBool, "0000", true},
-        {rid::RefMode, "0100", false}, {rid::RefMode, "0000", true},
+        {rid::RefMode, "0100", false},  {rid::RefMode, "0000", true},
     };
     for (const auto &f : flags) {
         TStreamReader s(rec(f.id, QByteArray::fromHex(f.data)));

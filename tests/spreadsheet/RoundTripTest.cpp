@@ -142,8 +142,11 @@ TEST(RoundTrip, DrawingsAreKept)
 TEST(RoundTrip, EscherHeaderAndContainers)
 {
     // A DgContainer holding a Dg atom (instance 1) and an empty SpgrContainer.
-    const QByteArray bytes = QByteArray::fromHex("0F0002F018000000" "100008F008000000" "0200000001040000"
-                                                 "0F0003F000000000");
+    const QByteArray bytes = QByteArray::fromHex(
+        "0F0002F018000000"
+        "100008F008000000"
+        "0200000001040000"
+        "0F0003F000000000");
     const auto tree = ParseEscher(bytes);
     ASSERT_EQ(tree.size(), 1u);
     EXPECT_TRUE(tree[0]->IsContainer());

@@ -54,6 +54,7 @@ TEST(RowColEdits, RowCopiesMoveEverythingBelow)
         std::vector<TCellBlock> merged;
         int linkRow; // 0-based first row of the link, -1 when gone
     };
+    // clang-format off
     const Case cases[] = {
         {"detail row copied onto itself", [](TXLSFile &f) { f.InsertAndCopyRows(3, 3, 3, 1, false); },
          {{2, "Ionescu"}, {3, "Popescu Ana"}, {4, "Popescu Ana"}, {5, QString::fromUtf8("Țăran Îoana")}, {6, "Total"}},
@@ -73,11 +74,13 @@ TEST(RowColEdits, RowCopiesMoveEverythingBelow)
         {"deleted rows past the end change nothing", [](TXLSFile &f) { f.DeleteRows(100, 5); },
          {{5, "Total"}}, 7, {blk(0, 5, 2, 5)}, 1},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Book b;
         c.op(b.f);
-        for (const auto &[row, text] : c.colA) EXPECT_TRUE(b.text(row, 1).startsWith(text)) << row << " " << b.text(row, 1).toStdString();
+        for (const auto &[row, text] : c.colA)
+            EXPECT_TRUE(b.text(row, 1).startsWith(text)) << row << " " << b.text(row, 1).toStdString();
         EXPECT_EQ(b.f.MaxRow(), c.maxRow);
         EXPECT_EQ(b.merged(), c.merged);
         if (c.linkRow < 0) EXPECT_EQ(b.sheet().HyperLinks.Count(), 0);
@@ -248,8 +251,20 @@ TEST(RowColEdits, ConditionalFormatsFollowRows)
 {
     Book b;
     // A format over B2:B4 with the condition =$D5>0 (0-based row 4).
-    QByteArray condFmt = QByteArray::fromHex("0100" "0000" "01000300" "01000100" "0100" "010003000100" "0100");
-    QByteArray cf = QByteArray::fromHex("02000500" "0000" "00000000" "0000") + QByteArray::fromHex("2404000380");
+    QByteArray condFmt = QByteArray::fromHex(
+        "0100"
+        "0000"
+        "01000300"
+        "01000100"
+        "0100"
+        "010003000100"
+        "0100");
+    QByteArray cf = QByteArray::fromHex(
+                        "02000500"
+                        "0000"
+                        "00000000"
+                        "0000")
+                    + QByteArray::fromHex("2404000380");
     auto entry = std::make_unique<TCondFmt>();
     entry->LoadFromRecord(TBaseRecord(rid::CondFmt, condFmt));
     entry->AddCF(std::make_unique<TBaseRecord>(rid::Cf, cf));
@@ -258,7 +273,7 @@ TEST(RowColEdits, ConditionalFormatsFollowRows)
     b.f.InsertAndCopyRows(3, 3, 3, 1, false); // 0-based row 2 copied onto itself
     EXPECT_EQ(format->Ranges.Items.size(), 1u);
     EXPECT_EQ(format->Ranges.Items[0].R1, 1);
-    EXPECT_EQ(format->Ranges.Items[0].R2, 4); // grew over the copy
+    EXPECT_EQ(format->Ranges.Items[0].R2, 4);                // grew over the copy
     EXPECT_EQ(GetWord(format->CFRecords()[0]->Data, 13), 5); // =$D6>0
     b.f.DeleteRows(1, 3);
     EXPECT_EQ(GetWord(format->CFRecords()[0]->Data, 13), 2);
@@ -332,8 +347,8 @@ TEST(RowColEdits, SharedFormulasKeepTheirResults)
     const QByteArray tokens = char(0x4C) + word(0xFFFF) + word(0xC0FF) + QByteArray::fromHex("1e020005");
     const QByteArray shared = char(0x01) + word(40) + word(5);
     auto owner = formula(40, 5, 8, 0x0008, shared);
-    owner->SetSharedRecord(std::make_unique<TBaseRecord>(
-        rid::ShrFmla, word(40) + word(41) + char(5) + char(5) + word(0) + word(int(tokens.size())) + tokens));
+    owner->SetSharedRecord(std::make_unique<TBaseRecord>(rid::ShrFmla, word(40) + word(41) + char(5) + char(5) + word(0)
+                                                                           + word(int(tokens.size())) + tokens));
     b.sheet().Cells.AddCell(std::move(owner));
     b.sheet().Cells.AddCell(formula(41, 5, 10, 0x0008, shared));
     b.sheet().Cells.EnsureRow(40);
@@ -350,7 +365,8 @@ TEST(RowColEdits, SharedFormulasKeepTheirResults)
         EXPECT_EQ(f->GetCellValue(42, 6), QVariant(10.0));
     }
     const auto *plain = static_cast<const TFormulaRecord *>(b.sheet().Cells.Cell(41, 5));
-    EXPECT_EQ(plain->Tokens().toHex(' '), (char(0x44) + word(40) + word(0xC004) + QByteArray::fromHex("1e020005")).toHex(' '));
+    EXPECT_EQ(plain->Tokens().toHex(' '),
+              (char(0x44) + word(40) + word(0xC004) + QByteArray::fromHex("1e020005")).toHex(' '));
 }
 
 TEST(RowColEdits, DataTablesFollowRowsAndColumns)
@@ -366,7 +382,7 @@ TEST(RowColEdits, DataTablesFollowRowsAndColumns)
         const auto *f = dynamic_cast<const TFormulaRecord *>(b.sheet().Cells.Cell(row, col));
         if (!f || !f->TableRecord()) return std::vector<int>{};
         const QByteArray &d = f->TableRecord()->Data;
-        return std::vector<int>{GetWord(d, 0), GetWord(d, 2), quint8(d[4]), quint8(d[5]),
+        return std::vector<int>{GetWord(d, 0), GetWord(d, 2),  quint8(d[4]),   quint8(d[5]),
                                 GetWord(d, 8), GetWord(d, 10), GetWord(d, 12), GetWord(d, 14)};
     };
     const struct {

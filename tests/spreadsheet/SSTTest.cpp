@@ -9,7 +9,10 @@
 using namespace xls;
 
 namespace {
-struct Rec { quint16 id; QByteArray data; };
+struct Rec {
+    quint16 id;
+    QByteArray data;
+};
 QVector<Rec> split(const QByteArray &b)
 {
     QVector<Rec> out;

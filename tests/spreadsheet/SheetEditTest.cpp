@@ -33,7 +33,7 @@ protected:
             f.OpenFile(fixture("features.xls"));
             f.SetActiveSheet(1);
             f.InsertAndCopyCols(2, 2, 2, 1, false); // column B twice
-            f.DeleteCols(4, 1);                      // without the doubled amounts
+            f.DeleteCols(4, 1);                     // without the doubled amounts
             f.Save(path("cols.xls"));
         }
         {
@@ -80,8 +80,10 @@ protected:
             f.DeleteSheet(1);
             f.Save(path("sheets.xls"));
         }
-        const QString allSheets = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1");
-        convertOnce({path("cols.xls"), path("cols2.xls"), path("rows.xls"), path("shapes.xls"), path("sheets.xls")}, allSheets, s_dir->path() + "/csv");
+        const QString allSheets =
+            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1");
+        convertOnce({path("cols.xls"), path("cols2.xls"), path("rows.xls"), path("shapes.xls"), path("sheets.xls")},
+                    allSheets, s_dir->path() + "/csv");
     }
     static void TearDownTestSuite()
     {
@@ -196,8 +198,19 @@ TEST(SheetEditChecks, CopiedSheetFormulasNameTheCopy)
     const int names = f.NamedRangeCount();
     const int ixti = refs.AddSheetRange(book.SheetCount(), 1, 1);
     auto format = std::make_unique<TCondFmt>();
-    format->LoadFromRecord(TBaseRecord(rid::CondFmt, QByteArray::fromHex("0100" "0000" "01000300" "01000100" "0100" "010003000100" "0100")));
-    QByteArray cf = QByteArray::fromHex("02000700" "0000" "00000000" "0000") + QByteArray::fromHex("3a000004000080");
+    format->LoadFromRecord(TBaseRecord(rid::CondFmt, QByteArray::fromHex("0100"
+                                                                         "0000"
+                                                                         "01000300"
+                                                                         "01000100"
+                                                                         "0100"
+                                                                         "010003000100"
+                                                                         "0100")));
+    QByteArray cf = QByteArray::fromHex(
+                        "02000700"
+                        "0000"
+                        "00000000"
+                        "0000")
+                    + QByteArray::fromHex("3a000004000080");
     SetWord(cf, 13, quint32(ixti));
     format->AddCF(std::make_unique<TBaseRecord>(rid::Cf, cf));
     book.GetWorkSheet(1)->Ranges.Add(std::move(format));
@@ -314,7 +327,8 @@ TEST(SheetEditChecks, SheetDeleteTurnsItsNameUsedElsewhereIntoRefError)
         const TWorkSheet &w = *b->Workbook()->GetWorkSheet(1);
         QByteArray data;
         for (int k = 0; k < w.Cells.CellCount(0); ++k)
-            if (const TCellRecord *c = w.Cells.CellByIndex(0, k); c->Id == rid::Formula && GetWord(c->Data, 2) == 0) data = c->Data;
+            if (const TCellRecord *c = w.Cells.CellByIndex(0, k); c->Id == rid::Formula && GetWord(c->Data, 2) == 0)
+                data = c->Data;
         ASSERT_EQ(data.size(), 29);
         EXPECT_EQ(data.mid(22, 1).toHex(), QByteArray("3c"));
         EXPECT_EQ(data.mid(25).toHex(), QByteArray("00000000"));

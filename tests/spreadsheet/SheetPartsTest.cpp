@@ -51,14 +51,18 @@ TEST(PageBreaks, AddingAndWriting)
     h.AddBreak(10);
     TStreamWriter w;
     h.SaveToStream(w);
-    EXPECT_EQ(w.bytes(), QByteArray::fromHex("1B000E000200" "04000000FF00" "0A000000FF00"));
+    EXPECT_EQ(w.bytes(), QByteArray::fromHex("1B000E000200"
+                                             "04000000FF00"
+                                             "0A000000FF00"));
     EXPECT_EQ(h.TotalSize(), w.bytes().size());
     TPageBreakList many(true);
     for (int r = 0; r < 1026; ++r) many.AddBreak(r);
     EXPECT_THROW(many.AddBreak(5000), XlsError);
     // A record naming a row twice keeps the first entry.
     TPageBreakList loaded(false);
-    loaded.AddRecord(TBaseRecord(0x001A, QByteArray::fromHex("0200" "03000000FFFF" "030001000200")));
+    loaded.AddRecord(TBaseRecord(0x001A, QByteArray::fromHex("0200"
+                                                             "03000000FFFF"
+                                                             "030001000200")));
     ASSERT_EQ(loaded.Count(), 1);
     EXPECT_EQ(loaded[0].Last, 0xFFFF);
 }
@@ -66,7 +70,12 @@ TEST(PageBreaks, AddingAndWriting)
 TEST(ColumnInfo, RunsAreJoinedAgain)
 {
     TColInfoList cols;
-    QByteArray d = QByteArray::fromHex("0000FF00" "2009" "0F00" "0000" "0000");
+    QByteArray d = QByteArray::fromHex(
+        "0000FF00"
+        "2009"
+        "0F00"
+        "0000"
+        "0000");
     cols.AddRecord(TBaseRecord(0x007D, d));
     EXPECT_EQ(cols.Count(), 256);
     TStreamWriter w;
@@ -130,12 +139,10 @@ QByteArray sheetRecord(quint16 id, const QByteArray &hex)
 // Loads a worksheet section from its records (BOF and EOF added).
 std::unique_ptr<TWorkSheet> loadSheet(TWorkbookGlobals *globals, const QByteArray &records)
 {
-    TStreamReader s(sheetRecord(rid::Bof, "0006100000000000000000000000000000") + records
-                    + sheetRecord(rid::Eof, ""));
+    TStreamReader s(sheetRecord(rid::Bof, "0006100000000000000000000000000000") + records + sheetRecord(rid::Eof, ""));
     RecordPtr bof = ReadNextRecord(s);
     auto sheet = std::make_unique<TWorkSheet>(globals);
-    sheet->LoadFromStream(s, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord *>(bof.release())),
-                          &globals->SST());
+    sheet->LoadFromStream(s, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord *>(bof.release())), &globals->SST());
     return sheet;
 }
 } // namespace
@@ -148,7 +155,10 @@ TEST(WorksheetSection, DefaultSizesComeFromTheRecords)
     f.NewFile();
     TWorkbookGlobals *g = &f.Workbook()->Globals();
     const QByteArray def8 = sheetRecord(rid::DefColWidth, "0800"), std = sheetRecord(rid::StandardWidth, "000a");
-    const struct { QByteArray records; int width, height; } cases[] = {
+    const struct {
+        QByteArray records;
+        int width, height;
+    } cases[] = {
         {{}, 2930, 255},
         {def8 + std, 2560, 255},
         {def8 + std + sheetRecord(rid::DefColWidth, "0a00"), 2930, 255},
@@ -170,8 +180,8 @@ TEST(WorksheetSection, HeadAndTailKeepTheirOrderAndIndexesAreNotKept)
     f.NewFile();
     TWorkbookGlobals *g = &f.Workbook()->Globals();
     const QByteArray index = sheetRecord(rid::Index, "00000000000000000100000000000000");
-    const QByteArray head = sheetRecord(rid::CalcMode, "0100") + sheetRecord(rid::CalcCount, "6400")
-                            + sheetRecord(rid::RefMode, "0100");
+    const QByteArray head =
+        sheetRecord(rid::CalcMode, "0100") + sheetRecord(rid::CalcCount, "6400") + sheetRecord(rid::RefMode, "0100");
     const QByteArray merged = sheetRecord(rid::MergedCells, "0100000001000000 0100");
     const QByteArray window2 = sheetRecord(rid::Window2, "b606000000004000000000000000 0000");
     const QByteArray tail = window2 + sheetRecord(rid::Selection, "030000000000000100000000000000");

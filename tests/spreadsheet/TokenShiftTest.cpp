@@ -12,10 +12,7 @@ using xlstest::word;
 
 namespace {
 
-int colWord(int col, bool rowRel, bool colRel)
-{
-    return (col & 0xFF) | (rowRel ? 0x8000 : 0) | (colRel ? 0x4000 : 0);
-}
+int colWord(int col, bool rowRel, bool colRel) { return (col & 0xFF) | (rowRel ? 0x8000 : 0) | (colRel ? 0x4000 : 0); }
 // Value-class cell and area tokens; rel = both row and column relative.
 QByteArray ref(int row, int col, bool rel = true, quint8 id = 0x44)
 {
@@ -81,8 +78,8 @@ TEST(TokenShift, RowsColumnsAndCopies)
     };
     for (const auto &c : cases) {
         QByteArray t = c.tokens;
-        ShiftTokenReferences(t, 0, t.size(), c.firstRow, c.rowCount, c.relRow, c.firstCol, c.colCount,
-                             c.relCol, TShiftContext{});
+        ShiftTokenReferences(t, 0, t.size(), c.firstRow, c.rowCount, c.relRow, c.firstCol, c.colCount, c.relCol,
+                             TShiftContext{});
         EXPECT_EQ(t.toHex(' '), c.expected.toHex(' ')) << c.what;
     }
 }
@@ -120,19 +117,19 @@ TEST(TokenShift, SheetCopyRenumbersReferencesAndNames)
     const QByteArray name1 = QByteArray::fromHex("2301000000"), name2 = QByteArray::fromHex("2302000000");
     QByteArray t = ref3d(0, 1, 1) + ref3d(1, 1, 1) + name1 + name2 + QByteArray::fromHex("2304000000");
     ShiftTokenSheets(t, 0, t.size(), info);
-    EXPECT_EQ(t.toHex(' '), (ref3d(12, 1, 1) + ref3d(1, 1, 1) + QByteArray::fromHex("2303000000")
-                             + name2 + QByteArray::fromHex("2304000000"))
+    EXPECT_EQ(t.toHex(' '), (ref3d(12, 1, 1) + ref3d(1, 1, 1) + QByteArray::fromHex("2303000000") + name2
+                             + QByteArray::fromHex("2304000000"))
                                 .toHex(' '));
 }
 
 TEST(TokenShift, SharedFormulaExpansion)
 {
     // Stored offsets: row -1 and column -1 relative; the cell is C5 (row 4, column 2).
-    QByteArray t = char(0x4C) + word(0xFFFF) + word(0xC0FF) + char(0x2D) + word(0) + word(2)
-        + word(0xC000) + word(0x4001) + char(0x03);
+    QByteArray t = char(0x4C) + word(0xFFFF) + word(0xC0FF) + char(0x2D) + word(0) + word(2) + word(0xC000)
+                   + word(0x4001) + char(0x03);
     ExpandSharedTokens(t, 0, t.size(), 4, 2);
-    const QByteArray expected = char(0x44) + word(3) + word(0xC001) + char(0x25) + word(4) + word(2)
-        + word(0xC002) + word(0x4003) + char(0x03);
+    const QByteArray expected =
+        char(0x44) + word(3) + word(0xC001) + char(0x25) + word(4) + word(2) + word(0xC002) + word(0x4003) + char(0x03);
     EXPECT_EQ(t.toHex(' '), expected.toHex(' '));
 }
 
@@ -161,12 +158,15 @@ TEST(TokenShift, NamesRenumberedInEveryFormulaHolder)
 {
     // Names 1 and 3 stay as 1 and 2; name 2 is removed.
     const std::vector<int> newIndex{0, 1, 0, 2};
-    auto tokens = [](int name) { return QByteArray::fromHex("1e0100") + char(0x23) + word(name) + word(0) + char(0x03); };
+    auto tokens = [](int name) {
+        return QByteArray::fromHex("1e0100") + char(0x23) + word(name) + word(0) + char(0x03);
+    };
     auto holder = [&](TFormulaHolder kind, int name) {
         const QByteArray t = tokens(name);
         switch (kind) {
         case TFormulaHolder::Cell: return QByteArray(20, 0) + word(int(t.size())) + t;
-        case TFormulaHolder::Name: return QByteArray::fromHex("0000000109") + QByteArray(9, 0) + QByteArray(1, 0) + "N" + t;
+        case TFormulaHolder::Name:
+            return QByteArray::fromHex("0000000109") + QByteArray(9, 0) + QByteArray(1, 0) + "N" + t;
         case TFormulaHolder::Condition: return QByteArray::fromHex("0200") + word(int(t.size())) + QByteArray(8, 0) + t;
         case TFormulaHolder::ChartAi: return QByteArray(6, 0) + word(int(t.size())) + t;
         case TFormulaHolder::Shared: return QByteArray(8, 0) + word(int(t.size())) + t;

@@ -69,19 +69,22 @@ TEST(WorkbookImport, BadFilesFailWithTheirMessage)
     writeFile(biff5, patchedFixture([](QByteArray &s) { SetWord(s, 4, 0x0500); }));
     const QString encrypted = dir.filePath("encrypted.xls");
     writeFile(encrypted, patchedFixture([](QByteArray &s) {
-        QByteArray filePass(4 + 54, '\0');
-        SetWord(filePass, 0, 0x002F);
-        SetWord(filePass, 2, 54);
-        SetWord(filePass, 4, 1);
-        s.insert(4 + GetWord(s, 2), filePass);
-    }));
+                  QByteArray filePass(4 + 54, '\0');
+                  SetWord(filePass, 0, 0x002F);
+                  SetWord(filePass, 2, 54);
+                  SetWord(filePass, 4, 1);
+                  s.insert(4 + GetWord(s, 2), filePass);
+              }));
     const QString trailing = dir.filePath("trailing.xls");
     writeFile(trailing, patchedFixture([](QByteArray &s) {
-        // A record between the globals' EOF and the first sheet's BOF.
-        const qint64 firstSheet = GetCardinal(s, s.indexOf(QByteArray::fromHex("8500")) + 4);
-        s.insert(firstSheet, QByteArray::fromHex("420002000000"));
-    }));
-    const struct { QString path; QString error; } cases[] = {
+                  // A record between the globals' EOF and the first sheet's BOF.
+                  const qint64 firstSheet = GetCardinal(s, s.indexOf(QByteArray::fromHex("8500")) + 4);
+                  s.insert(firstSheet, QByteArray::fromHex("420002000000"));
+              }));
+    const struct {
+        QString path;
+        QString error;
+    } cases[] = {
         {text, QStringLiteral("The file \"%1\" is invalid").arg(text)},
         {noBook, QStringLiteral("Error reading Excel records. File invalid")},
         {biff5, QStringLiteral("Template file is saved with an invalid Excel version")},
@@ -117,11 +120,13 @@ TEST(WorkbookImport, ReadsTheFixturesCells)
     EXPECT_EQ(o.book.MaxRow(), 1);
     EXPECT_EQ(o.book.MaxCol(), 2);
     o.book.SetActiveSheet(1);
+    // clang-format off
     const struct { int row, col; QVariant value; } cases[] = {
         {1, 1, QStringLiteral("Nume")}, {2, 1, QString::fromUtf8("Ionescu Ștefan")}, {2, 2, 125.5},
         {2, 3, 251.0}, {2, 4, true}, {3, 4, false}, {4, 4, -3.0}, {5, 4, QStringLiteral("#DIV/0!")},
         {4, 1, QString::fromUtf8("Țăran Îoana")}, {9, 9, QVariant()},
     };
+    // clang-format on
     for (const auto &c : cases) EXPECT_EQ(o.book.GetCellValue(c.row, c.col), c.value) << c.row << "," << c.col;
     EXPECT_TRUE(o.book.File().GetCellValueX(2, 3).IsFormula);
     EXPECT_EQ(o.book.File().GetCellValueX(9, 9).XF, -1);
@@ -139,11 +144,13 @@ TEST(WorkbookImport, WritesValuesOfEveryKind)
     f.SetActiveSheet(1);
     EXPECT_EQ(f.MaxRow(), 0);
     EXPECT_EQ(f.MaxCol(), 0);
+    // clang-format off
     const struct { QVariant in; QVariant out; quint16 record; } cases[] = {
         {12, 12.0, 0x027E}, {0.1, 0.1, 0x027E}, {1e-300, 1e-300, 0x0203}, {qint64(123456789012), 123456789012.0, 0x0203},
         {QStringLiteral("Știință"), QString::fromUtf8("Știință"), 0x00FD}, {true, true, 0x0205},
         {QDate(2026, 12, 12), QStringLiteral("12.12.2026"), 0x00FD}, {QByteArray("\xBA" "a"), QString::fromUtf8("şa"), 0x00FD},
     };
+    // clang-format on
     int row = 1;
     for (const auto &c : cases) {
         f.SetCellValue(row, 2, c.in);
@@ -182,7 +189,9 @@ TEST(WorkbookImport, FailedEditChangesNothing)
               QStringLiteral("Invalid String record"));
     EXPECT_EQ(errorOf([&] { f.SetCellValue(2, 1, QString(70000, QLatin1Char('x'))); }),
               QStringLiteral("Invalid String record"));
-    EXPECT_EQ(errorOf([&] { f.SetCellValueX(2, 1, TXlsCellValue{5, 4000, false}); }),
+    EXPECT_EQ(errorOf([&] {
+                  f.SetCellValueX(2, 1, TXlsCellValue{5, 4000, false});
+              }),
               QStringLiteral("The index \"4000\" of the property \"XF\" is not in the range 0-%1")
                   .arg(f.Workbook()->Globals().XFs().Count() - 1));
     EXPECT_EQ(f.MaxRow(), 7);
@@ -310,9 +319,13 @@ TEST(WorkbookImport, KeptStreamsAndStoragesSurviveASave)
     const TCompoundFile saved = ReadCompoundFile(f.SaveToBytes(), QString());
     QStringList names;
     for (const auto &c : saved.Children) names << c.Name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("\x01Ole"), QStringLiteral("\x01""CompObj"), QStringLiteral("Workbook"),
-                                  QStringLiteral("_VBA_PROJECT_CUR"), QStringLiteral("\x05SummaryInformation"),
-                                  QStringLiteral("\x05""DocumentSummaryInformation")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("\x01Ole"),
+                                  QStringLiteral("\x01"
+                                                 "CompObj"),
+                                  QStringLiteral("Workbook"), QStringLiteral("_VBA_PROJECT_CUR"),
+                                  QStringLiteral("\x05SummaryInformation"),
+                                  QStringLiteral("\x05"
+                                                 "DocumentSummaryInformation")}));
     for (const auto &c : saved.Children) {
         if (c.Name != QLatin1String("_VBA_PROJECT_CUR")) continue;
         ASSERT_EQ(c.Children.size(), 1u);

@@ -15,14 +15,16 @@ namespace testsupport {
 // Header (version, date 122-01-01, counts, the production-index flag at 28,
 // the language driver at 29), one descriptor per field, 0x0D, the records
 // as given (deletion byte first), and the 0x1A end marker.
-inline QByteArray dbfBytes(const QVector<db::FieldDef> &fields, const QList<QByteArray> &records,
-                           char version = 0x03, char indexFlag = 0, char languageDriver = 0)
+inline QByteArray dbfBytes(const QVector<db::FieldDef> &fields, const QList<QByteArray> &records, char version = 0x03,
+                           char indexFlag = 0, char languageDriver = 0)
 {
     int recordLength = 1;
     for (const db::FieldDef &f : fields) recordLength += f.width;
     QByteArray h(32, '\0');
     h[0] = version;
-    h[1] = char(122); h[2] = 1; h[3] = 1;
+    h[1] = char(122);
+    h[2] = 1;
+    h[3] = 1;
     qToLittleEndian<quint32>(quint32(records.size()), h.data() + 4);
     qToLittleEndian<quint16>(quint16(32 + 32 * fields.size() + 1), h.data() + 8);
     qToLittleEndian<quint16>(quint16(recordLength), h.data() + 10);

@@ -39,7 +39,8 @@ QStringList convertOnce(const QStringList &files, const QString &format, const Q
             // A conversion of every sheet writes base-Sheet.ext files instead.
             const QFileInfo mi(m);
             const bool perSheet = !QDir(cache).entryList({mi.completeBaseName() + "-*." + mi.suffix()}).isEmpty();
-            if (!QFile::exists(m) && !perSheet) throw std::runtime_error("LibreOffice did not convert " + m.toStdString());
+            if (!QFile::exists(m) && !perSheet)
+                throw std::runtime_error("LibreOffice did not convert " + m.toStdString());
         }
         writeFile(cache + "/done", "");
     }

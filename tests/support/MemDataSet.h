@@ -9,8 +9,7 @@ namespace testsupport {
 // Rows of values under field definitions; opened at construction.
 class MemDataSet : public db::TDataSet {
 public:
-    MemDataSet(const QVector<db::FieldDef> &defs, const std::vector<std::vector<db::Value>> &rows)
-        : m_rows(rows)
+    MemDataSet(const QVector<db::FieldDef> &defs, const std::vector<std::vector<db::Value>> &rows) : m_rows(rows)
     {
         setFieldDefs(defs);
         setActive(true);

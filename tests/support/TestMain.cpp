@@ -6,12 +6,10 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Scratch tables need no syncs to the disk (the order of the calls is
     // still seen by the engine's tests).
-    if (qEnvironmentVariableIsEmpty("BIRLOVA_DB_NOSYNC"))
-        qputenv("BIRLOVA_DB_NOSYNC", "1");
+    if (qEnvironmentVariableIsEmpty("BIRLOVA_DB_NOSYNC")) qputenv("BIRLOVA_DB_NOSYNC", "1");
     testsupport::ScratchHome processHome; // never touch the user's own folders
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -7,8 +7,7 @@
 namespace testsupport {
 
 ScratchHome::ScratchHome()
-    : m_oldHome(qgetenv("BIRLOVA_HOME")), m_oldConfig(qgetenv("XDG_CONFIG_HOME")),
-      m_oldData(qgetenv("XDG_DATA_HOME"))
+    : m_oldHome(qgetenv("BIRLOVA_HOME")), m_oldConfig(qgetenv("XDG_CONFIG_HOME")), m_oldData(qgetenv("XDG_DATA_HOME"))
 {
     QDir(m_dir.path()).mkpath("home");
     QDir(m_dir.path()).mkpath("config");
@@ -20,7 +19,8 @@ ScratchHome::ScratchHome()
 
 static void restore(const char *name, const QByteArray &value)
 {
-    if (value.isNull()) qunsetenv(name); else qputenv(name, value);
+    if (value.isNull()) qunsetenv(name);
+    else qputenv(name, value);
 }
 
 ScratchHome::~ScratchHome()
@@ -30,14 +30,17 @@ ScratchHome::~ScratchHome()
     restore("XDG_DATA_HOME", m_oldData);
 }
 
-ProcessResult run(const QString &program, const QStringList &args,
-                  const QByteArray &input, int timeoutMs, const QString &workingDir)
+ProcessResult run(const QString &program, const QStringList &args, const QByteArray &input, int timeoutMs,
+                  const QString &workingDir)
 {
     ProcessResult r;
     QProcess p;
     if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
     p.start(program, args);
-    if (!p.waitForStarted(10000)) { r.err = "cannot start " + program.toUtf8(); return r; }
+    if (!p.waitForStarted(10000)) {
+        r.err = "cannot start " + program.toUtf8();
+        return r;
+    }
     if (!input.isEmpty()) p.write(input);
     p.closeWriteChannel();
     if (!p.waitForFinished(timeoutMs)) {
@@ -54,8 +57,7 @@ ProcessResult run(const QString &program, const QStringList &args,
 
 QString python3()
 {
-    return QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
-                                                 : QStringLiteral("python3");
+    return QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
 }
 
 ProcessResult runPython(const QString &script, const QStringList &args, int timeoutMs)
@@ -63,29 +65,26 @@ ProcessResult runPython(const QString &script, const QStringList &args, int time
     return run(python3(), QStringList{"-c", script} + args, {}, timeoutMs);
 }
 
-QStringList libreOfficeConvert(const QStringList &files, const QString &format,
-                               const QString &outDir)
+QStringList libreOfficeConvert(const QStringList &files, const QString &format, const QString &outDir)
 {
     QTemporaryDir profile;
-    QStringList args{"-env:UserInstallation=file://" + profile.path(), "--headless",
-                     "--norestore", "--convert-to", format, "--outdir", outDir};
+    QStringList args{"-env:UserInstallation=file://" + profile.path(),
+                     "--headless",
+                     "--norestore",
+                     "--convert-to",
+                     format,
+                     "--outdir",
+                     outDir};
     args += files;
     run("soffice", args, {}, 240000);
     QStringList out;
     const QString ext = format.section(':', 0, 0);
-    for (const QString &f : files)
-        out << QDir(outDir).filePath(QFileInfo(f).completeBaseName() + "." + ext);
+    for (const QString &f : files) out << QDir(outDir).filePath(QFileInfo(f).completeBaseName() + "." + ext);
     return out;
 }
 
-QString sourcePath(const QString &relative)
-{
-    return QDir(BIRLOVA_SOURCE_DIR).filePath(relative);
-}
+QString sourcePath(const QString &relative) { return QDir(BIRLOVA_SOURCE_DIR).filePath(relative); }
 
-QString templatePath(const QString &file)
-{
-    return sourcePath(QStringLiteral("resources/templates/") + file);
-}
+QString templatePath(const QString &file) { return sourcePath(QStringLiteral("resources/templates/") + file); }
 
 } // namespace testsupport

@@ -23,28 +23,25 @@ private:
 };
 
 struct ProcessResult {
-    int exitCode = -1;      // -1: could not start or timed out
+    int exitCode = -1; // -1: could not start or timed out
     QByteArray out;
     QByteArray err;
 };
 
 // Runs a program to its end (timeout in ms), optionally feeding stdin.
-ProcessResult run(const QString &program, const QStringList &args,
-                  const QByteArray &input = {}, int timeoutMs = 120000,
+ProcessResult run(const QString &program, const QStringList &args, const QByteArray &input = {}, int timeoutMs = 120000,
                   const QString &workingDir = {});
 
 // Debian's python3 (with its xlrd, olefile and dbf modules), not a user's one.
 QString python3();
 
 // Runs a python3 snippet; the script sees the arguments in sys.argv[1:].
-ProcessResult runPython(const QString &script, const QStringList &args = {},
-                        int timeoutMs = 120000);
+ProcessResult runPython(const QString &script, const QStringList &args = {}, int timeoutMs = 120000);
 
 // LibreOffice headless: converts the files to the format ("csv", "txt",
 // "pdf", "xls", ...) into outDir, in one call with a private profile.
 // Returns the converted files' paths in the order given.
-QStringList libreOfficeConvert(const QStringList &files, const QString &format,
-                               const QString &outDir);
+QStringList libreOfficeConvert(const QStringList &files, const QString &format, const QString &outDir);
 
 // Source folder of the project and of the test data.
 QString sourcePath(const QString &relative);

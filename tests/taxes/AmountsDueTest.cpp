@@ -34,14 +34,14 @@ MainTaxDue tax(qint64 suma, qint64 rest, qint64 reduc = 0, qint64 dator = 0, qin
 
 TEST(AmountsDue, InstalmentsTakeTheSecondFirst)
 {
-    struct { qint64 suma, rest, first, second; } cases[] = {
-        {50, 50, 25, 25},    // exactly 50 is split
-        {49, 49, 49, 0},     // under 50: one instalment at the first date
-        {101, 101, 50, 51},  // the odd leu goes to the second
-        {101, 41, 0, 41},    // 60 paid: the first is settled
-        {101, 51, 0, 51},
-        {101, 52, 1, 51},
-        {0, 0, 0, 0},
+    struct {
+        qint64 suma, rest, first, second;
+    } cases[] = {
+        {50, 50, 25, 25},   // exactly 50 is split
+        {49, 49, 49, 0},    // under 50: one instalment at the first date
+        {101, 101, 50, 51}, // the odd leu goes to the second
+        {101, 41, 0, 41},   // 60 paid: the first is settled
+        {101, 51, 0, 51},   {101, 52, 1, 51}, {0, 0, 0, 0},
     };
     for (const auto &c : cases) {
         const Instalments i = UnpaidInstalments(c.suma, c.rest);
@@ -115,6 +115,7 @@ TEST(AmountsDue, FeeAndDebitRows)
     EXPECT_EQ(fee.rest1, 20);
     EXPECT_EQ(fee.deplata, 60);
 
+    // clang-format off
     struct { const char *why; const char *categ; qint64 sumac; QDate pendata; bool noIncrease; qint64 major, deplata; } cases[] = {
         {"a purchase: 2 months × 1 %", "Cumparare", 100, QDate(2022, 3, 1), false, 2, 102},
         {"an increase of a tax", "Majorare", 100, QDate(2022, 3, 1), false, 2, 102},
@@ -124,6 +125,7 @@ TEST(AmountsDue, FeeAndDebitRows)
         {"not yet running", "Cumparare", 100, QDate(2022, 6, 1), false, 0, 100},
         {"no increases", "Cumparare", 100, QDate(2022, 3, 1), true, 0, 100},
     };
+    // clang-format on
     for (const auto &c : cases) {
         DebitDue d;
         d.rec.categ = QLatin1String(c.categ);
@@ -139,9 +141,9 @@ TEST(AmountsDue, FeeAndDebitRows)
 
 TEST(AmountsDue, TypedAmounts)
 {
-    EXPECT_EQ(PostedAmount(-5, 100), 100);    // nothing to give back on a debt
-    EXPECT_EQ(PostedAmount(-20, -30), -20);   // part of a credit
-    EXPECT_EQ(PostedAmount(-40, -30), -30);   // down to the credit only
+    EXPECT_EQ(PostedAmount(-5, 100), 100);  // nothing to give back on a debt
+    EXPECT_EQ(PostedAmount(-20, -30), -20); // part of a credit
+    EXPECT_EQ(PostedAmount(-40, -30), -30); // down to the credit only
     EXPECT_EQ(PostedAmount(70, 100), 70);
     EXPECT_EQ(ToggledAmount(0, 100), 100);
     EXPECT_EQ(ToggledAmount(100, 100), 0);

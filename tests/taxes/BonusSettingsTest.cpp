@@ -23,7 +23,8 @@ TEST(BonusSettings, NoOtherReaderByControlName)
 {
     const QString src = testsupport::sourcePath(QStringLiteral("src"));
     // The controls are defined in AdminSettings and read in the one view.
-    const QStringList allowed = {QStringLiteral("core/AdminSettings.cpp"), QStringLiteral("taxes/TariffsFromSettings.cpp")};
+    const QStringList allowed = {QStringLiteral("core/AdminSettings.cpp"),
+                                 QStringLiteral("taxes/TariffsFromSettings.cpp")};
     QStringList offenders;
     QDirIterator it(src, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {

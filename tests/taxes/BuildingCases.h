@@ -25,7 +25,7 @@ inline records::BuildingRow residential()
 
 inline taxes::BuildingTaxRates rates()
 {
-    taxes::BuildingTaxRates r;   // design values: 0.1 / 0.4 / 0.1 / 0.4, 3 years, no inflation
+    taxes::BuildingTaxRates r; // design values: 0.1 / 0.4 / 0.1 / 0.4, 3 years, no inflation
     return r;
 }
 

@@ -21,6 +21,7 @@ struct Case {
 
 TEST(BuildingTax, WorkedCasesOfEveryBranch)
 {
+    // clang-format off
     const Case cases[] = {
         {"residential natural person", "FIZICA", [](records::BuildingRow &, taxes::BuildingTaxRates &) {}, 216000, 216},
         {"in a block of flats", "FIZICA", [](records::BuildingRow &b, taxes::BuildingTaxRates &) { b.apt8 = "DA"; }, 207000, 207},
@@ -67,6 +68,7 @@ TEST(BuildingTax, WorkedCasesOfEveryBranch)
         {"empty kind counts as residential", "FIZICA", [](records::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = ""; }, 216000, 216},
         {"kind M of older data", "FIZICA", [](records::BuildingRow &b, taxes::BuildingTaxRates &) { b.tipc = "M"; }, 0, 0},
     };
+    // clang-format on
     for (const Case &c : cases) {
         records::BuildingRow b = residential();
         taxes::BuildingTaxRates r = rates();
@@ -82,7 +84,7 @@ TEST(BuildingTax, FixedTablesAndRowsOutsideThem)
     EXPECT_EQ(taxes::BuildingValuePerSqm(1, 0, "DA"), 1000);
     EXPECT_EQ(taxes::BuildingValuePerSqm(1, 1, "NU"), 200);
     EXPECT_EQ(taxes::BuildingValuePerSqm(2, 0, "NU"), 175);
-    EXPECT_EQ(taxes::BuildingValuePerSqm(2, 7, "DA"), 125);   // any material but 0 is 1
+    EXPECT_EQ(taxes::BuildingValuePerSqm(2, 7, "DA"), 125); // any material but 0 is 1
     EXPECT_EQ(taxes::BuildingValuePerSqm(3, 1, "NU"), 150);
     EXPECT_EQ(taxes::BuildingValuePerSqm(4, 0, "DA"), 500);
     EXPECT_EQ(taxes::BuildingValuePerSqm(9, 0, "DA"), 500);

@@ -8,7 +8,11 @@ namespace {
 
 TEST(CollectionListAmounts, MainTax)
 {
-    struct Case { const char *what; taxes::ListMainTax in; qint64 ram, cur, maj, avans, balance; };
+    struct Case {
+        const char *what;
+        taxes::ListMainTax in;
+        qint64 ram, cur, maj, avans, balance;
+    };
     const Case cases[] = {
         // deplata, major1, ram1, cur1, scut1, debits, debitIncrease
         {"owed, no debit", {130, 5, 30, 100, 0, 0, 0}, 30, 100, 5, 0, 130},
@@ -82,7 +86,9 @@ TEST(CollectionListAmounts, DetailedListSplit)
 
 TEST(CollectionListAmounts, OnePercentOfCarriedIncreases)
 {
-    const struct { qint64 carried, want; } cases[] = {
+    const struct {
+        qint64 carried, want;
+    } cases[] = {
         {0, 0}, {49, 0}, {50, 1}, {149, 1}, {150, 2}, {250, 3}, {1234567, 12346}, {-49, 0}, {-50, -1}, {-150, -2},
     };
     for (const auto &c : cases)
@@ -90,4 +96,3 @@ TEST(CollectionListAmounts, OnePercentOfCarriedIncreases)
 }
 
 } // namespace
-

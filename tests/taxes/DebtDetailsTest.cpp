@@ -42,8 +42,8 @@ TEST(DebtDetails, RowsOverTheEdgeCases)
         debt("Impozit pe teren extravilan", "Arabil", 40, 0, "1.5", "mp"),
         debt("Impozit pe teren intravilan", "Curti cu constructii", 10, 0, "400", "mp"),
         debt("Impozit pe teren intravilan", "Arabil", 12, 0, "0.3", "mp"),
-        debt("Taxa salubrizare", "Taxa salubrizare", 60, 30, "0", "pers"),   // no quantity: 1
-        debt("Taxa salubrizare", "Anulata", 0, 0, "1", "pers"),              // nothing: left out
+        debt("Taxa salubrizare", "Taxa salubrizare", 60, 30, "0", "pers"), // no quantity: 1
+        debt("Taxa salubrizare", "Anulata", 0, 0, "1", "pers"),            // nothing: left out
     };
     records::DebitRow d;
     d.grupa = QStringLiteral("Impozit pe cladiri");
@@ -68,13 +68,12 @@ TEST(DebtDetails, RowsOverTheEdgeCases)
     settled.depozi = 10;
 
     EXPECT_EQ(text(DebtDetailRows(debts, {d, land}, {owed, credit, settled}, 2022)),
-              (QStringList{
-                  "Impozit pe cladiri|*** Lista Ramasite|31.12.2021|0|50|1.0000|-",
-                  "Impozit pe cladiri|Cladire|10.02.2022|140|0|85.5000|buc",
-                  "Impozit pe mijloace de transport|*** Lista Ramasite|31.12.2021|0|-50|1.0000|-",
-                  "Impozit pe teren extravilan|Arabil|15.01.2022|40|0|1.5000|ha",
-                  "Impozit pe teren extravilan|Pasune|10.02.2022|-20|0|2.0000|ha",
-                  "Impozit pe teren intravilan|Arabil|15.01.2022|12|0|0.3000|ha",
-                  "Impozit pe teren intravilan|Curti cu constructii|15.01.2022|10|0|400.0000|mp",
-                  "Taxa salubrizare|Taxa salubrizare|15.01.2022|60|30|1.0000|pers"}));
+              (QStringList{"Impozit pe cladiri|*** Lista Ramasite|31.12.2021|0|50|1.0000|-",
+                           "Impozit pe cladiri|Cladire|10.02.2022|140|0|85.5000|buc",
+                           "Impozit pe mijloace de transport|*** Lista Ramasite|31.12.2021|0|-50|1.0000|-",
+                           "Impozit pe teren extravilan|Arabil|15.01.2022|40|0|1.5000|ha",
+                           "Impozit pe teren extravilan|Pasune|10.02.2022|-20|0|2.0000|ha",
+                           "Impozit pe teren intravilan|Arabil|15.01.2022|12|0|0.3000|ha",
+                           "Impozit pe teren intravilan|Curti cu constructii|15.01.2022|10|0|400.0000|mp",
+                           "Taxa salubrizare|Taxa salubrizare|15.01.2022|60|30|1.0000|pers"}));
 }

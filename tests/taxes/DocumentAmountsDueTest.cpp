@@ -32,6 +32,7 @@ TEST(DocumentAmountsDue, MainTaxRows)
         DocumentDueContext ctx;
         qint64 cur1, ram1, major1, red1, deplata;
     };
+    // clang-format off
     const Case cases[] = {
         // 15.11: 8 months from 31.03, 2 months from 30.09.
         {"49 is one instalment: 49 x 8 % = 3.92", {49, 49}, at(2022, 11, 15), 49, 0, 4, 0, 53},
@@ -62,6 +63,7 @@ TEST(DocumentAmountsDue, MainTaxRows)
         {"exempted row", {500, 500, 50, 200, 100}, at(2022, 2, 1), 0, 100, 2, 0, 102},
         {"a date past the year is taken at 31.12: 12 months on arrears", {0, 0, 0, 0, 100}, at(2023, 3, 1), 0, 100, 12, 0, 112},
     };
+    // clang-format on
     for (const Case &c : cases) {
         DocumentMainTax r;
         r.suma = c.in.suma;
@@ -104,7 +106,7 @@ TEST(DocumentAmountsDue, OnlyPurchasesAndIncreasesBearAnIncrease)
     };
     const QDate feb15(2022, 2, 15);
     const Case cases[] = {
-        {"Cumparare", 1000, feb15, at(2022, 5, 15), 30, 1030},           // 3 months
+        {"Cumparare", 1000, feb15, at(2022, 5, 15), 30, 1030},             // 3 months
         {"Cumparare", 1000, feb15, at(2022, 5, 15, true, true), 30, 1030}, // NOTAX does not reach debits
         {"Majorare", 1000, feb15, at(2022, 5, 15), 30, 1030},
         {"Taxa", 1000, feb15, at(2022, 5, 15), 0, 1000},
@@ -112,7 +114,7 @@ TEST(DocumentAmountsDue, OnlyPurchasesAndIncreasesBearAnIncrease)
         {"Reducere", -200, feb15, at(2022, 5, 15), 0, -200},
         {"Cumparare", 1000, QDate(2022, 5, 15), at(2022, 5, 15), 0, 1000}, // no day has passed
         {"Cumparare", 0, feb15, at(2022, 5, 15), 0, 0},
-        {"Cumparare", 1000, feb15, at(2023, 2, 15), 100, 1100},           // capped at 31.12: 10 months
+        {"Cumparare", 1000, feb15, at(2023, 2, 15), 100, 1100}, // capped at 31.12: 10 months
     };
     for (const Case &c : cases) {
         DocumentDebit d;

@@ -8,7 +8,12 @@ Currency c(const char *text) { return Currency::fromText(QString::fromLatin1(tex
 
 TEST(LandCategoryTax, SumsTheZonesAndRoundsHalfUpOnTheExactProduct)
 {
-    struct Case { const char *why; Currency s[2]; Currency t[2]; qint64 tax; };
+    struct Case {
+        const char *why;
+        Currency s[2];
+        Currency t[2];
+        qint64 tax;
+    };
     const Case cases[] = {
         {"0.5 ha at 35 + 0.25 ha at 29 = 24.75", {c("0.5"), c("0.25")}, {c("35"), c("29")}, 25},
         {"a yard of 120 m2 at 0.4 lei = 48", {c("120"), c("0")}, {c("0.4"), c("0")}, 48},

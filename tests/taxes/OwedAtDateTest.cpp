@@ -50,7 +50,7 @@ struct Random {
     OwedAt at()
     {
         OwedAt a;
-        a.fiscalYear = 2016 + pick(0, 8);   // 2016 and 2020 have their first due date on 30.06
+        a.fiscalYear = 2016 + pick(0, 8); // 2016 and 2020 have their first due date on 30.06
         a.at = QDate(a.fiscalYear, 1, 1).addDays(pick(0, 400));
         a.person = pick(0, 1);
         a.noIncrease = pick(0, 5) == 0;
@@ -69,8 +69,15 @@ bool same(const OwedMainTax &a, const OwedMainTax &b)
 std::string show(const records::BalanceRow &b, const OwedAt &a)
 {
     return QStringLiteral("suma %1 rest %2 reduc %3 scutire %4 dator %5 depoz %6 major %7 at %8 person %9")
-        .arg(b.suma).arg(b.rest).arg(b.reduc).arg(b.scutire).arg(b.dator).arg(b.depoz).arg(b.major)
-        .arg(a.at.toString(QStringLiteral("dd.MM.yyyy"))).arg(a.person)
+        .arg(b.suma)
+        .arg(b.rest)
+        .arg(b.reduc)
+        .arg(b.scutire)
+        .arg(b.dator)
+        .arg(b.depoz)
+        .arg(b.major)
+        .arg(a.at.toString(QStringLiteral("dd.MM.yyyy")))
+        .arg(a.person)
         .toStdString();
 }
 
@@ -106,12 +113,14 @@ TEST(OwedAtDate, PoliciesAgreeWhereTheirSwitchesAgree)
             ASSERT_EQ(window.red1, 0);
         }
         // A bonus already granted on the group counts as none.
-        ASSERT_TRUE(same(OwedOnMainTax(b, a, WindowPolicy, true), [&] {
-            OwedAt c = a;
-            c.person = false;
-            c.bonusForCompanies = false;
-            return OwedOnMainTax(b, c, WindowPolicy, false);
-        }())) << show(b, a);
+        ASSERT_TRUE(same(OwedOnMainTax(b, a, WindowPolicy, true),
+                         [&] {
+                             OwedAt c = a;
+                             c.person = false;
+                             c.bonusForCompanies = false;
+                             return OwedOnMainTax(b, c, WindowPolicy, false);
+                         }()))
+            << show(b, a);
         bonusesSeen += window.red1 > 0 && b.rest > 0;
         increasesSeen += note.major1 > b.major;
 
@@ -211,7 +220,9 @@ TEST(OwedAtDate, WrappersGiveTheRule)
 
 TEST(OwedAtDate, FirstInstalmentRoundedUpAndTheOneIncrease)
 {
-    const struct { qint64 amount, first; } cases[] = {{51, 26}, {75, 38}, {100, 50}, {101, 51}, {1, 1}, {0, 0}};
+    const struct {
+        qint64 amount, first;
+    } cases[] = {{51, 26}, {75, 38}, {100, 50}, {101, 51}, {1, 1}, {0, 0}};
     for (const auto &c : cases) EXPECT_EQ(FirstInstalmentRoundedUp(c.amount), c.first) << c.amount;
     // 1000 due 31.03.2022, at 15.05: 2 months x 1 % = 20; off: 0; past the
     // year: counted to 31.12 (9 months).

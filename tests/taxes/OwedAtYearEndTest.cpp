@@ -112,7 +112,7 @@ TEST(OwedAtYearEnd, TaxpayerCases)
         const char *why;
         YearEndRows rows;
         bool withFees;
-        int k;             // main tax looked at, 1..4
+        int k; // main tax looked at, 1..4
         qint64 lin, pen, sold;
     } cases[] = {
         {"second instalment", {1, "", "", false, {balance(Cladiri, 120, 20)}, {}, {}}, false, 2, 20, 1, 0},
@@ -120,20 +120,49 @@ TEST(OwedAtYearEnd, TaxpayerCases)
         // credit 30, purchase of 50 from 31.10.2021: 2 % of 50 = 1
         {"credit and purchase",
          {1, "", "", false, {balance(Cladiri, 0, 0, 0, 30)}, {}, {debit(Cladiri, 50, QDate(2021, 10, 31))}},
-         false, 2, 20, 1, 0},
+         false,
+         2,
+         20,
+         1,
+         0},
         // NOTAX: no increase of the balances, but the debit's increase stays
         {"no increase but debit",
          {1, "", "", true, {balance(Cladiri, 120, 20)}, {}, {debit(Cladiri, 100, QDate(2021, 9, 30))}},
-         false, 2, 120, 3, 0},
+         false,
+         2,
+         120,
+         3,
+         0},
         // a sale lowers the arrears without increase
-        {"sale", {1, "", "", false, {balance(Extravilan, 0, 0, 100)}, {},
-                  {debit(Extravilan, -40, QDate(2021, 6, 1), "Vanzare")}}, false, 1, 60, 12, 0},
+        {"sale",
+         {1,
+          "",
+          "",
+          false,
+          {balance(Extravilan, 0, 0, 100)},
+          {},
+          {debit(Extravilan, -40, QDate(2021, 6, 1), "Vanzare")}},
+         false,
+         1,
+         60,
+         12,
+         0},
         // two rows of one group add up: 20 (+1) and 40 (+4)
-        {"two rows of a group", {1, "", "", false, {balance(Cladiri, 120, 20), balance(Cladiri, 40, 40)}, {}, {}},
-         false, 2, 60, 5, 0},
+        {"two rows of a group",
+         {1, "", "", false, {balance(Cladiri, 120, 20), balance(Cladiri, 40, 40)}, {}, {}},
+         false,
+         2,
+         60,
+         5,
+         0},
         // a credit row and a debt row of one group meet in the normalisation
         {"credit row and debt row",
-         {1, "", "", false, {balance(Cladiri, 0, 0, 0, 30), balance(Cladiri, 40, 40)}, {}, {}}, false, 2, 10, 4, 0},
+         {1, "", "", false, {balance(Cladiri, 0, 0, 0, 30), balance(Cladiri, 40, 40)}, {}, {}},
+         false,
+         2,
+         10,
+         4,
+         0},
     };
     for (const auto &c : cases) {
         const CarriedOver out = CarryOverTaxpayer(c.rows, c.withFees, 2021);
@@ -154,8 +183,8 @@ TEST(OwedAtYearEnd, FeesOnlyWhenAsked)
     EXPECT_TRUE(without.newDebts.isEmpty());
 
     const CarriedOver with = CarryOverTaxpayer(rows, true, 2021);
-    EXPECT_EQ(with.pag8.lin[7], 50);   // LIN8 Iluminat
-    EXPECT_EQ(with.pag8.lin[10], 15);  // LIN11 Paza
+    EXPECT_EQ(with.pag8.lin[7], 50);  // LIN8 Iluminat
+    EXPECT_EQ(with.pag8.lin[10], 15); // LIN11 Paza
     ASSERT_EQ(with.newDebts.size(), 1);
     const records::DebtRow &d = with.newDebts.first();
     EXPECT_EQ(d.grupa, "Amenzi");

@@ -36,7 +36,9 @@ MainTaxDue taxRow(const DistributionContext &c, qint64 suma, qint64 rest, qint64
     return r;
 }
 
-struct Parts { qint64 restanta, majorest, depozit, curent, major, reducere; };
+struct Parts {
+    qint64 restanta, majorest, depozit, curent, major, reducere;
+};
 
 void expectLines(const QVector<DocumentLine> &got, std::initializer_list<Parts> want, const char *why)
 {
@@ -73,12 +75,12 @@ TEST(PaymentDistribution, SharesTiesToEvenAmountsHalfAway)
     EXPECT_EQ(ShareOf(56, 112), 5000);
     EXPECT_EQ(ShareOf(1, 3), 3333);
     EXPECT_EQ(ShareOf(1, 8), 1250);
-    EXPECT_EQ(ShareOf(1, 80000), 0);       // 0.125 of a ten-thousandth
-    EXPECT_EQ(ShareOf(3, 80000), 0);       // 0.375
-    EXPECT_EQ(ShareOf(5, 40000), 1);       // 1.25
-    EXPECT_EQ(ShareOf(3, 20000), 2);       // 1.5 -> 2
-    EXPECT_EQ(ShareOf(5, 20000), 2);       // 2.5 -> 2 (even)
-    EXPECT_EQ(AtShare(5, 5000), 3);        // 2.5 -> 3
+    EXPECT_EQ(ShareOf(1, 80000), 0); // 0.125 of a ten-thousandth
+    EXPECT_EQ(ShareOf(3, 80000), 0); // 0.375
+    EXPECT_EQ(ShareOf(5, 40000), 1); // 1.25
+    EXPECT_EQ(ShareOf(3, 20000), 2); // 1.5 -> 2
+    EXPECT_EQ(ShareOf(5, 20000), 2); // 2.5 -> 2 (even)
+    EXPECT_EQ(AtShare(5, 5000), 3);  // 2.5 -> 3
     EXPECT_EQ(AtShare(-5, 5000), -3);
     EXPECT_EQ(AtShare(100, 3333), 33);
 }
@@ -96,6 +98,7 @@ TEST(PaymentDistribution, MainTaxRows)
     const DistributionContext mar10 = ctxAt(2022, 3, 10);
     DistributionContext noInc = ctxAt(2022, 5, 15);
     noInc.due.noIncrease = true;
+    // clang-format off
     const Case cases[] = {
         // arrears 100 bear 12 % at 31.12: 112, then 38 into credit
         {"arrears with their increase, then credit", dec31, 200, 0, 0, 100, 0, 0, 150,
@@ -132,6 +135,7 @@ TEST(PaymentDistribution, MainTaxRows)
         {"no increases", noInc, 0, 0, 0, 100, 0, 7, 100, {{100, 0, 0, 0, 0, 0}}, 0, 0, 0, 7},
         {"no increases in the set-off", noInc, 0, 0, 0, 30, 50, 40, 0, {}, 0, 0, 20, 40},
     };
+    // clang-format on
     for (const Case &c : cases) {
         const MainTaxDue row = taxRow(c.ctx, c.suma, c.rest, c.reduc, c.dator, c.depoz, c.major, c.paid);
         NewBalance nb;
@@ -200,6 +204,7 @@ TEST(PaymentDistribution, NotesMoveMoneyBetweenDebts)
 
 TEST(PaymentDistribution, FeeRows)
 {
+    // clang-format off
     struct { const char *why; DocumentKind kind; qint64 rest, suma, reduc, paid; Parts line; qint64 newSuma, newRest; } cases[] = {
         {"arrears and part of the current", DocumentKind::Receipt, 30, 20, 0, 40, {30, 0, 0, 10, 0, 0}, 10, 0},
         {"more than both", DocumentKind::Receipt, 30, 20, 0, 60, {30, 0, 10, 20, 0, 0}, -10, 0},
@@ -209,6 +214,7 @@ TEST(PaymentDistribution, FeeRows)
         {"a note paying the arrears", DocumentKind::Note, 30, 50, 0, 30, {30, 0, 0, 0, 0, 0}, 50, 0},
         {"money back on a reduction", DocumentKind::PaymentOrder, 0, 50, 10, -10, {0, 0, 0, 0, 0, 10}, 50, 10},
     };
+    // clang-format on
     for (const auto &c : cases) {
         FeeDue fee;
         fee.rec.rest = c.rest;
@@ -227,7 +233,11 @@ TEST(PaymentDistribution, FeeRows)
 
 TEST(PaymentDistribution, DebitRows)
 {
-    struct { const char *why; qint64 sumac, major, paid; qint64 curent, lineMajor, newSumac; } cases[] = {
+    struct {
+        const char *why;
+        qint64 sumac, major, paid;
+        qint64 curent, lineMajor, newSumac;
+    } cases[] = {
         {"half of a debit and its increase", 100, 4, 52, 50, 2, 50},
         {"all of it", 100, 4, 104, 100, 4, 0},
         {"more than all", 100, 4, 110, 106, 4, -6},

@@ -49,17 +49,19 @@ TEST(RollSheet, AnExemptionWithItsDebtLineAndNoFines)
     in.debts = {{QDate(2022, 1, 1), Cladiri, {}, std::nullopt, 150, 0, 0}};
     in.documents = {receipt(Cladiri, 150)};
     EXPECT_EQ(text(RollDisplayRows(RollRawLines(in), 2022)),
-              (QStringList{"1 IMPOZIT  1|L.R. / L.P.|0 0 0 0",
-                           "1 IMPOZIT  2|Debit 2022|200 0 200 0",
-                           "1 IMPOZIT  3|B.S. vet.|-50 0 150 0",
-                           "1 IMPOZIT  4|Chit.58/10.03.2022|0 150 0 0",
+              (QStringList{"1 IMPOZIT  1|L.R. / L.P.|0 0 0 0", "1 IMPOZIT  2|Debit 2022|200 0 200 0",
+                           "1 IMPOZIT  3|B.S. vet.|-50 0 150 0", "1 IMPOZIT  4|Chit.58/10.03.2022|0 150 0 0",
                            "1 IMPOZIT  5| |   ", "1 IMPOZIT  6| |   ", "1 IMPOZIT  7| |   ",
                            "5 AMENZI 1|L.R. / L.P.|0 0 0 0"}));
 }
 
 TEST(RollSheet, RowsOverTheEdgeCases)
 {
-    struct Case { const char *name; RollInputs in; QStringList rows; };
+    struct Case {
+        const char *name;
+        RollInputs in;
+        QStringList rows;
+    };
     Case cases[4] = {};
 
     // An exemption of a kind without a debt line: the pair cancels out.
@@ -77,12 +79,18 @@ TEST(RollSheet, RowsOverTheEdgeCases)
     // negative debit of the year lowers the balance by its credit.
     cases[1].name = "fee lines";
     cases[1].in = base();
-    cases[1].in.debts = {{QDate(2022, 1, 15), QStringLiteral("Taxa salubrizare"), QStringLiteral("Decizia 7"), 7, 60, 5, 30},
-                         {QDate(2022, 1, 15), QStringLiteral("Taxa paza"), {}, 8, -20, 0, 0}};
-    cases[1].rows = {"5 AMENZI 1|L.R. / L.P.|0 0 0 0", "5 AMENZI 2| |   ", "5 AMENZI 3| |   ", "5 AMENZI 4| |   ",
-                     "5 TAXA PAZ 1|L.R./L.P.|0 0 0 0", "5 TAXA PAZ 2|BS 8/15.01.2022|0 20 -20 0",
+    cases[1].in.debts = {
+        {QDate(2022, 1, 15), QStringLiteral("Taxa salubrizare"), QStringLiteral("Decizia 7"), 7, 60, 5, 30},
+        {QDate(2022, 1, 15), QStringLiteral("Taxa paza"), {}, 8, -20, 0, 0}};
+    cases[1].rows = {"5 AMENZI 1|L.R. / L.P.|0 0 0 0",
+                     "5 AMENZI 2| |   ",
+                     "5 AMENZI 3| |   ",
+                     "5 AMENZI 4| |   ",
+                     "5 TAXA PAZ 1|L.R./L.P.|0 0 0 0",
+                     "5 TAXA PAZ 2|BS 8/15.01.2022|0 20 -20 0",
                      "5 TAXA PAZ 3| |   ",
-                     "5 TAXA SAL 1|L.R./L.P.|30 0 30 0", "5 TAXA SAL 2|BD 7/15.01.2022|60 0 90 0",
+                     "5 TAXA SAL 1|L.R./L.P.|30 0 30 0",
+                     "5 TAXA SAL 2|BD 7/15.01.2022|60 0 90 0",
                      "5 TAXA SAL 3|BS 7/15.01.2022|-5 0 85 0"};
 
     // Arrears with increases, an in-year debit, a receipt with a bonus.

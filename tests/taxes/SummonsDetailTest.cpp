@@ -56,6 +56,7 @@ TEST(SummonsDetail, RowsOverTheEdgeCases)
         QStringList rows;
         qint64 total;
     };
+    // clang-format off
     const Case cases[] = {
         // Exactly 50 lei is one instalment here (the grid splits it 25/25):
         // 50 × 1 % × 1 month = 0.5, rounded to 1.
@@ -92,6 +93,7 @@ TEST(SummonsDetail, RowsOverTheEdgeCases)
         {"increases without arrears", QDate(2022, 3, 10), false, {tax(100, 100, 0, 4)}, {},
          {"Impo 31.12 0/0/4 "}, 4},
     };
+    // clang-format on
     for (const Case &c : cases) {
         DueContext today;
         today.at = c.today;

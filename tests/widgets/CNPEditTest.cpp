@@ -9,17 +9,22 @@ namespace {
 
 TEST(CNPEdit, ValidityBirthDateAndSex)
 {
-    struct Case { const char *code; bool valid; QDate born; const char *sex; };
+    struct Case {
+        const char *code;
+        bool valid;
+        QDate born;
+        const char *sex;
+    };
     const QDate zero(1899, 12, 30), jan1900(1900, 1, 1);
     const Case cases[] = {
-        {"1960229123452", true, QDate(1996, 2, 29), "masculin"},  // leap day 1996
-        {"5010229123451", false, jan1900, "masculin"},            // 29.02.2001 is no date
-        {"1850715123451", true, QDate(1985, 7, 15), "masculin"},  // remainder 10 needs 1
+        {"1960229123452", true, QDate(1996, 2, 29), "masculin"}, // leap day 1996
+        {"5010229123451", false, jan1900, "masculin"},           // 29.02.2001 is no date
+        {"1850715123451", true, QDate(1985, 7, 15), "masculin"}, // remainder 10 needs 1
         {"1850715123450", false, QDate(1985, 7, 15), "masculin"},
-        {"7000101123450", true, QDate(1900, 1, 1), "masculin"},   // remainder 0 needs 0
+        {"7000101123450", true, QDate(1900, 1, 1), "masculin"}, // remainder 0 needs 0
         {"2981231400125", true, QDate(1998, 12, 31), "feminin"},
         {"6101010123455", true, QDate(2010, 10, 10), "feminin"},
-        {"3850715123451", false, QDate(1985, 7, 15), "feminin"},  // 3 and 4 refused
+        {"3850715123451", false, QDate(1985, 7, 15), "feminin"}, // 3 and 4 refused
         {"4850715123451", false, QDate(1985, 7, 15), "feminin"},
         {"9850715123454", true, QDate(1985, 7, 15), "masculin"},
         {"185071512345", false, QDate(1985, 7, 15), "masculin"},  // 12 digits
@@ -45,12 +50,16 @@ TEST(CNPEdit, ValidityBirthDateAndSex)
 
 TEST(CNPEdit, Typing)
 {
-    struct Case { const char *start; const char *keys; const char *text; };
+    struct Case {
+        const char *start;
+        const char *keys;
+        const char *text;
+    };
     const Case cases[] = {
         {"", "1960229123452", "1960229123452"},
         {"", "19602291234527", "1960229123452"}, // a fourteenth digit does nothing
-        {"0", "5", "5"},                          // "0" is replaced
-        {"", "12a-.3", "123"},                    // only digits
+        {"0", "5", "5"},                         // "0" is replaced
+        {"", "12a-.3", "123"},                   // only digits
         {"123", "HD", "23"},
         {"123", "B", "12"},
         {"123", "AB", ""},

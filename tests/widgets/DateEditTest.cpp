@@ -10,16 +10,19 @@ namespace {
 
 TEST(DateEdit, TypedForms)
 {
-    struct Case { const char *text; QDate date; };
+    struct Case {
+        const char *text;
+        QDate date;
+    };
     const Case cases[] = {
         {"20.07.2021", QDate(2021, 7, 20)},
         {"5.3.2019", QDate(2019, 3, 5)},
         {" 05.03.2019 ", QDate(2019, 3, 5)},
         {"20072021", QDate(2021, 7, 20)},
-        {"31.02.2021", {}},      // no such day
-        {"5.3.19", {}},          // a two-digit year is not guessed
+        {"31.02.2021", {}}, // no such day
+        {"5.3.19", {}},     // a two-digit year is not guessed
         {"2021-07-20", {}},
-        {"2007202", {}},         // seven digits
+        {"2007202", {}}, // seven digits
         {"", {}},
     };
     for (const Case &c : cases) EXPECT_EQ(TDateEdit::parseTyped(c.text), c.date) << c.text;
@@ -35,7 +38,7 @@ TEST(DateEdit, LeavingWithATextThatIsNoDateReportsIt)
     EXPECT_EQ(refused.count(), 0);
     e.setText("1.13.2020");
     emit e.editingFinished();
-    EXPECT_EQ(e.text(), "1.13.2020");   // kept as typed
+    EXPECT_EQ(e.text(), "1.13.2020"); // kept as typed
     EXPECT_EQ(refused.count(), 1);
     EXPECT_FALSE(e.hasDate());
 }
@@ -53,7 +56,7 @@ TEST(DateEdit, ADateIsAnnouncedOnlyWhenCompleteAndInRange)
     emit e.editingFinished();
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.last().first().toDate(), QDate(2022, 6, 10));
-    e.setDate(QDate(2022, 6, 10));   // the same date: nothing new
+    e.setDate(QDate(2022, 6, 10)); // the same date: nothing new
     EXPECT_EQ(changed.count(), 1);
     e.setDateRange({}, QDate(2022, 12, 31));
     e.setText("01.01.2023");

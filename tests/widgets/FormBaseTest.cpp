@@ -24,8 +24,8 @@ TEST(FormBase, KeyPreviewSeesKeysFirstOncePerKey)
     QList<int> seen;
     form.OnKeyDown = [&](int &key, Qt::KeyboardModifiers) {
         seen.append(key);
-        if (key == Qt::Key_5) key = 0;            // cleared: the edit never sees it
-        if (key == Qt::Key_9) key = Qt::Key_1;    // changed: the edit sees 1
+        if (key == Qt::Key_5) key = 0;         // cleared: the edit never sees it
+        if (key == Qt::Key_9) key = Qt::Key_1; // changed: the edit sees 1
     };
     typeKeys(edit, "1");
     EXPECT_TRUE(seen.isEmpty()); // no preview yet
@@ -58,7 +58,10 @@ TEST(FormBase, EnterAsTabMovesToTheNextField)
 // (nothing typed in it) is a field: Enter moves on.
 TEST(FormBase, EnterLeavesOnlyATableNothingIsTypedIn)
 {
-    const struct { QAbstractItemView::EditTriggers triggers; bool movesOn; } cases[] = {
+    const struct {
+        QAbstractItemView::EditTriggers triggers;
+        bool movesOn;
+    } cases[] = {
         {QAbstractItemView::NoEditTriggers, true},
         {QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed, false},
     };

@@ -9,14 +9,14 @@ using namespace widgets;
 
 namespace {
 
-QRgb pixel(TGradientPanel &p, int x, int y)
-{
-    return p.grab().toImage().pixel(x, y) & 0xFFFFFF;
-}
+QRgb pixel(TGradientPanel &p, int x, int y) { return p.grab().toImage().pixel(x, y) & 0xFFFFFF; }
 
 QRgb rgb(TColor c) { return qRgb(redOf(c), greenOf(c), blueOf(c)) & 0xFFFFFF; }
 
-struct Sample { int x, y; TColor colour; };
+struct Sample {
+    int x, y;
+    TColor colour;
+};
 struct Case {
     TGradientPanel::TDirection direction;
     int count;
@@ -30,14 +30,19 @@ TEST(GradientPanel, ColoursAtSamplePixels)
     const TColor third = rgbValue(80, 40, 20), twoThirds = rgbValue(160, 80, 40);
     const Case cases[] = {
         // H = 100, n = 4: bands to 20, 40, 60, 80, then the end colour.
-        {TGradientPanel::TopToBottom, 4, A, B,
+        {TGradientPanel::TopToBottom,
+         4,
+         A,
+         B,
          {{50, 10, A}, {50, 30, third}, {50, 50, twoThirds}, {50, 70, B}, {50, 95, B}}},
-        {TGradientPanel::BottomToTop, 4, A, B,
-         {{50, 10, B}, {50, 70, A}, {50, 95, A}}},
+        {TGradientPanel::BottomToTop, 4, A, B, {{50, 10, B}, {50, 70, A}, {50, 95, A}}},
         {TGradientPanel::LeftToRight, 4, A, B, {{10, 50, A}, {30, 50, third}, {95, 50, B}}},
         {TGradientPanel::TopToBottom, 1, A, B, {{50, 20, A}, {50, 80, B}}},
         {TGradientPanel::EdgesToCenter, 1, A, B, {{1, 1, A}, {50, 50, A}, {98, 98, A}}},
-        {TGradientPanel::HCenterToEdges, 8, clWhite, clSilver,
+        {TGradientPanel::HCenterToEdges,
+         8,
+         clWhite,
+         clSilver,
          {{50, 0, clSilver}, {50, 99, clSilver}, {50, 50, clWhite}}},
         {TGradientPanel::TopLeft, 8, A, B, {{1, 1, A}, {98, 98, B}}},
         {TGradientPanel::EllipticOut, 8, A, B, {{50, 50, A}, {0, 0, B}}},

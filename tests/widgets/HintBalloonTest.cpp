@@ -15,7 +15,12 @@ const QSize kScreen(1024, 768);
 
 TEST(HintBalloon, CornerAndWindowFollowTheRoom)
 {
-    struct Case { QRect target; int preferred; int corner; QPoint tip; };
+    struct Case {
+        QRect target;
+        int preferred;
+        int corner;
+        QPoint tip;
+    };
     const QSize panel(200, 60);
     const Case cases[] = {
         // Room everywhere: the preferred corner.
@@ -63,8 +68,7 @@ TEST(HintBalloon, SmallPanelKeepsTheStemWidth)
 
 TEST(HintBalloon, SettingsTextQuotesValues)
 {
-    QString s = THintBalloon::settingsItem("Title", "it's") + ";" +
-                THintBalloon::settingsItem("Text", "a;b=c");
+    QString s = THintBalloon::settingsItem("Title", "it's") + ";" + THintBalloon::settingsItem("Text", "a;b=c");
     EXPECT_EQ(s, "Title='it''s';Text='a;b=c'");
     EXPECT_EQ(THintBalloon::settingValue(s, "Text"), "a;b=c");
     EXPECT_EQ(THintBalloon::settingValue(s, "title"), "it's");
@@ -100,8 +104,8 @@ TEST(HintBalloon, PanelContents)
     for (int i = 0; i < 600; ++i) longText += "cuvant ";
     b = hint.ShowBalloon(2, "Lung", longText, 300, 10, 10, target, 0);
     EXPECT_TRUE(b->scrolls());
-    BalloonPlacement p = THintBalloon::place(QRect(target->mapToGlobal(QPoint()), target->size()),
-                                             true, b->screen()->geometry().size(), QSize(1, 1), 0);
+    BalloonPlacement p = THintBalloon::place(QRect(target->mapToGlobal(QPoint()), target->size()), true,
+                                             b->screen()->geometry().size(), QSize(1, 1), 0);
     EXPECT_LE(b->panel()->height(), p.maxPanelHeight);
     EXPECT_LE(b->panel()->width(), p.maxPanelWidth);
     b->close();

@@ -10,11 +10,12 @@ namespace {
 
 TEST(StepProgressBar, PositionsGivePaintedLengths)
 {
-    struct Case { int maximum, position, painted; };
+    struct Case {
+        int maximum, position, painted;
+    };
     // 64 x 16: border 2, inner length 60, minimum painted length 5.
     const Case cases[] = {
-        {100, 50, 30}, {100, 1, 5}, {100, 150, 60}, {100, 0, 0}, {100, -5, 0},
-        {3, 1, 20}, {200, 199, 60}, {200, 3, 5},
+        {100, 50, 30}, {100, 1, 5}, {100, 150, 60}, {100, 0, 0}, {100, -5, 0}, {3, 1, 20}, {200, 199, 60}, {200, 3, 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.position);
@@ -99,12 +100,13 @@ TEST(StepProgressBar, BlocksAndColours)
 
 TEST(StepProgressBar, HlsConversion)
 {
-    struct Case { TColor c; int h, l, s; };
+    struct Case {
+        TColor c;
+        int h, l, s;
+    };
     const Case cases[] = {
-        {rgbValue(255, 0, 0), 0, 120, 240},
-        {rgbValue(0, 255, 0), 80, 120, 240},
-        {rgbValue(0, 0, 255), 160, 120, 240},
-        {rgbValue(128, 128, 128), 160, 120, 0},
+        {rgbValue(255, 0, 0), 0, 120, 240},     {rgbValue(0, 255, 0), 80, 120, 240},
+        {rgbValue(0, 0, 255), 160, 120, 240},   {rgbValue(128, 128, 128), 160, 120, 0},
         {rgbValue(255, 255, 255), 160, 240, 0},
     };
     for (const Case &c : cases) {

@@ -32,8 +32,12 @@ TEST(StyledButtons, SchemeSetsColoursAndStyleButReadsCustom)
 
 TEST(StyledButtons, KindsAndModalResult)
 {
-    struct K { TStyledButtonKind kind; const char *caption; int result; };
-    const K kinds[] = {{bkYes, "Ja", 6}, {bkNo, "Nein", 7}, {bkOK, "OK", 1},
+    struct K {
+        TStyledButtonKind kind;
+        const char *caption;
+        int result;
+    };
+    const K kinds[] = {{bkYes, "Ja", 6},           {bkNo, "Nein", 7},    {bkOK, "OK", 1},
                        {bkCancel, "Abbrechen", 2}, {bkHelp, "Hilfe", 0}, {bkAll, "Alle", 8}};
     for (const K &k : kinds) {
         TStyledButton b;

@@ -137,7 +137,8 @@ int main(int argc, char **argv)
 
     TForm4 admin;
     admin.OpenAdministration();
-    const char *pages[] = {"PGen", "PdefZ", nullptr, "Pag1", "Pag2", "Pag4", "Pag5", "Pag6", "Pag7", "Pag8", "Pag9", "Pag10"};
+    const char *pages[] = {"PGen", "PdefZ", nullptr, "Pag1", "Pag2", "Pag4",
+                           "Pag5", "Pag6",  "Pag7",  "Pag8", "Pag9", "Pag10"};
     for (int entry = 0; entry < 12; ++entry) {
         if (!pages[entry]) continue;
         admin.ListBox1->setCurrentRow(entry);

@@ -68,7 +68,7 @@ int main(int argc, char **argv)
     core::ClassificationCodes::Add(core::TaxKindNames[3], "21.16.02.02", "21.16.02.02");
     core::ClassificationCodes::Add("Taxa salubrizare", "21.36.50", "21.36.50");
 
-    const QStringList names = {"ANTON VASILE", "BADEA MARIA", "CONSTANTIN ION", "DUMITRU ELENA",
+    const QStringList names = {"ANTON VASILE",    "BADEA MARIA",     "CONSTANTIN ION",  "DUMITRU ELENA",
                                "ŞTEFĂNESCU ŢICU", "SC AGROSERV SRL", "POPESCU GHEORGHE"};
     for (int i = 0; i < names.size(); ++i)
         exec(QStringLiteral("INSERT INTO %1 (IDGOS, SATUL, ROL, NUMEP, CNP, STRADA, ADRESA, NRPERS, TIP, NOTAX, OBS) "
@@ -82,28 +82,30 @@ int main(int argc, char **argv)
                  .arg(i == 5 ? "JURIDICA" : "FIZICA"));
     int next = 100;
     auto balance = [&](int id, const QString &g, int suma, int rest, int reduc, int dator, int depoz, int major) {
-        exec(QStringLiteral("INSERT INTO %1 (IDRES, IDGOS, SATUL, ROL, GRUPA, SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, "
-                            "MAJOR, DATORI, DEPOZI, MAJORI, TIP) VALUES (%2, %3, 'BELCUTA', '%4', %5, %6, %7, %8, 0, "
-                            "%9, %10, %11, %9, %10, %11, 'M')")
-                 .arg(table("SoldCalc.dbf"))
-                 .arg(next++)
-                 .arg(id)
-                 .arg(10 + id - 1)
-                 .arg(db::quote(g))
-                 .arg(suma)
-                 .arg(rest)
-                 .arg(reduc)
-                 .arg(dator)
-                 .arg(depoz)
-                 .arg(major));
+        exec(
+            QStringLiteral("INSERT INTO %1 (IDRES, IDGOS, SATUL, ROL, GRUPA, SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, "
+                           "MAJOR, DATORI, DEPOZI, MAJORI, TIP) VALUES (%2, %3, 'BELCUTA', '%4', %5, %6, %7, %8, 0, "
+                           "%9, %10, %11, %9, %10, %11, 'M')")
+                .arg(table("SoldCalc.dbf"))
+                .arg(next++)
+                .arg(id)
+                .arg(10 + id - 1)
+                .arg(db::quote(g))
+                .arg(suma)
+                .arg(rest)
+                .arg(reduc)
+                .arg(dator)
+                .arg(depoz)
+                .arg(major));
     };
     for (int i = 1; i <= names.size(); ++i) balance(i, core::TaxKindNames[0], 120 + 10 * i, 120, 12, i * 20, 0, i);
     balance(5, core::TaxKindNames[1], 40, 40, 0, 0, 0, 0);
     balance(5, core::TaxKindNames[3], 350, 350, 0, 0, 50, 0);
-    exec(QStringLiteral("INSERT INTO %1 (IDDAT, IDGOS, DINDATA, SATUL, ROL, GRUPA, DENUM, DOCJUS, NR, SUMA, REST, REDUC, "
-                        "UM, CANT, REDUCP, SCUTIT, TIP, SUMA2, RESTINI) VALUES (200, 5, '15.01.2022', 'BELCUTA', '14', "
-                        "'Taxa salubrizare', 'Taxa salubrizare', 'Decizia 7/2022', 7, 60, 30, 0, 'buc', 1, 0, 0, 'M', "
-                        "60, 30)")
+    exec(QStringLiteral(
+             "INSERT INTO %1 (IDDAT, IDGOS, DINDATA, SATUL, ROL, GRUPA, DENUM, DOCJUS, NR, SUMA, REST, REDUC, "
+             "UM, CANT, REDUCP, SCUTIT, TIP, SUMA2, RESTINI) VALUES (200, 5, '15.01.2022', 'BELCUTA', '14', "
+             "'Taxa salubrizare', 'Taxa salubrizare', 'Decizia 7/2022', 7, 60, 30, 0, 'buc', 1, 0, 0, 'M', "
+             "60, 30)")
              .arg(table("Datorii.dbf")));
     exec(QStringLiteral("INSERT INTO %1 (IDDEB, IDGOS, GRUPA, DOCJUS, NR, CATEG, DENUM, DINDATA, PENDATA, FISIER, "
                         "SUMAINI, SUMAC) VALUES (300, 5, %2, 'Contract vanzare 12', 12, 'Cumparare', 'Cladire', "

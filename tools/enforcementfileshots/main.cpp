@@ -38,10 +38,14 @@ int main(int argc, char **argv)
     for (const char *name : {"POPESCU ION", "IONESCU MARIA", "Ștefănescu Vasile"})
         exec(QStringLiteral("INSERT INTO %1 (IDGOS, SATUL, ROL, NUMEP, CNP, STRADA, ADRESA, TIP) VALUES "
                             "(%2, \"BIRLOVA\", \"%2\", %3, \"1850101123456\", \"Morii\", \"nr. %2\", \"FIZICA\")")
-                 .arg(gospodar).arg(id++).arg(db::quote(QString::fromUtf8(name))));
-    exec(QStringLiteral("INSERT INTO %1 (GRUPA, CODCLF, CODCLJ, TIP) VALUES (\"Amenzi\", \"35020101\", \"35020102\", \"T\")")
+                 .arg(gospodar)
+                 .arg(id++)
+                 .arg(db::quote(QString::fromUtf8(name))));
+    exec(QStringLiteral(
+             "INSERT INTO %1 (GRUPA, CODCLF, CODCLJ, TIP) VALUES (\"Amenzi\", \"35020101\", \"35020102\", \"T\")")
              .arg(db::quote(core::dataFile("CODCL.dbf"))));
-    exec(QStringLiteral("INSERT INTO %1 (IDGOS, AL1A, CCB) VALUES (1, 0.5, 250)").arg(db::quote(core::dataFile("Pag4.dbf"))));
+    exec(QStringLiteral("INSERT INTO %1 (IDGOS, AL1A, CCB) VALUES (1, 0.5, 250)")
+             .arg(db::quote(core::dataFile("Pag4.dbf"))));
     for (int i = 1; i <= 3; ++i) {
         records::SummonsRow s;
         s.id = i;

@@ -34,7 +34,8 @@ int main(int argc, char **argv)
     int id = 1;
     for (const char *village : {"BIRLOVA", "VALEA MARE", "ȘTEFĂNEȘTI"}) {
         db::TQuery q;
-        q.SQL.Add("INSERT INTO " + db::quote(core::dataFile("Gospodar.dbf")) + " (IDGOS, SATUL, ROL, TIP) VALUES (?, ?, ?, ?)");
+        q.SQL.Add("INSERT INTO " + db::quote(core::dataFile("Gospodar.dbf"))
+                  + " (IDGOS, SATUL, ROL, TIP) VALUES (?, ?, ?, ?)");
         q.Params.Add(db::Value::fromNumber(id));
         q.Params.Add(db::Value::fromText(QString::fromUtf8(village)));
         q.Params.Add(db::Value::fromText(QString::number(id)));

@@ -84,10 +84,10 @@ int main(int argc, char **argv)
     records::insert(core::dataFile<records::GarnishmentRow>(), g);
     const QString detail = core::folders().temp + QStringLiteral("/Som0.dbf");
     data::CreateSummonsDetailTable(detail);
-    records::append(detail, QVector<records::SummonsLineRow>{
-                                {0, 1, "Impozit pe cladiri", 44561, 200, 0, 10, ""},
-                                {0, 1, "Impozit pe cladiri", 44651, 0, 500, 10, ""},
-                                {0, 1, "Taxa salubrizare", 44562, 30, 90, 0, "HCL 5/2021"}});
+    records::append(detail,
+                    QVector<records::SummonsLineRow>{{0, 1, "Impozit pe cladiri", 44561, 200, 0, 10, ""},
+                                                     {0, 1, "Impozit pe cladiri", 44651, 0, 500, 10, ""},
+                                                     {0, 1, "Taxa salubrizare", 44562, 30, 90, 0, "HCL 5/2021"}});
 
     enforcement::TSelectPer &sel = enforcement::TSelectPer::instance();
     sel.TitlulL->setText("Note de plata");

@@ -28,9 +28,10 @@ static void exec(const QString &sql)
 
 static void addTaxpayer(int id, const QString &village, const QString &rol, const QString &name, const QString &tip)
 {
-    exec(QStringLiteral("INSERT INTO %1 (IDGOS, SATUL, ROL, NUMEP, CNP, STRADA, ADRESA, NRPERS, TIP, SCCLAD, SCCC, SCTI, "
-                        "SCAUTO, SCTE, OBS, OBS2, NOTAX) VALUES (%2, %3, %4, %5, \"1800101123456\", \"STR. MORII\", "
-                        "\"STR. MORII NR. 12\", 3, %6, 0, 0, 50, 0, 0, \"Declaratie depusa la 12.01.2022\", \"\", \"NU\")")
+    exec(QStringLiteral(
+             "INSERT INTO %1 (IDGOS, SATUL, ROL, NUMEP, CNP, STRADA, ADRESA, NRPERS, TIP, SCCLAD, SCCC, SCTI, "
+             "SCAUTO, SCTE, OBS, OBS2, NOTAX) VALUES (%2, %3, %4, %5, \"1800101123456\", \"STR. MORII\", "
+             "\"STR. MORII NR. 12\", 3, %6, 0, 0, 50, 0, 0, \"Declaratie depusa la 12.01.2022\", \"\", \"NU\")")
              .arg(db::quote(core::dataFile("Gospodar.dbf")))
              .arg(id)
              .arg(db::quote(village), db::quote(rol), db::quote(name), db::quote(tip)));
@@ -51,8 +52,8 @@ int main(int argc, char **argv)
     for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
     core::AdminSettings::instance().resetToDefaults();
 
-    const QStringList names = {"ANTON VASILE", "BADEA MARIA", "CONSTANTIN ION", "DUMITRU ELENA", "POPESCU GHEORGHE",
-                               "SC AGROSERV SRL"};
+    const QStringList names = {"ANTON VASILE",  "BADEA MARIA",      "CONSTANTIN ION",
+                               "DUMITRU ELENA", "POPESCU GHEORGHE", "SC AGROSERV SRL"};
     for (int i = 0; i < names.size(); ++i)
         addTaxpayer(i + 1, "BIRLOVA", QString::number(10 + i), names[i], i == 5 ? "JURIDICA" : "FIZICA");
     addTaxpayer(20, "VALEA MARE", "40", "IONESCU DAN", "FIZICA");
@@ -70,11 +71,12 @@ int main(int argc, char **argv)
         }
         reg::DeclarationStore::store(page, id, values);
     }
-    exec(QStringLiteral("INSERT INTO %1 (IDGOS, IDCLAD, ADRESA, IDMANUAL, MIXTA, APT8, TIPC, ACTAGR, DATAEVAL, VALOAREN, "
-                        "DESTINATIE, ZONA, RANG, SUPRAFD, ANUL, CODMAT, CUUTIL, VALOAREJR, DATADOB, DATAIN, OBSIN, "
-                        "DATAVANZ, DATAOUT, OBSOUT) VALUES (5, 1, \"STR. MORII NR. 12\", 1, \"\", \"NU\", \"R\", \"NU\", "
-                        "\"01.01.2000\", 0, 1, \"A\", 4, 120, 1985, 0, \"DA\", 0, \"01.01.1990\", \"01.01.1990\", \"\", "
-                        "\"01.01.1900\", \"01.01.1900\", \"\")")
+    exec(QStringLiteral(
+             "INSERT INTO %1 (IDGOS, IDCLAD, ADRESA, IDMANUAL, MIXTA, APT8, TIPC, ACTAGR, DATAEVAL, VALOAREN, "
+             "DESTINATIE, ZONA, RANG, SUPRAFD, ANUL, CODMAT, CUUTIL, VALOAREJR, DATADOB, DATAIN, OBSIN, "
+             "DATAVANZ, DATAOUT, OBSOUT) VALUES (5, 1, \"STR. MORII NR. 12\", 1, \"\", \"NU\", \"R\", \"NU\", "
+             "\"01.01.2000\", 0, 1, \"A\", 4, 120, 1985, 0, \"DA\", 0, \"01.01.1990\", \"01.01.1990\", \"\", "
+             "\"01.01.1900\", \"01.01.1900\", \"\")")
              .arg(db::quote(core::dataFile("Pag2.dbf"))));
 
     reg::TGospodarii w;

@@ -33,16 +33,23 @@ int main(int argc, char **argv)
     const QString datorii = db::quote(core::dataFile("Datorii.dbf"));
     int id = 1;
     for (const char *village : {"BIRLOVA", "VALEA MARE", "Sat d'Olt"})
-        exec(QStringLiteral("INSERT INTO %1 (IDGOS, SATUL, ROL, NUMEP, TIP) VALUES (%2, %3, \"%2\", \"POPESCU ION\", \"FIZICA\")")
-                 .arg(gospodar).arg(id++).arg(db::quote(QString::fromUtf8(village))));
+        exec(QStringLiteral(
+                 "INSERT INTO %1 (IDGOS, SATUL, ROL, NUMEP, TIP) VALUES (%2, %3, \"%2\", \"POPESCU ION\", \"FIZICA\")")
+                 .arg(gospodar)
+                 .arg(id++)
+                 .arg(db::quote(QString::fromUtf8(village))));
     for (const char *group : {"Amenzi", "Taxa salubritate", "Taxa iluminat public"})
         exec(QStringLiteral("INSERT INTO %1 (GRUPA, TIP) VALUES (%2, \"T\")")
                  .arg(db::quote(core::dataFile("CODCL.dbf")), db::quote(QString::fromUtf8(group))));
     int nr = 1;
     for (int slip : {3, 4, 7}) {
-        exec(QStringLiteral("INSERT INTO %1 (IDGOS, TIP, NR, DINDATA, GRUPA, SUMA2, REDUC) VALUES (1, \"M\", %2, \"10.02.2022\", "
-                            "\"Amenzi\", %3, %4)")
-                 .arg(datorii).arg(slip).arg(slip == 7 ? 0 : 150 * nr).arg(slip == 7 ? 45 : 0));
+        exec(QStringLiteral(
+                 "INSERT INTO %1 (IDGOS, TIP, NR, DINDATA, GRUPA, SUMA2, REDUC) VALUES (1, \"M\", %2, \"10.02.2022\", "
+                 "\"Amenzi\", %3, %4)")
+                 .arg(datorii)
+                 .arg(slip)
+                 .arg(slip == 7 ? 0 : 150 * nr)
+                 .arg(slip == 7 ? 45 : 0));
         ++nr;
     }
 
@@ -59,11 +66,12 @@ int main(int argc, char **argv)
     save(group, out, "TSelGrupa");
 
     enforcement::TBordSelect &slips = enforcement::TBordSelect::instance();
-    enforcement::RunReport(enforcement::TFInstiintari::instance(), "Alegere Borderou", [&](enforcement::ReportGuard &g) {
-        if (slips.openSlips(g)) {
-            save(slips, out, "TBordSelect");
-            slips.closeSlips();
-        }
-    });
+    enforcement::RunReport(enforcement::TFInstiintari::instance(), "Alegere Borderou",
+                           [&](enforcement::ReportGuard &g) {
+                               if (slips.openSlips(g)) {
+                                   save(slips, out, "TBordSelect");
+                                   slips.closeSlips();
+                               }
+                           });
     return 0;
 }

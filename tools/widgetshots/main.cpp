@@ -70,12 +70,22 @@ static void bars()
     QWidget page;
     page.resize(380, 300);
     page.setAutoFillBackground(true);
-    struct B { TStepProgressBar::TQBarKind kind; TStepProgressBar::TQBarLook look; int block; bool inactive; int pos; TColor a, b; };
+    struct B {
+        TStepProgressBar::TQBarKind kind;
+        TStepProgressBar::TQBarLook look;
+        int block;
+        bool inactive;
+        int pos;
+        TColor a, b;
+    };
     const B bs[] = {
         {TStepProgressBar::bkFlat, TStepProgressBar::blMetal, 0, false, 40, clLime, clLime},
-        {TStepProgressBar::bkCylinder, TStepProgressBar::blMetal, 4, true, 65, rgbValue(0x20, 0x60, 0xD0), rgbValue(0x20, 0xA0, 0x40)},
-        {TStepProgressBar::bkCylinder, TStepProgressBar::blGlass, 3, true, 30, rgbValue(0xD0, 0x30, 0x30), rgbValue(0xF0, 0xC0, 0x20)},
-        {TStepProgressBar::bkCylinder, TStepProgressBar::blGlass, 0, true, 100, rgbValue(0x20, 0x60, 0xD0), rgbValue(0x20, 0x60, 0xD0)},
+        {TStepProgressBar::bkCylinder, TStepProgressBar::blMetal, 4, true, 65, rgbValue(0x20, 0x60, 0xD0),
+         rgbValue(0x20, 0xA0, 0x40)},
+        {TStepProgressBar::bkCylinder, TStepProgressBar::blGlass, 3, true, 30, rgbValue(0xD0, 0x30, 0x30),
+         rgbValue(0xF0, 0xC0, 0x20)},
+        {TStepProgressBar::bkCylinder, TStepProgressBar::blGlass, 0, true, 100, rgbValue(0x20, 0x60, 0xD0),
+         rgbValue(0x20, 0x60, 0xD0)},
         {TStepProgressBar::bkCylinder, TStepProgressBar::blMetal, 0, false, 0, clLime, clLime},
     };
     int y = 10;
@@ -87,7 +97,10 @@ static void bars()
         bar->setStartColor(b.a);
         bar->setFinalColor(b.b);
         bar->setShowInactivePos(b.inactive);
-        if (b.block) { bar->setBlockSize(b.block); bar->setSpaceSize(1); }
+        if (b.block) {
+            bar->setBlockSize(b.block);
+            bar->setSpaceSize(1);
+        }
         bar->setPosition(b.pos);
         y += 30;
     }
@@ -132,14 +145,16 @@ static void edits()
     auto *cnp = new TCNPEdit;
     cnp->setText("1960229123452");
     add(2, "TCNPEdit (valid)", cnp);
-    auto *info = new QLabel(QString("Corect: %1, %2, %3").arg(cnp->Corect() ? "da" : "nu")
-                            .arg(cnp->NascutLa().toString("dd.MM.yyyy"), cnp->Sex()));
+    auto *info = new QLabel(QString("Corect: %1, %2, %3")
+                                .arg(cnp->Corect() ? "da" : "nu")
+                                .arg(cnp->NascutLa().toString("dd.MM.yyyy"), cnp->Sex()));
     add(3, "", info);
     auto *bad = new TCNPEdit;
     bad->setText("5010229123456");
     add(4, "TCNPEdit (29.02.2001)", bad);
-    add(5, "", new QLabel(QString("Corect: %1, %2").arg(bad->Corect() ? "da" : "nu")
-                          .arg(bad->NascutLa().toString("dd.MM.yyyy"))));
+    add(5, "",
+        new QLabel(
+            QString("Corect: %1, %2").arg(bad->Corect() ? "da" : "nu").arg(bad->NascutLa().toString("dd.MM.yyyy"))));
     auto *neg = new TNumericEdit;
     neg->setMaska(*Currency::parse("-999.99"));
     neg->setMaxLength(7);
@@ -208,8 +223,8 @@ static void buttons()
 }
 
 // A balloon pointing at an edit of a form, taken from the X screen.
-static void balloonShot(const QString &name, const QRect &formGeometry, const QPoint &editAt,
-                        int preferredCorner, const QString &text, const QRect &area)
+static void balloonShot(const QString &name, const QRect &formGeometry, const QPoint &editAt, int preferredCorner,
+                        const QString &text, const QRect &area)
 {
     QWidget form;
     form.setWindowTitle("Balon");
@@ -250,8 +265,8 @@ static void balloon()
     // Preferred below and right, but near the screen's bottom right corner
     // only the room above and to the left is left.
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    balloonShot("balloon-corner", QRect(screen.width() - 300, screen.height() - 120, 290, 110),
-                QPoint(160, 70), 3, msg, QRect(screen.width() - 500, screen.height() - 300, 500, 300));
+    balloonShot("balloon-corner", QRect(screen.width() - 300, screen.height() - 120, 290, 110), QPoint(160, 70), 3, msg,
+                QRect(screen.width() - 500, screen.height() - 300, 500, 300));
     QString longText;
     for (int i = 0; i < 150; ++i) longText += "Rand " + QString::number(i + 1) + " al unui mesaj foarte lung. ";
     balloonShot("balloon-scrolling", QRect(100, 20, 420, 200), QPoint(150, 40), 2, longText,
@@ -260,11 +275,16 @@ static void balloon()
 
 static void messageBoxes()
 {
-    struct M { MsgKind kind; MsgButtons buttons; const char *name; };
-    const M ms[] = {{MsgKind::Warning, MsgButton::OK, "warning"},
-                    {MsgKind::Error, MsgButton::OK, "error"},
-                    {MsgKind::Information, MsgButton::Da | MsgButton::Nu | MsgButton::Renunt, "information"},
-                    {MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu | MsgButton::OK | MsgButton::Renunt, "confirmation"}};
+    struct M {
+        MsgKind kind;
+        MsgButtons buttons;
+        const char *name;
+    };
+    const M ms[] = {
+        {MsgKind::Warning, MsgButton::OK, "warning"},
+        {MsgKind::Error, MsgButton::OK, "error"},
+        {MsgKind::Information, MsgButton::Da | MsgButton::Nu | MsgButton::Renunt, "information"},
+        {MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu | MsgButton::OK | MsgButton::Renunt, "confirmation"}};
     for (const M &m : ms) {
         TErori box;
         box.prepare("Salvare date", "\rDoriti sa salvati modificarile facute ?", m.kind, m.buttons);
@@ -285,14 +305,15 @@ static void grids()
     QStandardItemModel model(0, 6);
     model.setHorizontalHeaderLabels({"ROL", "NUME", "GRUPA", "RESTANTE", "CURENTE", "PLATIT"});
     model.setHeaderData(5, Qt::Horizontal, "L", Qt::UserRole);
-    const char *names[] = {"POPESCU ION", "IONESCU MARIA", "POPA VASILE", "STAN ELENA", "DUMITRU ANA",
-                           "MARIN GHEORGHE", "TUDOR ION", "NICA MIHAI"};
+    const char *names[] = {"POPESCU ION", "IONESCU MARIA",  "POPA VASILE", "STAN ELENA",
+                           "DUMITRU ANA", "MARIN GHEORGHE", "TUDOR ION",   "NICA MIHAI"};
     const char *groups[] = {"Impozit pe cladiri", "Impozit pe teren intravilan", "Impozit pe mijloace de transport"};
     for (int i = 0; i < 14; ++i) {
         QList<QStandardItem *> row;
         if (i % 4 == 0) {
             // A grouping row: every cell carries the group's caption.
-            for (int c = 0; c < 6; ++c) row << new QStandardItem(QString("#Satul %1").arg(i < 8 ? "VALEA MARE" : "DEALU MIC"));
+            for (int c = 0; c < 6; ++c)
+                row << new QStandardItem(QString("#Satul %1").arg(i < 8 ? "VALEA MARE" : "DEALU MIC"));
             model.appendRow(row);
             row.clear();
         }

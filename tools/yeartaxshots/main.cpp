@@ -65,7 +65,8 @@ int main(int argc, char **argv)
 
     reg::TAddImpozit &deb = reg::TAddImpozit::instance();
     deb.Prepare();
-    const char *pages[] = {"TAddImpozit-cladiri", "TAddImpozit-intravilan", "TAddImpozit-extravilan", "TAddImpozit-auto"};
+    const char *pages[] = {"TAddImpozit-cladiri", "TAddImpozit-intravilan", "TAddImpozit-extravilan",
+                           "TAddImpozit-auto"};
     for (int p = 0; p < 4; ++p) {
         deb.ImpozitBox->setCurrentIndex(p);
         deb.CategBox->setCurrentIndex(p == 0 ? 0 : 1);

@@ -13,10 +13,7 @@ void appendInt32(QByteArray &out, qint32 v)
     out.append(b, 4);
 }
 
-qint32 int32At(const QByteArray &bytes, qsizetype pos)
-{
-    return qFromLittleEndian<qint32>(bytes.constData() + pos);
-}
+qint32 int32At(const QByteArray &bytes, qsizetype pos) { return qFromLittleEndian<qint32>(bytes.constData() + pos); }
 
 } // namespace
 

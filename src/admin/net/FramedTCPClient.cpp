@@ -58,7 +58,8 @@ void TFramedTCPClient::SetHost(const QString &host)
         m_host = host;
         return;
     }
-    if (!AllowChangeHostAndPortOnConnection) throw FramedTCPError(QStringLiteral("Can not change the Host while connected"));
+    if (!AllowChangeHostAndPortOnConnection)
+        throw FramedTCPError(QStringLiteral("Can not change the Host while connected"));
     SetConnected(false);
     m_host = host;
     SetConnected(true);
@@ -72,7 +73,8 @@ void TFramedTCPClient::SetPort(quint16 port)
         m_port = port;
         return;
     }
-    if (!AllowChangeHostAndPortOnConnection) throw FramedTCPError(QStringLiteral("Can not change the Port while connected"));
+    if (!AllowChangeHostAndPortOnConnection)
+        throw FramedTCPError(QStringLiteral("Can not change the Port while connected"));
     SetConnected(false);
     m_port = port;
     SetConnected(true);
@@ -105,8 +107,9 @@ void TFramedTCPClient::connectSocket()
         address.clear();
         const QHostInfo info = QHostInfo::fromName(m_host);
         for (const QHostAddress &a : info.addresses())
-            if (address.isNull() || (a.protocol() == QAbstractSocket::IPv4Protocol
-                                     && address.protocol() != QAbstractSocket::IPv4Protocol))
+            if (address.isNull()
+                || (a.protocol() == QAbstractSocket::IPv4Protocol
+                    && address.protocol() != QAbstractSocket::IPv4Protocol))
                 address = a;
     }
     if (address.isNull()) {
@@ -130,7 +133,8 @@ void TFramedTCPClient::connectSocket()
             if (m_closing) return;
             const int code = SocketErrorCodeOf(e, systemError);
             QMetaObject::invokeMethod(
-                this, [this, code, generation = m_generation] {
+                this,
+                [this, code, generation = m_generation] {
                     if (generation != m_generation) return;
                     // Without OnError nobody hears the error at this point.
                     guarded([&] { code == 0 ? handleDisconnect() : reportError(code); });
@@ -140,7 +144,8 @@ void TFramedTCPClient::connectSocket()
         connect(m_socket, &QTcpSocket::disconnected, this, [this] {
             if (m_closing) return;
             QMetaObject::invokeMethod(
-                this, [this, generation = m_generation] {
+                this,
+                [this, generation = m_generation] {
                     if (generation == m_generation) guarded([this] { handleDisconnect(); });
                 },
                 Qt::QueuedConnection);
@@ -164,7 +169,9 @@ void TFramedTCPClient::disconnectSocket()
         // An abortive close: no lingering over unsent bytes.
         const qintptr fd = m_socket->socketDescriptor();
         if (fd >= 0) {
-            struct linger l {1, 0};
+            struct linger l {
+                1, 0
+            };
             ::setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &l, sizeof l);
         }
         m_socket->abort();
@@ -203,10 +210,8 @@ void TFramedTCPClient::reportError(int code)
     const int socket = m_socket ? int(m_socket->socketDescriptor()) : -1;
     if (code != ErrWouldBlock) disconnectSocket();
     const QString text = SocketErrorText(code);
-    if (OnError)
-        OnError(socket, code, text);
-    else
-        throw FramedTCPError(text);
+    if (OnError) OnError(socket, code, text);
+    else throw FramedTCPError(text);
 }
 
 void TFramedTCPClient::readyRead()
@@ -275,11 +280,26 @@ void TFramedTCPClient::handlePacket(qint32 id, const QByteArray &payload)
         raise(OnServerPong);
         break;
     case PacketLoginRequest: SendPacket(PacketLogin, StreamText(UserName) + StreamText(Room)); break;
-    case PacketDisconnectAll: disconnectSocket(); raise(OnServerDisconnectAll); break;
-    case PacketDisconnectYou: disconnectSocket(); raise(OnServerDisconnectYou); break;
-    case PacketKickYouOut: disconnectSocket(); raise(OnServerKickYouOut); break;
-    case PacketNameInUse: disconnectSocket(); raise(OnServerNameInUse); break;
-    case PacketNotLetIn: disconnectSocket(); raise(OnServerNotLetIn); break;
+    case PacketDisconnectAll:
+        disconnectSocket();
+        raise(OnServerDisconnectAll);
+        break;
+    case PacketDisconnectYou:
+        disconnectSocket();
+        raise(OnServerDisconnectYou);
+        break;
+    case PacketKickYouOut:
+        disconnectSocket();
+        raise(OnServerKickYouOut);
+        break;
+    case PacketNameInUse:
+        disconnectSocket();
+        raise(OnServerNameInUse);
+        break;
+    case PacketNotLetIn:
+        disconnectSocket();
+        raise(OnServerNotLetIn);
+        break;
     case PacketAccept: raise(OnServerAccept); break;
     case PacketStreamData: doStreamData(payload); break;
     case PacketStreamReceived: raise(OnServerReceivedStream); break;
@@ -347,14 +367,12 @@ void TFramedTCPClient::SendStreamChunk(QIODevice *stream, qint64 most)
     if (!stream || !stream->isReadable())
         throw FramedTCPError(QStringLiteral("Error, invalid stream while trying to send!"));
     if (stream->atEnd() || most <= 0)
-        throw FramedTCPError(QStringLiteral("Error while sending stream! Stream position is in the end of the stream!"));
+        throw FramedTCPError(
+            QStringLiteral("Error while sending stream! Stream position is in the end of the stream!"));
     SendPacket(PacketStreamData, stream->read(most));
 }
 
-void TFramedTCPClient::RequestMoreData()
-{
-    SendPacket(PacketNeedMoreData);
-}
+void TFramedTCPClient::RequestMoreData() { SendPacket(PacketNeedMoreData); }
 
 void TFramedTCPClient::PingTick()
 {
@@ -367,9 +385,6 @@ void TFramedTCPClient::PingTick()
     raise(OnTimeOut);
 }
 
-qint64 TFramedTCPClient::BytesToWrite() const
-{
-    return m_socket ? m_socket->bytesToWrite() : 0;
-}
+qint64 TFramedTCPClient::BytesToWrite() const { return m_socket ? m_socket->bytesToWrite() : 0; }
 
 } // namespace admin::net

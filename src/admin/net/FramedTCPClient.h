@@ -58,10 +58,9 @@ public:
 
     // Events (Sender is the component itself).
     using Notify = std::function<void()>;
-    Notify OnConnected, OnDisconnected, OnServerAccept, OnServerAcceptStream, OnServerDenyStream,
-        OnServerDisconnectAll, OnServerDisconnectYou, OnServerKickYouOut, OnServerNameInUse,
-        OnServerNeedMoreData, OnServerNotLetIn, OnServerPong, OnServerReceivedStream,
-        OnServerStopReceivingStream, OnServerStopSendingStream, OnTimeOut;
+    Notify OnConnected, OnDisconnected, OnServerAccept, OnServerAcceptStream, OnServerDenyStream, OnServerDisconnectAll,
+        OnServerDisconnectYou, OnServerKickYouOut, OnServerNameInUse, OnServerNeedMoreData, OnServerNotLetIn,
+        OnServerPong, OnServerReceivedStream, OnServerStopReceivingStream, OnServerStopSendingStream, OnTimeOut;
     std::function<void(int socket, int errorCode, const QString &errorMsg)> OnError;
     std::function<void(const QString &message)> OnMessageCome;
     std::function<void(const QStringList &list)> OnNameListReceived;
@@ -118,9 +117,9 @@ private:
     bool m_connected = false;
     unsigned m_maxPing = 1000;
     QByteArray m_in;
-    int m_dispatching = 0;     // frames being handed out (nested included)
+    int m_dispatching = 0; // frames being handed out (nested included)
     bool m_dispatchQueued = false;
-    quint64 m_generation = 0;  // one per connect and close: stale queued calls drop out
+    quint64 m_generation = 0; // one per connect and close: stale queued calls drop out
     bool m_destroying = false;
     bool m_closing = false;
     qint32 m_streamSize = 0;

@@ -8,9 +8,9 @@
 namespace admin::net {
 
 enum SocketErrorCode : int {
-    ErrBadAddress = 10014,        // also a host that cannot be resolved
+    ErrBadAddress = 10014, // also a host that cannot be resolved
     ErrWouldBlock = 10035,
-    ErrMessageTooLong = 10040,    // a frame longer than the bound
+    ErrMessageTooLong = 10040, // a frame longer than the bound
     ErrConnectionReset = 10054,
     ErrTimedOut = 10060,
     ErrConnectionRefused = 10061,

@@ -42,7 +42,8 @@ QString refusalText(Refusal r, bool deleting)
 {
     switch (r) {
     case Refusal::Rank: return QStringLiteral("Nu aveti ce cauta aici!");
-    case Refusal::NoRow: return deleting ? QStringLiteral("Nu aveti ce sterge!") : QStringLiteral("Nu aveti ce modifica!");
+    case Refusal::NoRow:
+        return deleting ? QStringLiteral("Nu aveti ce sterge!") : QStringLiteral("Nu aveti ce modifica!");
     case Refusal::Automatic:
         return deleting ? QStringLiteral("Nu puteti sterge linia selectata!")
                         : QStringLiteral("Nu puteti modifica decat operatiunile introduse manual!");
@@ -72,7 +73,9 @@ QStringList CashRegister::collectors()
 
 void CashRegister::Open(const std::function<void(int)> &progress)
 {
-    const auto step = [&](int p) { if (progress) progress(p); };
+    const auto step = [&](int p) {
+        if (progress) progress(p);
+    };
     Close();
     const QString work = workTablePath();
     if (QFile::exists(work)) {
@@ -84,9 +87,9 @@ void CashRegister::Open(const std::function<void(int)> &progress)
            " INCASAT DECIMAL(8,0), INCANUME CHAR(32))");
     m_open = true;
     step(5);
-    exec("INSERT INTO " + db::quote(work) + " (IDRC, DATAI, NR, DOCJUS, PLATIT, INCASAT, INCANUME) SELECT -1, DATAI, 0, "
-         + db::quote(DayTotalText) + ", 0, SUM(TOTAL), INCANUME FROM "
-         + db::quote(core::dataFile<records::ReceiptLine>())
+    exec("INSERT INTO " + db::quote(work)
+         + " (IDRC, DATAI, NR, DOCJUS, PLATIT, INCASAT, INCANUME) SELECT -1, DATAI, 0, " + db::quote(DayTotalText)
+         + ", 0, SUM(TOTAL), INCANUME FROM " + db::quote(core::dataFile<records::ReceiptLine>())
          + " WHERE TIP IN (\"C\",\"O\") GROUP BY DATAI, INCANUME");
     step(60);
     // A day whose documents net to money out (payment orders, payments
@@ -153,8 +156,8 @@ records::CashRow rowOf(qint64 idrc, const ManualOperation &op, const QString &co
 
 qint64 CashRegister::add(const ManualOperation &op, const QString &collector)
 {
-    const qint64 id = core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDRC"))
-                          .trimmed().toLongLong();
+    const qint64 id =
+        core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDRC")).trimmed().toLongLong();
     const records::CashRow r = rowOf(id, op, collector);
     records::insert(core::dataFile<records::CashRow>(), r);
     if (m_open) records::insert(workTablePath(), r);

@@ -25,9 +25,9 @@ using RegisterLine = records::CashRow;
 inline bool isManual(const RegisterLine &l) { return l.idrc >= 0; }
 
 struct RegisterDay {
-    qint64 previous = 0;   // balance of the days before
+    qint64 previous = 0; // balance of the days before
     qint64 totalIn = 0, totalOut = 0;
-    QVector<RegisterLine> rows;   // by collector, money out, then id (the day row first)
+    QVector<RegisterLine> rows; // by collector, money out, then id (the day row first)
     qint64 carry() const { return previous + totalIn - totalOut; }
 };
 
@@ -36,7 +36,7 @@ struct ManualOperation {
     QDate date;
     qint64 nr = 0;
     QString docjus;
-    bool payment = false;   // "PLATA" (money out) or "INCASARE"
+    bool payment = false; // "PLATA" (money out) or "INCASARE"
     qint64 amount = 0;
 };
 
@@ -48,8 +48,7 @@ QString refusalText(Refusal r, bool deleting);
 // The working table could not be deleted (another copy holds it).
 class WorkTableLocked : public std::runtime_error {
 public:
-    explicit WorkTableLocked(const QString &path)
-        : std::runtime_error(path.toStdString()), path(path) {}
+    explicit WorkTableLocked(const QString &path) : std::runtime_error(path.toStdString()), path(path) {}
     QString path;
 };
 

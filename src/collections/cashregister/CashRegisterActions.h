@@ -3,7 +3,9 @@
 // centralizer of compensations.
 #pragma once
 
-namespace core { class MainActions; }
+namespace core {
+class MainActions;
+}
 
 namespace collections {
 

@@ -5,9 +5,11 @@ namespace collections {
 
 QString tooManyColumnsText(int needed)
 {
-    return QStringLiteral("Raportul are nevoie de %1 coloane, iar o foaie de calcul are doar %2!\r\n"
-                          "Alegeti o perioada mai scurta sau un singur operator.")
-        .arg(needed).arg(SheetColumns);
+    return QStringLiteral(
+               "Raportul are nevoie de %1 coloane, iar o foaie de calcul are doar %2!\r\n"
+               "Alegeti o perioada mai scurta sau un singur operator.")
+        .arg(needed)
+        .arg(SheetColumns);
 }
 
 CollectionsByAccountLayout::CollectionsByAccountLayout(int g) : otherGroups(g)

@@ -17,8 +17,7 @@ inline constexpr int SheetColumns = 256;
 // A report that needs more columns than a sheet has.
 class TooManyColumns : public std::runtime_error {
 public:
-    explicit TooManyColumns(const QString &message)
-        : std::runtime_error(message.toStdString()), message(message) {}
+    explicit TooManyColumns(const QString &message) : std::runtime_error(message.toStdString()), message(message) {}
     QString message;
 };
 QString tooManyColumnsText(int needed);
@@ -27,14 +26,14 @@ QString tooManyColumnsText(int needed);
 // taxes (ten each: five of natural, five of legal persons), C41.. three
 // per other group.
 struct CollectionsByAccountLayout {
-    static constexpr int FirstOtherColumn = 56;   // sheet column of the first other group
+    static constexpr int FirstOtherColumn = 56; // sheet column of the first other group
     static constexpr int OtherBlockWidth = 3;
-    int otherGroups = 0;   // g
+    int otherGroups = 0; // g
 
     // Throws TooManyColumns when the "#DBF" column falls past the sheet.
     explicit CollectionsByAccountLayout(int otherGroups);
     int copies() const { return otherGroups > 1 ? otherGroups - 1 : 0; }
-    int amountColumns() const { return 40 + 3 * otherGroups; }     // N
+    int amountColumns() const { return 40 + 3 * otherGroups; } // N
     int otherBlockColumn(int k) const { return FirstOtherColumn + OtherBlockWidth * k; }
     int totalColumn() const { return 59 + OtherBlockWidth * copies(); }
     int markerColumn() const { return totalColumn() + 1; }
@@ -46,10 +45,10 @@ struct CollectionsByAccountLayout {
 
 // One amount block of the two centralizers built cell by cell.
 struct SheetBlock {
-    QString account;   // budget account (or group name for the compensations)
-    QString group;     // the compensations: group name
+    QString account; // budget account (or group name for the compensations)
+    QString group;   // the compensations: group name
     QString personType;
-    bool assessed = false;   // several columns; else one
+    bool assessed = false; // several columns; else one
     int width = 1;
     int firstColumn = 0;
 };
@@ -58,7 +57,10 @@ struct SheetBlock {
 // accounts of the four assessed taxes, flagged; then the accounts of the
 // other receivables), and the index of an account in it (from 1, 0 when
 // absent).
-struct AccountEntry { QString account; bool assessed = false; };
+struct AccountEntry {
+    QString account;
+    bool assessed = false;
+};
 int accountIndex(const QVector<AccountEntry> &list, const QString &account);
 
 // Lays blocks out from column 4 on: six columns for an assessed one, one

@@ -20,7 +20,8 @@ namespace collections {
 
 QString periodText(const CashPeriod &p)
 {
-    return p.from.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") + p.to.toString(QStringLiteral("dd.MM.yyyy"));
+    return p.from.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
+           + p.to.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 Condition periodCondition(const CashPeriod &p, const QStringList &kinds, bool withCollector)

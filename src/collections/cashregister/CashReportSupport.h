@@ -11,7 +11,9 @@
 #include <QVector>
 #include <memory>
 
-namespace db { class TQuery; }
+namespace db {
+class TQuery;
+}
 
 namespace collections {
 
@@ -28,8 +30,8 @@ QStringList documentKinds(const CashPeriod &p);
 QVector<records::ReceiptLine> periodLines(const CashPeriod &p, const QStringList &kinds, bool withCollector,
                                           const QString &orderBy = {});
 
-QString townHall();     // PrimariaLab
-QString accountant();   // ContabilLab
+QString townHall();   // PrimariaLab
+QString accountant(); // ContabilLab
 
 // A query opened over a statement with its parameters.
 std::unique_ptr<db::TQuery> openQuery(const QString &sql, const QVector<db::Value> &params = {});

@@ -29,7 +29,8 @@ QString dataTemplate(const QString &file)
 {
     const QString path = core::dataFile(file);
     if (!QFileInfo(path).isFile())
-        throw platform::PlatformError(QStringLiteral("Lipseste modelul ") + file + QStringLiteral(" din folderul de date!"));
+        throw platform::PlatformError(QStringLiteral("Lipseste modelul ") + file
+                                      + QStringLiteral(" din folderul de date!"));
     return path;
 }
 
@@ -81,7 +82,8 @@ QString PrintRegisterDay(const RegisterDay &day, const QDate &date, const QStrin
     TExportXLSModel &m = openModel(dataTemplate(QStringLiteral("RegCasa.xls")));
     m.SetKeyText(QStringLiteral("#PRIMARIA"), QStringLiteral("U.A.T. ") + townHall());
     m.SetKeyText(QStringLiteral("#CONTABIL"), accountant());
-    m.SetKeyText(QStringLiteral("#CASIER"), collector.isEmpty() || collector == AllCollectors ? QStringLiteral(" ") : collector);
+    m.SetKeyText(QStringLiteral("#CASIER"),
+                 collector.isEmpty() || collector == AllCollectors ? QStringLiteral(" ") : collector);
     m.SetKeyAmount(QStringLiteral("#SOLDINI"), Currency::fromLei(day.previous));
     m.SetKeyAmount(QStringLiteral("#ZZ"), Currency::fromLei(date.day()));
     m.SetKeyAmount(QStringLiteral("#LL"), Currency::fromLei(date.month()));
@@ -153,7 +155,7 @@ QString CollectionsByAccountName(const CashPeriod &p)
             d.c[b] += l.restanta;
             d.c[b + 1] += l.majorest;
             d.c[b + 2] += l.curent + l.depozit;
-            d.c[b + 3] -= l.reducere;   // the bonus shows negative
+            d.c[b + 3] -= l.reducere; // the bonus shows negative
             d.c[b + 4] += l.major;
         } else {
             const int b = CollectionsByAccountLayout::firstAmount(pos, false);
@@ -164,15 +166,21 @@ QString CollectionsByAccountName(const CashPeriod &p)
         progress.step();
     }
 
-    QVector<db::FieldDef> fields{N("IDCHIT"), C("ROL", 9), C("NUMEP", 40), C("TIP", 1), C("SERIA", 10), N("NR"),
-                                 D("DATAI"), N("TOTAL")};
+    QVector<db::FieldDef> fields{N("IDCHIT"),    C("ROL", 9), C("NUMEP", 40), C("TIP", 1),
+                                 C("SERIA", 10), N("NR"),     D("DATAI"),     N("TOTAL")};
     for (int i = 1; i <= amounts; ++i) fields.append({QStringLiteral("C%1").arg(i), 'N', 12, 0});
     ScratchTable scratch(QStringLiteral("Centr"), fields);
     QVector<QVector<db::Value>> rows;
     for (const Doc &d : docs) {
-        if (!d.head.nr || *d.head.nr < 0) continue;   // documents without a number stay out
-        QVector<db::Value> r{num(d.head.idchit), txt(d.head.rol), txt(d.head.nume), txt(d.head.tip),
-                             txt(d.head.seria), num(*d.head.nr), db::Value::fromDate(d.head.datai), num(d.total)};
+        if (!d.head.nr || *d.head.nr < 0) continue; // documents without a number stay out
+        QVector<db::Value> r{num(d.head.idchit),
+                             txt(d.head.rol),
+                             txt(d.head.nume),
+                             txt(d.head.tip),
+                             txt(d.head.seria),
+                             num(*d.head.nr),
+                             db::Value::fromDate(d.head.datai),
+                             num(d.total)};
         for (int i = 1; i <= amounts; ++i) r << num(d.c[i]);
         rows << r;
     }
@@ -213,16 +221,18 @@ QString AccountsByCollector(const CashPeriod &p)
 {
     ProgressGuard progress(QStringLiteral("Pregatesc centralizatorul ..."));
     CashPeriod all = p;
-    all.collector.clear();   // every collector
+    all.collector.clear(); // every collector
     const Condition c = periodCondition(all, {QStringLiteral("C"), QStringLiteral("O")}, false);
     auto sums = openQuery("SELECT GRUPA, CODCLAS, TIPF, INCANUME, SUM(TOTAL) AS TOTAL FROM "
                               + db::quote(core::dataFile<records::ReceiptLine>()) + " WHERE " + c.where
                               + " GROUP BY GRUPA, CODCLAS, TIPF, INCANUME ORDER BY GRUPA, CODCLAS, TIPF, INCANUME",
                           c.params);
-    ScratchTable scratch(QStringLiteral("BC"), {C("GRUPA", 60), C("CODCLAS", 24), C("TIPF", 1), C("INCANUME", 32),
-                                               N("TOTAL")});
+    ScratchTable scratch(QStringLiteral("BC"),
+                         {C("GRUPA", 60), C("CODCLAS", 24), C("TIPF", 1), C("INCANUME", 32), N("TOTAL")});
     QVector<QVector<db::Value>> rows;
-    struct Block { QString grupa, codclas, tipf; };
+    struct Block {
+        QString grupa, codclas, tipf;
+    };
     QVector<Block> blocks;
     qint64 grand = 0;
     for (sums->First(); !sums->Eof(); sums->Next()) {
@@ -252,12 +262,12 @@ QString AccountsByCollector(const CashPeriod &p)
     // Each block's rows by its own group, account and person type, bound as
     // values (a name may hold quotes); an empty account matches a blank one.
     for (const Block &b : blocks) {
-        auto q = openQuery("SELECT * FROM " + scratch.quoted()
-                               + " WHERE GRUPA = ? AND TIPF = ? AND "
-                               + (b.codclas.isEmpty() ? QStringLiteral("CODCLAS IS NULL") : QStringLiteral("CODCLAS = ?"))
-                               + " ORDER BY INCANUME",
-                           b.codclas.isEmpty() ? QVector<db::Value>{txt(b.grupa), txt(b.tipf)}
-                                               : QVector<db::Value>{txt(b.grupa), txt(b.tipf), txt(b.codclas)});
+        auto q =
+            openQuery("SELECT * FROM " + scratch.quoted() + " WHERE GRUPA = ? AND TIPF = ? AND "
+                          + (b.codclas.isEmpty() ? QStringLiteral("CODCLAS IS NULL") : QStringLiteral("CODCLAS = ?"))
+                          + " ORDER BY INCANUME",
+                      b.codclas.isEmpty() ? QVector<db::Value>{txt(b.grupa), txt(b.tipf)}
+                                          : QVector<db::Value>{txt(b.grupa), txt(b.tipf), txt(b.codclas)});
         m.FillDetailRows(*q);
         progress.step();
     }
@@ -276,11 +286,12 @@ QString AccountTotals(const CashPeriod &p)
     CashPeriod all = p;
     all.collector.clear();
     const Condition c = periodCondition(all, documentKinds(p), false);
-    auto q = openQuery("SELECT CODCLAS, SUM(CURENT) + SUM(DEPOZIT) AS CURENT, SUM(REDUCERE) AS BONIF, "
-                       "SUM(RESTANTA) AS RESTANT, SUM(MAJOREST) AS MAJORR, SUM(MAJOR) AS MAJORC, SUM(TOTAL) AS TOTAL FROM "
-                           + db::quote(core::dataFile<records::ReceiptLine>()) + " WHERE " + c.where
-                           + " GROUP BY CODCLAS ORDER BY CODCLAS",
-                       c.params);
+    auto q = openQuery(
+        "SELECT CODCLAS, SUM(CURENT) + SUM(DEPOZIT) AS CURENT, SUM(REDUCERE) AS BONIF, "
+        "SUM(RESTANTA) AS RESTANT, SUM(MAJOREST) AS MAJORR, SUM(MAJOR) AS MAJORC, SUM(TOTAL) AS TOTAL FROM "
+            + db::quote(core::dataFile<records::ReceiptLine>()) + " WHERE " + c.where
+            + " GROUP BY CODCLAS ORDER BY CODCLAS",
+        c.params);
     progress.setPosition(100);
     TemplateCopy copy(QStringLiteral("MODCONTOT"), QStringLiteral("ModConTot"));
     ModelCloser closer;
@@ -297,24 +308,30 @@ QString ArrearsCollections(const CashPeriod &p)
     CashPeriod all = p;
     all.collector.clear();
     const Condition c = periodCondition(all, {}, false);
-    auto sums = openQuery("SELECT TIP, SERIA, NR, DATAI, SATUL, ROL, GRUPA, TIPF, SUM(RESTANTA) AS RESTANTA, "
-                          "SUM(MAJOREST) AS MAJOREST FROM "
-                              + db::quote(core::dataFile<records::ReceiptLine>())
-                              + " WHERE (RESTANTA > 0 OR MAJOREST > 0) AND " + c.where
-                              + " GROUP BY TIP, SERIA, NR, DATAI, SATUL, ROL, GRUPA, TIPF",
-                          c.params);
-    ScratchTable scratch(QStringLiteral("IncRam"), {N("NR"), D("DATAI"), C("SATUL", 32), C("ROL", 9), C("GRUPA", 60),
-                                                   C("TIPF", 1), N("RESTANTA"), N("MAJOREST"), C("TIP", 1),
-                                                   C("DOCJUS", 12)});
-    static const QMap<QString, QString> kinds{{"C", "Chitanta"}, {"N", "Nota contab."}, {"O", "O.P."}, {"V", "Virament"}};
+    auto sums = openQuery(
+        "SELECT TIP, SERIA, NR, DATAI, SATUL, ROL, GRUPA, TIPF, SUM(RESTANTA) AS RESTANTA, "
+        "SUM(MAJOREST) AS MAJOREST FROM "
+            + db::quote(core::dataFile<records::ReceiptLine>()) + " WHERE (RESTANTA > 0 OR MAJOREST > 0) AND " + c.where
+            + " GROUP BY TIP, SERIA, NR, DATAI, SATUL, ROL, GRUPA, TIPF",
+        c.params);
+    ScratchTable scratch(QStringLiteral("IncRam"),
+                         {N("NR"), D("DATAI"), C("SATUL", 32), C("ROL", 9), C("GRUPA", 60), C("TIPF", 1), N("RESTANTA"),
+                          N("MAJOREST"), C("TIP", 1), C("DOCJUS", 12)});
+    static const QMap<QString, QString> kinds{
+        {"C", "Chitanta"}, {"N", "Nota contab."}, {"O", "O.P."}, {"V", "Virament"}};
     QVector<QVector<db::Value>> rows;
     for (sums->First(); !sums->Eof(); sums->Next()) {
         const QString tip = sums->FieldByName("TIP").AsString();
-        rows << QVector<db::Value>{sums->FieldByName("NR").AsValue(), sums->FieldByName("DATAI").AsValue(),
-                                   sums->FieldByName("SATUL").AsValue(), sums->FieldByName("ROL").AsValue(),
-                                   sums->FieldByName("GRUPA").AsValue(), sums->FieldByName("TIPF").AsValue(),
+        rows << QVector<db::Value>{sums->FieldByName("NR").AsValue(),
+                                   sums->FieldByName("DATAI").AsValue(),
+                                   sums->FieldByName("SATUL").AsValue(),
+                                   sums->FieldByName("ROL").AsValue(),
+                                   sums->FieldByName("GRUPA").AsValue(),
+                                   sums->FieldByName("TIPF").AsValue(),
                                    num(sums->FieldByName("RESTANTA").AsInteger()),
-                                   num(sums->FieldByName("MAJOREST").AsInteger()), txt(tip), txt(kinds.value(tip))};
+                                   num(sums->FieldByName("MAJOREST").AsInteger()),
+                                   txt(tip),
+                                   txt(kinds.value(tip))};
     }
     scratch.append(rows);
 
@@ -325,8 +342,9 @@ QString ArrearsCollections(const CashPeriod &p)
         m.XCell.SetActiveSheet(sheet);
         m.SetKeyText(QStringLiteral("#PERIOADA"), periodText(p));
         m.SetKeyText(QStringLiteral("#UAT"), townHall());
-        auto q = openQuery("SELECT * FROM " + scratch.quoted() + (sheet == 1 ? " WHERE TIP <> \"N\"" : " WHERE TIP = \"N\"")
-                           + " ORDER BY GRUPA, TIPF, SATUL, ROL");
+        auto q =
+            openQuery("SELECT * FROM " + scratch.quoted() + (sheet == 1 ? " WHERE TIP <> \"N\"" : " WHERE TIP = \"N\"")
+                      + " ORDER BY GRUPA, TIPF, SATUL, ROL");
         m.FillDetailRows(*q);
     }
     m.XCell.SetActiveSheet(1);
@@ -338,9 +356,11 @@ QString ServiceNote(const CashPeriod &p)
     if (p.collector.isEmpty()) throw platform::PlatformError(QStringLiteral("Alegeti un operator!"));
     const Condition c = periodCondition(p, {QStringLiteral("C")}, true);
     const QString table = db::quote(core::dataFile<records::ReceiptLine>());
-    auto sums = openQuery("SELECT SUM(DEPOZIT + CURENT - REDUCERE) AS TCURENT, SUM(RESTANTA) AS RESTANTA, "
-                          "SUM(MAJOREST + MAJOR) AS PENAL FROM " + table + " WHERE " + c.where,
-                          c.params);
+    auto sums = openQuery(
+        "SELECT SUM(DEPOZIT + CURENT - REDUCERE) AS TCURENT, SUM(RESTANTA) AS RESTANTA, "
+        "SUM(MAJOREST + MAJOR) AS PENAL FROM "
+            + table + " WHERE " + c.where,
+        c.params);
     // The sums go in as numbers, so that the total's formula adds them; a
     // collector without receipts leaves them empty.
     const auto amount = [&](const char *field) {

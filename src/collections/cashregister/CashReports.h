@@ -14,8 +14,8 @@ namespace collections {
 
 struct CashPeriod {
     QDate from, to;
-    QString collector;       // empty: every collector
-    bool transfers = false;  // "Inclusiv platile prin virament"
+    QString collector;      // empty: every collector
+    bool transfers = false; // "Inclusiv platile prin virament"
 };
 
 // The collector a report filters on: ranks 0 and 1 the one chosen in the
@@ -28,11 +28,11 @@ void registerCashTemplates();
 // "Listeaza Registru de casa": the day's rows into the data folder's RegCasa.xls.
 QString PrintRegisterDay(const RegisterDay &day, const QDate &date, const QString &collector);
 
-QString ListPayments(const CashPeriod &p);              // "Lista plati"
-QString CollectionsByAccountName(const CashPeriod &p);  // "Incasari - Denumire Cont"
-QString AccountsByCollector(const CashPeriod &p);       // "Conturi - Incasatori total"
-QString AccountTotals(const CashPeriod &p);             // "Conturi - Totaluri"
-QString ArrearsCollections(const CashPeriod &p);        // "Incasari Ramasite"
+QString ListPayments(const CashPeriod &p);             // "Lista plati"
+QString CollectionsByAccountName(const CashPeriod &p); // "Incasari - Denumire Cont"
+QString AccountsByCollector(const CashPeriod &p);      // "Conturi - Incasatori total"
+QString AccountTotals(const CashPeriod &p);            // "Conturi - Totaluri"
+QString ArrearsCollections(const CashPeriod &p);       // "Incasari Ramasite"
 // "Nota de serviciu": the collector is required.
 QString ServiceNote(const CashPeriod &p);
 

@@ -38,12 +38,12 @@ public:
         if (name.isEmpty())
             throw platform::PlatformError(QStringLiteral("Nu gasesc un nume liber pentru raportul ") + prefix + "!");
         w.SetFileName(name);
-        TgxFont normal;                 // Font2: index 0
-        TgxFont big;                    // Font1: index 1
+        TgxFont normal; // Font2: index 0
+        TgxFont big;    // Font1: index 1
         big.name = QStringLiteral("Arial Black");
         big.size = 12;
         big.bold = true;
-        TgxFont bold;                   // Font3: index 2
+        TgxFont bold; // Font3: index 2
         bold.bold = true;
         w.AddFont(&normal);
         w.AddFont(&big);
@@ -107,8 +107,9 @@ private:
 // "SERIA NR /dd.MM.yyyy", trimmed, with "O.P. " before a series of "-".
 QString documentText(const records::ReceiptLine &l)
 {
-    QString t = (l.seria + ' ' + (l.nr ? QString::number(*l.nr) : QString()) + QStringLiteral(" /")
-                 + l.datai.toString(Dmy)).trimmed();
+    QString t =
+        (l.seria + ' ' + (l.nr ? QString::number(*l.nr) : QString()) + QStringLiteral(" /") + l.datai.toString(Dmy))
+            .trimmed();
     if (t.startsWith('-')) t.prepend(QStringLiteral("O.P. "));
     return t;
 }
@@ -205,18 +206,24 @@ QString DocumentsByAccount(const CashPeriod &p)
     progress.setMaximum(int(lines.size()));
 
     // One block per (index, account, kind), ordered by index and kind.
-    struct Key { int index; QString account; bool assessed; };
+    struct Key {
+        int index;
+        QString account;
+        bool assessed;
+    };
     QVector<Key> keys;
     for (const records::ReceiptLine &l : lines) {
         const int index = accountIndex(accounts, l.codclas);
         const bool assessed = index > 0 && accounts[index - 1].assessed;
-        if (std::none_of(keys.begin(), keys.end(),
-                         [&](const Key &k) { return k.index == index && k.account == l.codclas && k.assessed == assessed; }))
+        if (std::none_of(keys.begin(), keys.end(), [&](const Key &k) {
+                return k.index == index && k.account == l.codclas && k.assessed == assessed;
+            }))
             keys.append({index, l.codclas, assessed});
     }
     std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
         if (a.index != b.index) return a.index < b.index;
-        return (a.assessed ? QStringLiteral("I") : QStringLiteral("T")) < (b.assessed ? QStringLiteral("I") : QStringLiteral("T"));
+        return (a.assessed ? QStringLiteral("I") : QStringLiteral("T"))
+               < (b.assessed ? QStringLiteral("I") : QStringLiteral("T"));
     });
     QVector<SheetBlock> blocks;
     for (const Key &k : keys) {
@@ -313,11 +320,18 @@ QString ReceiptsIssued(const CashPeriod &p)
                               + " GROUP BY SERIA, NR, DATAI, INCANUME",
                           c.params);
     progress.setMaximum(sums->RecordCount());
-    db::Engine::global().createTable(work, {{"SERIA", 'C', 10, 0}, {"NR", 'N', 11, 0}, {"DATAI", 'D', 8, 0},
-                                            {"INCANUME", 'C', 32, 0}, {"TOTAL", 'N', 11, 0}});
+    db::Engine::global().createTable(work, {{"SERIA", 'C', 10, 0},
+                                            {"NR", 'N', 11, 0},
+                                            {"DATAI", 'D', 8, 0},
+                                            {"INCANUME", 'C', 32, 0},
+                                            {"TOTAL", 'N', 11, 0}});
     struct Drop {
         QString path;
-        ~Drop() { db::Engine::global().closeTable(path); QFile::remove(path); }
+        ~Drop()
+        {
+            db::Engine::global().closeTable(path);
+            QFile::remove(path);
+        }
     } drop{work};
     QVector<QVector<db::Value>> rows;
     for (sums->First(); !sums->Eof(); sums->Next()) {
@@ -325,8 +339,9 @@ QString ReceiptsIssued(const CashPeriod &p)
         if (tot != 0) {
             QString seria = sums->FieldByName("SERIA").AsString().trimmed().toUpper();
             if (seria.isEmpty()) seria = QStringLiteral(" - ");
-            rows << QVector<db::Value>{txt(seria), sums->FieldByName("NR").AsValue(), sums->FieldByName("DATAI").AsValue(),
-                                       sums->FieldByName("INCANUME").AsValue(), num(tot)};
+            rows << QVector<db::Value>{txt(seria), sums->FieldByName("NR").AsValue(),
+                                       sums->FieldByName("DATAI").AsValue(), sums->FieldByName("INCANUME").AsValue(),
+                                       num(tot)};
         }
         progress.step();
     }
@@ -381,12 +396,16 @@ QString Compensations(const CashPeriod &p)
     // Blocks by (tax index, group, account, person type), ordered by index,
     // group and person type; the assessed taxes (index below 5) take five
     // columns, the others one.
-    struct Key { int index; QString group, account, personType; };
+    struct Key {
+        int index;
+        QString group, account, personType;
+    };
     QVector<Key> keys;
     for (const records::ReceiptLine &l : lines) {
         const Key k{core::TaxKindIndex(l.grupa), l.grupa, l.codclas, l.tipf};
         if (std::none_of(keys.begin(), keys.end(), [&](const Key &o) {
-                return o.index == k.index && o.group == k.group && o.account == k.account && o.personType == k.personType;
+                return o.index == k.index && o.group == k.group && o.account == k.account
+                       && o.personType == k.personType;
             }))
             keys.append(k);
     }
@@ -415,7 +434,7 @@ QString Compensations(const CashPeriod &p)
     for (int r = 7; r <= 10; ++r)
         for (int c = 1; c <= 3; ++c) {
             s.style(0, eaCenter, ebLeft | ebRight | (r == 7 ? ebTop : 0u) | (r == 10 ? ebBottom : 0u));
-            const QString t = r == 7 && c == 3 ? QStringLiteral("N.C.")
+            const QString t = r == 7 && c == 3   ? QStringLiteral("N.C.")
                               : r == 8 && c == 1 ? QStringLiteral("ROL")
                               : r == 8 && c == 2 ? QStringLiteral("Titular")
                               : r == 8 && c == 3 ? QStringLiteral("Borderou")
@@ -434,8 +453,9 @@ QString Compensations(const CashPeriod &p)
             }
             s.style(0, eaCenter, 0);
             s.text(7, c + 2, b.group);
-            s.text(8, c + 2, b.personType == QLatin1String("F") ? QStringLiteral("persoane fizice")
-                                                                : QStringLiteral("persoane juridice"));
+            s.text(8, c + 2,
+                   b.personType == QLatin1String("F") ? QStringLiteral("persoane fizice")
+                                                      : QStringLiteral("persoane juridice"));
             s.style(2, eaCenter, 0);
             s.text(9, c + 2, b.account);
         } else {

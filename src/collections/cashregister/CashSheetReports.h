@@ -20,8 +20,8 @@ public:
 // list; its path when it is there and cannot be deleted, else empty.
 QString ClearReceiptsWorkTable();
 
-QString DocumentsByAccount(const CashPeriod &p);   // "Chitante - Numar Cont"
-QString ReceiptsIssued(const CashPeriod &p);       // "Chitante - Incasator"; Chit.dbf in the program folder
-QString Compensations(const CashPeriod &p);        // "Centralizator compensari"
+QString DocumentsByAccount(const CashPeriod &p); // "Chitante - Numar Cont"
+QString ReceiptsIssued(const CashPeriod &p);     // "Chitante - Incasator"; Chit.dbf in the program folder
+QString Compensations(const CashPeriod &p);      // "Centralizator compensari"
 
 } // namespace collections

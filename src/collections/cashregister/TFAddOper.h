@@ -11,7 +11,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-namespace widgets { class TDateEdit; }
+namespace widgets {
+class TDateEdit;
+}
 
 namespace collections {
 

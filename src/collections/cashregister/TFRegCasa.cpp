@@ -148,10 +148,10 @@ TFRegCasa::TFRegCasa(QWidget *parent) : core::DialogBase(parent)
     connect(DelOpB, &QPushButton::clicked, this, [this] { DelOpBClick(); });
     connect(Button2, &QPushButton::clicked, this, [this] { ListRC(); });
     const QList<QPair<QPushButton *, CashReport>> reports{
-        {Button9, CashReport::ListPayments},       {Button8, CashReport::CollectionsByAccountName},
-        {Button7, CashReport::DocumentsByAccount}, {Button5, CashReport::ReceiptsIssued},
+        {Button9, CashReport::ListPayments},        {Button8, CashReport::CollectionsByAccountName},
+        {Button7, CashReport::DocumentsByAccount},  {Button5, CashReport::ReceiptsIssued},
         {Button4, CashReport::AccountsByCollector}, {Button6, CashReport::AccountTotals},
-        {Button3, CashReport::ArrearsCollections}, {Button1, CashReport::ServiceNote}};
+        {Button3, CashReport::ArrearsCollections},  {Button1, CashReport::ServiceNote}};
     for (const auto &r : reports) {
         const CashReport kind = r.second;
         connect(r.first, &QPushButton::clicked, this, [this, kind] { reportClick(kind); });
@@ -174,18 +174,16 @@ TFRegCasa &TFRegCasa::instance()
     return *window;
 }
 
-QString TFRegCasa::chosenCollector() const
-{
-    return Casier->currentIndex() <= 0 ? QString() : Casier->currentText();
-}
+QString TFRegCasa::chosenCollector() const { return Casier->currentIndex() <= 0 ? QString() : Casier->currentText(); }
 
 bool TFRegCasa::prepare()
 {
-    m_busy = 1;   // the controls' changes wait for the rebuild
+    m_busy = 1; // the controls' changes wait for the rebuild
     const QString keep = Casier->currentText();
     Casier->clear();
     Casier->addItem(AllCollectors);
-    bool ok = core::guardEngine(QStringLiteral("Registru de Casa"), [&] { Casier->addItems(CashRegister::collectors()); });
+    bool ok =
+        core::guardEngine(QStringLiteral("Registru de Casa"), [&] { Casier->addItems(CashRegister::collectors()); });
     const int at = Casier->findText(keep);
     Casier->setCurrentIndex(at < 0 ? 0 : at);
     if (ok) {
@@ -239,18 +237,19 @@ void TFRegCasa::Filtru()
 {
     if (++m_busy > 1) return;
     for (;;) {
-        if (m_register.isOpen()) core::guardEngine(QStringLiteral("Registru de Casa"), [this] {
-            const QString who = chosenCollector();
-            m_day = m_register.day(Data0->date(), who);
-            Rx.Close();
-            Rx.SQL.SetText("SELECT * FROM " + db::quote(CashRegister::workTablePath()) + " WHERE DATAI = ?"
-                           + (who.isEmpty() ? QString() : QStringLiteral(" AND INCANUME = ?"))
-                           + " ORDER BY DATAI, INCANUME, PLATIT, IDRC");
-            Rx.Params.Clear();
-            Rx.Params.Add(db::Value::fromDate(Data0->date()));
-            if (!who.isEmpty()) Rx.Params.Add(db::Value::fromText(who));
-            Rx.Open();
-        });
+        if (m_register.isOpen())
+            core::guardEngine(QStringLiteral("Registru de Casa"), [this] {
+                const QString who = chosenCollector();
+                m_day = m_register.day(Data0->date(), who);
+                Rx.Close();
+                Rx.SQL.SetText("SELECT * FROM " + db::quote(CashRegister::workTablePath()) + " WHERE DATAI = ?"
+                               + (who.isEmpty() ? QString() : QStringLiteral(" AND INCANUME = ?"))
+                               + " ORDER BY DATAI, INCANUME, PLATIT, IDRC");
+                Rx.Params.Clear();
+                Rx.Params.Add(db::Value::fromDate(Data0->date()));
+                if (!who.isEmpty()) Rx.Params.Add(db::Value::fromText(who));
+                Rx.Open();
+            });
         SoldPrec->setText(QStringLiteral("Sold precedent : %1").arg(m_day.previous));
         TotInc->setText(QString::number(m_day.totalIn));
         TotPlat->setText(QString::number(m_day.totalOut));
@@ -368,13 +367,13 @@ void TFRegCasa::reportClick(CashReport kind)
     std::optional<CashPeriod> p = askPeriod(kind);
     if (!p) return;
     const int rank = core::Session::CurrentUser().Rank;
-    if (kind == CashReport::ServiceNote)
-        p->collector = chosenCollector();
+    if (kind == CashReport::ServiceNote) p->collector = chosenCollector();
     else if (kind == CashReport::ListPayments)
         // Only with a collector chosen: then a cashier's own name.
-        p->collector = chosenCollector().isEmpty() ? QString() : core::Session::IsCashier() ? core::userName() : chosenCollector();
-    else
-        p->collector = reportCollector(rank, core::userName(), Casier->currentText());
+        p->collector = chosenCollector().isEmpty()  ? QString()
+                       : core::Session::IsCashier() ? core::userName()
+                                                    : chosenCollector();
+    else p->collector = reportCollector(rank, core::userName(), Casier->currentText());
     runReport(kind, *p);
 }
 
@@ -386,9 +385,7 @@ QString TFRegCasa::runReport(CashReport kind, const CashPeriod &p)
         case CashReport::ListPayments: file = ListPayments(p); break;
         case CashReport::CollectionsByAccountName: file = CollectionsByAccountName(p); break;
         case CashReport::DocumentsByAccount: file = DocumentsByAccount(p); break;
-        case CashReport::ReceiptsIssued:
-            try {
-                file = ReceiptsIssued(p);
+        case CashReport::ReceiptsIssued: try { file = ReceiptsIssued(p);
             } catch (const WorkFileLocked &e) {
                 showWorkTableLocked(e.path);
             }

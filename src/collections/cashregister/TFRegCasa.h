@@ -13,7 +13,10 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-namespace widgets { class TDateEdit; class TExtDBGrid; }
+namespace widgets {
+class TDateEdit;
+class TExtDBGrid;
+}
 
 namespace collections {
 
@@ -21,8 +24,15 @@ class TFAddOper;
 
 // The reports of the window's buttons and of the main menu.
 enum class CashReport {
-    ListPayments, CollectionsByAccountName, DocumentsByAccount, ReceiptsIssued, AccountsByCollector,
-    AccountTotals, ArrearsCollections, ServiceNote, Compensations
+    ListPayments,
+    CollectionsByAccountName,
+    DocumentsByAccount,
+    ReceiptsIssued,
+    AccountsByCollector,
+    AccountTotals,
+    ArrearsCollections,
+    ServiceNote,
+    Compensations
 };
 
 class TFRegCasa : public core::DialogBase {
@@ -67,8 +77,8 @@ public:
     QLabel *SoldPrec = nullptr, *SoldRap = nullptr, *TotInc = nullptr, *TotPlat = nullptr;
     widgets::TExtDBGrid *Grid = nullptr;
     QPushButton *AddOpB = nullptr, *ModiOpB = nullptr, *DelOpB = nullptr, *Button1 = nullptr, *Button2 = nullptr,
-                *Button3 = nullptr, *Button4 = nullptr, *Button5 = nullptr, *Button6 = nullptr,
-                *Button7 = nullptr, *Button8 = nullptr, *Button9 = nullptr;
+                *Button3 = nullptr, *Button4 = nullptr, *Button5 = nullptr, *Button6 = nullptr, *Button7 = nullptr,
+                *Button8 = nullptr, *Button9 = nullptr;
     QGroupBox *Centralizatoare = nullptr;
     TFAddOper *AddOper = nullptr;
 

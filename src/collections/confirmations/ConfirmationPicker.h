@@ -19,14 +19,14 @@ struct ConfirmationFields {
     qint64 idgos = 0;
     QString satul, rol, numep, adresa;
     // The confirmation.
-    QDate dataconf;                  // "din data"
-    std::optional<qint64> bordnr;    // "Borderou nr."
+    QDate dataconf;               // "din data"
+    std::optional<qint64> bordnr; // "Borderou nr."
     QDate bordata;
-    std::optional<qint64> adrnr;     // "Adresa inaintata Nr."
+    std::optional<qint64> adrnr; // "Adresa inaintata Nr."
     QDate adrdata;
-    QString natcl, codcl;            // "Cod clasificare": the group and its account
+    QString natcl, codcl; // "Cod clasificare": the group and its account
     QString numedest, locdest, adrdest;
-    Currency suma;                   // stored as whole lei, truncated
+    Currency suma; // stored as whole lei, truncated
 };
 
 class ConfirmationPicker {

@@ -18,8 +18,8 @@ void ConfirmationRegister::Load(const QString &rol, const QString &name)
         params << db::Value::fromText(rol.trimmed());
     }
     m_rows = records::select<records::ConfirmationRow>(core::dataFile<records::ConfirmationRow>(),
-                                                        where.join(QStringLiteral(" AND ")), params,
-                                                        QStringLiteral("DATACONF, NRCONF"));
+                                                       where.join(QStringLiteral(" AND ")), params,
+                                                       QStringLiteral("DATACONF, NRCONF"));
     const QString start = name.trimmed();
     if (!start.isEmpty())
         m_rows.removeIf([&](const records::ConfirmationRow &r) { return !r.numep.startsWith(start); });

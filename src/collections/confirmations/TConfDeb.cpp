@@ -41,16 +41,27 @@ TConfDeb::TConfDeb(QWidget *parent) : DialogBase(parent)
     main->addLayout(search);
 
     m_model = new QStandardItemModel(this);
-    Grid = makeListGrid(this, "Grid", m_model,
-                        {QStringLiteral("Confirmare"), QStringLiteral("Borderou"), QStringLiteral("Titular"),
-                         QStringLiteral("Destinatar"), QStringLiteral("Clasificare bugetara"), QStringLiteral("Adresa")},
-                        {{"NRCONF", "Numarul", 60, 0},        {"DATACONF", "Din data", 76, 0},   {"SUMA", "Suma", 60, 0},
-                         {"BORDNR", "Numarul", 60, 1},        {"BORDATA", "Din data", 76, 1},    {"ROL", "ROL", 50, 2},
-                         {"NUMEP", "Numele si prenumele", 170, 2}, {"SATUL", "Localitatea", 90, 2},
-                         {"STRADA", "Strada", 80, 2},         {"ADRESA", "Adresa", 80, 2},
-                         {"NUMEDEST", "Nume si prenume", 140, 3}, {"LOCDEST", "Localitatea", 90, 3},
-                         {"ADRDEST", "Adresa", 90, 3},        {"CODCL", "Cod", 80, 4},           {"NATCL", "Natura", 140, 4},
-                         {"ADRNR", "Numarul", 60, 5},         {"ADRDATA", "Din data", 76, 5}});
+    Grid =
+        makeListGrid(this, "Grid", m_model,
+                     {QStringLiteral("Confirmare"), QStringLiteral("Borderou"), QStringLiteral("Titular"),
+                      QStringLiteral("Destinatar"), QStringLiteral("Clasificare bugetara"), QStringLiteral("Adresa")},
+                     {{"NRCONF", "Numarul", 60, 0},
+                      {"DATACONF", "Din data", 76, 0},
+                      {"SUMA", "Suma", 60, 0},
+                      {"BORDNR", "Numarul", 60, 1},
+                      {"BORDATA", "Din data", 76, 1},
+                      {"ROL", "ROL", 50, 2},
+                      {"NUMEP", "Numele si prenumele", 170, 2},
+                      {"SATUL", "Localitatea", 90, 2},
+                      {"STRADA", "Strada", 80, 2},
+                      {"ADRESA", "Adresa", 80, 2},
+                      {"NUMEDEST", "Nume si prenume", 140, 3},
+                      {"LOCDEST", "Localitatea", 90, 3},
+                      {"ADRDEST", "Adresa", 90, 3},
+                      {"CODCL", "Cod", 80, 4},
+                      {"NATCL", "Natura", 140, 4},
+                      {"ADRNR", "Numarul", 60, 5},
+                      {"ADRDATA", "Din data", 76, 5}});
     main->addWidget(Grid, 1);
 
     auto *buttons = new QHBoxLayout;

@@ -10,7 +10,9 @@
 class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
-namespace widgets { class TExtDBGrid; }
+namespace widgets {
+class TExtDBGrid;
+}
 
 namespace collections {
 

@@ -12,20 +12,18 @@ AmountsDueModel::AmountsDueModel(PaymentSession &session, Grid grid, QObject *pa
 
 const QVector<AmountsDueModel::Column> &AmountsDueModel::Columns(Grid grid)
 {
-    static const QVector<Column> main = {{"GRUPA", "Denumire impozit"}, {"RAM1", "Ramasite"},
-                                         {"SUMA", "Valoare initiala"},  {"RED1", "Bonificatie"},
-                                         {"CUR1", "Rest de plata"},     {"MAJOR1", "Majorari"},
-                                         {"DEPLATA", "Total de plata"}, {"ACHITAT", "ACHITA"}};
-    static const QVector<Column> fees = {{"DINDATA", "Din data"}, {"GRUPA", "Denumire creanta"},
-                                         {"NR", "Nr."},           {"DOCJUS", "Explicatii"},
-                                         {"REST1", "Ramasita"},   {"CUR1", "Curent"},
-                                         {"REDUC", "Reducere"},   {"DEPLATA", "Total de plata"},
-                                         {"ACHITAT", "ACHITA"}};
-    static const QVector<Column> debits = {{"DINDATA", "Din data"}, {"GRUPA", "Denumire impozit"},
-                                           {"NR", "Nr."},           {"DOCJUS", "Explicatii"},
-                                           {"CATEG", "Categoria"},  {"SUMAINI", "Valoare"},
-                                           {"SUMAC", "Rest de plata"}, {"MAJOR", "Majorari"},
-                                           {"DEPLATA", "Total de plata"}, {"ACHITAT", "ACHITA"}};
+    static const QVector<Column> main = {
+        {"GRUPA", "Denumire impozit"}, {"RAM1", "Ramasite"},   {"SUMA", "Valoare initiala"},  {"RED1", "Bonificatie"},
+        {"CUR1", "Rest de plata"},     {"MAJOR1", "Majorari"}, {"DEPLATA", "Total de plata"}, {"ACHITAT", "ACHITA"}};
+    static const QVector<Column> fees = {
+        {"DINDATA", "Din data"},  {"GRUPA", "Denumire creanta"}, {"NR", "Nr."},
+        {"DOCJUS", "Explicatii"}, {"REST1", "Ramasita"},         {"CUR1", "Curent"},
+        {"REDUC", "Reducere"},    {"DEPLATA", "Total de plata"}, {"ACHITAT", "ACHITA"}};
+    static const QVector<Column> debits = {
+        {"DINDATA", "Din data"},    {"GRUPA", "Denumire impozit"}, {"NR", "Nr."},
+        {"DOCJUS", "Explicatii"},   {"CATEG", "Categoria"},        {"SUMAINI", "Valoare"},
+        {"SUMAC", "Rest de plata"}, {"MAJOR", "Majorari"},         {"DEPLATA", "Total de plata"},
+        {"ACHITAT", "ACHITA"}};
     switch (grid) {
     case Grid::MainTaxes: return main;
     case Grid::Fees: return fees;
@@ -49,7 +47,7 @@ QString AmountsDueModel::cell(int row, const char *c) const
     auto is = [&](const char *n) { return std::strcmp(c, n) == 0; };
     auto num = [](qint64 v) { return QString::number(v); };
     auto nr = [](const std::optional<qint64> &v) { return v ? QString::number(*v) : QString(); };
-    auto paidText = [](qint64 v) { return v ? QString::number(v) : QString(); };   // "#": blank when 0
+    auto paidText = [](qint64 v) { return v ? QString::number(v) : QString(); }; // "#": blank when 0
     switch (m_grid) {
     case Grid::MainTaxes: {
         const taxes::MainTaxDue &r = m_session.mainTaxes()[row];
@@ -99,7 +97,8 @@ QVariant AmountsDueModel::data(const QModelIndex &index, int role) const
     if (role == Qt::TextAlignmentRole) {
         const bool text = !std::strcmp(c.name, "GRUPA") || !std::strcmp(c.name, "DOCJUS")
                           || !std::strcmp(c.name, "CATEG") || !std::strcmp(c.name, "DINDATA");
-        return QVariant::fromValue(Qt::Alignment(text ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter));
+        return QVariant::fromValue(
+            Qt::Alignment(text ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter));
     }
     if (role == Qt::FontRole && index.column() == amountColumn()) {
         QFont f;
@@ -131,7 +130,8 @@ bool AmountsDueModel::setData(const QModelIndex &index, const QVariant &value, i
     const QString text = value.toString().trimmed();
     if (index.column() == amountColumn()) {
         // Whole lei: decimals typed with a point or a comma are rounded.
-        const std::optional<Currency> amount = Currency::parse(QString(text).replace(QLatin1Char(','), QLatin1Char('.')));
+        const std::optional<Currency> amount =
+            Currency::parse(QString(text).replace(QLatin1Char(','), QLatin1Char('.')));
         if (!text.isEmpty() && !amount) return false;
         if (!m_session.SetPaid(m_grid, index.row(), amount ? amount->roundHalfAway().wholeLei() : 0)) return false;
         emit dataChanged(this->index(index.row(), 0), this->index(index.row(), amountColumn()));

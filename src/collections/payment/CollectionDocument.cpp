@@ -58,7 +58,9 @@ QString CollectionDocument::SplitRefusal(int row, const Split &s) const
     if (s.restanta > b->dator0)
         return QStringLiteral("Ramasita %1 este mai mare decat ramasita datorata %2!").arg(s.restanta).arg(b->dator0);
     if (s.majorest > b->major0)
-        return QStringLiteral("Majorarea %1 este mai mare decat majorarile inregistrate %2!").arg(s.majorest).arg(b->major0);
+        return QStringLiteral("Majorarea %1 este mai mare decat majorarile inregistrate %2!")
+            .arg(s.majorest)
+            .arg(b->major0);
     if (b->depoz0 + s.depozit < 0)
         return QStringLiteral("Din plusuri nu se pot lua %1, sunt doar %2!").arg(-s.depozit).arg(b->depoz0);
     return {};

@@ -46,9 +46,9 @@ struct CollectionDocument {
     QVector<BalanceWork> balances;
     QVector<FeeWork> fees;
     QVector<DebitWork> debits;
-    qint64 value = 0;           // "Valoare chitanta"
-    QString series;             // the operator's
-    qint64 peekedNumber = 0;    // the operator's next receipt number, not taken
+    qint64 value = 0;        // "Valoare chitanta"
+    QString series;          // the operator's
+    qint64 peekedNumber = 0; // the operator's next receipt number, not taken
 
     qint64 total() const;
     // The types offered: "CHITANTA", "VIRAMENT", "CARD BANCAR" and the

@@ -36,8 +36,9 @@ struct ChangedRows {};
 
 QString CollectionOperation::ChangedMessage()
 {
-    return QStringLiteral("Datele contribuabilului au fost modificate de pe alt calculator!\r\n"
-                          "Nu s-a memorat nimic. Sumele au fost calculate din nou: verificati-le si operati din nou.");
+    return QStringLiteral(
+        "Datele contribuabilului au fost modificate de pe alt calculator!\r\n"
+        "Nu s-a memorat nimic. Sumele au fost calculate din nou: verificati-le si operati din nou.");
 }
 
 QString CollectionOperation::Prepare()
@@ -63,7 +64,8 @@ QString CollectionOperation::Prepare()
     m_doc.person = s.Person();
     m_doc.value = s.SumPaidAmounts();
     m_doc.series = core::Settings::ReadSetting(operatorSection(), QStringLiteral("SERIA"));
-    m_doc.peekedNumber = core::Settings::PeekCounterValue(operatorSection(), QStringLiteral("CHIT")).trimmed().toLongLong();
+    m_doc.peekedNumber =
+        core::Settings::PeekCounterValue(operatorSection(), QStringLiteral("CHIT")).trimmed().toLongLong();
 
     taxes::DistributionContext ctx;
     ctx.due = s.Context();
@@ -107,7 +109,8 @@ QString CollectionOperation::Prepare()
         } else {
             row.docjus = g.tip == QLatin1String("N") ? QStringLiteral("N.C.") : QStringLiteral("O.P.");
         }
-        if (!accounts.contains(g.grupa)) accounts.insert(g.grupa, core::ClassificationCodes::BudgetCode(g.grupa, m_doc.person));
+        if (!accounts.contains(g.grupa))
+            accounts.insert(g.grupa, core::ClassificationCodes::BudgetCode(g.grupa, m_doc.person));
         row.codclas = accounts.value(g.grupa);
         m_doc.rows.append(row);
     }
@@ -115,8 +118,9 @@ QString CollectionOperation::Prepare()
     // Every leu typed must be on a line: a step that finds no part for an
     // amount would leave the document short of what the cashier took.
     if (m_doc.total() != m_doc.value)
-        return QStringLiteral("Documentul ar insuma %1 lei, dar Valoare chitanta este %2 lei!\r\n"
-                              "Suma trecuta la un rand cu plusuri nu se poate repartiza. Corectati sumele si operati din nou.")
+        return QStringLiteral(
+                   "Documentul ar insuma %1 lei, dar Valoare chitanta este %2 lei!\r\n"
+                   "Suma trecuta la un rand cu plusuri nu se poate repartiza. Corectati sumele si operati din nou.")
             .arg(m_doc.total())
             .arg(m_doc.value);
     for (const DocumentRow &r : m_doc.rows)
@@ -133,8 +137,8 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
     QVector<DocumentRow> rows = m_doc.rows;
 
     // The chosen type.
-    const bool transfer = c.type == QLatin1String("VIRAMENT") || c.type == QLatin1String("CARD BANCAR")
-                          || c.type == OnlinePaymentLabel;
+    const bool transfer =
+        c.type == QLatin1String("VIRAMENT") || c.type == QLatin1String("CARD BANCAR") || c.type == OnlinePaymentLabel;
     for (DocumentRow &r : rows) {
         if (transfer) {
             r.docjus = QStringLiteral("VIRAMENT");
@@ -215,7 +219,8 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
         }
         for (const FeeWork &f : m_doc.fees) {
             db::TQuery q;
-            q.SQL.SetText("UPDATE " + db::quote(core::dataFile<records::DebtRow>()) + " SET SUMA=?, REST=? WHERE IDDAT=?");
+            q.SQL.SetText("UPDATE " + db::quote(core::dataFile<records::DebtRow>())
+                          + " SET SUMA=?, REST=? WHERE IDDAT=?");
             for (qint64 v : {f.suma, f.rest, f.iddat}) q.Params.Add(num(v));
             q.ExecSQL();
         }

@@ -16,16 +16,16 @@ namespace collections {
 
 // What the cashier chose in the confirmation form.
 struct Confirmation {
-    QString type;        // an entry of CollectionDocument::Types()
-    qint64 number = 0;   // typed (not for "CHITANTA")
+    QString type;      // an entry of CollectionDocument::Types()
+    qint64 number = 0; // typed (not for "CHITANTA")
     QDate date;
     QString payer;
 };
 
 struct WrittenDocument {
     qint64 idanul = 0, idchit = 0;
-    qint64 number = 0;              // the number written on the lines
-    QString tip;                    // the last line's type letter
+    qint64 number = 0; // the number written on the lines
+    QString tip;       // the last line's type letter
     QVector<records::ReceiptLine> lines;
 };
 

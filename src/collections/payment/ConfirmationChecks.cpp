@@ -21,7 +21,8 @@ ConfirmationProblem CheckConfirmation(const CollectionDocument &doc, Confirmatio
     using At = ConfirmationProblem::At;
     const QString br = core::LineBreak;
 
-    const QString closed = core::Settings::ReadSetting(QStringLiteral("VARIABILE"), QStringLiteral("ANINCHIS")).trimmed();
+    const QString closed =
+        core::Settings::ReadSetting(QStringLiteral("VARIABILE"), QStringLiteral("ANINCHIS")).trimmed();
     bool isNumber = false;
     const int closedYear = closed.toInt(&isNumber);
     if (!closed.isEmpty() && isNumber && closedYear >= in.date.year())
@@ -39,7 +40,8 @@ ConfirmationProblem CheckConfirmation(const CollectionDocument &doc, Confirmatio
 
     for (int i = 0; i < doc.rows.size(); ++i)
         if (doc.rows[i].codclas.trimmed().isEmpty())
-            return {At::Lines, {},
+            return {At::Lines,
+                    {},
                     QStringLiteral("Nu aveti Contul la ") + doc.rows[i].grupa + QStringLiteral("!") + br
                         + QStringLiteral("Apasati pe butonul Coduri clasificare si adaugati-l!"),
                     i};

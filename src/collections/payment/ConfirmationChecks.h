@@ -11,17 +11,17 @@ namespace collections {
 struct ConfirmationProblem {
     enum class At { Nothing, Box, Number, Payer, Lines };
     At at = At::Nothing;
-    QString heading;   // of a message box
+    QString heading; // of a message box
     QString text;
-    int line = -1;     // the line without an account
+    int line = -1; // the line without an account
     bool ok() const { return at == At::Nothing; }
 };
 
 struct ConfirmationInput {
-    QString type;         // the selected entry of the type list
+    QString type; // the selected entry of the type list
     bool firstType = true;
-    QString series;       // as shown
-    QString numberText;   // as typed
+    QString series;     // as shown
+    QString numberText; // as typed
     QDate date;
     QString payer;
 };

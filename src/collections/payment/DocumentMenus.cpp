@@ -56,7 +56,7 @@ bool run(TGospodarieF &w, const QString &handler, const QString &caption)
 void computeAtToday(TGospodarieF &w)
 {
     const QDate day = std::min(platform::Clock::today(), PaymentSession::MaxDate());
-    if (w.LaData->date() != day) w.LaData->setDate(day);   // computes again
+    if (w.LaData->date() != day) w.LaData->setDate(day); // computes again
     else w.CalcOm();
 }
 
@@ -75,8 +75,14 @@ void RunEnforcementEntry(TGospodarieF &w, int index)
     const QString caption = EnforcementEntries().value(index);
     switch (index) {
     case 0: run(w, QStringLiteral("NotePlataP"), caption); break;
-    case 1: computeAtToday(w); run(w, QStringLiteral("SomatiiP"), caption); break;
-    case 2: computeAtToday(w); run(w, QStringLiteral("PopririP"), caption); break;
+    case 1:
+        computeAtToday(w);
+        run(w, QStringLiteral("SomatiiP"), caption);
+        break;
+    case 2:
+        computeAtToday(w);
+        run(w, QStringLiteral("PopririP"), caption);
+        break;
     default: break;
     }
 }
@@ -102,8 +108,7 @@ namespace {
 void popUp(TGospodarieF &w, QPushButton *under, const QStringList &entries, void (*runEntry)(TGospodarieF &, int))
 {
     QMenu menu(&w);
-    for (int i = 0; i < entries.size(); ++i)
-        menu.addAction(entries[i], &w, [&w, runEntry, i] { runEntry(w, i); });
+    for (int i = 0; i < entries.size(); ++i) menu.addAction(entries[i], &w, [&w, runEntry, i] { runEntry(w, i); });
     menu.exec(under->mapToGlobal(QPoint(0, under->height())));
 }
 } // namespace
@@ -147,7 +152,8 @@ QString WriteRtfDocument(const QString &templateBase, const QString &prefix, con
     rtf.RTFDest = core::TempFileName(prefix, QStringLiteral(".rtf"));
     if (!QFileInfo::exists(rtf.RTFSursa) || rtf.RTFDest.isEmpty() || !rtf.BeginDoc(false)) {
         if (problem)
-            *problem = QStringLiteral("\rNu gasesc modelul ") + templateBase + QStringLiteral(".rtf in folderul de date!");
+            *problem =
+                QStringLiteral("\rNu gasesc modelul ") + templateBase + QStringLiteral(".rtf in folderul de date!");
         return {};
     }
     for (const auto &[key, value] : pairs) rtf.AddPair(key, value);

@@ -24,10 +24,7 @@ QStringList CancellationTables(bool balances, bool fees, bool debits)
     return CollectionTables(balances, fees, debits) << core::dataFile<records::CancelledLine>();
 }
 
-void LockOperationTables(const QStringList &files)
-{
-    core::LockTaxpayerTables(files);
-}
+void LockOperationTables(const QStringList &files) { core::LockTaxpayerTables(files); }
 
 namespace {
 std::function<void()> &pause()

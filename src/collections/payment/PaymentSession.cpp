@@ -45,8 +45,8 @@ bool PaymentSession::Open(qint64 idgos, const QDate &date, const QString &locali
     m_bonusGranted.clear();
     db::TQuery cx;
     cx.SQL.Add("SELECT GRUPA FROM " + db::quote(core::dataFile<records::ReceiptLine>()));
-    cx.SQL.Add("WHERE DATAI>=" + db::quote("01.01." + core::FiscalYear) + " AND REDUCERE>0 AND IDGOS="
-               + QString::number(idgos));
+    cx.SQL.Add("WHERE DATAI>=" + db::quote("01.01." + core::FiscalYear)
+               + " AND REDUCERE>0 AND IDGOS=" + QString::number(idgos));
     cx.Open();
     for (cx.First(); !cx.Eof(); cx.Next()) m_bonusGranted.insert(cx.Fields(0).AsString());
     CalcOm();
@@ -59,10 +59,7 @@ void PaymentSession::SetDate(const QDate &date)
     CalcOm();
 }
 
-bool PaymentSession::NoIncrease() const
-{
-    return m_taxpayer && m_taxpayer->notax.trimmed() == QLatin1String("DA");
-}
+bool PaymentSession::NoIncrease() const { return m_taxpayer && m_taxpayer->notax.trimmed() == QLatin1String("DA"); }
 
 bool PaymentSession::Person() const { return m_taxpayer && m_taxpayer->tip == QLatin1String("FIZICA"); }
 
@@ -111,8 +108,8 @@ void PaymentSession::CalcOm()
         m_tt.append(r);
     }
 
-    m_balances = records::select<records::BalanceRow>(core::dataFile<records::BalanceRow>(),
-                                                      QStringLiteral("IDGOS=?"), id);
+    m_balances =
+        records::select<records::BalanceRow>(core::dataFile<records::BalanceRow>(), QStringLiteral("IDGOS=?"), id);
     for (const records::BalanceRow &b : m_balances) {
         taxes::MainTaxDue r;
         r.rec = b;
@@ -166,7 +163,10 @@ bool PaymentSession::SetPaid(Grid grid, int row, qint64 amount)
     return true;
 }
 
-void PaymentSession::TogglePaid(Grid grid, int row) { SetPaid(grid, row, taxes::ToggledAmount(paid(grid, row), total(grid, row))); }
+void PaymentSession::TogglePaid(Grid grid, int row)
+{
+    SetPaid(grid, row, taxes::ToggledAmount(paid(grid, row), total(grid, row)));
+}
 
 void PaymentSession::SetDebitGroup(int row, const QString &group)
 {
@@ -215,7 +215,8 @@ qint64 PaymentSession::ReductionPercent(qint64 suma, qint64 rest, qint64 reduc)
 qint64 PaymentSession::AddFee(const QVariantMap &f)
 {
     records::DebtRow d;
-    d.iddat = core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDDAT")).trimmed().toLongLong();
+    d.iddat =
+        core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDDAT")).trimmed().toLongLong();
     d.idgos = m_taxpayer->idgos;
     d.dindata = f.value(QStringLiteral("DINDATA")).toDate();
     d.satul = m_taxpayer->satul;
@@ -243,8 +244,12 @@ qint64 PaymentSession::AddFee(const QVariantMap &f)
 PaymentWindowLabels PaymentSession::Labels() const
 {
     if (!m_taxpayer) return {};
-    return {m_taxpayer->numep, m_taxpayer->cnp, m_taxpayer->rol, m_locality,
-            core::FormatAddress(m_taxpayer->strada, m_taxpayer->adresa), m_taxpayer->tip};
+    return {m_taxpayer->numep,
+            m_taxpayer->cnp,
+            m_taxpayer->rol,
+            m_locality,
+            core::FormatAddress(m_taxpayer->strada, m_taxpayer->adresa),
+            m_taxpayer->tip};
 }
 
 qint64 PaymentSession::FillSummonsDetail(const QString &tablePath)

@@ -92,7 +92,7 @@ private:
     std::optional<records::TaxpayerRecord> m_taxpayer;
     QString m_locality;
     QDate m_date;
-    QSet<QString> m_bonusGranted;   // Cx: groups with a bonus this year
+    QSet<QString> m_bonusGranted; // Cx: groups with a bonus this year
     QVector<records::BalanceRow> m_balances;
     QVector<records::DebtRow> m_debts;
     QVector<records::DebitRow> m_debitRows;

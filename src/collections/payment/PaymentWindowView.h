@@ -17,12 +17,12 @@ namespace collections {
 
 // The labels of the window's upper panel, as shown.
 struct PaymentWindowLabels {
-    QString numePL;     // name
-    QString cnpL;       // personal or fiscal code
-    QString rolL;       // roll number
-    QString locCombo;   // locality
-    QString adresaL;    // street and address
-    QString tipPersL;   // "FIZICA" or "JURIDICA"
+    QString numePL;   // name
+    QString cnpL;     // personal or fiscal code
+    QString rolL;     // roll number
+    QString locCombo; // locality
+    QString adresaL;  // street and address
+    QString tipPersL; // "FIZICA" or "JURIDICA"
 };
 
 class PaymentWindowView {

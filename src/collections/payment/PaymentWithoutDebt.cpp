@@ -66,9 +66,8 @@ QString PaymentWithoutDebt::NumberShown(OperationType t)
 QStringList PaymentWithoutDebt::Groups()
 {
     QStringList out;
-    for (const records::Receivable &r :
-         records::select<records::Receivable>(core::dataFile<records::Receivable>(), QStringLiteral("TIP<>\"I\""), {},
-                                              QStringLiteral("GRUPA")))
+    for (const records::Receivable &r : records::select<records::Receivable>(
+             core::dataFile<records::Receivable>(), QStringLiteral("TIP<>\"I\""), {}, QStringLiteral("GRUPA")))
         if (!out.contains(r.grupa)) out.append(r.grupa);
     return out;
 }

@@ -16,7 +16,7 @@ enum class OperationType { Cash, Transfer, Payment };
 
 struct WithoutDebtLine {
     QString grupa, denum;
-    qint64 suma = 0;   // as typed, above 0
+    qint64 suma = 0; // as typed, above 0
 };
 
 // The document's fields at "&Opereaza".
@@ -41,7 +41,7 @@ public:
 
     // "INCASARE NUMERAR", "INCASARE PRIN VIRAMENT", "PLATA".
     static const QStringList &Types();
-    static QString TypeLetter(OperationType t);   // "C", "V", "O"
+    static QString TypeLetter(OperationType t); // "C", "V", "O"
     // The caption of the series and number: "Chitanta seria", "Ordin de
     // plata", "O.P. seria".
     static QString NumberCaption(OperationType t);

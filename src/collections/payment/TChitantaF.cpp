@@ -211,7 +211,7 @@ void TChitantaF::OperButP()
         DinData->refuse();
         return;
     }
-    ConfirmationInput in{type(), TipDoc->currentIndex() == 0, SeriaL->text(), NumarC->text(), DinData->date(),
+    ConfirmationInput in{type(),           TipDoc->currentIndex() == 0, SeriaL->text(), NumarC->text(), DinData->date(),
                          PlatitorE->text()};
     TContor &progress = TContor::instance();
     bool shown = false;
@@ -230,9 +230,7 @@ void TChitantaF::OperButP()
         m_ok = true;
         accept();
         return;
-    case ConfirmationProblem::At::Box:
-        TErori::ShowMessageBox(p.heading, p.text, MsgKind::Error, MsgButton::OK);
-        return;
+    case ConfirmationProblem::At::Box: TErori::ShowMessageBox(p.heading, p.text, MsgKind::Error, MsgButton::OK); return;
     case ConfirmationProblem::At::Number: ShowProblem(p.text, NumarC); return;
     case ConfirmationProblem::At::Payer: ShowProblem(p.text, PlatitorE); return;
     case ConfirmationProblem::At::Lines:

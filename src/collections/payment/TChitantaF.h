@@ -14,7 +14,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-namespace widgets { class TDateEdit; class TNumericEdit; }
+namespace widgets {
+class TDateEdit;
+class TNumericEdit;
+}
 
 namespace collections {
 

@@ -22,10 +22,14 @@ TFDetaliiDebite::TFDetaliiDebite(QWidget *parent) : DialogBase(parent)
     Heading = addTitle(main, QString());
     m_model = new QStandardItemModel(this);
     Grid = makeListGrid(this, "Grid", m_model, {QStringLiteral("VALOARE INITIALA")},
-                        {{"DINDATA", "Din data", 76, -1}, {"GRUPA", "Grupa", 210, -1},
-                         {"DENUM", "Denumirea", 170, -1}, {"NR", "Nr.", 50, -1},
-                         {"DOCJUS", "Explicatii", 140, -1}, {"UM", "U.M.", 44, -1},
-                         {"CANT", "Cant.", 70, -1}, {"RESTINI", "Ramas.", 70, 0},
+                        {{"DINDATA", "Din data", 76, -1},
+                         {"GRUPA", "Grupa", 210, -1},
+                         {"DENUM", "Denumirea", 170, -1},
+                         {"NR", "Nr.", 50, -1},
+                         {"DOCJUS", "Explicatii", 140, -1},
+                         {"UM", "U.M.", 44, -1},
+                         {"CANT", "Cant.", 70, -1},
+                         {"RESTINI", "Ramas.", 70, 0},
                          {"SUMA2", "Curent", 70, 0}});
     main->addWidget(Grid, 1);
     auto *bottom = new QHBoxLayout;
@@ -50,11 +54,11 @@ bool TFDetaliiDebite::prepare(const QString &title, qint64 idgos)
     });
     m_model->removeRows(0, m_model->rowCount());
     for (const taxes::DebtDetailRow &r : m_rows)
-        m_model->appendRow({new QStandardItem(r.dindata.toString(QStringLiteral("dd.MM.yyyy"))),
-                            new QStandardItem(r.grupa), new QStandardItem(r.denum),
-                            new QStandardItem(r.nr ? QString::number(*r.nr) : QString()), new QStandardItem(r.docjus),
-                            new QStandardItem(r.um), new QStandardItem(r.cant.toString4()),
-                            new QStandardItem(QString::number(r.restini)), new QStandardItem(QString::number(r.suma2))});
+        m_model->appendRow(
+            {new QStandardItem(r.dindata.toString(QStringLiteral("dd.MM.yyyy"))), new QStandardItem(r.grupa),
+             new QStandardItem(r.denum), new QStandardItem(r.nr ? QString::number(*r.nr) : QString()),
+             new QStandardItem(r.docjus), new QStandardItem(r.um), new QStandardItem(r.cant.toString4()),
+             new QStandardItem(QString::number(r.restini)), new QStandardItem(QString::number(r.suma2))});
     return ok;
 }
 

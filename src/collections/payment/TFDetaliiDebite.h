@@ -8,7 +8,9 @@
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
-namespace widgets { class TExtDBGrid; }
+namespace widgets {
+class TExtDBGrid;
+}
 
 namespace collections {
 

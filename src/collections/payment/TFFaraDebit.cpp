@@ -234,8 +234,8 @@ void TFFaraDebit::showLines(int select)
 {
     m_model->removeRows(0, m_model->rowCount());
     for (const WithoutDebtLine &l : m_doc.lines())
-        m_model->appendRow({new QStandardItem(l.grupa), new QStandardItem(l.denum),
-                            new QStandardItem(QString::number(l.suma))});
+        m_model->appendRow(
+            {new QStandardItem(l.grupa), new QStandardItem(l.denum), new QStandardItem(QString::number(l.suma))});
     TotalL->setText(QString::number(m_doc.total()));
     AddB->setEnabled(!m_doc.full());
     DelB->setEnabled(!m_doc.lines().isEmpty());
@@ -247,7 +247,7 @@ void TFFaraDebit::AddBClick()
     using At = WithoutDebtProblem::At;
     const WithoutDebtProblem p = m_doc.AddLine(Grupa->currentText(), Explic->text(), TypedWholeLei(Suma->text()));
     if (!p.ok()) {
-        QWidget *at = p.at == At::Group ? static_cast<QWidget *>(Grupa)
+        QWidget *at = p.at == At::Group    ? static_cast<QWidget *>(Grupa)
                       : p.at == At::Amount ? static_cast<QWidget *>(Suma)
                                            : static_cast<QWidget *>(Grid);
         ShowProblem(p.text, at);
@@ -296,8 +296,8 @@ void TFFaraDebit::OpereazaClick()
     Adresa->setText(d.address);
     Platitor->setText(d.payer);
     if (!p.ok()) {
-        QWidget *at = p.at == At::Holder ? static_cast<QWidget *>(NUMEP)
-                      : p.at == At::Code ? static_cast<QWidget *>(CNP)
+        QWidget *at = p.at == At::Holder  ? static_cast<QWidget *>(NUMEP)
+                      : p.at == At::Code  ? static_cast<QWidget *>(CNP)
                       : p.at == At::Payer ? static_cast<QWidget *>(Platitor)
                                           : static_cast<QWidget *>(Grid);
         ShowProblem(p.text, at);

@@ -13,7 +13,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStandardItemModel;
-namespace widgets { class TDateEdit; class TExtDBGrid; }
+namespace widgets {
+class TDateEdit;
+class TExtDBGrid;
+}
 
 namespace collections {
 

@@ -8,7 +8,9 @@
 
 class QLabel;
 class QPushButton;
-namespace widgets { class TNumericEdit; }
+namespace widgets {
+class TNumericEdit;
+}
 
 namespace collections {
 

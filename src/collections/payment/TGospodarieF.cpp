@@ -47,7 +47,8 @@ QTableView *grid(QWidget *parent, const char *name, AmountsDueModel *model)
     QFont bold = v->horizontalHeader()->font();
     bold.setBold(true);
     for (int c = 0; c < model->columnCount(); ++c) {
-        const int need = QFontMetrics(bold).horizontalAdvance(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 20;
+        const int need =
+            QFontMetrics(bold).horizontalAdvance(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 20;
         if (v->columnWidth(c) < need) v->setColumnWidth(c, need);
     }
     return v;
@@ -178,18 +179,20 @@ TGospodarieF::TGospodarieF(QWidget *parent) : DialogBase(parent)
 
     for (AmountsDueModel *m : {m_ti.get(), m_tt.get(), m_td.get()})
         connect(m, &AmountsDueModel::paidChanged, this, [this] { refreshTotals(); });
-    const std::pair<QTableView *, AmountsDueModel *> pairs[] = {{GridI, m_ti.get()}, {GridT, m_tt.get()}, {GridD, m_td.get()}};
+    const std::pair<QTableView *, AmountsDueModel *> pairs[] = {
+        {GridI, m_ti.get()}, {GridT, m_tt.get()}, {GridD, m_td.get()}};
     for (const auto &[view, model] : pairs) {
         // A double click on any cell, ACHITA too, pays the row in full or clears it.
-        connect(view, &QTableView::doubleClicked, this, [model = model](const QModelIndex &i) { model->toggle(i.row()); });
+        connect(view, &QTableView::doubleClicked, this,
+                [model = model](const QModelIndex &i) { model->toggle(i.row()); });
     }
     connect(LaData, &widgets::TDateEdit::dateChanged, this, [this](const QDate &) { CalcOm(); });
     connect(OperBut, &QPushButton::clicked, this, [this] { OperButClick(); });
     connect(AddTaxaB, &QPushButton::clicked, this, [this] { AddTaxaBClick(); });
     const std::pair<QPushButton *, const char *> hooks[] = {
-        {IstoricB, "IstoricChitP"},       {DetaliiB, "DetaliiDebiteP"},    {DetAutoB, "DetAutoShowVehicles"},
-        {RolB, "PrintRolSheet"},          {CertifBut, "CertificatFiscalP"}, {ExecB, "ExecutareSilitaP"},
-        {AlteB, "AlteFormulareP"},        {FaraDebB, "FaraDebBClick"},     {IstFaraDebB, "IstoricFaraDebitP"}};
+        {IstoricB, "IstoricChitP"}, {DetaliiB, "DetaliiDebiteP"},     {DetAutoB, "DetAutoShowVehicles"},
+        {RolB, "PrintRolSheet"},    {CertifBut, "CertificatFiscalP"}, {ExecB, "ExecutareSilitaP"},
+        {AlteB, "AlteFormulareP"},  {FaraDebB, "FaraDebBClick"},      {IstFaraDebB, "IstoricFaraDebitP"}};
     for (const auto &[b, handler] : hooks)
         connect(b, &QPushButton::clicked, this,
                 [this, b = b, h = QString::fromLatin1(handler)] { runHook(h, b->text().remove(QLatin1Char('&'))); });

@@ -13,7 +13,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
-namespace widgets { class TDateEdit; }
+namespace widgets {
+class TDateEdit;
+}
 
 namespace collections {
 

@@ -22,9 +22,9 @@ namespace collections {
 const QVector<SummaryColumn> &CancelledSummaryColumns()
 {
     static const QVector<SummaryColumn> cols = {
-        {"NRCRT", "Nr.\ncrt.", 10, 12, true},  {"DOCJUS", "Document justificativ", 24, 66, false},
+        {"NRCRT", "Nr.\ncrt.", 10, 12, true},    {"DOCJUS", "Document justificativ", 24, 66, false},
         {"SATUL", "Localitatea", 92, 44, false}, {"ROL", "ROL", 138, 18, false},
-        {"NUMEP", "Titular", 158, 70, false},  {"INCANUME", "Operator", 230, 38, false},
+        {"NUMEP", "Titular", 158, 70, false},    {"INCANUME", "Operator", 230, 38, false},
         {"SUMA", "Suma", 270, 17, true}};
     return cols;
 }
@@ -90,8 +90,8 @@ bool PrintCancelledReceipts(const QVector<CancelledDocument> &documents, const Q
     };
     rep::TRepBand *title = r.AddNewBand(rep::TRepBandType::rbTitle);
     title->SetHeight(mm(24));
-    label(title, QStringLiteral("Primaria ") + core::townHallIdentity().name, 10, 0,
-          180, 6, 10, canvas::Bold, rep::TAlignment::taLeftJustify)
+    label(title, QStringLiteral("Primaria ") + core::townHallIdentity().name, 10, 0, 180, 6, 10, canvas::Bold,
+          rep::TAlignment::taLeftJustify)
         ->Name = QStringLiteral("RepLabel59");
     label(title, QStringLiteral("CENTRALIZATOR CHITANTE ANULATE"), 10, 10, 277, 8, 14, canvas::Bold,
           rep::TAlignment::taCenter);
@@ -125,8 +125,9 @@ bool PrintCancelledReceipts(const QVector<CancelledDocument> &documents, const Q
             r.PreviewModal();
         }
     } catch (const std::exception &) {
-        TErori::ShowMessageBox(QStringLiteral("Chitante anulate"), QStringLiteral("Imprimanta nu este pregatita sau nu este instalata!"),
-                               MsgKind::Error, MsgButton::OK);
+        TErori::ShowMessageBox(QStringLiteral("Chitante anulate"),
+                               QStringLiteral("Imprimanta nu este pregatita sau nu este instalata!"), MsgKind::Error,
+                               MsgButton::OK);
         ok = false;
     }
     ds.Close();

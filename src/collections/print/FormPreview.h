@@ -3,7 +3,9 @@
 // neither page thumbnails nor search.
 #pragma once
 
-namespace rep { class TCustomReport; }
+namespace rep {
+class TCustomReport;
+}
 
 namespace collections {
 

@@ -24,7 +24,7 @@ constexpr double LinesTop = 64, LineHeight = 5, TotalTop = LinesTop + 9 * LineHe
 
 QVector<ReceiptFormItem> makeLabels()
 {
-    static QVector<QByteArray> names;   // keeps the generated names alive
+    static QVector<QByteArray> names; // keeps the generated names alive
     QVector<ReceiptFormItem> l = {
         {"JudC1", 10, 4, 80, 4.5, 9, 0, L},
         {"LocC1", 10, 9, 80, 4.5, 9, B, L},
@@ -74,7 +74,7 @@ int fittingSize(const QString &text, int size, int style, double widthMm)
     for (; size > 6; --size) {
         canvas::Font f;
         f.style = style;
-        f.pixelHeight = canvas::Font::pixelsForPoints(size, 2540);   // 1 px = 0.01 mm
+        f.pixelHeight = canvas::Font::pixelsForPoints(size, 2540); // 1 px = 0.01 mm
         if (canvas::FontMetrics::textWidth(f, text) <= widthMm * 100) break;
     }
     return size;
@@ -185,7 +185,8 @@ std::unique_ptr<rep::TReport> BuildReceiptForm(const ReceiptLabels &labels)
         place(it, labels.text.value(name), name != QLatin1String("RepLabel12") || labels.seal);
     }
 
-    if (const std::optional<QByteArray> jpeg = platform::Resources::load(QStringLiteral("collections"), QStringLiteral("stema"))) {
+    if (const std::optional<QByteArray> jpeg =
+            platform::Resources::load(QStringLiteral("collections"), QStringLiteral("stema"))) {
         auto *arms = band->Add<rep::TRepImage>();
         arms->Stretch = true;
         arms->SetJpeg(*jpeg);

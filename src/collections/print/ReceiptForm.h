@@ -6,16 +6,18 @@
 #include "collections/print/ReceiptPrint.h"
 #include <memory>
 
-namespace rep { class TReport; }
+namespace rep {
+class TReport;
+}
 
 namespace collections {
 
 struct ReceiptFormItem {
-    const char *name;     // the label's name, or the fixed text
-    double x, y, w, h;    // mm from the band's top left
-    int size;             // points
-    int style;            // canvas::FontStyle bits
-    int align;            // 0 left, 1 right, 2 centre
+    const char *name;  // the label's name, or the fixed text
+    double x, y, w, h; // mm from the band's top left
+    int size;          // points
+    int style;         // canvas::FontStyle bits
+    int align;         // 0 left, 1 right, 2 centre
 };
 
 // The labels filled at run time.

@@ -20,9 +20,23 @@ namespace {
 QString seventeen(const records::ReceiptLine &l)
 {
     const QString sep = QStringLiteral("\x1f");
-    return QStringList{l.tip, l.seria, l.nr ? QString::number(*l.nr) : QString(), l.datai.toString(Qt::ISODate),
-                       l.satul, l.rol, l.grupa, l.denum, l.codclas, l.nume, l.cnp, l.strada, l.adresa, l.tipf,
-                       l.platnume, l.incanume, l.legitima}
+    return QStringList{l.tip,
+                       l.seria,
+                       l.nr ? QString::number(*l.nr) : QString(),
+                       l.datai.toString(Qt::ISODate),
+                       l.satul,
+                       l.rol,
+                       l.grupa,
+                       l.denum,
+                       l.codclas,
+                       l.nume,
+                       l.cnp,
+                       l.strada,
+                       l.adresa,
+                       l.tipf,
+                       l.platnume,
+                       l.incanume,
+                       l.legitima}
         .join(sep);
 }
 
@@ -48,8 +62,9 @@ QVector<ReceiptSummaryRow> SummariseReceipt(const QVector<records::ReceiptLine> 
         r.pen1 += l.majorest + l.major;
         r.red1 += l.reducere;
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ReceiptSummaryRow &a, const ReceiptSummaryRow &b) { return a.line.grupa < b.line.grupa; });
+    std::stable_sort(out.begin(), out.end(), [](const ReceiptSummaryRow &a, const ReceiptSummaryRow &b) {
+        return a.line.grupa < b.line.grupa;
+    });
     return out;
 }
 
@@ -112,8 +127,9 @@ ReceiptLabels FillReceiptLabels(const QVector<ReceiptSummaryRow> &rows)
     t["TDOB1"] = QString::number(dob);
     t["TBON1"] = QString::number(bon);
     t["TTOT1"] = QString::number(cur + res + dob - bon);
-    t["RepLabel12"] = QStringLiteral("Chitantele sunt valabile numai daca au aplicat pe verso sigiliul autoritatii "
-                                     "administratiei publice locale.");
+    t["RepLabel12"] = QStringLiteral(
+        "Chitantele sunt valabile numai daca au aplicat pe verso sigiliul autoritatii "
+        "administratiei publice locale.");
     out.seal = locality.contains(QLatin1String("BELCUTA"));
     return out;
 }

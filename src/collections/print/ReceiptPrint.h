@@ -13,11 +13,11 @@ namespace collections {
 
 // One row of the summary: the lines of a group, summed.
 struct ReceiptSummaryRow {
-    records::ReceiptLine line;   // the identity columns
-    qint64 ram1 = 0;             // arrears
-    qint64 cur1 = 0;             // current and credit
-    qint64 pen1 = 0;             // increases
-    qint64 red1 = 0;             // bonus
+    records::ReceiptLine line; // the identity columns
+    qint64 ram1 = 0;           // arrears
+    qint64 cur1 = 0;           // current and credit
+    qint64 pen1 = 0;           // increases
+    qint64 red1 = 0;           // bonus
     qint64 total() const { return cur1 + ram1 + pen1 - red1; }
 };
 

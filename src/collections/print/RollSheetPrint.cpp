@@ -84,7 +84,8 @@ RollSheet ReadRollSheet(const QString &rol, const QString &locality, qint64 idgo
         g.treduc += d.reduc;
         g.tres += d.restini;
         if (d.cant.raw() > 0 && d.docjus.trimmed().isEmpty())
-            s.summary += d.denum + QStringLiteral(" = ") + quantity(d.cant) + QStringLiteral(" ") + d.um + QStringLiteral("; ");
+            s.summary +=
+                d.denum + QStringLiteral(" = ") + quantity(d.cant) + QStringLiteral(" ") + d.um + QStringLiteral("; ");
     }
     for (const taxes::RollInputs::Debt &g : grouped) in.debts.append(g);
 
@@ -205,8 +206,8 @@ void WriteRollSheetRows(TgxSheetWriter &w, const RollSheet &sheet, int &row)
 int RollSheetRowCount(const RollSheet &sheet)
 {
     // Four header rows, the summary's lines, two caption rows, the display rows.
-    const auto shown = std::count_if(sheet.rows.begin(), sheet.rows.end(),
-                                     [](const taxes::RollDisplayRow &d) { return !d.blank(); });
+    const auto shown =
+        std::count_if(sheet.rows.begin(), sheet.rows.end(), [](const taxes::RollDisplayRow &d) { return !d.blank(); });
     return 6 + int(WrapSummary(sheet.summary).size()) + int(shown);
 }
 
@@ -223,7 +224,10 @@ void exec(const QString &sql, const QVector<db::Value> &params = {})
 long double mm(double v) { return static_cast<long double>(v * 10); }
 
 // The amount columns of ROLP, in mm from the paper's left edge.
-struct AmountColumn { const char *field, *caption; double x; };
+struct AmountColumn {
+    const char *field, *caption;
+    double x;
+};
 const AmountColumn AmountColumns[] = {
     {"DEBIT", "DEBIT", 130}, {"CREDIT", "CREDIT", 148}, {"SOLD", "SOLD", 166}, {"MAJOR", "MAJORARI", 184}};
 constexpr double AmountWidth = 16, DocX = 62, DocWidth = 66;
@@ -238,12 +242,13 @@ bool PrintRollSheetForm(const RollSheet &sheet, bool preview, const QString &pdf
            " DEBIT CHAR(7), CREDIT CHAR(7), SOLD CHAR(7), MAJOR CHAR(7))");
     int poz = 0;
     for (const taxes::RollDisplayRow &d : sheet.rows)
-        exec("INSERT INTO " + db::quote(table)
-                 + " (POZ, DINDATA, NRCRT, LINIA, GRUPA, DOCJUS, DEBIT, CREDIT, SOLD, MAJOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {db::Value::fromNumber(++poz), db::Value::fromDate(d.dindata), db::Value::fromNumber(d.nrcrt),
-              db::Value::fromNumber(d.linia), db::Value::fromText(d.grupa), db::Value::fromText(d.docjus),
-              db::Value::fromText(d.debit), db::Value::fromText(d.credit), db::Value::fromText(d.sold),
-              db::Value::fromText(d.major)});
+        exec(
+            "INSERT INTO " + db::quote(table)
+                + " (POZ, DINDATA, NRCRT, LINIA, GRUPA, DOCJUS, DEBIT, CREDIT, SOLD, MAJOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {db::Value::fromNumber(++poz), db::Value::fromDate(d.dindata), db::Value::fromNumber(d.nrcrt),
+             db::Value::fromNumber(d.linia), db::Value::fromText(d.grupa), db::Value::fromText(d.docjus),
+             db::Value::fromText(d.debit), db::Value::fromText(d.credit), db::Value::fromText(d.sold),
+             db::Value::fromText(d.major)});
     db::TQuery ds;
     ds.SQL.SetText("SELECT * FROM " + db::quote(table) + " ORDER BY POZ");
     ds.Open();

@@ -15,7 +15,7 @@ namespace collections {
 struct RollSheet {
     QString rol, locality;
     QString name, address, code;
-    QString summary;                        // "DENUM = CANT UM; " per line
+    QString summary; // "DENUM = CANT UM; " per line
     QVector<taxes::RollDisplayRow> rows;
 };
 

@@ -23,11 +23,19 @@ void CancelledDocuments::Load()
     // Grouped by IDCHIT, TIP, SERIA, NR, DATAI, SATUL, ROL, NUMEP, INCANUME.
     QMap<QStringList, CancelledDocument> groups;
     for (const records::CancelledLine &l : m_lines) {
-        const QStringList key{QString::number(l.idchit), l.tip, l.seria, l.nr ? QString::number(*l.nr) : QString(),
-                              l.datai.toString(Qt::ISODate), l.satul, l.rol, l.nume, l.incanume};
+        const QStringList key{QString::number(l.idchit),
+                              l.tip,
+                              l.seria,
+                              l.nr ? QString::number(*l.nr) : QString(),
+                              l.datai.toString(Qt::ISODate),
+                              l.satul,
+                              l.rol,
+                              l.nume,
+                              l.incanume};
         auto it = groups.find(key);
         if (it == groups.end())
-            it = groups.insert(key, {l.idchit, l.rol, l.satul, CancelledDocumentText(l), l.nume, l.incanume, l.datai, 0});
+            it = groups.insert(key,
+                               {l.idchit, l.rol, l.satul, CancelledDocumentText(l), l.nume, l.incanume, l.datai, 0});
         it->suma += l.total;
     }
     m_docs = groups.values().toVector();

@@ -58,7 +58,8 @@ ReceiptHistory::ReceiptHistory(std::optional<qint64> idgos) : m_idgos(idgos) {}
 
 QString ReceiptHistory::Condition() const
 {
-    return m_idgos ? QStringLiteral("IDGOS=") + QString::number(*m_idgos) : QStringLiteral("(IDGOS IS NULL OR IDGOS=-1)");
+    return m_idgos ? QStringLiteral("IDGOS=") + QString::number(*m_idgos)
+                   : QStringLiteral("(IDGOS IS NULL OR IDGOS=-1)");
 }
 
 void ReceiptHistory::Load()
@@ -128,8 +129,7 @@ HistoryRefusal ReceiptHistory::CancelRefusal(const HistoryDocument &doc) const
     // A later operation's snapshot holds the balances this document left:
     // undoing this one first would put back what that one paid.
     for (const records::ReceiptLine &l : m_lines)
-        if (l.idchit != doc.idchit && l.idanul != -1 && l.idanul > doc.idanul
-            && l.platnume != QLatin1String("ANULAT"))
+        if (l.idchit != doc.idchit && l.idanul != -1 && l.idanul > doc.idanul && l.platnume != QLatin1String("ANULAT"))
             return {QStringLiteral("Anulare"), QStringLiteral("Nu puteti anula decat ultima chitanta!")};
     return {};
 }
@@ -155,8 +155,8 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
     // The snapshot, written once by the collection: only the tables it
     // has rows in are locked and written.
     const QVector<Value> key{num(doc.idanul)};
-    const QString undoSold = core::dataFile<records::UndoBalanceRow>(), undoDat = core::dataFile<records::UndoDebtRow>(),
-                  undoDebit = core::dataFile<records::UndoDebitRow>();
+    const QString undoSold = core::dataFile<records::UndoBalanceRow>(),
+                  undoDat = core::dataFile<records::UndoDebtRow>(), undoDebit = core::dataFile<records::UndoDebitRow>();
     QVector<records::UndoBalanceRow> sold;
     QVector<records::UndoDebtRow> dat;
     QVector<records::UndoDebitRow> debit;
@@ -213,8 +213,8 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
                          + " SET SUMAINI=?, SUMAC=? WHERE IDDEB=? AND " + cond,
                      {num(u.sumaini), num(u.sumac), num(u.iddeb)});
             step(QStringLiteral("Refac situatia..."), 7, 10);
-            for (const auto &[table, held] : {std::pair{undoDat, datHeld}, std::pair{undoSold, soldHeld},
-                                             std::pair{undoDebit, debitHeld}})
+            for (const auto &[table, held] :
+                 {std::pair{undoDat, datHeld}, std::pair{undoSold, soldHeld}, std::pair{undoDebit, debitHeld}})
                 if (held) exec("DELETE FROM " + db::quote(table) + " WHERE IDANUL=?", key);
             step(QStringLiteral("Refac situatia..."), 10, 10);
         }

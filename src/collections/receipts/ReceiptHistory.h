@@ -21,8 +21,8 @@ struct HistoryDocument {
     QString seria;
     qint64 nr = 0;
     QString tip, platnume, incanume;
-    QDate datai;      // the greatest date of its lines
-    qint64 suma = 0;  // the sum of their TOTAL
+    QDate datai;     // the greatest date of its lines
+    qint64 suma = 0; // the sum of their TOTAL
 
     bool cancelled() const { return platnume == QLatin1String("ANULAT"); }
     // "Chitanta", "Nota contabila", "Ordin de plata", "Virament", "???".
@@ -70,7 +70,7 @@ public:
     // held to the commit; held elsewhere past a short wait, RowsBusy
     // (OperationLocks.h) and nothing is written.
     HistoryRefusal Cancel(const HistoryDocument &doc, const QString &roll,
-                const std::function<void(const QString &, int, int)> &progress = {});
+                          const std::function<void(const QString &, int, int)> &progress = {});
     static HistoryRefusal CancelledRefusal();
     static HistoryRefusal GoneRefusal();
 

@@ -30,16 +30,24 @@ TFChitAnul::TFChitAnul(QWidget *parent) : DialogBase(parent)
     main->addWidget(new QLabel(QStringLiteral("  Chitante anulate"), this));
     m_docModel = new QStandardItemModel(this);
     Docs = makeListGrid(this, "Docs", m_docModel, {},
-                {{"DOCJUS", "Document justificativ", 220, -1}, {"SATUL", "Localitatea", 120, -1},
-                 {"ROL", "ROL", 60, -1}, {"SUMA", "Suma", 70, -1}, {"NUMEP", "Titular", 220, -1},
-                 {"INCANUME", "Casier", 140, -1}});
+                        {{"DOCJUS", "Document justificativ", 220, -1},
+                         {"SATUL", "Localitatea", 120, -1},
+                         {"ROL", "ROL", 60, -1},
+                         {"SUMA", "Suma", 70, -1},
+                         {"NUMEP", "Titular", 220, -1},
+                         {"INCANUME", "Casier", 140, -1}});
     main->addWidget(Docs, 3);
     main->addWidget(new QLabel(QStringLiteral("  Continut chitanta"), this));
     m_lineModel = new QStandardItemModel(this);
     Lines = makeListGrid(this, "Lines", m_lineModel, {QStringLiteral("RESTANTE"), QStringLiteral("CURENTE")},
-                 {{"GRUPA", "Grupa", 260, -1}, {"RESTANTA", "Ramasita", 70, 0}, {"PENR", "Majorari", 70, 0},
-                  {"DEPOZIT", "Plus", 70, 0}, {"CURENT", "Curent", 70, 1}, {"PENA", "Majorari", 70, 1},
-                  {"REDUCERE", "Reducere", 70, 1}, {"TOTAL", "Suma", 80, -1}});
+                         {{"GRUPA", "Grupa", 260, -1},
+                          {"RESTANTA", "Ramasita", 70, 0},
+                          {"PENR", "Majorari", 70, 0},
+                          {"DEPOZIT", "Plus", 70, 0},
+                          {"CURENT", "Curent", 70, 1},
+                          {"PENA", "Majorari", 70, 1},
+                          {"REDUCERE", "Reducere", 70, 1},
+                          {"TOTAL", "Suma", 80, -1}});
     main->addWidget(Lines, 2);
     auto *bottom = new QHBoxLayout;
     ListB = new QPushButton(QStringLiteral("&Listeaza"), this);
@@ -76,7 +84,8 @@ void TFChitAnul::fillDocuments()
 {
     m_docModel->removeRows(0, m_docModel->rowCount());
     for (const CancelledDocument &d : m_list.documents())
-        m_docModel->appendRow({item(d.docjus), item(d.satul), item(d.rol), item(d.suma), item(d.numep), item(d.incanume)});
+        m_docModel->appendRow(
+            {item(d.docjus), item(d.satul), item(d.rol), item(d.suma), item(d.numep), item(d.incanume)});
 }
 
 void TFChitAnul::SortBy(const QString &column)

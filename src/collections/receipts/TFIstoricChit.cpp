@@ -62,16 +62,26 @@ TFIstoricChit::TFIstoricChit(QWidget *parent) : DialogBase(parent)
     m_docModel = new QStandardItemModel(this);
     main->addWidget(new QLabel(QStringLiteral("  Chitante taiate"), this));
     Cx = makeListGrid(this, "Cx", m_docModel, {QStringLiteral("Document justificativ")},
-              {{"TIP", "TIP", 110, 0}, {"SERIA", "Seria", 80, 0}, {"NR", "Nr.", 70, 0}, {"DATAI", "Din data", 80, 0},
-               {"SUMA", "Suma", 80, -1}, {"PLATNUME", "Platitor", 240, -1}, {"INCANUME", "Casier", 160, -1}});
+                      {{"TIP", "TIP", 110, 0},
+                       {"SERIA", "Seria", 80, 0},
+                       {"NR", "Nr.", 70, 0},
+                       {"DATAI", "Din data", 80, 0},
+                       {"SUMA", "Suma", 80, -1},
+                       {"PLATNUME", "Platitor", 240, -1},
+                       {"INCANUME", "Casier", 160, -1}});
     main->addWidget(Cx, 3);
 
     m_lineModel = new QStandardItemModel(this);
     main->addWidget(new QLabel(QStringLiteral("  Continut chitanta"), this));
     Dx = makeListGrid(this, "Dx", m_lineModel, {QStringLiteral("RESTANTE"), QStringLiteral("CURENTE")},
-              {{"GRUPA", "Grupa", 280, -1}, {"RESTANTA", "Rest.", 70, 0}, {"MAJOREST", "Penal. rest.", 70, 0},
-               {"DEPOZIT", "Avans", 70, 0}, {"CURENT", "Curent", 70, 1}, {"MAJOR", "Penalit.", 70, 1},
-               {"REDUCERE", "Reducere", 70, 1}, {"TOTAL", "Suma", 80, -1}});
+                      {{"GRUPA", "Grupa", 280, -1},
+                       {"RESTANTA", "Rest.", 70, 0},
+                       {"MAJOREST", "Penal. rest.", 70, 0},
+                       {"DEPOZIT", "Avans", 70, 0},
+                       {"CURENT", "Curent", 70, 1},
+                       {"MAJOR", "Penalit.", 70, 1},
+                       {"REDUCERE", "Reducere", 70, 1},
+                       {"TOTAL", "Suma", 80, -1}});
     main->addWidget(Dx, 2);
 
     auto *buttons = new QHBoxLayout;
@@ -189,9 +199,8 @@ void TFIstoricChit::ModiChitBClick()
     if (!d || !m_allowChange || d->cancelled()) return;
     if (!m_modi->Execute(d->datai, d->seria, d->nr)) return;
     HistoryRefusal r;
-    if (!core::guardEngine(QStringLiteral("Modificare"), [&] {
-            r = m_history.Change(*d, m_modi->date(), m_modi->series(), m_modi->number());
-        }))
+    if (!core::guardEngine(QStringLiteral("Modificare"),
+                           [&] { r = m_history.Change(*d, m_modi->date(), m_modi->series(), m_modi->number()); }))
         return;
     if (!r.none()) {
         TErori::ShowMessageBox(r.heading, r.text, MsgKind::Error, MsgButton::OK);
@@ -248,8 +257,9 @@ void TFIstoricChit::DelChitBClick()
 {
     const std::optional<HistoryDocument> d = current();
     if (!d || !d->cancelled() || !core::Session::IsAdmin()) return;
-    if (TErori::ShowMessageBox(QStringLiteral("Stergere Chitanta anulata"), QStringLiteral("Stergeti chitanta anulata?"),
-                               MsgKind::Warning, MsgButton::Da | MsgButton::Nu)
+    if (TErori::ShowMessageBox(QStringLiteral("Stergere Chitanta anulata"),
+                               QStringLiteral("Stergeti chitanta anulata?"), MsgKind::Warning,
+                               MsgButton::Da | MsgButton::Nu)
         != mrDa)
         return;
     core::guardEngine(QStringLiteral("Stergere Chitanta anulata"), [&] { m_history.DeleteCancelled(*d); });

@@ -12,7 +12,9 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
-namespace widgets { class TExtDBGrid; }
+namespace widgets {
+class TExtDBGrid;
+}
 
 namespace collections {
 

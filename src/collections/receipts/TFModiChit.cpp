@@ -20,7 +20,8 @@ TFModiChit::TFModiChit(QWidget *parent) : DialogBase(parent)
     auto *form = new QFormLayout;
     DinData = new widgets::TDateEdit(this);
     DinData->setObjectName(QStringLiteral("DinData"));
-    connect(DinData, &widgets::TDateEdit::refused, this, [this] { ShowProblem(QStringLiteral("Data incorecta!"), DinData); });
+    connect(DinData, &widgets::TDateEdit::refused, this,
+            [this] { ShowProblem(QStringLiteral("Data incorecta!"), DinData); });
     Seria = new QLineEdit(this);
     Seria->setObjectName(QStringLiteral("Seria"));
     Seria->setMaxLength(10);

@@ -6,7 +6,9 @@
 
 class QLineEdit;
 class QPushButton;
-namespace widgets { class TDateEdit; }
+namespace widgets {
+class TDateEdit;
+}
 
 namespace collections {
 

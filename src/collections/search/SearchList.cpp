@@ -20,13 +20,18 @@ namespace {
 
 const data::TableLayout &listLayout()
 {
-    static const data::TableLayout l{
-        "Gospo",
-        {{"IDGOS", ColumnDef::Decimal, 10, 0}, {"SATUL", ColumnDef::Char, 32, 0}, {"ROL", ColumnDef::Char, 9, 0},
-         {"ROLN", ColumnDef::Decimal, 10, 0}, {"NUMEP", ColumnDef::Char, 40, 0}, {"CNP", ColumnDef::Char, 13, 0},
-         {"STRADA", ColumnDef::Char, 40, 0}, {"ADRESA", ColumnDef::Char, 160, 0},
-         {"ADRESAN", ColumnDef::Decimal, 10, 0}, {"TIP", ColumnDef::Char, 8, 0},
-         {"TDATOR", ColumnDef::Decimal, 6, 0}}};
+    static const data::TableLayout l{"Gospo",
+                                     {{"IDGOS", ColumnDef::Decimal, 10, 0},
+                                      {"SATUL", ColumnDef::Char, 32, 0},
+                                      {"ROL", ColumnDef::Char, 9, 0},
+                                      {"ROLN", ColumnDef::Decimal, 10, 0},
+                                      {"NUMEP", ColumnDef::Char, 40, 0},
+                                      {"CNP", ColumnDef::Char, 13, 0},
+                                      {"STRADA", ColumnDef::Char, 40, 0},
+                                      {"ADRESA", ColumnDef::Char, 160, 0},
+                                      {"ADRESAN", ColumnDef::Decimal, 10, 0},
+                                      {"TIP", ColumnDef::Char, 8, 0},
+                                      {"TDATOR", ColumnDef::Decimal, 6, 0}}};
     return l;
 }
 

@@ -12,14 +12,14 @@
 namespace collections {
 
 struct SearchFilter {
-    QString locality;    // empty: any
-    QString street;      // empty: any
+    QString locality; // empty: any
+    QString street;   // empty: any
     QString name;
     QString cnp;
     QString rol;
     QString address;
     bool exactAddress = false;
-    QString type;        // empty: any; "FIZICA" or "JURIDICA"
+    QString type; // empty: any; "FIZICA" or "JURIDICA"
 };
 
 class SearchList {

@@ -134,9 +134,10 @@ ListToCollectParams TAddListDeInc::values() const
     ListToCollectParams p;
     p.locality = SatulX->currentIndex() <= 0 ? QString() : SatulX->currentText();
     p.calcDate = DataC->date();
-    if (!TipPanel->isHidden()) p.personType = TipPers->currentIndex() == 1 ? QStringLiteral("F")
-                                              : TipPers->currentIndex() == 2 ? QStringLiteral("J")
-                                                                             : QString();
+    if (!TipPanel->isHidden())
+        p.personType = TipPers->currentIndex() == 1   ? QStringLiteral("F")
+                       : TipPers->currentIndex() == 2 ? QStringLiteral("J")
+                                                      : QString();
     p.operatorChoice = IndOp->currentIndex() <= 0   ? ListToCollectParams::Operator::All
                        : IndOp->currentIndex() == 1 ? ListToCollectParams::Operator::Missing
                                                     : ListToCollectParams::Operator::One;

@@ -11,19 +11,21 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
-namespace widgets { class TDateEdit; }
+namespace widgets {
+class TDateEdit;
+}
 
 namespace collections {
 
 struct ListToCollectParams {
-    QString locality;            // empty: every locality
-    QDate calcDate;              // "Data calcularii" (today)
-    QString personType;          // "" any, "F" natural, "J" legal persons
+    QString locality;   // empty: every locality
+    QDate calcDate;     // "Data calcularii" (today)
+    QString personType; // "" any, "F" natural, "J" legal persons
     enum class Operator { All, Missing, One } operatorChoice = Operator::All;
-    QString operatorCode;        // with Operator::One
-    bool withCredits = false;    // "Include si plusurile"
-    bool withoutDebts = false;   // "Include si gospodariile fara debite"
-    bool amountLimit = false;    // "Doar datoriile de la ... pana la ... lei."
+    QString operatorCode;      // with Operator::One
+    bool withCredits = false;  // "Include si plusurile"
+    bool withoutDebts = false; // "Include si gospodariile fara debite"
+    bool amountLimit = false;  // "Doar datoriile de la ... pana la ... lei."
     qint64 minLei = 0, maxLei = 0;
 };
 

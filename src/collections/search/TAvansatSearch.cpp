@@ -113,12 +113,14 @@ TAvansatSearch::TAvansatSearch(QWidget *parent) : DialogBase(parent)
         NumeP->setCursorPosition(at);
         ApplyFilter();
     });
-    for (QLineEdit *e : {CNP, static_cast<QLineEdit *>(ROL), Adresa}) connect(e, &QLineEdit::textChanged, this, refilter);
+    for (QLineEdit *e : {CNP, static_cast<QLineEdit *>(ROL), Adresa})
+        connect(e, &QLineEdit::textChanged, this, refilter);
     connect(AdresaExacta, &QCheckBox::toggled, this, refilter);
     connect(AlesBut, &QPushButton::clicked, this, [this] { Choose(); });
     connect(Grid, &widgets::TDBGridBase::OnDblClick, this, [this] { Choose(); });
-    connect(Grid, &widgets::TDBGridBase::OnTitleClick, this,
-            [this](widgets::TColumn *c) { if (c) SortBy(c->FieldName); });
+    connect(Grid, &widgets::TDBGridBase::OnTitleClick, this, [this](widgets::TColumn *c) {
+        if (c) SortBy(c->FieldName);
+    });
     Grid->OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             key = 0;
@@ -258,7 +260,8 @@ void TAvansatSearch::position(qint64 idgos)
 
 void TAvansatSearch::SortBy(const QString &column)
 {
-    const qint64 current = List.Active() && !List.IsEmpty() ? qint64(List.FieldByName(QStringLiteral("IDGOS")).AsFloat()) : 0;
+    const qint64 current =
+        List.Active() && !List.IsEmpty() ? qint64(List.FieldByName(QStringLiteral("IDGOS")).AsFloat()) : 0;
     m_order = SearchList::OrderFor(column);
     const qint64 keep = m_id;
     m_id = current;

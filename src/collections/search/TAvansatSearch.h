@@ -11,7 +11,10 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-namespace widgets { class TExtDBGrid; class TNumericEdit; }
+namespace widgets {
+class TExtDBGrid;
+class TNumericEdit;
+}
 
 namespace collections {
 

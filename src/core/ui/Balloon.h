@@ -6,7 +6,9 @@
 #include <QString>
 #include <QWidget>
 
-namespace widgets { class THintBalloonControl; }
+namespace widgets {
+class THintBalloonControl;
+}
 
 // The process-wide balloon component: 5000 ms per balloon, animation 50 ms.
 widgets::THintBalloonControl &Hint1();

@@ -8,8 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-TContor::TContor(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+TContor::TContor(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setFixedSize(360, 96);
     setCursor(Qt::WaitCursor);

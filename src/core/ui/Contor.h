@@ -7,7 +7,9 @@
 
 class QLabel;
 class QPushButton;
-namespace widgets { class TStepProgressBar; }
+namespace widgets {
+class TStepProgressBar;
+}
 
 class TContor : public QWidget {
     Q_OBJECT

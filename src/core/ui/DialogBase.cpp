@@ -11,10 +11,7 @@
 
 namespace core {
 
-DialogBase::DialogBase(QWidget *parent) : widgets::TFormBase(parent)
-{
-    setEnterAsTab(true);
-}
+DialogBase::DialogBase(QWidget *parent) : widgets::TFormBase(parent) { setEnterAsTab(true); }
 
 void DialogBase::setVisible(bool visible)
 {

@@ -35,7 +35,8 @@ protected:
         QPen pen(palette().color(QPalette::ButtonText));
         pen.setStyle(Qt::DotLine);
         p.setPen(pen);
-        p.drawRect(rect().adjusted(TErori::FocusInset, TErori::FocusInset, -TErori::FocusInset - 1, -TErori::FocusInset - 1));
+        p.drawRect(
+            rect().adjusted(TErori::FocusInset, TErori::FocusInset, -TErori::FocusInset - 1, -TErori::FocusInset - 1));
     }
 };
 }
@@ -82,10 +83,7 @@ TErori::TErori(QWidget *parent) : QDialog(parent)
     BE4 = makeButton("OK", mrOk);
 }
 
-static widgets::TColor rgb(int hex)
-{
-    return widgets::rgbValue((hex >> 16) & 0xFF, (hex >> 8) & 0xFF, hex & 0xFF);
-}
+static widgets::TColor rgb(int hex) { return widgets::rgbValue((hex >> 16) & 0xFF, (hex >> 8) & 0xFF, hex & 0xFF); }
 
 int TErori::prepare(const QString &heading, const QString &text, MsgKind kind, MsgButtons buttons)
 {
@@ -100,13 +98,29 @@ int TErori::prepare(const QString &heading, const QString &text, MsgKind kind, M
     widgets::TColor from, to;
     switch (kind) {
     case MsgKind::Warning:
-        caption = "Atentie !"; icon = "warning32"; from = rgb(0xB7B18A); to = rgb(0x383623); break;
+        caption = "Atentie !";
+        icon = "warning32";
+        from = rgb(0xB7B18A);
+        to = rgb(0x383623);
+        break;
     case MsgKind::Information:
-        caption = "Informatie"; icon = "information32"; from = rgb(0xE1DEFA); to = rgb(0x0000BB); break;
+        caption = "Informatie";
+        icon = "information32";
+        from = rgb(0xE1DEFA);
+        to = rgb(0x0000BB);
+        break;
     case MsgKind::Confirmation:
-        caption = "Confirmare"; icon = "question32"; from = rgb(0x81A2D3); to = rgb(0x365F9C); break;
+        caption = "Confirmare";
+        icon = "question32";
+        from = rgb(0x81A2D3);
+        to = rgb(0x365F9C);
+        break;
     default:
-        caption = "Eroare"; icon = "error32"; from = rgb(0xFFD5D5); to = rgb(0xFF0000); break;
+        caption = "Eroare";
+        icon = "error32";
+        from = rgb(0xFFD5D5);
+        to = rgb(0xFF0000);
+        break;
     }
     setWindowTitle(caption);
     Image1->setPixmap(QPixmap(":/app/messagebox/" + icon + ".png"));
@@ -115,9 +129,10 @@ int TErori::prepare(const QString &heading, const QString &text, MsgKind kind, M
         p->setColorTo(to);
     }
     // Visible buttons in the order DA, NU, RENUNT, OK.
-    const QList<QPair<QPushButton *, bool>> order = {
-        {BE1, buttons.testFlag(MsgButton::Da)}, {BE2, buttons.testFlag(MsgButton::Nu)},
-        {BE3, buttons.testFlag(MsgButton::Renunt)}, {BE4, buttons.testFlag(MsgButton::OK)}};
+    const QList<QPair<QPushButton *, bool>> order = {{BE1, buttons.testFlag(MsgButton::Da)},
+                                                     {BE2, buttons.testFlag(MsgButton::Nu)},
+                                                     {BE3, buttons.testFlag(MsgButton::Renunt)},
+                                                     {BE4, buttons.testFlag(MsgButton::OK)}};
     int n = 0;
     for (const auto &b : order) {
         b.first->setVisible(b.second);
@@ -180,8 +195,7 @@ TErori::Hook TErori::setHook(Hook hook)
     return previous;
 }
 
-int TErori::ShowMessageBox(const QString &heading, const QString &text, MsgKind kind,
-                           MsgButtons buttons)
+int TErori::ShowMessageBox(const QString &heading, const QString &text, MsgKind kind, MsgButtons buttons)
 {
     if (hookSlot()) {
         const int answer = hookSlot()(MessageBoxCall{heading, text, kind, buttons});
@@ -209,7 +223,4 @@ MessageBoxRecorder::MessageBoxRecorder(QList<int> answers) : m_answers(std::move
     });
 }
 
-MessageBoxRecorder::~MessageBoxRecorder()
-{
-    TErori::setHook(m_previous);
-}
+MessageBoxRecorder::~MessageBoxRecorder() { TErori::setHook(m_previous); }

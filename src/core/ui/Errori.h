@@ -8,7 +8,9 @@
 
 class QLabel;
 class QPushButton;
-namespace widgets { class TGradientPanel; }
+namespace widgets {
+class TGradientPanel;
+}
 
 // Kind of message: caption, icon and colours of the box.
 enum class MsgKind { Warning = 0, Error = 1, Information = 2, Confirmation = 3 };
@@ -36,8 +38,7 @@ public:
 
     // Shows the box modally and returns the button pressed. When a hook is
     // installed the hook answers instead and nothing is shown.
-    static int ShowMessageBox(const QString &heading, const QString &text, MsgKind kind,
-                              MsgButtons buttons);
+    static int ShowMessageBox(const QString &heading, const QString &text, MsgKind kind, MsgButtons buttons);
 
     using Hook = std::function<int(const MessageBoxCall &)>;
     // Installs a hook (an empty one removes it); returns the previous one.

@@ -9,8 +9,7 @@
 
 namespace core {
 
-void FillComboDistinct(QComboBox *combo, const QString &tablePath, const QString &condition,
-                       const QString &column)
+void FillComboDistinct(QComboBox *combo, const QString &tablePath, const QString &condition, const QString &column)
 {
     db::TQuery q;
     q.SQL.Add(QStringLiteral("SELECT %1 FROM %2").arg(column, db::quote(tablePath)));

@@ -8,16 +8,20 @@
 
 class QComboBox;
 class QLineEdit;
-namespace db { class TQuery; class TTable; }
-namespace widgets { class TDateEdit; }
+namespace db {
+class TQuery;
+class TTable;
+}
+namespace widgets {
+class TDateEdit;
+}
 
 namespace core {
 
 // Adds the distinct non-blank values of column (trimmed, in ascending
 // order, those not yet items) to the combo box; condition, when not blank,
 // is the WHERE clause. The combo box is not cleared first.
-void FillComboDistinct(QComboBox *combo, const QString &tablePath, const QString &condition,
-                       const QString &column);
+void FillComboDistinct(QComboBox *combo, const QString &tablePath, const QString &condition, const QString &column);
 // Selects the item equal to text; no selection when there is none.
 void SelectComboText(QComboBox *combo, const QString &text);
 // Sets the picker; an invalid (zero) date shows as 31.12.1899.

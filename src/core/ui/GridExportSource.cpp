@@ -31,12 +31,21 @@ namespace {
 ExportFieldKind kindOf(char type)
 {
     switch (type) {
-    case 'C': case 'M': return ExportFieldKind::String;
-    case 'N': case 'F': case 'I': case 'B': case 'O': case 'Y': case '+': return ExportFieldKind::Number;
+    case 'C':
+    case 'M': return ExportFieldKind::String;
+    case 'N':
+    case 'F':
+    case 'I':
+    case 'B':
+    case 'O':
+    case 'Y':
+    case '+': return ExportFieldKind::Number;
     case 'D': return ExportFieldKind::Date;
-    case 'T': case '@': return ExportFieldKind::DateTime;
+    case 'T':
+    case '@': return ExportFieldKind::DateTime;
     case 'L': return ExportFieldKind::Boolean;
-    case 'G': case 'P': return ExportFieldKind::Binary;
+    case 'G':
+    case 'P': return ExportFieldKind::Binary;
     default: return ExportFieldKind::Unknown;
     }
 }
@@ -60,8 +69,7 @@ ExportColumn TGridExportSource::column(int field) const
     const GridField g = list[field];
     const widgets::TColumn *c = m_grid->Column(g.column);
     db::TDataSet *ds = m_grid->dataSet();
-    if (ds && g.fieldIndex < ds->fieldDefs().size())
-        out.fieldName = ds->fieldDefs()[g.fieldIndex].name;
+    if (ds && g.fieldIndex < ds->fieldDefs().size()) out.fieldName = ds->fieldDefs()[g.fieldIndex].name;
     if (QAbstractItemModel *m = m_grid->model())
         out.displayName = m->headerData(g.fieldIndex, Qt::Horizontal, Qt::DisplayRole).toString();
     if (out.fieldName.isEmpty()) out.fieldName = c->FieldName;
@@ -78,8 +86,7 @@ void TGridExportSource::moveTo(int row)
     // The dataset follows the walk, so handlers of the export see the row.
     m_row = row;
     if (!m_grid) return;
-    if (db::TDataSet *ds = m_grid->dataSet(); ds && row < m_grid->RecordCount())
-        ds->MoveTo(row);
+    if (db::TDataSet *ds = m_grid->dataSet(); ds && row < m_grid->RecordCount()) ds->MoveTo(row);
 }
 
 void TGridExportSource::keepPosition()
@@ -106,19 +113,19 @@ void TGridExportSource::restorePosition()
 
 void TGridExportSource::first() { moveTo(0); }
 bool TGridExportSource::atEnd() const { return !m_grid || m_row >= m_grid->RecordCount(); }
-void TGridExportSource::next() { if (!atEnd()) moveTo(m_row + 1); }
+void TGridExportSource::next()
+{
+    if (!atEnd()) moveTo(m_row + 1);
+}
 qint64 TGridExportSource::recordCount() { return m_grid ? m_grid->RecordCount() : 0; }
 
 QString TGridExportSource::displayText(int field) const
 {
-    const QVector<GridField> list = fields();  // shared, not copied, during an export
+    const QVector<GridField> list = fields(); // shared, not copied, during an export
     if (!m_grid || field < 0 || field >= list.size()) return QString();
     return m_grid->FieldText(m_row, list[field].fieldIndex);
 }
 
-bool TGridExportSource::rowSelect() const
-{
-    return m_grid && (m_grid->GridOptions() & TDBGridBase::dgRowSelect);
-}
+bool TGridExportSource::rowSelect() const { return m_grid && (m_grid->GridOptions() & TDBGridBase::dgRowSelect); }
 
 bool TGridExportSource::isCurrentSelected() const { return m_grid && m_grid->RowSelected(m_row); }

@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QVector>
 
-namespace widgets { class TDBGridBase; }
+namespace widgets {
+class TDBGridBase;
+}
 
 class TGridExportSource : public QObject, public ExportRowSource {
 public:
@@ -29,7 +31,10 @@ public:
 
 private:
     // Field index of each grid field, and the grid column that shows it.
-    struct GridField { int fieldIndex; int column; };
+    struct GridField {
+        int fieldIndex;
+        int column;
+    };
     QVector<GridField> gridFields() const;
     // The grid fields, read once while an export runs.
     QVector<GridField> fields() const { return m_exporting ? m_fields : gridFields(); }

@@ -19,9 +19,6 @@ void ShowOpenFailure(const QString &path)
                            MsgKind::Warning, MsgButton::OK);
 }
 
-void installOpenFailureBox()
-{
-    platform::setOpenFailureHandler(ShowOpenFailure);
-}
+void installOpenFailureBox() { platform::setOpenFailureHandler(ShowOpenFailure); }
 
 } // namespace core

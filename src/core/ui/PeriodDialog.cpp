@@ -9,8 +9,7 @@
 
 namespace core {
 
-PeriodDialog::PeriodDialog(const QString &caption, const QString &confirmText, QWidget *parent)
-    : DialogBase(parent)
+PeriodDialog::PeriodDialog(const QString &caption, const QString &confirmText, QWidget *parent) : DialogBase(parent)
 {
     setWindowTitle(caption);
     auto *layout = new QVBoxLayout(this);

@@ -6,7 +6,9 @@
 #include "core/ui/DialogBase.h"
 #include <QDate>
 
-namespace widgets { class TDateEdit; }
+namespace widgets {
+class TDateEdit;
+}
 
 class QFormLayout;
 class QPushButton;

@@ -29,7 +29,8 @@ protected:
         bold.setBold(true);
         const QString heading = tree->model()->headerData(date, Qt::Horizontal).toString();
         const int need = qMax(QFontMetrics(bold).horizontalAdvance(heading),
-                              tree->fontMetrics().horizontalAdvance(QStringLiteral("31.12.2022 23:59"))) + 24;
+                              tree->fontMetrics().horizontalAdvance(QStringLiteral("31.12.2022 23:59")))
+                         + 24;
         if (tree->header()->sectionSize(date) < need) tree->header()->resizeSection(date, need);
         return false;
     }

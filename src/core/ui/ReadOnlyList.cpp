@@ -7,7 +7,8 @@ void ApplyReadOnlyList(widgets::TExtDBGrid &grid, widgets::GridPreset preset)
 {
     using widgets::TDBGridBase;
     widgets::ApplyGridPreset(grid, preset);
-    grid.setGridOptions((grid.GridOptions() | TDBGridBase::dgRowSelect) & ~TDBGridBase::Options(TDBGridBase::dgEditing));
+    grid.setGridOptions((grid.GridOptions() | TDBGridBase::dgRowSelect)
+                        & ~TDBGridBase::Options(TDBGridBase::dgEditing));
     grid.setReadOnly(true);
 }
 

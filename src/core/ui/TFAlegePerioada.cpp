@@ -14,7 +14,7 @@ TFAlegePerioada::TFAlegePerioada(QWidget *parent)
     ViramInclusiv = new QCheckBox(QStringLiteral("Inclusiv platile prin virament"), this);
     ViramInclusiv->setObjectName(QStringLiteral("ViramInclusiv"));
     form()->addRow(ViramInclusiv);
-    setTabOrder(Data1, ViramInclusiv);   // Tab goes down the fields before the buttons
+    setTabOrder(Data1, ViramInclusiv); // Tab goes down the fields before the buttons
 }
 
 TFAlegePerioada &TFAlegePerioada::instance()

@@ -7,8 +7,7 @@
 
 namespace core {
 
-TSelPerPF::TSelPerPF(QWidget *parent)
-    : PeriodDialog(QStringLiteral("Situatie"), QStringLiteral("Arata"), parent)
+TSelPerPF::TSelPerPF(QWidget *parent) : PeriodDialog(QStringLiteral("Situatie"), QStringLiteral("Arata"), parent)
 {
     setObjectName(QStringLiteral("SelPerPF"));
     TipPF = new QComboBox(this);
@@ -16,7 +15,7 @@ TSelPerPF::TSelPerPF(QWidget *parent)
     TipPF->addItems({QStringLiteral("FIZICA"), QStringLiteral("JURIDICA")});
     TipPF->setCurrentIndex(0);
     form()->addRow(QStringLiteral("Tip persoana"), TipPF);
-    setTabOrder(Data1, TipPF);   // Tab goes down the fields before the buttons
+    setTabOrder(Data1, TipPF); // Tab goes down the fields before the buttons
 }
 
 TSelPerPF &TSelPerPF::instance()
@@ -32,9 +31,6 @@ bool TSelPerPF::Execute(bool showPersonType)
     return run();
 }
 
-QString TSelPerPF::personType() const
-{
-    return TipPF->currentIndex() == 1 ? QStringLiteral("J") : QStringLiteral("F");
-}
+QString TSelPerPF::personType() const { return TipPF->currentIndex() == 1 ? QStringLiteral("J") : QStringLiteral("F"); }
 
 } // namespace core

@@ -11,9 +11,9 @@ struct Receivable {
 
     qint64 idcod = 0;
     QString grupa;
-    QString codclf;   // account of natural persons
-    QString codclj;   // account of companies
-    QString tip;      // "I" tax, "T" fee
+    QString codclf; // account of natural persons
+    QString codclj; // account of companies
+    QString tip;    // "I" tax, "T" fee
 };
 
 template <class Row, class Visit>

@@ -23,10 +23,9 @@ struct CancelledLine {
     // The copy of a live line; DENUM is not copied.
     static CancelledLine of(const ReceiptLine &l)
     {
-        return {l.idchit,   l.idgos,    l.seria,    l.nr,       l.datai,    l.satul,    l.rol,
-                l.grupa,    {},         l.codclas,  l.nume,     l.cnp,      l.strada,   l.adresa,
-                l.tipf,     l.platnume, l.incanume, l.legitima, l.restanta, l.majorest, l.depozit,
-                l.curent,   l.major,    l.reducere, l.total,    l.tip};
+        return {l.idchit,   l.idgos,    l.seria,   l.nr,     l.datai,  l.satul,    l.rol,      l.grupa,    {},
+                l.codclas,  l.nume,     l.cnp,     l.strada, l.adresa, l.tipf,     l.platnume, l.incanume, l.legitima,
+                l.restanta, l.majorest, l.depozit, l.curent, l.major,  l.reducere, l.total,    l.tip};
     }
 };
 

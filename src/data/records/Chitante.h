@@ -12,11 +12,11 @@ struct ReceiptRow {
 
     qint64 idgos = 0;
     QString grupa;
-    qint64 restanta = 0;   // arrears
-    qint64 majorest = 0;   // increases of the arrears
-    qint64 depozit = 0;    // credit
-    qint64 curent = 0;     // the current year
-    qint64 major = 0;      // increases
+    qint64 restanta = 0; // arrears
+    qint64 majorest = 0; // increases of the arrears
+    qint64 depozit = 0;  // credit
+    qint64 curent = 0;   // the current year
+    qint64 major = 0;    // increases
 };
 
 template <class Row, class Visit>
@@ -39,15 +39,15 @@ struct ReceiptLine {
     static constexpr bool WholeRow = true;
 
     qint64 idchit = 0;
-    std::optional<qint64> idgos;   // -1 or NULL: no taxpayer
-    qint64 idanul = 0;             // the undo snapshot; -1 without a debt
+    std::optional<qint64> idgos; // -1 or NULL: no taxpayer
+    qint64 idanul = 0;           // the undo snapshot; -1 without a debt
     QString seria;
     std::optional<qint64> nr;
     QDate datai;
     QString satul, rol, grupa, denum, codclas, nume, cnp, strada, adresa, tipf;
     QString platnume, incanume, legitima;
     qint64 restanta = 0, majorest = 0, depozit = 0, curent = 0, major = 0, reducere = 0;
-    qint64 total = 0;              // the parts, less the bonus
+    qint64 total = 0; // the parts, less the bonus
     QString tip;
 };
 

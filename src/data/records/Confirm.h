@@ -11,10 +11,10 @@ struct ConfirmationRow {
 
     qint64 idconf = 0, idgos = 0, nrconf = 0;
     QDate dataconf;
-    std::optional<qint64> bordnr;   // the slip
+    std::optional<qint64> bordnr; // the slip
     QDate bordata;
     QString rol, codcl, numedest, adrdest, locdest;
-    std::optional<qint64> adrnr;    // the covering letter
+    std::optional<qint64> adrnr; // the covering letter
     QDate adrdata;
     qint64 suma = 0;
     QString natcl, numep, strada, adresa, satul;

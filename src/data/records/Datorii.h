@@ -55,8 +55,8 @@ void columns(Row &r, Visit &&v)
 
 inline const ColumnSet<DebtRow> &DebtRow::Recomputed()
 {
-    static const ColumnSet<DebtRow> set{"DINDATA", "SATUL", "SUMA", "REST", "REDUC", "UM",
-                                        "CANT", "REDUCP", "SCUTIT", "SUMA2", "RESTINI"};
+    static const ColumnSet<DebtRow> set{"DINDATA", "SATUL",  "SUMA",   "REST",  "REDUC",  "UM",
+                                        "CANT",    "REDUCP", "SCUTIT", "SUMA2", "RESTINI"};
     return set;
 }
 

@@ -16,14 +16,14 @@ struct DebitRow {
     qint64 idgos = 0;
     QString grupa, docjus;
     std::optional<qint64> nr;
-    QString categ;   // "Cumparare", "Vanzare", "Reducere", "Majorare" or "Taxa"
+    QString categ; // "Cumparare", "Vanzare", "Reducere", "Majorare" or "Taxa"
     QString denum;
     QDate dindata;
-    QDate pendata;   // increases run from here
-    QString fisier;  // "PAG1", "PAG2", "PAG4", "PAG5" or "PAG6"
+    QDate pendata;  // increases run from here
+    QString fisier; // "PAG1", "PAG2", "PAG4", "PAG5" or "PAG6"
     std::array<QString, Pairs> camp, val;
-    qint64 sumaini = 0;  // negative for "Vanzare" and "Reducere"
-    qint64 sumac = 0;    // the part not yet collected
+    qint64 sumaini = 0; // negative for "Vanzare" and "Reducere"
+    qint64 sumac = 0;   // the part not yet collected
 };
 
 template <class Row, class Visit>

@@ -43,17 +43,24 @@ QString fileOf(Tax tax, int vehicleRow)
 
 const QStringList &LandInsideCategories()
 {
-    static const QStringList c = {"Curti-constructii", "Teren arabil", "Pasune", "Faneata", "Vie",
-                                  "Livada", "Neproductiv", "Padure", "Teren cu ape"};
+    static const QStringList c = {"Curti-constructii", "Teren arabil", "Pasune",      "Faneata", "Vie", "Livada",
+                                  "Neproductiv",       "Padure",       "Teren cu ape"};
     return c;
 }
 
 const QStringList &LandOutsideCategories()
 {
-    static const QStringList c = {"Teren arabil", "Pasuni - fanete", "Vie pe rod", "Vie pana la intrarea pe rod",
-                                  "Livada pe rod", "Livada pana la intrarea pe rod", "Fond forestier sau alt teren",
-                                  "Teren de constructii", "Teren neproductiv",
-                                  "Teren cu apa, fara amenajari piscicole", "Teren cu amenajari piscicole"};
+    static const QStringList c = {"Teren arabil",
+                                  "Pasuni - fanete",
+                                  "Vie pe rod",
+                                  "Vie pana la intrarea pe rod",
+                                  "Livada pe rod",
+                                  "Livada pana la intrarea pe rod",
+                                  "Fond forestier sau alt teren",
+                                  "Teren de constructii",
+                                  "Teren neproductiv",
+                                  "Teren cu apa, fara amenajari piscicole",
+                                  "Teren cu amenajari piscicole"};
     return c;
 }
 
@@ -102,11 +109,16 @@ QVector<VehicleRow> buildVehicleRows()
     const QString tab = QStringLiteral("\t");
     for (int i = 1; i <= 4; ++i)
         r.append({QStringLiteral("Alte autovehicule cu masa pana in 12 t (%1)").arg(i) + tab,
-                  QStringLiteral("ALTE%1").arg(i), Q::Capacity, {}, Q::None});
+                  QStringLiteral("ALTE%1").arg(i),
+                  Q::Capacity,
+                  {},
+                  Q::None});
     for (int i = 1; i <= 4; ++i)
         r.append({QStringLiteral("Autobuze,autocare,microbuze (%1)").arg(i), QStringLiteral("ATB%1").arg(i),
                   Q::Capacity, QStringLiteral("ATBNR%1").arg(i), Q::Count});
-    struct Simple { const char *text, *camp; };
+    struct Simple {
+        const char *text, *camp;
+    };
     const Simple cars[] = {
         {"Autoturisme cap.cil.   201 -   400 cmc", "AUTO15"}, {"Autoturisme cap.cil.   401 -   600 cmc", "AUTO14"},
         {"Autoturisme cap.cil.   601 -   800 cmc", "AUTO13"}, {"Autoturisme cap.cil.   801 - 1000 cmc", "AUTO12"},
@@ -119,8 +131,11 @@ QVector<VehicleRow> buildVehicleRows()
     };
     for (const Simple &s : cars) r.append({QLatin1String(s.text), QLatin1String(s.camp), Q::Count, {}, Q::None});
     for (int i = 1; i <= 4; ++i)
-        r.append({QStringLiteral("Autoturisme cap.cil.peste 3000 cmc (%1)").arg(i), QStringLiteral("P3000%1").arg(i),
-                  Q::Capacity, {}, Q::None});
+        r.append({QStringLiteral("Autoturisme cap.cil.peste 3000 cmc (%1)").arg(i),
+                  QStringLiteral("P3000%1").arg(i),
+                  Q::Capacity,
+                  {},
+                  Q::None});
     const Simple counted[] = {
         {"Barca cu motor", "APA3"},
         {"Barca fara motor", "APA2"},
@@ -146,7 +161,11 @@ QVector<VehicleRow> buildVehicleRows()
     r.append({QStringLiteral("Vapoare"), QStringLiteral("APA10"), Q::Capacity, {}, Q::None});
 
     // Heavy vehicles and road trains: one row per mass class and suspension.
-    struct Series { const char *axles; QStringList masses; bool train; };
+    struct Series {
+        const char *axles;
+        QStringList masses;
+        bool train;
+    };
     const Series series[] = {
         {"2", {"12-13t", "13-14t", "14-15t", "peste 15t"}, false},
         {"2+1", {"12-14t", "14-16t", "16-18t", "18-20t", "20-22t", "22-23t", "23-25t", "peste 25t"}, true},
@@ -161,7 +180,8 @@ QVector<VehicleRow> buildVehicleRows()
     for (const Series &s : series)
         for (const QString &mass : s.masses) {
             const QString code = s.train ? QStringLiteral("GC%1").arg(++train) : QStringLiteral("G%1").arg(++single);
-            const QString head = QStringLiteral("Vehicule ") + QLatin1String(s.axles) + QStringLiteral(" axe,") + mass + ',';
+            const QString head =
+                QStringLiteral("Vehicule ") + QLatin1String(s.axles) + QStringLiteral(" axe,") + mass + ',';
             QString plain = head + QStringLiteral("fara susp.pneum.");
             if (r.size() == 56) plain += QString(10, QLatin1Char(' '));
             r.append({plain, code + 'B', Q::Count, {}, Q::None});
@@ -171,8 +191,14 @@ QVector<VehicleRow> buildVehicleRows()
         r.append({QStringLiteral("Vehicule neinmatriculate %1 4800 cmc(%2)")
                       .arg(i <= 5 ? QStringLiteral("pana la") : QStringLiteral("peste"))
                       .arg(i <= 5 ? i : i - 5),
-                  QStringLiteral("VN%1").arg(i), Q::Capacity, {}, Q::None});
-    r.append({QStringLiteral("Vehicule neinmatriculate cu cap.neevidentiata"), QStringLiteral("VN11"), Q::Count, {},
+                  QStringLiteral("VN%1").arg(i),
+                  Q::Capacity,
+                  {},
+                  Q::None});
+    r.append({QStringLiteral("Vehicule neinmatriculate cu cap.neevidentiata"),
+              QStringLiteral("VN11"),
+              Q::Count,
+              {},
               Q::None});
     return r;
 }
@@ -187,8 +213,7 @@ const QVector<VehicleRow> &VehicleRows()
 
 bool capacityShown(int row)
 {
-    return (row >= 0 && row <= 7) || (row >= 23 && row <= 26) || (row >= 43 && row <= 47)
-        || (row >= 126 && row <= 135);
+    return (row >= 0 && row <= 7) || (row >= 23 && row <= 26) || (row >= 43 && row <= 47) || (row >= 126 && row <= 135);
 }
 
 bool countShown(int row)

@@ -41,7 +41,10 @@ const QStringList &LandOutsideCategories();
 QString landInsideCell(int category, const QString &zone);
 // "L" + (category + 1) + zone.
 QString landOutsideCell(int category, const QString &zone);
-struct LandCell { int category = -1; QString zone; };
+struct LandCell {
+    int category = -1;
+    QString zone;
+};
 // The category and zone a stored cell names (no category when it names
 // none of the list).
 LandCell parseLandInsideCell(const QString &camp);
@@ -56,7 +59,7 @@ std::optional<Currency> parseQuantity(const QString &text);
 // The vehicle table: 137 rows in list order.
 enum class Quantity { None, Capacity, Count };
 struct VehicleRow {
-    QString text;        // the list item, trailing tab or blanks included
+    QString text; // the list item, trailing tab or blanks included
     QString camp1;
     Quantity from1 = Quantity::None;
     QString camp2;

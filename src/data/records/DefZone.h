@@ -10,9 +10,9 @@ struct Locality {
     static constexpr bool WholeRow = true;
 
     qint64 id = 0;
-    QString name;   // LOCALIT
-    QString zone;   // ZONA
-    QString rank;   // RANG
+    QString name; // LOCALIT
+    QString zone; // ZONA
+    QString rank; // RANG
 };
 
 template <class Row, class Visit>

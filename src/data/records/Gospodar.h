@@ -16,7 +16,7 @@ struct TaxpayerRecord {
     QString tip = QStringLiteral("FIZICA");
     QString notax = QStringLiteral("NU");
     QString indop;
-    QString obs;    // up to 480 characters: OBS holds 1-240, OBS2 241-480
+    QString obs; // up to 480 characters: OBS holds 1-240, OBS2 241-480
     // Exemption percentages of buildings, yards, vehicles, land inside and
     // land outside the town.
     int scclad = 0, sccc = 0, scauto = 0, scti = 0, scte = 0;

@@ -8,13 +8,13 @@ struct NoticeRow {
     static constexpr const char *Table = "Instiintari.dbf";
     static constexpr bool WholeRow = true;
 
-    qint64 taxpayerId = 0;   // IDGOS
-    qint64 number = 0;       // NR
-    QDate date;              // DINDATA
-    Currency amount;         // SUMA, whole lei
+    qint64 taxpayerId = 0; // IDGOS
+    qint64 number = 0;     // NR
+    QDate date;            // DINDATA
+    Currency amount;       // SUMA, whole lei
     QString roll, name, personalCode, street, address;
-    qint64 id = 0;           // IDINS
-    QString operatorName;    // OPERAT
+    qint64 id = 0;        // IDINS
+    QString operatorName; // OPERAT
 };
 
 template <class Row, class Visit>

@@ -9,15 +9,15 @@ struct GarnishmentRow {
     static constexpr const char *Table = "Popriri.dbf";
     static constexpr bool WholeRow = true;
 
-    qint64 id = 0;            // IDPOP
-    qint64 taxpayerId = 0;    // IDGOS
-    qint64 titleNumber = 0;   // NRTITLU
-    QDate date;               // DINDATA
-    QString kind;             // TIP: "BANCA" or "ANGAJATOR"
-    QString thirdParty;       // TERT
-    QString seat;             // SEDIU
-    qint64 amount = 0;        // SUMA, whole lei
-    QString operatorName;     // OPERAT
+    qint64 id = 0;          // IDPOP
+    qint64 taxpayerId = 0;  // IDGOS
+    qint64 titleNumber = 0; // NRTITLU
+    QDate date;             // DINDATA
+    QString kind;           // TIP: "BANCA" or "ANGAJATOR"
+    QString thirdParty;     // TERT
+    QString seat;           // SEDIU
+    qint64 amount = 0;      // SUMA, whole lei
+    QString operatorName;   // OPERAT
 };
 
 template <class Row, class Visit>

@@ -11,13 +11,13 @@ struct CashRow {
     static constexpr const char *Table = "RegCasa.dbf";
     static constexpr bool WholeRow = true;
 
-    qint64 idrc = 0;     // -1 in the working table: a day's documents
+    qint64 idrc = 0; // -1 in the working table: a day's documents
     QDate datai;
-    QString docjus;      // the explanation
-    std::optional<qint64> nr;   // the justifying document's number
-    QString incanume;    // the collector
-    qint64 platit = 0;   // money out
-    qint64 incasat = 0;  // money in
+    QString docjus;           // the explanation
+    std::optional<qint64> nr; // the justifying document's number
+    QString incanume;         // the collector
+    qint64 platit = 0;        // money out
+    qint64 incasat = 0;       // money in
 };
 
 template <class Row, class Visit>

@@ -30,7 +30,11 @@ concept RowOf = std::same_as<std::remove_const_t<Row>, T>;
 namespace detail {
 struct Names {
     QStringList out;
-    template <class T> void operator()(const char *c, const T &) { out << QLatin1String(c); }
+    template <class T>
+    void operator()(const char *c, const T &)
+    {
+        out << QLatin1String(c);
+    }
     void spread(const char *a, const char *b, const QString &) { out << QLatin1String(a) << QLatin1String(b); }
 };
 } // namespace detail
@@ -84,14 +88,26 @@ private:
     static constexpr size_t MaxColumns = 64;
     struct Mark {
         ColumnSet &set;
-        template <class T> void operator()(const char *c, const T &) { add(c); }
+        template <class T>
+        void operator()(const char *c, const T &)
+        {
+            add(c);
+        }
         void spread(const char *c, const char *, const QString &) { add(c); }
-        void add(const char *c) { set.m_all.push_back(c); set.m_in.push_back(false); }
+        void add(const char *c)
+        {
+            set.m_all.push_back(c);
+            set.m_in.push_back(false);
+        }
     };
     struct Addresses {
         std::array<const void *, MaxColumns> at{};
         size_t n = 0;
-        template <class T> void operator()(const char *, const T &m) { at[n++] = &m; }
+        template <class T>
+        void operator()(const char *, const T &m)
+        {
+            at[n++] = &m;
+        }
         void spread(const char *, const char *, const QString &m) { at[n++] = &m; }
     };
     struct Compare {
@@ -101,7 +117,8 @@ private:
         bool equal = true;
         // Both rows are walked by the same function: the member at a
         // position has the same type in both.
-        template <class T> void operator()(const char *, const T &m)
+        template <class T>
+        void operator()(const char *, const T &m)
         {
             if (set.m_in[i] && !(m == *static_cast<const T *>(other.at[i]))) equal = false;
             ++i;

@@ -36,7 +36,10 @@ void run(const QString &sql, const QVector<db::Value> &params)
 } // namespace
 
 QString ColumnValues::columnList() const { return columns.join(QStringLiteral(", ")); }
-QString ColumnValues::placeholders() const { return QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")); }
+QString ColumnValues::placeholders() const
+{
+    return QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+}
 QString ColumnValues::setList() const { return repeated(columns, QStringLiteral("%1=?")).join(QStringLiteral(", ")); }
 
 namespace detail {
@@ -130,11 +133,26 @@ void ValueWriter::put(const char *column, const db::Value &v)
     m_out.values << v;
 }
 
-void ValueWriter::operator()(const char *c, const QString &m) { if (take(c)) put(c, db::Value::fromText(m)); }
-void ValueWriter::operator()(const char *c, const QDate &m) { if (take(c)) put(c, db::Value::fromDate(m)); }
-void ValueWriter::operator()(const char *c, qint64 m) { if (take(c)) put(c, db::Value::fromNumber(double(m))); }
-void ValueWriter::operator()(const char *c, long double m) { if (take(c)) put(c, db::Value::fromNumber(double(m))); }
-void ValueWriter::operator()(const char *c, Currency m) { if (take(c)) put(c, db::Value::fromNumber(m.toDouble())); }
+void ValueWriter::operator()(const char *c, const QString &m)
+{
+    if (take(c)) put(c, db::Value::fromText(m));
+}
+void ValueWriter::operator()(const char *c, const QDate &m)
+{
+    if (take(c)) put(c, db::Value::fromDate(m));
+}
+void ValueWriter::operator()(const char *c, qint64 m)
+{
+    if (take(c)) put(c, db::Value::fromNumber(double(m)));
+}
+void ValueWriter::operator()(const char *c, long double m)
+{
+    if (take(c)) put(c, db::Value::fromNumber(double(m)));
+}
+void ValueWriter::operator()(const char *c, Currency m)
+{
+    if (take(c)) put(c, db::Value::fromNumber(m.toDouble()));
+}
 
 void ValueWriter::operator()(const char *c, const std::optional<qint64> &m)
 {
@@ -149,8 +167,8 @@ void ValueWriter::spread(const char *first, const char *second, const QString &m
     put(second, db::Value::fromText(m.mid(width, textWidth(m_table, second))));
 }
 
-void forEachRecord(const QString &path, const QString &where, const QVector<db::Value> &params,
-                   const QString &orderBy, const std::function<void(db::TDataSet &)> &each)
+void forEachRecord(const QString &path, const QString &where, const QVector<db::Value> &params, const QString &orderBy,
+                   const std::function<void(db::TDataSet &)> &each)
 {
     db::TQuery q;
     q.SQL.Add("SELECT * FROM " + db::quote(path));
@@ -169,8 +187,7 @@ void insert(const QString &path, const ColumnValues &row)
         row.values);
 }
 
-void update(const QString &path, const ColumnValues &set, const QString &where,
-            const QVector<db::Value> &whereValues)
+void update(const QString &path, const ColumnValues &set, const QString &where, const QVector<db::Value> &whereValues)
 {
     run("UPDATE " + db::quote(path) + " SET " + set.setList() + " WHERE " + where, set.values + whereValues);
 }

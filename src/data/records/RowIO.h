@@ -10,7 +10,10 @@
 #include <QVector>
 #include <functional>
 
-namespace db { class TDataSet; class TField; }
+namespace db {
+class TDataSet;
+class TField;
+}
 
 namespace records {
 
@@ -18,9 +21,9 @@ namespace records {
 struct ColumnValues {
     QStringList columns;
     QVector<db::Value> values;
-    QString columnList() const;     // "A, B"
-    QString placeholders() const;   // "?, ?"
-    QString setList() const;        // "A=?, B=?"
+    QString columnList() const;   // "A, B"
+    QString placeholders() const; // "?, ?"
+    QString setList() const;      // "A=?, B=?"
 };
 
 namespace detail {
@@ -31,7 +34,9 @@ public:
     // The fields by number, in the order the row names its columns (a spread
     // column two), and the columns read, by position (all when null).
     DataSetReader(db::TDataSet &ds, const char *table, const QVector<int> *fields, const std::vector<bool> *read)
-        : m_ds(ds), m_table(table), m_fields(fields), m_read(read) {}
+        : m_ds(ds), m_table(table), m_fields(fields), m_read(read)
+    {
+    }
     void operator()(const char *column, QString &m);
     void operator()(const char *column, QDate &m);
     void operator()(const char *column, qint64 &m);
@@ -58,7 +63,9 @@ public:
     // take(position, column) chooses the columns written.
     using Choice = std::function<bool(int position, const char *column)>;
     ValueWriter(ColumnValues &out, const char *table, Choice take = {})
-        : m_out(out), m_table(table), m_take(std::move(take)) {}
+        : m_out(out), m_table(table), m_take(std::move(take))
+    {
+    }
     void operator()(const char *column, const QString &m);
     void operator()(const char *column, const QDate &m);
     void operator()(const char *column, qint64 m);
@@ -78,8 +85,8 @@ private:
 
 // Runs SELECT * FROM path [WHERE where] [ORDER BY orderBy] and calls back
 // on each record.
-void forEachRecord(const QString &path, const QString &where, const QVector<db::Value> &params,
-                   const QString &orderBy, const std::function<void(db::TDataSet &)> &each);
+void forEachRecord(const QString &path, const QString &where, const QVector<db::Value> &params, const QString &orderBy,
+                   const std::function<void(db::TDataSet &)> &each);
 
 } // namespace detail
 
@@ -162,15 +169,17 @@ QVector<Row> select(const QString &path, const QString &where = {}, const QVecto
 // INSERT INTO path (columns) VALUES (?, ...).
 void insert(const QString &path, const ColumnValues &row);
 // UPDATE path SET ... WHERE where, its marks bound after the values.
-void update(const QString &path, const ColumnValues &set, const QString &where,
-            const QVector<db::Value> &whereValues);
+void update(const QString &path, const ColumnValues &set, const QString &where, const QVector<db::Value> &whereValues);
 // DELETE FROM path WHERE where.
 void remove(const QString &path, const QString &where, const QVector<db::Value> &whereValues);
 // Rows of the same columns appended in one engine statement.
 void append(const QString &path, const QVector<ColumnValues> &rows);
 
 template <class Row>
-void insert(const QString &path, const Row &r) { insert(path, values(r)); }
+void insert(const QString &path, const Row &r)
+{
+    insert(path, values(r));
+}
 
 template <class Row>
 void append(const QString &path, const QVector<Row> &rows)

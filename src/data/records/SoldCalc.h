@@ -53,8 +53,8 @@ void columns(Row &r, Visit &&v)
 
 inline const ColumnSet<BalanceRow> &BalanceRow::Recomputed()
 {
-    static const ColumnSet<BalanceRow> set{"SUMA", "REST", "REDUC", "SCUTIRE", "DATOR",
-                                           "DEPOZ", "MAJOR", "DATORI", "DEPOZI", "MAJORI"};
+    static const ColumnSet<BalanceRow> set{"SUMA",  "REST",  "REDUC",  "SCUTIRE", "DATOR",
+                                           "DEPOZ", "MAJOR", "DATORI", "DEPOZI",  "MAJORI"};
     return set;
 }
 

@@ -9,13 +9,13 @@ struct SummonsLineRow {
     static constexpr const char *Table = "SomDet.dbf";
     static constexpr bool WholeRow = true;
 
-    qint64 summonsId = 0;    // IDSOM
-    qint64 taxpayerId = 0;   // IDGOS
+    qint64 summonsId = 0;  // IDSOM
+    qint64 taxpayerId = 0; // IDGOS
     QString grupa;
-    qint64 dueDay = 0;       // TERMEN
-    qint64 arrears = 0;      // RAMASITA
-    qint64 current = 0;      // CURENT
-    qint64 increases = 0;    // ACCESORII
+    qint64 dueDay = 0;    // TERMEN
+    qint64 arrears = 0;   // RAMASITA
+    qint64 current = 0;   // CURENT
+    qint64 increases = 0; // ACCESORII
     QString docjus;
 };
 

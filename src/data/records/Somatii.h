@@ -9,18 +9,18 @@ struct SummonsRow {
     static constexpr const char *Table = "Somatii.dbf";
     static constexpr bool WholeRow = true;
 
-    qint64 id = 0;            // IDSOM
-    qint64 taxpayerId = 0;    // IDGOS
-    qint64 number = 0;        // NR
-    QDate date;               // DINDATA
-    qint64 amount = 0;        // SUMA, whole lei
-    qint64 confirmedDay = 0;  // DATACONF
-    QString confirmKind;      // TIPCONF: "POSTA", "INTERNET"
-    QString annulled;         // ANULAT: "DA", "NU"
-    QString remark;           // OBS
+    qint64 id = 0;           // IDSOM
+    qint64 taxpayerId = 0;   // IDGOS
+    qint64 number = 0;       // NR
+    QDate date;              // DINDATA
+    qint64 amount = 0;       // SUMA, whole lei
+    qint64 confirmedDay = 0; // DATACONF
+    QString confirmKind;     // TIPCONF: "POSTA", "INTERNET"
+    QString annulled;        // ANULAT: "DA", "NU"
+    QString remark;          // OBS
     QString roll, name, personalCode, street, address;
-    QString personType;       // TIP
-    QString operatorName;     // OPERAT
+    QString personType;   // TIP
+    QString operatorName; // OPERAT
 };
 
 template <class Row, class Visit>

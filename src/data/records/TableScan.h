@@ -5,7 +5,9 @@
 #include <QString>
 #include <functional>
 
-namespace db { class TDataSet; }
+namespace db {
+class TDataSet;
+}
 
 namespace records {
 

@@ -21,7 +21,7 @@ records::AmountTables DataFolderOpeningTables();
 
 struct OwedMainTax {
     records::BalanceRow row;
-    taxes::DocumentMainTax due;   // REDUC 0 when the bonus is dropped
+    taxes::DocumentMainTax due; // REDUC 0 when the bonus is dropped
 };
 struct OwedFee {
     records::DebtRow row;
@@ -33,10 +33,10 @@ struct OwedDebit {
 };
 
 struct AmountsAtDate {
-    QVector<OwedMainTax> mainTaxes;   // the balance rows, in table order
-    QVector<OwedFee> fees;            // debt lines of other groups with SUMA or REST not 0 or REDUC above 0
+    QVector<OwedMainTax> mainTaxes; // the balance rows, in table order
+    QVector<OwedFee> fees;          // debt lines of other groups with SUMA or REST not 0 or REDUC above 0
     QVector<OwedDebit> debits;
-    qint64 total = 0;                // whole lei
+    qint64 total = 0; // whole lei
 };
 
 // `isPerson`: TIP "FIZICA"; `noIncreases`: NOTAX "DA"; `withoutBonus`: the
@@ -49,7 +49,7 @@ AmountsAtDate ComputeAmountsDue(const records::TaxpayerRows &rows, bool isPerson
 // (RESTINI as its amount).
 struct OpeningGroup {
     QString group;
-    qint64 amount = 0, increases = 0;   // main tax: DATORI - DEPOZI and MAJORI; fee: RESTINI and 0
+    qint64 amount = 0, increases = 0; // main tax: DATORI - DEPOZI and MAJORI; fee: RESTINI and 0
 };
 struct OpeningAmounts {
     QVector<OpeningGroup> mainTaxes, fees;

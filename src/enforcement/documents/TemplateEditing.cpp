@@ -53,7 +53,8 @@ RestoreResult RestoreTemplate(const QString &dataFolder, const QString &file)
     const core::EditableTemplate *own = findTemplate(file);
     if (!own) return RestoreResult::Declined;
     if (TErori::ShowMessageBox(Heading, QStringLiteral("\rDoriti sa punem inapoi modelul initial?"),
-                               MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu) != mrDa)
+                               MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu)
+        != mrDa)
         return RestoreResult::Declined;
 
     const QString path = platform::resolveIn(dataFolder, own->file);

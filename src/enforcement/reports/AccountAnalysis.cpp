@@ -16,10 +16,7 @@
 namespace enforcement::reports {
 
 namespace {
-QString nz(const QString &column)
-{
-    return QStringLiteral("COALESCE(%1,0)").arg(column);
-}
+QString nz(const QString &column) { return QStringLiteral("COALESCE(%1,0)").arg(column); }
 } // namespace
 
 bool ReportAccountAnalysis(TFInstiintari &w, const AnalyticGroupChooser &choose)
@@ -29,16 +26,18 @@ bool ReportAccountAnalysis(TFInstiintari &w, const AnalyticGroupChooser &choose)
         const QString copy = g.tempFile(QStringLiteral("ModSA"), QStringLiteral(".xls"));
         const QString t = TFInstiintari::Quoted(table);
         // Amounts sized for any sum of whole lei.
-        w.CreateTable(table, QStringLiteral("ROL CHAR(9), NUMEP CHAR(40), NRPERS DECIMAL(6,0), TIP CHAR(8), CNP CHAR(13), "
-                                            "SAT CHAR(32), ADRESA CHAR(160), GRUPA CHAR(60), LR DECIMAL(12,0), "
-                                            "CURENT DECIMAL(12,0), INCAS DECIMAL(12,0), SOLDF DECIMAL(12,0)"));
+        w.CreateTable(table,
+                      QStringLiteral("ROL CHAR(9), NUMEP CHAR(40), NRPERS DECIMAL(6,0), TIP CHAR(8), CNP CHAR(13), "
+                                     "SAT CHAR(32), ADRESA CHAR(160), GRUPA CHAR(60), LR DECIMAL(12,0), "
+                                     "CURENT DECIMAL(12,0), INCAS DECIMAL(12,0), SOLDF DECIMAL(12,0)"));
         TContor &progress = TContor::instance();
         progress.Descr->setText(QStringLiteral("Creez raportul..."));
         progress.Bar->setPosition(0);
         progress.Bar->setMaximum(4);
         progress.ShowProgress();
 
-        const QString columns = QStringLiteral(" (GRUPA, LR, CURENT, INCAS, SOLDF, ROL, NUMEP, NRPERS, TIP, CNP, SAT, ADRESA)");
+        const QString columns =
+            QStringLiteral(" (GRUPA, LR, CURENT, INCAS, SOLDF, ROL, NUMEP, NRPERS, TIP, CNP, SAT, ADRESA)");
         const QString taxpayer = QStringLiteral("B.ROL, B.NUMEP, B.NRPERS, B.TIP, B.CNP, B.SATUL, B.ADRESA");
         const QString gospodar = TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"));
         w.Exec({QStringLiteral("INSERT INTO ") + t + columns,
@@ -50,7 +49,8 @@ bool ReportAccountAnalysis(TFInstiintari &w, const AnalyticGroupChooser &choose)
         progress.StepIt();
         progress.StepIt();
         w.Exec({QStringLiteral("INSERT INTO ") + t + columns,
-                QStringLiteral("SELECT A.GRUPA, %1, %2, 0, %3+%4, ").arg(nz("A.RESTINI"), nz("A.SUMA2"), nz("A.REST"), nz("A.SUMA"))
+                QStringLiteral("SELECT A.GRUPA, %1, %2, 0, %3+%4, ")
+                        .arg(nz("A.RESTINI"), nz("A.SUMA2"), nz("A.REST"), nz("A.SUMA"))
                     + taxpayer,
                 QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Datorii.dbf"))
                     + QStringLiteral(" A FULL JOIN ") + gospodar + QStringLiteral(" B ON A.IDGOS=B.IDGOS"),
@@ -78,9 +78,10 @@ bool ReportAccountAnalysis(TFInstiintari &w, const AnalyticGroupChooser &choose)
             terms << QStringLiteral("(GRUPA=?)");
             params << db::Value::fromText(c.group);
         }
-        QStringList lines = {QStringLiteral("SELECT ROL, NUMEP, MAX(NRPERS) AS NRPERS, TIP, CNP, SAT, ADRESA, GRUPA, SUM(LR) AS LR, "
-                                            "SUM(CURENT) AS CURENT, SUM(INCAS) AS INCAS, SUM(SOLDF) AS SOLDF"),
-                             QStringLiteral("FROM ") + t};
+        QStringList lines = {
+            QStringLiteral("SELECT ROL, NUMEP, MAX(NRPERS) AS NRPERS, TIP, CNP, SAT, ADRESA, GRUPA, SUM(LR) AS LR, "
+                           "SUM(CURENT) AS CURENT, SUM(INCAS) AS INCAS, SUM(SOLDF) AS SOLDF"),
+            QStringLiteral("FROM ") + t};
         if (!terms.isEmpty()) lines << QStringLiteral("WHERE ") + terms.join(QStringLiteral(" AND "));
         lines << QStringLiteral("GROUP BY ROL, NUMEP, TIP, CNP, SAT, ADRESA, GRUPA")
               << QStringLiteral("ORDER BY SAT, TIP, NUMEP, ROL, GRUPA");

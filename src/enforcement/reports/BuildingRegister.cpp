@@ -58,8 +58,9 @@ bool ReportBuildingRegister(TFInstiintari &w, const RolChoice &c)
 
         QStringList lines = {
             QStringLiteral("SELECT P.*, G.SATUL, G.TIP, G.CNP, G.NUMEP, G.ROL, CAST(G.ROL AS FLOAT) AS ROLN"),
-            QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Pag2.dbf")) + QStringLiteral(" P FULL JOIN ")
-                + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")) + QStringLiteral(" G ON P.IDGOS=G.IDGOS"),
+            QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Pag2.dbf"))
+                + QStringLiteral(" P FULL JOIN ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"))
+                + QStringLiteral(" G ON P.IDGOS=G.IDGOS"),
             QStringLiteral("WHERE P.DATAIN<") + db::quote(core::YearStartText())};
         QStringList terms;
         if (!c.siZero) terms << QStringLiteral("(P.TIPC<>\"\")");

@@ -45,17 +45,19 @@ bool ReportCollectionDegree(TFInstiintari &w)
         insert(QStringLiteral("SoldCalc.dbf"), QStringLiteral("SUM(A.SUMA), 0, 0, 0, 0"), {});
         progress.StepIt();
         progress.Descr->setText(QStringLiteral("Adaug Borderourile..."));
-        insert(QStringLiteral("Debit.dbf"), QStringLiteral("0, SUM(A.SUMAINI), 0, 0, 0"), QStringLiteral("AND SUMAINI>0"));
+        insert(QStringLiteral("Debit.dbf"), QStringLiteral("0, SUM(A.SUMAINI), 0, 0, 0"),
+               QStringLiteral("AND SUMAINI>0"));
         progress.StepIt();
-        insert(QStringLiteral("Debit.dbf"), QStringLiteral("0, 0, -SUM(A.SUMAINI), 0, 0"), QStringLiteral("AND SUMAINI<0"));
+        insert(QStringLiteral("Debit.dbf"), QStringLiteral("0, 0, -SUM(A.SUMAINI), 0, 0"),
+               QStringLiteral("AND SUMAINI<0"));
         progress.Descr->setText(QStringLiteral("Adaug Bonificatiile..."));
         progress.StepIt();
         // Bonuses and collections count on the four main taxes only.
-        insert(QStringLiteral("Chitante.dbf"), QStringLiteral("0, 0, 0, SUM(A.REDUCERE), SUM(A.DEPOZIT+A.CURENT-A.REDUCERE)"),
-               QStringLiteral("AND (A.GRUPA=") + db::quote(records::OuterLandTax)
-                   + QStringLiteral(" OR A.GRUPA=") + db::quote(records::InnerLandTax)
-                   + QStringLiteral("\nOR A.GRUPA=") + db::quote(records::BuildingTax)
-                   + QStringLiteral(" OR A.GRUPA=") + db::quote(records::VehicleTax)
+        insert(QStringLiteral("Chitante.dbf"),
+               QStringLiteral("0, 0, 0, SUM(A.REDUCERE), SUM(A.DEPOZIT+A.CURENT-A.REDUCERE)"),
+               QStringLiteral("AND (A.GRUPA=") + db::quote(records::OuterLandTax) + QStringLiteral(" OR A.GRUPA=")
+                   + db::quote(records::InnerLandTax) + QStringLiteral("\nOR A.GRUPA=")
+                   + db::quote(records::BuildingTax) + QStringLiteral(" OR A.GRUPA=") + db::quote(records::VehicleTax)
                    + QLatin1Char(')'));
         db::TQuery degree;
         w.Open(degree, {QStringLiteral("SELECT GRUPA, TIP, SUM(MAT0) AS MAT0, SUM(BDEB) AS DEBITE, SUM(BSCAZ) AS SCAZ, "

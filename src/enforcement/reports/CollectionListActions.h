@@ -2,7 +2,9 @@
 // degree and the lists of amounts to collect.
 #pragma once
 
-namespace core { class MainActions; }
+namespace core {
+class MainActions;
+}
 
 namespace enforcement {
 

@@ -5,21 +5,23 @@
 #include <QDate>
 #include <QString>
 
-namespace collections { class TAddListDeInc; }
+namespace collections {
+class TAddListDeInc;
+}
 
 namespace enforcement::reports {
 
 struct CollectionListParams {
-    QDate date;                 // the computation date (invalid: today)
-    int villageIndex = 0;       // 0: every village
+    QDate date;           // the computation date (invalid: today)
+    int villageIndex = 0; // 0: every village
     QString village;
-    int operatorIndex = 0;      // 0: every operator indicator
+    int operatorIndex = 0; // 0: every operator indicator
     QString operatorText;
-    int personIndex = 0;        // 0 any, 1 "FIZICA", 2 "JURIDICA"
-    bool siZero = false;        // taxpayers owing nothing too
-    bool sumLimits = false;     // "Doar datoriile de la" ticked on the shown sum panel
+    int personIndex = 0;    // 0 any, 1 "FIZICA", 2 "JURIDICA"
+    bool siZero = false;    // taxpayers owing nothing too
+    bool sumLimits = false; // "Doar datoriile de la" ticked on the shown sum panel
     qint64 sumMin = 0, sumMax = 0;
-    bool withCredits = false;   // "Include si plusurile"
+    bool withCredits = false; // "Include si plusurile"
 
     bool villageChosen() const { return villageIndex > 0 && !village.trimmed().isEmpty(); }
     QString personType() const;

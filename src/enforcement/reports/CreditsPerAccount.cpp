@@ -51,10 +51,7 @@ QList<int> CreditsSheet::columns(int m) const
     return cols;
 }
 
-int CreditsSheet::totalColumn(int m) const
-{
-    return 4 + 3 * m + 2 * (int(m_entries.size()) - m);
-}
+int CreditsSheet::totalColumn(int m) const { return 4 + 3 * m + 2 * (int(m_entries.size()) - m); }
 
 namespace {
 
@@ -105,10 +102,10 @@ bool ReportCreditsPerAccount(TFInstiintari &w)
         int recNo = 0;
         for (q.First(); !q.Eof(); q.Next()) {
             ++recNo;
-            const AmountsAtDate a = ComputeAmountsDue(owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()),
-                                                      q.FieldByName(QStringLiteral("TIP")).AsString() == QStringLiteral("FIZICA"),
-                                                      today, q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"),
-                                                      false);
+            const AmountsAtDate a =
+                ComputeAmountsDue(owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()),
+                                  q.FieldByName(QStringLiteral("TIP")).AsString() == QStringLiteral("FIZICA"), today,
+                                  q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"), false);
             const TaxpayerAmounts t = ReadTaxpayerAmounts(a, DebitIncrease::TaxaLines, today);
             CreditsSheet::Row row;
             bool credit = false;

@@ -18,7 +18,9 @@ namespace enforcement::reports {
 // with every group that shows a credit, without a limit).
 class CreditsSheet {
 public:
-    struct Amounts { qint64 ram = 0, cur = 0, maj = 0; };
+    struct Amounts {
+        qint64 ram = 0, cur = 0, maj = 0;
+    };
     struct Row {
         QString rol, name, cnp;
         QMap<int, Amounts> byEntry; // account list index

@@ -29,10 +29,7 @@ QStringList amountColumns()
 }
 
 // A blank number of a declaration row is NULL; it counts as 0.
-QString nz(const QString &column)
-{
-    return QStringLiteral("COALESCE(%1,0)").arg(column);
-}
+QString nz(const QString &column) { return QStringLiteral("COALESCE(%1,0)").arg(column); }
 
 // Six zone columns A..F (or five, A..E) of a category: "P.AL1A+P.AL1B+...".
 QString zones(const QString &alias, const QString &stem, int count)
@@ -43,11 +40,11 @@ QString zones(const QString &alias, const QString &stem, int count)
 }
 
 struct Step {
-    QString source;                 // data-folder table
-    QString own;                    // own conditions ("AND ..."), may be empty
+    QString source; // data-folder table
+    QString own;    // own conditions ("AND ..."), may be empty
     bool grouped;
-    QMap<QString, QString> values;  // column -> expression
-    bool step;                      // progress step after it
+    QMap<QString, QString> values; // column -> expression
+    bool step;                     // progress step after it
 };
 
 } // namespace
@@ -60,7 +57,8 @@ bool ReportCumulativeRegister(TFInstiintari &w, const RolChoice &c)
         QFile::remove(grouped);
         const QString copy = g.tempFile(QStringLiteral("XLSTmp"), QStringLiteral(".xls"));
         const QString year = core::YearStartText();
-        const QString columns = amountColumns().join(QStringLiteral(" DECIMAL(12,4), ")) + QStringLiteral(" DECIMAL(12,4)");
+        const QString columns =
+            amountColumns().join(QStringLiteral(" DECIMAL(12,4), ")) + QStringLiteral(" DECIMAL(12,4)");
         w.CreateTable(first, QStringLiteral("ROL CHAR(9), NUMEP CHAR(40), CNP CHAR(13), ") + columns);
 
         TContor &progress = TContor::instance();
@@ -75,6 +73,7 @@ bool ReportCumulativeRegister(TFInstiintari &w, const RolChoice &c)
             return QStringLiteral("AND A.GRUPA=") + db::quote(group) + QStringLiteral(" AND A.TIP=\"A\"");
         };
         const QStringList kinds = core::TaxKindNames;
+        // clang-format off
         const QList<Step> steps = {
             {"Pag2.dbf", "AND A.TIPC=\"R\" AND A.DESTINATIE=1 " + notBought, true, {{"A1", "COUNT(A.IDCLAD)"}}, true},
             {"Pag2.dbf", "AND A.TIPC=\"R\" AND A.DESTINATIE<>1 " + notBought, true, {{"A3", "COUNT(A.IDCLAD)"}}, true},
@@ -100,18 +99,19 @@ bool ReportCumulativeRegister(TFInstiintari &w, const RolChoice &c)
             {datorii, assessed(kinds[3]), false, {{"A27", nz("A.SUMA2")}}, true},
             {vet, {}, false, {{"A27", nz("A.SCAUTO")}}, true},
         };
+        // clang-format on
         const QStringList dialog = rolConditions(c, QStringLiteral("B"));
         const QStringList all = amountColumns();
         for (const Step &s : steps) {
             QStringList values;
             for (const QString &col : all) values << s.values.value(col, QStringLiteral("0"));
-            QStringList lines = {
-                QStringLiteral("INSERT INTO ") + TFInstiintari::Quoted(first) + QStringLiteral(" (ROL, NUMEP, CNP, ")
-                    + all.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                QStringLiteral("SELECT B.ROL, B.NUMEP, B.CNP, ") + values.join(QStringLiteral(", ")),
-                QStringLiteral("FROM ") + TFInstiintari::DataTable(s.source) + QStringLiteral(" A, ")
-                    + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")) + QStringLiteral(" B"),
-                QStringLiteral("WHERE A.IDGOS=B.IDGOS")};
+            QStringList lines = {QStringLiteral("INSERT INTO ") + TFInstiintari::Quoted(first)
+                                     + QStringLiteral(" (ROL, NUMEP, CNP, ") + all.join(QStringLiteral(", "))
+                                     + QLatin1Char(')'),
+                                 QStringLiteral("SELECT B.ROL, B.NUMEP, B.CNP, ") + values.join(QStringLiteral(", ")),
+                                 QStringLiteral("FROM ") + TFInstiintari::DataTable(s.source) + QStringLiteral(" A, ")
+                                     + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")) + QStringLiteral(" B"),
+                                 QStringLiteral("WHERE A.IDGOS=B.IDGOS")};
             if (!s.own.trimmed().isEmpty()) lines << s.own;
             lines << dialog;
             if (s.grouped) lines << QStringLiteral("GROUP BY B.ROL, B.NUMEP, B.CNP");
@@ -130,8 +130,8 @@ bool ReportCumulativeRegister(TFInstiintari &w, const RolChoice &c)
         g.dropNow(first);
 
         db::TQuery cumulated;
-        w.Open(cumulated, {QStringLiteral("SELECT CAST(ROL AS FLOAT) AS ROL, NUMEP, CNP, ") + all.join(QStringLiteral(", "))
-                               + QStringLiteral(", A9+A17+A26+A27 AS TOTALG"),
+        w.Open(cumulated, {QStringLiteral("SELECT CAST(ROL AS FLOAT) AS ROL, NUMEP, CNP, ")
+                               + all.join(QStringLiteral(", ")) + QStringLiteral(", A9+A17+A26+A27 AS TOTALG"),
                            QStringLiteral("FROM ") + TFInstiintari::Quoted(grouped), QStringLiteral("WHERE ROL<>\"\""),
                            QStringLiteral("ORDER BY ROL")});
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("MATRICTOT"));

@@ -117,9 +117,9 @@ bool DetailedToCollectSheet::kept(bool, qint64 total, const CollectionListParams
 
 void DetailedToCollectSheet::filter(const CollectionListParams &p)
 {
-    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
-                                [&](const Row &r) { return !kept(r.hasTotal, r.total, p); }),
-                 m_rows.end());
+    m_rows.erase(
+        std::remove_if(m_rows.begin(), m_rows.end(), [&](const Row &r) { return !kept(r.hasTotal, r.total, p); }),
+        m_rows.end());
 }
 
 QStringList DetailedToCollectSheet::otherGroups() const
@@ -246,7 +246,8 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
         for (const QString &l : select) q.SQL.Add(l);
         q.Open();
         if (q.Eof()) {
-            TErori::ShowMessageBox(heading, QStringLiteral("Nu exista nici un ROL in ") + p.village + QStringLiteral("!"),
+            TErori::ShowMessageBox(heading,
+                                   QStringLiteral("Nu exista nici un ROL in ") + p.village + QStringLiteral("!"),
                                    MsgKind::Error, MsgButton::OK);
             return;
         }
@@ -263,11 +264,11 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
             int recNo = 0;
             for (q.First(); !q.Eof(); q.Next()) {
                 const QString tip = q.FieldByName(QStringLiteral("TIP")).AsString();
-                const AmountsAtDate a = ComputeAmountsDue(owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()),
-                                                          tip == QStringLiteral("FIZICA"), atDate,
-                                                          q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"),
-                                                          false);
-                sheet.beginRow(q.FieldByName(QStringLiteral("ROL")).AsString(), q.FieldByName(QStringLiteral("NUMEP")).AsString(),
+                const AmountsAtDate a = ComputeAmountsDue(
+                    owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()), tip == QStringLiteral("FIZICA"),
+                    atDate, q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"), false);
+                sheet.beginRow(q.FieldByName(QStringLiteral("ROL")).AsString(),
+                               q.FieldByName(QStringLiteral("NUMEP")).AsString(),
                                q.FieldByName(QStringLiteral("CNP")).AsString(),
                                core::FormatAddress(q.FieldByName(QStringLiteral("STRADA")).AsString(),
                                                    q.FieldByName(QStringLiteral("ADRESA")).AsString()));
@@ -276,7 +277,9 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
                 for (const OwedDebit &d : a.debits)
                     sheet.addDebit(d.row.grupa, d.row.dindata, yearStart, d.due.sumac, d.due.major, d.due.deplata);
                 // The fee lines grouped by group name, in its order.
-                struct Fee { qint64 rest1 = 0, cur1 = 0; };
+                struct Fee {
+                    qint64 rest1 = 0, cur1 = 0;
+                };
                 QMap<QString, Fee> fees;
                 for (const OwedFee &f : a.fees) {
                     const qint64 rest1 = f.due.rest1, cur1 = f.due.cur1;
@@ -299,7 +302,8 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
         xls.SetKeyText(QStringLiteral("[UAT]"), QStringLiteral("U.A.T. ") + TownHallName());
         xls.SetKeyText(QStringLiteral("[Localitatea]"), core::townHallIdentity().locality);
         xls.SetKeyText(QStringLiteral("[IndOp]"), QStringLiteral("Ind.Op. ") + opText);
-        xls.SetKeyText(QStringLiteral("[Data]"), QStringLiteral("la data de ") + today.toString(QStringLiteral("dd.MM.yyyy")));
+        xls.SetKeyText(QStringLiteral("[Data]"),
+                       QStringLiteral("la data de ") + today.toString(QStringLiteral("dd.MM.yyyy")));
         xls.SetKeyText(QStringLiteral("[User]"), core::userName());
         xls::TWorkbookImport &x = xls.XCell;
         const int dataRow = 10, headRow = 7;

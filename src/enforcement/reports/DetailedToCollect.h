@@ -52,7 +52,7 @@ public:
     const QList<Row> &rows() const { return m_rows; }
     // The further groups in their first appearance, as first named.
     QStringList otherGroups() const;
-    int otherBlock(const QString &group) const;  // first sheet column
+    int otherBlock(const QString &group) const; // first sheet column
     int lastCol() const { return FirstOtherCol + 4 * int(m_others.size()); }
     // The cells a row shows on the first sheet, by column (the total in
     // the last one); columns not listed stay empty.

@@ -44,9 +44,9 @@ void installEnforcementActions(core::MainActions &a)
     a.set(QStringLiteral("Mijloacedetransport1Click"),
           registerItem(matricol, patrimoniu, &reports::ReportVehicleRegister));
     a.set(QStringLiteral("Cumulat1Click"), registerItem(matricol, patrimoniu, &reports::ReportCumulativeRegister));
-    a.set(QStringLiteral("PSIPaza1Click"), registerItem(QStringLiteral("Matricola PSI/Paza"),
-                                                        QStringLiteral("Inclusiv gospodariile fara datorii"),
-                                                        &reports::ReportFireGuardRegister));
+    a.set(QStringLiteral("PSIPaza1Click"),
+          registerItem(QStringLiteral("Matricola PSI/Paza"), QStringLiteral("Inclusiv gospodariile fara datorii"),
+                       &reports::ReportFireGuardRegister));
 
     a.set(QStringLiteral("Listaamenzilor1Click"), [](core::MainActionContext &) {
         TSelGrupa &dialog = TSelGrupa::instance();

@@ -2,7 +2,9 @@
 // registers and lists behind "Liste si Formulare", each after its dialog.
 #pragma once
 
-namespace core { class MainActions; }
+namespace core {
+class MainActions;
+}
 
 namespace enforcement {
 

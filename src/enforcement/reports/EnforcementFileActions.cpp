@@ -23,26 +23,22 @@ void installEnforcementFileActions(core::MainActions &a)
     // TConfDeb's "Adaugare" picks through TAlegeROLF; its list button prints.
     collections::ConfirmationPicker::setFactory(
         [](QWidget *parent) { return std::make_unique<documents::DialogConfirmationPicker>(parent); });
-    a.set(QStringLiteral("MakeDebtConfirmation"), [](core::MainActionContext &c) {
-        documents::MakeDebtConfirmation(c.argument.toLongLong());
-    });
+    a.set(QStringLiteral("MakeDebtConfirmation"),
+          [](core::MainActionContext &c) { documents::MakeDebtConfirmation(c.argument.toLongLong()); });
     // The payment window's "Certificat Fiscal".
     a.set(QStringLiteral("CertificatFiscalP"), [](core::MainActionContext &) {
         if (collections::PaymentWindowView *view = collections::PaymentWindowView::current())
             documents::CertificatFiscalP(*view, documents::TCFiscDet::instance());
     });
-    a.set(QStringLiteral("SomCentraliz"), [](core::MainActionContext &) {
-        documents::TSomTitList::instance().ShowRegister();
-    });
+    a.set(QStringLiteral("SomCentraliz"),
+          [](core::MainActionContext &) { documents::TSomTitList::instance().ShowRegister(); });
     a.set(QStringLiteral("F2201ANAF1Click"), [](core::MainActionContext &c) {
         core::TSelPerPF &period = core::TSelPerPF::instance();
         if (!period.Execute(false)) return;
         QWidget *parent = c.window;
         documents::MakeF2201Xml(
             period.from(), period.to(),
-            [parent] {
-                return QFileDialog::getExistingDirectory(parent, QStringLiteral("Alegeti unde punem XML-ul"));
-            },
+            [parent] { return QFileDialog::getExistingDirectory(parent, QStringLiteral("Alegeti unde punem XML-ul")); },
             platform::Clock::current());
     });
     a.set(QStringLiteral("Situatiaexecutarilorsilite1Click"), [](core::MainActionContext &) {

@@ -12,7 +12,6 @@ class TFInstiintari;
 namespace enforcement::reports {
 
 // personType is "FIZICA" or "JURIDICA"; both ends of the period count.
-bool ReportEnforcementSituation(TFInstiintari &worker, const QDate &from, const QDate &to,
-                                const QString &personType);
+bool ReportEnforcementSituation(TFInstiintari &worker, const QDate &from, const QDate &to, const QString &personType);
 
 } // namespace enforcement::reports

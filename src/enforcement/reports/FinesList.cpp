@@ -43,11 +43,15 @@ bool ReportFines(TFInstiintari &w, const GroupChoice &c)
         QString title = QStringLiteral("Lista ") + c.group;
         if (!c.personType().isEmpty()) title += QStringLiteral(", persoana ") + c.personType().toLower();
         xls.SetKeyText(QStringLiteral("#LISTA"), title);
-        xls.SetKeyText(QStringLiteral("#DATA"), QStringLiteral("la data de ") + platform::Clock::today().toString(QStringLiteral("dd.MM.yyyy")));
+        xls.SetKeyText(QStringLiteral("#DATA"),
+                       QStringLiteral("la data de ") + platform::Clock::today().toString(QStringLiteral("dd.MM.yyyy")));
         db::TQuery fines;
-        w.Open(fines, {QStringLiteral("SELECT SATUL, CNP, NUMEP, TRIM(BOTH FROM \"str.\"+COALESCE(STRADA,\"\")+\" \"+COALESCE(ADRESA,\"\")) AS ADRESA, "
-                                      "ROL, DINDATA, DOCJUS, NR, VAL1, SOLD1, A48, CAST(ROL AS FLOAT) AS ROLN"),
-                       QStringLiteral("FROM ") + t, QStringLiteral("ORDER BY SATUL, ROLN")});
+        w.Open(
+            fines,
+            {QStringLiteral(
+                 "SELECT SATUL, CNP, NUMEP, TRIM(BOTH FROM \"str.\"+COALESCE(STRADA,\"\")+\" \"+COALESCE(ADRESA,\"\")) AS ADRESA, "
+                 "ROL, DINDATA, DOCJUS, NR, VAL1, SOLD1, A48, CAST(ROL AS FLOAT) AS ROLN"),
+             QStringLiteral("FROM ") + t, QStringLiteral("ORDER BY SATUL, ROLN")});
         FillDetailRows(xls, fines);
         xls.SaveAndOpen();
         fines.Close();

@@ -39,7 +39,9 @@ bool ReportFireGuardRegister(TFInstiintari &w, const RolChoice &c)
         if (c.rol0 > 0) own << QStringLiteral("AND CAST(ROL AS FLOAT)>=%1").arg(c.rol0);
         if (c.rol1 > 0) own << QStringLiteral("AND CAST(ROL AS FLOAT)<=%1").arg(c.rol1);
         const QString yearStart = db::quote(core::YearStartText());
-        struct Step { QString group, date, values; };
+        struct Step {
+            QString group, date, values;
+        };
         const Step steps[] = {
             {"GRUPA=\"PSI\"", "DINDATA=" + yearStart, "SUMA2, RESTINI, 0, 0"},
             {"GRUPA=\"PSI\"", "DINDATA<" + yearStart, "0, SUMA2+RESTINI, 0, 0"},
@@ -47,7 +49,8 @@ bool ReportFireGuardRegister(TFInstiintari &w, const RolChoice &c)
             {"UPPER(GRUPA)=\"PAZA\"", "DINDATA<" + yearStart, "0, 0, 0, SUMA2+RESTINI"},
         };
         for (const Step &s : steps) {
-            QStringList lines = {QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (SATUL, ROL, PSIC, PSIR, PAZAC, PAZAR)"),
+            QStringList lines = {QStringLiteral("INSERT INTO ") + t
+                                     + QStringLiteral(" (SATUL, ROL, PSIC, PSIR, PAZAC, PAZAR)"),
                                  QStringLiteral("SELECT SATUL, ROL, ") + s.values,
                                  QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Datorii.dbf")),
                                  QStringLiteral("WHERE ") + s.group};
@@ -60,8 +63,9 @@ bool ReportFireGuardRegister(TFInstiintari &w, const RolChoice &c)
         // them do not count a fee line twice; the person type is that of a
         // matching taxpayer.
         w.CreateTable(keys, QStringLiteral("SATUL CHAR(32), ROL CHAR(9)"));
-        QStringList keyLines = {QStringLiteral("INSERT INTO ") + TFInstiintari::Quoted(keys) + QStringLiteral(" (SATUL, ROL)"),
-                                QStringLiteral("SELECT SATUL, ROL FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"))};
+        QStringList keyLines = {
+            QStringLiteral("INSERT INTO ") + TFInstiintari::Quoted(keys) + QStringLiteral(" (SATUL, ROL)"),
+            QStringLiteral("SELECT SATUL, ROL FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"))};
         if (!c.personType().isEmpty()) keyLines << QStringLiteral("WHERE TIP=") + db::quote(c.personType());
         keyLines << QStringLiteral("GROUP BY SATUL, ROL");
         w.Exec(keyLines);
@@ -69,7 +73,8 @@ bool ReportFireGuardRegister(TFInstiintari &w, const RolChoice &c)
         db::TQuery fireGuard;
         w.Open(fireGuard, {QStringLiteral("SELECT A.ROL, SUM(A.PSIC) AS PSICURENT, SUM(A.PSIR) AS PSIREST, "
                                           "SUM(A.PAZAC) AS PAZACURENT, SUM(A.PAZAR) AS PAZAREST, B.SATUL"),
-                           QStringLiteral("FROM ") + t + QStringLiteral(" A, ") + TFInstiintari::Quoted(keys) + QStringLiteral(" B"),
+                           QStringLiteral("FROM ") + t + QStringLiteral(" A, ") + TFInstiintari::Quoted(keys)
+                               + QStringLiteral(" B"),
                            QStringLiteral("WHERE A.ROL=B.ROL AND A.SATUL=B.SATUL"),
                            QStringLiteral("GROUP BY B.SATUL, A.ROL"), QStringLiteral("ORDER BY B.SATUL, A.ROL")});
         progress.HideProgress();

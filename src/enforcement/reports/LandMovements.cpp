@@ -47,8 +47,9 @@ bool ReportLandMovements(TFInstiintari &w, const QDate &from, const QDate &to)
         db::TQuery movements;
         w.Open(movements,
                {QStringLiteral("SELECT A.DOCJUS, A.NR, A.DINDATA, A.GRUPA, A.CATEG, A.DENUM, A.VAL1, B.SATUL, B.ROL"),
-                QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Debit.dbf")) + QStringLiteral(" A LEFT JOIN ")
-                    + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")) + QStringLiteral(" B ON A.IDGOS=B.IDGOS"),
+                QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Debit.dbf"))
+                    + QStringLiteral(" A LEFT JOIN ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"))
+                    + QStringLiteral(" B ON A.IDGOS=B.IDGOS"),
                 QStringLiteral("WHERE (A.GRUPA=") + db::quote(records::OuterLandTax) + QStringLiteral(" OR A.GRUPA=")
                     + db::quote(records::InnerLandTax) + QLatin1Char(')'),
                 QStringLiteral("AND A.DINDATA>=? AND A.DINDATA<=? AND (A.CATEG=\"Vanzare\" OR A.CATEG=\"Cumparare\")"),
@@ -65,19 +66,24 @@ bool ReportLandMovements(TFInstiintari &w, const QDate &from, const QDate &to)
         for (movements.First(); !movements.Eof(); movements.Next()) {
             const QString letter =
                 movements.FieldByName(QStringLiteral("GRUPA")).AsString().trimmed() == records::OuterLandTax
-                    ? QStringLiteral("E") : QStringLiteral("I");
+                    ? QStringLiteral("E")
+                    : QStringLiteral("I");
             const int digit = LandCategoryColumn(movements.FieldByName(QStringLiteral("DENUM")).AsString());
             if (digit > 0) {
                 bool ok = false;
                 double ha = movements.FieldByName(QStringLiteral("VAL1")).AsString().trimmed().toDouble(&ok);
                 if (!ok) ha = 0;
-                if (movements.FieldByName(QStringLiteral("CATEG")).AsString().trimmed() == QLatin1String("Vanzare")) ha = -ha;
+                if (movements.FieldByName(QStringLiteral("CATEG")).AsString().trimmed() == QLatin1String("Vanzare"))
+                    ha = -ha;
                 rte.Append();
-                rte.FieldByName(QStringLiteral("LOCALIT")).SetValue(movements.FieldByName(QStringLiteral("SATUL")).AsValue());
+                rte.FieldByName(QStringLiteral("LOCALIT"))
+                    .SetValue(movements.FieldByName(QStringLiteral("SATUL")).AsValue());
                 rte.FieldByName(QStringLiteral("ROL")).SetValue(movements.FieldByName(QStringLiteral("ROL")).AsValue());
-                rte.FieldByName(QStringLiteral("DOCJUS")).SetValue(movements.FieldByName(QStringLiteral("DOCJUS")).AsValue());
+                rte.FieldByName(QStringLiteral("DOCJUS"))
+                    .SetValue(movements.FieldByName(QStringLiteral("DOCJUS")).AsValue());
                 rte.FieldByName(QStringLiteral("NR")).SetValue(movements.FieldByName(QStringLiteral("NR")).AsValue());
-                rte.FieldByName(QStringLiteral("DINDATA")).SetValue(movements.FieldByName(QStringLiteral("DINDATA")).AsValue());
+                rte.FieldByName(QStringLiteral("DINDATA"))
+                    .SetValue(movements.FieldByName(QStringLiteral("DINDATA")).AsValue());
                 rte.FieldByName(letter + QString::number(digit)).SetAsFloat(ha);
                 rte.Post();
             }
@@ -88,8 +94,9 @@ bool ReportLandMovements(TFInstiintari &w, const QDate &from, const QDate &to)
 
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("TE"));
         xls.SetKeyText(QStringLiteral("#UAT"), QStringLiteral("U.A.T. ") + TownHallName());
-        xls.SetKeyText(QStringLiteral("#PERIOADA"), QStringLiteral("perioada ") + from.toString(QStringLiteral("dd.MM.yyyy"))
-                                                        + QStringLiteral(" - ") + to.toString(QStringLiteral("dd.MM.yyyy")));
+        xls.SetKeyText(QStringLiteral("#PERIOADA"),
+                       QStringLiteral("perioada ") + from.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
+                           + to.toString(QStringLiteral("dd.MM.yyyy")));
         db::TQuery byCategory;
         w.Open(byCategory, {QStringLiteral("SELECT * FROM ") + TFInstiintari::Quoted(table)});
         FillDetailRows(xls, byCategory);

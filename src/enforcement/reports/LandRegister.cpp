@@ -22,13 +22,13 @@ namespace {
 
 // A built-up category: the stem of its zone columns and its tariffs.
 struct Category {
-    QString stem;   // "CC", "AL1", ... or "L1", ...
-    int tariffRow;  // index into the tariff table
+    QString stem;  // "CC", "AL1", ... or "L1", ...
+    int tariffRow; // index into the tariff table
 };
 
-const Category BuiltUp[9] = {{"CC", 0}, {"AL1", 1}, {"AL2", 2}, {"AL3", 3}, {"AL4", 4},
+const Category BuiltUp[9] = {{"CC", 0},  {"AL1", 1}, {"AL2", 2}, {"AL3", 3}, {"AL4", 4},
                              {"AL5", 5}, {"AL6", 6}, {"AL7", 7}, {"AL8", 8}};
-const Category Outside[9] = {{"L1", 1}, {"L2", 2}, {"L3", 3}, {"L5", 5}, {"L7", 7},
+const Category Outside[9] = {{"L1", 1}, {"L2", 2}, {"L3", 3},   {"L5", 5},  {"L7", 7},
                              {"L8", 8}, {"L9", 9}, {"L10", 10}, {"L11", 11}};
 
 QStringList tableColumns()
@@ -43,19 +43,17 @@ QStringList tableColumns()
 QString tableLayout()
 {
     // Surfaces and taxes sized for any sum of their sources.
-    QStringList c = {QStringLiteral("IDGOS DECIMAL(10,0)"), QStringLiteral("ROL CHAR(9)"), QStringLiteral("NUMEP CHAR(40)"),
-                     QStringLiteral("CNP CHAR(13)")};
+    QStringList c = {QStringLiteral("IDGOS DECIMAL(10,0)"), QStringLiteral("ROL CHAR(9)"),
+                     QStringLiteral("NUMEP CHAR(40)"), QStringLiteral("CNP CHAR(13)")};
     for (int k = 1; k <= 20; ++k)
-        c << QStringLiteral("C%1 %2").arg(k).arg(k == 10 || k == 20 ? QStringLiteral("DECIMAL(12,0)") : QStringLiteral("DECIMAL(12,4)"));
+        c << QStringLiteral("C%1 %2").arg(k).arg(k == 10 || k == 20 ? QStringLiteral("DECIMAL(12,0)")
+                                                                    : QStringLiteral("DECIMAL(12,4)"));
     for (int k = 1; k <= 19; ++k)
         if (k != 10) c << QStringLiteral("I%1 DECIMAL(12,0)").arg(k);
     return c.join(QStringLiteral(", "));
 }
 
-Currency stored(db::TQuery &q, const QString &column)
-{
-    return Currency::fromStored(q.FieldByName(column).AsFloat());
-}
+Currency stored(db::TQuery &q, const QString &column) { return Currency::fromStored(q.FieldByName(column).AsFloat()); }
 
 } // namespace
 
@@ -90,11 +88,13 @@ bool ReportLandRegister(TFInstiintari &w, const RolChoice &c)
             for (const Category &cat : builtUp ? BuiltUp : Outside)
                 for (int z = 0; z < zones; ++z) select << QStringLiteral("D.") + cat.stem + QChar('A' + z);
             db::TQuery landRows;
-            w.Open(landRows, QStringList{QStringLiteral("SELECT G.IDGOS, G.ROL, G.NUMEP, G.CNP, ") + select.join(QStringLiteral(", ")),
-                                         QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"))
-                                             + QStringLiteral(" G, ") + TFInstiintari::DataTable(page) + QStringLiteral(" D"),
-                                         QStringLiteral("WHERE G.IDGOS=D.IDGOS")}
-                                 + dialog);
+            w.Open(landRows,
+                   QStringList{QStringLiteral("SELECT G.IDGOS, G.ROL, G.NUMEP, G.CNP, ")
+                                   + select.join(QStringLiteral(", ")),
+                               QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"))
+                                   + QStringLiteral(" G, ") + TFInstiintari::DataTable(page) + QStringLiteral(" D"),
+                               QStringLiteral("WHERE G.IDGOS=D.IDGOS")}
+                       + dialog);
             QVector<QVector<db::Value>> out;
             out.reserve(landRows.RecordCount());
             for (landRows.First(); !landRows.Eof(); landRows.Next()) {
@@ -139,7 +139,8 @@ bool ReportLandRegister(TFInstiintari &w, const RolChoice &c)
                 QStringLiteral("FROM ") + TFInstiintari::Quoted(rows), QStringLiteral("GROUP BY IDGOS")});
         g.dropNow(rows);
         if (!c.siZero)
-            w.Exec({QStringLiteral("DELETE FROM ") + TFInstiintari::Quoted(table) + QStringLiteral(" WHERE C10=0 AND C20=0")});
+            w.Exec({QStringLiteral("DELETE FROM ") + TFInstiintari::Quoted(table)
+                    + QStringLiteral(" WHERE C10=0 AND C20=0")});
 
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("RMTEREN"));
         xls.SetKeyText(QStringLiteral("#LOC"), LocalityText(c.villageChosen(), c.village));

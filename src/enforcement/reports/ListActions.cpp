@@ -29,13 +29,13 @@ void installListActions(core::MainActions &a)
     a.set(QStringLiteral("ModelEdit"), [](core::MainActionContext &c) {
         EditTemplate(TFInstiintari::instance(), core::folders().data, c.argument);
     });
-    a.set(QStringLiteral("RefaModel"), [](core::MainActionContext &c) {
-        RestoreTemplate(core::folders().data, c.argument);
-    });
+    a.set(QStringLiteral("RefaModel"),
+          [](core::MainActionContext &c) { RestoreTemplate(core::folders().data, c.argument); });
 
     // The simple lists.
     using namespace reports;
-    a.set(QStringLiteral("ListaAuto1Click"), [](core::MainActionContext &) { ReportVehicleList(TFInstiintari::instance()); });
+    a.set(QStringLiteral("ListaAuto1Click"),
+          [](core::MainActionContext &) { ReportVehicleList(TFInstiintari::instance()); });
     a.set(QStringLiteral("ScutiriVeterani1Click"),
           [](core::MainActionContext &) { ReportExemptions(TFInstiintari::instance()); });
     a.set(QStringLiteral("Autopeste12tCJ1Click"),

@@ -2,7 +2,9 @@
 // templates, the ROL sheets in bulk and the simple lists.
 #pragma once
 
-namespace core { class MainActions; }
+namespace core {
+class MainActions;
+}
 
 namespace enforcement {
 

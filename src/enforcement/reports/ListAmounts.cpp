@@ -10,7 +10,9 @@ namespace enforcement::reports {
 
 TaxpayerAmounts ReadTaxpayerAmounts(const AmountsAtDate &a, DebitIncrease increase, const QDate &today)
 {
-    struct Debits { qint64 sum = 0, increase = 0; };
+    struct Debits {
+        qint64 sum = 0, increase = 0;
+    };
     QMap<QString, Debits> debits;
     const int year = core::FiscalYear.toInt();
     for (const OwedDebit &line : a.debits) {

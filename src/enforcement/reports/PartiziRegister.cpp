@@ -31,13 +31,11 @@ namespace enforcement::reports {
 
 namespace {
 
-const QStringList Amounts = {"LRAVANS", "LR",       "LRMAJ",  "DEBIT",  "BD",      "BS",      "INCDEB",  "INCBON",  "INCLR",
-                             "INCMAJC", "INCMAJLR", "INCFD",  "INCNUM", "SOLDDEB", "SOLDMAJ", "SOLDAVANS", "SOLDLR"};
+const QStringList Amounts = {"LRAVANS", "LR",      "LRMAJ",   "DEBIT",     "BD",       "BS",
+                             "INCDEB",  "INCBON",  "INCLR",   "INCMAJC",   "INCMAJLR", "INCFD",
+                             "INCNUM",  "SOLDDEB", "SOLDMAJ", "SOLDAVANS", "SOLDLR"};
 
-QString columnList()
-{
-    return QStringLiteral("ROL, GRUPA, CODCL, ") + Amounts.join(QStringLiteral(", "));
-}
+QString columnList() { return QStringLiteral("ROL, GRUPA, CODCL, ") + Amounts.join(QStringLiteral(", ")); }
 
 // The lines are summed per group and account before they are stored: the
 // amounts are widened to hold a whole town's sum.
@@ -125,7 +123,9 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         using Sums = std::array<double, 17>;
         QHash<Key, Sums> totals;
         // One statement's sums, each rounded to whole lei as its row is stored.
-        struct Statement { QHash<Key, Sums> sums; };
+        struct Statement {
+            QHash<Key, Sums> sums;
+        };
         auto fold = [&](const Statement &st) {
             for (auto it = st.sums.begin(); it != st.sums.end(); ++it) {
                 Sums &t0 = totals[it.key()];
@@ -142,8 +142,15 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             }
             return tip.isEmpty() ? noRol : nobody;
         };
-        auto num = [](const db::TField &f, double &v) { if (f.IsNull()) return false; v = f.AsFloat(); return true; };
-        auto open = [](db::TQuery &q0, const QString &sql) { q0.SQL.Add(sql); q0.Open(); };
+        auto num = [](const db::TField &f, double &v) {
+            if (f.IsNull()) return false;
+            v = f.AsFloat();
+            return true;
+        };
+        auto open = [](db::TQuery &q0, const QString &sql) {
+            q0.SQL.Add(sql);
+            q0.Open();
+        };
         auto source = [](const char *table) { return core::dataFile(QLatin1String(table)); };
 
         {
@@ -151,9 +158,9 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             QSet<QString> mainKinds;
             for (int k = 0; k < 4; ++k) mainKinds << core::TaxKindNames[k];
             records::scanTable(source("Datorii.dbf"), [&](db::TDataSet &d) {
-                static const QLatin1StringView names[] = {QLatin1StringView("IDGOS"), QLatin1StringView("GRUPA"),
+                static const QLatin1StringView names[] = {QLatin1StringView("IDGOS"),   QLatin1StringView("GRUPA"),
                                                           QLatin1StringView("DINDATA"), QLatin1StringView("RESTINI"),
-                                                          QLatin1StringView("SUMA2"), QLatin1StringView("REDUC")};
+                                                          QLatin1StringView("SUMA2"),   QLatin1StringView("REDUC")};
                 db::TField &id = d.FieldByName(names[0]), &gr = d.FieldByName(names[1]), &din = d.FieldByName(names[2]),
                            &restini = d.FieldByName(names[3]), &suma2 = d.FieldByName(names[4]),
                            &reduc = d.FieldByName(names[5]);
@@ -203,8 +210,8 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             fold(debit);
 
             // The exemptions: every taxpayer gets a line per main tax, 0 when exempt of nothing.
-            static const char *const exemptions[4][2] = {{"SCCLAD", nullptr}, {"SCCC", "SCTI"}, {"SCTE", nullptr},
-                                                         {"SCAUTO", nullptr}};
+            static const char *const exemptions[4][2] = {
+                {"SCCLAD", nullptr}, {"SCCC", "SCTI"}, {"SCTE", nullptr}, {"SCAUTO", nullptr}};
             int mainGroup[4];
             for (int k = 0; k < 4; ++k) mainGroup[k] = groups.id(core::TaxKindNames[k]);
             Statement ex[4];
@@ -233,7 +240,8 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
 
             Statement debBd, debBs;
             records::scanTable(source("Debit.dbf"), [&](db::TDataSet &b) {
-                db::TField &bid = b.FieldByName(QLatin1StringView("IDGOS")), &bgr = b.FieldByName(QLatin1StringView("GRUPA")),
+                db::TField &bid = b.FieldByName(QLatin1StringView("IDGOS")),
+                           &bgr = b.FieldByName(QLatin1StringView("GRUPA")),
                            &ini = b.FieldByName(QLatin1StringView("SUMAINI"));
                 double x = 0;
                 if (bgr.IsNull() || !num(ini, x) || x == 0) return;
@@ -253,13 +261,14 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             Statement paid, fd, numbered;
             records::scanTable(source("Chitante.dbf"), [&](db::TDataSet &c) {
                 static const QLatin1StringView names[] = {
-                    QLatin1StringView("IDGOS"),    QLatin1StringView("ROL"),      QLatin1StringView("GRUPA"),
-                    QLatin1StringView("TIP"),      QLatin1StringView("TIPF"),     QLatin1StringView("CURENT"),
-                    QLatin1StringView("DEPOZIT"),  QLatin1StringView("REDUCERE"), QLatin1StringView("RESTANTA"),
-                    QLatin1StringView("MAJOR"),    QLatin1StringView("MAJOREST"), QLatin1StringView("TOTAL")};
-                db::TField &cid = c.FieldByName(names[0]), &crol = c.FieldByName(names[1]), &cgr = c.FieldByName(names[2]),
-                           &ctip = c.FieldByName(names[3]), &ctipf = c.FieldByName(names[4]),
-                           &cur = c.FieldByName(names[5]), &dep = c.FieldByName(names[6]), &red = c.FieldByName(names[7]),
+                    QLatin1StringView("IDGOS"),   QLatin1StringView("ROL"),      QLatin1StringView("GRUPA"),
+                    QLatin1StringView("TIP"),     QLatin1StringView("TIPF"),     QLatin1StringView("CURENT"),
+                    QLatin1StringView("DEPOZIT"), QLatin1StringView("REDUCERE"), QLatin1StringView("RESTANTA"),
+                    QLatin1StringView("MAJOR"),   QLatin1StringView("MAJOREST"), QLatin1StringView("TOTAL")};
+                db::TField &cid = c.FieldByName(names[0]), &crol = c.FieldByName(names[1]),
+                           &cgr = c.FieldByName(names[2]), &ctip = c.FieldByName(names[3]),
+                           &ctipf = c.FieldByName(names[4]), &cur = c.FieldByName(names[5]),
+                           &dep = c.FieldByName(names[6]), &red = c.FieldByName(names[7]),
                            &rest = c.FieldByName(names[8]), &maj = c.FieldByName(names[9]),
                            &majr = c.FieldByName(names[10]), &tot = c.FieldByName(names[11]);
                 if (cgr.IsNull() || ctip.IsNull()) return;
@@ -306,10 +315,10 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             for (q.First(); !q.Eof(); q.Next()) {
                 ++recNo;
                 const int rol = rolOf(true, q.FieldByName(QStringLiteral("ROL")).AsString());
-                const AmountsAtDate due = ComputeAmountsDue(
-                    owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()),
-                    q.FieldByName(QStringLiteral("TIP")).AsString() == QStringLiteral("FIZICA"), r,
-                    q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"), false);
+                const AmountsAtDate due =
+                    ComputeAmountsDue(owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()),
+                                      q.FieldByName(QStringLiteral("TIP")).AsString() == QStringLiteral("FIZICA"), r,
+                                      q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"), false);
                 const TaxpayerAmounts a = ReadTaxpayerAmounts(due, DebitIncrease::Computed, r);
                 // A main tax owing nothing still counts its debit lines.
                 for (const ListMainTaxRow &row : a.mainTaxes) {
@@ -367,7 +376,11 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             for (int c = 0; c < nCols; ++c) line[c] += t.value()[c];
         }
         totals = {};
-        struct Grouped { QString group; db::Value account; Sums sums{}; };
+        struct Grouped {
+            QString group;
+            db::Value account;
+            Sums sums{};
+        };
         QHash<QString, int> sumAt;
         QVector<Grouped> sums;
         for (auto l = lines.cbegin(); l != lines.cend(); ++l) {
@@ -379,7 +392,7 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             }
             const QString &group = l.key().second;
             const auto account = accounts.constFind(group);
-            const db::Value code = p == 3 ? db::Value::fromText(QStringLiteral("-"))
+            const db::Value code = p == 3                           ? db::Value::fromText(QStringLiteral("-"))
                                    : account != accounts.constEnd() ? db::Value::fromText(*account)
                                                                     : db::Value::null();
             // The table's grouping: texts without their trailing blanks, none as empty.
@@ -413,8 +426,8 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                                                       : QStringLiteral("SUM(%1) AS %1").arg(c));
         db::TQuery perAccount;
         w.Open(perAccount, {QStringLiteral("SELECT GRUPA, CODCL, ") + selected.join(QStringLiteral(", ")),
-                      QStringLiteral("FROM ") + gt, QStringLiteral("GROUP BY GRUPA, CODCL"),
-                      QStringLiteral("ORDER BY GRUPA, CODCL")});
+                            QStringLiteral("FROM ") + gt, QStringLiteral("GROUP BY GRUPA, CODCL"),
+                            QStringLiteral("ORDER BY GRUPA, CODCL")});
         TExpXLSOLE &xls = TExpXLSOLE::instance();
         if (!xls.OpenTemplate(copy, false))
             throw ReportStop(QStringLiteral("Modelul \"%1\" nu poate fi deschis.").arg(copy));

@@ -62,9 +62,8 @@ void RemaindersSheet::add(const Row &taxpayer, const QString &group, qint64 amou
 void RemaindersSheet::sortByAddress()
 {
     std::reverse(m_rows.begin(), m_rows.end());
-    std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) {
-        return cp1250::encode(a.address) < cp1250::encode(b.address);
-    });
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const Row &a, const Row &b) { return cp1250::encode(a.address) < cp1250::encode(b.address); });
 }
 
 namespace {
@@ -74,17 +73,15 @@ void pump()
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
-QVariant amountCell(qint64 v)
-{
-    return v == 0 ? QVariant(QString()) : QVariant(double(v));
-}
+QVariant amountCell(qint64 v) { return v == 0 ? QVariant(QString()) : QVariant(double(v)); }
 
 } // namespace
 
 bool ReportRemainders(TFInstiintari &w, const RolChoice &choiceIn, const RemaindersOptions &o)
 {
     const QString word = o.arrears ? QStringLiteral("ramasite") : QStringLiteral("plusuri");
-    const QString heading = QStringLiteral("Lista cu ") + (o.arrears ? QStringLiteral("Ramasite") : QStringLiteral("Plusuri"));
+    const QString heading =
+        QStringLiteral("Lista cu ") + (o.arrears ? QStringLiteral("Ramasite") : QStringLiteral("Plusuri"));
     return RunReport(w, heading, [&](ReportGuard &g) {
         const QString copy = g.tempFile(QStringLiteral("ListRam"), QStringLiteral(".xls"));
         TContor &progress = TContor::instance();
@@ -99,7 +96,8 @@ bool ReportRemainders(TFInstiintari &w, const RolChoice &choiceIn, const Remaind
                                              "STRADA, ADRESA, NOTAX"),
                               QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"))};
         if (!terms.isEmpty()) select << QStringLiteral("WHERE ") + terms;
-        select << (o.byVillage ? QStringLiteral("ORDER BY SATUL DESC, ROLN DESC") : QStringLiteral("ORDER BY ROLN DESC"));
+        select << (o.byVillage ? QStringLiteral("ORDER BY SATUL DESC, ROLN DESC")
+                               : QStringLiteral("ORDER BY ROLN DESC"));
         db::TQuery q;
         for (const QString &l : select) q.SQL.Add(l);
         q.Open();
@@ -139,8 +137,8 @@ bool ReportRemainders(TFInstiintari &w, const RolChoice &choiceIn, const Remaind
 
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("MODELRAM"));
         xls.SetKeyText(QStringLiteral("#PRIMARIA"), QStringLiteral("Primaria ") + TownHallName());
-        xls.SetKeyText(QStringLiteral("#LOCALIT"), QStringLiteral("Localitatea ")
-                                                       + (c.villageChosen() ? c.village : QStringLiteral(" * toate *")));
+        xls.SetKeyText(QStringLiteral("#LOCALIT"),
+                       QStringLiteral("Localitatea ") + (c.villageChosen() ? c.village : QStringLiteral(" * toate *")));
         xls.SetKeyText(QStringLiteral("#LISTARAMASITE"),
                        QStringLiteral("LISTA ") + word.toUpper() + QLatin1Char(' ') + core::FiscalYear);
         xls.SetKeyText(QStringLiteral("#LADATA"),
@@ -186,7 +184,8 @@ bool ReportRemainders(TFInstiintari &w, const RolChoice &choiceIn, const Remaind
             x.SetCellValue(row, 4, r.address);
             x.SetCellValue(row, 5, r.cnp);
             for (int col = RemaindersSheet::FirstGroupCol; col < lastCol; ++col) x.SetCellValue(row, col, QString());
-            for (auto it = r.sold.begin(); it != r.sold.end(); ++it) x.SetCellValue(row, colOf.value(it.key()), amountCell(it.value()));
+            for (auto it = r.sold.begin(); it != r.sold.end(); ++it)
+                x.SetCellValue(row, colOf.value(it.key()), amountCell(it.value()));
             for (auto it = r.major.begin(); it != r.major.end(); ++it)
                 x.SetCellValue(row, colOf.value(it.key()) + 1, amountCell(it.value()));
         }

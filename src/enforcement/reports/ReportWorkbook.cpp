@@ -17,17 +17,15 @@ void RegisterReportTemplates()
     static bool done = false;
     if (done) return;
     done = true;
-    platform::Resources::addWorkbookTemplates(QStringLiteral("MODEL"),
-                                              {"MATRICTOT", "RMTEREN", "RMCLADIRI", "RMAUTO", "PAZAPSI", "AMENZI1",
-                                               "GRAD", "LISTADEINC", "MODELRAM", "CENRES", "PARTIZI", "DEINCASAT",
-                                               "SANALITICA", "BDBS"});
+    platform::Resources::addWorkbookTemplates(
+        QStringLiteral("MODEL"), {"MATRICTOT", "RMTEREN", "RMCLADIRI", "RMAUTO", "PAZAPSI", "AMENZI1", "GRAD",
+                                  "LISTADEINC", "MODELRAM", "CENRES", "PARTIZI", "DEINCASAT", "SANALITICA", "BDBS"});
 }
 
 TExportXLSModel &OpenTemplateFile(const QString &path)
 {
     TExportXLSModel &xls = TExportXLSModel::instance();
-    if (!xls.OpenTemplate(path))
-        throw ReportStop(QStringLiteral("Modelul \"%1\" nu poate fi deschis.").arg(path));
+    if (!xls.OpenTemplate(path)) throw ReportStop(QStringLiteral("Modelul \"%1\" nu poate fi deschis.").arg(path));
     return xls;
 }
 
@@ -56,9 +54,6 @@ QString LocalityText(bool villageChosen, const QString &village)
     return villageChosen ? village : core::townHallIdentity().locality;
 }
 
-QString TownHallName()
-{
-    return core::townHallIdentity().name;
-}
+QString TownHallName() { return core::townHallIdentity().name; }
 
 } // namespace enforcement::reports

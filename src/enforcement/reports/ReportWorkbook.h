@@ -5,7 +5,9 @@
 #include <QString>
 
 class TExportXLSModel;
-namespace db { class TQuery; }
+namespace db {
+class TQuery;
+}
 
 namespace enforcement {
 class ReportGuard;

@@ -70,15 +70,16 @@ int PrintRolSheets(TFInstiintari &w, const RolChoice &choice, bool printDirectly
         const QVector<RolSheetRow> rows = SelectRolSheets(w, choice);
         if (rows.isEmpty()) {
             TErori::ShowMessageBox(QStringLiteral("Selectare ROL-uri"),
-                                   QStringLiteral("Nu exista nici un ROL in intervalul specificat!"),
-                                   MsgKind::Error, MsgButton::OK);
+                                   QStringLiteral("Nu exista nici un ROL in intervalul specificat!"), MsgKind::Error,
+                                   MsgButton::OK);
             return;
         }
         if (printDirectly
-            && TErori::ShowMessageBox(QStringLiteral("Listare ROL-uri"),
-                                      QStringLiteral("Am pregatit pentru listare %1 ROL-uri.\rDoriti sa le trimit la imprimanta ?")
-                                          .arg(rows.size()),
-                                      MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu)
+            && TErori::ShowMessageBox(
+                   QStringLiteral("Listare ROL-uri"),
+                   QStringLiteral("Am pregatit pentru listare %1 ROL-uri.\rDoriti sa le trimit la imprimanta ?")
+                       .arg(rows.size()),
+                   MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu)
                    != mrDa)
             return;
         const QString file = printDirectly ? QString() : g.tempFile(QStringLiteral("ROL"), QStringLiteral(".xls"));

@@ -10,7 +10,9 @@
 #include <functional>
 
 class TgxSheetWriter;
-namespace collections { struct RollSheet; }
+namespace collections {
+struct RollSheet;
+}
 
 namespace enforcement {
 class TFInstiintari;
@@ -43,7 +45,6 @@ using RolSheetPrinter = std::function<bool(const collections::RollSheet &)>;
 // sheet that would pass the sheet's last row stops the run with the
 // sheet-limit message and nothing is saved; otherwise the workbook "ROL<n>.xls"
 // of the temp folder is saved and opened. Returns the sheets printed or saved.
-int PrintRolSheets(TFInstiintari &w, const RolChoice &choice, bool printDirectly,
-                   const RolSheetPrinter &printer = {});
+int PrintRolSheets(TFInstiintari &w, const RolChoice &choice, bool printDirectly, const RolSheetPrinter &printer = {});
 
 } // namespace enforcement::reports

@@ -33,13 +33,14 @@ bool dispatchList(TFInstiintari &w, const QString &heading, const char *table, c
         const QString path = core::dataFile(templateFile);
         TExportXLSModel &xls = TExportXLSModel::instance();
         if (!xls.OpenTemplate(path))
-            throw ReportStop(QStringLiteral("Lipseste modelul %1 din folderul de date!\r"
-                                            "Refaceti-l din Utilitare > Modele listare - Editare > Refa modelul initial.")
-                                 .arg(templateFile));
+            throw ReportStop(
+                QStringLiteral("Lipseste modelul %1 din folderul de date!\r"
+                               "Refaceti-l din Utilitare > Modele listare - Editare > Refa modelul initial.")
+                    .arg(templateFile));
         xls.SetKeyText(QStringLiteral("[UAT]"), TownHallName());
         fill(w, xls,
-             {QStringLiteral("SELECT * FROM ") + T(table), QStringLiteral("WHERE DINDATA>=? AND DINDATA<=? AND OPERAT=?"),
-              QStringLiteral("ORDER BY DINDATA, NR")},
+             {QStringLiteral("SELECT * FROM ") + T(table),
+              QStringLiteral("WHERE DINDATA>=? AND DINDATA<=? AND OPERAT=?"), QStringLiteral("ORDER BY DINDATA, NR")},
              {db::Value::fromDate(from), db::Value::fromDate(to), db::Value::fromText(core::userName())});
     });
 }
@@ -51,8 +52,8 @@ void RegisterListTemplates()
     static bool done = false;
     if (done) return;
     done = true;
-    platform::Resources::addWorkbookTemplates(QStringLiteral("MODEL"),
-                                              {"ListaAuto", "Scutiri", "Peste12", "ListaPers", "NrPers", "TE", "NeCladiri"});
+    platform::Resources::addWorkbookTemplates(
+        QStringLiteral("MODEL"), {"ListaAuto", "Scutiri", "Peste12", "ListaPers", "NrPers", "TE", "NeCladiri"});
 }
 
 bool ReportVehicleList(TFInstiintari &w)
@@ -61,10 +62,12 @@ bool ReportVehicleList(TFInstiintari &w)
     return RunReport(w, QStringLiteral("Lista Auto"), [&](ReportGuard &g) {
         TExportXLSModel &xls = OpenReportTemplate(g, QStringLiteral("ListaAuto"), QStringLiteral("ListaT"));
         fill(w, xls,
-             {QStringLiteral("SELECT A.NRDOS, A.MARCA, A.COMBUS, A.ANULF, A.CAPACIT, A.DATAIN, A.DATAOUT, B.ROL, B.NUMEP, "
-                             "B.CNP, B.SATUL, TRIM(BOTH \" \" FROM \"str.\"+COALESCE(B.STRADA,\"\")+\" \"+"
-                             "COALESCE(B.ADRESA,\"\")) AS ADRESA, B.TIP"),
-              QStringLiteral("FROM ") + T("AutoDet.dbf") + QStringLiteral(" A, ") + T("Gospodar.dbf") + QStringLiteral(" B"),
+             {QStringLiteral(
+                  "SELECT A.NRDOS, A.MARCA, A.COMBUS, A.ANULF, A.CAPACIT, A.DATAIN, A.DATAOUT, B.ROL, B.NUMEP, "
+                  "B.CNP, B.SATUL, TRIM(BOTH \" \" FROM \"str.\"+COALESCE(B.STRADA,\"\")+\" \"+"
+                  "COALESCE(B.ADRESA,\"\")) AS ADRESA, B.TIP"),
+              QStringLiteral("FROM ") + T("AutoDet.dbf") + QStringLiteral(" A, ") + T("Gospodar.dbf")
+                  + QStringLiteral(" B"),
               QStringLiteral("WHERE A.IDGOS=B.IDGOS ORDER BY B.TIP, B.ROL")});
     });
 }
@@ -74,12 +77,14 @@ bool ReportExemptions(TFInstiintari &w)
     RegisterListTemplates();
     return RunReport(w, QStringLiteral("Lista Scutiri impozit"), [&](ReportGuard &g) {
         TExportXLSModel &xls = OpenReportTemplate(g, QStringLiteral("Scutiri"), QStringLiteral("Scut"));
-        fill(w, xls,
-             {QStringLiteral("SELECT B.SCCLAD AS V1, B.SCCC AS V2, B.SCTI AS V3, B.SCTE AS V4, B.SCAUTO AS V5, A.SATUL, "
-                             "A.ROL, A.NUMEP, A.TIP, A.SCCLAD AS P1, A.SCCC AS P2, A.SCTI AS P3, A.SCTE AS P4, "
-                             "A.SCAUTO AS P5"),
-              QStringLiteral("FROM ") + T("ScVeterani.dbf") + QStringLiteral(" B, ") + T("Gospodar.dbf") + QStringLiteral(" A"),
-              QStringLiteral("WHERE B.IDGOS=A.IDGOS ORDER BY A.TIP, A.SATUL, A.NUMEP")});
+        fill(
+            w, xls,
+            {QStringLiteral("SELECT B.SCCLAD AS V1, B.SCCC AS V2, B.SCTI AS V3, B.SCTE AS V4, B.SCAUTO AS V5, A.SATUL, "
+                            "A.ROL, A.NUMEP, A.TIP, A.SCCLAD AS P1, A.SCCC AS P2, A.SCTI AS P3, A.SCTE AS P4, "
+                            "A.SCAUTO AS P5"),
+             QStringLiteral("FROM ") + T("ScVeterani.dbf") + QStringLiteral(" B, ") + T("Gospodar.dbf")
+                 + QStringLiteral(" A"),
+             QStringLiteral("WHERE B.IDGOS=A.IDGOS ORDER BY A.TIP, A.SATUL, A.NUMEP")});
     });
 }
 
@@ -91,9 +96,11 @@ bool ReportHeavyVehicles(TFInstiintari &w)
         xls.SetKeyText(QStringLiteral("#UAT"), QStringLiteral("U.A.T. ") + TownHallName());
         fill(w, xls,
              {QStringLiteral("SELECT A.ROL, A.NUMEP, A.TIP, SUM(B.CANT) AS NRX, SUM(B.SUMA2) AS IMP"),
-              QStringLiteral("FROM ") + T("Gospodar.dbf") + QStringLiteral(" A, ") + T("Datorii.dbf") + QStringLiteral(" B"),
+              QStringLiteral("FROM ") + T("Gospodar.dbf") + QStringLiteral(" A, ") + T("Datorii.dbf")
+                  + QStringLiteral(" B"),
               QStringLiteral("WHERE A.IDGOS=B.IDGOS AND (B.GRUPA=") + db::quote(records::VehicleTax) + QLatin1Char(')'),
-              QStringLiteral("AND (B.DENUM LIKE \"Vehicule %\") AND (NOT (B.DENUM LIKE \"Vehicule nein%\")) AND (B.SUMA2>0)"),
+              QStringLiteral(
+                  "AND (B.DENUM LIKE \"Vehicule %\") AND (NOT (B.DENUM LIKE \"Vehicule nein%\")) AND (B.SUMA2>0)"),
               QStringLiteral("GROUP BY A.ROL, A.NUMEP, A.TIP ORDER BY A.ROL")});
     });
 }
@@ -106,8 +113,8 @@ bool ReportPersons(TFInstiintari &w, bool legalPersons)
         xls.SetKeyText(QStringLiteral("#LISTA"), legalPersons ? QStringLiteral("Lista persoane juridice")
                                                               : QStringLiteral("Lista persoane fizice"));
         fill(w, xls,
-             {QStringLiteral("SELECT * FROM ") + T("Gospodar.dbf"),
-              QStringLiteral("WHERE TIP=?"), QStringLiteral("ORDER BY NUMEP")},
+             {QStringLiteral("SELECT * FROM ") + T("Gospodar.dbf"), QStringLiteral("WHERE TIP=?"),
+              QStringLiteral("ORDER BY NUMEP")},
              {db::Value::fromText(legalPersons ? QStringLiteral("JURIDICA") : QStringLiteral("FIZICA"))});
     });
 }

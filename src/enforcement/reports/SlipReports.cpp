@@ -33,10 +33,10 @@ struct Cell {
 
 // The layout the two reports share, with what differs between them.
 struct SlipLayout {
-    QList<int> widths;              // of the fixed columns
-    QStringList heading6, heading7; // fixed headings of rows 6 and 7
+    QList<int> widths;                 // of the fixed columns
+    QStringList heading6, heading7;    // fixed headings of rows 6 and 7
     QList<QPair<QString, int>> titles; // (text, row) in column 2, font 2
-    bool list = false;              // the slip list (a "DATA" column)
+    bool list = false;                 // the slip list (a "DATA" column)
 };
 
 class SlipSheet {
@@ -154,10 +154,7 @@ private:
     double m_rowSum = 0;
 };
 
-QString dateText(const QDate &d)
-{
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
-}
+QString dateText(const QDate &d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
 // Starts the workbook: fonts, margins, empty header and footer, widths.
 void startBook(TgxSheetWriter &xls, TFInstiintari &w, const QString &file, const SlipLayout &layout, int groups)
@@ -180,7 +177,8 @@ void startBook(TgxSheetWriter &xls, TFInstiintari &w, const QString &file, const
 QStringList groupsOf(TFInstiintari &w, const QString &union_)
 {
     db::TQuery groupRows;
-    w.Open(groupRows, {QStringLiteral("SELECT DISTINCT GRUPA FROM ") + TFInstiintari::Quoted(union_), QStringLiteral("ORDER BY GRUPA")});
+    w.Open(groupRows, {QStringLiteral("SELECT DISTINCT GRUPA FROM ") + TFInstiintari::Quoted(union_),
+                       QStringLiteral("ORDER BY GRUPA")});
     QStringList groups;
     for (groupRows.First(); !groupRows.Eof(); groupRows.Next())
         groups << groupRows.FieldByName(QStringLiteral("GRUPA")).AsString();
@@ -219,14 +217,16 @@ bool ReportSlipList(TFInstiintari &w, const SlipChoice &slip)
             params << db::Value::fromNumber(slip.number.trimmed().toDouble());
         }
         params << db::Value::fromDate(slip.from) << db::Value::fromDate(slip.to);
-        const QString into = QStringLiteral("INSERT INTO ") + u + QStringLiteral(" (IDGOS, ROL, DINDATA, NUMEP, GRUPA, SUMA)");
+        const QString into =
+            QStringLiteral("INSERT INTO ") + u + QStringLiteral(" (IDGOS, ROL, DINDATA, NUMEP, GRUPA, SUMA)");
         const QString gospodar = TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"));
         const QString group = QStringLiteral("GROUP BY A.IDGOS, G.ROL, G.NUMEP, A.GRUPA, A.DINDATA");
         w.Exec({into,
                 QStringLiteral("SELECT A.IDGOS, G.ROL, A.DINDATA, G.NUMEP, A.GRUPA, ")
-                    + (debit ? QStringLiteral("SUM(COALESCE(A.RESTINI,0)+COALESCE(A.SUMA2,0))") : QStringLiteral("SUM(A.REDUC)")),
-                QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Datorii.dbf")) + QStringLiteral(" A, ")
-                    + gospodar + QStringLiteral(" G"),
+                    + (debit ? QStringLiteral("SUM(COALESCE(A.RESTINI,0)+COALESCE(A.SUMA2,0))")
+                             : QStringLiteral("SUM(A.REDUC)")),
+                QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Datorii.dbf"))
+                    + QStringLiteral(" A, ") + gospodar + QStringLiteral(" G"),
                 QStringLiteral("WHERE A.IDGOS=G.IDGOS AND A.TIP=\"M\" AND ") + number,
                 debit ? QStringLiteral("AND (A.RESTINI>0 OR A.SUMA2>0)") : QStringLiteral("AND A.REDUC>0"),
                 QStringLiteral("AND A.DINDATA>=? AND A.DINDATA<=?"), group},
@@ -260,7 +260,12 @@ bool ReportSlipList(TFInstiintari &w, const SlipChoice &slip)
             QMap<int, Cell> fixed;
             fixed[1] = {slipLines.FieldByName(QStringLiteral("ROL")).AsString(), false, 0, ebBottom, eaRight, 0};
             fixed[2] = {slipLines.FieldByName(QStringLiteral("NUMEP")).AsString(), false, 0, ebBottom, eaLeft, 0};
-            fixed[3] = {dateText(slipLines.FieldByName(QStringLiteral("DINDATA")).AsDateTime()), false, 0, ebBottom, eaCenter, 0};
+            fixed[3] = {dateText(slipLines.FieldByName(QStringLiteral("DINDATA")).AsDateTime()),
+                        false,
+                        0,
+                        ebBottom,
+                        eaCenter,
+                        0};
             sheet.line(key, fixed, slipLines.FieldByName(QStringLiteral("GRUPA")).AsString(),
                        std::abs(slipLines.FieldByName(QStringLiteral("SUMA")).AsFloat()));
         }
@@ -300,7 +305,8 @@ bool ReportSlipSummary(TFInstiintari &w, const QDate &from, const QDate &to)
         layout.widths = {6, 18};
         layout.heading6 = {QStringLiteral("Nr."), QStringLiteral(" ")};
         layout.heading7 = {QStringLiteral("crt."), QStringLiteral("Borderou")};
-        layout.titles = {{QStringLiteral("BORDEROU CENTRALIZATOR ") + dateText(from) + QStringLiteral(" - ") + dateText(to), 3}};
+        layout.titles = {
+            {QStringLiteral("BORDEROU CENTRALIZATOR ") + dateText(from) + QStringLiteral(" - ") + dateText(to), 3}};
         startBook(w.XLS1, w, book, layout, int(groups.size()));
         SlipSheet sheet(w.XLS1, layout, groups);
         sheet.header(TownHallName());

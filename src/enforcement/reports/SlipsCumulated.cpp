@@ -21,10 +21,7 @@
 namespace enforcement::reports {
 
 namespace {
-QString dateText(const QDate &d)
-{
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
-}
+QString dateText(const QDate &d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 } // namespace
 
 bool ReportSlipsCumulated(TFInstiintari &w, const QDate &from, const QDate &to)
@@ -35,24 +32,30 @@ bool ReportSlipsCumulated(TFInstiintari &w, const QDate &from, const QDate &to)
         QFile::remove(pivot);
         const QString l = TFInstiintari::Quoted(lines);
         // Amounts sized for any sum of whole lei.
-        w.CreateTable(lines, QStringLiteral("ROL CHAR(9), NUMEP CHAR(40), STRADA CHAR(40), ADRESA CHAR(160), GRUPA CHAR(60), "
-                                            "NR DECIMAL(10,0), ZIUA DATE, BD DECIMAL(12,0), BS DECIMAL(12,0)"));
+        w.CreateTable(lines,
+                      QStringLiteral("ROL CHAR(9), NUMEP CHAR(40), STRADA CHAR(40), ADRESA CHAR(160), GRUPA CHAR(60), "
+                                     "NR DECIMAL(10,0), ZIUA DATE, BD DECIMAL(12,0), BS DECIMAL(12,0)"));
         TContor &progress = TContor::instance();
         progress.Descr->setText(QStringLiteral("Prelucrare date ..."));
         progress.ShowProgress();
         progress.Bar->setMaximum(4);
 
         const QVector<db::Value> period = {db::Value::fromDate(from), db::Value::fromDate(to)};
-        struct Source { QString table, own, bd, bs; };
+        struct Source {
+            QString table, own, bd, bs;
+        };
         const Source sources[] = {
-            {"Datorii.dbf", "A.TIP=\"M\" AND (A.RESTINI>0 OR A.SUMA2>0)", "COALESCE(A.RESTINI,0)+COALESCE(A.SUMA2,0)", "0"},
+            {"Datorii.dbf", "A.TIP=\"M\" AND (A.RESTINI>0 OR A.SUMA2>0)", "COALESCE(A.RESTINI,0)+COALESCE(A.SUMA2,0)",
+             "0"},
             {"Datorii.dbf", "A.TIP=\"M\" AND A.REDUC>0", "0", "A.REDUC"},
             {"Debit.dbf", "A.SUMAINI>0", "A.SUMAINI", "0"},
             {"Debit.dbf", "A.SUMAINI<0", "0", "-A.SUMAINI"},
         };
         for (const Source &s : sources) {
-            w.Exec({QStringLiteral("INSERT INTO ") + l + QStringLiteral(" (GRUPA, NR, ZIUA, BD, BS, ROL, NUMEP, STRADA, ADRESA)"),
-                    QStringLiteral("SELECT A.GRUPA, A.NR, A.DINDATA, %1, %2, B.ROL, B.NUMEP, B.STRADA, B.ADRESA").arg(s.bd, s.bs),
+            w.Exec({QStringLiteral("INSERT INTO ") + l
+                        + QStringLiteral(" (GRUPA, NR, ZIUA, BD, BS, ROL, NUMEP, STRADA, ADRESA)"),
+                    QStringLiteral("SELECT A.GRUPA, A.NR, A.DINDATA, %1, %2, B.ROL, B.NUMEP, B.STRADA, B.ADRESA")
+                        .arg(s.bd, s.bs),
                     QStringLiteral("FROM ") + TFInstiintari::DataTable(s.table) + QStringLiteral(" A, ")
                         + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")) + QStringLiteral(" B"),
                     QStringLiteral("WHERE A.IDGOS=B.IDGOS AND ") + s.own,
@@ -69,7 +72,8 @@ bool ReportSlipsCumulated(TFInstiintari &w, const QDate &from, const QDate &to)
         }
         TExportXLSModel &xls = OpenTemplateFile(model);
         xls.SetKeyText(QStringLiteral("#PRIMARIA"), TownHallName());
-        xls.SetKeyText(QStringLiteral("#PERIOADA"), QStringLiteral("perioada ") + dateText(from) + QStringLiteral(" - ") + dateText(to));
+        xls.SetKeyText(QStringLiteral("#PERIOADA"),
+                       QStringLiteral("perioada ") + dateText(from) + QStringLiteral(" - ") + dateText(to));
 
         db::TQuery groupRows;
         w.Open(groupRows, {QStringLiteral("SELECT DISTINCT GRUPA FROM ") + l, QStringLiteral("ORDER BY GRUPA")});
@@ -86,10 +90,11 @@ bool ReportSlipsCumulated(TFInstiintari &w, const QDate &from, const QDate &to)
 
         progress.Bar->setPosition(0);
         progress.Descr->setText(QStringLiteral("Finalizez..."));
-        QStringList layout = {QStringLiteral("ROL CHAR(9)"), QStringLiteral("NR DECIMAL(10,0)"), QStringLiteral("ZIUA DATE"),
-                              QStringLiteral("NUMEP CHAR(40)"), QStringLiteral("ADRESA CHAR(200)")};
-        QStringList columns = {QStringLiteral("ROL"), QStringLiteral("NR"), QStringLiteral("ZIUA"), QStringLiteral("NUMEP"),
-                               QStringLiteral("ADRESA")};
+        QStringList layout = {QStringLiteral("ROL CHAR(9)"), QStringLiteral("NR DECIMAL(10,0)"),
+                              QStringLiteral("ZIUA DATE"), QStringLiteral("NUMEP CHAR(40)"),
+                              QStringLiteral("ADRESA CHAR(200)")};
+        QStringList columns = {QStringLiteral("ROL"), QStringLiteral("NR"), QStringLiteral("ZIUA"),
+                               QStringLiteral("NUMEP"), QStringLiteral("ADRESA")};
         for (int k = 1; k <= groups.size(); ++k)
             for (const char *side : {"BD", "BS"}) {
                 layout << QStringLiteral("A%1%2 DECIMAL(12,0)").arg(k).arg(QLatin1String(side));
@@ -142,7 +147,8 @@ bool ReportSlipsCumulated(TFInstiintari &w, const QDate &from, const QDate &to)
             db::TQuery bySlip;
             w.Open(bySlip, {QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")),
                             QStringLiteral("FROM ") + TFInstiintari::Quoted(pivot),
-                            QStringLiteral("GROUP BY NR, ZIUA, ROL, NUMEP, ADRESA"), QStringLiteral("ORDER BY ZIUA, NR, NUMEP")});
+                            QStringLiteral("GROUP BY NR, ZIUA, ROL, NUMEP, ADRESA"),
+                            QStringLiteral("ORDER BY ZIUA, NR, NUMEP")});
             FillDetailRows(xls, bySlip);
         }
         xls.SaveAndOpen();

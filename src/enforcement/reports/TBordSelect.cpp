@@ -89,8 +89,8 @@ bool TBordSelect::openSlips(ReportGuard &guard)
     for (Bx.First(); !Bx.Eof(); Bx.Next())
         if (Bx.FieldByName(QStringLiteral("NR")).AsInteger() != 0) numbered = true;
     if (!numbered) {
-        TErori::ShowMessageBox(QStringLiteral("Alegere Borderou"), QStringLiteral("Nu aveti nici un Borderou introdus!"),
-                               MsgKind::Error, MsgButton::OK);
+        TErori::ShowMessageBox(QStringLiteral("Alegere Borderou"),
+                               QStringLiteral("Nu aveti nici un Borderou introdus!"), MsgKind::Error, MsgButton::OK);
         closeSlips();
         return false;
     }
@@ -125,9 +125,8 @@ bool TBordSelect::Execute()
     m_type.clear();
     m_number = QStringLiteral("0");
     bool shown = false;
-    RunReport(TFInstiintari::instance(), QStringLiteral("Alegere Borderou"), [&](ReportGuard &guard) {
-        shown = openSlips(guard);
-    });
+    RunReport(TFInstiintari::instance(), QStringLiteral("Alegere Borderou"),
+              [&](ReportGuard &guard) { shown = openSlips(guard); });
     if (!shown) return false;
     DeLa->setFocus();
     exec();
@@ -135,9 +134,6 @@ bool TBordSelect::Execute()
     return m_ok;
 }
 
-SlipChoice TBordSelect::choice() const
-{
-    return {m_type, m_number, DeLa->date(), PanaLa->date()};
-}
+SlipChoice TBordSelect::choice() const { return {m_type, m_number, DeLa->date(), PanaLa->date()}; }
 
 } // namespace enforcement

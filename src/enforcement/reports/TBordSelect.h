@@ -6,7 +6,10 @@
 #include <QDate>
 
 class QPushButton;
-namespace widgets { class TDateEdit; class TExtDBGrid; }
+namespace widgets {
+class TDateEdit;
+class TExtDBGrid;
+}
 
 namespace enforcement {
 
@@ -14,7 +17,7 @@ class ReportGuard;
 
 // A chosen slip and the period of its lines.
 struct SlipChoice {
-    QString type;             // "BD" or "BS"
+    QString type; // "BD" or "BS"
     QString number = QStringLiteral("0");
     QDate from, to;
 };

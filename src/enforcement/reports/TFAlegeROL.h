@@ -10,7 +10,10 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-namespace widgets { class TDateEdit; class TNumericEdit; }
+namespace widgets {
+class TDateEdit;
+class TNumericEdit;
+}
 
 namespace enforcement {
 
@@ -21,11 +24,11 @@ public:
     static TFAlegeROL &instance();
 
     // Shows the dialog; True when "Listeaza" closed it with a valid interval.
-    bool Execute(const QString &heading, const QString &siZeroCaption, bool showDate, bool showSiZero,
-                 bool showTipPers, bool showAdresaSort);
+    bool Execute(const QString &heading, const QString &siZeroCaption, bool showDate, bool showSiZero, bool showTipPers,
+                 bool showAdresaSort);
     // Steps 1 to 3 of Execute without showing the dialog.
-    void Prepare(const QString &heading, const QString &siZeroCaption, bool showDate, bool showSiZero,
-                 bool showTipPers, bool showAdresaSort);
+    void Prepare(const QString &heading, const QString &siZeroCaption, bool showDate, bool showSiZero, bool showTipPers,
+                 bool showAdresaSort);
     // "Listeaza": refuses a start above the end with "Interval incorect!"
     // at ROL0; otherwise the result becomes True.
     bool confirm();

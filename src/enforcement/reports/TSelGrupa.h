@@ -15,8 +15,8 @@ namespace enforcement {
 struct GroupChoice {
     int groupIndex = 0;
     QString group;
-    int personIndex = 0;     // 0 "* indiferent *", 1 "FIZICA", 2 "JURIDICA"
-    QString personText;      // the item's text
+    int personIndex = 0; // 0 "* indiferent *", 1 "FIZICA", 2 "JURIDICA"
+    QString personText;  // the item's text
     bool doarCuSold = false;
     // "FIZICA", "JURIDICA", or empty.
     QString personType() const { return personIndex > 0 ? personText : QString(); }

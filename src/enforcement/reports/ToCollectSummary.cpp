@@ -48,16 +48,17 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
         w.CreateTable(scratch, QStringLiteral("GRUPA CHAR(60), TIP CHAR(8), RAM DECIMAL(10,0), CUR DECIMAL(10,0), "
                                               "MAJ DECIMAL(10,0), AVANS DECIMAL(10,0)"));
 
-        struct Sums { qint64 ram = 0, cur = 0, maj = 0, avans = 0; };
+        struct Sums {
+            qint64 ram = 0, cur = 0, maj = 0, avans = 0;
+        };
         QMap<QPair<QString, QString>, Sums> sums;
         const records::RowsByTaxpayer owed(DataFolderAmountTables());
         int recNo = 0;
         for (q.First(); !q.Eof(); q.Next()) {
             const QString tip = q.FieldByName(QStringLiteral("TIP")).AsString();
-            const AmountsAtDate a = ComputeAmountsDue(owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()),
-                                                      tip == QStringLiteral("FIZICA"), today,
-                                                      q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"),
-                                                      false);
+            const AmountsAtDate a = ComputeAmountsDue(
+                owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()), tip == QStringLiteral("FIZICA"), today,
+                q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"), false);
             const TaxpayerAmounts t = ReadTaxpayerAmounts(a, DebitIncrease::Computed, today);
             auto add = [&](const QString &group, const taxes::ListSplit &l) {
                 Sums &s = sums[{group, tip}];
@@ -84,7 +85,8 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
         progress.HideProgress();
 
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("CENRES"));
-        xls.SetKeyText(QStringLiteral("#LADATA"), QStringLiteral("la data de ") + today.toString(QStringLiteral("dd.MM.yyyy")));
+        xls.SetKeyText(QStringLiteral("#LADATA"),
+                       QStringLiteral("la data de ") + today.toString(QStringLiteral("dd.MM.yyyy")));
         db::TQuery summary;
         w.Open(summary, {QStringLiteral("SELECT GRUPA, TIP, SUM(RAM) AS RAM, SUM(CUR) AS CUR, SUM(MAJ) AS MAJ, "
                                         "SUM(AVANS) AS AVANS"),

@@ -42,13 +42,14 @@ bool ReportUnvaluedBuildings(TFInstiintari &w, bool naturalPersons)
         progress.ShowProgress();
 
         const int year = core::FiscalYear.toInt();
-        const QDate limit = UnvaluedLimit(naturalPersons, year,
-                                          double(taxes::BuildingTaxRatesFromSettings().evalYears));
+        const QDate limit =
+            UnvaluedLimit(naturalPersons, year, double(taxes::BuildingTaxRatesFromSettings().evalYears));
         db::TQuery buildings;
         w.Open(buildings,
                {QStringLiteral("SELECT P.*, G.SATUL, G.TIP, G.CNP, G.NUMEP, G.ROL, CAST(G.ROL AS FLOAT) AS ROLN"),
-                QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Pag2.dbf")) + QStringLiteral(" P FULL JOIN ")
-                    + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")) + QStringLiteral(" G ON P.IDGOS=G.IDGOS"),
+                QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Pag2.dbf"))
+                    + QStringLiteral(" P FULL JOIN ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"))
+                    + QStringLiteral(" G ON P.IDGOS=G.IDGOS"),
                 QStringLiteral("WHERE P.DATAIN<? AND P.TIPC=\"N\" AND G.TIP=? AND DATAEVAL<?"),
                 QStringLiteral("ORDER BY G.SATUL, ROLN, P.IDMANUAL")},
                {db::Value::fromDate(QDate(year, 1, 1)),
@@ -70,7 +71,8 @@ bool ReportUnvaluedBuildings(TFInstiintari &w, bool naturalPersons)
             if (first || idgos != previous) {
                 // A roll number that is no number keeps its text.
                 const db::TField &roln = buildings.FieldByName(QStringLiteral("ROLN"));
-                if (roln.IsNull()) book.SetCellValue(r, 1, buildings.FieldByName(QStringLiteral("ROL")).AsString().trimmed());
+                if (roln.IsNull())
+                    book.SetCellValue(r, 1, buildings.FieldByName(QStringLiteral("ROL")).AsString().trimmed());
                 else book.SetCellValue(r, 1, double(std::trunc(roln.AsFloat())));
                 book.SetCellValue(r, 2, buildings.FieldByName(QStringLiteral("NUMEP")).AsString());
                 book.SetCellValue(r, 3, buildings.FieldByName(QStringLiteral("CNP")).AsString());
@@ -79,7 +81,8 @@ bool ReportUnvaluedBuildings(TFInstiintari &w, bool naturalPersons)
             }
             const QString destination = BuildingDestinationText(b.destinatie);
             if (!destination.isEmpty()) book.SetCellValue(r, 5, destination);
-            book.SetCellValue(r, 12, b.dataeval.isValid() ? b.dataeval.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+            book.SetCellValue(r, 12,
+                              b.dataeval.isValid() ? b.dataeval.toString(QStringLiteral("dd.MM.yyyy")) : QString());
             book.SetCellValue(r, 13, double(b.valoaren));
             if (b.actagr == QLatin1String("DA")) book.SetCellValue(r, 14, QStringLiteral("X"));
             const QString tip = buildings.FieldByName(QStringLiteral("TIP")).AsString().trimmed();

@@ -16,10 +16,7 @@ namespace enforcement::reports {
 namespace {
 
 // The terms joined with AND; empty when none.
-QString joined(const QStringList &terms)
-{
-    return core::JoinFilters(terms.join(QString()));
-}
+QString joined(const QStringList &terms) { return core::JoinFilters(terms.join(QString())); }
 
 } // namespace
 
@@ -35,7 +32,8 @@ bool ReportVehicleRegister(TFInstiintari &w, const RolChoice &c)
                                             "DENUM CHAR(50), CANT DECIMAL(9,4), UM CHAR(8), SUMA DECIMAL(12,0), "
                                             "NUMEP CHAR(40), CNP CHAR(13)"));
         const QString columns = QStringLiteral(" (IDGOS, SATUL, ROL, ROLN, DENUM, CANT, UM, SUMA, NUMEP, CNP)");
-        const QString interval = QStringLiteral("(((CAST(%1 AS FLOAT)>=%2) AND (CAST(%1 AS FLOAT)<=%3)) OR (CAST(%1 AS FLOAT) IS NULL))");
+        const QString interval =
+            QStringLiteral("(((CAST(%1 AS FLOAT)>=%2) AND (CAST(%1 AS FLOAT)<=%3)) OR (CAST(%1 AS FLOAT) IS NULL))");
 
         QStringList debtTerms;
         if (c.villageChosen()) debtTerms << QStringLiteral("(D.SATUL=%1)").arg(db::quote(c.village));

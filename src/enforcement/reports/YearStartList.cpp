@@ -22,11 +22,11 @@ namespace enforcement::reports {
 namespace {
 
 struct Insert {
-    QString source;     // data-folder table
-    QString own;        // "WHERE ..." or empty
-    bool byGroup;       // grouped by A.GRUPA too (else only by B.TIP)
+    QString source; // data-folder table
+    QString own;    // "WHERE ..." or empty
+    bool byGroup;   // grouped by A.GRUPA too (else only by B.TIP)
     QString grupa, lr, lrmaj, cur;
-    QString ordine;     // empty: not written
+    QString ordine; // empty: not written
 };
 
 } // namespace
@@ -61,13 +61,14 @@ bool ReportToCollectAtYearStart(TFInstiintari &w)
         for (int i = 0; i < inserts.size(); ++i) {
             const Insert &s = inserts[i];
             const bool ordered = !s.ordine.isEmpty();
-            QStringList lines = {
-                QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (GRUPA, TIP, CODCL, LR, LRMAJ, CUR")
-                    + (ordered ? QStringLiteral(", ORDINE)") : QStringLiteral(")")),
-                QStringLiteral("SELECT ") + s.grupa + QStringLiteral(", B.TIP, \"\", ") + s.lr + QStringLiteral(", ")
-                    + s.lrmaj + QStringLiteral(", ") + s.cur + (ordered ? QStringLiteral(", ") + db::quote(s.ordine) : QString()),
-                QStringLiteral("FROM ") + TFInstiintari::DataTable(s.source) + QStringLiteral(" A JOIN ") + gospodar
-                    + QStringLiteral(" B ON A.IDGOS=B.IDGOS")};
+            QStringList lines = {QStringLiteral("INSERT INTO ") + table
+                                     + QStringLiteral(" (GRUPA, TIP, CODCL, LR, LRMAJ, CUR")
+                                     + (ordered ? QStringLiteral(", ORDINE)") : QStringLiteral(")")),
+                                 QStringLiteral("SELECT ") + s.grupa + QStringLiteral(", B.TIP, \"\", ") + s.lr
+                                     + QStringLiteral(", ") + s.lrmaj + QStringLiteral(", ") + s.cur
+                                     + (ordered ? QStringLiteral(", ") + db::quote(s.ordine) : QString()),
+                                 QStringLiteral("FROM ") + TFInstiintari::DataTable(s.source)
+                                     + QStringLiteral(" A JOIN ") + gospodar + QStringLiteral(" B ON A.IDGOS=B.IDGOS")};
             if (!s.own.isEmpty()) lines << s.own;
             lines << (s.byGroup ? QStringLiteral("GROUP BY A.GRUPA, B.TIP") : QStringLiteral("GROUP BY B.TIP"));
             w.Exec(lines);
@@ -76,8 +77,10 @@ bool ReportToCollectAtYearStart(TFInstiintari &w)
                 // the balances only.
                 QSet<qint64> carried;
                 db::TQuery increases;
-                w.Open(increases, {QStringLiteral("SELECT LRMAJ FROM ") + table + QStringLiteral(" WHERE LRMAJ IS NOT NULL")});
-                for (increases.First(); !increases.Eof(); increases.Next()) carried.insert(increases.Fields(0).AsInteger());
+                w.Open(increases,
+                       {QStringLiteral("SELECT LRMAJ FROM ") + table + QStringLiteral(" WHERE LRMAJ IS NOT NULL")});
+                for (increases.First(); !increases.Eof(); increases.Next())
+                    carried.insert(increases.Fields(0).AsInteger());
                 increases.Close();
                 for (qint64 lrmaj : carried)
                     w.Exec({QStringLiteral("UPDATE ") + table + QStringLiteral(" SET LRMAJC=")

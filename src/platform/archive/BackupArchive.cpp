@@ -65,7 +65,8 @@ Packed deflateBlock(const QByteArray &data, const QByteArray *previous, bool fir
     if (previous) {
         const qsizetype n = std::min<qsizetype>(previous->size(), Dictionary);
         if (deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(previous->constData() + previous->size() - n),
-                                 uInt(n)) != Z_OK)
+                                 uInt(n))
+            != Z_OK)
             throw ArchiveError(QStringLiteral("Nu pot porni compresia."));
     }
     Packed p;
@@ -124,8 +125,8 @@ public:
                                    .arg(QDir::toNativeSeparators(path)));
         const QString name = QFileInfo(path).fileName();
         if (!cp1250::canEncode(name))
-            throw ArchiveError(QStringLiteral("Numele fisierului %1 nu poate fi salvat.")
-                                   .arg(QDir::toNativeSeparators(path)));
+            throw ArchiveError(
+                QStringLiteral("Numele fisierului %1 nu poate fi salvat.").arg(QDir::toNativeSeparators(path)));
         const QByteArray stored = cp1250::encode(name);
         QByteArray header(4, Qt::Uninitialized);
         qToLittleEndian(qint32(stored.size()), header.data());
@@ -248,17 +249,14 @@ public:
             outputFull = z.avail_out == 0;
             if (rc == Z_BUF_ERROR && produced == 0 && m_pos == m_end && !fill())
                 return QStringLiteral("arhiva se termina in mijlocul fisierului");
-            if (produced > size - written)
-                return QStringLiteral("fisierul este mai lung decat marimea inregistrata");
+            if (produced > size - written) return QStringLiteral("fisierul este mai lung decat marimea inregistrata");
             if (produced && target.write(out.data(), produced) != produced)
                 throw ArchiveError(QStringLiteral("Nu pot scrie fisierul %1: %2")
-                                       .arg(QDir::toNativeSeparators(target.fileName()),
-                                            target.errorString()));
+                                       .arg(QDir::toNativeSeparators(target.fileName()), target.errorString()));
             written += produced;
             if (rc == Z_STREAM_END) break;
         }
-        if (written != size)
-            return QStringLiteral("fisierul este mai scurt decat marimea inregistrata");
+        if (written != size) return QStringLiteral("fisierul este mai scurt decat marimea inregistrata");
         return {};
     }
 
@@ -314,8 +312,7 @@ void write(const QString &archivePath, const QStringList &files, const ArchivePr
     }
 }
 
-UnpackResult unpack(const QString &archivePath, const QString &destFolder,
-                    const ArchiveProgress &progress, Tail tail)
+UnpackResult unpack(const QString &archivePath, const QString &destFolder, const ArchiveProgress &progress, Tail tail)
 {
     QFile file(archivePath);
     if (!file.open(QIODevice::ReadOnly))
@@ -350,13 +347,10 @@ UnpackResult unpack(const QString &archivePath, const QString &destFolder,
         if (!reader.read(stored.data(), nameLength))
             return fail(QStringLiteral("arhiva se termina in numele fisierului %1").arg(i + 1));
         const QString name = safeName(stored);
-        if (name.isEmpty())
-            return fail(QStringLiteral("nume invalid la fisierul %1").arg(i + 1));
+        if (name.isEmpty()) return fail(QStringLiteral("nume invalid la fisierul %1").arg(i + 1));
         qint32 size = 0;
-        if (!reader.readInt32(size))
-            return fail(QStringLiteral("arhiva se termina la fisierul %1").arg(i + 1));
-        if (size < 0)
-            return fail(QStringLiteral("marime negativa la fisierul %1").arg(i + 1));
+        if (!reader.readInt32(size)) return fail(QStringLiteral("arhiva se termina la fisierul %1").arg(i + 1));
+        if (size < 0) return fail(QStringLiteral("marime negativa la fisierul %1").arg(i + 1));
         // Deflate never packs more than 1032 bytes into one: a size the rest
         // of the archive cannot hold is refused before a file is made.
         if (size > MaxDeflateRatio * (reader.remaining() + 1))
@@ -379,7 +373,8 @@ UnpackResult unpack(const QString &archivePath, const QString &destFolder,
     }
     if (tail == Tail::Refused && reader.remaining() > 0)
         return fail(QStringLiteral("arhiva are %1 octeti dupa ultimul dintre cele %2 fisiere")
-                        .arg(reader.remaining()).arg(count));
+                        .arg(reader.remaining())
+                        .arg(count));
     return result;
 }
 

@@ -12,8 +12,7 @@ namespace archive {
 // Raised when an archive or a source file cannot be opened, read or written.
 class ArchiveError : public std::runtime_error {
 public:
-    explicit ArchiveError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit ArchiveError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     QString message() const { return m_message; }
 private:
     QString m_message;
@@ -44,8 +43,7 @@ inline constexpr int MaxNameBytes = 255;
 // refused before anything is written); the archive is then removed.
 // Files are compressed on `threads` threads (0: one per core); the bytes
 // written do not depend on it.
-void write(const QString &archivePath, const QStringList &files,
-           const ArchiveProgress &progress = {}, int threads = 0);
+void write(const QString &archivePath, const QStringList &files, const ArchiveProgress &progress = {}, int threads = 0);
 
 // What the reader makes of bytes after the last entry. A restore refuses
 // them: the count was lowered and files would be lost. The agricultural
@@ -58,8 +56,8 @@ enum class Tail { Refused, Ignored };
 // any case of letters. Raises ArchiveError when the archive cannot be
 // opened or a target cannot be created; a damaged entry, or a refused tail,
 // gives failed.
-UnpackResult unpack(const QString &archivePath, const QString &destFolder,
-                    const ArchiveProgress &progress = {}, Tail tail = Tail::Refused);
+UnpackResult unpack(const QString &archivePath, const QString &destFolder, const ArchiveProgress &progress = {},
+                    Tail tail = Tail::Refused);
 
 } // namespace BackupArchive
 } // namespace archive

@@ -11,8 +11,7 @@ Command make(Op op, std::initializer_list<std::int32_t> ints)
 {
     Command c;
     c.op = op;
-    for (std::int32_t v : ints)
-        c.ints[c.intCount++] = v;
+    for (std::int32_t v : ints) c.ints[c.intCount++] = v;
     return c;
 }
 Command withText(Command c, const QString &t)
@@ -58,7 +57,6 @@ void Canvas::textRect(const QRect &r, int x, int y, const QString &text)
 
 void Canvas::line(int x1, int y1, int x2, int y2) { put(make(Op::Line, {x1, y1, x2, y2})); }
 
-
 void Canvas::rectangle(const QRect &r)
 {
     put(make(Op::Rectangle, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}));
@@ -81,8 +79,8 @@ void Canvas::roundRect(const QRect &r, int cw, int ch)
 
 void Canvas::drawJpeg(const QRect &r, const QByteArray &jpegBytes)
 {
-    Command c = make(Op::Picture, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height(),
-                                   int(PictureKind::Jpeg)});
+    Command c =
+        make(Op::Picture, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), int(PictureKind::Jpeg)});
     c.hasData = true;
     c.data = jpegBytes;
     put(std::move(c));
@@ -94,8 +92,8 @@ void Canvas::drawImage(const QRect &r, const QImage &image)
     QBuffer buf(&png);
     buf.open(QIODevice::WriteOnly);
     image.save(&buf, "PNG");
-    Command c = make(Op::Picture, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height(),
-                                   int(PictureKind::Png)});
+    Command c =
+        make(Op::Picture, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), int(PictureKind::Png)});
     c.hasData = true;
     c.data = png;
     put(std::move(c));

@@ -14,14 +14,18 @@ enum FontStyle : int { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
 
 // Text alignment of TextOut relative to its reference point.
 enum TextAlign : int {
-    AlignLeft = 0, AlignRight = 1, AlignCenter = 2,  // horizontal
-    AlignTop = 0, AlignBaseline = 4, AlignBottom = 8 // vertical
+    AlignLeft = 0,
+    AlignRight = 1,
+    AlignCenter = 2, // horizontal
+    AlignTop = 0,
+    AlignBaseline = 4,
+    AlignBottom = 8 // vertical
 };
 
 struct Font {
     QString family = QStringLiteral("Arial");
-    int pixelHeight = 13;  // em height in device pixels
-    int style = 0;         // FontStyle bits
+    int pixelHeight = 13; // em height in device pixels
+    int style = 0;        // FontStyle bits
     QRgb color = 0xff000000;
     // Pixel height of a point size on a device of the given resolution.
     static int pixelsForPoints(double points, double dpi);

@@ -8,17 +8,14 @@ namespace canvas {
 
 QString FontMetrics::resolveFamily(const QString &family)
 {
-    static const struct { const char *from, *to; } map[] = {
-        {"Arial", "Liberation Sans"},
-        {"Helvetica", "Liberation Sans"},
-        {"Times New Roman", "Liberation Serif"},
-        {"Times", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"},
-        {"Courier", "Liberation Mono"},
+    static const struct {
+        const char *from, *to;
+    } map[] = {
+        {"Arial", "Liberation Sans"},  {"Helvetica", "Liberation Sans"},   {"Times New Roman", "Liberation Serif"},
+        {"Times", "Liberation Serif"}, {"Courier New", "Liberation Mono"}, {"Courier", "Liberation Mono"},
     };
     for (const auto &m : map)
-        if (family.compare(QLatin1String(m.from), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(m.to);
+        if (family.compare(QLatin1String(m.from), Qt::CaseInsensitive) == 0) return QString::fromLatin1(m.to);
     return family;
 }
 
@@ -41,14 +38,8 @@ int FontMetrics::textWidth(const Font &f, const QString &text)
     return int(std::lround(QFontMetricsF(qfont(f)).horizontalAdvance(text)));
 }
 
-int FontMetrics::textHeight(const Font &f)
-{
-    return int(std::lround(QFontMetricsF(qfont(f)).height()));
-}
+int FontMetrics::textHeight(const Font &f) { return int(std::lround(QFontMetricsF(qfont(f)).height())); }
 
-int FontMetrics::ascent(const Font &f)
-{
-    return int(std::lround(QFontMetricsF(qfont(f)).ascent()));
-}
+int FontMetrics::ascent(const Font &f) { return int(std::lround(QFontMetricsF(qfont(f)).ascent())); }
 
 } // namespace canvas

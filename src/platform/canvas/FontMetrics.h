@@ -15,7 +15,7 @@ public:
     static QFont qfont(const Font &f);
     static constexpr int kMaxPixelHeight = 32767;
     static int textWidth(const Font &f, const QString &text);
-    static int textHeight(const Font &f);  // ascent + descent
+    static int textHeight(const Font &f); // ascent + descent
     static int ascent(const Font &f);
 };
 

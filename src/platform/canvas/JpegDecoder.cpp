@@ -45,8 +45,9 @@ bool decodeInto(const QByteArray &bytes, QImage *out, char *message)
     const unsigned long long pixels = 1ULL * cinfo.image_width * cinfo.image_height;
     if (cinfo.image_width > unsigned(JpegDecoder::kMaxSide) || cinfo.image_height > unsigned(JpegDecoder::kMaxSide)
         || pixels > static_cast<unsigned long long>(JpegDecoder::kMaxPixels)) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "the picture of %u x %u pixels is too large (at most %d a side, %lld in all)",
-                      cinfo.image_width, cinfo.image_height, JpegDecoder::kMaxSide, JpegDecoder::kMaxPixels);
+        std::snprintf(message, JMSG_LENGTH_MAX,
+                      "the picture of %u x %u pixels is too large (at most %d a side, %lld in all)", cinfo.image_width,
+                      cinfo.image_height, JpegDecoder::kMaxSide, JpegDecoder::kMaxPixels);
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -56,8 +57,8 @@ bool decodeInto(const QByteArray &bytes, QImage *out, char *message)
     QImage &img = *out;
     img = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
     if (img.isNull()) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "no memory for a picture of %u x %u pixels",
-                      cinfo.output_width, cinfo.output_height);
+        std::snprintf(message, JMSG_LENGTH_MAX, "no memory for a picture of %u x %u pixels", cinfo.output_width,
+                      cinfo.output_height);
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -92,12 +93,10 @@ bool decodeInto(const QByteArray &bytes, QImage *out, char *message)
 
 QImage JpegDecoder::decode(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        throw JpegError("empty JPEG data");
+    if (bytes.isEmpty()) throw JpegError("empty JPEG data");
     QImage img;
     char message[JMSG_LENGTH_MAX] = {0};
-    if (!decodeInto(bytes, &img, message))
-        throw JpegError(std::string("JPEG picture cannot be read: ") + message);
+    if (!decodeInto(bytes, &img, message)) throw JpegError(std::string("JPEG picture cannot be read: ") + message);
     return img;
 }
 

@@ -63,8 +63,7 @@ void PagePlayer::drawText(int x, int y, const QString &text, int align)
     double top = y;
     if (align & AlignBaseline) top = y - fm.ascent();
     else if (align & AlignBottom) top = y - fm.height();
-    if (!m_transparent)
-        m_p.fillRect(QRectF(left, top, w, fm.height()), m_background);
+    if (!m_transparent) m_p.fillRect(QRectF(left, top, w, fm.height()), m_background);
     QPen keep = m_p.pen();
     m_p.setPen(QColor::fromRgba(m_font.color));
     m_p.drawText(QPointF(left, top + fm.ascent()), text);
@@ -88,22 +87,14 @@ void PagePlayer::apply(const Command &c)
         m_p.setPen(pen);
         break;
     }
-    case Op::SetBrush:
-        m_p.setBrush(QBrush(color(c.at(0)), qtBrushStyle(BrushStyle(c.at(1)))));
-        break;
+    case Op::SetBrush: m_p.setBrush(QBrush(color(c.at(0)), qtBrushStyle(BrushStyle(c.at(1))))); break;
     case Op::SetBkMode:
         m_transparent = c.at(0) != 0;
         m_background = color(c.at(1));
         break;
-    case Op::SetClip:
-        m_p.setClipRect(rectOf(c));
-        break;
-    case Op::ClearClip:
-        m_p.setClipping(false);
-        break;
-    case Op::TextOut:
-        drawText(c.at(0), c.at(1), c.text, c.at(2));
-        break;
+    case Op::SetClip: m_p.setClipRect(rectOf(c)); break;
+    case Op::ClearClip: m_p.setClipping(false); break;
+    case Op::TextOut: drawText(c.at(0), c.at(1), c.text, c.at(2)); break;
     case Op::TextRect: {
         m_p.save();
         m_p.setClipRect(rectOf(c), Qt::IntersectClip);
@@ -111,13 +102,10 @@ void PagePlayer::apply(const Command &c)
         m_p.restore();
         break;
     }
-    case Op::Line:
-        m_p.drawLine(QPointF(c.at(0), c.at(1)), QPointF(c.at(2), c.at(3)));
-        break;
+    case Op::Line: m_p.drawLine(QPointF(c.at(0), c.at(1)), QPointF(c.at(2), c.at(3))); break;
     case Op::Rectangle: {
         QRectF r = rectOf(c);
-        if (m_p.brush().style() != Qt::NoBrush)
-            m_p.fillRect(r, m_p.brush());
+        if (m_p.brush().style() != Qt::NoBrush) m_p.fillRect(r, m_p.brush());
         if (m_p.pen().style() != Qt::NoPen) {
             double w = m_p.pen().widthF();
             m_p.save();
@@ -127,15 +115,9 @@ void PagePlayer::apply(const Command &c)
         }
         break;
     }
-    case Op::FillRect:
-        m_p.fillRect(rectOf(c), m_p.brush());
-        break;
-    case Op::Ellipse:
-        m_p.drawEllipse(rectOf(c));
-        break;
-    case Op::RoundRect:
-        m_p.drawRoundedRect(rectOf(c), c.at(4) / 2.0, c.at(5) / 2.0);
-        break;
+    case Op::FillRect: m_p.fillRect(rectOf(c), m_p.brush()); break;
+    case Op::Ellipse: m_p.drawEllipse(rectOf(c)); break;
+    case Op::RoundRect: m_p.drawRoundedRect(rectOf(c), c.at(4) / 2.0, c.at(5) / 2.0); break;
     case Op::Picture: {
         QImage img;
         if (PictureKind(c.at(4)) == PictureKind::Jpeg) {
@@ -147,8 +129,7 @@ void PagePlayer::apply(const Command &c)
         } else {
             img = QImage::fromData(c.data, "PNG");
         }
-        if (!img.isNull())
-            m_p.drawImage(rectOf(c), img);
+        if (!img.isNull()) m_p.drawImage(rectOf(c), img);
         break;
     }
     }
@@ -158,8 +139,7 @@ bool PagePlayer::saneTransform(const Page &page, const QRectF &target)
 {
     if (!page.hasSaneSize() || !std::isfinite(target.left()) || !std::isfinite(target.top())) return false;
     const double sx = target.width() / page.width, sy = target.height() / page.height;
-    return std::isfinite(sx) && std::isfinite(sy) && sx > 0 && sy > 0
-        && std::max(sx / sy, sy / sx) <= kMaxStretch;
+    return std::isfinite(sx) && std::isfinite(sy) && sx > 0 && sy > 0 && std::max(sx / sy, sy / sx) <= kMaxStretch;
 }
 
 void PagePlayer::replay(const Page &page, QPainter &painter, const QRectF &target)
@@ -173,8 +153,7 @@ void PagePlayer::replay(const Page &page, QPainter &painter, const QRectF &targe
     painter.setClipRect(QRectF(0, 0, page.width, page.height));
     painter.setClipping(false);
     PagePlayer player(painter);
-    for (const Command &c : page.commands)
-        player.apply(c);
+    for (const Command &c : page.commands) player.apply(c);
     painter.restore();
 }
 

@@ -7,8 +7,7 @@ namespace canvas {
 
 class PainterCanvas : public Canvas {
 public:
-    PainterCanvas(QPainter &painter, int dpiX, int dpiY)
-        : m_player(painter), m_dpiX(dpiX), m_dpiY(dpiY) {}
+    PainterCanvas(QPainter &painter, int dpiX, int dpiY) : m_player(painter), m_dpiX(dpiX), m_dpiY(dpiY) {}
     int dpiX() const override { return m_dpiX; }
     int dpiY() const override { return m_dpiY; }
 protected:

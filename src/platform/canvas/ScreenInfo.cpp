@@ -12,8 +12,7 @@ static int dpi(bool horizontal)
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         if (QScreen *s = app->primaryScreen()) {
             double v = horizontal ? s->logicalDotsPerInchX() : s->logicalDotsPerInchY();
-            if (v >= 1)
-                return int(std::lround(v));
+            if (v >= 1) return int(std::lround(v));
         }
     return 96;
 }

@@ -6,7 +6,7 @@ namespace canvas {
 
 class ScreenInfo {
 public:
-    static int pixelsPerInchX();  // 96 when there is no screen
+    static int pixelsPerInchX(); // 96 when there is no screen
     static int pixelsPerInchY();
     static bool localeUsesInches();
 };

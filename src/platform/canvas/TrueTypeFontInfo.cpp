@@ -30,12 +30,10 @@ TrueTypeFontInfo TrueTypeFontInfo::load(const QString &family, bool bold, bool i
     f.setPixelSize(1000);
     f.setHintingPreference(QFont::PreferNoHinting);
     QRawFont raw = QRawFont::fromFont(f);
-    if (!raw.isValid())
-        return info;
+    if (!raw.isValid()) return info;
     raw.setPixelSize(1000);
     const QByteArray head = raw.fontTable("head");
-    if (head.size() < 54)
-        return info;
+    if (head.size() < 54) return info;
     info.valid = true;
     info.family = raw.familyName();
     info.unitsPerEm = std::max(1, int(quint16(s16(head, 18))));
@@ -49,8 +47,7 @@ TrueTypeFontInfo TrueTypeFontInfo::load(const QString &family, bool bold, bool i
         info.familyClass = uchar(os2[30]);
     }
     const QByteArray post = raw.fontTable("post");
-    if (post.size() >= 8)
-        info.italicAngle = int(std::lround(s32(post, 4) / 65536.0));
+    if (post.size() >= 8) info.italicAngle = int(std::lround(s32(post, 4) / 65536.0));
     info.widths.resize(chars.size());
     for (int i = 0; i < chars.size(); ++i) {
         const QString s(chars[i]);

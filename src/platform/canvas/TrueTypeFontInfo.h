@@ -11,13 +11,13 @@
 namespace canvas {
 
 struct TrueTypeFontInfo {
-    bool valid = false;       // an outline face with its "head" table was found
-    QString family;           // the installed family used
+    bool valid = false; // an outline face with its "head" table was found
+    QString family;     // the installed family used
     int unitsPerEm = 1000;
-    int ascent = 0;           // thousandths of the em
-    int descent = 0;          // negative below the baseline
+    int ascent = 0;  // thousandths of the em
+    int descent = 0; // negative below the baseline
     int italicAngle = 0;
-    int familyClass = 0;      // byte 30 of the OS/2 table, 0 without one
+    int familyClass = 0; // byte 30 of the OS/2 table, 0 without one
     bool hasOs2 = false;
     std::array<int, 4> bbox{}; // thousandths of the em
     // Advance widths in thousandths of the em, one per character asked.

@@ -27,10 +27,7 @@ Engine::~Engine()
     }
 }
 
-void Engine::setPrivateFolder(const QString &folder)
-{
-    m_privateFolder = QDir::cleanPath(QDir(folder).absolutePath());
-}
+void Engine::setPrivateFolder(const QString &folder) { m_privateFolder = QDir::cleanPath(QDir(folder).absolutePath()); }
 
 QString Engine::resolveTable(const QString &nameOrPath) const
 {
@@ -54,7 +51,7 @@ std::shared_ptr<DbfTable> Engine::table(const QString &path)
     if (it != m_tables.end()) {
         if ((*it)->isCurrentFile()) return *it;
         if ((*it)->inWrite()) return *it;
-        m_tables.erase(it);   // replaced on disk by another process
+        m_tables.erase(it); // replaced on disk by another process
     }
     IndexCache::removeStaleTemps(QFileInfo(k).absolutePath());
     std::shared_ptr<DbfTable> t(DbfTable::open(k, OpenMode::Shared).release());
@@ -62,15 +59,9 @@ std::shared_ptr<DbfTable> Engine::table(const QString &path)
     return t;
 }
 
-quint32 Engine::tableGeneration(const QString &path)
-{
-    return table(path)->generation();
-}
+quint32 Engine::tableGeneration(const QString &path) { return table(path)->generation(); }
 
-bool Engine::tableExists(const QString &path) const
-{
-    return QFileInfo::exists(key(path));
-}
+bool Engine::tableExists(const QString &path) const { return QFileInfo::exists(key(path)); }
 
 std::shared_ptr<DbfTable> Engine::createTable(const QString &path, const QVector<FieldDef> &fields)
 {
@@ -85,7 +76,7 @@ void Engine::dropTable(const QString &path)
     const QString k = key(path);
     closeTable(k);
     {
-        auto t = DbfTable::open(k, OpenMode::Exclusive);   // fails while in use
+        auto t = DbfTable::open(k, OpenMode::Exclusive); // fails while in use
     }
     if (!QFile::remove(k)) throw DbError(QStringLiteral("cannot delete table %1").arg(QFileInfo(k).fileName()));
     IndexCache::removeAll(k);
@@ -118,8 +109,7 @@ void Engine::closeTable(const QString &path)
     const QString k = key(path);
     auto it = m_tables.find(k);
     if (it == m_tables.end()) return;
-    if ((*it)->inWrite())
-        throw DbError(QStringLiteral("table %1 has changes not yet committed").arg((*it)->name()));
+    if ((*it)->inWrite()) throw DbError(QStringLiteral("table %1 has changes not yet committed").arg((*it)->name()));
     m_tables.erase(it);
 }
 
@@ -127,7 +117,7 @@ void Engine::closeAll()
 {
     if (m_inTransaction) rollback();
     m_tables.clear();
-    m_stopped.clear();   // the tables are repaired as they are opened again
+    m_stopped.clear(); // the tables are repaired as they are opened again
 }
 
 int Engine::appendRows(const QString &path, const QStringList &columns, const QVector<QVector<Value>> &rows)
@@ -155,7 +145,10 @@ Engine::StatementScope::~StatementScope()
     }
     // A failed statement inside a transaction ends the whole transaction.
     if (m_engine.m_inTransaction) {
-        try { m_engine.rollback(); } catch (...) {}
+        try {
+            m_engine.rollback();
+        } catch (...) {
+        }
         m_engine.m_failed = true;
     }
 }
@@ -191,7 +184,7 @@ void Engine::StatementScope::commit()
     }
     for (auto &t : m_written) {
         if (std::find(m_engine.m_txWritten.begin(), m_engine.m_txWritten.end(), t) == m_engine.m_txWritten.end()) {
-            t->beginWrite();   // the transaction keeps the journal open
+            t->beginWrite(); // the transaction keeps the journal open
             m_engine.m_txWritten.push_back(t);
         }
         t->commitWrite();
@@ -209,7 +202,10 @@ void Engine::begin()
 void Engine::commit()
 {
     if (!m_inTransaction) {
-        if (m_failed) { m_failed = false; throw DbError(QStringLiteral("the transaction was rolled back after an error")); }
+        if (m_failed) {
+            m_failed = false;
+            throw DbError(QStringLiteral("the transaction was rolled back after an error"));
+        }
         throw DbError(QStringLiteral("no transaction is open"));
     }
     auto tables = std::move(m_txWritten);
@@ -220,7 +216,10 @@ void Engine::commit()
 
 void Engine::rollback()
 {
-    if (!m_inTransaction) { m_failed = false; return; }
+    if (!m_inTransaction) {
+        m_failed = false;
+        return;
+    }
     auto tables = std::move(m_txWritten);
     m_txWritten.clear();
     m_inTransaction = false;
@@ -232,8 +231,10 @@ void Engine::rollback()
 void Engine::stopWrites(const QString &why)
 {
     if (m_stopped.isEmpty())
-        m_stopped = QStringLiteral("the tables are no longer written after an error (%1); "
-                                   "they are repaired when opened again").arg(why);
+        m_stopped = QStringLiteral(
+                        "the tables are no longer written after an error (%1); "
+                        "they are repaired when opened again")
+                        .arg(why);
 }
 
 // Each table is rolled back even when another fails; the first failure is
@@ -281,8 +282,9 @@ void Engine::commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables)
     Journal::Record record;
     try {
         if (!changed.front()->clearStaleRecord())
-            throw DbError(QStringLiteral("table %1 is in use (an unfinished transaction of another user is being undone)")
-                              .arg(changed.front()->name()));
+            throw DbError(
+                QStringLiteral("table %1 is in use (an unfinished transaction of another user is being undone)")
+                    .arg(changed.front()->name()));
         QStringList journals;
         for (DbfTable *t : changed) journals << t->journalPath();
         record = Journal::writeRecord(Journal::recordPathFor(changed.front()->path()), journals);
@@ -345,7 +347,10 @@ Engine::Transaction::Transaction(Engine &engine) : m_engine(engine)
 Engine::Transaction::~Transaction()
 {
     if (m_done) return;
-    try { m_engine.rollback(); } catch (...) {}
+    try {
+        m_engine.rollback();
+    } catch (...) {
+    }
     // The outer block learns of it when it commits.
     m_engine.m_failed = m_joined;
 }
@@ -376,7 +381,7 @@ Engine::ReadLock::ReadLock(const QString &path)
 
 Engine::ReadLock::~ReadLock()
 {
-    if (m_fd >= 0) ::close(m_fd);   // closing the descriptor releases its lock
+    if (m_fd >= 0) ::close(m_fd); // closing the descriptor releases its lock
 }
 
 void Engine::copyTable(const QString &from, const QString &to)
@@ -384,16 +389,14 @@ void Engine::copyTable(const QString &from, const QString &to)
     ReadLock lock(from);
     const auto copy = [](const QString &a, const QString &b) {
         QFile::remove(b);
-        if (!QFile::copy(a, b))
-            throw DbError(QStringLiteral("cannot copy %1 to %2").arg(QFileInfo(a).fileName(), b));
+        if (!QFile::copy(a, b)) throw DbError(QStringLiteral("cannot copy %1 to %2").arg(QFileInfo(a).fileName(), b));
     };
     copy(from, to);
     if (!Journal::exists(from) || Journal::isCommitted(from)) return;
     const QString journal = Journal::pathFor(to);
     copy(Journal::pathFor(from), journal);
     QFile target(to);
-    if (!target.open(QIODevice::ReadWrite))
-        throw DbError(QStringLiteral("cannot open the copy %1").arg(to));
+    if (!target.open(QIODevice::ReadWrite)) throw DbError(QStringLiteral("cannot open the copy %1").arg(to));
     try {
         Journal::replay(to, target.handle());
     } catch (const DbError &) {

@@ -132,7 +132,7 @@ public:
     // is held (for copying the file consistently).
     class ReadLock {
     public:
-        explicit ReadLock(const QString &path);   // DbError if not lockable in time
+        explicit ReadLock(const QString &path); // DbError if not lockable in time
         ~ReadLock();
         ReadLock(const ReadLock &) = delete;
         ReadLock &operator=(const ReadLock &) = delete;

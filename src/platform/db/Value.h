@@ -14,19 +14,40 @@ enum class ValueType { Null, Text, Number, Date, Bool };
 // are Julian day numbers.
 struct Value {
     ValueType type = ValueType::Null;
-    double number = 0;   // Number; Bool as 0/1
-    qint64 julian = 0;   // Date
-    QString text;        // Text
+    double number = 0; // Number; Bool as 0/1
+    qint64 julian = 0; // Date
+    QString text;      // Text
 
     static Value null() { return {}; }
-    static Value fromText(const QString &t) { Value v; v.type = ValueType::Text; v.text = t; return v; }
-    static Value fromNumber(double d) { Value v; v.type = ValueType::Number; v.number = d; return v; }
+    static Value fromText(const QString &t)
+    {
+        Value v;
+        v.type = ValueType::Text;
+        v.text = t;
+        return v;
+    }
+    static Value fromNumber(double d)
+    {
+        Value v;
+        v.type = ValueType::Number;
+        v.number = d;
+        return v;
+    }
     static Value fromDate(const QDate &d)
     {
         if (!d.isValid()) return {};
-        Value v; v.type = ValueType::Date; v.julian = d.toJulianDay(); return v;
+        Value v;
+        v.type = ValueType::Date;
+        v.julian = d.toJulianDay();
+        return v;
     }
-    static Value fromBool(bool b) { Value v; v.type = ValueType::Bool; v.number = b ? 1 : 0; return v; }
+    static Value fromBool(bool b)
+    {
+        Value v;
+        v.type = ValueType::Bool;
+        v.number = b ? 1 : 0;
+        return v;
+    }
 
     bool isNull() const { return type == ValueType::Null; }
     QDate date() const { return type == ValueType::Date ? QDate::fromJulianDay(julian) : QDate(); }
@@ -36,8 +57,7 @@ struct Value {
 // or the column.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString &message() const { return m_message; }
 private:
     QString m_message;

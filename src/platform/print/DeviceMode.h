@@ -23,23 +23,23 @@ enum DeviceModeField : std::uint32_t {
 
 struct DeviceMode {
     std::uint32_t dmFields = 0;
-    int dmOrientation = 1;     // 1 portrait, 2 landscape
-    int dmPaperSize = 9;       // paper code; 256 custom
-    int dmPaperLength = 0;     // tenths of a millimetre
+    int dmOrientation = 1; // 1 portrait, 2 landscape
+    int dmPaperSize = 9;   // paper code; 256 custom
+    int dmPaperLength = 0; // tenths of a millimetre
     int dmPaperWidth = 0;
     int dmCopies = 1;
-    int dmDefaultSource = 7;   // bin code
+    int dmDefaultSource = 7; // bin code
     int dmPrintQuality = 0;
     int dmColor = 0;
-    int dmDuplex = 1;          // 1 simplex, 2 vertical, 3 horizontal
+    int dmDuplex = 1; // 1 simplex, 2 vertical, 3 horizontal
     int dmCollate = 0;
 };
 
 struct DeviceCaps {
     int dpiX = 0, dpiY = 0;
-    int physicalOffsetX = 0, physicalOffsetY = 0;  // device pixels
-    int physicalWidth = 0, physicalHeight = 0;     // device pixels
-    QList<int> paperCodes;  // paper codes the device offers
+    int physicalOffsetX = 0, physicalOffsetY = 0; // device pixels
+    int physicalWidth = 0, physicalHeight = 0;    // device pixels
+    QList<int> paperCodes;                        // paper codes the device offers
 };
 
 } // namespace print

@@ -13,7 +13,11 @@ namespace {
 QString g_pdfOutput;
 
 // Paper codes of the settings record and the page sizes Qt knows by id.
-struct PaperId { int code; QPageSize::PageSizeId id; };
+struct PaperId {
+    int code;
+    QPageSize::PageSizeId id;
+};
+// clang-format off
 const PaperId kPapers[] = {
     {1, QPageSize::Letter}, {3, QPageSize::Tabloid}, {4, QPageSize::Ledger},
     {5, QPageSize::Legal}, {6, QPageSize::Statement}, {7, QPageSize::Executive},
@@ -27,6 +31,7 @@ const PaperId kPapers[] = {
     {37, QPageSize::EnvelopeMonarch}, {38, QPageSize::EnvelopePersonal},
     {42, QPageSize::B4}, {43, QPageSize::Postcard}, {66, QPageSize::A2},
 };
+// clang-format on
 
 int codeOf(QPageSize::PageSizeId id)
 {
@@ -38,15 +43,13 @@ int codeOf(QPageSize::PageSizeId id)
 
 QStringList PrinterAccess::printerNames()
 {
-    if (!g_pdfOutput.isEmpty())
-        return {QStringLiteral("PDF")};
+    if (!g_pdfOutput.isEmpty()) return {QStringLiteral("PDF")};
     return QPrinterInfo::availablePrinterNames();
 }
 
 QString PrinterAccess::defaultPrinterName()
 {
-    if (!g_pdfOutput.isEmpty())
-        return QStringLiteral("PDF");
+    if (!g_pdfOutput.isEmpty()) return QStringLiteral("PDF");
     return QPrinterInfo::defaultPrinterName();
 }
 
@@ -75,16 +78,14 @@ void PrintDevice::rebuild()
         return;
     }
     QStringList names = QPrinterInfo::availablePrinterNames();
-    if (m_index >= 0 && m_index < names.size())
-        m_printer->setPrinterName(names[m_index]);
+    if (m_index >= 0 && m_index < names.size()) m_printer->setPrinterName(names[m_index]);
 }
 
 int PrintDevice::printerCount() const { return int(PrinterAccess::printerNames().size()); }
 
 void PrintDevice::selectPrinter(int index)
 {
-    if (m_painter)
-        abortJob();
+    if (m_painter) abortJob();
     m_index = index;
     rebuild();
 }
@@ -97,8 +98,8 @@ QString PrintDevice::printerName() const
 void PrintDevice::readDeviceMode(DeviceMode &dm, DeviceCaps &caps) const
 {
     const QPrinter &p = *m_printer;
-    dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES
-                  | DM_COLOR | DM_COLLATE | DM_PRINTQUALITY;
+    dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES | DM_COLOR | DM_COLLATE
+                  | DM_PRINTQUALITY;
     QPageLayout layout = p.pageLayout();
     dm.dmOrientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
     dm.dmPaperSize = codeOf(layout.pageSize().id());
@@ -112,8 +113,7 @@ void PrintDevice::readDeviceMode(DeviceMode &dm, DeviceCaps &caps) const
     QPrinterInfo info(p);
     if (g_pdfOutput.isEmpty() && !info.isNull() && info.supportedDuplexModes().size() > 1) {
         dm.dmFields |= DM_DUPLEX;
-        dm.dmDuplex = p.duplex() == QPrinter::DuplexNone ? 1
-                      : p.duplex() == QPrinter::DuplexShortSide ? 3 : 2;
+        dm.dmDuplex = p.duplex() == QPrinter::DuplexNone ? 1 : p.duplex() == QPrinter::DuplexShortSide ? 3 : 2;
     }
     caps.dpiX = p.resolution();
     caps.dpiY = p.resolution();
@@ -141,33 +141,31 @@ void PrintDevice::applyDeviceMode(const DeviceMode &dm)
     bool named = false;
     if (dm.dmFields & DM_PAPERSIZE)
         for (const PaperId &pi : kPapers)
-            if (pi.code == dm.dmPaperSize) { size = QPageSize(pi.id); named = true; }
+            if (pi.code == dm.dmPaperSize) {
+                size = QPageSize(pi.id);
+                named = true;
+            }
     if (!named && dm.dmPaperWidth > 0 && dm.dmPaperLength > 0)
         size = QPageSize(QSizeF(dm.dmPaperWidth / 10.0, dm.dmPaperLength / 10.0), QPageSize::Millimeter);
-    if (size.isValid())
-        p.setPageSize(size);
+    if (size.isValid()) p.setPageSize(size);
     p.setPageOrientation(dm.dmOrientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     p.setPageMargins(QMarginsF(0, 0, 0, 0));
     p.setFullPage(true);
-    if (dm.dmFields & DM_COPIES)
-        p.setCopyCount(std::max(1, dm.dmCopies));
+    if (dm.dmFields & DM_COPIES) p.setCopyCount(std::max(1, dm.dmCopies));
     if (dm.dmFields & DM_DUPLEX)
-        p.setDuplex(dm.dmDuplex == 3 ? QPrinter::DuplexShortSide
-                    : dm.dmDuplex == 2 ? QPrinter::DuplexLongSide : QPrinter::DuplexNone);
-    if (dm.dmFields & DM_COLOR)
-        p.setColorMode(dm.dmColor == 1 ? QPrinter::GrayScale : QPrinter::Color);
-    if (dm.dmFields & DM_COLLATE)
-        p.setCollateCopies(dm.dmCollate != 0);
+        p.setDuplex(dm.dmDuplex == 3   ? QPrinter::DuplexShortSide
+                    : dm.dmDuplex == 2 ? QPrinter::DuplexLongSide
+                                       : QPrinter::DuplexNone);
+    if (dm.dmFields & DM_COLOR) p.setColorMode(dm.dmColor == 1 ? QPrinter::GrayScale : QPrinter::Color);
+    if (dm.dmFields & DM_COLLATE) p.setCollateCopies(dm.dmCollate != 0);
 }
 
 void PrintDevice::setTitle(const QString &title) { m_printer->setDocName(title); }
 
 QPainter &PrintDevice::beginJob()
 {
-    if (m_painter)
-        return *m_painter;
-    if (!PrinterAccess::hasPrinters())
-        throw PrintError(QStringLiteral("No printer is installed"));
+    if (m_painter) return *m_painter;
+    if (!PrinterAccess::hasPrinters()) throw PrintError(QStringLiteral("No printer is installed"));
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(m_printer.get()))
         throw PrintError(QStringLiteral("The printer %1 cannot start printing").arg(printerName()));
@@ -177,8 +175,7 @@ QPainter &PrintDevice::beginJob()
 
 void PrintDevice::newSheet()
 {
-    if (m_painter)
-        m_printer->newPage();
+    if (m_painter) m_printer->newPage();
 }
 
 void PrintDevice::endJob()

@@ -15,8 +15,7 @@ namespace print {
 
 class PrintError : public std::runtime_error {
 public:
-    explicit PrintError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit PrintError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString &message() const { return m_message; }
 private:
     QString m_message;
@@ -35,14 +34,14 @@ public:
 
 class PrintDevice : public PrinterDriver {
 public:
-    PrintDevice();  // on the default printer
+    PrintDevice(); // on the default printer
     ~PrintDevice() override;
     // The one device shared by reports that use the standard printer.
     static PrintDevice &shared();
 
     int printerCount() const override;
     int printerIndex() const { return m_index; }
-    void selectPrinter(int index);  // -1: the default printer
+    void selectPrinter(int index); // -1: the default printer
     QString printerName() const;
 
     void readDeviceMode(DeviceMode &dm, DeviceCaps &caps) const override;

@@ -63,7 +63,9 @@ AgriculturalImport::AgriculturalImport(AgriculturalImportSettings s) : m_s(std::
     const QString defzone = platform::resolveIn(m_s.dataFolder, QStringLiteral("DefZone.dbf"));
     if (db::Engine::global().tableExists(defzone))
         for (const records::Locality &l : records::select<records::Locality>(defzone))
-            if (!m_zones.contains(l.name)) m_zones.insert(l.name, {l.zone.trimmed(), int(qMax<qsizetype>(0, RankItems().indexOf(l.rank.trimmed())))});
+            if (!m_zones.contains(l.name))
+                m_zones.insert(l.name,
+                               {l.zone.trimmed(), int(qMax<qsizetype>(0, RankItems().indexOf(l.rank.trimmed())))});
 }
 
 void AgriculturalImport::step(const QString &caption, int maximum) const
@@ -120,12 +122,11 @@ void AgriculturalImport::prune() const
             exec("DELETE FROM " + db::quote(path) + QStringLiteral("\nWHERE ANUL<>%1").arg(m_s.fiscalYear));
         advance();
     }
-    static const char *unread[] = {"Cap1.dbf",   "Cap2B.dbf",  "Cap2C.dbf",  "Cap3.dbf",   "Cap4A.dbf",
-                                   "Cap4A1.dbf", "Cap4B1.dbf", "Cap4B2.dbf", "Cap4C.dbf",  "Cap5A.dbf",
-                                   "Cap5B.dbf",  "Cap5C.dbf",  "Cap5D.dbf",  "Cap6.dbf",   "Cap8.dbf",
-                                   "Cap9.dbf",   "Cap10A.dbf", "Cap10B.dbf", "Cap12.dbf",  "Cap13.dbf",
-                                   "Cap14.dbf",  "Cap15A.dbf", "Cap15B.dbf", "Cap16.dbf",  "Adeverinte.dbf",
-                                   "Log.dbf"};
+    static const char *unread[] = {
+        "Cap1.dbf",   "Cap2B.dbf",  "Cap2C.dbf",  "Cap3.dbf",       "Cap4A.dbf", "Cap4A1.dbf", "Cap4B1.dbf",
+        "Cap4B2.dbf", "Cap4C.dbf",  "Cap5A.dbf",  "Cap5B.dbf",      "Cap5C.dbf", "Cap5D.dbf",  "Cap6.dbf",
+        "Cap8.dbf",   "Cap9.dbf",   "Cap10A.dbf", "Cap10B.dbf",     "Cap12.dbf", "Cap13.dbf",  "Cap14.dbf",
+        "Cap15A.dbf", "Cap15B.dbf", "Cap16.dbf",  "Adeverinte.dbf", "Log.dbf"};
     for (const char *t : unread) {
         const QString path = ra::table(f, QLatin1String(t));
         db::Engine::global().closeTable(path);
@@ -195,7 +196,8 @@ void AgriculturalImport::transfer(bool withLand, bool withBuildings)
     const QString gospodar = platform::resolveIn(m_s.dataFolder, QStringLiteral("Gospodar.dbf"));
     const QVector<ra::Household> households = ra::households(copy);
     const QVector<ra::LandYear> land = withLand ? ra::land(copy, m_s.fiscalYear) : QVector<ra::LandYear>{};
-    const QVector<ra::BuildingLine> lines = withBuildings ? ra::buildings(copy, m_s.fiscalYear) : QVector<ra::BuildingLine>{};
+    const QVector<ra::BuildingLine> lines =
+        withBuildings ? ra::buildings(copy, m_s.fiscalYear) : QVector<ra::BuildingLine>{};
 
     // Taxpayers by locality and roll.
     QVector<records::TaxpayerRecord> register_ = records::select<records::TaxpayerRecord>(gospodar);
@@ -218,11 +220,11 @@ void AgriculturalImport::transfer(bool withLand, bool withBuildings)
 
         // Identification.
         step(QStringLiteral("Identificare ..."), int(households.size()));
-        QHash<qint64, qint64> idgosOf;      // IDID -> IDGOS
-        QHash<qint64, QString> localityOf;  // IDID -> locality
+        QHash<qint64, qint64> idgosOf;     // IDID -> IDGOS
+        QHash<qint64, QString> localityOf; // IDID -> locality
         QVector<records::TaxpayerRecord> added;
-        static const records::ColumnSet<records::TaxpayerRecord> identity{"SATUL", "ROL",   "NUMEP", "CNP",
-                                                                        "STRADA", "ADRESA", "TIP",   "NOTAX"};
+        static const records::ColumnSet<records::TaxpayerRecord> identity{"SATUL",  "ROL",    "NUMEP", "CNP",
+                                                                          "STRADA", "ADRESA", "TIP",   "NOTAX"};
         qint64 nextId = firstId;
         for (const ra::Household &h : households) {
             records::TaxpayerRecord t;
@@ -245,7 +247,8 @@ void AgriculturalImport::transfer(bool withLand, bool withBuildings)
             t.notax = QStringLiteral("NU");
             if (existing) {
                 register_[*found] = t;
-                records::update(gospodar, records::values(t, identity), QStringLiteral("IDGOS=?"), {num(double(t.idgos))});
+                records::update(gospodar, records::values(t, identity), QStringLiteral("IDGOS=?"),
+                                {num(double(t.idgos))});
             } else {
                 byRoll.insert({h.localit, h.rol}, int(register_.size()));
                 register_.append(t);

@@ -11,11 +11,11 @@
 namespace reg {
 
 struct AgriculturalImportSettings {
-    QString dataFolder;      // the register's tables
-    QString programFolder;   // Temp/RA lives here
+    QString dataFolder;    // the register's tables
+    QString programFolder; // Temp/RA lives here
     int fiscalYear = 2022;
-    QString defaultZone;     // ComboBox2
-    int defaultRank = 4;     // ComboBox3, 0..5
+    QString defaultZone; // ComboBox2
+    int defaultRank = 4; // ComboBox3, 0..5
 };
 
 class AgriculturalImport {

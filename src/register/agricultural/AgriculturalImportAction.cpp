@@ -65,7 +65,8 @@ bool AgriculturalImportRun::run()
     } registerWindow;
     const BuildingDefaults defaults = BuildingDefaults::fromSettings();
     const int year = core::FiscalYear.toInt();
-    AgriculturalImport imp({core::folders().data, core::folders().program, year, defaults.zone, qMax(0, defaults.rank)});
+    AgriculturalImport imp(
+        {core::folders().data, core::folders().program, year, defaults.zone, qMax(0, defaults.rank)});
     TContor &bar = TContor::instance();
     imp.onStep = [&bar](const QString &caption, int maximum) {
         bar.Descr->setText(caption);
@@ -88,9 +89,10 @@ bool AgriculturalImportRun::run()
         bar.HideProgress();
         const int count = imp.countIdentifications();
         if (count == 0) {
-            TErori::ShowMessageBox(QStringLiteral("Preluare date"),
-                                   QStringLiteral("Baza de date specificata este goala\rsau nu are trecut numarul unic de ROL!"),
-                                   MsgKind::Error, MsgButton::OK);
+            TErori::ShowMessageBox(
+                QStringLiteral("Preluare date"),
+                QStringLiteral("Baza de date specificata este goala\rsau nu are trecut numarul unic de ROL!"),
+                MsgKind::Error, MsgButton::OK);
             imp.removeCopy();
             return false;
         }

@@ -90,7 +90,8 @@ Currency squareMetres(double value) { return Currency::fromStored(value); }
 std::array<Currency, 11> outsideColumns(const LandYear &l)
 {
     auto e = [&](int i) { return hectares(l.extra[size_t(i - 1)]); };
-    return {e(1) + e(9), e(2) + e(3), e(5), e(4) - e(5) - e(6), e(8), e(7) - e(8), e(11), e(14), e(15), Currency(), e(16)};
+    return {e(1) + e(9), e(2) + e(3), e(5),  e(4) - e(5) - e(6), e(8), e(7) - e(8),
+            e(11),       e(14),       e(15), Currency(),         e(16)};
 }
 
 std::array<Currency, 9> insideColumns(const LandYear &l)

@@ -15,12 +15,12 @@ struct Household {
     qint64 idid = 0;
     QString rol, localit;
     int tipra = 0;
-    QString nume, cnp, strada, nr;   // by the volume kind
+    QString nume, cnp, strada, nr; // by the volume kind
 };
 
 struct LandYear {
     qint64 idid = 0;
-    std::array<double, 16> extra{}, intra{};   // EXTRA1..16, INTRA1..16
+    std::array<double, 16> extra{}, intra{}; // EXTRA1..16, INTRA1..16
 };
 
 struct BuildingLine {

@@ -26,10 +26,7 @@ const QString Intra = QStringLiteral("intravilan");
 
 struct Key {
     QString rol, tip, categ;
-    bool operator<(const Key &o) const
-    {
-        return std::tie(rol, tip, categ) < std::tie(o.rol, o.tip, o.categ);
-    }
+    bool operator<(const Key &o) const { return std::tie(rol, tip, categ) < std::tie(o.rol, o.tip, o.categ); }
 };
 
 struct Group {
@@ -43,7 +40,7 @@ struct Group {
 Currency stored(db::TQuery &q, const QString &column)
 {
     return q.FieldByName(column).AsString().trimmed().isEmpty() ? Currency()
-                                                                 : Currency::fromStored(q.FieldByName(column).AsFloat());
+                                                                : Currency::fromStored(q.FieldByName(column).AsFloat());
 }
 
 // A register area in square metres as hectares with four decimals: the
@@ -129,10 +126,11 @@ QVector<LandDifference> LandComparison::differences() const
                 if (c.tip != tip) continue;
                 Currency sum;
                 for (QChar z : zones)
-                    sum += stored(q, c.nrlin == 0 ? QStringLiteral("CC%1").arg(z)
-                                                  : (tip == Extra ? QStringLiteral("L%1%2") : QStringLiteral("AL%1%2"))
-                                                        .arg(c.nrlin)
-                                                        .arg(z));
+                    sum += stored(
+                        q,
+                        c.nrlin == 0
+                            ? QStringLiteral("CC%1").arg(z)
+                            : (tip == Extra ? QStringLiteral("L%1%2") : QStringLiteral("AL%1%2")).arg(c.nrlin).arg(z));
                 add({rol, tip, c.text}, id, satul, numep, c.nrlin, sum, Currency());
             }
         }
@@ -141,8 +139,9 @@ QVector<LandDifference> LandComparison::differences() const
     // The register side.
     {
         db::TQuery q;
-        q.SQL.Add("SELECT A.ROL, A.ANULAT, B.* FROM " + db::quote(platform::resolveIn(m_s.registerFolder, "Identificare.dbf"))
-                  + " A JOIN " + db::quote(platform::resolveIn(m_s.registerFolder, "Cap2a.dbf")) + " B ON A.IDID=B.IDID");
+        q.SQL.Add("SELECT A.ROL, A.ANULAT, B.* FROM "
+                  + db::quote(platform::resolveIn(m_s.registerFolder, "Identificare.dbf")) + " A JOIN "
+                  + db::quote(platform::resolveIn(m_s.registerFolder, "Cap2a.dbf")) + " B ON A.IDID=B.IDID");
         q.SQL.Add(QStringLiteral("WHERE B.ANUL=%1").arg(m_s.fiscalYear));
         q.Open();
         for (q.First(); !q.Eof(); q.Next()) {
@@ -153,7 +152,8 @@ QVector<LandDifference> LandComparison::differences() const
             };
             auto reg = [&](const QString &tip, int nrlin, Currency value) {
                 for (const Category &c : categories())
-                    if (c.tip == tip && c.nrlin == nrlin) add({rol, tip, c.text}, -1, QString(), QString(), nrlin, {}, value);
+                    if (c.tip == tip && c.nrlin == nrlin)
+                        add({rol, tip, c.text}, -1, QString(), QString(), nrlin, {}, value);
             };
             reg(Intra, 0, Currency::fromStored(v("INTRA14")));
             reg(Intra, 1, hectares(v("INTRA1")));
@@ -186,13 +186,16 @@ QVector<LandDifference> LandComparison::differences() const
         db::TQuery q;
         q.SQL.Add("SELECT B.IDGOS, B.DENUM, B.CATEG, B.VAL1, B.FISIER, A.ROL, A.NUMEP, A.SATUL FROM " + db::quote(debit)
                   + " B JOIN " + gospodar + " A ON B.IDGOS=A.IDGOS");
-        q.SQL.Add(QStringLiteral("WHERE ((B.FISIER=\"PAG1\") OR (B.FISIER=\"PAG4\")) AND ((B.CATEG=\"Cumparare\") OR "
-                                 "(B.CATEG=\"Vanzare\"))"));
+        q.SQL.Add(
+            QStringLiteral("WHERE ((B.FISIER=\"PAG1\") OR (B.FISIER=\"PAG4\")) AND ((B.CATEG=\"Cumparare\") OR "
+                           "(B.CATEG=\"Vanzare\"))"));
         q.Open();
         for (q.First(); !q.Eof(); q.Next()) {
-            Currency v = Currency::parse(q.FieldByName("VAL1").AsString().trimmed().replace(',', '.')).value_or(Currency());
+            Currency v =
+                Currency::parse(q.FieldByName("VAL1").AsString().trimmed().replace(',', '.')).value_or(Currency());
             if (q.FieldByName("CATEG").AsString() == QLatin1String("Vanzare")) v = -v;
-            add({q.FieldByName("ROL").AsString(), q.FieldByName("FISIER").AsString() == QLatin1String("PAG1") ? Extra : Intra,
+            add({q.FieldByName("ROL").AsString(),
+                 q.FieldByName("FISIER").AsString() == QLatin1String("PAG1") ? Extra : Intra,
                  q.FieldByName("DENUM").AsString()},
                 qint64(q.FieldByName("IDGOS").AsFloat()), q.FieldByName("SATUL").AsString(),
                 q.FieldByName("NUMEP").AsString(), 0, v, {});
@@ -201,7 +204,8 @@ QVector<LandDifference> LandComparison::differences() const
 
     // Holders of each roll, and the zones of the localities.
     QHash<QString, int> holders;
-    for (const records::TaxpayerRecord &t : records::select<records::TaxpayerRecord>(platform::resolveIn(data, "Gospodar.dbf")))
+    for (const records::TaxpayerRecord &t :
+         records::select<records::TaxpayerRecord>(platform::resolveIn(data, "Gospodar.dbf")))
         ++holders[t.rol];
     QHash<QString, QString> zones;
     const QString defzone = platform::resolveIn(data, QStringLiteral("DefZone.dbf"));

@@ -12,13 +12,13 @@
 namespace reg {
 
 struct LandDifference {
-    qint64 idgos = -1;     // -1: a roll only the register holds
+    qint64 idgos = -1; // -1: a roll only the register holds
     QString localit, numep, zona, rol;
-    QString tip;           // "extravilan" / "intravilan"
+    QString tip; // "extravilan" / "intravilan"
     QString categ;
-    int nrlin = 0;         // category number (0: the yards inside)
-    Currency tsup, rsup, dif;   // hectares (the yards in square metres)
-    int holders = 0;       // taxpayers of the register with this roll
+    int nrlin = 0;            // category number (0: the yards inside)
+    Currency tsup, rsup, dif; // hectares (the yards in square metres)
+    int holders = 0;          // taxpayers of the register with this roll
     // A list may write a debit for it: a whole roll above 0 held by
     // exactly one taxpayer.
     bool listable() const;
@@ -26,9 +26,9 @@ struct LandDifference {
 
 struct LandComparisonSettings {
     QString dataFolder;
-    QString registerFolder;   // CALERA2020
+    QString registerFolder; // CALERA2020
     int fiscalYear = 2022;
-    QString defaultZone;      // ComboBox2
+    QString defaultZone; // ComboBox2
 };
 
 class LandComparison {

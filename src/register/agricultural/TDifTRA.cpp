@@ -111,8 +111,8 @@ void TDifTRA::ShowDifferences(QVector<LandDifference> rows)
 {
     m_rows = std::move(rows);
     if (m_rows.isEmpty()) {
-        TErori::ShowMessageBox(QStringLiteral("Diferente Birlova - Reg.Agr."), QStringLiteral("\rNu exista nicio diferenta!"),
-                               MsgKind::Information, MsgButton::OK);
+        TErori::ShowMessageBox(QStringLiteral("Diferente Birlova - Reg.Agr."),
+                               QStringLiteral("\rNu exista nicio diferenta!"), MsgKind::Information, MsgButton::OK);
         return;
     }
     fill();
@@ -163,7 +163,8 @@ void TDifTRA::list(LandComparison::List which)
                                MsgButton::OK);
         return;
     }
-    core::Settings::WriteSetting(QStringLiteral("Server"), debits ? QStringLiteral("BDDifNr") : QStringLiteral("BSDifNr"),
+    core::Settings::WriteSetting(QStringLiteral("Server"),
+                                 debits ? QStringLiteral("BDDifNr") : QStringLiteral("BSDifNr"),
                                  QString::number(number));
     bar.HideProgress();
     fill();
@@ -199,12 +200,13 @@ void TDifTRA::Button2Click()
                        db::Value::fromNumber(d.dif.toDouble())});
     db::Engine::global().appendRows(table, {"NUMEP", "LOCALIT", "ROL", "TIP", "CATEG", "NRLIN", "TSUP", "RSUP", "DIF"},
                                     values);
-    platform::Resources::add(QStringLiteral("XLS"), QStringLiteral("DIFERENTE"), QStringLiteral(":/templates/Diferente.xls"));
+    platform::Resources::add(QStringLiteral("XLS"), QStringLiteral("DIFERENTE"),
+                             QStringLiteral(":/templates/Diferente.xls"));
     platform::Resources::saveToFile(QStringLiteral("XLS"), QStringLiteral("DIFERENTE"), templ);
     TExpXLSOLE &x = TExpXLSOLE::instance();
     if (x.OpenTemplate(templ, !core::outputOptions().excel)) {
-        x.ReplaceAll(QStringLiteral("[Data]"), QStringLiteral("la data de ")
-                                                   + platform::Clock::today().toString(QStringLiteral("dd.MM.yyyy")));
+        x.ReplaceAll(QStringLiteral("[Data]"),
+                     QStringLiteral("la data de ") + platform::Clock::today().toString(QStringLiteral("dd.MM.yyyy")));
         db::TQuery q;
         q.SQL.Add("SELECT * FROM " + db::quote(table) + " ORDER BY ROL, TIP, NRLIN");
         q.Open();
@@ -220,7 +222,8 @@ void TDifTRA::Button2Click()
 void CompareLandWithRegister(QWidget *parent)
 {
     const core::AdminSettings &s = core::AdminSettings::instance();
-    LandComparison comparison({core::folders().data, core::agriculturalRegisterFolder(s), core::FiscalYear.toInt(), core::registerDefaults(s).zone});
+    LandComparison comparison({core::folders().data, core::agriculturalRegisterFolder(s), core::FiscalYear.toInt(),
+                               core::registerDefaults(s).zone});
     const QString problem = comparison.checkFolder();
     if (!problem.isEmpty()) {
         TErori::ShowMessageBox(QStringLiteral("Compara terenuri"), problem, MsgKind::Error, MsgButton::OK);

@@ -8,7 +8,9 @@
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
-namespace widgets { class TNumericEdit; }
+namespace widgets {
+class TNumericEdit;
+}
 
 namespace reg {
 

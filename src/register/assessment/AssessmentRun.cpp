@@ -81,8 +81,8 @@ void AssessmentRun::lineBonus(Currency percent, qint64 bonus)
 }
 
 void AssessmentRun::wholeLeiLine(const QString &group, const QString &text, qint64 amount, qint64 percent,
-                                 Currency bonusPercent, const QString &um, Currency quantity,
-                                 qint64 &exemptedTotal, bool addToTotal)
+                                 Currency bonusPercent, const QString &um, Currency quantity, qint64 &exemptedTotal,
+                                 bool addToTotal)
 {
     m_lines.open(false, lasting(group), lasting(text));
     const qint64 exempted = taxes::ExemptedLei(lei(amount), percent);
@@ -137,7 +137,8 @@ void AssessmentRun::AssessBuildings()
     for (const records::BuildingRow &b : m_d.buildings) {
         const taxes::BuildingTaxResult r = taxes::ComputeBuildingTax(m_d.who.tip, b, m_t.building);
         total += r.roundedTax();
-        if (r.issue != taxes::BuildingTaxIssue::None) m_buildingIssues.append({b.idclad, b.idmanual, b.adresa, r.issue});
+        if (r.issue != taxes::BuildingTaxIssue::None)
+            m_buildingIssues.append({b.idclad, b.idmanual, b.adresa, r.issue});
     }
     wholeLeiLine(Buildings, taxes::texts::Buildings, total, m_d.who.scclad, m_t.bonusBuildings, QStringLiteral("buc"),
                  lei(m_d.buildings.size()), m_exBuildings, false);
@@ -164,8 +165,8 @@ void AssessmentRun::AssessLandIntravilan()
             area += a;
             tax += taxes::toCurrency(m_t.ia[k][n - 1] * (long double)a.raw() / Currency::Scale);
         }
-        wholeLeiLine(Inside, taxes::texts::LandInside()[k - 1], core::RoundHalfAway(tax), m_d.who.scti, m_t.bonusIntravilan,
-                     QStringLiteral("ha"), area, m_exInside, true);
+        wholeLeiLine(Inside, taxes::texts::LandInside()[k - 1], core::RoundHalfAway(tax), m_d.who.scti,
+                     m_t.bonusIntravilan, QStringLiteral("ha"), area, m_exInside, true);
     }
 }
 
@@ -175,9 +176,11 @@ void AssessmentRun::AssessVehicles()
                              p3000Texts = numbered(QStringLiteral("Autoturisme cap.cil.peste 3000cmc (%1)"), 1, 4),
                              alte = numbered(QStringLiteral("ALTE%1"), 1, 12),
                              alteTexts = numbered(QStringLiteral("Alte autovehicule pana in 12t (%1)"), 1, 12),
-                             trac = numbered(QStringLiteral("TRAC%1"), 1, 4), tbuc = numbered(QStringLiteral("TBUC%1"), 1, 4),
+                             trac = numbered(QStringLiteral("TRAC%1"), 1, 4),
+                             tbuc = numbered(QStringLiteral("TBUC%1"), 1, 4),
                              tracTexts = numbered(QStringLiteral("Tractoare inmatriculate %1"), 1, 4),
-                             atb = numbered(QStringLiteral("ATB%1"), 1, 4), atbnr = numbered(QStringLiteral("ATBNR%1"), 1, 4),
+                             atb = numbered(QStringLiteral("ATB%1"), 1, 4),
+                             atbnr = numbered(QStringLiteral("ATBNR%1"), 1, 4),
                              atbTexts = numbered(QStringLiteral("Autobuze,autocare,microbuze %1"), 1, 4),
                              apa = numbered(QStringLiteral("APA%1"), 1, 13);
     // G1A.. and GC1A..: by number, then A or B (pneumatic suspension or not).
@@ -199,13 +202,11 @@ void AssessmentRun::AssessVehicles()
     }
     for (int k = 1; k <= 4; ++k) {
         const qint64 f = taxes::CapacityFractions(p.whole(p3000[k - 1]));
-        vehicleLine(p3000Texts[k - 1], m_t.autoTariff[10] * f,
-                    QStringLiteral("200cmc"), lei(f));
+        vehicleLine(p3000Texts[k - 1], m_t.autoTariff[10] * f, QStringLiteral("200cmc"), lei(f));
     }
     for (int k = 1; k <= 12; ++k) {
         const qint64 f = taxes::CapacityFractions(p.whole(alte[k - 1]));
-        vehicleLine(alteTexts[k - 1], m_t.autoTariff[11] * f,
-                    QStringLiteral("200cmc"), lei(f));
+        vehicleLine(alteTexts[k - 1], m_t.autoTariff[11] * f, QStringLiteral("200cmc"), lei(f));
     }
     // Tractors and buses: a negative capacity counts as 0.
     auto byCapacity = [&](const QString &text, const QString &capCol, const QString &countCol, Currency tariff) {
@@ -213,10 +214,8 @@ void AssessmentRun::AssessVehicles()
         const qint64 f = taxes::CapacityFractions(cap, true);
         vehicleLine(text, tariff * f * count, QStringLiteral("cmc"), lei((cap < 0 ? 0 : cap) * count));
     };
-    for (int k = 1; k <= 4; ++k)
-        byCapacity(tracTexts[k - 1], trac[k - 1], tbuc[k - 1], m_t.autoTariff[13]);
-    for (int k = 1; k <= 4; ++k)
-        byCapacity(atbTexts[k - 1], atb[k - 1], atbnr[k - 1], m_t.autoTariff[12]);
+    for (int k = 1; k <= 4; ++k) byCapacity(tracTexts[k - 1], trac[k - 1], tbuc[k - 1], m_t.autoTariff[13]);
+    for (int k = 1; k <= 4; ++k) byCapacity(atbTexts[k - 1], atb[k - 1], atbnr[k - 1], m_t.autoTariff[12]);
     for (int s = 0; s < 2; ++s)
         for (int n = 1; n <= 15; ++n) {
             const qint64 count = p.whole(g[size_t(n)][s]);
@@ -255,7 +254,8 @@ void AssessmentRun::AssessUnregisteredVehicles()
     group(1, m_t.vn[1], taxes::texts::UnregisteredSmall);
     group(6, m_t.vn[2], taxes::texts::UnregisteredLarge);
     const qint64 count = p.whole(vn[10]);
-    vehicleLine(taxes::texts::UnregisteredUnknown, taxes::toCurrency(m_t.vn[3] * count), QStringLiteral("buc"), lei(count));
+    vehicleLine(taxes::texts::UnregisteredUnknown, taxes::toCurrency(m_t.vn[3] * count), QStringLiteral("buc"),
+                lei(count));
 }
 
 void AssessmentRun::AssessOtherTaxes()
@@ -310,7 +310,8 @@ void AssessmentRun::SetOpeningBalances()
 {
     const bool noIncreases = m_t.noLateIncreases && m_d.who.notax == QLatin1String("DA");
     const QString groups[4] = {Outside, Buildings, Inside, Vehicles};
-    static const QStringList lines = numbered(QStringLiteral("LIN%1"), 1, 4), sold = numbered(QStringLiteral("SOLD%1"), 1, 4),
+    static const QStringList lines = numbered(QStringLiteral("LIN%1"), 1, 4),
+                             sold = numbered(QStringLiteral("SOLD%1"), 1, 4),
                              pen = numbered(QStringLiteral("PEN%1"), 1, 4);
     for (int i = 0; i < 4; ++i) {
         taxes::OpeningBalance o;

@@ -50,9 +50,8 @@ private:
     // Exemption, amount and bonus of a land or building line (whole lei).
     // The group and text of these lines are the steps' own texts, kept for
     // the whole program (the lines keep views of them).
-    void wholeLeiLine(const QString &group, const QString &text, qint64 amount, qint64 percent,
-                      Currency bonusPercent, const QString &um, Currency quantity, qint64 &exemptedTotal,
-                      bool addToTotal);
+    void wholeLeiLine(const QString &group, const QString &text, qint64 amount, qint64 percent, Currency bonusPercent,
+                      const QString &um, Currency quantity, qint64 &exemptedTotal, bool addToTotal);
     void vehicleLine(const QString &text, Currency amount, const QString &um, Currency quantity);
     void lineBonus(Currency percent, qint64 bonus);
 

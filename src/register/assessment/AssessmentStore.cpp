@@ -61,7 +61,7 @@ qint64 IdSource::take(const QString &key, int count)
         // long run takes its ids in a few steps of the settings file.
         r.block = r.block == 0 || m_block <= 1 ? m_block : std::min(2 * r.block, std::max(m_block, MaxBlock));
         const int n = qMax(count, r.block);
-        m_taken.keepBelow(QStringLiteral("SERVER"), key, r.next);   // the unused end goes back
+        m_taken.keepBelow(QStringLiteral("SERVER"), key, r.next); // the unused end goes back
         r.next = m_taken.take(QStringLiteral("SERVER"), key, n);
         r.end = r.next + n;
     }
@@ -84,25 +84,13 @@ QStringList AssessmentStore::tables()
             core::dataFile<records::ReceiptRow>()};
 }
 
-void AssessmentStore::lockTables(int timeoutMs)
-{
-    core::LockTaxpayerTables(tables(), timeoutMs);
-}
+void AssessmentStore::lockTables(int timeoutMs) { core::LockTaxpayerTables(tables(), timeoutMs); }
 
-QVector<DebtRow> AssessmentStore::readDebtLines(qint64 idgos)
-{
-    return ofTaxpayer<DebtRow>(idgos);
-}
+QVector<DebtRow> AssessmentStore::readDebtLines(qint64 idgos) { return ofTaxpayer<DebtRow>(idgos); }
 
-QVector<BalanceRow> AssessmentStore::readBalances(qint64 idgos)
-{
-    return ofTaxpayer<BalanceRow>(idgos);
-}
+QVector<BalanceRow> AssessmentStore::readBalances(qint64 idgos) { return ofTaxpayer<BalanceRow>(idgos); }
 
-QVector<ExemptionRow> AssessmentStore::readExemptions(qint64 idgos)
-{
-    return ofTaxpayer<ExemptionRow>(idgos);
-}
+QVector<ExemptionRow> AssessmentStore::readExemptions(qint64 idgos) { return ofTaxpayer<ExemptionRow>(idgos); }
 
 QHash<QString, taxes::ReceiptSums> AssessmentStore::readReceiptSums(qint64 idgos)
 {
@@ -171,8 +159,8 @@ AssessmentChanges::AssessmentChanges(qint64 idgos, const taxes::DebtLineSet &lin
       changedBalances(balances.updated()), newBalances(balances.inserted()), hadExemptions(!oldExemptions.isEmpty()),
       exemption(exemption)
 {
-    const bool keepExemption = oldExemptions.size() == 1 && exemption.total() > 0
-        && oldExemptions.first().sameAmounts(exemption);
+    const bool keepExemption =
+        oldExemptions.size() == 1 && exemption.total() > 0 && oldExemptions.first().sameAmounts(exemption);
     touchExemptions = !keepExemption && (!oldExemptions.isEmpty() || exemption.total() > 0);
     this->exemption.idgos = idgos;
     for (const DebtRow &r : added) {
@@ -187,8 +175,8 @@ AssessmentChanges::AssessmentChanges(qint64 idgos, const taxes::DebtLineSet &lin
 
 bool AssessmentChanges::empty() const
 {
-    return gone.isEmpty() && changed.isEmpty() && added.isEmpty() && newBalances.isEmpty()
-        && changedBalances.isEmpty() && !touchExemptions;
+    return gone.isEmpty() && changed.isEmpty() && added.isEmpty() && newBalances.isEmpty() && changedBalances.isEmpty()
+           && !touchExemptions;
 }
 
 void AssessmentStore::append(PendingAppends &later)

@@ -32,7 +32,10 @@ public:
     qint64 take(const QString &key, int count);
 private:
     static constexpr int MaxBlock = 1 << 17;
-    struct Range { qint64 next = 0, end = 0; int block = 0; };
+    struct Range {
+        qint64 next = 0, end = 0;
+        int block = 0;
+    };
     int m_block;
     QHash<QString, Range> m_ranges;
     core::CounterReservation m_taken;
@@ -43,7 +46,7 @@ struct TaxpayerRows {
     QVector<records::DebtRow> debtLines;
     QVector<records::BalanceRow> balances;
     QVector<records::ExemptionRow> exemptions;
-    QHash<QString, taxes::ReceiptSums> receipts;   // by main group
+    QHash<QString, taxes::ReceiptSums> receipts; // by main group
 };
 
 // The rows of many taxpayers read at once, one pass over each table (the
@@ -73,10 +76,10 @@ private:
 // again after a rollback writes the same rows.
 struct AssessmentChanges {
     qint64 idgos = 0;
-    QVector<qint64> gone;                 // IDDAT of deleted debt lines
+    QVector<qint64> gone; // IDDAT of deleted debt lines
     QVector<records::DebtRow> changed, added;
     QVector<records::BalanceRow> changedBalances, newBalances;
-    bool touchExemptions = false;         // the old rows deleted, the new one (if any) inserted
+    bool touchExemptions = false; // the old rows deleted, the new one (if any) inserted
     bool hadExemptions = false;
     records::ExemptionRow exemption;
     bool idsSet = false;
@@ -88,8 +91,7 @@ struct AssessmentChanges {
     // Deleted, updated and new debt lines, new and changed balance rows,
     // and the exemption row (kept as it is when the amounts did not change).
     AssessmentChanges(qint64 idgos, const taxes::DebtLineSet &lines, const taxes::BalanceSet &balances,
-                      const QVector<records::ExemptionRow> &oldExemptions,
-                      const records::ExemptionRow &exemption);
+                      const QVector<records::ExemptionRow> &oldExemptions, const records::ExemptionRow &exemption);
     AssessmentChanges() = default;
     bool empty() const;
 };
@@ -98,7 +100,11 @@ struct AssessmentChanges {
 struct PendingAppends {
     QStringList debtColumns, balanceColumns;
     QVector<QVector<db::Value>> debts, balances;
-    void clear() { debts.clear(); balances.clear(); }
+    void clear()
+    {
+        debts.clear();
+        balances.clear();
+    }
 };
 
 class AssessmentStore {

@@ -31,13 +31,13 @@ QString BulkReport::messageText(int maxItems) const
     const QString br = core::LineBreak;
     if (!error.isEmpty())
         text += br + br + QStringLiteral("Oprit din cauza unei erori la ROL %1, %2:").arg(failedAt.rol, failedAt.numep)
-            + br + error;
+                + br + error;
     if (!refusedTaxpayers.isEmpty()) {
         text += br + br + QStringLiteral("Respinse (fara ROL):");
         for (int i = 0; i < refusedTaxpayers.size() && i < maxItems; ++i) {
             const records::TaxpayerRecord &w = refusedTaxpayers[i];
             text += br + QStringLiteral("  - ") + w.numep
-                + (w.satul.isEmpty() ? QString() : QStringLiteral(" (") + w.satul + QStringLiteral(")"));
+                    + (w.satul.isEmpty() ? QString() : QStringLiteral(" (") + w.satul + QStringLiteral(")"));
         }
         if (refusedTaxpayers.size() > maxItems)
             text += br + QStringLiteral("  ... si inca %1").arg(refusedTaxpayers.size() - maxItems);
@@ -47,9 +47,11 @@ QString BulkReport::messageText(int maxItems) const
         for (int i = 0; i < buildings.size() && i < maxItems; ++i) {
             const Building &b = buildings[i];
             const QString why = b.building.issue == taxes::BuildingTaxIssue::UnknownKind
-                ? QStringLiteral("tip cladire necunoscut")
-                : QStringLiteral("zona sau rang in afara tabelelor");
-            text += br + QStringLiteral("  - ROL %1, %2, cladirea ID %3").arg(b.who.rol, b.who.numep).arg(b.building.idmanual)
+                                    ? QStringLiteral("tip cladire necunoscut")
+                                    : QStringLiteral("zona sau rang in afara tabelelor");
+            text +=
+                br
+                + QStringLiteral("  - ROL %1, %2, cladirea ID %3").arg(b.who.rol, b.who.numep).arg(b.building.idmanual)
                 + (b.building.adresa.isEmpty() ? QString() : QStringLiteral(", ") + b.building.adresa)
                 + QStringLiteral(": ") + why;
         }
@@ -62,10 +64,7 @@ QString BulkReport::messageText(int maxItems) const
 BulkAssessment::BulkAssessment(const taxes::AssessmentTariffs &tariffs) : m_assessment(tariffs) {}
 BulkAssessment::BulkAssessment() : m_assessment() {}
 
-QString BulkAssessment::otherLocalitiesText()
-{
-    return QStringLiteral("(alte localitati)");
-}
+QString BulkAssessment::otherLocalitiesText() { return QStringLiteral("(alte localitati)"); }
 
 BulkReport BulkAssessment::run(const QStringList &localities, const Progress &progress, const StopFlag &stop)
 {
@@ -90,7 +89,8 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     QVector<TaxpayerDeclaration> all;
     {
         platform::TaskPool readers(m_threads);
-        tables = TableImage::readData(QStringList{registerFile} + TownDeclarations::files() + TownRows::files(), &readers);
+        tables =
+            TableImage::readData(QStringList{registerFile} + TownDeclarations::files() + TownRows::files(), &readers);
         all = DeclarationReader::readRegister(*tables.take(registerFile), &readers);
     }
     QHash<QString, QVector<int>> byLocality;
@@ -147,7 +147,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     platform::TaskPool pool(m_threads);
     struct Cancel {
         std::atomic<bool> &flag;
-        ~Cancel() { flag = true; }   // tasks still queued when the run ends do nothing
+        ~Cancel() { flag = true; } // tasks still queued when the run ends do nothing
     } cancelOnExit{cancelled};
     int submitted = 0;
     auto slot = [&](int p) -> Slot & {
@@ -173,7 +173,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     };
 
     BulkReport report;
-    IdSource ids(4096);   // unused ids go back to the counters at the end
+    IdSource ids(4096); // unused ids go back to the counters at the end
     std::optional<db::Engine::Transaction> tx;
     // The new lines and balance rows of the open batch, appended when it
     // ends or before a taxpayer met again reads the tables. Each table's
@@ -186,9 +186,9 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         std::vector<TaxpayerDeclaration> declarations;
     };
     Spent spent;
-    int batchStart = 0;       // the first taxpayer written in the open transaction
-    bool stale = false;       // the open batch's rows changed since read
-    BulkReport before;        // the report when it was opened
+    int batchStart = 0; // the first taxpayer written in the open transaction
+    bool stale = false; // the open batch's rows changed since read
+    BulkReport before;  // the report when it was opened
     auto count = [&](int q) {
         const AssessOutcome &o = work[size_t(q)].assessed.outcome;
         if (o.assessed()) {
@@ -232,7 +232,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
             }
         };
         if (failed < 0) failed = writeUpTo(end);
-        if (failed < 0) {   // one by one they went in: only the error is told
+        if (failed < 0) { // one by one they went in: only the error is told
             for (int q = batchStart; q < end; ++q) count(q);
             report.error = error;
             if (end > batchStart) {
@@ -257,7 +257,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         for (int k = 0; k < members; ++k, ++p) {
             Slot &s = slot(p);
             TaxpayerDeclaration &d = declarations[order[p].index];
-            if (!s.error.isEmpty()) {   // nothing of this taxpayer was written
+            if (!s.error.isEmpty()) { // nothing of this taxpayer was written
                 try {
                     commit(p);
                 } catch (const std::exception &e) {
@@ -321,7 +321,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                     return report;
                 }
             }
-            spent.declarations.push_back(std::move(d));   // pages are not kept once assessed
+            spent.declarations.push_back(std::move(d)); // pages are not kept once assessed
             if (stopped) {
                 report.stopped = true;
                 return report;

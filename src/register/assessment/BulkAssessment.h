@@ -26,7 +26,10 @@ struct BulkReport {
     QString error;
     records::TaxpayerRecord failedAt;
     QVector<records::TaxpayerRecord> refusedTaxpayers;
-    struct Building { records::TaxpayerRecord who; BuildingIssue building; };
+    struct Building {
+        records::TaxpayerRecord who;
+        BuildingIssue building;
+    };
     QVector<Building> buildings;
 
     // "Au fost adaugate la plata <n> ROL-uri si respinse <m> ROL-uri."

@@ -20,7 +20,7 @@ void PageValues::readCurrentRow(db::TDataSet &ds)
     for (int i = 0; i < defs.size(); ++i) {
         if (defs[i].type != 'N' && defs[i].type != 'F' && defs[i].type != 'I') continue;
         const double v = ds.Fields(i).AsFloat();
-        if (v != 0) m_values.insert(defs[i].name.toUpper(), v);   // a missing column reads 0
+        if (v != 0) m_values.insert(defs[i].name.toUpper(), v); // a missing column reads 0
     }
 }
 
@@ -88,7 +88,7 @@ QVector<TaxpayerDeclaration> DeclarationReader::readRegister(const TableImage &t
         std::vector<std::future<void>> done;
         for (int from = 0; from < n; from += Piece)
             done.push_back(pool->submit([&decode, from, n] { decode(from, std::min(from + Piece, n)); }));
-        for (std::future<void> &f : done) f.wait();   // all of them before any error goes up
+        for (std::future<void> &f : done) f.wait(); // all of them before any error goes up
         for (std::future<void> &f : done) f.get();
     } else {
         decode(0, n);
@@ -98,7 +98,8 @@ QVector<TaxpayerDeclaration> DeclarationReader::readRegister(const TableImage &t
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (int c = 0; c < 3; ++c)
-            if (const int r = db::plan::orderValues(keys[size_t(a)][size_t(c)], keys[size_t(b)][size_t(c)])) return r < 0;
+            if (const int r = db::plan::orderValues(keys[size_t(a)][size_t(c)], keys[size_t(b)][size_t(c)]))
+                return r < 0;
         return false;
     });
     QVector<TaxpayerDeclaration> all(n);
@@ -109,9 +110,11 @@ QVector<TaxpayerDeclaration> DeclarationReader::readRegister(const TableImage &t
 void DeclarationReader::readPages(TaxpayerDeclaration &d)
 {
     db::TQuery q;
-    const struct { const char *file; PageValues *page; } pages[] = {
-        {"Pag1.dbf", &d.pag1}, {"Pag4.dbf", &d.pag4}, {"Pag5.dbf", &d.pag5},
-        {"Pag6.dbf", &d.pag6}, {"Pag7.dbf", &d.pag7}, {"Pag8.dbf", &d.pag8}};
+    const struct {
+        const char *file;
+        PageValues *page;
+    } pages[] = {{"Pag1.dbf", &d.pag1}, {"Pag4.dbf", &d.pag4}, {"Pag5.dbf", &d.pag5},
+                 {"Pag6.dbf", &d.pag6}, {"Pag7.dbf", &d.pag7}, {"Pag8.dbf", &d.pag8}};
     for (const auto &p : pages) {
         *p.page = PageValues();
         q.SQL.Clear();
@@ -122,9 +125,9 @@ void DeclarationReader::readPages(TaxpayerDeclaration &d)
         if (!q.IsEmpty()) p.page->readCurrentRow(q);
         q.Close();
     }
-    d.buildings = records::select<records::BuildingRow>(core::dataFile<records::BuildingRow>(), QStringLiteral("IDGOS=?"),
-                                                        {db::Value::fromNumber(double(d.who.idgos))},
-                                                        QStringLiteral("IDMANUAL"));
+    d.buildings =
+        records::select<records::BuildingRow>(core::dataFile<records::BuildingRow>(), QStringLiteral("IDGOS=?"),
+                                              {db::Value::fromNumber(double(d.who.idgos))}, QStringLiteral("IDMANUAL"));
 }
 
 } // namespace reg
@@ -135,8 +138,8 @@ namespace {
 
 const char *const PageFiles[] = {"Pag1.dbf", "Pag4.dbf", "Pag5.dbf", "Pag6.dbf", "Pag7.dbf", "Pag8.dbf"};
 PageValues TaxpayerDeclaration::*const PageMembers[] = {&TaxpayerDeclaration::pag1, &TaxpayerDeclaration::pag4,
-                                                         &TaxpayerDeclaration::pag5, &TaxpayerDeclaration::pag6,
-                                                         &TaxpayerDeclaration::pag7, &TaxpayerDeclaration::pag8};
+                                                        &TaxpayerDeclaration::pag5, &TaxpayerDeclaration::pag6,
+                                                        &TaxpayerDeclaration::pag7, &TaxpayerDeclaration::pag8};
 
 // IDGOS as a field read as an integer reads it (blank is 0).
 qint64 wholeId(const db::Value &v)

@@ -12,8 +12,12 @@
 #include <QVector>
 #include <memory>
 
-namespace db { class TDataSet; }
-namespace platform { class TaskPool; }
+namespace db {
+class TDataSet;
+}
+namespace platform {
+class TaskPool;
+}
 
 namespace reg {
 

@@ -13,7 +13,8 @@ std::optional<InputProblem> PaymentAddition::AddLaPlata(bool listEmpty, qint64 i
 {
     if (listEmpty) return InputProblem{QStringLiteral("CapGosp"), QStringLiteral("Nu ati ales nici o persoana!")};
     if (rol.isEmpty())
-        return InputProblem{QStringLiteral("ROLEd"), rol + QStringLiteral(" nu are Numar de ROL! Apasa Modifica si pune-i!")};
+        return InputProblem{QStringLiteral("ROLEd"),
+                            rol + QStringLiteral(" nu are Numar de ROL! Apasa Modifica si pune-i!")};
     locality = locality.trimmed();
     if (locality.isEmpty()) return InputProblem{QStringLiteral("SatCombo"), QStringLiteral("Nu ati ales Localitatea!")};
 
@@ -48,7 +49,8 @@ std::optional<BulkReport> PaymentAddition::AddAllPlata(const QStringList &locali
             return std::nullopt;
         }
         if (TErori::ShowMessageBox(heading, QStringLiteral("Doriti sa adaugati toate pozitiile la plata?"),
-                                   MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu) != mrDa)
+                                   MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu)
+            != mrDa)
             return std::nullopt;
     }
     TContor &c = TContor::instance();

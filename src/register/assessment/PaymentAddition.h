@@ -15,8 +15,7 @@ public:
     // Checks in order: an empty list ("CapGosp"), an empty ROL ("ROLEd"),
     // an empty locality ("SatCombo"; the text is trimmed in place). Then
     // assesses the taxpayer under the progress window and confirms.
-    static std::optional<InputProblem> AddLaPlata(bool listEmpty, qint64 idgos, const QString &rol,
-                                                  QString &locality);
+    static std::optional<InputProblem> AddLaPlata(bool listEmpty, qint64 idgos, const QString &rol, QString &locality);
     // Unless the login panel is showing: refuses an empty list, asks for
     // confirmation. Runs the bulk assessment with the stoppable progress
     // window and shows the summary (unless the login panel is showing).

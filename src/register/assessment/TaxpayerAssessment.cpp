@@ -9,10 +9,7 @@
 
 namespace reg {
 
-QString RefusalText(const QString &name)
-{
-    return name + QStringLiteral(" nu are trecut ROL-ul si a fost respins.");
-}
+QString RefusalText(const QString &name) { return name + QStringLiteral(" nu are trecut ROL-ul si a fost respins."); }
 
 TaxpayerAssessment::TaxpayerAssessment() : TaxpayerAssessment(taxes::AssessmentTariffsFromSettings()) {}
 

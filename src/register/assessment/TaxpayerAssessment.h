@@ -23,7 +23,7 @@ struct AssessOutcome {
 // One taxpayer's assessment worked out in memory, ready to be written.
 struct AssessedTaxpayer {
     AssessOutcome outcome;
-    AssessmentChanges changes;   // empty when refused
+    AssessmentChanges changes; // empty when refused
 };
 
 class TaxpayerAssessment {

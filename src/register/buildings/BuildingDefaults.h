@@ -7,8 +7,8 @@
 namespace reg {
 
 struct BuildingDefaults {
-    QString zone;    // ComboBox2
-    int rank = -1;   // ComboBox3, as an index of RankItems()
+    QString zone;  // ComboBox2
+    int rank = -1; // ComboBox3, as an index of RankItems()
 
     static BuildingDefaults fromSettings();
 };

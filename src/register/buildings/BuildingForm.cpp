@@ -83,7 +83,7 @@ void BuildingForm::load(const records::BuildingRow &r)
 }
 
 std::optional<InputProblem> BuildingForm::check(const QDate &today, int workingYear, const QString &defaultZone,
-                                                 int defaultRank)
+                                                int defaultRank)
 {
     adresa = normalized(adresa);
     auto problem = [](const char *control, const char *text) {
@@ -95,7 +95,8 @@ std::optional<InputProblem> BuildingForm::check(const QDate &today, int workingY
         const QString n = QString::number(k + 1);
         const NaturalPage &f = pf[k];
         if (f.suprafd < 1) return InputProblem{"SuprafD" + n, QStringLiteral("Suprafata incorecta!")};
-        if (f.anul > workingYear || f.anul < 1200) return InputProblem{"Anul" + n, QStringLiteral("Anul este incorect!")};
+        if (f.anul > workingYear || f.anul < 1200)
+            return InputProblem{"Anul" + n, QStringLiteral("Anul este incorect!")};
         // The tax tables have coefficients only for zones A-D and ranks 0-V.
         if (!ZoneItems().contains(f.zona))
             return InputProblem{"Zona" + n, QStringLiteral("Zona trebuie sa fie una din A, B, C, D!")};

@@ -25,10 +25,10 @@ struct BuildingForm {
 
     // Pages PFR (index 0) and PFN (index 1).
     struct NaturalPage {
-        int destinatie = 0;          // item index
+        int destinatie = 0; // item index
         bool apt8 = false;
         QString zona = QStringLiteral("A");
-        int rang = 4;                // item index of "0", "I" .. "V"
+        int rang = 4; // item index of "0", "I" .. "V"
         long double suprafd = 0;
         int anul = 0;
         int codmat = 0;
@@ -62,8 +62,7 @@ struct BuildingForm {
     void load(const records::BuildingRow &row);
     // The checks of "Memoreaza" in order; texts normalised and the dates of
     // an unsold building reset as the dialog does. Empty when accepted.
-    std::optional<InputProblem> check(const QDate &today, int workingYear, const QString &defaultZone,
-                                      int defaultRank);
+    std::optional<InputProblem> check(const QDate &today, int workingYear, const QString &defaultZone, int defaultRank);
     // The row to store (IDGOS and IDCLAD given; IDMANUAL/MIXTA by the use).
     records::BuildingRow toRow(qint64 idgos, qint64 idclad, const QString &defaultZone, int defaultRank) const;
 };

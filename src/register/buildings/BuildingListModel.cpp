@@ -8,9 +8,13 @@ namespace reg {
 
 namespace {
 
-struct Column { const char *field, *title; int width, band; };
+struct Column {
+    const char *field, *title;
+    int width, band;
+};
 
 // Bands: 0 "Evidenta", 1 "Clasificare", 2 "Rezidentiala", 3 "Nerezidentiala".
+// clang-format off
 constexpr Column Columns[] = {
     {"IDMANUAL", "ID", 40, -1},             {"ADRESA", "Adresa", 150, -1},
     {"DATAIN", "Data intrarii", 76, 0},     {"DATAOUTS", "Data iesirii", 76, 0},
@@ -22,6 +26,7 @@ constexpr Column Columns[] = {
     {"VALOAREJR", "Valoare (P.J.)", 80, 2}, {"DATAEVALS", "Data evaluarii", 76, -1},
     {"VALOAREN", "Valoare", 80, 3},         {"ACTAGR", "Activ. agr.", 44, 3},
     {"VALIMPOZ", "Valoare impozabila", 90, -1}, {"IMPOZIT", "Impozit", 70, -1}};
+// clang-format on
 constexpr int ColumnCount = int(std::size(Columns));
 
 // The cells of a line in the order of Columns: stored amounts in their
@@ -30,11 +35,26 @@ QStringList cellsOf(const BuildingListRow &b)
 {
     const records::BuildingRow &r = b.row;
     auto number = [](double v) { return Currency::fromStored(v).toPlainString(); };
-    return {QString::number(r.idmanual), r.adresa, r.datain.toString(QStringLiteral("dd.MM.yyyy")),
-            b.dataouts, r.mixta, r.tipc, b.destinaties, number(double(r.suprafd)), b.anuls,
-            b.codmats, r.cuutil, r.apt8, r.zona, QString::number(r.rang),
-            number(double(r.valoarejr)), b.dataevals, number(double(r.valoaren)), r.actagr,
-            Currency::fromStored(double(b.valimpoz)).toString(), QString::number(b.impozit)};
+    return {QString::number(r.idmanual),
+            r.adresa,
+            r.datain.toString(QStringLiteral("dd.MM.yyyy")),
+            b.dataouts,
+            r.mixta,
+            r.tipc,
+            b.destinaties,
+            number(double(r.suprafd)),
+            b.anuls,
+            b.codmats,
+            r.cuutil,
+            r.apt8,
+            r.zona,
+            QString::number(r.rang),
+            number(double(r.valoarejr)),
+            b.dataevals,
+            number(double(r.valoaren)),
+            r.actagr,
+            Currency::fromStored(double(b.valimpoz)).toString(),
+            QString::number(b.impozit)};
 }
 
 } // namespace
@@ -83,15 +103,9 @@ void BuildingListModel::showIn(widgets::TExtDBGrid &grid)
     }
 }
 
-int BuildingListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_cells.size());
-}
+int BuildingListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_cells.size()); }
 
-int BuildingListModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
+int BuildingListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant BuildingListModel::data(const QModelIndex &index, int role) const
 {

@@ -6,7 +6,9 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
-namespace widgets { class TExtDBGrid; }
+namespace widgets {
+class TExtDBGrid;
+}
 
 namespace reg {
 

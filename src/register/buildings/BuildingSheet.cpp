@@ -12,7 +12,8 @@ QString WriteBuildingSheetFile(const QStringList &lines)
 {
     const QString path = core::TempFileName(QStringLiteral("FisCCladiri"), QStringLiteral(".txt"));
     if (path.isEmpty())
-        throw platform::PlatformError(QStringLiteral("Nu se poate crea fisa de calcul: nu exista un nume liber in Temp."));
+        throw platform::PlatformError(
+            QStringLiteral("Nu se poate crea fisa de calcul: nu exista un nume liber in Temp."));
     QByteArray bytes;
     for (const QString &l : lines) {
         bytes += cp1250::encode(l);
@@ -38,7 +39,7 @@ QString ShowBuildingSheet(const QString &personType, const records::BuildingRow 
 }
 
 taxes::BuildingSheetTexts SheetTextsFor(const records::BuildingRow &row, bool naturalPerson, const QString &village,
-                                 const QString &name, const QString &rol)
+                                        const QString &name, const QString &rol)
 {
     taxes::BuildingSheetTexts t;
     t.village = village;

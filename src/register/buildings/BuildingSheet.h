@@ -20,7 +20,7 @@ QString ShowBuildingSheet(const QString &personType, const records::BuildingRow 
                           taxes::BuildingTaxResult *result = nullptr);
 
 // The descriptive texts of a row for the sheet, with the header lines.
-taxes::BuildingSheetTexts SheetTextsFor(const records::BuildingRow &row, bool naturalPerson,
-                                 const QString &village, const QString &name, const QString &rol);
+taxes::BuildingSheetTexts SheetTextsFor(const records::BuildingRow &row, bool naturalPerson, const QString &village,
+                                        const QString &name, const QString &rol);
 
 } // namespace reg

@@ -27,7 +27,8 @@ QVector<BuildingRow> BuildingStore::rows(qint64 idgos)
     return records::select<BuildingRow>(pag2(), QStringLiteral("IDGOS=?"), {num(idgos)}, QStringLiteral("IDMANUAL"));
 }
 
-QVector<BuildingListRow> BuildingStore::list(qint64 idgos, const QString &personType, const taxes::BuildingTaxRates &rates)
+QVector<BuildingListRow> BuildingStore::list(qint64 idgos, const QString &personType,
+                                             const taxes::BuildingTaxRates &rates)
 {
     const bool natural = personType == QLatin1String("FIZICA");
     QVector<BuildingListRow> out;
@@ -38,7 +39,8 @@ QVector<BuildingListRow> BuildingStore::list(qint64 idgos, const QString &person
         l.codmats = taxes::MaterialText(r.codmat, natural);
         l.anuls = natural ? QString::number(r.anul) : QStringLiteral("-");
         l.dataevals = !r.dataeval.isValid() || r.dataeval < QDate(workingYear() - 6, 12, 31)
-            ? QStringLiteral("-") : dates::format(r.dataeval);
+                          ? QStringLiteral("-")
+                          : dates::format(r.dataeval);
         l.dataouts = r.isOut() ? dates::format(r.dataout) : QStringLiteral("-");
         const taxes::BuildingTaxResult t = taxes::ComputeBuildingTax(personType, r, rates);
         l.valimpoz = t.taxableValue;
@@ -51,9 +53,8 @@ QVector<BuildingListRow> BuildingStore::list(qint64 idgos, const QString &person
 QVector<qint64> BuildingStore::mixedIds(qint64 idgos)
 {
     QVector<qint64> out;
-    for (const BuildingRow &r :
-         records::select<BuildingRow>(pag2(), QStringLiteral("IDGOS=? AND MIXTA=\"X\""), {num(idgos)},
-                                      QStringLiteral("IDMANUAL")))
+    for (const BuildingRow &r : records::select<BuildingRow>(pag2(), QStringLiteral("IDGOS=? AND MIXTA=\"X\""),
+                                                             {num(idgos)}, QStringLiteral("IDMANUAL")))
         if (out.isEmpty() || out.last() != r.idmanual) out.append(r.idmanual);
     return out;
 }
@@ -74,10 +75,7 @@ void BuildingStore::update(qint64 idclad, qint64 idgos, const BuildingForm &form
     records::update(pag2(), records::valuesExcept(r, kept), QStringLiteral("IDCLAD=?"), {num(idclad)});
 }
 
-void BuildingStore::remove(qint64 idclad)
-{
-    records::remove(pag2(), QStringLiteral("IDCLAD=?"), {num(idclad)});
-}
+void BuildingStore::remove(qint64 idclad) { records::remove(pag2(), QStringLiteral("IDCLAD=?"), {num(idclad)}); }
 
 void BuildingStore::sell(qint64 idclad, const QDate &saleDate, const QString &document)
 {
@@ -92,8 +90,9 @@ void BuildingStore::sell(qint64 idclad, const QDate &saleDate, const QString &do
 QVector<BuildingStore::SoldBuilding> BuildingStore::soldThisYear()
 {
     db::TQuery q;
-    q.SQL.Add(QStringLiteral("SELECT A.IDCLAD, A.TIPC, A.DATAVANZ, A.DATAOUT, A.OBSOUT, B.SATUL, B.ROL, B.NUMEP, "
-                             "B.STRADA, B.ADRESA, B.TIP"));
+    q.SQL.Add(
+        QStringLiteral("SELECT A.IDCLAD, A.TIPC, A.DATAVANZ, A.DATAOUT, A.OBSOUT, B.SATUL, B.ROL, B.NUMEP, "
+                       "B.STRADA, B.ADRESA, B.TIP"));
     q.SQL.Add("FROM " + db::quote(pag2()) + " A JOIN " + db::quote(core::dataFile<records::TaxpayerRecord>())
               + " B ON A.IDGOS=B.IDGOS");
     q.SQL.Add("WHERE A.DATAOUT>=" + db::quote(core::YearStartText()));
@@ -120,7 +119,8 @@ QVector<BuildingStore::SoldBuilding> BuildingStore::soldThisYear()
 
 qint64 BuildingStore::buy(qint64 buyer, qint64 soldIdclad)
 {
-    const QVector<BuildingRow> sold = records::select<BuildingRow>(pag2(), QStringLiteral("IDCLAD=?"), {num(soldIdclad)});
+    const QVector<BuildingRow> sold =
+        records::select<BuildingRow>(pag2(), QStringLiteral("IDCLAD=?"), {num(soldIdclad)});
     if (sold.isEmpty()) return 0;
     BuildingRow r = sold.first();
     r.idgos = buyer;

@@ -20,8 +20,8 @@ qint64 BuildingsPage::AddBuilding(QWidget *parent, qint64 idgos, const QString &
     const BuildingDefaults defaults = BuildingDefaults::fromSettings();
     const qint64 id = BuildingStore::add(dlg.form(), idgos, defaults.zone, defaults.rank);
     if (dlg.form().dataIn.year() < core::FiscalYear.toInt())
-        TErori::ShowMessageBox(QStringLiteral("Adaugare Cladire"), QStringLiteral("Trebuie sa Adaugati ROL-ul la plata!"),
-                               MsgKind::Warning, MsgButton::OK);
+        TErori::ShowMessageBox(QStringLiteral("Adaugare Cladire"),
+                               QStringLiteral("Trebuie sa Adaugati ROL-ul la plata!"), MsgKind::Warning, MsgButton::OK);
     return id;
 }
 
@@ -38,8 +38,10 @@ bool BuildingsPage::EditBuilding(QWidget *parent, const records::BuildingRow &ro
 
 bool BuildingsPage::DeleteBuilding(const records::BuildingRow &row)
 {
-    if (TErori::ShowMessageBox(QStringLiteral("Stergere cladire"), QStringLiteral("Doriti sa stergeti cladirea selectata?"),
-                               MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu) != mrDa)
+    if (TErori::ShowMessageBox(QStringLiteral("Stergere cladire"),
+                               QStringLiteral("Doriti sa stergeti cladirea selectata?"), MsgKind::Confirmation,
+                               MsgButton::Da | MsgButton::Nu)
+        != mrDa)
         return false;
     BuildingStore::remove(row.idclad);
     TErori::ShowMessageBox(QStringLiteral("Stergere cladire"),
@@ -61,8 +63,9 @@ qint64 BuildingsPage::Purchase(QWidget *parent, qint64 buyer)
     if (key.isEmpty()) return 0;
     const qint64 id = BuildingStore::buy(buyer, key.toLongLong());
     if (id)
-        TErori::ShowMessageBox(QStringLiteral("Cumparare Cladire"), QStringLiteral("\rCladirea a fost adaugata cu succes!"),
-                               MsgKind::Information, MsgButton::OK);
+        TErori::ShowMessageBox(QStringLiteral("Cumparare Cladire"),
+                               QStringLiteral("\rCladirea a fost adaugata cu succes!"), MsgKind::Information,
+                               MsgButton::OK);
     return id;
 }
 

@@ -24,10 +24,7 @@ BuildingsPageControls::BuildingsPageControls(QWidget *window, const Widgets &wid
     m_model->showIn(*m_widgets.grid);
 }
 
-const QVector<BuildingListRow> &BuildingsPageControls::rows() const
-{
-    return m_model->rows();
-}
+const QVector<BuildingListRow> &BuildingsPageControls::rows() const { return m_model->rows(); }
 
 void BuildingsPageControls::reload(qint64 selectIdclad, bool last)
 {
@@ -40,15 +37,9 @@ void BuildingsPageControls::reload(qint64 selectIdclad, bool last)
     updateButtons();
 }
 
-void BuildingsPageControls::clear()
-{
-    m_model->clear();
-}
+void BuildingsPageControls::clear() { m_model->clear(); }
 
-const BuildingListRow *BuildingsPageControls::current() const
-{
-    return m_model->row(m_widgets.grid->CurrentRecord());
-}
+const BuildingListRow *BuildingsPageControls::current() const { return m_model->row(m_widgets.grid->CurrentRecord()); }
 
 void BuildingsPageControls::updateButtons()
 {
@@ -61,7 +52,8 @@ void BuildingsPageControls::add()
 {
     if (m_taxpayers.isEmpty()) return;
     core::guardEngine(ErrorHeading, [this] {
-        const qint64 id = BuildingsPage::AddBuilding(m_window, m_taxpayers.idgos(), m_taxpayers.text(QStringLiteral("TIP")));
+        const qint64 id =
+            BuildingsPage::AddBuilding(m_window, m_taxpayers.idgos(), m_taxpayers.text(QStringLiteral("TIP")));
         if (id) reload(id);
     });
 }
@@ -109,8 +101,9 @@ void BuildingsPageControls::sell()
         if (sold) reload(row.idclad);
     });
     if (sold)
-        TErori::ShowMessageBox(QStringLiteral("Vanzare cladire"), QStringLiteral("\rCladirea a fost marcata ca fiind vanduta."),
-                               MsgKind::Information, MsgButton::OK);
+        TErori::ShowMessageBox(QStringLiteral("Vanzare cladire"),
+                               QStringLiteral("\rCladirea a fost marcata ca fiind vanduta."), MsgKind::Information,
+                               MsgButton::OK);
 }
 
 void BuildingsPageControls::buy()

@@ -9,7 +9,9 @@
 
 class QPushButton;
 class QWidget;
-namespace widgets { class TExtDBGrid; }
+namespace widgets {
+class TExtDBGrid;
+}
 
 namespace reg {
 

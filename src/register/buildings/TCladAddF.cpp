@@ -59,10 +59,7 @@ widgets::TNumericF *number(const QString &name, int digits, int decimals, QWidge
     return n;
 }
 
-QString numberText(long double v)
-{
-    return core::floatText(v);
-}
+QString numberText(long double v) { return core::floatText(v); }
 
 } // namespace
 
@@ -250,9 +247,9 @@ void TCladAddF::Neeval2Click()
 void TCladAddF::DataVanzCClick()
 {
     const bool on = DataVanzC->isChecked();
-    for (QWidget *w : {static_cast<QWidget *>(DataVanz), static_cast<QWidget *>(DataOut),
-                       static_cast<QWidget *>(ObsOut), static_cast<QWidget *>(DataOutLab),
-                       static_cast<QWidget *>(ObsOutLab)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(DataVanz), static_cast<QWidget *>(DataOut), static_cast<QWidget *>(ObsOut),
+          static_cast<QWidget *>(DataOutLab), static_cast<QWidget *>(ObsOutLab)})
         w->setVisible(on);
 }
 

@@ -74,7 +74,10 @@ void TCladVanzF::MemoButClick()
 }
 
 namespace {
-struct Col { const char *field, *title; int width; };
+struct Col {
+    const char *field, *title;
+    int width;
+};
 const Col Cols[] = {{"TIP", "Tip persoana", 70},
                     {"SATUL", "Localitatea", 100},
                     {"ROL", "ROL", 50},
@@ -98,7 +101,8 @@ TCladCumpF::TCladCumpF(QWidget *parent) : DialogBase(parent)
     Grid->setObjectName(QStringLiteral("Cx"));
     core::ApplyReadOnlyList(*Grid);
     m_model = new QStandardItemModel(0, int(std::size(Cols)), this);
-    for (int i = 0; i < int(std::size(Cols)); ++i) m_model->setHeaderData(i, Qt::Horizontal, QLatin1String(Cols[i].field));
+    for (int i = 0; i < int(std::size(Cols)); ++i)
+        m_model->setHeaderData(i, Qt::Horizontal, QLatin1String(Cols[i].field));
     Grid->setModel(m_model);
     for (const Col &c : Cols) Grid->AddColumn(QLatin1String(c.field), QLatin1String(c.title), c.width);
     main->addWidget(Grid, 1);
@@ -122,8 +126,16 @@ bool TCladCumpF::Open()
     m_model->setRowCount(int(m_rows.size()));
     for (int i = 0; i < m_rows.size(); ++i) {
         const BuildingStore::SoldBuilding &s = m_rows[i];
-        const QStringList c = {s.tip,    s.satul,  s.rol, s.numep, s.tipc, s.strada, s.adresa,
-                               dates::format(s.datavanz), dates::format(s.dataout), s.obsout};
+        const QStringList c = {s.tip,
+                               s.satul,
+                               s.rol,
+                               s.numep,
+                               s.tipc,
+                               s.strada,
+                               s.adresa,
+                               dates::format(s.datavanz),
+                               dates::format(s.dataout),
+                               s.obsout};
         for (int j = 0; j < c.size(); ++j) m_model->setData(m_model->index(i, j), c[j]);
     }
     if (m_rows.isEmpty()) {

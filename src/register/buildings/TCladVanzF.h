@@ -8,7 +8,10 @@
 class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
-namespace widgets { class TDateEdit; class TExtDBGrid; }
+namespace widgets {
+class TDateEdit;
+class TExtDBGrid;
+}
 
 namespace reg {
 

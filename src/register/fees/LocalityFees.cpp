@@ -24,8 +24,9 @@ const QStringList &LocalityFees::OtherFees()
 QVector<FeeCandidate> LocalityFees::candidates(const QString &locality)
 {
     db::TQuery q;
-    q.SQL.Add(QStringLiteral("SELECT G.IDGOS, G.ROL, G.CNP, G.NRPERS, G.TIP, COUNT(P.IDCLAD) AS NRC, "
-                             "SUM(P.SUPRAFD) AS SUPRAFD"));
+    q.SQL.Add(
+        QStringLiteral("SELECT G.IDGOS, G.ROL, G.CNP, G.NRPERS, G.TIP, COUNT(P.IDCLAD) AS NRC, "
+                       "SUM(P.SUPRAFD) AS SUPRAFD"));
     q.SQL.Add("FROM " + db::quote(core::dataFile<records::TaxpayerRecord>()) + " G FULL JOIN "
               + db::quote(core::dataFile<records::BuildingRow>()) + " P ON G.IDGOS=P.IDGOS");
     q.SQL.Add("WHERE G.SATUL=? AND (P.DATAVANZ IS NULL OR P.DATAVANZ<\"01.01.1901\" OR P.DATAVANZ>"
@@ -36,7 +37,8 @@ QVector<FeeCandidate> LocalityFees::candidates(const QString &locality)
     QVector<FeeCandidate> out;
     out.reserve(q.RecordCount());
     const int cId = q.FieldByName(QStringLiteral("IDGOS")).Index(), cRol = q.FieldByName(QStringLiteral("ROL")).Index(),
-              cCnp = q.FieldByName(QStringLiteral("CNP")).Index(), cPers = q.FieldByName(QStringLiteral("NRPERS")).Index(),
+              cCnp = q.FieldByName(QStringLiteral("CNP")).Index(),
+              cPers = q.FieldByName(QStringLiteral("NRPERS")).Index(),
               cTip = q.FieldByName(QStringLiteral("TIP")).Index(), cNrc = q.FieldByName(QStringLiteral("NRC")).Index(),
               cSup = q.FieldByName(QStringLiteral("SUPRAFD")).Index();
     for (int r = 0; r < q.rowCount(); ++r) {
@@ -68,7 +70,8 @@ QVector<FeeCandidate> LocalityFees::filtered(QVector<FeeCandidate> rows, const F
     const auto tick = [&] {
         if (++seen % 100 == 0 && progress.step) progress.step();
     };
-    if ((f.byAge || f.bySex) && progress.start) progress.start(QStringLiteral("Calculez varsta..."), int(rows.size()) / 100);
+    if ((f.byAge || f.bySex) && progress.start)
+        progress.start(QStringLiteral("Calculez varsta..."), int(rows.size()) / 100);
     if (f.byAge)
         drop([&f, &tick](const FeeCandidate &c) {
             tick();
@@ -137,7 +140,8 @@ int LocalityFees::addFee(const QString &locality, const QString &fee, Currency v
 void LocalityFees::setFixedQuantity(const QString &locality, int k, qint64 q)
 {
     db::TQuery u;
-    u.SQL.Add("UPDATE " + db::quote(core::dataFile(QStringLiteral("Pag7.dbf"))) + QStringLiteral(" SET LIN%1=?").arg(k));
+    u.SQL.Add("UPDATE " + db::quote(core::dataFile(QStringLiteral("Pag7.dbf")))
+              + QStringLiteral(" SET LIN%1=?").arg(k));
     u.SQL.Add("WHERE IDGOS IN (SELECT IDGOS FROM " + db::quote(core::dataFile<records::TaxpayerRecord>())
               + " WHERE SATUL=?)");
     u.Params.Add(db::Value::fromNumber(double(q)));

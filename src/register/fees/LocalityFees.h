@@ -17,19 +17,19 @@ struct FeeCandidate {
     qint64 idgos = 0;
     QString rol, cnp, tip;
     qint64 nrpers = 0;
-    qint64 nrc = 0;          // buildings not sold before 1 January
-    Currency suprafd;        // their built area
+    qint64 nrc = 0;   // buildings not sold before 1 January
+    Currency suprafd; // their built area
     bool operator==(const FeeCandidate &) const = default;
 };
 
 struct FeeFilters {
-    bool withBuildings = false;   // CuCase
-    bool perArea = false;         // PeMp (only with CuCase)
-    bool perMember = false;       // CuMembri
-    bool noMembers = false;       // FaraMembri
-    bool byAge = false;           // CuVarsta
+    bool withBuildings = false; // CuCase
+    bool perArea = false;       // PeMp (only with CuCase)
+    bool perMember = false;     // CuMembri
+    bool noMembers = false;     // FaraMembri
+    bool byAge = false;         // CuVarsta
     QDate bornFrom, bornTo;
-    bool bySex = false;           // CuSex
+    bool bySex = false; // CuSex
     bool female = false;
 };
 

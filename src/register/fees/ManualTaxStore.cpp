@@ -66,8 +66,8 @@ ManualTaxStore::Change ManualTaxStore::change(const records::DebtRow &old, const
     // as much as the amounts still due.
     r.suma2 = old.suma2 + (in.suma - old.suma);
     r.restini = old.restini + (in.rest - old.rest);
-    static const records::ColumnSet<records::DebtRow> set{"DINDATA", "GRUPA", "DENUM", "DOCJUS", "NR", "SUMA",
-                                                          "REST", "REDUC", "SUMA2", "RESTINI"};
+    static const records::ColumnSet<records::DebtRow> set{"DINDATA", "GRUPA", "DENUM", "DOCJUS", "NR",
+                                                          "SUMA",    "REST",  "REDUC", "SUMA2",  "RESTINI"};
     records::update(datorii(), records::values(r, set), QStringLiteral("IDDAT=?"), {num(old.iddat)});
     return Change::Written;
 }

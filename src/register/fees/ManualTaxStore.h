@@ -11,7 +11,7 @@ namespace reg {
 // The fields of the fee dialog, amounts already whole lei.
 struct ManualTaxInput {
     QDate dindata;
-    QString grupa;   // also the DENUM
+    QString grupa; // also the DENUM
     qint64 nr = 0;
     QString docjus;
     qint64 suma = 0, rest = 0, reduc = 0;

@@ -205,8 +205,7 @@ void TAddImpozit::Prepare()
     DOCJUS->clear();
     DINDATA->setDate(platform::Clock::today());
     for (widgets::TNumericF *n : {Supraf3, Supraf4, Capac, BucE}) n->setText(QStringLiteral("0"));
-    const int zone = qMax(0, int(QStringList({"A", "B", "C", "D"})
-                                     .indexOf(core::registerDefaults().zone)));
+    const int zone = qMax(0, int(QStringList({"A", "B", "C", "D"}).indexOf(core::registerDefaults().zone)));
     Zona3->setCurrentIndex(zone);
     Zona4->setCurrentIndex(zone);
 }
@@ -240,7 +239,7 @@ void TAddImpozit::CategBoxChange()
     CladExplic->setVisible(ImpozitBox->currentIndex() == 0 && (c == 0 || c == 1));
     const QString t = CategBox->currentText();
     Label18->setText(t == QLatin1String("Cumparare") || t == QLatin1String("Majorare") ? QStringLiteral("BD")
-                                                                                         : QStringLiteral("BS"));
+                                                                                       : QStringLiteral("BS"));
 }
 
 void TAddImpozit::TICategBoxChange()
@@ -325,9 +324,7 @@ void TAddImpozit::BuildDebitRow(QStringList &out) const
     out << ImpozitBox->currentText() << DOCJUS->text() << CategBox->currentText() << dates::format(d)
         << dates::format(QDate(d.year(), d.month(), 1));
     switch (ImpozitBox->currentIndex()) {
-    case int(debit::Tax::Buildings):
-        out << debit::BuildingsItem << debit::fileOf(debit::Tax::Buildings);
-        break;
+    case int(debit::Tax::Buildings): out << debit::BuildingsItem << debit::fileOf(debit::Tax::Buildings); break;
     case int(debit::Tax::LandInside):
         out << TICategBox->currentText() << debit::fileOf(debit::Tax::LandInside)
             << debit::landInsideCell(TICategBox->currentIndex(), Zona3->currentText())

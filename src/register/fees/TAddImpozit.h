@@ -12,7 +12,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-namespace widgets { class TDateEdit; class TNumericF; }
+namespace widgets {
+class TDateEdit;
+class TNumericF;
+}
 
 namespace reg {
 

@@ -76,8 +76,10 @@ TFAddTaxaFixa::TFAddTaxaFixa(QWidget *parent) : DialogBase(parent)
     Sex = new QComboBox(this);
     Sex->setObjectName(QStringLiteral("Sex"));
     Sex->addItems({QStringLiteral("Masculin"), QStringLiteral("Feminin")});
-    CuMembri = box(QStringLiteral("CuMembri"), QStringLiteral("Pretul este per membru de gospodarie (numai pers.fizice)"), this);
-    FaraMembri = box(QStringLiteral("FaraMembri"), QStringLiteral("Adauga numai gospodariilor fara niciun membru"), this);
+    CuMembri = box(QStringLiteral("CuMembri"),
+                   QStringLiteral("Pretul este per membru de gospodarie (numai pers.fizice)"), this);
+    FaraMembri =
+        box(QStringLiteral("FaraMembri"), QStringLiteral("Adauga numai gospodariilor fara niciun membru"), this);
     int r = 0;
     filters->addWidget(CuCase, r++, 0, 1, 3);
     filters->addWidget(PeMp, r++, 0, 1, 3);
@@ -112,8 +114,7 @@ void TFAddTaxaFixa::BeforeShow(bool mode, const QString &locality)
     if (mode)
         core::FillComboDistinct(Taxa, core::dataFile(QStringLiteral("CODCL.dbf")), QStringLiteral("TIP=\"T\""),
                                 QStringLiteral("GRUPA"));
-    else
-        Taxa->addItems(LocalityFees::OtherFees());
+    else Taxa->addItems(LocalityFees::OtherFees());
     Taxa->setCurrentIndex(Taxa->count() > 0 ? 0 : -1);
     Localit->setText(locality);
     Taxa->setFocus();
@@ -146,8 +147,7 @@ FeeFilters TFAddTaxaFixa::filters() const
 void TFAddTaxaFixa::MemoButClick()
 {
     if (!datesHold()) return;
-    if (CuVarsta->isChecked()
-        && (Varsta0->date() > Varsta1->date() || Varsta1->date() >= platform::Clock::today())) {
+    if (CuVarsta->isChecked() && (Varsta0->date() > Varsta1->date() || Varsta1->date() >= platform::Clock::today())) {
         ShowProblem(QStringLiteral("Interval ales incorect!"), Varsta1);
         return;
     }

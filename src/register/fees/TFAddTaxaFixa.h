@@ -10,7 +10,10 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-namespace widgets { class TDateEdit; class TNumericF; }
+namespace widgets {
+class TDateEdit;
+class TNumericF;
+}
 
 namespace reg {
 

@@ -52,7 +52,8 @@ void YearTaxes::AddTaxaClick(TGospodarii &g)
     qint64 id = 0;
     const qint64 idgos = g.Gx.idgos();
     const bool ok = core::guardEngine(AddTitle, [&] {
-        id = ManualTaxStore::add(idgos, g.Gx.text(QStringLiteral("SATUL")), g.Gx.text(QStringLiteral("ROL")), d.input());
+        id =
+            ManualTaxStore::add(idgos, g.Gx.text(QStringLiteral("SATUL")), g.Gx.text(QStringLiteral("ROL")), d.input());
     });
     if (ok) g.ReloadYearLists(id, 0);
 }
@@ -66,8 +67,8 @@ void YearTaxes::EditTaxaClick(TGospodarii &g)
     d.LoadLine(*old);
     if (!d.Execute(QStringLiteral("Modifcare Taxa / Amenda"))) return;
     ManualTaxStore::Change result = ManualTaxStore::Change::Written;
-    const bool ok = core::guardEngine(QStringLiteral("Modificare taxa"),
-                                      [&] { result = ManualTaxStore::change(*old, d.input()); });
+    const bool ok =
+        core::guardEngine(QStringLiteral("Modificare taxa"), [&] { result = ManualTaxStore::change(*old, d.input()); });
     if (!ok) return;
     if (result == ManualTaxStore::Change::GroupLocked) {
         TErori::ShowMessageBox(QStringLiteral("Modificare taxa"),
@@ -159,8 +160,8 @@ void YearTaxes::AddAllTaxa2Click(TGospodarii &g)
     const QString fee = d.Taxa->currentText();
     const QString heading = QStringLiteral("Adaugare taxa fixa");
     if (TErori::ShowMessageBox(heading,
-                               QStringLiteral("Punem la toata localitatea ") + locality + QStringLiteral(" la taxa ") + fee
-                                   + QStringLiteral("\r cantitatea ") + QString::number(q) + QStringLiteral(" ?"),
+                               QStringLiteral("Punem la toata localitatea ") + locality + QStringLiteral(" la taxa ")
+                                   + fee + QStringLiteral("\r cantitatea ") + QString::number(q) + QStringLiteral(" ?"),
                                MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu)
         != mrDa)
         return;
@@ -190,8 +191,9 @@ void YearTaxes::AddTaxaToti(TGospodarii &g)
                                               "suprafetele!"),
                                MsgKind::Warning, MsgButton::OK);
     if (TErori::ShowMessageBox(heading,
-                               QStringLiteral("\rAdaugam la toata localitatea ") + locality + QStringLiteral(" taxa ") + fee
-                                   + QStringLiteral("\r in valoare de ") + d.Cant->text() + QStringLiteral(" lei ?"),
+                               QStringLiteral("\rAdaugam la toata localitatea ") + locality + QStringLiteral(" taxa ")
+                                   + fee + QStringLiteral("\r in valoare de ") + d.Cant->text()
+                                   + QStringLiteral(" lei ?"),
                                MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu)
         != mrDa)
         return;
@@ -210,15 +212,15 @@ void YearTaxes::AddTaxaToti(TGospodarii &g)
         QApplication::processEvents();
     };
     progress.hide = [] { TContor::instance().HideProgress(); };
-    if (!core::guardEngine(heading, [&] {
-            count = LocalityFees::addFee(locality, fee, value, d.DinData->date(), f, progress);
-        }))
+    if (!core::guardEngine(heading,
+                           [&] { count = LocalityFees::addFee(locality, fee, value, d.DinData->date(), f, progress); }))
         return;
     if (g.Dx.Active()) g.ReloadYearLists();
     TErori::ShowMessageBox(heading,
                            QStringLiteral("Taxa ") + fee + QStringLiteral(", in valoare de ") + d.Cant->text()
                                + QStringLiteral(" lei\ra fost adaugata la toata localitatea ") + locality
-                               + QStringLiteral(",\rrespectiv la ") + QString::number(count) + QStringLiteral(" roluri."),
+                               + QStringLiteral(",\rrespectiv la ") + QString::number(count)
+                               + QStringLiteral(" roluri."),
                            MsgKind::Information, MsgButton::OK);
 }
 

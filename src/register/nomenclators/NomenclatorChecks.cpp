@@ -10,7 +10,8 @@ namespace reg {
 std::optional<InputProblem> NomenclatorChecks::checkLocality(QString &name, qint64 excludeId)
 {
     name = core::NormalizeSpaces(name);
-    if (name.isEmpty()) return InputProblem{QStringLiteral("TarlaEdit"), QStringLiteral("Nu ati specificat localitatea!")};
+    if (name.isEmpty())
+        return InputProblem{QStringLiteral("TarlaEdit"), QStringLiteral("Nu ati specificat localitatea!")};
     if (core::Localities::exists(name, excludeId))
         return InputProblem{QStringLiteral("TarlaEdit"), QStringLiteral("Localitatea specificat exista deja!")};
     return std::nullopt;
@@ -32,7 +33,8 @@ std::optional<InputProblem> NomenclatorChecks::checkReceivable(QString &name, QS
         return problem("TrezFL", "Cont incorect!");
     if (companiesAccount.startsWith(QLatin1String("RO")) && !core::IsValidIban(companiesAccount))
         return problem("TrezJL", "Cont incorect!");
-    if (core::ClassificationCodes::NameTaken(name, excludeId)) return problem("CreantaL", "Exista deja creanta in lista!!");
+    if (core::ClassificationCodes::NameTaken(name, excludeId))
+        return problem("CreantaL", "Exista deja creanta in lista!!");
     return std::nullopt;
 }
 

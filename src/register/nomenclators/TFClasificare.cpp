@@ -54,8 +54,9 @@ TFClasificare::TFClasificare(QWidget *parent) : DialogBase(parent)
     connect(Button1, &QPushButton::clicked, this, [this] { EditP(); });
     connect(Button2, &QPushButton::clicked, this, [this] { DelP(); });
     connect(ExtDBGrid2, &widgets::TDBGridBase::OnDblClick, this, [this] { EditP(); });
-    connect(ExtDBGrid2, &widgets::TDBGridBase::OnTitleClick, this,
-            [this](widgets::TColumn *c) { if (c) SortBy(c->FieldName); });
+    connect(ExtDBGrid2, &widgets::TDBGridBase::OnTitleClick, this, [this](widgets::TColumn *c) {
+        if (c) SortBy(c->FieldName);
+    });
     ExtDBGrid2->OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             key = 0;
@@ -71,10 +72,7 @@ TFClasificare &TFClasificare::instance(QWidget *parent)
     return *window;
 }
 
-bool TFClasificare::EnsureTable()
-{
-    return core::ClassificationCodes::EnsureTable();
-}
+bool TFClasificare::EnsureTable() { return core::ClassificationCodes::EnsureTable(); }
 
 void TFClasificare::OpenList(qint64 idcod)
 {
@@ -160,7 +158,8 @@ void TFClasificare::DelP()
         return;
     }
     if (TErori::ShowMessageBox(heading, QStringLiteral("Sunteti sigur ca vreti sa stergeti creanta?!"),
-                               MsgKind::Warning, MsgButton::Da | MsgButton::Nu) != mrDa)
+                               MsgKind::Warning, MsgButton::Da | MsgButton::Nu)
+        != mrDa)
         return;
     core::ClassificationCodes::Delete(id);
     m_changed = true;

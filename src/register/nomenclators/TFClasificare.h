@@ -6,7 +6,9 @@
 #include "platform/db/dataset/TQuery.h"
 
 class QPushButton;
-namespace widgets { class TExtDBGrid; }
+namespace widgets {
+class TExtDBGrid;
+}
 
 namespace reg {
 

@@ -11,7 +11,10 @@ class PageBuilder {
 public:
     PageBuilder(QVector<PageItem> &out, int page) : m_out(out), m_page(page) {}
 
-    void title(const QString &text, int row = 0, int span = 8) { add(PageItemKind::Title, {}, text, {}, 0, row, 0, span); }
+    void title(const QString &text, int row = 0, int span = 8)
+    {
+        add(PageItemKind::Title, {}, text, {}, 0, row, 0, span);
+    }
     void heading(const QString &text, int row, int col, int span = 1, const QString &name = {})
     {
         add(PageItemKind::Heading, name, text, {}, 0, row, col, span);
@@ -56,18 +59,20 @@ void landOutside(QVector<PageItem> &out)
     b.heading(QStringLiteral("Suprafata detinuta - ha"), 1, 1, 5);
     b.heading(QStringLiteral("Incadrarea"), 2, 0);
     for (int z = 1; z <= 5; ++z) b.heading({}, 2, z, 1, QStringLiteral("TEZR%1").arg(z));
+    // clang-format off
     static const char *const captions[] = {"Teren arabil", "Pasuni - fanete", "Vie pe rod",
                                            "Vie pana la intrarea pe rod", "Livada pe rod",
                                            "Livada pana la intrarea pe rod", "Fond forestier sau alt teren",
                                            "Teren de constructii", "Teren neproductiv",
                                            "Teren cu apa, fara amenajari piscicole", "Teren cu amenajari piscicole"};
+    // clang-format on
     int row = 3;
     for (int c = 1; c <= 11; ++c, ++row) {
         const QString caption = QLatin1String(captions[c - 1]);
         b.caption(caption, row, 0, 1, QStringLiteral("C1L%1Lab").arg(c));
         for (int z = 1; z <= 5; ++z)
-            b.value(QStringLiteral("EC%1Z%2").arg(c).arg(Letters[z - 1]), QStringLiteral("L%1%2").arg(c).arg(Letters[z - 1]),
-                    caption, 8, row, z);
+            b.value(QStringLiteral("EC%1Z%2").arg(c).arg(Letters[z - 1]),
+                    QStringLiteral("L%1%2").arg(c).arg(Letters[z - 1]), caption, 8, row, z);
         if (c == 7) b.caption(QStringLiteral("cu vegetatie forestiera"), ++row, 0);
     }
     b.button(QStringLiteral("FisaCTE"), QStringLiteral("Fisa de calcul"));
@@ -87,14 +92,14 @@ void landInside(QVector<PageItem> &out)
     b.heading(QStringLiteral("Alte categorii de folosinta - suprafata in ha"), 4, 0, 7);
     b.heading(QStringLiteral("Incadrarea"), 5, 0);
     for (int z = 1; z <= 6; ++z) b.heading({}, 5, z, 1, QStringLiteral("TIZR%1").arg(z));
-    static const char *const captions[] = {"Teren arabil", "Pasune", "Faneata", "Vie",
-                                           "Livada", "Neproductiv", "Padure", "Teren cu ape"};
+    static const char *const captions[] = {"Teren arabil", "Pasune",      "Faneata", "Vie",
+                                           "Livada",       "Neproductiv", "Padure",  "Teren cu ape"};
     for (int c = 1; c <= 8; ++c) {
         const QString caption = QLatin1String(captions[c - 1]);
         b.caption(caption, 5 + c, 0, 1, QStringLiteral("IntraLab%1").arg(c));
         for (int z = 1; z <= 6; ++z)
-            b.value(QStringLiteral("IA%1%2").arg(c).arg(z), QStringLiteral("AL%1%2").arg(c).arg(Letters[z - 1]), caption,
-                    9, 5 + c, z);
+            b.value(QStringLiteral("IA%1%2").arg(c).arg(z), QStringLiteral("AL%1%2").arg(c).arg(Letters[z - 1]),
+                    caption, 9, 5 + c, z);
     }
     b.button(QStringLiteral("FisaCTI"), QStringLiteral("Fisa de calcul"));
 }
@@ -107,13 +112,17 @@ void vehicles(QVector<PageItem> &out)
     b.heading(QStringLiteral("  Autoturisme si motociclete "), 1, 0, 2);
     b.heading(QStringLiteral("Capacitatea cilindrica"), 2, 0);
     b.heading(QStringLiteral("Bucati"), 2, 1);
-    struct Car { int label; const char *caption; const char *column; };
+    struct Car {
+        int label;
+        const char *caption;
+        const char *column;
+    };
     static const Car cars[] = {
-        {23, "pana in  200 cmc", "AUTO16"}, {22, "  201 -   400 cmc", "AUTO15"}, {21, "  401 -   600 cmc", "AUTO14"},
-        {20, "  601 -   800 cmc", "AUTO13"}, {19, "  801 - 1000 cmc", "AUTO12"}, {18, "1001 - 1200 cmc", "AUTO11"},
-        {1, "1201 - 1400 cmc", "AUTO1"}, {2, "1401 - 1600 cmc", "AUTO2"}, {3, "1601 - 1800 cmc", "AUTO3"},
-        {4, "1801 - 2000 cmc", "AUTO4"}, {5, "2001 - 2200 cmc", "AUTO5"}, {6, "2201 - 2400 cmc", "AUTO6"},
-        {7, "2401 - 2600 cmc", "AUTO7"}, {8, "2601 - 2800 cmc", "AUTO8"}, {9, "2801 - 3000 cmc", "AUTO9"}};
+        {23, "pana in  200 cmc", "AUTO16"},  {22, "  201 -   400 cmc", "AUTO15"}, {21, "  401 -   600 cmc", "AUTO14"},
+        {20, "  601 -   800 cmc", "AUTO13"}, {19, "  801 - 1000 cmc", "AUTO12"},  {18, "1001 - 1200 cmc", "AUTO11"},
+        {1, "1201 - 1400 cmc", "AUTO1"},     {2, "1401 - 1600 cmc", "AUTO2"},     {3, "1601 - 1800 cmc", "AUTO3"},
+        {4, "1801 - 2000 cmc", "AUTO4"},     {5, "2001 - 2200 cmc", "AUTO5"},     {6, "2201 - 2400 cmc", "AUTO6"},
+        {7, "2401 - 2600 cmc", "AUTO7"},     {8, "2601 - 2800 cmc", "AUTO8"},     {9, "2801 - 3000 cmc", "AUTO9"}};
     int row = 3;
     for (const Car &c : cars) {
         b.caption(QLatin1String(c.caption), row, 0, 1, QStringLiteral("AUTOLAB%1").arg(c.label));
@@ -123,7 +132,8 @@ void vehicles(QVector<PageItem> &out)
     b.caption(QStringLiteral("peste 3000 cmc: Capacit.(cmc)"), row++, 0, 2, QStringLiteral("AUTOLAB10"));
     for (int k = 1; k <= 4; ++k, ++row) {
         b.caption(QStringLiteral("%1.").arg(k), row, 0);
-        b.value(QStringLiteral("P3000%1").arg(k), QStringLiteral("P3000%1").arg(k), QStringLiteral("%1.").arg(k), 6, row, 1);
+        b.value(QStringLiteral("P3000%1").arg(k), QStringLiteral("P3000%1").arg(k), QStringLiteral("%1.").arg(k), 6,
+                row, 1);
     }
     // Right: other vehicles up to 12 t, trailers and tractors, buses.
     b.caption(QStringLiteral("Alte autovehicule cu masa totala maxima autorizata de pana la 12 tone"), 1, 4, 4,
@@ -196,7 +206,10 @@ void otherFees(QVector<PageItem> &out)
     b.title(QStringLiteral("Alte taxe"));
     b.heading(QStringLiteral("Denumire"), 1, 0);
     b.heading(QStringLiteral("Cantitate"), 1, 1);
-    struct Fee { const char *caption; int width; };
+    struct Fee {
+        const char *caption;
+        int width;
+    };
     static const Fee fees[] = {{"Concesionari", 9}, {"Iluminat", 9}, {"Salubritate", 9},
                                {"PSI", 5},          {"Paza", 5},     {"Vehicule lente", 5}};
     for (int k = 1; k <= 6; ++k) {
@@ -206,7 +219,10 @@ void otherFees(QVector<PageItem> &out)
     }
 }
 
-struct AxleRow { const char *group; const char *caption; };
+struct AxleRow {
+    const char *group;
+    const char *caption;
+};
 
 void axlePage(QVector<PageItem> &out, int page, const QString &title, const QString &prefix, const QString &headA,
               const QString &headB, const AxleRow *rows, int count)
@@ -222,62 +238,62 @@ void axlePage(QVector<PageItem> &out, int page, const QString &title, const QStr
         if (r.group) b.heading(QLatin1String(r.group), row++, 0, 3);
         const QString caption = QLatin1String(r.caption);
         b.caption(caption, row, 0);
-        b.value(QStringLiteral("%1%2A").arg(prefix).arg(n), QStringLiteral("%1%2A").arg(prefix).arg(n), caption, 4, row, 1);
-        b.value(QStringLiteral("%1%2B").arg(prefix).arg(n), QStringLiteral("%1%2B").arg(prefix).arg(n), caption, 4, row, 2);
+        b.value(QStringLiteral("%1%2A").arg(prefix).arg(n), QStringLiteral("%1%2A").arg(prefix).arg(n), caption, 4, row,
+                1);
+        b.value(QStringLiteral("%1%2B").arg(prefix).arg(n), QStringLiteral("%1%2B").arg(prefix).arg(n), caption, 4, row,
+                2);
         ++row;
     }
 }
 
 void goodsVehicles(QVector<PageItem> &out)
 {
-    static const AxleRow rows[] = {
-        {"Vehicule cu doua axe", "1. Masa peste 12 tone, dar nu mai mult de 13 tone"},
-        {nullptr, "2. Masa peste 13 tone, dar nu mai mult de 14 tone"},
-        {nullptr, "3. Masa peste 14 tone, dar nu mai mult de 15 tone"},
-        {nullptr, "4. Masa peste 15 tone"},
-        {"Vehicule cu trei axe", "1. Masa peste 15 tone, dar nu mai mult de 17 tone"},
-        {nullptr, "2. Masa peste 17 tone, dar nu mai mult de 19 tone"},
-        {nullptr, "3. Masa peste 19 tone, dar nu mai mult de 21 tone"},
-        {nullptr, "4. Masa peste 21 tone, dar nu mai mult de 23 tone"},
-        {nullptr, "5. Masa peste 23 tone, dar nu mai mult de 25 tone"},
-        {nullptr, "6. Masa peste 25 tone"},
-        {"Vehicule cu patru axe", "1. Masa peste 23 tone, dar nu mai mult de 25 tone"},
-        {nullptr, "2. Masa peste 25 tone, dar nu mai mult de 27 tone"},
-        {nullptr, "3. Masa peste 27 tone, dar nu mai mult de 29 tone"},
-        {nullptr, "4. Masa peste 29 tone, dar nu mai mult de 31 tone"},
-        {nullptr, "5. Masa peste 31 tone"}};
+    static const AxleRow rows[] = {{"Vehicule cu doua axe", "1. Masa peste 12 tone, dar nu mai mult de 13 tone"},
+                                   {nullptr, "2. Masa peste 13 tone, dar nu mai mult de 14 tone"},
+                                   {nullptr, "3. Masa peste 14 tone, dar nu mai mult de 15 tone"},
+                                   {nullptr, "4. Masa peste 15 tone"},
+                                   {"Vehicule cu trei axe", "1. Masa peste 15 tone, dar nu mai mult de 17 tone"},
+                                   {nullptr, "2. Masa peste 17 tone, dar nu mai mult de 19 tone"},
+                                   {nullptr, "3. Masa peste 19 tone, dar nu mai mult de 21 tone"},
+                                   {nullptr, "4. Masa peste 21 tone, dar nu mai mult de 23 tone"},
+                                   {nullptr, "5. Masa peste 23 tone, dar nu mai mult de 25 tone"},
+                                   {nullptr, "6. Masa peste 25 tone"},
+                                   {"Vehicule cu patru axe", "1. Masa peste 23 tone, dar nu mai mult de 25 tone"},
+                                   {nullptr, "2. Masa peste 25 tone, dar nu mai mult de 27 tone"},
+                                   {nullptr, "3. Masa peste 27 tone, dar nu mai mult de 29 tone"},
+                                   {nullptr, "4. Masa peste 29 tone, dar nu mai mult de 31 tone"},
+                                   {nullptr, "5. Masa peste 31 tone"}};
     axlePage(out, 7, QStringLiteral("Autovechicule transport marfa peste 12 tone / bucati"), QStringLiteral("G"),
-             QStringLiteral("Cu sistem de\nde suspensie\npneumatic"), QStringLiteral("Fara suspensie\npneumatica"), rows,
-             15);
+             QStringLiteral("Cu sistem de\nde suspensie\npneumatic"), QStringLiteral("Fara suspensie\npneumatica"),
+             rows, 15);
 }
 
 void combinations(QVector<PageItem> &out)
 {
-    static const AxleRow rows[] = {
-        {"Vehicule cu 2+1 axe", "1. Masa peste 12 tone, dar nu mai mult de 14 tone"},
-        {nullptr, "2. Masa peste 14 tone, dar nu mai mult de 16 tone"},
-        {nullptr, "3. Masa peste 16 tone, dar nu mai mult de 18 tone"},
-        {nullptr, "4. Masa peste 18 tone, dar nu mai mult de 20 tone"},
-        {nullptr, "5. Masa peste 20 tone, dar nu mai mult de 22 tone"},
-        {nullptr, "6. Masa peste 22 tone, dar nu mai mult de 23 tone"},
-        {nullptr, "7. Masa peste 23 tone, dar nu mai mult de 25 tone"},
-        {nullptr, "8. Masa peste 25 tone"},
-        {"Vehicule cu 2+2 axe", "1. Masa peste 23 tone, dar nu mai mult de 25 tone"},
-        {nullptr, "2. Masa peste 25 tone, dar nu mai mult de 26 tone"},
-        {nullptr, "3. Masa peste 26 tone, dar nu mai mult de 28 tone"},
-        {nullptr, "4. Masa peste 28 tone, dar nu mai mult de 29 tone"},
-        {nullptr, "5. Masa peste 29 tone, dar nu mai mult de 31 tone"},
-        {nullptr, "6. Masa peste 31 tone, dar nu mai mult de 33 tone"},
-        {nullptr, "7. Masa peste 33 tone, dar nu mai mult de 36 tone"},
-        {nullptr, "8. Masa peste 36 tone"},
-        {"Vehicule cu 2+3 axe", "1. Masa peste 36 tone, dar nu mai mult de 38 tone"},
-        {nullptr, "2. Masa peste 38 tone"},
-        {"Vehicule cu 3+2 axe", "1. Masa peste 36 tone, dar nu mai mult de 38 tone"},
-        {nullptr, "2. Masa peste 38 tone, dar nu mai mult de 40 tone"},
-        {nullptr, "3. Masa peste 40 tone"},
-        {"Vehicule cu 3+3 axe", "1. Masa peste 36 tone, dar nu mai mult de 38 tone"},
-        {nullptr, "2. Masa peste 38 tone, dar nu mai mult de 40 tone"},
-        {nullptr, "3. Masa peste 40 tone"}};
+    static const AxleRow rows[] = {{"Vehicule cu 2+1 axe", "1. Masa peste 12 tone, dar nu mai mult de 14 tone"},
+                                   {nullptr, "2. Masa peste 14 tone, dar nu mai mult de 16 tone"},
+                                   {nullptr, "3. Masa peste 16 tone, dar nu mai mult de 18 tone"},
+                                   {nullptr, "4. Masa peste 18 tone, dar nu mai mult de 20 tone"},
+                                   {nullptr, "5. Masa peste 20 tone, dar nu mai mult de 22 tone"},
+                                   {nullptr, "6. Masa peste 22 tone, dar nu mai mult de 23 tone"},
+                                   {nullptr, "7. Masa peste 23 tone, dar nu mai mult de 25 tone"},
+                                   {nullptr, "8. Masa peste 25 tone"},
+                                   {"Vehicule cu 2+2 axe", "1. Masa peste 23 tone, dar nu mai mult de 25 tone"},
+                                   {nullptr, "2. Masa peste 25 tone, dar nu mai mult de 26 tone"},
+                                   {nullptr, "3. Masa peste 26 tone, dar nu mai mult de 28 tone"},
+                                   {nullptr, "4. Masa peste 28 tone, dar nu mai mult de 29 tone"},
+                                   {nullptr, "5. Masa peste 29 tone, dar nu mai mult de 31 tone"},
+                                   {nullptr, "6. Masa peste 31 tone, dar nu mai mult de 33 tone"},
+                                   {nullptr, "7. Masa peste 33 tone, dar nu mai mult de 36 tone"},
+                                   {nullptr, "8. Masa peste 36 tone"},
+                                   {"Vehicule cu 2+3 axe", "1. Masa peste 36 tone, dar nu mai mult de 38 tone"},
+                                   {nullptr, "2. Masa peste 38 tone"},
+                                   {"Vehicule cu 3+2 axe", "1. Masa peste 36 tone, dar nu mai mult de 38 tone"},
+                                   {nullptr, "2. Masa peste 38 tone, dar nu mai mult de 40 tone"},
+                                   {nullptr, "3. Masa peste 40 tone"},
+                                   {"Vehicule cu 3+3 axe", "1. Masa peste 36 tone, dar nu mai mult de 38 tone"},
+                                   {nullptr, "2. Masa peste 38 tone, dar nu mai mult de 40 tone"},
+                                   {nullptr, "3. Masa peste 40 tone"}};
     axlePage(out, 8, QStringLiteral("Combinatii autovehicule peste 12 tone / bucati"), QStringLiteral("GC"),
              QStringLiteral("Axa motoare\ncu suspensie\npneumatica"),
              QStringLiteral("Axa motoare\nfara suspensie\npneumatica"), rows, 24);
@@ -331,8 +347,8 @@ void openingArrears(QVector<PageItem> &out)
         b.value(QStringLiteral("Pen%1").arg(11 + i), QStringLiteral("PEN%1").arg(i), caption, 5, row, 3);
     }
     b.heading(QStringLiteral("Restante taxe"), row++, 0, 4);
-    static const char *const fees[] = {"Vehicule lente", "Taxa pe pasune", "Concesionari", "Iluminat",
-                                       "Salubritate",    "PSI",            "Paza"};
+    static const char *const fees[] = {
+        "Vehicule lente", "Taxa pe pasune", "Concesionari", "Iluminat", "Salubritate", "PSI", "Paza"};
     for (int i = 0; i < 7; ++i, ++row) {
         const QString caption = QLatin1String(fees[i]);
         b.caption(caption, row, 0);
@@ -359,8 +375,9 @@ const QVector<DeclarationPageInfo> &pages()
 {
     auto info = [](int page, const char *sheet, const char *table, bool floating, bool whole) {
         const QString n = QString::fromLatin1(sheet).mid(3);
-        return DeclarationPageInfo{page, QLatin1String(sheet), QLatin1String(table), "Modi" + n, "Memorare" + n,
-                                   "Anulare" + n, floating, whole};
+        return DeclarationPageInfo{
+            page, QLatin1String(sheet), QLatin1String(table), "Modi" + n, "Memorare" + n, "Anulare" + n, floating,
+            whole};
     };
     static const QVector<DeclarationPageInfo> p = {
         info(1, "Pag1", "Pag1.dbf", false, false),  info(3, "Pag4", "Pag4.dbf", false, false),

@@ -64,7 +64,8 @@ PageAmounts DeclarationPageControls::amounts(int page) const
     for (const PageItem *i : PageValueItems(page)) {
         const QLineEdit *e = value(i->name);
         if (auto *n = qobject_cast<const widgets::TNumericEdit *>(e)) out.insert(i->name, n->Value());
-        else if (auto *f = qobject_cast<const widgets::TNumericF *>(e)) out.insert(i->name, Currency::fromStored(double(f->Value())));
+        else if (auto *f = qobject_cast<const widgets::TNumericF *>(e))
+            out.insert(i->name, Currency::fromStored(double(f->Value())));
     }
     return out;
 }

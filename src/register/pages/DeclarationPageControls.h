@@ -8,7 +8,9 @@
 class QLineEdit;
 class QPushButton;
 class QWidget;
-namespace taxes { struct LandZoneTexts; }
+namespace taxes {
+struct LandZoneTexts;
+}
 
 namespace reg {
 

@@ -81,8 +81,9 @@ std::optional<InputProblem> DeclarationStore::check(int page, const PageAmounts 
         for (int i = 1; i <= 4; ++i) {
             const QString credit = QStringLiteral("Sold%1").arg(i);
             const Currency debt = values.value(QStringLiteral("NumericEdit%1").arg(11 + i))
-                                + values.value(QStringLiteral("Pen%1").arg(11 + i));
-            if (values.value(credit) > Currency() && debt > Currency()) return InputProblem{credit, creditAndArrearText()};
+                                  + values.value(QStringLiteral("Pen%1").arg(11 + i));
+            if (values.value(credit) > Currency() && debt > Currency())
+                return InputProblem{credit, creditAndArrearText()};
         }
     }
     return std::nullopt;

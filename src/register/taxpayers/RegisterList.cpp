@@ -41,10 +41,7 @@ void RegisterList::open()
     m_query.Open();
 }
 
-void RegisterList::close()
-{
-    m_query.Close();
-}
+void RegisterList::close() { m_query.Close(); }
 
 bool RegisterList::setFilter(const RegisterFilter &filter)
 {

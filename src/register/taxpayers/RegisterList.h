@@ -8,8 +8,8 @@
 namespace reg {
 
 struct RegisterFilter {
-    QString locality;   // empty: every locality
-    QString rol;        // empty: every ROL
+    QString locality; // empty: every locality
+    QString rol;      // empty: every ROL
     bool operator==(const RegisterFilter &) const = default;
     bool isEmpty() const { return locality.isEmpty() && rol.isEmpty(); }
     // The filter as text: "(SATUL=<quoted>) AND (ROL=<quoted>)".
@@ -38,7 +38,10 @@ public:
     // (as typed); false and no move when none does.
     bool locateName(const QString &prefix);
     bool locateId(qint64 idgos);
-    void moveTo(int row) { if (!isEmpty()) m_query.MoveTo(row); }
+    void moveTo(int row)
+    {
+        if (!isEmpty()) m_query.MoveTo(row);
+    }
     // The navigator's moves; false when the row did not change.
     enum class Step { First, Prior, Next, Last };
     bool step(Step s);

@@ -33,14 +33,19 @@ QLabel *boldLabel(const QString &text, QWidget *parent, int larger = 0)
     return l;
 }
 
-const QStringList PageChooser = {
-    QStringLiteral("Identificare gospodarie"),        QStringLiteral("   Categorii de taxe"),
-    QStringLiteral("   - teren extravilan"),          QStringLiteral("   - cladiri"),
-    QStringLiteral("   - teren intravilan"),          QStringLiteral("   - mijloace de transport"),
-    QStringLiteral("   - vehicule neinmatriculate"),  QStringLiteral("   - alte taxe"),
-    QStringLiteral("   - auto.transp.peste 12 tone"), QStringLiteral("   - auto combinatii peste 12 t"),
-    QStringLiteral("   - mijloace transport pe apa"), QStringLiteral("   - Restante"),
-    QStringLiteral("Taxe si impozite in timpul anului")};
+const QStringList PageChooser = {QStringLiteral("Identificare gospodarie"),
+                                 QStringLiteral("   Categorii de taxe"),
+                                 QStringLiteral("   - teren extravilan"),
+                                 QStringLiteral("   - cladiri"),
+                                 QStringLiteral("   - teren intravilan"),
+                                 QStringLiteral("   - mijloace de transport"),
+                                 QStringLiteral("   - vehicule neinmatriculate"),
+                                 QStringLiteral("   - alte taxe"),
+                                 QStringLiteral("   - auto.transp.peste 12 tone"),
+                                 QStringLiteral("   - auto combinatii peste 12 t"),
+                                 QStringLiteral("   - mijloace transport pe apa"),
+                                 QStringLiteral("   - Restante"),
+                                 QStringLiteral("Taxe si impozite in timpul anului")};
 
 } // namespace
 
@@ -103,10 +108,14 @@ void RegisterWindowUi::setupUi(QWidget *window)
     outer->addLayout(middle, 1);
 
     auto *bottom = new QHBoxLayout;
-    AddROLPlataB = core::NamedButton(window, QStringLiteral("AddROLPlataB"), QStringLiteral("A&dauga Gospodaria (ROL) la plata"));
-    AddAllPlataB = core::NamedButton(window, QStringLiteral("AddAllPlataB"), QStringLiteral("Adauga toate &Localitatile la plata"));
-    Button1 = core::NamedButton(window, QStringLiteral("Button1"), QStringLiteral("Adauga la Alte taxe o cantitate fi&xa"));
-    Button2 = core::NamedButton(window, QStringLiteral("Button2"), QStringLiteral("Adauga o taxa la to&ata localitatea"));
+    AddROLPlataB =
+        core::NamedButton(window, QStringLiteral("AddROLPlataB"), QStringLiteral("A&dauga Gospodaria (ROL) la plata"));
+    AddAllPlataB = core::NamedButton(window, QStringLiteral("AddAllPlataB"),
+                                     QStringLiteral("Adauga toate &Localitatile la plata"));
+    Button1 =
+        core::NamedButton(window, QStringLiteral("Button1"), QStringLiteral("Adauga la Alte taxe o cantitate fi&xa"));
+    Button2 =
+        core::NamedButton(window, QStringLiteral("Button2"), QStringLiteral("Adauga o taxa la to&ata localitatea"));
     for (QPushButton *b : {AddROLPlataB, AddAllPlataB, Button1, Button2}) bottom->addWidget(b);
     bottom->addStretch(1);
     outer->addLayout(bottom);
@@ -152,9 +161,12 @@ QWidget *RegisterWindowUi::buildIdentification(QWidget *window)
     auto *navLayout = new QHBoxLayout(navigator);
     navLayout->setContentsMargins(0, 0, 0, 0);
     navLayout->setSpacing(1);
-    struct Move { const char *name, *text; int where; };
-    for (const Move &m : {Move{"NavFirst", "|<", 0}, Move{"NavPrior", "<", 1}, Move{"NavNext", ">", 2},
-                          Move{"NavLast", ">|", 3}}) {
+    struct Move {
+        const char *name, *text;
+        int where;
+    };
+    for (const Move &m :
+         {Move{"NavFirst", "|<", 0}, Move{"NavPrior", "<", 1}, Move{"NavNext", ">", 2}, Move{"NavLast", ">|", 3}}) {
         auto *b = core::NamedButton(navigator, QLatin1String(m.name), QLatin1String(m.text));
         b->setFixedWidth(34);
         NavButtons[m.where] = b;
@@ -269,7 +281,10 @@ QWidget *RegisterWindowUi::buildYearTaxes(QWidget *window)
     upper->addStretch(1);
     layout->addLayout(upper);
 
-    struct Col { const char *field, *title; int width; };
+    struct Col {
+        const char *field, *title;
+        int width;
+    };
     ExtDBGrid1 = new widgets::TExtDBGrid(page);
     ExtDBGrid1->setObjectName(QStringLiteral("ExtDBGrid1"));
     core::ApplyReadOnlyList(*ExtDBGrid1);

@@ -15,7 +15,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QWidget;
-namespace widgets { class TExtDBGrid; }
+namespace widgets {
+class TExtDBGrid;
+}
 
 namespace reg {
 

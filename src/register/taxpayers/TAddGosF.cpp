@@ -190,10 +190,7 @@ bool TAddGosF::Execute(const QString &title, qint64 currentId)
     return m_accepted;
 }
 
-void TAddGosF::LoadRecord(const TaxpayerRecord &r)
-{
-    writeRecord(r);
-}
+void TAddGosF::LoadRecord(const TaxpayerRecord &r) { writeRecord(r); }
 
 void TAddGosF::writeRecord(const TaxpayerRecord &r)
 {

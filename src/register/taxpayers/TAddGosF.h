@@ -11,7 +11,10 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-namespace widgets { class TCNPEdit; class TNumericF; }
+namespace widgets {
+class TCNPEdit;
+class TNumericF;
+}
 
 namespace reg {
 

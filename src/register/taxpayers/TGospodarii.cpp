@@ -80,7 +80,8 @@ TGospodarii::TGospodarii(QWidget *parent) : DialogBase(parent)
     connect(ExtDBGrid4, &widgets::TDBGridBase::OnDblClick, this, [this] {
         if (!buildings().isEmpty()) CladEditClick();
     });
-    connect(ExtDBGrid4, &widgets::TDBGridBase::currentRecordChanged, this, [this] { m_buildingsPage->updateButtons(); });
+    connect(ExtDBGrid4, &widgets::TDBGridBase::currentRecordChanged, this,
+            [this] { m_buildingsPage->updateButtons(); });
     for (QPushButton *b : {Button1, Button2, AddTaxaB, EditTaxaB, DelTaxaB, AddDebB, EditDebB, DelDebB})
         connect(b, &QPushButton::clicked, this, [this, b] { runHook(b); });
     connect(ExtDBGrid1, &widgets::TDBGridBase::OnDblClick, this, [this] { runHook(EditTaxaB); });
@@ -189,17 +190,15 @@ void TGospodarii::SatComboChange(Sender sender)
             if (!name.isEmpty()) moved = Gx.locateName(name) || moved;
             else ROLEd->clear();
         }
-        if (!Gx.isEmpty() && ROLEd->text() != Gx.text(QStringLiteral("ROL"))) ROLEd->setText(Gx.text(QStringLiteral("ROL")));
+        if (!Gx.isEmpty() && ROLEd->text() != Gx.text(QStringLiteral("ROL")))
+            ROLEd->setText(Gx.text(QStringLiteral("ROL")));
         if (moved) GxAfterScroll();
         ExtDBGrid3->viewport()->update();
     });
     if (leaveBusy()) SatComboChange(sender);
 }
 
-bool TGospodarii::enterBusy()
-{
-    return ++BusyCount == 1;
-}
+bool TGospodarii::enterBusy() { return ++BusyCount == 1; }
 
 bool TGospodarii::leaveBusy()
 {
@@ -241,7 +240,8 @@ void TGospodarii::showPage(int page)
 void TGospodarii::setHeader()
 {
     SatLab->setText(SatCombo->currentText());
-    CapGoslab->setText(Gx.text(QStringLiteral("NUMEP")) + QStringLiteral(", nr.ROL: ") + Gx.text(QStringLiteral("ROL")));
+    CapGoslab->setText(Gx.text(QStringLiteral("NUMEP")) + QStringLiteral(", nr.ROL: ")
+                       + Gx.text(QStringLiteral("ROL")));
     AfisSus->setVisible(currentPage() != 0);
 }
 
@@ -263,9 +263,11 @@ void TGospodarii::askToStoreShownPage()
 {
     const int shown = currentPage();
     if (shown == 0 || !panelShown(shown) || yearLocked()) return;
-    if (TErori::ShowMessageBox(QStringLiteral("Date nememorate"),
-                               QStringLiteral("Ati facut modificari in pagina si nu le-ati memorat!\rDoriti sa le memorati?"),
-                               MsgKind::Warning, MsgButton::Da | MsgButton::Nu) == mrDa)
+    if (TErori::ShowMessageBox(
+            QStringLiteral("Date nememorate"),
+            QStringLiteral("Ati facut modificari in pagina si nu le-ati memorat!\rDoriti sa le memorati?"),
+            MsgKind::Warning, MsgButton::Da | MsgButton::Nu)
+        == mrDa)
         SaveDeclarationPage(shown);
 }
 
@@ -391,9 +393,8 @@ void TGospodarii::ReloadYearLists(qint64 iddat, qint64 iddeb)
 void TGospodarii::AddGospodarie()
 {
     std::optional<TaxpayerOutcome> added;
-    core::guardEngine(ErrorHeading, [&] {
-        added = TaxpayerActions::AddGospodarie(localities(), SatCombo->currentText(), this);
-    });
+    core::guardEngine(ErrorHeading,
+                      [&] { added = TaxpayerActions::AddGospodarie(localities(), SatCombo->currentText(), this); });
     if (added) ShowTaxpayer(added->idgos, added->locality, added->name);
 }
 
@@ -410,9 +411,8 @@ void TGospodarii::DelGospodarie()
 {
     const qint64 neighbour = NeighbourOfCurrent();
     bool deleted = false;
-    core::guardEngine(ErrorHeading, [&] {
-        deleted = TaxpayerActions::DelGospodarie(Gx.isEmpty() ? 0 : Gx.idgos(), ExtDBGrid3);
-    });
+    core::guardEngine(ErrorHeading,
+                      [&] { deleted = TaxpayerActions::DelGospodarie(Gx.isEmpty() ? 0 : Gx.idgos(), ExtDBGrid3); });
     if (deleted) ReloadAfterDelete(neighbour);
 }
 

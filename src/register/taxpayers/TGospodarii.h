@@ -109,7 +109,7 @@ public:
     void ReloadYearLists(qint64 iddat = 0, qint64 iddeb = 0);
 
     RegisterList Gx;
-    db::TQuery Dx, Ix;   // the year's manual taxes and debits (YearTaxLists)
+    db::TQuery Dx, Ix; // the year's manual taxes and debits (YearTaxLists)
 
     // Refuses a minus typed in a page's value, then Enter as Tab.
     void FormKeyDown(int &key, Qt::KeyboardModifiers shift, QWidget *control) override;

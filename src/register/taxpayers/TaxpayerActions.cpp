@@ -67,20 +67,26 @@ bool TaxpayerActions::DelGospodarie(qint64 currentId, QWidget *list)
     if (TErori::ShowMessageBox(heading,
                                QStringLiteral("Doriti sa stergeti gospodaria cu \rnr.ROL ") + stored->rol
                                    + QStringLiteral(" din ") + stored->satul + QStringLiteral("?"),
-                               MsgKind::Confirmation, daNu) != mrDa)
+                               MsgKind::Confirmation, daNu)
+        != mrDa)
         return false;
     if (TErori::ShowMessageBox(heading, QStringLiteral("Stergem toata istoria omului din calculator ?!"),
-                               MsgKind::Warning, daNu) != mrDa)
+                               MsgKind::Warning, daNu)
+        != mrDa)
         return false;
     if (TErori::ShowMessageBox(heading,
                                QStringLiteral("\rSe sterg toate chitantele omului de-a lungul vremii !!!\r"
                                               "Va dati seama ca se modifica toate soldurile ?!"),
-                               MsgKind::Warning, daNu) != mrDa)
+                               MsgKind::Warning, daNu)
+        != mrDa)
         return false;
-    if (TErori::ShowMessageBox(heading, QStringLiteral("Deci va asumati riscul sa schimbati toate rapoartele de pana acum ?!"),
-                               MsgKind::Warning, daNu) != mrDa) {
-        TErori::ShowMessageBox(QStringLiteral("Emotii mari"), QStringLiteral("Bine ati revenit cu picioarele pe pamant !"),
-                               MsgKind::Information, MsgButton::OK);
+    if (TErori::ShowMessageBox(heading,
+                               QStringLiteral("Deci va asumati riscul sa schimbati toate rapoartele de pana acum ?!"),
+                               MsgKind::Warning, daNu)
+        != mrDa) {
+        TErori::ShowMessageBox(QStringLiteral("Emotii mari"),
+                               QStringLiteral("Bine ati revenit cu picioarele pe pamant !"), MsgKind::Information,
+                               MsgButton::OK);
         return false;
     }
     TContor &c = TContor::instance();

@@ -23,12 +23,12 @@ public:
     // The dialog with the register's localities (shownLocality chosen when
     // it is one of them), then the new row and its six empty pages.
     // Nothing when cancelled.
-    static std::optional<TaxpayerOutcome> AddGospodarie(const QStringList &localities,
-                                                        const QString &shownLocality, QWidget *parent = nullptr);
+    static std::optional<TaxpayerOutcome> AddGospodarie(const QStringList &localities, const QString &shownLocality,
+                                                        QWidget *parent = nullptr);
     // The dialog filled from the taxpayer currentId (0: the list is empty,
     // the balloon "Nu aveti ce modifica!" at list), then the change.
-    static std::optional<TaxpayerOutcome> EditGospodarie(qint64 currentId, const QStringList &localities,
-                                                         QWidget *list, QWidget *parent = nullptr);
+    static std::optional<TaxpayerOutcome> EditGospodarie(qint64 currentId, const QStringList &localities, QWidget *list,
+                                                         QWidget *parent = nullptr);
     // The four questions, the progress window and the delete of everything
     // of the taxpayer (0: "Nu aveti ce sterge!" at list). True when deleted.
     static bool DelGospodarie(qint64 currentId, QWidget *list);

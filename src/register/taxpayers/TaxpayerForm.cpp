@@ -46,7 +46,8 @@ TaxpayerVerdict TaxpayerForm::check(TaxpayerRecord &r, qint64 excludeId)
 {
     normalise(r);
     auto refuse = [](const char *control, const char *text) {
-        return TaxpayerVerdict{false, QLatin1String(control), InputProblem{QLatin1String(control), QLatin1String(text)}};
+        return TaxpayerVerdict{false, QLatin1String(control),
+                               InputProblem{QLatin1String(control), QLatin1String(text)}};
     };
     if (r.satul.isEmpty()) return refuse("SatCombo", "Lipseste Localitatea!");
     if (r.rol.isEmpty()) return refuse("ROLEd", "Numar de ROL incorect!");
@@ -54,12 +55,15 @@ TaxpayerVerdict TaxpayerForm::check(TaxpayerRecord &r, qint64 excludeId)
     if (r.numep.isEmpty()) return refuse("CapGosp", "Lipseste Capul de gospodarie!");
     if (TaxpayerStore::CountRol(r.rol, excludeId) > 0
         && TErori::ShowMessageBox(QStringLiteral("Verificare numar de ROL"), rolQuestion(), MsgKind::Warning,
-                                  MsgButton::Da | MsgButton::Nu) != mrDa)
+                                  MsgButton::Da | MsgButton::Nu)
+               != mrDa)
         return TaxpayerVerdict{false, QStringLiteral("ROLEd"), std::nullopt};
     if (!r.cnp.isEmpty()) {
         if (const auto hit = TaxpayerStore::FindCnp(r.cnp, excludeId);
-            hit && TErori::ShowMessageBox(QStringLiteral("Verificare CNP"), cnpQuestion(*hit), MsgKind::Warning,
-                                          MsgButton::Da | MsgButton::Nu) != mrDa)
+            hit
+            && TErori::ShowMessageBox(QStringLiteral("Verificare CNP"), cnpQuestion(*hit), MsgKind::Warning,
+                                      MsgButton::Da | MsgButton::Nu)
+                   != mrDa)
             return TaxpayerVerdict{false, QString(), std::nullopt};
     }
     return TaxpayerVerdict{true, QString(), std::nullopt};

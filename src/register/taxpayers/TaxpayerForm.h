@@ -10,8 +10,8 @@ namespace reg {
 
 struct TaxpayerVerdict {
     bool accepted = false;
-    QString focus;                        // control that gets the focus when refused
-    std::optional<InputProblem> problem;  // the balloon, when one is shown
+    QString focus;                       // control that gets the focus when refused
+    std::optional<InputProblem> problem; // the balloon, when one is shown
 };
 
 class TaxpayerForm {

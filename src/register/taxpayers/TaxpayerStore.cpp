@@ -41,12 +41,12 @@ const QStringList &TaxpayerStore::PageTables()
 const QVector<TaxpayerStore::DeleteStep> &TaxpayerStore::DeleteSteps()
 {
     // Debit, UndelDebit, ChitAnul, Confirm and Popriri keep their rows.
-    static const QVector<DeleteStep> s = {
-        {"Gospodar.dbf", 10}, {"Pag1.dbf", 20},     {"Pag2.dbf", 30},       {"Pag4.dbf", 30},
-        {"Pag5.dbf", 40},     {"Pag6.dbf", 50},     {"Pag7.dbf", 60},       {"Pag8.dbf", 70},
-        {"Datorii.dbf", 80},  {"SoldCalc.dbf", 85}, {"Chitante.dbf", 95},   {"UndelDat.dbf", -1},
-        {"UndelSold.dbf", -1}, {"Instiintari.dbf", -1}, {"SomDet.dbf", -1}, {"Somatii.dbf", -1},
-        {"ScVeterani.dbf", -1}, {"AutoDet.dbf", -1}};
+    static const QVector<DeleteStep> s = {{"Gospodar.dbf", 10},  {"Pag1.dbf", 20},        {"Pag2.dbf", 30},
+                                          {"Pag4.dbf", 30},      {"Pag5.dbf", 40},        {"Pag6.dbf", 50},
+                                          {"Pag7.dbf", 60},      {"Pag8.dbf", 70},        {"Datorii.dbf", 80},
+                                          {"SoldCalc.dbf", 85},  {"Chitante.dbf", 95},    {"UndelDat.dbf", -1},
+                                          {"UndelSold.dbf", -1}, {"Instiintari.dbf", -1}, {"SomDet.dbf", -1},
+                                          {"Somatii.dbf", -1},   {"ScVeterani.dbf", -1},  {"AutoDet.dbf", -1}};
     return s;
 }
 

@@ -44,7 +44,10 @@ public:
 
     // The tables a delete empties of the taxpayer, in order, with the
     // progress position after each (-1: none).
-    struct DeleteStep { const char *table; int position; };
+    struct DeleteStep {
+        const char *table;
+        int position;
+    };
     static const QVector<DeleteStep> &DeleteSteps();
     static const QStringList &PageTables();
 };

@@ -7,7 +7,9 @@
 #include <QString>
 
 class QPushButton;
-namespace db { class TQuery; }
+namespace db {
+class TQuery;
+}
 
 namespace reg {
 

@@ -23,13 +23,15 @@ namespace {
 
 const QString Heading = QStringLiteral("Detalii Auto");
 
-struct Col { const char *field, *title; int width; };
-const Col Cols[] = {{"NrDos", "Nr. Dosar", 80},         {"DataInS", "Data intrarii", 76},
-                    {"DataOutS", "Data iesirii", 76},    {"TipAuto", "Tip Auto", 300},
-                    {"AnulF", "Anul fabricatiei", 60},   {"Marca", "Marca", 90},
-                    {"Combus", "Combustibil", 80},       {"Capacit", "Capacit (cmc)", 70},
-                    {"TONAJ", "Tonaj", 50},              {"Serie", "Serie caroserie", 120},
-                    {"SerieM", "Serie Motor", 120},      {"Obs", "Observatii", 150}};
+struct Col {
+    const char *field, *title;
+    int width;
+};
+const Col Cols[] = {
+    {"NrDos", "Nr. Dosar", 80},        {"DataInS", "Data intrarii", 76},  {"DataOutS", "Data iesirii", 76},
+    {"TipAuto", "Tip Auto", 300},      {"AnulF", "Anul fabricatiei", 60}, {"Marca", "Marca", 90},
+    {"Combus", "Combustibil", 80},     {"Capacit", "Capacit (cmc)", 70},  {"TONAJ", "Tonaj", 50},
+    {"Serie", "Serie caroserie", 120}, {"SerieM", "Serie Motor", 120},    {"Obs", "Observatii", 150}};
 
 QStringList cells(const records::VehicleFileRow &f)
 {
@@ -203,7 +205,9 @@ void TDetAutoF::A1AfterScroll()
     ListPVV->setEnabled(f && f->removed());
     const records::VehicleFileRow none;
     const records::VehicleFileRow &d = f ? *f : none;
-    const auto set = [this](const char *name, const QString &text) { m_details.value(QLatin1String(name))->setText(text); };
+    const auto set = [this](const char *name, const QString &text) {
+        m_details.value(QLatin1String(name))->setText(text);
+    };
     const auto opt = [](const std::optional<qint64> &v) { return v ? QString::number(*v) : QString(); };
     set("PVInNr", f ? opt(d.pvInNr) : QString());
     set("DataInS2", f ? VehicleFileStore::listDate(d.dataIn) : QString());

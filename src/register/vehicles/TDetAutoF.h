@@ -10,7 +10,9 @@
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
-namespace widgets { class TExtDBGrid; }
+namespace widgets {
+class TExtDBGrid;
+}
 
 namespace reg {
 

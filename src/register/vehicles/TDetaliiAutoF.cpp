@@ -75,7 +75,8 @@ std::optional<qint64> wholeOrNone(const widgets::TNumericF *n)
 bool capacityFits(int type, long double c)
 {
     switch (type) {
-    case 1: case 56: return c <= 1600;
+    case 1:
+    case 56: return c <= 1600;
     case 2: return c >= 1601 && c <= 2000;
     case 3: return c >= 2001 && c <= 2600;
     case 4: return c >= 2601 && c <= 3000;

@@ -11,7 +11,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-namespace widgets { class TDateEdit; class TNumericF; }
+namespace widgets {
+class TDateEdit;
+class TNumericF;
+}
 
 namespace reg {
 
@@ -37,9 +40,9 @@ public:
     QLineEdit *NrDosE = nullptr, *SerieE = nullptr, *SerieME = nullptr, *ObsE = nullptr, *NrActD = nullptr;
     QComboBox *TipAutoE = nullptr, *MarcaE = nullptr, *Combus = nullptr, *ActDob = nullptr, *ActV = nullptr,
               *JudNou = nullptr;
-    widgets::TNumericF *CapacitE = nullptr, *AnulF = nullptr, *TonajE = nullptr, *PVInNr = nullptr,
-                       *PVOutNr = nullptr;
-    widgets::TDateEdit *DataIn = nullptr, *DataDob = nullptr, *DataOut = nullptr, *DataInstr = nullptr, *CertRadD = nullptr;
+    widgets::TNumericF *CapacitE = nullptr, *AnulF = nullptr, *TonajE = nullptr, *PVInNr = nullptr, *PVOutNr = nullptr;
+    widgets::TDateEdit *DataIn = nullptr, *DataDob = nullptr, *DataOut = nullptr, *DataInstr = nullptr,
+                       *CertRadD = nullptr;
     QCheckBox *PVOutC = nullptr;
     QLineEdit *NrActV = nullptr, *CertRad = nullptr, *NumeNou = nullptr, *LocNou = nullptr, *AdrNou = nullptr;
     QPushButton *MemoBut = nullptr, *CloseBut = nullptr;

@@ -29,8 +29,8 @@ public:
     virtual void ApplyZoom(int percent);
 
 private:
-    std::vector<TRepPrintable *> m_controls;  // not owned
-    std::vector<TRepBasePanel *> m_panels;    // not owned
+    std::vector<TRepPrintable *> m_controls; // not owned
+    std::vector<TRepBasePanel *> m_panels;   // not owned
     int m_zoom = 100;
 };
 

@@ -31,22 +31,19 @@ void TRepCustomLabel::SetCaption(const QString &text)
 
 int TRepCustomLabel::measure(const QString &text) const
 {
-    if (Report())
-        return roundDiv100((long double)Report()->FontTextWidth(Font, text) * ZoomPercent());
+    if (Report()) return roundDiv100((long double)Report()->FontTextWidth(Font, text) * ZoomPercent());
     return TRepTextMeasurer().TextWidth(Font, text, canvas::ScreenInfo::pixelsPerInchX());
 }
 
 int TRepCustomLabel::lineHeightPixels() const
 {
-    if (!Report())
-        return TRepTextMeasurer().TextHeight(Font, canvas::ScreenInfo::pixelsPerInchY());
+    if (!Report()) return TRepTextMeasurer().TextHeight(Font, canvas::ScreenInfo::pixelsPerInchY());
     return roundDiv100((long double)Report()->FontTextHeight(Font) * ZoomPercent());
 }
 
 void TRepCustomLabel::LayoutLines()
 {
-    if (!Parent() && !Report())
-        return;
+    if (!Parent() && !Report()) return;
     m_formatted.clear();
     const bool inReport = Report() != nullptr;
     const int h = lineHeightPixels() + 1;
@@ -58,27 +55,21 @@ void TRepCustomLabel::LayoutLines()
             m_updatingBounds = false;
         }
     } else if (!Lines.isEmpty()) {
-        if (AutoSize)
-            m_formatted = Lines;
+        if (AutoSize) m_formatted = Lines;
         else
-            for (const QString &l : Lines)
-                layoutText(l);
+            for (const QString &l : Lines) layoutText(l);
     }
     if (AutoSize && !m_updatingBounds && inReport) {
         int w = 0;
-        for (const QString &l : m_formatted)
-            w = std::max(w, measure(l));
+        for (const QString &l : m_formatted) w = std::max(w, measure(l));
         if (Frame.DrawLeft) w += Frame.Width;
         if (Frame.DrawRight) w += Frame.Width;
         m_updatingBounds = true;
         const long double newWidth = pixelsToNative(w, ZoomPercent());
-        if (Alignment() == TAlignment::taRightJustify)
-            SetLeft(Left() + Width() - newWidth);
-        else if (Alignment() == TAlignment::taCenter)
-            SetLeft(Left() + std::trunc((Width() - newWidth) / 2));
+        if (Alignment() == TAlignment::taRightJustify) SetLeft(Left() + Width() - newWidth);
+        else if (Alignment() == TAlignment::taCenter) SetLeft(Left() + std::trunc((Width() - newWidth) / 2));
         SetWidth(newWidth);
-        if (PixelHeight() < h)
-            SetHeight(pixelsToNative(h, ZoomPercent()));
+        if (PixelHeight() < h) SetHeight(pixelsToNative(h, ZoomPercent()));
         m_updatingBounds = false;
     }
     m_layoutDone = true;
@@ -88,8 +79,7 @@ void TRepCustomLabel::layoutText(QString text)
 {
     text.remove(QChar(10));
     if (text.contains(QChar(13))) {
-        for (const QString &piece : text.split(QChar(13)))
-            layoutText(piece);
+        for (const QString &piece : text.split(QChar(13))) layoutText(piece);
         return;
     }
     QString newLine;
@@ -101,19 +91,16 @@ void TRepCustomLabel::layoutText(QString text)
     }
     while (!text.isEmpty()) {
         int i = 0;
-        while (i < text.size() && text[i] != QLatin1Char(' ') && text[i] != QLatin1Char('-'))
-            ++i;
+        while (i < text.size() && text[i] != QLatin1Char(' ') && text[i] != QLatin1Char('-')) ++i;
         const int len = std::min<int>(i + 1, text.size());
         placeWord(text.left(len), newLine, lineFinished);
         text.remove(0, len);
         // Without word wrap only the first line prints; the rest of the
         // text is dropped rather than wrapped a word short.
-        if (lineFinished && !WordWrap)
-            return;
+        if (lineFinished && !WordWrap) return;
     }
     // A word cut to the width leaves nothing behind it: no empty line.
-    if (!lineFinished && (!newLine.isEmpty() || m_formatted.size() == before))
-        m_formatted << newLine;
+    if (!lineFinished && (!newLine.isEmpty() || m_formatted.size() == before)) m_formatted << newLine;
 }
 
 void TRepCustomLabel::placeWord(QString word, QString &newLine, bool &lineFinished)
@@ -122,8 +109,7 @@ void TRepCustomLabel::placeWord(QString word, QString &newLine, bool &lineFinish
     if (measure(newLine + word) > width) {
         if (newLine.isEmpty()) {
             int i = 0;
-            while (i < word.size() && measure(newLine + word[i]) < width)
-                newLine += word[i++];
+            while (i < word.size() && measure(newLine + word[i]) < width) newLine += word[i++];
             word.clear();
         }
         m_formatted << newLine;
@@ -132,8 +118,7 @@ void TRepCustomLabel::placeWord(QString word, QString &newLine, bool &lineFinish
             if (width == 0) {
                 word.clear();
             } else {
-                while (!word.isEmpty() && measure(word) > width)
-                    word.chop(1);
+                while (!word.isEmpty() && measure(word) > width) word.chop(1);
                 m_formatted << word;
                 word.clear();
             }
@@ -163,11 +148,11 @@ long double TRepCustomLabel::NeededHeight() const
 
 void TRepCustomLabel::PrintAt(long double x, long double y)
 {
-    if (!IsActive() || !Printer())
-        return;
+    if (!IsActive() || !Printer()) return;
     const long double factor = Printer()->YFactor();
     const int dpi = int(std::nearbyint(factor * 254));
-    const long double lineHeight = (Report() ? Report()->Measurer() : TRepTextMeasurer()).TextHeight(Font, dpi) / factor;
+    const long double lineHeight =
+        (Report() ? Report()->Measurer() : TRepTextMeasurer()).TextHeight(Font, dpi) / factor;
     RenderLines(Left() + x, Top() + y, Width(), Height(), lineHeight, AutoStretch);
 }
 
@@ -175,13 +160,10 @@ bool TRepCustomLabel::lineFits(long double &bottomLimit, long double y, long dou
                                long double top, long double height, long double left, long double width,
                                long double &expansion, bool &requested)
 {
-    if (bottomLimit >= y + lineHeight)
-        return true;
-    if (!expand)
-        return false;
+    if (bottomLimit >= y + lineHeight) return true;
+    if (!expand) return false;
     auto *band = dynamic_cast<TRepCustomBand *>(Parent());
-    if (!band || !band->CanExpand(lineHeight))
-        return false;
+    if (!band || !band->CanExpand(lineHeight)) return false;
     long double total = 0;
     band->ExpandBy(lineHeight, total, requested);
     const long double previous = expansion;
@@ -193,8 +175,7 @@ bool TRepCustomLabel::lineFits(long double &bottomLimit, long double y, long dou
             c->setBrush({Color, canvas::BrushStyle::Solid});
             int l = Printer()->ToDeviceX(left), r = Printer()->ToDeviceX(left + width);
             int t = Printer()->ToDeviceY(top + height + previous), b = Printer()->ToDeviceY(top + height + expansion);
-            if (b > t)
-                c->fillRect(QRect(l, t, r - l, b - t));
+            if (b > t) c->fillRect(QRect(l, t, r - l, b - t));
         }
     }
     return true;
@@ -219,8 +200,7 @@ void TRepCustomLabel::RenderLines(long double left, long double top, long double
         QString value = m_printCaption;
         OnPrint(this, value);
         height = Height();
-        if (report)
-            lineHeight = report->Measurer().TextHeight(Font, dpi) / factor;
+        if (report) lineHeight = report->Measurer().TextHeight(Font, dpi) / factor;
         if (value != m_printCaption) {
             m_printCaption = value;
             LayoutLines();
@@ -256,10 +236,8 @@ void TRepCustomLabel::RenderLines(long double left, long double top, long double
     long double bottomLimit = top + height + 1;
     long double y = top, x = left;
     if (AutoSize) {
-        if (Alignment() == TAlignment::taRightJustify)
-            x = left - (width - passedWidth);
-        else if (Alignment() == TAlignment::taCenter)
-            x = left - (width - passedWidth) / 2;
+        if (Alignment() == TAlignment::taRightJustify) x = left - (width - passedWidth);
+        else if (Alignment() == TAlignment::taCenter) x = left - (width - passedWidth) / 2;
     }
     int align = canvas::AlignLeft;
     int exportAlign = 0;
@@ -276,14 +254,12 @@ void TRepCustomLabel::RenderLines(long double left, long double top, long double
         c->setFont(Font.ToCanvas(c->dpiY()));
         c->setBkMode(true);
     }
-    if (m_finished)
-        m_currentLine = 0;
+    if (m_finished) m_currentLine = 0;
     bool requested = false;
     while (m_currentLine < m_formatted.size()
            && lineFits(bottomLimit, y, lineHeight, expand, top, height, left, width, expansion, requested)) {
         const QString &line = m_formatted[m_currentLine];
-        if (onCanvas && c && !line.isEmpty())
-            c->textOut(p->ToDeviceX(x), p->ToDeviceY(y), line, align);
+        if (onCanvas && c && !line.isEmpty()) c->textOut(p->ToDeviceX(x), p->ToDeviceY(y), line, align);
         if (filter) {
             TRepTextItem item;
             item.text = line;
@@ -298,23 +274,16 @@ void TRepCustomLabel::RenderLines(long double left, long double top, long double
         ++m_currentLine;
     }
     m_finished = !(m_currentLine < m_formatted.size() && AutoStretch);
-    if (onCanvas && c)
-        c->clearClip();
-    if (captionChanged)
-        m_printCaption = savedCaption;
+    if (onCanvas && c) c->clearClip();
+    if (captionChanged) m_printCaption = savedCaption;
     if (Frame.HasAnySide()) {
         const int fl = p->ToDeviceX(origLeft), ft = p->ToDeviceY(origTop);
         const QRect fr(fl, ft, p->ToDeviceX(left + width) - fl, p->ToDeviceY(top + height + expansion) - ft);
-        if (filter)
-            ExportFrame(fr);
-        if (onCanvas && c)
-            Frame.PaintFrame(*c, fr, p->XFactor(), p->YFactor());
+        if (filter) ExportFrame(fr);
+        if (onCanvas && c) Frame.PaintFrame(*c, fr, p->XFactor(), p->YFactor());
     }
 }
 
-void TRepMemo::PrintAt(long double x, long double y)
-{
-    TRepCustomLabel::PrintAt(x, y);
-}
+void TRepMemo::PrintAt(long double x, long double y) { TRepCustomLabel::PrintAt(x, y); }
 
 } // namespace rep

@@ -35,9 +35,13 @@ public:
     long double NeededHeight() const override;
 
 protected:
-    void setPrintCaption(const QString &t) { m_printCaption = t; m_layoutDone = false; }
-    void RenderLines(long double left, long double top, long double width, long double height,
-                     long double lineHeight, bool expand);
+    void setPrintCaption(const QString &t)
+    {
+        m_printCaption = t;
+        m_layoutDone = false;
+    }
+    void RenderLines(long double left, long double top, long double width, long double height, long double lineHeight,
+                     bool expand);
     int measure(const QString &text) const;
     int lineHeightPixels() const;
     bool m_captionBased = true;
@@ -45,9 +49,8 @@ protected:
 private:
     void layoutText(QString text);
     void placeWord(QString word, QString &newLine, bool &lineFinished);
-    bool lineFits(long double &bottomLimit, long double y, long double lineHeight, bool expand,
-                  long double top, long double height, long double left, long double width,
-                  long double &expansion, bool &requested);
+    bool lineFits(long double &bottomLimit, long double y, long double lineHeight, bool expand, long double top,
+                  long double height, long double left, long double width, long double &expansion, bool &requested);
 
     QString m_caption;
     QString m_printCaption;
@@ -57,8 +60,7 @@ private:
     bool m_updatingBounds = false;
 };
 
-class TRepLabel : public TRepCustomLabel {
-};
+class TRepLabel : public TRepCustomLabel {};
 
 class TRepMemo : public TRepCustomLabel {
 public:

@@ -32,8 +32,7 @@ TRepDBImage::FieldPicture TRepDBImage::DecodePicture(const QByteArray &bytes)
 {
     FieldPicture pic;
     pic.bytes = bytes;
-    if (bytes.isEmpty())
-        return pic;
+    if (bytes.isEmpty()) return pic;
     if (bytes.startsWith("\xFF\xD8")) {
         try {
             pic.image = canvas::JpegDecoder::decode(bytes);
@@ -55,8 +54,7 @@ TRepDBImage::FieldPicture TRepDBImage::ReadFieldPicture() const
     try {
         // The engine gives a memo as text; its code points are the bytes.
         const db::Value v = DataSet->Fields(m_fieldIndex).AsValue();
-        if (v.type != db::ValueType::Text)
-            return {};
+        if (v.type != db::ValueType::Text) return {};
         return DecodePicture(v.text.toLatin1());
     } catch (...) {
         return {};
@@ -68,8 +66,7 @@ void TRepDBImage::PreparePrint(TRepPrinter *printer)
     TRepPrintable::PreparePrint(printer);
     m_fieldIndex = -1;
     m_blob = false;
-    if (!DataSet)
-        return;
+    if (!DataSet) return;
     if (db::TField *f = DataSet->FindField(m_dataField)) {
         m_fieldIndex = f->Index();
         m_blob = isBlobType(f->Def().type);
@@ -85,25 +82,22 @@ void TRepDBImage::UnpreparePrint()
 
 long double TRepDBImage::NeededHeight() const
 {
-    if (HasField() && m_blob)
-        return ReadFieldPicture().image.height();
+    if (HasField() && m_blob) return ReadFieldPicture().image.height();
     return PixelHeight();
 }
 
 void TRepDBImage::PrintAt(long double x, long double y)
 {
     TRepPrinter *p = Printer();
-    if (!p || !IsActive())
-        return;
+    if (!p || !IsActive()) return;
     const PicturePlace at = ExportAndPlacePicture(*this, *p, x, y);
     if (at.canvas && HasField() && m_blob) {
         at.canvas->setBrush({Color, canvas::BrushStyle::Solid});
         const FieldPicture pic = ReadFieldPicture();
-        if (Stretch && pic.image.isNull())
-            at.canvas->fillRect(at.rect);
+        if (Stretch && pic.image.isNull()) at.canvas->fillRect(at.rect);
         else if (!pic.image.isNull())
-            DrawControlPicture(*p, at.rect, Width(), Height(), pic.image, pic.jpeg ? pic.bytes : QByteArray(),
-                               Stretch, Center);
+            DrawControlPicture(*p, at.rect, Width(), Height(), pic.image, pic.jpeg ? pic.bytes : QByteArray(), Stretch,
+                               Center);
     }
     TRepPrintable::PrintAt(x, y);
 }

@@ -14,7 +14,7 @@ class TRepDBImage : public TRepPrintable {
 public:
     TRepDBImage();
 
-    QPointer<db::TDataSet> DataSet;  // not owned; cleared when it is destroyed
+    QPointer<db::TDataSet> DataSet; // not owned; cleared when it is destroyed
     void SetDataSet(db::TDataSet *ds) { DataSet = ds; }
     QString DataField() const { return m_dataField; }
     void SetDataField(const QString &f) { m_dataField = f; }

@@ -46,8 +46,7 @@ QString dateMaskToQt(const QString &mask)
 
 QString FormatFloatMask(const QString &mask, double value)
 {
-    if (mask.isEmpty())
-        return QString::number(value, 'g', 15);
+    if (mask.isEmpty()) return QString::number(value, 'g', 15);
     QStringList sections = mask.split(QLatin1Char(';'));
     QString m = sections[0];
     bool negativeSection = false;
@@ -57,10 +56,10 @@ QString FormatFloatMask(const QString &mask, double value)
     }
     int first = -1, last = -1;
     for (int i = 0; i < m.size(); ++i)
-        if (m[i] == QLatin1Char('0') || m[i] == QLatin1Char('#') || m[i] == QLatin1Char('.') || m[i] == QLatin1Char(','))
+        if (m[i] == QLatin1Char('0') || m[i] == QLatin1Char('#') || m[i] == QLatin1Char('.')
+            || m[i] == QLatin1Char(','))
             last = i, first = first < 0 ? i : first;
-    if (first < 0)
-        return m;
+    if (first < 0) return m;
     const QString prefix = m.left(first), suffix = m.mid(last + 1), body = m.mid(first, last - first + 1);
     const int dot = int(body.indexOf(QLatin1Char('.')));
     const QString intPart = dot < 0 ? body : body.left(dot), fracPart = dot < 0 ? QString() : body.mid(dot + 1);
@@ -69,22 +68,16 @@ QString FormatFloatMask(const QString &mask, double value)
     const int maxFrac = minFrac + int(fracPart.count(QLatin1Char('#')));
     const bool thousands = intPart.contains(QLatin1Char(','));
     QString digits = roundedDigits(value, maxFrac);
-    if (sections.size() > 2 && !sections[2].isEmpty() && digits.toDouble() == 0)
-        return sections[2];
+    if (sections.size() > 2 && !sections[2].isEmpty() && digits.toDouble() == 0) return sections[2];
     QString ip = digits.section(QLatin1Char('.'), 0, 0);
     QString fp = maxFrac > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
-    while (fp.size() > minFrac && fp.endsWith(QLatin1Char('0')))
-        fp.chop(1);
-    if (ip == QLatin1String("0") && minInt == 0)
-        ip.clear();
-    while (ip.size() < minInt)
-        ip.prepend(QLatin1Char('0'));
+    while (fp.size() > minFrac && fp.endsWith(QLatin1Char('0'))) fp.chop(1);
+    if (ip == QLatin1String("0") && minInt == 0) ip.clear();
+    while (ip.size() < minInt) ip.prepend(QLatin1Char('0'));
     if (thousands)
-        for (int i = int(ip.size()) - 3; i > 0; i -= 3)
-            ip.insert(i, QLatin1Char(','));
+        for (int i = int(ip.size()) - 3; i > 0; i -= 3) ip.insert(i, QLatin1Char(','));
     QString out = ip;
-    if (!fp.isEmpty())
-        out += QLatin1Char('.') + fp;
+    if (!fp.isEmpty()) out += QLatin1Char('.') + fp;
     const bool negative = value < 0 && !negativeSection && (digits.toDouble() != 0);
     return (negative ? QStringLiteral("-") : QString()) + prefix + out + suffix;
 }
@@ -96,20 +89,17 @@ void TRepDBText::PreparePrint(TRepPrinter *printer)
     TRepCustomLabel::PreparePrint(printer);
     m_fieldIndex = -1;
     m_memo = false;
-    if (!DataSet)
-        return;
+    if (!DataSet) return;
     if (db::TField *f = DataSet->FindField(m_dataField)) {
         m_fieldIndex = f->Index();
         m_memo = f->Def().type == 'M';
-        if (m_memo)
-            setPrintCaption(QString());
+        if (m_memo) setPrintCaption(QString());
     }
 }
 
 QString TRepDBText::ReadFieldText()
 {
-    if (m_fieldIndex < 0 || !DataSet || !DataSet->Active() || DataSet->IsEmpty())
-        return QString();
+    if (m_fieldIndex < 0 || !DataSet || !DataSet->Active() || DataSet->IsEmpty()) return QString();
     try {
         db::TField &f = DataSet->Fields(m_fieldIndex);
         const db::FieldDef &d = f.Def();
@@ -117,12 +107,10 @@ QString TRepDBText::ReadFieldText()
             Lines = f.AsString().split(QLatin1Char('\n'));
             return QString();
         }
-        if (Mask.isEmpty() || d.type == 'C')
-            return f.AsString();
+        if (Mask.isEmpty() || d.type == 'C') return f.AsString();
         if (d.type == 'N' || d.type == 'F' || d.type == 'I')
             return f.IsNull() ? QString() : FormatFloatMask(Mask, f.AsFloat());
-        if (d.type == 'D')
-            return f.IsNull() ? QString() : f.AsDateTime().toString(dateMaskToQt(Mask));
+        if (d.type == 'D') return f.IsNull() ? QString() : f.AsDateTime().toString(dateMaskToQt(Mask));
         return f.AsString();
     } catch (...) {
         return QString();
@@ -131,8 +119,7 @@ QString TRepDBText::ReadFieldText()
 
 void TRepDBText::PrintAt(long double x, long double y)
 {
-    if (!IsActive())
-        return;
+    if (!IsActive()) return;
     setPrintCaption(ReadFieldText());
     TRepCustomLabel::PrintAt(x, y);
 }
@@ -168,30 +155,27 @@ void TRepExpr::PreparePrint(TRepPrinter *printer)
     m_evaluator.AttachDataSets(report ? report->RunDataSets() : nullptr);
     m_evaluator.Environment = report ? &report->Functions() : nullptr;
     m_evaluator.PrepareExpression(m_expression);
-    if (auto *r = dynamic_cast<TCustomReport *>(Master))
-        r->AddNotifyTarget(this);
-    else if (auto *sub = dynamic_cast<TRepSubDetail *>(Master))
-        sub->Controller().AddNotifyTarget(this);
-    else if (!Master && report && m_evaluator.HasAggregates())
-        report->AddNotifyTarget(this);
+    if (auto *r = dynamic_cast<TCustomReport *>(Master)) r->AddNotifyTarget(this);
+    else if (auto *sub = dynamic_cast<TRepSubDetail *>(Master)) sub->Controller().AddNotifyTarget(this);
+    else if (!Master && report && m_evaluator.HasAggregates()) report->AddNotifyTarget(this);
     ResetValue();
 }
 
 void TRepExpr::HandleReportNotice(void *sender, int code)
 {
     TRepCustomLabel::HandleReportNotice(sender, code);
-    if (code == 0 && m_evaluator.Prepared())
-        m_evaluator.Accumulate();
+    if (code == 0 && m_evaluator.Prepared()) m_evaluator.Accumulate();
 }
 
 void TRepExpr::PrintAt(long double x, long double y)
 {
-    if (!IsActive())
-        return;
+    if (!IsActive()) return;
     TRepEvResultRec v = m_evaluator.Result();
     QString text;
     switch (v.Kind) {
-    case TRepEvResultKind::rkInteger: text = m_mask.isEmpty() ? QString::number(v.IntResult) : FormatFloatMask(m_mask, v.IntResult); break;
+    case TRepEvResultKind::rkInteger:
+        text = m_mask.isEmpty() ? QString::number(v.IntResult) : FormatFloatMask(m_mask, v.IntResult);
+        break;
     case TRepEvResultKind::rkFloat:
         if (m_mask.contains(QLatin1String("%m"))) {
             QString s = m_mask;
@@ -206,8 +190,7 @@ void TRepExpr::PrintAt(long double x, long double y)
     }
     setPrintCaption(text);
     TRepCustomLabel::PrintAt(x, y);
-    if (ResetAfterPrint)
-        ResetValue();
+    if (ResetAfterPrint) ResetValue();
 }
 
 void TRepExpr::UnpreparePrint()
@@ -228,8 +211,7 @@ void TRepSysData::showDesignCaption()
 
 void TRepSysData::PrintAt(long double x, long double y)
 {
-    if (!IsActive())
-        return;
+    if (!IsActive()) return;
     TCustomReport *r = Report();
     QString value;
     bool set = true;
@@ -249,8 +231,7 @@ void TRepSysData::PrintAt(long double x, long double y)
         if (set) value = QString::number(r->GetDetailNumber());
         break;
     }
-    if (set)
-        SetCaption(m_text + value);
+    if (set) SetCaption(m_text + value);
     TRepCustomLabel::PrintAt(x, y);
 }
 

@@ -15,10 +15,14 @@ class TRepBasePanel;
 
 class TRepDBText : public TRepCustomLabel {
 public:
-    QPointer<db::TDataSet> DataSet;  // not owned; forgotten when it goes
+    QPointer<db::TDataSet> DataSet; // not owned; forgotten when it goes
     QString Mask;
     QString DataField() const { return m_dataField; }
-    void SetDataField(const QString &f) { m_dataField = f; SetCaption(f); }
+    void SetDataField(const QString &f)
+    {
+        m_dataField = f;
+        SetCaption(f);
+    }
 
     void PreparePrint(TRepPrinter *printer) override;
     void PrintAt(long double x, long double y) override;
@@ -40,8 +44,12 @@ public:
     QString Expression() const { return m_expression; }
     void SetExpression(const QString &e);
     QString Mask() const { return m_mask; }
-    void SetMask(const QString &m) { m_mask = m; SetExpression(m_expression); }
-    TRepBasePanel *Master = nullptr;  // the report or a sub-detail band
+    void SetMask(const QString &m)
+    {
+        m_mask = m;
+        SetExpression(m_expression);
+    }
+    TRepBasePanel *Master = nullptr; // the report or a sub-detail band
     bool ResetAfterPrint = false;
 
     void ResetValue() { m_evaluator.ResetElements(); }
@@ -57,15 +65,31 @@ private:
     QString m_mask;
 };
 
-enum class TRepSysDataType { rpsTime, rpsDate, rpsDateTime, rpsPageNumber, rpsReportTitle, rpsDetailCount, rpsDetailNo };
+enum class TRepSysDataType {
+    rpsTime,
+    rpsDate,
+    rpsDateTime,
+    rpsPageNumber,
+    rpsReportTitle,
+    rpsDetailCount,
+    rpsDetailNo
+};
 
 class TRepSysData : public TRepCustomLabel {
 public:
     TRepSysData() { showDesignCaption(); }
     TRepSysDataType Data() const { return m_data; }
-    void SetData(TRepSysDataType d) { m_data = d; showDesignCaption(); }
+    void SetData(TRepSysDataType d)
+    {
+        m_data = d;
+        showDesignCaption();
+    }
     QString Text() const { return m_text; }
-    void SetText(const QString &t) { m_text = t; showDesignCaption(); }
+    void SetText(const QString &t)
+    {
+        m_text = t;
+        showDesignCaption();
+    }
     void PrintAt(long double x, long double y) override;
 
 private:

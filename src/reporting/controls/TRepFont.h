@@ -11,8 +11,8 @@ namespace rep {
 
 struct TRepFont {
     QString Name = QStringLiteral("Arial");
-    int Size = 10;  // points
-    int Style = 0;  // canvas::FontStyle bits
+    int Size = 10; // points
+    int Style = 0; // canvas::FontStyle bits
     QRgb Color = 0xff000000;
     int Charset = 238;
 

@@ -7,8 +7,7 @@ namespace rep {
 int TRepFrame::thickness(long double scale) const
 {
     int t = int(std::nearbyint(scale / 72 * 254 * Width));
-    if ((t <= 0 && Width > 0) || Width == -1)
-        t = 1;
+    if ((t <= 0 && Width > 0) || Width == -1) t = 1;
     return std::max(0, t);
 }
 
@@ -22,8 +21,7 @@ void TRepFrame::PaintFrame(canvas::Canvas &c, const QRect &r, long double hScale
     c.setPen({Color, 1, Style});
     const int l = r.left(), t = r.top(), rt = r.left() + r.width(), b = r.top() + r.height();
     auto strip = [&](int x1, int y1, int x2, int y2) {
-        if (x2 > x1 && y2 > y1)
-            c.fillRect(QRect(x1, y1, x2 - x1, y2 - y1));
+        if (x2 > x1 && y2 > y1) c.fillRect(QRect(x1, y1, x2 - x1, y2 - y1));
     };
     if (DrawTop) strip(l, t, rt, t + top);
     if (DrawBottom) strip(l, b - top, rt, b);
@@ -36,8 +34,7 @@ std::vector<TRepFrameShape> TRepFrame::ExportShapes(const QRect &r, long double 
 {
     std::vector<TRepFrameShape> out;
     const int side = SideThickness(hScale), top = TopThickness(vScale);
-    if (opaqueControl)
-        out.push_back({TRepFrameShape::FilledRect, r, 0, controlColor});
+    if (opaqueControl) out.push_back({TRepFrameShape::FilledRect, r, 0, controlColor});
     if (DrawTop && DrawBottom && DrawLeft && DrawRight) {
         out.push_back({TRepFrameShape::Rect, r, side, Color});
         return out;

@@ -21,7 +21,7 @@ public:
     QRgb Color = 0xff000000;
     bool DrawTop = false, DrawBottom = false, DrawLeft = false, DrawRight = false;
     canvas::PenStyle Style = canvas::PenStyle::Solid;
-    int Width = 1;  // points; -1 draws one device unit
+    int Width = 1; // points; -1 draws one device unit
 
     bool HasAnySide() const { return DrawTop || DrawBottom || DrawLeft || DrawRight; }
     // Thickness of the left/right sides and of the top/bottom sides in
@@ -32,11 +32,14 @@ public:
     // What an export filter receives for the frame of a control at r: a
     // filled rectangle first for an opaque control, then one rectangle when
     // all four sides are on, else one line per side.
-    std::vector<TRepFrameShape> ExportShapes(const QRect &r, long double hScale, long double vScale,
-                                             bool opaqueControl, QRgb controlColor) const;
+    std::vector<TRepFrameShape> ExportShapes(const QRect &r, long double hScale, long double vScale, bool opaqueControl,
+                                             QRgb controlColor) const;
 
-    std::function<void()> OnChange;  // the owner repaints
-    void Changed() { if (OnChange) OnChange(); }
+    std::function<void()> OnChange; // the owner repaints
+    void Changed()
+    {
+        if (OnChange) OnChange();
+    }
 
 private:
     int thickness(long double scale) const;

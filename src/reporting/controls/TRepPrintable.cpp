@@ -13,33 +13,29 @@ TRepPrintable::TRepPrintable()
 {
     Size.SetUnits(TRepUnit::Native);
     Size.SwitchToPixels();
-    Size.SetMeasure(TRepPrintableSize::Width, 10);  // a new control is 10 x 10 pixels
+    Size.SetMeasure(TRepPrintableSize::Width, 10); // a new control is 10 x 10 pixels
     Size.SetMeasure(TRepPrintableSize::Height, 10);
     Size.RestoreUnits();
     Size.OnResizeOwner = [this] {
-        if (m_alignToBand && !m_aligning)
-            AlignInBand();
+        if (m_alignToBand && !m_aligning) AlignInBand();
     };
 }
 
 void TRepPrintable::SetAlignment(TAlignment a)
 {
     m_alignment = a;
-    if (m_alignToBand)
-        AlignInBand();
+    if (m_alignToBand) AlignInBand();
 }
 
 void TRepPrintable::SetAlignToBand(bool on)
 {
     m_alignToBand = on;
-    if (on)
-        AlignInBand();
+    if (on) AlignInBand();
 }
 
 void TRepPrintable::AlignInBand()
 {
-    if (!m_alignToBand || m_aligning)
-        return;
+    if (!m_alignToBand || m_aligning) return;
     m_aligning = true;
     std::vector<long double> v = Size.Values();
     const long double width = v[TRepPrintableSize::Width];
@@ -63,8 +59,7 @@ void TRepPrintable::UnpreparePrint() { m_printing = false; }
 
 void TRepPrintable::HandleReportNotice(void *, int code)
 {
-    if (code == 2)
-        AlignInBand();
+    if (code == 2) AlignInBand();
 }
 
 QRect TRepPrintable::DeviceRect(long double x, long double y) const
@@ -79,26 +74,21 @@ QRect TRepPrintable::DeviceRect(long double x, long double y) const
 
 void TRepPrintable::PrintAt(long double x, long double y)
 {
-    if (!m_printer || !Frame.HasAnySide())
-        return;
-    if (m_report && m_report->Exporting())
-        ExportFrame(DeviceRect(x, y));
-    if (m_parent && !m_parent->CanvasOutput())
-        return;
+    if (!m_printer || !Frame.HasAnySide()) return;
+    if (m_report && m_report->Exporting()) ExportFrame(DeviceRect(x, y));
+    if (m_parent && !m_parent->CanvasOutput()) return;
     canvas::Canvas *c = m_printer->GetCanvas();
-    if (!c)
-        return;
+    if (!c) return;
     Frame.PaintFrame(*c, DeviceRect(x, y), m_printer->XFactor(), m_printer->YFactor());
 }
 
 void TRepPrintable::ExportFrame(const QRect &r)
 {
     TRepExportFilter *filter = m_report ? m_report->ExportFilter() : nullptr;
-    if (!filter || !m_printer)
-        return;
+    if (!filter || !m_printer) return;
     try {
-        for (const TRepFrameShape &fs : Frame.ExportShapes(r, m_printer->XFactor(), m_printer->YFactor(),
-                                                           false, Color)) {
+        for (const TRepFrameShape &fs :
+             Frame.ExportShapes(r, m_printer->XFactor(), m_printer->YFactor(), false, Color)) {
             TRepShape s;
             s.ExportWidth = fs.rect.width();
             s.ExportHeight = fs.rect.height();

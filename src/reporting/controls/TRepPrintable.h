@@ -18,8 +18,8 @@ class TRepPrintableParent {
 public:
     virtual ~TRepPrintableParent() = default;
     virtual bool IsBand() const = 0;
-    virtual long double BandWidth() const = 0;  // native units
-    virtual bool CanvasOutput() const { return true; }  // false while exporting unpaged
+    virtual long double BandWidth() const = 0;         // native units
+    virtual bool CanvasOutput() const { return true; } // false while exporting unpaged
 };
 
 class TRepPrintable {

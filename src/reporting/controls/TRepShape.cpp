@@ -10,15 +10,13 @@
 
 namespace rep {
 
-void DrawControlPicture(TRepPrinter &p, const QRect &rect, long double width, long double height,
-                        const QImage &image, const QByteArray &jpeg, bool stretch, bool center)
+void DrawControlPicture(TRepPrinter &p, const QRect &rect, long double width, long double height, const QImage &image,
+                        const QByteArray &jpeg, bool stretch, bool center)
 {
     canvas::Canvas *c = p.GetCanvas();
     auto draw = [&](const QRect &target) {
-        if (!jpeg.isEmpty())
-            c->drawJpeg(target, jpeg);
-        else
-            c->drawImage(target, image);
+        if (!jpeg.isEmpty()) c->drawJpeg(target, jpeg);
+        else c->drawImage(target, image);
     };
     if (stretch) {
         draw(rect);
@@ -29,8 +27,7 @@ void DrawControlPicture(TRepPrinter &p, const QRect &rect, long double width, lo
     const int nw = int(std::nearbyint(image.width() / (long double)ppi * 254 * p.XFactor()));
     const int nh = int(std::nearbyint(image.height() / (long double)ppi * 254 * p.YFactor()));
     QRect target(rect.x(), rect.y(), nw, nh);
-    if (center)
-        target.translate((p.ToDeviceWidth(width) - nw) / 2, (p.ToDeviceHeight(height) - nh) / 2);
+    if (center) target.translate((p.ToDeviceWidth(width) - nw) / 2, (p.ToDeviceHeight(height) - nh) / 2);
     draw(target);
     c->clearClip();
 }
@@ -39,11 +36,9 @@ PicturePlace ExportAndPlacePicture(TRepPrintable &control, TRepPrinter &p, long 
 {
     TCustomReport *r = control.Report();
     const long double x0 = x + control.Left(), y0 = y + control.Top();
-    if (r && r->ExportFilter())
-        r->ExportFilter()->PutGraphic(&control, p.ToDeviceX(x0), p.ToDeviceY(y0));
+    if (r && r->ExportFilter()) r->ExportFilter()->PutGraphic(&control, p.ToDeviceX(x0), p.ToDeviceY(y0));
     PicturePlace at;
-    if (r && !r->DrawOnCanvas())
-        return at;
+    if (r && !r->DrawOnCanvas()) return at;
     at.canvas = p.GetCanvas();
     const int X0 = p.ToDeviceX(x0), Y0 = p.ToDeviceY(y0);
     at.rect = QRect(X0, Y0, p.ToDeviceX(x0 + control.Width()) - X0, p.ToDeviceY(y0 + control.Height()) - Y0);
@@ -61,17 +56,13 @@ TRepShape::TRepShape()
 void TRepShape::PrintAt(long double x, long double y)
 {
     TRepPrinter *p = Printer();
-    if (!p || !IsActive())
-        return;
+    if (!p || !IsActive()) return;
     TCustomReport *r = Report();
     const long double x0 = x + Left(), y0 = y + Top(), x1 = x0 + Width(), y1 = y0 + Height();
-    if (r && r->ExportFilter())
-        r->ExportFilter()->PutGraphic(this, p->ToDeviceX(x0), p->ToDeviceY(y0));
-    if (r && !r->DrawOnCanvas())
-        return;
+    if (r && r->ExportFilter()) r->ExportFilter()->PutGraphic(this, p->ToDeviceX(x0), p->ToDeviceY(y0));
+    if (r && !r->DrawOnCanvas()) return;
     canvas::Canvas *c = p->GetCanvas();
-    if (!c)
-        return;
+    if (!c) return;
     c->setBrush(Brush);
     c->setPen(Pen);
     const int X0 = p->ToDeviceX(x0), Y0 = p->ToDeviceY(y0), X1 = p->ToDeviceX(x1), Y1 = p->ToDeviceY(y1);
@@ -140,8 +131,7 @@ void TRepImage::pictureChanged()
 void TRepImage::PrintAt(long double x, long double y)
 {
     TRepPrinter *p = Printer();
-    if (!p || !IsActive())
-        return;
+    if (!p || !IsActive()) return;
     const PicturePlace at = ExportAndPlacePicture(*this, *p, x, y);
     if (at.canvas && !m_image.isNull())
         DrawControlPicture(*p, at.rect, Width(), Height(), m_image, m_jpeg, Stretch, Center);

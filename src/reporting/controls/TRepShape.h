@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QRect>
 
-namespace canvas { class Canvas; }
+namespace canvas {
+class Canvas;
+}
 
 namespace rep {
 
@@ -18,8 +20,8 @@ class TRepPrinter;
 // Draws a picture (its JPEG bytes when it has them) into the control's device
 // rectangle: stretched over it, or at its natural size, clipped to it and
 // centred in the control's width and height when asked.
-void DrawControlPicture(TRepPrinter &p, const QRect &rect, long double width, long double height,
-                        const QImage &image, const QByteArray &jpeg, bool stretch, bool center);
+void DrawControlPicture(TRepPrinter &p, const QRect &rect, long double width, long double height, const QImage &image,
+                        const QByteArray &jpeg, bool stretch, bool center);
 
 // Where a picture control at (x, y) is drawn: the canvas (none when the
 // report does not draw on it) and the control's device rectangle. The
@@ -30,7 +32,15 @@ struct PicturePlace {
 };
 PicturePlace ExportAndPlacePicture(TRepPrintable &control, TRepPrinter &p, long double x, long double y);
 
-enum class TRepShapeType { rpsRectangle, rpsCircle, rpsVertLine, rpsHorLine, rpsTopAndBottom, rpsRightAndLeft, rpsRoundRect };
+enum class TRepShapeType {
+    rpsRectangle,
+    rpsCircle,
+    rpsVertLine,
+    rpsHorLine,
+    rpsTopAndBottom,
+    rpsRightAndLeft,
+    rpsRoundRect
+};
 
 class TRepShape : public TRepPrintable {
 public:

@@ -14,8 +14,7 @@ void Ascii85EncodeStream(const QByteArray &source, QByteArray &target)
     while (pos < size) {
         int n = int(std::min<qsizetype>(4, size - pos));
         quint32 value = 0;
-        for (int i = 0; i < 4; ++i)
-            value = (value << 8) | (i < n ? in[pos + i] : 0);
+        for (int i = 0; i < 4; ++i) value = (value << 8) | (i < n ? in[pos + i] : 0);
         pos += n;
         char digits[5];
         for (int i = 4; i >= 0; --i) {
@@ -25,10 +24,8 @@ void Ascii85EncodeStream(const QByteArray &source, QByteArray &target)
         if (n == 4) {
             bool zero = true;
             for (char d : digits) zero = zero && d == '!';
-            if (zero)
-                target.append('z');
-            else
-                target.append(digits, 5);
+            if (zero) target.append('z');
+            else target.append(digits, 5);
         } else {
             target.append(digits, n + 1);
         }

@@ -9,7 +9,10 @@
 namespace rep {
 
 namespace {
-struct TIdx { int code; int length; };
+struct TIdx {
+    int code;
+    int length;
+};
 
 class Lzw {
 public:
@@ -24,10 +27,8 @@ public:
         while (pos < n) {
             qsizetype ahead = std::min<qsizetype>(m_longest, n - pos);
             const unsigned char *look = in + pos;
-            if (m_next > 4095)
-                resetTable();
-            else if (m_next > 258)
-                m_table[m_next - 1].push_back(char(look[0]));
+            if (m_next > 4095) resetTable();
+            else if (m_next > 258) m_table[m_next - 1].push_back(char(look[0]));
             // Longest entry first; the single byte always matches.
             const std::vector<TIdx> &list = m_first[look[0]];
             TIdx win{look[0], 1};
@@ -44,8 +45,7 @@ public:
             addEntry(win, look[0]);
         }
         writeCode(257);
-        if (m_bits > 0)
-            m_out.push_back(char((m_acc << (8 - m_bits)) & 0xff));
+        if (m_bits > 0) m_out.push_back(char((m_acc << (8 - m_bits)) & 0xff));
         flush();
     }
 
@@ -58,8 +58,7 @@ private:
             m_table[b] = QByteArray(1, char(b));
             m_first[b].assign(1, TIdx{b, 1});
         }
-        for (int c = 256; c < 4096; ++c)
-            m_table[c].clear();
+        for (int c = 256; c < 4096; ++c) m_table[c].clear();
         m_next = 258;
         m_longest = 1;
     }
@@ -74,8 +73,7 @@ private:
         list.insert(at, e);
         m_longest = std::max(m_longest, win.length + 1);
         ++m_next;
-        if (m_next == 512 || m_next == 1024 || m_next == 2048)
-            ++m_width;
+        if (m_next == 512 || m_next == 1024 || m_next == 2048) ++m_width;
     }
 
     void writeCode(int code)
@@ -87,8 +85,7 @@ private:
             m_bits -= 8;
         }
         m_acc &= (1u << m_bits) - 1;
-        if (m_out.size() > 8186)
-            flush();
+        if (m_out.size() > 8186) flush();
     }
 
     void flush()

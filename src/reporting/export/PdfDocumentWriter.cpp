@@ -25,8 +25,7 @@ void TRepPDFDocumentFilter::RecordObjectOffset()
 
 void TRepPDFDocumentFilter::WriteDocument()
 {
-    if (!m_target)
-        throw ERepError(QStringLiteral("The PDF filter was not started"));
+    if (!m_target) throw ERepError(QStringLiteral("The PDF filter was not started"));
     struct Close {
         TRepPDFDocumentFilter &f;
         ~Close() { f.m_target.reset(); }
@@ -42,8 +41,7 @@ void TRepPDFDocumentFilter::WriteDocument()
                           "/ViewerPreferences << /HideToolbar false /FitWindow true >>", ">>", "endobj"})
         writeLine(QByteArray(l));
     RecordObjectOffset();
-    for (const char *l : {"2 0 obj", "<<", "/Type /Outlines", "/Count 0", ">>", "endobj"})
-        writeLine(QByteArray(l));
+    for (const char *l : {"2 0 obj", "<<", "/Type /Outlines", "/Count 0", ">>", "endobj"}) writeLine(QByteArray(l));
     RecordObjectOffset();
     writeLine(QByteArray("3 0 obj"));
     writeLine(QByteArray("<<"));
@@ -52,7 +50,8 @@ void TRepPDFDocumentFilter::WriteDocument()
     QString kids;
     for (int i = 0; i < p; ++i) kids += QString::asprintf("%d 0 R ", 4 + 2 * i);
     writeLine(QStringLiteral("/Kids [") + kids.trimmed() + QStringLiteral("]"));
-    writeLine(QString::asprintf("/MediaBox [0 0 %d %d]", int(std::trunc(m_pageBoxes[0].first)), int(std::trunc(m_pageBoxes[0].second))));
+    writeLine(QString::asprintf("/MediaBox [0 0 %d %d]", int(std::trunc(m_pageBoxes[0].first)),
+                                int(std::trunc(m_pageBoxes[0].second))));
     writeLine(QByteArray("/Resources << "));
     writeLine(QByteArray("/Font << "));
     for (int k = 0; k < f; ++k) writeLine(QString::asprintf("  /F%02d %d 0 R ", k, 2 * p + 4 + 2 * k));
@@ -70,7 +69,8 @@ void TRepPDFDocumentFilter::WriteDocument()
         writeLine(QByteArray("/Type /Page"));
         writeLine(QByteArray("/Parent 3 0 R"));
         writeLine(QString::asprintf("/Contents %d 0 R", m_currentObject + 2));
-        writeLine(QString::asprintf("/MediaBox [0 0 %d %d]", int(std::trunc(m_pageBoxes[i].first)), int(std::trunc(m_pageBoxes[i].second))));
+        writeLine(QString::asprintf("/MediaBox [0 0 %d %d]", int(std::trunc(m_pageBoxes[i].first)),
+                                    int(std::trunc(m_pageBoxes[i].second))));
         writeLine(QByteArray(">>"));
         writeLine(QByteArray("endobj"));
         RecordObjectOffset();
@@ -89,12 +89,12 @@ void TRepPDFDocumentFilter::WriteDocument()
         RecordObjectOffset();
     }
     m_currentObject = 2 * p + 4;
-    for (int k = 0; k < f; ++k)
-        WriteTrueTypeFont(k);
+    for (int k = 0; k < f; ++k) WriteTrueTypeFont(k);
     writeLine(QString::asprintf("%d 0 obj", m_currentObject));
     writeLine(QByteArray("<<"));
     // A PDF date, as readers expect it.
-    writeLine(QStringLiteral("/CreationDate (D:") + platform::Clock::current().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(")"));
+    writeLine(QStringLiteral("/CreationDate (D:")
+              + platform::Clock::current().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(")"));
     writeLine(QByteArray("/Producer (Report PDF Export)"));
     writeLine(QStringLiteral("/Subject (") + Subject + QStringLiteral(" )"));
     writeLine(QStringLiteral("/Creator (") + Creator + QStringLiteral(")"));

@@ -17,13 +17,29 @@ QString BezierQuarterText(double x0, double y0, double x1, double y1, double rx,
 {
     const double kx = rx * 0.55229, ky = ry * 0.55229;
     double c1x, c1y, c2x, c2y;
-    if (x0 < x1 && y0 < y1) { c1x = x0; c1y = y0 + ky; c2x = x1 - kx; c2y = y1; }
-    else if (x0 < x1) { c1x = x0 + kx; c1y = y0; c2x = x1; c2y = y1 + ky; }
-    else if (y0 < y1) { c1x = x0 - kx; c1y = y0; c2x = x1; c2y = y1 - ky; }
-    else { c1x = x0; c1y = y0 - ky; c2x = x1 + kx; c2y = y1; }
+    if (x0 < x1 && y0 < y1) {
+        c1x = x0;
+        c1y = y0 + ky;
+        c2x = x1 - kx;
+        c2y = y1;
+    } else if (x0 < x1) {
+        c1x = x0 + kx;
+        c1y = y0;
+        c2x = x1;
+        c2y = y1 + ky;
+    } else if (y0 < y1) {
+        c1x = x0 - kx;
+        c1y = y0;
+        c2x = x1;
+        c2y = y1 - ky;
+    } else {
+        c1x = x0;
+        c1y = y0 - ky;
+        c2x = x1 + kx;
+        c2y = y1;
+    }
     QString s;
-    for (double v : {c1x, c1y, c2x, c2y, x1, y1})
-        s += QString::asprintf(" %6.1f", v) + QLatin1Char(' ');
+    for (double v : {c1x, c1y, c2x, c2y, x1, y1}) s += QString::asprintf(" %6.1f", v) + QLatin1Char(' ');
     return s.trimmed() + QStringLiteral(" c");
 }
 
@@ -32,8 +48,7 @@ QByteArray EscapePdfString(const QByteArray &bytes)
     QByteArray out;
     out.reserve(bytes.size() + 8);
     for (char ch : bytes) {
-        if (ch == '\\' || ch == '(' || ch == ')')
-            out += '\\';
+        if (ch == '\\' || ch == '(' || ch == ')') out += '\\';
         out += ch;
     }
     return out;
@@ -44,7 +59,8 @@ QString PostScriptName(const QString &name, bool bold, bool italic)
     QString ps = name.trimmed();
     ps.remove(QLatin1Char(' '));
     if (bold || italic)
-        ps += QLatin1Char(',') + QString(bold ? QStringLiteral("Bold") : QString()) + QString(italic ? QStringLiteral("Italic") : QString());
+        ps += QLatin1Char(',') + QString(bold ? QStringLiteral("Bold") : QString())
+              + QString(italic ? QStringLiteral("Italic") : QString());
     return ps;
 }
 
@@ -53,7 +69,7 @@ QString FontKey(const TRepFont &f)
     const bool bold = f.Style & canvas::Bold, italic = f.Style & canvas::Italic;
     QString style = QString(bold ? QStringLiteral("B") : QString()) + QString(italic ? QStringLiteral("I") : QString());
     return f.Name.trimmed() + QLatin1Char('\t') + style + QLatin1Char('\t') + QString::number(f.Charset)
-        + QLatin1Char('\t') + PostScriptName(f.Name, bold, italic);
+           + QLatin1Char('\t') + PostScriptName(f.Name, bold, italic);
 }
 
 int CharsetCodePage(int charset)
@@ -85,9 +101,10 @@ bool CodePageCharacters(int charset, QString &chars)
         return true;
     }
     if (cp == 1252) {
-        static const char16_t high[32] = {0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                          0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                          0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
+        static const char16_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                          0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
         for (int c = 0; c < 256; ++c) chars += QChar(c >= 0x80 && c < 0xA0 ? high[c - 0x80] : char16_t(c));
         return true;
     }

@@ -16,8 +16,7 @@ QString TRepPDFDocumentFilter::BuildEncoding(int charset)
     if (!CodePageCharacters(charset, chars))
         return QStringLiteral(" <</Type/Encoding /BaseEncoding /WinAnsiEncoding>>");
     QString s = QStringLiteral(" <</Type/Encoding /Differences [ 2 ");
-    for (int c = 2; c < 256; ++c)
-        s += QLatin1Char('/') + GlyphNameFor(chars[c].unicode());
+    for (int c = 2; c < 256; ++c) s += QLatin1Char('/') + GlyphNameFor(chars[c].unicode());
     return s + QStringLiteral("]>>");
 }
 
@@ -30,13 +29,13 @@ QList<QByteArray> TRepPDFDocumentFilter::TrueTypeFontLines(int k, int n)
     if (!CodePageCharacters(charset, chars))
         for (int c = 0; c < 256; ++c) chars += QChar(c);
     QVector<QChar> list(chars.begin(), chars.end());
-    const canvas::TrueTypeFontInfo info = canvas::TrueTypeFontInfo::load(
-        name, style.contains(QLatin1Char('B')), style.contains(QLatin1Char('I')), list);
-    if (!info.valid)
-        throw ERepError(QStringLiteral("GetFontData error"));
+    const canvas::TrueTypeFontInfo info =
+        canvas::TrueTypeFontInfo::load(name, style.contains(QLatin1Char('B')), style.contains(QLatin1Char('I')), list);
+    if (!info.valid) throw ERepError(QStringLiteral("GetFontData error"));
     if (info.widths.size() != 256)
         throw std::range_error(QStringLiteral("Font widths for \"%1\" not obtainable (%2)")
-                                   .arg(name, QStringLiteral("no widths")).toStdString());
+                                   .arg(name, QStringLiteral("no widths"))
+                                   .toStdString());
     int flags = 34;
     switch (info.familyClass) {
     case 0: flags = 4; break;
@@ -45,8 +44,7 @@ QList<QByteArray> TRepPDFDocumentFilter::TrueTypeFontLines(int k, int n)
     case 12: flags = 4; break;
     }
     // A face without an OS/2 table is a plain non-symbolic font.
-    if (!info.hasOs2)
-        flags = 32;
+    if (!info.hasOs2) flags = 32;
     QList<QByteArray> out;
     auto add = [&](const QString &l) { out << l.toLatin1(); };
     add(QString::asprintf("%d 0 obj", n));
@@ -65,7 +63,7 @@ QList<QByteArray> TRepPDFDocumentFilter::TrueTypeFontLines(int k, int n)
     add(QString::asprintf("/FontDescriptor %d 0 R", n + 1));
     add(QStringLiteral(">>"));
     add(QStringLiteral("endobj"));
-    out << QByteArray();  // object boundary
+    out << QByteArray(); // object boundary
     add(QString::asprintf("%d 0 obj", n + 1));
     add(QStringLiteral("<<"));
     add(QStringLiteral("/Type /FontDescriptor"));
@@ -84,10 +82,8 @@ void TRepPDFDocumentFilter::WriteTrueTypeFont(int k)
 {
     const QList<QByteArray> lines = TrueTypeFontLines(k, m_currentObject);
     for (const QByteArray &l : lines) {
-        if (l.isEmpty())
-            RecordObjectOffset();
-        else
-            writeLine(l);
+        if (l.isEmpty()) RecordObjectOffset();
+        else writeLine(l);
     }
     RecordObjectOffset();
     m_currentObject += 2;

@@ -18,9 +18,9 @@ class TCustomReport;
 struct TRepTextItem {
     QString text;
     TRepFont font;
-    QRgb color = 0xffffffff;     // the control's background colour
-    int alignment = 0;           // 0 left, 1 right, 2 centre
-    double x = 0, y = 0;         // native units; x is the right edge or middle when aligned so
+    QRgb color = 0xffffffff; // the control's background colour
+    int alignment = 0;       // 0 left, 1 right, 2 centre
+    double x = 0, y = 0;     // native units; x is the right edge or middle when aligned so
 };
 
 class TRepExportFilter {

@@ -11,15 +11,13 @@ void TRepExportFilterLibrary::AddEntry(Factory create, const QString &descriptio
 QString TRepExportFilterLibrary::BuildSaveFilter() const
 {
     QString s = QStringLiteral("Report file(*.RPF)|*.RPF");
-    for (const Entry &e : m_entries)
-        s += QStringLiteral("|%1 (*.%2)|*.%2").arg(e.description, e.extension);
+    for (const Entry &e : m_entries) s += QStringLiteral("|%1 (*.%2)|*.%2").arg(e.description, e.extension);
     return s;
 }
 
 std::unique_ptr<TRepExportFilter> TRepExportFilterLibrary::CreateFilter(int entry, const QString &fileName) const
 {
-    if (entry < 0 || entry >= int(m_entries.size()))
-        return nullptr;
+    if (entry < 0 || entry >= int(m_entries.size())) return nullptr;
     return m_entries[entry].create(fileName);
 }
 

@@ -13,7 +13,7 @@ public:
     struct Entry {
         Factory create;
         QString description;
-        QString extension;  // without the dot
+        QString extension; // without the dot
     };
 
     void AddEntry(Factory create, const QString &description, const QString &extension);

@@ -85,8 +85,7 @@ void TRepPDFDocumentFilter::PageBegun()
 
 void TRepPDFDocumentFilter::PutText(const TRepTextItem &t)
 {
-    if (!m_pageOpen)
-        StartPage();
+    if (!m_pageOpen) StartPage();
     TRepPrinter *p = ReportPrinter();
     int xd = p ? p->ToDeviceX(t.x) : int(std::nearbyint(t.x * 96 / 254));
     const int yd = p ? p->ToDeviceY(t.y) : int(std::nearbyint(t.y * 96 / 254));
@@ -122,8 +121,7 @@ QByteArray TRepPDFDocumentFilter::RasterToImageData(const QImage &image)
 
 void TRepPDFDocumentFilter::PutGraphic(TRepPrintable *control, double x, double y)
 {
-    if (!m_pageOpen)
-        StartPage();
+    if (!m_pageOpen) StartPage();
     TRepPrinter *p = ReportPrinter();
     auto devW = [&](long double w) { return p ? p->ToDeviceWidth(w) : int(std::nearbyint(w * 96 / 254)); };
     auto devH = [&](long double h) { return p ? p->ToDeviceHeight(h) : int(std::nearbyint(h * 96 / 254)); };
@@ -152,16 +150,13 @@ void TRepPDFDocumentFilter::PutGraphic(TRepPrintable *control, double x, double 
     }
     if (auto *img = dynamic_cast<TRepImage *>(control)) {
         const int bw = devW(img->Width()), bh = devH(img->Height());
-        if (bw <= 0 || bh <= 0)
-            return;
+        if (bw <= 0 || bh <= 0) return;
         QImage bmp(bw, bh, QImage::Format_RGB32);
         bmp.fill(Qt::white);
         if (!img->Empty()) {
             QPainter painter(&bmp);
-            if (img->Stretch)
-                painter.drawImage(QRect(0, 0, bw, bh), img->Picture());
-            else
-                painter.drawImage(0, 0, img->Picture());
+            if (img->Stretch) painter.drawImage(QRect(0, 0, bw, bh), img->Picture());
+            else painter.drawImage(0, 0, img->Picture());
         }
         TPDFItemRec item;
         item.kind = TPDFItemRec::Image;
@@ -178,11 +173,9 @@ void TRepPDFDocumentFilter::PutGraphic(TRepPrintable *control, double x, double 
         return;
     }
     if (auto *dbi = dynamic_cast<TRepDBImage *>(control)) {
-        if (!dbi->HasField())
-            return;
+        if (!dbi->HasField()) return;
         const QImage picture = dbi->ReadFieldPicture().image;
-        if (picture.isNull())
-            return;
+        if (picture.isNull()) return;
         int boxW = devW(dbi->Width()), boxH = devH(dbi->Height());
         double bx = x, by = y;
         const int pw = picture.width(), ph = picture.height();
@@ -202,8 +195,7 @@ void TRepPDFDocumentFilter::PutGraphic(TRepPrintable *control, double x, double 
         // The picture itself goes into the box: an empty field adds nothing,
         // and the picture is not squeezed out of its proportions.
         const QImage bmp = picture.convertToFormat(QImage::Format_RGB32);
-        if (bmp.width() <= 0 || bmp.height() <= 0)
-            return;
+        if (bmp.width() <= 0 || bmp.height() <= 0) return;
         TPDFItemRec item;
         item.kind = TPDFItemRec::Image;
         item.imageData = RasterToImageData(bmp);
@@ -222,8 +214,7 @@ void TRepPDFDocumentFilter::PutGraphic(TRepPrintable *control, double x, double 
 
 void TRepPDFDocumentFilter::AddItem(TPDFItemRec item)
 {
-    if (!m_pageOpen)
-        StartPage();
+    if (!m_pageOpen) StartPage();
     // Items keep the positions of the printed page: no top margin is added
     // and no lift subtracted, so the PDF page matches the paper.
     WriteItem(item);
@@ -231,8 +222,7 @@ void TRepPDFDocumentFilter::AddItem(TPDFItemRec item)
 
 void TRepPDFDocumentFilter::WriteItem(const TPDFItemRec &it)
 {
-    if (it.kind == TPDFItemRec::Invalid)
-        throw ERepError(QStringLiteral("Internal error: IT_INVALID"));
+    if (it.kind == TPDFItemRec::Invalid) throw ERepError(QStringLiteral("Internal error: IT_INVALID"));
     const double x = it.X, w = it.W, h = it.H;
     const double y = m_pageHeight - it.Y + m_verticalLift;
     switch (it.kind) {
@@ -325,7 +315,8 @@ void TRepPDFDocumentFilter::WriteItem(const TPDFItemRec &it)
         return;
     }
     case TPDFItemRec::Image:
-        addGraphic(QString::asprintf("q %d 0 0 %d %d %d cm", trunc(w * it.xScale), trunc(h * it.yScale), trunc(x), trunc(y)));
+        addGraphic(
+            QString::asprintf("q %d 0 0 %d %d %d cm", trunc(w * it.xScale), trunc(h * it.yScale), trunc(x), trunc(y)));
         addGraphic(QStringLiteral("BI"));
         addGraphic(QString::asprintf("/Width %d", it.imageWidth));
         addGraphic(QString::asprintf("/Height %d", it.imageHeight));
@@ -337,15 +328,13 @@ void TRepPDFDocumentFilter::WriteItem(const TPDFItemRec &it)
         addGraphic(QStringLiteral("EI"));
         addGraphic(QStringLiteral("Q"));
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
 void TRepPDFDocumentFilter::Finish()
 {
-    if (!m_pageOpen)
-        StartPage();
+    if (!m_pageOpen) StartPage();
     WriteDocument();
     TRepExportFilter::Finish();
 }

@@ -26,7 +26,7 @@ struct TPDFItemRec {
     quint8 shapeCode = 0;
     int imageWidth = 0, imageHeight = 0;
     QRgb penColor = 0xff000000, fillColor = 0xff000000;
-    double corner = 0;  // corner size of a rounded rectangle, points
+    double corner = 0; // corner size of a rounded rectangle, points
 };
 
 class TRepPDFDocumentFilter : public TRepExportFilter {

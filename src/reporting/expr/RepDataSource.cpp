@@ -9,8 +9,7 @@ int TDataSetSource::FieldIndex(const QString &name) const
 {
     const auto &defs = m_ds.fieldDefs();
     for (int i = 0; i < defs.size(); ++i)
-        if (defs[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+        if (defs[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 

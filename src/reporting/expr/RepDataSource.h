@@ -5,7 +5,9 @@
 #include <QString>
 #include <cstdint>
 
-namespace db { class TDataSet; }
+namespace db {
+class TDataSet;
+}
 
 namespace rep {
 
@@ -19,7 +21,7 @@ public:
     virtual int FieldIndex(const QString &name) const = 0;
     virtual QString FieldName(int index) const = 0;
     virtual RepFieldKind FieldKind(int index) const = 0;
-    virtual QString AsString(int index) const = 0;   // also dates
+    virtual QString AsString(int index) const = 0; // also dates
     virtual std::int32_t AsInteger(int index) const = 0;
     virtual double AsFloat(int index) const = 0;
     virtual bool AsBoolean(int index) const = 0;

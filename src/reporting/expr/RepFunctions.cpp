@@ -113,20 +113,17 @@ void TRepEvStrFunction::ComputeResult(R &result)
 
 void TRepEvUpperFunction::ComputeResult(R &result)
 {
-    if (oneText(m_args, "UPPER", result))
-        result = R::String(Arg(0).StrResult.toUpper());
+    if (oneText(m_args, "UPPER", result)) result = R::String(Arg(0).StrResult.toUpper());
 }
 
 void TRepEvLowerFunction::ComputeResult(R &result)
 {
-    if (oneText(m_args, "LOWER", result))
-        result = R::String(Arg(0).StrResult.toLower());
+    if (oneText(m_args, "LOWER", result)) result = R::String(Arg(0).StrResult.toLower());
 }
 
 void TRepEvPrettyFunction::ComputeResult(R &result)
 {
-    if (!oneText(m_args, "PRETTY", result))
-        return;
+    if (!oneText(m_args, "PRETTY", result)) return;
     const QString &s = Arg(0).StrResult;
     result = R::String(s.isEmpty() ? s : s.left(1).toUpper() + s.mid(1).toLower());
 }
@@ -151,10 +148,8 @@ void TRepEvCopyFunction::ComputeResult(R &result)
     const QString &s = Arg(0).StrResult;
     qint64 start = std::max<qint64>(1, Arg(1).IntResult);
     qint64 len = Arg(2).IntResult;
-    if (len <= 0 || start > s.size())
-        result = R::String(QString());
-    else
-        result = R::String(s.mid(start - 1, std::min<qint64>(len, s.size() - start + 1)));
+    if (len <= 0 || start > s.size()) result = R::String(QString());
+    else result = R::String(s.mid(start - 1, std::min<qint64>(len, s.size() - start + 1)));
 }
 
 void TRepEvTrue::ComputeResult(R &result) { result = ArgumentCount() ? tooMany() : R::Boolean(true); }
@@ -169,8 +164,7 @@ void TRepEvFormatNumericFunction::ComputeResult(R &result)
     QString out;
     if (!FormatFloatMask(Arg(0).StrResult, Arg(1).AsDouble(), out))
         result = R::Error(QStringLiteral("Invalid format or value specified"));
-    else
-        result = R::String(out);
+    else result = R::String(out);
 }
 
 // Aggregates
@@ -187,18 +181,14 @@ void TRepEvSumFunction::AccumulateValue()
         m_assigned = true;
         return;
     }
-    if (m_total.IsError())
-        return;
+    if (m_total.IsError()) return;
     if (a.Kind == K::rkInteger) {
         if (m_total.Kind == K::rkInteger)
             m_total.IntResult = std::int32_t(std::uint32_t(m_total.IntResult) + std::uint32_t(a.IntResult));
-        else
-            m_total.FloatResult += a.IntResult;
+        else m_total.FloatResult += a.IntResult;
     } else if (a.Kind == K::rkFloat) {
-        if (m_total.Kind == K::rkFloat)
-            m_total.FloatResult += a.FloatResult;
-        else
-            m_total.IntResult = clampInt(m_total.IntResult + a.FloatResult);
+        if (m_total.Kind == K::rkFloat) m_total.FloatResult += a.FloatResult;
+        else m_total.IntResult = clampInt(m_total.IntResult + a.FloatResult);
     } else if (a.Kind == K::rkString) {
         m_total = R::Error(QStringLiteral("SUM needs numbers"));
     }
@@ -266,8 +256,7 @@ void TRepEvCountFunction::YieldValue(TRepFiFo &queue, R &result)
     if (ArgumentCount() > 0) {
         result = R::Error(QStringLiteral("COUNT - Too many arguments"));
     } else {
-        if (queue.Aggregate)
-            ++m_count;
+        if (queue.Aggregate) ++m_count;
         result = R::Integer(m_count);
     }
     ReleaseArguments();
@@ -277,33 +266,41 @@ void TRepEvCountFunction::YieldValue(TRepFiFo &queue, R &result)
 
 bool FormatFloatMask(const QString &mask, double value, QString &out)
 {
-    if (std::isnan(value) || std::isinf(value))
-        return false;
+    if (std::isnan(value) || std::isinf(value)) return false;
     // Sections: positive; negative; zero.
     QStringList sections;
     {
         QString cur;
         QChar quote;
         for (QChar c : mask) {
-            if (!quote.isNull()) { if (c == quote) quote = QChar(); cur += c; continue; }
-            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) { quote = c; cur += c; continue; }
-            if (c == QLatin1Char(';')) { sections << cur; cur.clear(); continue; }
+            if (!quote.isNull()) {
+                if (c == quote) quote = QChar();
+                cur += c;
+                continue;
+            }
+            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+                cur += c;
+                continue;
+            }
+            if (c == QLatin1Char(';')) {
+                sections << cur;
+                cur.clear();
+                continue;
+            }
             cur += c;
         }
-        if (!quote.isNull())
-            return false;
+        if (!quote.isNull()) return false;
         sections << cur;
     }
-    if (sections.size() > 3)
-        return false;
+    if (sections.size() > 3) return false;
     QString section = sections[0];
     bool negSection = false;
     if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty()) {
         section = sections[1];
         negSection = true;
     }
-    if (value == 0 && sections.size() == 3 && !sections[2].isEmpty())
-        section = sections[2];
+    if (value == 0 && sections.size() == 3 && !sections[2].isEmpty()) section = sections[2];
     if (section.isEmpty()) {
         out = FloatToText(value);
         return true;
@@ -316,14 +313,22 @@ bool FormatFloatMask(const QString &mask, double value, QString &out)
     QChar quote;
     for (int i = 0; i < section.size(); ++i) {
         QChar c = section[i];
-        if (!quote.isNull()) { if (c == quote) quote = QChar(); continue; }
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) { quote = c; continue; }
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+            continue;
+        }
         if (sci) continue;
         if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
             if (firstPh < 0) firstPh = i;
             lastPh = i;
-            if (point) { if (c == QLatin1Char('0')) decZeros = decHashes + decZeros + 1, decHashes = 0; else ++decHashes; }
-            else if (c == QLatin1Char('0')) ++intZeros;
+            if (point) {
+                if (c == QLatin1Char('0')) decZeros = decHashes + decZeros + 1, decHashes = 0;
+                else ++decHashes;
+            } else if (c == QLatin1Char('0')) ++intZeros;
         } else if (c == QLatin1Char('.') && !point) {
             point = true;
             if (firstPh < 0) firstPh = i;
@@ -335,7 +340,10 @@ bool FormatFloatMask(const QString &mask, double value, QString &out)
             sci = true;
             sciSign = section[i + 1] == QLatin1Char('+');
             int j = i + 2;
-            while (j < section.size() && section[j] == QLatin1Char('0')) { ++expDigits; ++j; }
+            while (j < section.size() && section[j] == QLatin1Char('0')) {
+                ++expDigits;
+                ++j;
+            }
             if (firstPh < 0) firstPh = i;
             lastPh = j - 1;
             i = j - 1;
@@ -349,9 +357,16 @@ bool FormatFloatMask(const QString &mask, double value, QString &out)
         if (sci) {
             int e = v == 0 ? 0 : int(std::floor(std::log10(v)));
             v = v / std::pow(10.0, e);
-            if (QString::number(v, 'f', decimals).startsWith(QLatin1String("10"))) { v /= 10; ++e; }
+            if (QString::number(v, 'f', decimals).startsWith(QLatin1String("10"))) {
+                v /= 10;
+                ++e;
+            }
             QString ed = QString::number(std::abs(e)).rightJustified(std::max(1, expDigits), QLatin1Char('0'));
-            exponent = QStringLiteral("E") + (e < 0 ? QStringLiteral("-") : sciSign ? QStringLiteral("+") : QString()) + ed;
+            exponent = QStringLiteral("E")
+                       + (e < 0     ? QStringLiteral("-")
+                          : sciSign ? QStringLiteral("+")
+                                    : QString())
+                       + ed;
         }
         QString fixed = QString::number(v, 'f', decimals);
         QString ip = fixed.section(QLatin1Char('.'), 0, 0);
@@ -376,8 +391,15 @@ bool FormatFloatMask(const QString &mask, double value, QString &out)
         QString r;
         QChar q;
         for (QChar c : s) {
-            if (!q.isNull()) { if (c == q) q = QChar(); else r += c; continue; }
-            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) { q = c; continue; }
+            if (!q.isNull()) {
+                if (c == q) q = QChar();
+                else r += c;
+                continue;
+            }
+            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                q = c;
+                continue;
+            }
             if (c == QLatin1Char(',')) continue;
             r += c;
         }
@@ -391,7 +413,10 @@ bool FormatFloatMask(const QString &mask, double value, QString &out)
     return true;
 }
 
-template <typename T> struct Tag { using type = T; };
+template <typename T>
+struct Tag {
+    using type = T;
+};
 
 void RegisterBuiltInFunctions(TRepFunctionLibrary &lib)
 {
@@ -400,11 +425,13 @@ void RegisterBuiltInFunctions(TRepFunctionLibrary &lib)
         lib.AddEntry([] { return std::make_unique<T>(); }, QLatin1String(name),
                      QLatin1String(sig) + QLatin1String(text), QLatin1String(data), kVendor);
     };
-    reg(Tag<TRepEvIfFunction>(), "IF", "5BVV", "IF(<Exp>, <X>, <Y>)|", "Returns <X> or <Y> depending on the boolean expression <Exp>");
+    reg(Tag<TRepEvIfFunction>(), "IF", "5BVV", "IF(<Exp>, <X>, <Y>)|",
+        "Returns <X> or <Y> depending on the boolean expression <Exp>");
     reg(Tag<TRepEvStrFunction>(), "STR", "7N", "STR(<X>)|", "Convert a numeric <X> to a string");
     reg(Tag<TRepEvUpperFunction>(), "UPPER", "7S", "UPPER(<X>)|", "Converts a string to upper case letters");
     reg(Tag<TRepEvLowerFunction>(), "LOWER", "7S", "LOWER(<X>)|", "Converts a string to lower case letters");
-    reg(Tag<TRepEvPrettyFunction>(), "PRETTY", "7S", "PRETTY(<X>)|", "Makes the first character upper case and the rest lower case");
+    reg(Tag<TRepEvPrettyFunction>(), "PRETTY", "7S", "PRETTY(<X>)|",
+        "Makes the first character upper case and the rest lower case");
     reg(Tag<TRepEvTimeFunction>(), "TIME", "1", "TIME|", "Return current time as a string");
     reg(Tag<TRepEvDateFunction>(), "DATE", "1", "DATE|", "Return current date as a string");
     reg(Tag<TRepEvCopyFunction>(), "COPY", "7SNN", "COPY(<X>, <St>,<Len>)|", "Returns a substring of string X");
@@ -420,7 +447,8 @@ void RegisterBuiltInFunctions(TRepFunctionLibrary &lib)
     reg(Tag<TRepEvSQRTFunction>(), "SQRT", "2N", "SQRT(<X>)|", "Returns square root of <X>");
     reg(Tag<TRepEvDivFunction>(), "DIV", "2NN", "DIV(<X>, <Y>) | ", "Integer division of <X> by <Y>");
     reg(Tag<TRepEvTypeOfFunction>(), "TYPEOF", "6N", "TYPEOF(<Exp>)|", "Returns the data type of <Exp>");
-    reg(Tag<TRepEvFormatNumericFunction>(), "FORMATNUMERIC", "7SN", "FORMATNUMERIC(<F>,<N>)|", "Formats numeric <N> using the mask in <F>");
+    reg(Tag<TRepEvFormatNumericFunction>(), "FORMATNUMERIC", "7SN", "FORMATNUMERIC(<F>,<N>)|",
+        "Formats numeric <N> using the mask in <F>");
 }
 
 } // namespace rep

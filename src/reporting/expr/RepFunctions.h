@@ -6,10 +6,10 @@
 
 namespace rep {
 
-#define REP_FUNCTION(Name) \
-    class Name : public TRepEvElementFunction { \
-    public: \
-        void ComputeResult(TRepEvResultRec &result) override; \
+#define REP_FUNCTION(Name)                                                                                             \
+    class Name : public TRepEvElementFunction {                                                                        \
+    public:                                                                                                            \
+        void ComputeResult(TRepEvResultRec &result) override;                                                          \
     };
 
 REP_FUNCTION(TRepEvIfFunction)

@@ -14,8 +14,7 @@ TRepEvResultRec EvaluateNext(TRepFiFo &queue)
 {
     TRepEvResultRec r;
     TRepEvElement *e = queue.Dequeue();
-    if (!e)
-        return TRepEvResultRec::Error(QStringLiteral("Error in expression : %1").arg(QString()));
+    if (!e) return TRepEvResultRec::Error(QStringLiteral("Error in expression : %1").arg(QString()));
     e->YieldValue(queue, r);
     return r;
 }
@@ -24,28 +23,19 @@ void TRepEvElementDataField::YieldValue(TRepFiFo &, TRepEvResultRec &result)
 {
     switch (DataSet->FieldKind(FieldIndex)) {
     case RepFieldKind::String:
-    case RepFieldKind::Date:
-        result = TRepEvResultRec::String(DataSet->AsString(FieldIndex));
-        break;
-    case RepFieldKind::Integer:
-        result = TRepEvResultRec::Integer(DataSet->AsInteger(FieldIndex));
-        break;
-    case RepFieldKind::Float:
-        result = TRepEvResultRec::Float(DataSet->AsFloat(FieldIndex));
-        break;
-    case RepFieldKind::Boolean:
-        result = TRepEvResultRec::Boolean(DataSet->AsBoolean(FieldIndex));
-        break;
+    case RepFieldKind::Date: result = TRepEvResultRec::String(DataSet->AsString(FieldIndex)); break;
+    case RepFieldKind::Integer: result = TRepEvResultRec::Integer(DataSet->AsInteger(FieldIndex)); break;
+    case RepFieldKind::Float: result = TRepEvResultRec::Float(DataSet->AsFloat(FieldIndex)); break;
+    case RepFieldKind::Boolean: result = TRepEvResultRec::Boolean(DataSet->AsBoolean(FieldIndex)); break;
     default:
-        result = TRepEvResultRec::Error(
-            QStringLiteral("Field %1 is of unknown type").arg(DataSet->FieldName(FieldIndex)));
+        result =
+            TRepEvResultRec::Error(QStringLiteral("Field %1 is of unknown type").arg(DataSet->FieldName(FieldIndex)));
     }
 }
 
 void TRepEvElementOperator::UnifyKinds(TRepEvResultRec &a, TRepEvResultRec &b)
 {
-    if (a.IsError() || b.IsError() || a.Kind == b.Kind)
-        return;
+    if (a.IsError() || b.IsError() || a.Kind == b.Kind) return;
     if (a.IsNumeric() && b.IsNumeric()) {
         a = TRepEvResultRec::Float(a.AsDouble());
         b = TRepEvResultRec::Float(b.AsDouble());
@@ -64,12 +54,14 @@ const char *opText(TRepEvOpCode op)
 
 TRepEvResultRec notCompatible(const QString &op, const char *kind)
 {
-    return TRepEvResultRec::Error(QStringLiteral("Operator %1 is not compatible with %2 expressions").arg(op, QLatin1String(kind)));
+    return TRepEvResultRec::Error(
+        QStringLiteral("Operator %1 is not compatible with %2 expressions").arg(op, QLatin1String(kind)));
 }
 
 TRepEvResultRec cannot(const char *verb, const char *kind)
 {
-    return TRepEvResultRec::Error(QStringLiteral("Cannot %1 %2 expressions").arg(QLatin1String(verb), QLatin1String(kind)));
+    return TRepEvResultRec::Error(
+        QStringLiteral("Cannot %1 %2 expressions").arg(QLatin1String(verb), QLatin1String(kind)));
 }
 
 template <typename T>
@@ -91,12 +83,21 @@ void TRepEvElementOperator::YieldValue(TRepFiFo &queue, TRepEvResultRec &result)
     TRepEvResultRec a = EvaluateNext(queue);
     TRepEvResultRec b = EvaluateNext(queue);
     UnifyKinds(a, b);
-    if (a.IsError()) { result = a; return; }
-    if (b.IsError()) { result = b; return; }
+    if (a.IsError()) {
+        result = a;
+        return;
+    }
+    if (b.IsError()) {
+        result = b;
+        return;
+    }
     const bool isCompare = int(OpCode) <= int(TRepEvOpCode::ocNotEqual);
     switch (a.Kind) {
     case K::rkInteger: {
-        if (isCompare) { result = compare(OpCode, a.IntResult, b.IntResult); return; }
+        if (isCompare) {
+            result = compare(OpCode, a.IntResult, b.IntResult);
+            return;
+        }
         std::uint32_t x = std::uint32_t(a.IntResult), y = std::uint32_t(b.IntResult);
         switch (OpCode) {
         case TRepEvOpCode::ocAdd: result = TRepEvResultRec::Integer(std::int32_t(x + y)); return;
@@ -111,7 +112,10 @@ void TRepEvElementOperator::YieldValue(TRepFiFo &queue, TRepEvResultRec &result)
         }
     }
     case K::rkFloat: {
-        if (isCompare) { result = compare(OpCode, a.FloatResult, b.FloatResult); return; }
+        if (isCompare) {
+            result = compare(OpCode, a.FloatResult, b.FloatResult);
+            return;
+        }
         switch (OpCode) {
         case TRepEvOpCode::ocAdd: result = TRepEvResultRec::Float(a.FloatResult + b.FloatResult); return;
         case TRepEvOpCode::ocSubtract: result = TRepEvResultRec::Float(a.FloatResult - b.FloatResult); return;
@@ -137,7 +141,7 @@ void TRepEvElementOperator::YieldValue(TRepFiFo &queue, TRepEvResultRec &result)
         default: result = notCompatible(opText(OpCode), "string"); return;
         }
     }
-    default: {  // boolean
+    default: { // boolean
         switch (OpCode) {
         case TRepEvOpCode::ocEqual: result = TRepEvResultRec::Boolean(a.BoolResult == b.BoolResult); return;
         case TRepEvOpCode::ocNotEqual: result = TRepEvResultRec::Boolean(a.BoolResult != b.BoolResult); return;
@@ -164,8 +168,7 @@ void TRepEvElementFunction::FetchArguments(TRepFiFo &queue)
 {
     m_args.clear();
     while (TRepEvElement *e = queue.Dequeue()) {
-        if (dynamic_cast<TRepEvElementArgumentEnd *>(e))
-            break;
+        if (dynamic_cast<TRepEvElementArgumentEnd *>(e)) break;
         TRepEvResultRec r;
         e->YieldValue(queue, r);
         m_args.push_back(r);
@@ -175,8 +178,7 @@ void TRepEvElementFunction::FetchArguments(TRepFiFo &queue)
 void TRepEvElementFunction::YieldValue(TRepFiFo &queue, TRepEvResultRec &result)
 {
     FetchArguments(queue);
-    if (queue.Aggregate)
-        AccumulateValue();
+    if (queue.Aggregate) AccumulateValue();
     ComputeResult(result);
     ReleaseArguments();
 }
@@ -188,16 +190,13 @@ void TRepEvElementFunction::ComputeResult(TRepEvResultRec &result)
 
 void TRepEvElementFunction::ArgumentAt(int index, TRepEvResultRec &result) const
 {
-    if (index >= 0 && index < int(m_args.size()))
-        result = m_args[index];
+    if (index >= 0 && index < int(m_args.size())) result = m_args[index];
 }
 
 void TRepEvElementWrapper::YieldValue(TRepFiFo &queue, TRepEvResultRec &result)
 {
-    if (const std::shared_ptr<TRepEvEmbeddedFunction> entry = Entry.lock())
-        entry->YieldValue(queue, result);
-    else
-        result = TRepEvResultRec::Error(QStringLiteral("The function was removed from the environment"));
+    if (const std::shared_ptr<TRepEvEmbeddedFunction> entry = Entry.lock()) entry->YieldValue(queue, result);
+    else result = TRepEvResultRec::Error(QStringLiteral("The function was removed from the environment"));
 }
 
 } // namespace rep

@@ -65,8 +65,18 @@ public:
 };
 
 enum class TRepEvOpCode : std::uint8_t {
-    ocLess = 0, ocLessEqual, ocGreater, ocGreaterEqual, ocEqual, ocNotEqual,
-    ocAdd, ocSubtract, ocOr, ocMultiply, ocDivide, ocAnd
+    ocLess = 0,
+    ocLessEqual,
+    ocGreater,
+    ocGreaterEqual,
+    ocEqual,
+    ocNotEqual,
+    ocAdd,
+    ocSubtract,
+    ocOr,
+    ocMultiply,
+    ocDivide,
+    ocAnd
 };
 
 class TRepEvElementOperator : public TRepEvElement {

@@ -45,30 +45,26 @@ TRepEvEnvironment::~TRepEvEnvironment()
 int TRepEvEnvironment::IndexOf(const QString &name) const
 {
     for (int i = 0; i < int(m_entries.size()); ++i)
-        if (m_entries[i].first.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+        if (m_entries[i].first.compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
 void TRepEvEnvironment::ClearEntries()
 {
-    while (!m_entries.empty())
-        m_entries.pop_back();
+    while (!m_entries.empty()) m_entries.pop_back();
 }
 
 QStringList TRepEvEnvironment::WriteExpressions() const
 {
     QStringList out;
-    for (const auto &e : m_entries)
-        out << e.second->Expression;
+    for (const auto &e : m_entries) out << e.second->Expression;
     return out;
 }
 
 void TRepEvEnvironment::ReadNames(const QStringList &names)
 {
     ClearEntries();
-    for (const QString &n : names)
-        m_entries.emplace_back(n, std::make_shared<TRepEvEmbeddedFunction>(QString()));
+    for (const QString &n : names) m_entries.emplace_back(n, std::make_shared<TRepEvEmbeddedFunction>(QString()));
 }
 
 void TRepEvEnvironment::ReadExpressions(const QStringList &expressions)
@@ -81,24 +77,20 @@ void TRepEvEnvironment::ReadExpressions(const QStringList &expressions)
 void TRepEvEnvironment::AddUserFunction(const QString &name, const QString &expression)
 {
     const QString upper = name.toUpper();
-    if (IndexOf(upper) < 0)
-        m_entries.emplace_back(upper, std::make_shared<TRepEvEmbeddedFunction>(expression));
-    if (IsPrepared())
-        m_entries.back().second->Prepare(this, &EnsureDataSets());
+    if (IndexOf(upper) < 0) m_entries.emplace_back(upper, std::make_shared<TRepEvEmbeddedFunction>(expression));
+    if (IsPrepared()) m_entries.back().second->Prepare(this, &EnsureDataSets());
 }
 
 void TRepEvEnvironment::RemoveUserFunction(const QString &name)
 {
     int i = IndexOf(name);
-    if (i >= 0)
-        m_entries.erase(m_entries.begin() + i);
+    if (i >= 0) m_entries.erase(m_entries.begin() + i);
 }
 
 std::unique_ptr<TRepEvElement> TRepEvEnvironment::CreateElement(const QString &name)
 {
     int i = IndexOf(name.toUpper());
-    if (i < 0)
-        return std::make_unique<TRepEvElementError>(QStringLiteral("Unknown function : %1").arg(name));
+    if (i < 0) return std::make_unique<TRepEvElementError>(QStringLiteral("Unknown function : %1").arg(name));
     return std::make_unique<TRepEvElementWrapper>(m_entries[i].second);
 }
 
@@ -116,62 +108,49 @@ void TRepEvEnvironment::EvaluateEntry(const QString &name, TRepEvResultRec &resu
 TRepEvElement *TRepEvEnvironment::FindConstant(const QString &name)
 {
     int i = IndexOf(name);
-    if (i < 0)
-        return nullptr;
+    if (i < 0) return nullptr;
     TRepFiFo *q = m_entries[i].second->Evaluator.Queue();
-    if (!m_entries[i].second->Evaluator.Prepared() || !q || q->Items().empty())
-        return nullptr;
+    if (!m_entries[i].second->Evaluator.Prepared() || !q || q->Items().empty()) return nullptr;
     return q->Items().front().get();
 }
 
 void TRepEvEnvironment::StoreIntegerConstant(TRepEvElement *element, std::int32_t value)
 {
-    if (auto *c = dynamic_cast<TRepEvElementConstant *>(element))
-        c->Value = TRepEvResultRec::Integer(value);
+    if (auto *c = dynamic_cast<TRepEvElementConstant *>(element)) c->Value = TRepEvResultRec::Integer(value);
 }
 
 void TRepEvEnvironment::StoreStringConstant(TRepEvElement *element, const QString &text)
 {
-    if (auto *s = dynamic_cast<TRepEvElementString *>(element))
-        s->Text = text;
+    if (auto *s = dynamic_cast<TRepEvElementString *>(element)) s->Text = text;
 }
 
 void TRepEvEnvironment::StoreConstant(TRepEvElement *element, const TRepEvResultRec &value)
 {
-    if (auto *c = dynamic_cast<TRepEvElementConstant *>(element))
-        c->Value = value;
+    if (auto *c = dynamic_cast<TRepEvElementConstant *>(element)) c->Value = value;
     else if (auto *s = dynamic_cast<TRepEvElementString *>(element)) {
-        if (value.Kind == TRepEvResultKind::rkString)
-            s->Text = value.StrResult;
+        if (value.Kind == TRepEvResultKind::rkString) s->Text = value.StrResult;
     }
 }
 
 void TRepEvEnvironment::PrepareFunctions()
 {
-    if (m_prepareCount++ > 0)
-        return;
-    for (auto &e : m_entries)
-        e.second->Prepare(this, &EnsureDataSets());
+    if (m_prepareCount++ > 0) return;
+    for (auto &e : m_entries) e.second->Prepare(this, &EnsureDataSets());
 }
 
 void TRepEvEnvironment::UnprepareFunctions()
 {
-    if (g_unpreparingEntries && this == &GetGlobalEnvironment())
-        return;
-    if (m_prepareCount <= 0)
-        return;
-    if (--m_prepareCount > 0)
-        return;
+    if (g_unpreparingEntries && this == &GetGlobalEnvironment()) return;
+    if (m_prepareCount <= 0) return;
+    if (--m_prepareCount > 0) return;
     g_unpreparingEntries = true;
-    for (auto &e : m_entries)
-        e.second->Evaluator.UnprepareExpression();
+    for (auto &e : m_entries) e.second->Evaluator.UnprepareExpression();
     g_unpreparingEntries = false;
 }
 
 void TRepEvEnvironment::AttachDataSets(RepDataSourceList *list)
 {
-    if (m_ownDataSets && m_ownDataSets.get() != list)
-        m_ownDataSets.reset();
+    if (m_ownDataSets && m_ownDataSets.get() != list) m_ownDataSets.reset();
     m_dataSets = list;
 }
 

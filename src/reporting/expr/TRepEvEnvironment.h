@@ -34,7 +34,7 @@ public:
     int Count() const { return int(m_entries.size()); }
     QString Name(int i) const { return m_entries[i].first; }
     TRepEvEmbeddedFunction *Entry(int i) const { return m_entries[i].second.get(); }
-    int IndexOf(const QString &name) const;  // without regard to case
+    int IndexOf(const QString &name) const; // without regard to case
 
     void ClearEntries();
     // The stored form: names and, in the same order, the expressions.

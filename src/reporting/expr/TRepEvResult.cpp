@@ -54,8 +54,7 @@ QString FloatToText(double v)
     if (std::isinf(v)) return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     QString s = QString::number(v, 'g', 15);
     int e = s.indexOf(QLatin1Char('e'));
-    if (e < 0)
-        return s;
+    if (e < 0) return s;
     // 1e+20 -> 1E20, 1e-05 -> 1E-5
     QString mant = s.left(e);
     int exp = s.mid(e + 1).toInt();

@@ -13,7 +13,7 @@ struct TRepEvResultRec {
     TRepEvResultKind Kind = TRepEvResultKind::rkInteger;
     std::int32_t IntResult = 0;
     double FloatResult = 0;
-    QString StrResult;  // text, or the message of an error
+    QString StrResult; // text, or the message of an error
     bool BoolResult = false;
 
     static TRepEvResultRec Integer(std::int32_t v);

@@ -10,8 +10,8 @@ namespace rep {
 
 namespace {
 struct Split {
-    int at = -1;      // index of the operator
-    int skip = 0;     // characters of the operator
+    int at = -1;  // index of the operator
+    int skip = 0; // characters of the operator
     TRepEvOpCode op = TRepEvOpCode::ocAdd;
 };
 
@@ -88,8 +88,7 @@ int FindArgumentSeparator(const QString &text)
         if (c == QLatin1Char('\'')) quoted = !quoted;
         else if (!quoted && c == QLatin1Char('(')) ++depth;
         else if (!quoted && c == QLatin1Char(')')) --depth;
-        else if (!quoted && depth == 0 && c == QLatin1Char(','))
-            return i;
+        else if (!quoted && depth == 0 && c == QLatin1Char(',')) return i;
     }
     return -1;
 }
@@ -98,14 +97,12 @@ TRepEvaluator::TRepEvaluator() = default;
 
 TRepEvaluator::~TRepEvaluator()
 {
-    if (m_prepared)
-        UnprepareExpression();
+    if (m_prepared) UnprepareExpression();
 }
 
 void TRepEvaluator::AttachDataSets(RepDataSourceList *list)
 {
-    if (m_ownDataSets && m_ownDataSets.get() != list)
-        m_ownDataSets.reset();
+    if (m_ownDataSets && m_ownDataSets.get() != list) m_ownDataSets.reset();
     m_dataSets = list;
 }
 
@@ -125,8 +122,7 @@ void TRepEvaluator::enqueueError(const QString &message)
 
 void TRepEvaluator::PrepareExpression(const QString &text)
 {
-    if (m_prepared)
-        UnprepareExpression();
+    if (m_prepared) UnprepareExpression();
     GetGlobalEnvironment().PrepareFunctions();
     m_queue = std::make_unique<TRepFiFo>();
     ParseComparison(text.isEmpty() ? QStringLiteral("' '") : text);
@@ -136,8 +132,7 @@ void TRepEvaluator::PrepareExpression(const QString &text)
 void TRepEvaluator::UnprepareExpression()
 {
     m_queue.reset();
-    if (m_prepared)
-        GetGlobalEnvironment().UnprepareFunctions();
+    if (m_prepared) GetGlobalEnvironment().UnprepareFunctions();
     m_prepared = false;
 }
 
@@ -146,17 +141,33 @@ void TRepEvaluator::ParseComparison(const QString &text)
     Split sp = scan(text, [](const QString &s, int i, Split &out) {
         QChar c = s[i], n = s[i + 1];
         if (c == QLatin1Char('<')) {
-            if (n == QLatin1Char('>')) { out.op = TRepEvOpCode::ocNotEqual; out.skip = 2; }
-            else if (n == QLatin1Char('=')) { out.op = TRepEvOpCode::ocLessEqual; out.skip = 2; }
-            else { out.op = TRepEvOpCode::ocLess; out.skip = 1; }
+            if (n == QLatin1Char('>')) {
+                out.op = TRepEvOpCode::ocNotEqual;
+                out.skip = 2;
+            } else if (n == QLatin1Char('=')) {
+                out.op = TRepEvOpCode::ocLessEqual;
+                out.skip = 2;
+            } else {
+                out.op = TRepEvOpCode::ocLess;
+                out.skip = 1;
+            }
             return true;
         }
         if (c == QLatin1Char('>')) {
-            if (n == QLatin1Char('=')) { out.op = TRepEvOpCode::ocGreaterEqual; out.skip = 2; }
-            else { out.op = TRepEvOpCode::ocGreater; out.skip = 1; }
+            if (n == QLatin1Char('=')) {
+                out.op = TRepEvOpCode::ocGreaterEqual;
+                out.skip = 2;
+            } else {
+                out.op = TRepEvOpCode::ocGreater;
+                out.skip = 1;
+            }
             return true;
         }
-        if (c == QLatin1Char('=')) { out.op = TRepEvOpCode::ocEqual; out.skip = 1; return true; }
+        if (c == QLatin1Char('=')) {
+            out.op = TRepEvOpCode::ocEqual;
+            out.skip = 1;
+            return true;
+        }
         return false;
     });
     if (sp.at < 0) {
@@ -172,11 +183,19 @@ void TRepEvaluator::ParseSum(const QString &text)
 {
     Split sp = scan(text, [](const QString &s, int i, Split &out) {
         QChar c = s[i];
-        if (c == QLatin1Char('+')) { out.op = TRepEvOpCode::ocAdd; out.skip = 1; return true; }
-        if (c == QLatin1Char('-')) { out.op = TRepEvOpCode::ocSubtract; out.skip = 1; return true; }
+        if (c == QLatin1Char('+')) {
+            out.op = TRepEvOpCode::ocAdd;
+            out.skip = 1;
+            return true;
+        }
+        if (c == QLatin1Char('-')) {
+            out.op = TRepEvOpCode::ocSubtract;
+            out.skip = 1;
+            return true;
+        }
         if (c == QLatin1Char(' ') && wordAt(s, i, "or")) {
             out.op = TRepEvOpCode::ocOr;
-            out.skip = 3;  // the blank and the word; the blank after stays
+            out.skip = 3; // the blank and the word; the blank after stays
             return true;
         }
         return false;
@@ -188,8 +207,7 @@ void TRepEvaluator::ParseSum(const QString &text)
     m_queue->Enqueue(std::make_unique<TRepEvElementOperator>(sp.op));
     ParseProduct(sp.op == TRepEvOpCode::ocOr ? text.left(sp.at + 1) : text.left(sp.at));
     QString right = text.mid(sp.at + sp.skip);
-    if (sp.op == TRepEvOpCode::ocSubtract)
-        right = SwapOperators(right, QLatin1Char('+'), QLatin1Char('-'));
+    if (sp.op == TRepEvOpCode::ocSubtract) right = SwapOperators(right, QLatin1Char('+'), QLatin1Char('-'));
     ParseSum(right);
 }
 
@@ -197,8 +215,16 @@ void TRepEvaluator::ParseProduct(const QString &text)
 {
     Split sp = scan(text, [](const QString &s, int i, Split &out) {
         QChar c = s[i];
-        if (c == QLatin1Char('*')) { out.op = TRepEvOpCode::ocMultiply; out.skip = 1; return true; }
-        if (c == QLatin1Char('/')) { out.op = TRepEvOpCode::ocDivide; out.skip = 1; return true; }
+        if (c == QLatin1Char('*')) {
+            out.op = TRepEvOpCode::ocMultiply;
+            out.skip = 1;
+            return true;
+        }
+        if (c == QLatin1Char('/')) {
+            out.op = TRepEvOpCode::ocDivide;
+            out.skip = 1;
+            return true;
+        }
         if (c == QLatin1Char(' ') && wordAt(s, i, "and")) {
             out.op = TRepEvOpCode::ocAnd;
             out.skip = 4;
@@ -213,8 +239,7 @@ void TRepEvaluator::ParseProduct(const QString &text)
     m_queue->Enqueue(std::make_unique<TRepEvElementOperator>(sp.op));
     ParseOperand(sp.op == TRepEvOpCode::ocAnd ? text.left(sp.at + 1) : text.left(sp.at));
     QString right = text.mid(sp.at + sp.skip);
-    if (sp.op == TRepEvOpCode::ocDivide)
-        right = SwapOperators(right, QLatin1Char('*'), QLatin1Char('/'));
+    if (sp.op == TRepEvOpCode::ocDivide) right = SwapOperators(right, QLatin1Char('*'), QLatin1Char('/'));
     ParseProduct(right);
 }
 
@@ -231,26 +256,22 @@ void TRepEvaluator::ParseOperand(const QString &raw)
     if (first == QLatin1Char('\'')) {
         if (last == QLatin1Char('\''))
             m_queue->Enqueue(std::make_unique<TRepEvElementString>(s.size() >= 2 ? s.mid(1, s.size() - 2) : QString()));
-        else
-            enqueueError(QStringLiteral("Missing %1").arg(QLatin1Char('\'')));
+        else enqueueError(QStringLiteral("Missing %1").arg(QLatin1Char('\'')));
     } else if (first == QLatin1Char('(')) {
-        if (last == QLatin1Char(')') && s.size() >= 2)
-            ParseComparison(s.mid(1, s.size() - 2));
-        else
-            enqueueError(QStringLiteral("Missing %1").arg(QLatin1Char(')')));
+        if (last == QLatin1Char(')') && s.size() >= 2) ParseComparison(s.mid(1, s.size() - 2));
+        else enqueueError(QStringLiteral("Missing %1").arg(QLatin1Char(')')));
     } else if (first == QLatin1Char('+')) {
         ParseOperand(s.mid(1));
     } else if (first == QLatin1Char('-')) {
         ParseSum(QStringLiteral("0-") + s.mid(1));
     } else if (first.isDigit() && first.unicode() < 128) {
         ParseNumber(s);
-    } else if ((first >= QLatin1Char('A') && first <= QLatin1Char('Z')) || (first >= QLatin1Char('a') && first <= QLatin1Char('z'))) {
+    } else if ((first >= QLatin1Char('A') && first <= QLatin1Char('Z'))
+               || (first >= QLatin1Char('a') && first <= QLatin1Char('z'))) {
         ParseCall(s);
     } else if (first == QLatin1Char('[')) {
-        if (last == QLatin1Char(']') && s.size() >= 2)
-            ResolveName(s.mid(1, s.size() - 2));
-        else
-            enqueueError(QStringLiteral("Missing %1").arg(QLatin1Char(']')));
+        if (last == QLatin1Char(']') && s.size() >= 2) ResolveName(s.mid(1, s.size() - 2));
+        else enqueueError(QStringLiteral("Missing %1").arg(QLatin1Char(']')));
     } else {
         enqueueError(QStringLiteral("Error in expression : %1").arg(s));
     }
@@ -295,12 +316,9 @@ void TRepEvaluator::ParseNumber(const QString &text)
 void TRepEvaluator::ParseCall(const QString &s)
 {
     int open = int(s.indexOf(QLatin1Char('(')));
-    if (open < 0)
-        ParseFunction(s, QString());
-    else if (s.endsWith(QLatin1Char(')')))
-        ParseFunction(s.left(open), s.mid(open + 1, s.size() - open - 2));
-    else
-        ParseFunction(QString(), QString());
+    if (open < 0) ParseFunction(s, QString());
+    else if (s.endsWith(QLatin1Char(')'))) ParseFunction(s.left(open), s.mid(open + 1, s.size() - open - 2));
+    else ParseFunction(QString(), QString());
 }
 
 void TRepEvaluator::ParseFunction(const QString &name, const QString &args)
@@ -308,24 +326,19 @@ void TRepEvaluator::ParseFunction(const QString &name, const QString &args)
     const QString upper = name.toUpper();
     std::unique_ptr<TRepEvElement> e = ReportFunctionLibrary().CreateFunctionElement(upper);
     if (dynamic_cast<TRepEvElementError *>(e.get())) {
-        if (!args.isEmpty())
-            m_queue->Enqueue(std::move(e));
-        else
-            ResolveName(upper);
+        if (!args.isEmpty()) m_queue->Enqueue(std::move(e));
+        else ResolveName(upper);
         return;
     }
     m_queue->Enqueue(std::move(e));
     QString rest = args;
     for (int sep = FindArgumentSeparator(rest); sep >= 0; sep = FindArgumentSeparator(rest)) {
         QString piece = rest.left(sep);
-        if (piece.isEmpty())
-            enqueueError(QStringLiteral("Error in expression : %1").arg(QString()));
-        else
-            ParseComparison(piece);
+        if (piece.isEmpty()) enqueueError(QStringLiteral("Error in expression : %1").arg(QString()));
+        else ParseComparison(piece);
         rest = rest.mid(sep + 1);
     }
-    if (!rest.isEmpty())
-        ParseComparison(rest);
+    if (!rest.isEmpty()) ParseComparison(rest);
     m_queue->Enqueue(std::make_unique<TRepEvElementArgumentEnd>());
 }
 
@@ -339,17 +352,14 @@ void TRepEvaluator::ResolveName(const QString &name)
     QString dsName = dot < 0 ? QString() : name.left(dot).toUpper();
     QString field = (dot < 0 ? name : name.mid(dot + 1)).toUpper();
     for (RepDataSource *ds : *m_dataSets) {
-        if (!ds)
-            continue;
-        if (!dsName.isEmpty() && ds->Name().compare(dsName, Qt::CaseInsensitive) != 0)
-            continue;
+        if (!ds) continue;
+        if (!dsName.isEmpty() && ds->Name().compare(dsName, Qt::CaseInsensitive) != 0) continue;
         int idx = ds->FieldIndex(field);
         if (idx >= 0) {
             m_queue->Enqueue(std::make_unique<TRepEvElementDataField>(ds, idx));
             return;
         }
-        if (!dsName.isEmpty())
-            break;  // only the first dataset of that name is searched
+        if (!dsName.isEmpty()) break; // only the first dataset of that name is searched
     }
     ResolveInEnvironment(name);
 }
@@ -368,8 +378,7 @@ void TRepEvaluator::ResolveInEnvironment(const QString &name)
 
 void TRepEvaluator::GetResult(TRepEvResultRec &result)
 {
-    if (!m_prepared)
-        throw ERepError(QStringLiteral("Evaluator not prepared"));
+    if (!m_prepared) throw ERepError(QStringLiteral("Evaluator not prepared"));
     m_queue->Rewind();
     TRepEvElement *first = m_queue->Dequeue();
     if (!first) {
@@ -381,8 +390,7 @@ void TRepEvaluator::GetResult(TRepEvResultRec &result)
 
 void TRepEvaluator::Accumulate()
 {
-    if (!m_prepared)
-        return;
+    if (!m_prepared) return;
     m_queue->Aggregate = true;
     TRepEvResultRec r;
     GetResult(r);
@@ -392,8 +400,7 @@ void TRepEvaluator::Accumulate()
 void TRepEvaluator::ResetElements()
 {
     if (!m_queue) return;
-    for (const auto &e : m_queue->Items())
-        e->ResetState();
+    for (const auto &e : m_queue->Items()) e->ResetState();
 }
 
 bool TRepEvaluator::HasAggregates() const

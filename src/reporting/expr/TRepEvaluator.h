@@ -30,7 +30,12 @@ public:
     bool Prepared() const { return m_prepared; }
     // Raises ERepError "Evaluator not prepared" before preparing.
     void GetResult(TRepEvResultRec &result);
-    TRepEvResultRec Result() { TRepEvResultRec r; GetResult(r); return r; }
+    TRepEvResultRec Result()
+    {
+        TRepEvResultRec r;
+        GetResult(r);
+        return r;
+    }
     void Accumulate();
     void ResetElements();
     bool HasAggregates() const;

@@ -18,8 +18,7 @@ const TRepLibraryEntry *TRepLibrary::EntryAt(int index) const
 std::unique_ptr<TRepEvElement> TRepFunctionLibrary::CreateFunctionElement(const QString &name) const
 {
     for (const TRepLibraryEntry &e : m_entries)
-        if (e.Name.compare(name, Qt::CaseInsensitive) == 0)
-            return e.Create();
+        if (e.Name.compare(name, Qt::CaseInsensitive) == 0) return e.Create();
     return std::make_unique<TRepEvElementError>(QStringLiteral("Unknown function : %1").arg(name));
 }
 

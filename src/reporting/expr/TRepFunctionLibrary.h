@@ -13,7 +13,7 @@ namespace rep {
 struct TRepLibraryEntry {
     QString Name;
     QString Description;
-    QString Data;    // category digit, then the argument kinds
+    QString Data; // category digit, then the argument kinds
     QString Vendor;
     std::function<std::unique_ptr<TRepEvElement>()> Create;
 };
@@ -38,8 +38,7 @@ public:
 TRepFunctionLibrary &ReportFunctionLibrary();
 
 template <typename T>
-void RegisterReportFunction(const QString &name, const QString &description, const QString &data,
-                            const QString &vendor)
+void RegisterReportFunction(const QString &name, const QString &description, const QString &data, const QString &vendor)
 {
     ReportFunctionLibrary().AddEntry([] { return std::make_unique<T>(); }, name, description, data, vendor);
 }

@@ -8,8 +8,7 @@ namespace rep {
 bool TRepUnitBase::LocaleUsesInches() { return canvas::ScreenInfo::localeUsesInches(); }
 
 TRepUnitBase::TRepUnitBase()
-    : m_units(LocaleUsesInches() ? TRepUnit::Inches : TRepUnit::MM),
-      m_remembered(m_units),
+    : m_units(LocaleUsesInches() ? TRepUnit::Inches : TRepUnit::MM), m_remembered(m_units),
       m_resolution(canvas::ScreenInfo::pixelsPerInchX())
 {
 }
@@ -22,8 +21,7 @@ long double TRepUnitBase::ToUnits(TRepUnit unit, bool horizontal, long double n)
     case TRepUnit::MM: return n / 10;
     case TRepUnit::Inches: return n / 254;
     case TRepUnit::Pixels: return n / (254.0L / m_resolution) * m_zoom / 100;
-    case TRepUnit::Characters:
-        return horizontal ? n / CharacterWidthMM(s) / 10 : n / CharacterHeightMM(s) / 10;
+    case TRepUnit::Characters: return horizontal ? n / CharacterWidthMM(s) / 10 : n / CharacterHeightMM(s) / 10;
     default: return n;
     }
 }
@@ -36,14 +34,17 @@ long double TRepUnitBase::FromUnits(TRepUnit unit, bool horizontal, long double 
     case TRepUnit::MM: return v * 10;
     case TRepUnit::Inches: return v * 254;
     case TRepUnit::Pixels: return v * (254.0L / m_resolution) / m_zoom * 100;
-    case TRepUnit::Characters:
-        return horizontal ? v * CharacterWidthMM(s) * 10 : v * CharacterHeightMM(s) * 10;
+    case TRepUnit::Characters: return horizontal ? v * CharacterWidthMM(s) * 10 : v * CharacterHeightMM(s) * 10;
     default: return v;
     }
 }
 
 void TRepUnitBase::SetUnits(TRepUnit u) { m_units = u; }
-void TRepUnitBase::SwitchToPixels() { m_remembered = m_units; m_units = TRepUnit::Pixels; }
+void TRepUnitBase::SwitchToPixels()
+{
+    m_remembered = m_units;
+    m_units = TRepUnit::Pixels;
+}
 void TRepUnitBase::RestoreUnits() { m_units = m_remembered; }
 
 void TRepUnitBase::SetZoom(int percent)
@@ -71,8 +72,7 @@ void TRepUnitBase::StoreMeasure(int index, long double native)
 
 void TRepUnitBase::SetValues(const std::vector<long double> &v)
 {
-    for (size_t i = 0; i < v.size() && i < m_values.size(); ++i)
-        m_values[i] = v[i];
+    for (size_t i = 0; i < v.size() && i < m_values.size(); ++i) m_values[i] = v[i];
     ResizeOwner();
 }
 
@@ -87,8 +87,7 @@ void TRepUnitBase::ResizeOwner()
 long double TRepPrintableSize::GetMeasure(int index) const
 {
     long double v = TRepUnitBase::GetMeasure(index);
-    if (Units() == TRepUnit::Pixels && PanelZoom)
-        v = v * PanelZoom() / 100;
+    if (Units() == TRepUnit::Pixels && PanelZoom) v = v * PanelZoom() / 100;
     return v;
 }
 

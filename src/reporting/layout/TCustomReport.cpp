@@ -28,7 +28,7 @@ int roundEven(long double v) { return int(std::nearbyint(v)); }
 bool canShowWindows()
 {
     return qobject_cast<QApplication *>(QCoreApplication::instance())
-        && QThread::currentThread() == QCoreApplication::instance()->thread();
+           && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 } // namespace
 
@@ -37,32 +37,26 @@ bool canShowWindows()
 TRepCustomBand *TReportBands::FindBand(TRepBandType t) const
 {
     for (TRepCustomBand *b : m_report.BandList())
-        if (b->BandType() == t)
-            return b;
+        if (b->BandType() == t) return b;
     for (TRepCustomBand *b : m_report.AllBands())
-        if (b->BandType() == t)
-            return b;
+        if (b->BandType() == t) return b;
     return nullptr;
 }
 
 TRepCustomBand *TReportBands::BandByIndex(int index) const
 {
-    static const TRepBandType types[] = {TRepBandType::rbTitle, TRepBandType::rbPageHeader,
-                                         TRepBandType::rbColumnHeader, TRepBandType::rbDetail,
-                                         TRepBandType::rbOverlay, TRepBandType::rbPageFooter,
-                                         TRepBandType::rbSummary};
-    if (index < 1 || index > 7 || index == 5)
-        return nullptr;
+    static const TRepBandType types[] = {
+        TRepBandType::rbTitle,   TRepBandType::rbPageHeader, TRepBandType::rbColumnHeader, TRepBandType::rbDetail,
+        TRepBandType::rbOverlay, TRepBandType::rbPageFooter, TRepBandType::rbSummary};
+    if (index < 1 || index > 7 || index == 5) return nullptr;
     return FindBand(types[index - 1]);
 }
 
 void TReportBands::set(TRepBandType t, bool on)
 {
     TRepCustomBand *b = FindBand(t);
-    if (on && !b)
-        m_report.AddNewBand(t);
-    else if (!on && b)
-        m_report.RemoveBand(b);
+    if (on && !b) m_report.AddNewBand(t);
+    else if (!on && b) m_report.RemoveBand(b);
 }
 
 // ---- building
@@ -116,7 +110,10 @@ void TCustomReport::adoptBand(std::unique_ptr<TRepCustomBand> b)
             const QString name = prefix + QString::number(n);
             bool used = false;
             for (auto &o : m_ownedBands) used = used || o->Name == name;
-            if (!used) { b->Name = name; break; }
+            if (!used) {
+                b->Name = name;
+                break;
+            }
         }
     }
     AddPanel(b.get());
@@ -216,7 +213,8 @@ void TCustomReport::LayoutBands()
         }
         const TRepBandType t = eff->BandType();
         const bool full = t == TRepBandType::rbTitle || t == TRepBandType::rbPageHeader
-            || t == TRepBandType::rbPageFooter || t == TRepBandType::rbSummary || t == TRepBandType::rbOverlay;
+                          || t == TRepBandType::rbPageFooter || t == TRepBandType::rbSummary
+                          || t == TRepBandType::rbOverlay;
         b->SetWidth(full ? p : c);
     }
 }
@@ -241,8 +239,7 @@ int TCustomReport::GetDetailNumber() const { return m_controller->DetailNumber()
 
 int TCustomReport::GetDetailCount() const
 {
-    if (!m_dataSet || !m_dataSet->Active())
-        return 1;
+    if (!m_dataSet || !m_dataSet->Active()) return 1;
     try {
         return m_dataSet->RecordCount();
     } catch (...) {
@@ -256,18 +253,20 @@ void TCustomReport::AddNotifyTarget(TRepPrintable *control) { m_controller->AddN
 
 bool TCustomReport::createReportPrinter()
 {
-    if (!m_idle)
-        return false;
+    if (!m_idle) return false;
     m_printer = std::make_unique<TRepPrinter>(this);
-    m_printer->OnPrintDone = [this](TRepPrinter *) { if (AfterPrint) AfterPrint(this); };
-    m_printer->OnPreviewClosed = [this](TRepPrinter *) { if (AfterPreview) AfterPreview(this); };
+    m_printer->OnPrintDone = [this](TRepPrinter *) {
+        if (AfterPrint) AfterPrint(this);
+    };
+    m_printer->OnPreviewClosed = [this](TRepPrinter *) {
+        if (AfterPreview) AfterPreview(this);
+    };
     return true;
 }
 
 void TCustomReport::Print()
 {
-    if (!m_idle)
-        return;
+    if (!m_idle) return;
     std::unique_ptr<TRepPrinter> previous = std::move(m_printer);
     struct Restore {
         TCustomReport &r;
@@ -282,8 +281,7 @@ void TCustomReport::Print()
     } restore{*this, previous};
     createReportPrinter();
     // The callers expect to hear that there is nothing to print on.
-    if (!m_printer->HasPrinters())
-        throw print::PrintError(QStringLiteral("No printer is installed"));
+    if (!m_printer->HasPrinters()) throw print::PrintError(QStringLiteral("No printer is installed"));
     m_printer->SetDestination(TRepDestination::Print);
     if (ShowProgress && canShowWindows()) {
         m_progress = new TRepProgressForm(m_printer.get());
@@ -296,27 +294,23 @@ void TCustomReport::Print()
 
 void TCustomReport::Prepare()
 {
-    if (!m_idle)
-        return;
+    if (!m_idle) return;
     WaitForWorker();
     createReportPrinter();
-    if (m_printer->ShowingPreview())
-        return;
+    if (m_printer->ShowingPreview()) return;
     m_printer->SetDestination(TRepDestination::Record);
     m_printer->SetRegeneratingReport(this);
     m_printer->OnPrinterSetup = [this](TRepPrinter *) { PrinterSetup(); };
     m_printer->OnExport = [this](TRepExportFilter *f) { ExportToFilter(f); };
     m_printer->SetTitle(ReportTitle);
-    if (OnPreview)
-        m_printer->OnPreview = OnPreview;
+    if (OnPreview) m_printer->OnPreview = OnPreview;
     Generate();
     m_printer->SetReplay(true);
 }
 
 void TCustomReport::PreviewModal()
 {
-    if (!m_idle)
-        return;
+    if (!m_idle) return;
     WaitForWorker();
     createReportPrinter();
     TRepPrinter *printer = m_printer.get();
@@ -325,8 +319,7 @@ void TCustomReport::PreviewModal()
     printer->OnPrinterSetup = [this](TRepPrinter *) { PrinterSetup(); };
     printer->OnExport = [this](TRepExportFilter *f) { ExportToFilter(f); };
     printer->SetTitle(ReportTitle);
-    if (OnPreview)
-        printer->OnPreview = OnPreview;
+    if (OnPreview) printer->OnPreview = OnPreview;
     // Busy from here: no second run may start while the worker runs.
     m_idle = false;
     m_worker = std::make_unique<TRepCreateReportThread>(*this);
@@ -341,21 +334,18 @@ void TCustomReport::PreviewModal()
     WaitForWorker();
     // The closed preview releases the printer, after the worker has ended.
     if (m_printer.get() == printer) {
-        if (printer->ShowingPreview())
-            printer->SetShowingPreview(false);
+        if (printer->ShowingPreview()) printer->SetShowingPreview(false);
         m_printer.reset();
     }
 }
 
 void TCustomReport::WaitForWorker()
 {
-    if (!m_worker)
-        return;
+    if (!m_worker) return;
     m_worker->wait();
     std::exception_ptr error = m_worker->Error();
     m_worker.reset();
-    if (error)
-        std::rethrow_exception(error);
+    if (error) std::rethrow_exception(error);
 }
 
 void TCustomReport::PreviewClosed(TRepPrinter *printer)
@@ -364,16 +354,14 @@ void TCustomReport::PreviewClosed(TRepPrinter *printer)
         CancelRun();
         return;
     }
-    if (printer->ShowingPreview())
-        printer->SetShowingPreview(false);
+    if (printer->ShowingPreview()) printer->SetShowingPreview(false);
 }
 
 void TCustomReport::RegenerateForPrinter(TRepPrinter *) { Print(); }
 
 void TCustomReport::ExportToFilter(TRepExportFilter *filter)
 {
-    if (!m_idle || !filter)
-        return;
+    if (!m_idle || !filter) return;
     WaitForWorker();
     m_exportFilter = filter;
     filter->SetReport(this);
@@ -405,11 +393,9 @@ void TCustomReport::ExportToFilter(TRepExportFilter *filter)
 
 void TCustomReport::CancelRun()
 {
-    if (m_idle)
-        return;
+    if (m_idle) return;
     m_cancelled = true;
-    if (m_printer)
-        m_printer->RequestCancel();
+    if (m_printer) m_printer->RequestCancel();
 }
 
 void TCustomReport::PrinterSetup()
@@ -470,8 +456,7 @@ void TCustomReport::bindChildren()
 
 void TCustomReport::Generate()
 {
-    if (!m_idle.exchange(false))
-        return;
+    if (!m_idle.exchange(false)) return;
     generateClaimed();
 }
 
@@ -498,12 +483,12 @@ void TCustomReport::generateClaimed()
     if (m_dataSet && m_dataSet->Active())
         m_runSources.push_back(std::make_unique<TDataSetSource>(*m_dataSet, m_dataSetName));
     for (auto &[ds, name] : m_dataSets)
-        if (ds && ds->Active())
-            m_runSources.push_back(std::make_unique<TDataSetSource>(*ds, name));
+        if (ds && ds->Active()) m_runSources.push_back(std::make_unique<TDataSetSource>(*ds, name));
     for (auto &s : m_runSources) m_runSourceList.push_back(s.get());
     m_backImage = nullptr;
     for (TRepPrintable *c : Controls())
-        if (auto *img = dynamic_cast<TRepImage *>(c); img && !BackImageControl.isEmpty() && img->Name == BackImageControl)
+        if (auto *img = dynamic_cast<TRepImage *>(c);
+            img && !BackImageControl.isEmpty() && img->Name == BackImageControl)
             m_backImage = img;
     struct End {
         TCustomReport &r;
@@ -519,10 +504,8 @@ void TCustomReport::generateClaimed()
     } end{*this, wasVisible};
 
     bool ok = true;
-    if (BeforePrint)
-        BeforePrint(this, ok);
-    if (!ok)
-        return;
+    if (BeforePrint) BeforePrint(this, ok);
+    if (!ok) return;
 
     TRepPrinter &p = *m_printer;
     bool prepared = false;
@@ -561,15 +544,12 @@ void TCustomReport::generateClaimed()
         RunController();
         m_currentX = roundEven(v[TRepPage::LeftMargin]);
         m_finalPage = true;
-        if (!m_cancelled && !p.Cancelled())
-            FinishPage();
-        if (m_exportFilter && !(m_cancelled || p.Cancelled()))
-            m_exportFilter->Finish();
+        if (!m_cancelled && !p.Cancelled()) FinishPage();
+        if (m_exportFilter && !(m_cancelled || p.Cancelled())) m_exportFilter->Finish();
         unprepare();
     } catch (...) {
         unprepare();
-        if (p.Status() == TRepPrinterStatus::Busy)
-            p.AbortDocument();
+        if (p.Status() == TRepPrinterStatus::Busy) p.AbortDocument();
         m_functions->AttachDataSets(nullptr);
         throw;
     }
@@ -596,10 +576,8 @@ void TReport::RunController()
     Controller().DetailBand = Bands.FindBand(TRepBandType::rbDetail);
     Controller().FooterBand = Bands.FindBand(TRepBandType::rbSummary);
     Controller().DataSet = DataSet();
-    if (OnNeedData)
-        Controller().OnNeedData = [this](bool &more) { OnNeedData(this, more); };
-    else
-        Controller().OnNeedData = nullptr;
+    if (OnNeedData) Controller().OnNeedData = [this](bool &more) { OnNeedData(this, more); };
+    else Controller().OnNeedData = nullptr;
     TCustomReport::RunController();
 }
 

@@ -36,7 +36,7 @@ enum TRepOption { FirstPageHeader = 1, LastPageFooter = 2, Compression = 4 };
 
 // The report's printer choices (the published settings).
 struct TReportPrinterSettings : TRepPrinterSettings {
-    int PrinterIndex = -1;  // -1: the default printer
+    int PrinterIndex = -1; // -1: the default printer
 };
 
 // Presence of the standard bands.
@@ -98,7 +98,10 @@ public:
     bool PrevShowSearch = true;
     TRepZoomState PrevInitialZoom = TRepZoomState::rpZoomToFit;
     int Zoom() const { return m_zoomPercent; }
-    void SetZoom(int z) { if (z >= 1 && z <= 300) m_zoomPercent = z; }
+    void SetZoom(int z)
+    {
+        if (z >= 1 && z <= 300) m_zoomPercent = z;
+    }
     TRepUnit Units() const { return Page.Units(); }
     void SetUnits(TRepUnit u);
 
@@ -116,7 +119,8 @@ public:
     std::function<void(TRepPrinter *)> OnPreview;
 
     // Building: bands and controls owned by the report.
-    template <class B, class... A> B *AddBand(A &&...args)
+    template <class B, class... A>
+    B *AddBand(A &&...args)
     {
         auto b = std::make_unique<B>(std::forward<A>(args)...);
         B *raw = b.get();
@@ -126,7 +130,8 @@ public:
     TRepBand *AddNewBand(TRepBandType t);
     void RemoveBand(TRepCustomBand *band);
     // A control placed on the report itself (printed on every page).
-    template <class C> C *AddControl()
+    template <class C>
+    C *AddControl()
     {
         auto c = std::make_unique<C>();
         C *raw = c.get();
@@ -233,7 +238,7 @@ private:
     std::unique_ptr<TRepController> m_controller;
     std::unique_ptr<TRepEvEnvironment> m_functions;
     std::shared_ptr<TRepTextMeasurer> m_measurer;
-    QPointer<db::TDataSet> m_dataSet;  // not owned; forgotten when it goes
+    QPointer<db::TDataSet> m_dataSet; // not owned; forgotten when it goes
     QString m_dataSetName;
     std::vector<std::pair<QPointer<db::TDataSet>, QString>> m_dataSets;
     std::vector<std::unique_ptr<RepDataSource>> m_runSources;

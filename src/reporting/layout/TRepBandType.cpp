@@ -5,16 +5,16 @@ namespace rep {
 
 QString BandTypeCaption(TRepBandType t)
 {
-    static const char *c[] = {"Title", "Page Header", "Detail", "Page Footer", "Summary", "Group Header",
-                              "Group Footer", "Sub Detail", "Column Header", "Overlay", "Child"};
+    static const char *c[] = {"Title",        "Page Header", "Detail",        "Page Footer", "Summary", "Group Header",
+                              "Group Footer", "Sub Detail",  "Column Header", "Overlay",     "Child"};
     return QLatin1String(c[int(t)]);
 }
 
 QString BandNamePrefix(TRepBandType t)
 {
-    static const char *c[] = {"TitleBand", "PageHeaderBand", "DetailBand", "PageFooterBand", "SummaryBand",
-                              "GroupHeaderBand", "GroupFooterBand", "SubDetailBand", "ColumnHeaderBand",
-                              "OverlayBand", "ChildBand"};
+    static const char *c[] = {"TitleBand",        "PageHeaderBand",  "DetailBand",      "PageFooterBand",
+                              "SummaryBand",      "GroupHeaderBand", "GroupFooterBand", "SubDetailBand",
+                              "ColumnHeaderBand", "OverlayBand",     "ChildBand"};
     return QLatin1String(c[int(t)]);
 }
 

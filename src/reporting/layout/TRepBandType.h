@@ -5,8 +5,17 @@
 namespace rep {
 
 enum class TRepBandType {
-    rbTitle = 0, rbPageHeader, rbDetail, rbPageFooter, rbSummary, rbGroupHeader,
-    rbGroupFooter, rbSubDetail, rbColumnHeader, rbOverlay, rbChild
+    rbTitle = 0,
+    rbPageHeader,
+    rbDetail,
+    rbPageFooter,
+    rbSummary,
+    rbGroupHeader,
+    rbGroupFooter,
+    rbSubDetail,
+    rbColumnHeader,
+    rbOverlay,
+    rbChild
 };
 
 QString BandTypeCaption(TRepBandType t);

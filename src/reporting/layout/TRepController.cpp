@@ -14,21 +14,18 @@ void TRepCustomController::CollectDependents()
     m_leading.clear();
     m_trailing.clear();
     m_groups.clear();
-    if (!m_report)
-        return;
+    if (!m_report) return;
     for (TRepCustomBand *b : m_report->AllBands()) {
         if (auto *sub = dynamic_cast<TRepSubDetail *>(b)) {
             TRepBasePanel *master = sub->Master() ? sub->Master() : m_report;
-            if (master != m_identity || sub == m_identity)
-                continue;
+            if (master != m_identity || sub == m_identity) continue;
             TRepCustomController &c = sub->Controller();
             c.SetParentReport(m_report);
             (c.Leading ? m_leading : m_trailing).push_back(&c);
             c.CollectDependents();
         } else if (auto *g = dynamic_cast<TRepGroup *>(b)) {
             TRepBasePanel *master = g->Master ? g->Master : m_report;
-            if (master == m_identity)
-                m_groups.push_back(g);
+            if (master == m_identity) m_groups.push_back(g);
         }
     }
 }
@@ -50,8 +47,7 @@ void TRepCustomController::UnprepareRun()
 
 void TRepCustomController::Run()
 {
-    if (PrintIfEmpty)
-        PrintEmptyBands();
+    if (PrintIfEmpty) PrintEmptyBands();
 }
 
 void TRepCustomController::RunLeadingControllers()
@@ -82,28 +78,23 @@ bool TRepCustomController::DetectGroupBreaks()
     size_t i = 0;
     for (; i < m_groups.size(); ++i) {
         m_groups[i]->EvaluateBreak();
-        if (m_groups[i]->Break())
-            break;
+        if (m_groups[i]->Break()) break;
     }
-    if (i >= m_groups.size())
-        return false;
-    for (size_t j = i + 1; j < m_groups.size(); ++j)
-        m_groups[j]->ForceBreak();
+    if (i >= m_groups.size()) return false;
+    for (size_t j = i + 1; j < m_groups.size(); ++j) m_groups[j]->ForceBreak();
     return true;
 }
 
 void TRepCustomController::PrintFlaggedGroupHeaders()
 {
     for (TRepGroup *g : m_groups)
-        if (g->Break())
-            g->PrintHeader();
+        if (g->Break()) g->PrintHeader();
 }
 
 void TRepCustomController::PrintFlaggedGroupFooters()
 {
     for (auto it = m_groups.rbegin(); it != m_groups.rend(); ++it)
-        if ((*it)->Break())
-            (*it)->PrintFooter();
+        if ((*it)->Break()) (*it)->PrintFooter();
 }
 
 void TRepCustomController::InvertGroupFlags()
@@ -114,14 +105,12 @@ void TRepCustomController::InvertGroupFlags()
 void TRepCustomController::RepeatGroupHeaders()
 {
     for (TRepGroup *g : m_groups)
-        if (g->Break())
-            return;
+        if (g->Break()) return;
     for (TRepCustomController *c : m_leading) c->RepeatGroupHeaders();
     bool flagged = false;
     for (size_t i = 0; i < m_groups.size(); ++i) {
         if (m_groups[i]->CheckRepeat()) {
-            for (size_t j = i + 1; j < m_groups.size(); ++j)
-                m_groups[j]->ForceBreak();
+            for (size_t j = i + 1; j < m_groups.size(); ++j) m_groups[j]->ForceBreak();
             flagged = true;
             break;
         }
@@ -133,10 +122,7 @@ void TRepCustomController::RepeatGroupHeaders()
     for (TRepCustomController *c : m_trailing) c->RepeatGroupHeaders();
 }
 
-void TRepCustomController::AddNotifyTarget(TRepPrintable *c)
-{
-    m_notify.push_back(c);
-}
+void TRepCustomController::AddNotifyTarget(TRepPrintable *c) { m_notify.push_back(c); }
 
 void TRepCustomController::NotifyTargets(int code)
 {
@@ -173,8 +159,7 @@ void TRepController::Run()
     for (TRepGroup *g : m_groups) g->ClearValue();
     const bool withData = usableDataSet();
     if ((!withData && !OnNeedData) || !m_report) {
-        if (PrintIfEmpty && m_report)
-            PrintEmptyBands();
+        if (PrintIfEmpty && m_report) PrintEmptyBands();
         return;
     }
     bool more = true;
@@ -183,25 +168,19 @@ void TRepController::Run()
     if (withData) {
         DataSet->First();
         more = !DataSet->Eof();
-        if (dynamic_cast<TReport *>(m_report))
-            recordCount = m_report->GetDetailCount();
-        if (!more && PrintIfEmpty)
-            PrintEmptyBands();
+        if (dynamic_cast<TReport *>(m_report)) recordCount = m_report->GetDetailCount();
+        if (!more && PrintIfEmpty) PrintEmptyBands();
     } else {
         OnNeedData(more);
     }
     m_detailNumber = 0;
-    if (DetailBand)
-        DetailBand->SetController(this);
-    if (!more)
-        return;
+    if (DetailBand) DetailBand->SetController(this);
+    if (!more) return;
     QCoreApplication::processEvents();
-    if (m_report->Cancelled())
-        return;
+    if (m_report->Cancelled()) return;
     if (HeaderBand) {
         m_report->PlaceBand(HeaderBand);
-        if (isRoot)
-            m_report->SetHeaderJustPrinted(true);
+        if (isRoot) m_report->SetHeaderJustPrinted(true);
     }
     if (isRoot && m_report->PageCount() < 2) {
         TRepCustomBand *ch = m_report->Bands.FindBand(TRepBandType::rbColumnHeader);
@@ -214,8 +193,7 @@ void TRepController::Run()
     TRepPrinter *printer = m_report->ReportPrinter();
     while (more) {
         QCoreApplication::processEvents();
-        if ((printer && printer->Cancelled()) || m_report->Cancelled())
-            return;
+        if ((printer && printer->Cancelled()) || m_report->Cancelled()) return;
         ++m_detailNumber;
         PrintFlaggedGroupHeaders();
         RunLeadingControllers();
@@ -243,10 +221,8 @@ void TRepController::Run()
     InvertGroupFlags();
     PrintFlaggedGroupFooters();
     if (FooterBand) {
-        if (m_report->PageCount() == 0)
-            m_report->StartNewPage();
-        if (FooterBand->Height() > m_report->SpaceLeft())
-            m_report->AdvanceColumn();
+        if (m_report->PageCount() == 0) m_report->StartNewPage();
+        if (FooterBand->Height() > m_report->SpaceLeft()) m_report->AdvanceColumn();
         m_report->PlaceBand(FooterBand);
     }
 }

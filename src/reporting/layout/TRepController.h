@@ -61,7 +61,7 @@ class TRepController : public TRepCustomController {
 public:
     using TRepCustomController::TRepCustomController;
 
-    QPointer<db::TDataSet> DataSet;  // not owned; forgotten when it goes
+    QPointer<db::TDataSet> DataSet; // not owned; forgotten when it goes
     std::function<void(bool &)> OnNeedData;
     TRepCustomBand *HeaderBand = nullptr;
     TRepCustomBand *DetailBand = nullptr;

@@ -23,7 +23,7 @@ TRepCustomBand::TRepCustomBand(TRepBandType type) : m_type(type)
 {
     Size.SetUnits(TRepUnit::Native);
     Size.SwitchToPixels();
-    Size.SetMeasure(TRepBandSize::Height, 40);  // a new band is 40 pixels high
+    Size.SetMeasure(TRepBandSize::Height, 40); // a new band is 40 pixels high
     Size.RestoreUnits();
 }
 
@@ -41,15 +41,13 @@ void TRepCustomBand::SetWidth(long double native)
     std::vector<long double> v = Size.Values();
     v[TRepBandSize::Width] = native;
     Size.SetValues(v);
-    for (TRepPrintable *c : Controls())
-        c->HandleReportNotice(this, 2);
+    for (TRepPrintable *c : Controls()) c->HandleReportNotice(this, 2);
 }
 
 bool TRepCustomBand::SetLinkBand(TRepCustomBand *band)
 {
     for (TRepCustomBand *b = band; b; b = b->m_linkBand)
-        if (b == this)
-            return false;  // circular linking not allowed
+        if (b == this) return false; // circular linking not allowed
     m_linkBand = band;
     return true;
 }
@@ -58,8 +56,7 @@ void TRepCustomBand::adopt(std::unique_ptr<TRepPrintable> c)
 {
     c->SetParent(this);
     c->SetReport(m_report);
-    if (auto *l = dynamic_cast<TRepCustomLabel *>(c.get()))
-        l->Font = Font;
+    if (auto *l = dynamic_cast<TRepCustomLabel *>(c.get())) l->Font = Font;
     AddControl(c.get());
     m_owned.push_back(std::move(c));
 }
@@ -67,8 +64,7 @@ void TRepCustomBand::adopt(std::unique_ptr<TRepPrintable> c)
 void TRepCustomBand::SetReport(TCustomReport *r)
 {
     m_report = r;
-    for (TRepPrintable *c : Controls())
-        c->SetReport(r);
+    for (TRepPrintable *c : Controls()) c->SetReport(r);
 }
 
 bool TRepCustomBand::CanvasOutput() const { return !m_report || m_report->DrawOnCanvas(); }
@@ -82,8 +78,7 @@ bool TRepCustomBand::isDetailOfController() const
 long double TRepCustomBand::HeightWithLinks(bool includeLinks) const
 {
     long double h = Height();
-    if (m_linkBand && includeLinks)
-        h += m_linkBand->HeightWithLinks(true) + m_linkBand->ControlHeight();
+    if (m_linkBand && includeLinks) h += m_linkBand->HeightWithLinks(true) + m_linkBand->ControlHeight();
     return h;
 }
 
@@ -92,17 +87,17 @@ long double TRepCustomBand::ExpectedHeight() const
     long double deepest = Height(), gap = 0;
     const long double pxPerNative = canvas::ScreenInfo::pixelsPerInchY() / 254.0L;
     for (TRepPrintable *c : Controls()) {
-        if (!c->Enabled || !(dynamic_cast<TRepMemo *>(c) || dynamic_cast<TRepDBText *>(c) || dynamic_cast<TRepDBImage *>(c)))
+        if (!c->Enabled
+            || !(dynamic_cast<TRepMemo *>(c) || dynamic_cast<TRepDBText *>(c) || dynamic_cast<TRepDBImage *>(c)))
             continue;
-        const long double need = c->NeededHeight();  // pixels
+        const long double need = c->NeededHeight(); // pixels
         const long double bottom = (c->Top() * pxPerNative + need) / pxPerNative;
         if (bottom > deepest) {
             deepest = bottom;
             gap = Height() + 1 - c->Top() - c->Height();
         }
     }
-    if (gap < 0)
-        gap = 0;
+    if (gap < 0) gap = 0;
     return deepest + gap;
 }
 
@@ -113,8 +108,7 @@ bool TRepCustomBand::CanExpand(long double amount) const
 
 bool TRepCustomBand::ExpandBy(long double amount, long double &total, bool &requested)
 {
-    if (!CanExpand(amount))
-        return false;
+    if (!CanExpand(amount)) return false;
     bool result = false;
     if (!requested && amount < m_expansion) {
         total = m_expansion;
@@ -129,26 +123,22 @@ bool TRepCustomBand::ExpandBy(long double amount, long double &total, bool &requ
 
 TRepCustomBand *TRepCustomBand::FindChildBand() const
 {
-    if (!m_report)
-        return nullptr;
+    if (!m_report) return nullptr;
     for (TRepCustomBand *b : m_report->AllBands())
         if (auto *child = dynamic_cast<TRepChildBand *>(b))
-            if (child->ParentBand() == this)
-                return child;
+            if (child->ParentBand() == this) return child;
     return nullptr;
 }
 
 void TRepCustomBand::SetHasChild(bool on)
 {
     TRepCustomBand *child = FindChildBand();
-    if (!m_report || on == (child != nullptr))
-        return;
+    if (!m_report || on == (child != nullptr)) return;
     if (on) {
         m_report->AddBand<TRepChildBand>()->SetParentBand(this);
         return;
     }
-    if (auto *grandChild = static_cast<TRepChildBand *>(child->FindChildBand()))
-        grandChild->SetParentBand(this);
+    if (auto *grandChild = static_cast<TRepChildBand *>(child->FindChildBand())) grandChild->SetParentBand(this);
     m_report->RemoveBand(child);
 }
 
@@ -162,16 +152,15 @@ void TRepCustomBand::EnsureSpace()
     TCustomReport *r = m_report;
     const int need = roundEven(HeightWithLinks(true));
     const long double printable = r->Page.Values()[TRepPage::Length]
-        - (r->Page.Values()[TRepPage::TopMargin] + r->Page.Values()[TRepPage::BottomMargin]);
+                                  - (r->Page.Values()[TRepPage::TopMargin] + r->Page.Values()[TRepPage::BottomMargin]);
     // A band taller than the printable height fits nowhere: it prints at
     // the top of a column, breaking at most once to get there, rather than
     // below the foot of a page that already holds other bands.
     const bool tooTall = need > printable;
-    const bool fits = m_type == TRepBandType::rbPageFooter || (!tooTall && need <= r->SpaceLeft())
-        || (tooTall && r->ColumnEmpty());
+    const bool fits =
+        m_type == TRepBandType::rbPageFooter || (!tooTall && need <= r->SpaceLeft()) || (tooTall && r->ColumnEmpty());
     if (fits && r->PageCount() != 0) {
-        if (m_type == TRepBandType::rbDetail)
-            TCustomReport::SetBreakFlag(false);
+        if (m_type == TRepBandType::rbDetail) TCustomReport::SetBreakFlag(false);
         return;
     }
     TCustomReport::SetBreakFlag(m_type == TRepBandType::rbDetail);
@@ -183,11 +172,10 @@ void TRepCustomBand::PrintOnPage()
     TCustomReport *r = m_report;
     bool printBand = Enabled;
     const long double rememberedX = r->CurrentX(), rememberedY = r->CurrentY();
-    if (Enabled && BeforePrint)
-        BeforePrint(this, printBand);
+    if (Enabled && BeforePrint) BeforePrint(this, printBand);
     if (printBand) {
         const bool excluded = m_type == TRepBandType::rbTitle || m_type == TRepBandType::rbPageHeader
-            || m_type == TRepBandType::rbPageFooter || m_type == TRepBandType::rbOverlay;
+                              || m_type == TRepBandType::rbPageFooter || m_type == TRepBandType::rbOverlay;
         if (!excluded && r->PageCount() > 0) {
             if (ForceNewPage && !TCustomReport::BreakFlag()) {
                 r->RequestNewPage();
@@ -200,10 +188,8 @@ void TRepCustomBand::PrintOnPage()
         } else {
             EnsureSpace();
         }
-        if (isDetailOfController())
-            m_controller->NotifyTargets(0);
-        if (KeepOnOnePage && ExpectedHeight() > r->SpaceLeft())
-            r->AdvanceColumn();
+        if (isDetailOfController()) m_controller->NotifyTargets(0);
+        if (KeepOnOnePage && ExpectedHeight() > r->SpaceLeft()) r->AdvanceColumn();
         TRepPrinter *p = r->ReportPrinter();
         TRepExportFilter *filter = r->ExportFilter();
         auto bandRect = [&](long double h) {
@@ -236,12 +222,9 @@ void TRepCustomBand::PrintOnPage()
             do {
                 allDone = true;
                 for (TRepPrintable *ctl : Controls()) {
-                    if (!ctl->Enabled)
-                        continue;
-                    if (firstPass || !ctl->Finished())
-                        ctl->PrintAt(r->CurrentX(), r->CurrentY());
-                    if (!ctl->Finished())
-                        allDone = false;
+                    if (!ctl->Enabled) continue;
+                    if (firstPass || !ctl->Finished()) ctl->PrintAt(r->CurrentX(), r->CurrentY());
+                    if (!ctl->Finished()) allDone = false;
                 }
                 if (r->DrawOnCanvas() || filter) {
                     m_deviceRect = bandRect(Height() + m_expansion + 1);
@@ -255,13 +238,11 @@ void TRepCustomBand::PrintOnPage()
                     m_expansion = 0;
                 }
                 firstPass = false;
-                if (r->Cancelled())
-                    break;
+                if (r->Cancelled()) break;
             } while (!allDone);
             AdvanceReportY();
         }
-        if (filter)
-            filter->BandPrinted(this, double(rememberedX), double(rememberedY), double(m_expansion));
+        if (filter) filter->BandPrinted(this, double(rememberedX), double(rememberedY), double(m_expansion));
     } else if (isDetailOfController() && !Enabled) {
         m_controller->NotifyTargets(0);
     }
@@ -270,12 +251,10 @@ void TRepCustomBand::PrintOnPage()
     if (printBand && m_type != TRepBandType::rbTitle && m_type != TRepBandType::rbColumnHeader
         && m_type != TRepBandType::rbPageHeader && m_type != TRepBandType::rbPageFooter)
         r->SetHeaderJustPrinted(false);
-    if (AfterPrint)
-        AfterPrint(this, printBand);
+    if (AfterPrint) AfterPrint(this, printBand);
     if (TRepCustomBand *child = FindChildBand()) {
         const bool footer = m_type == TRepBandType::rbPageFooter;
-        if (footer)
-            child->SetBandType(TRepBandType::rbPageFooter);
+        if (footer) child->SetBandType(TRepBandType::rbPageFooter);
         r->PlaceBand(child);
         child->SetBandType(TRepBandType::rbChild);
     }
@@ -285,14 +264,12 @@ void TRepCustomBand::PrintOnPage()
 bool TRepChildBand::SetParentBand(TRepCustomBand *band)
 {
     for (TRepCustomBand *b = band; b;) {
-        if (b == this)
-            return false;  // circular linking not allowed
+        if (b == this) return false; // circular linking not allowed
         auto *c = dynamic_cast<TRepChildBand *>(b);
         b = c ? c->m_parentBand : nullptr;
     }
     m_parentBand = band;
-    if (Report())
-        Report()->OrderBands();
+    if (Report()) Report()->OrderBands();
     return true;
 }
 

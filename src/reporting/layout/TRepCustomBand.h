@@ -50,7 +50,8 @@ public:
     bool SetLinkBand(TRepCustomBand *band);
 
     // Controls owned by the band, created in it.
-    template <class C> C *Add()
+    template <class C>
+    C *Add()
     {
         auto c = std::make_unique<C>();
         C *raw = c.get();

@@ -7,8 +7,7 @@ namespace rep {
 void TRepGroup::SetFooterBand(TRepCustomBand *band)
 {
     m_footer = band;
-    if (band)
-        band->SetBandType(TRepBandType::rbGroupFooter);
+    if (band) band->SetBandType(TRepBandType::rbGroupFooter);
 }
 
 void TRepGroup::PrepareExpression()
@@ -32,8 +31,7 @@ void TRepGroup::UnprepareExpression()
 namespace {
 bool differs(const TRepEvResultRec &a, const TRepEvResultRec &b)
 {
-    if (a.Kind != b.Kind)
-        return true;
+    if (a.Kind != b.Kind) return true;
     switch (a.Kind) {
     case TRepEvResultKind::rkInteger: return a.IntResult != b.IntResult;
     case TRepEvResultKind::rkFloat: return a.FloatResult != b.FloatResult;
@@ -86,8 +84,7 @@ void TRepGroup::PrintHeader()
 
 void TRepGroup::PrintFooter()
 {
-    if (m_footer)
-        Report()->PlaceBand(m_footer);
+    if (m_footer) Report()->PlaceBand(m_footer);
     m_headerPrinted = false;
 }
 

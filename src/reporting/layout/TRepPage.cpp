@@ -7,9 +7,8 @@ TRepPage::TRepPage()
 {
     m_values.assign(7, 0);
     bool inches = LocaleUsesInches();
-    long double margin = inches ? 127 : 100;  // half an inch or 10 mm
-    for (int i : {BottomMargin, TopMargin, LeftMargin, RightMargin})
-        m_values[i] = margin;
+    long double margin = inches ? 127 : 100; // half an inch or 10 mm
+    for (int i : {BottomMargin, TopMargin, LeftMargin, RightMargin}) m_values[i] = margin;
     SetUnits(inches ? TRepUnit::Inches : TRepUnit::MM);
     SetPaperSize(inches ? TRepPaperSize::Letter : TRepPaperSize::A4);
 }
@@ -17,8 +16,7 @@ TRepPage::TRepPage()
 void TRepPage::SetMeasure(int index, long double value)
 {
     if (index == Length || index == Width) {
-        if (m_paper != TRepPaperSize::Custom)
-            return;
+        if (m_paper != TRepPaperSize::Custom) return;
         TRepUnitBase::SetMeasure(index, value);
         relay();
         return;

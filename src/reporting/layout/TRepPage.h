@@ -31,7 +31,10 @@ protected:
     }
 
 private:
-    void relay() { if (OnRelayBands) OnRelayBands(); }
+    void relay()
+    {
+        if (OnRelayBands) OnRelayBands();
+    }
     int m_columns = 1;
     TPrinterOrientation m_orientation = TPrinterOrientation::Portrait;
     TRepPaperSize m_paper = TRepPaperSize::A4;

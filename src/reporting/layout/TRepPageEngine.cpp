@@ -33,19 +33,15 @@ void TCustomReport::MeasurePageFooters()
 {
     m_pageFooterHeight = 0;
     for (TRepCustomBand *b : AllBands()) {
-        if (b->BandType() != TRepBandType::rbPageFooter || !b->Enabled)
-            continue;
-        for (TRepCustomBand *x = b; x; x = x->FindChildBand())
-            m_pageFooterHeight += x->Height();
+        if (b->BandType() != TRepBandType::rbPageFooter || !b->Enabled) continue;
+        for (TRepCustomBand *x = b; x; x = x->FindChildBand()) m_pageFooterHeight += x->Height();
     }
 }
 
 int TCustomReport::SpaceLeft() const
 {
-    if (m_idle || m_currentY == -1)
-        return 0;
-    if (m_exportFilter && m_exportFilter->IsUnpaged())
-        return roundEven(PaperLength());
+    if (m_idle || m_currentY == -1) return 0;
+    if (m_exportFilter && m_exportFilter->IsUnpaged()) return roundEven(PaperLength());
     long double bottom = PaperLength();
     if (Page.Orientation() == TPrinterOrientation::Landscape && Page.PaperSize() != TRepPaperSize::Custom)
         bottom = PaperWidth();
@@ -54,11 +50,9 @@ int TCustomReport::SpaceLeft() const
 
 void TCustomReport::PlaceBand(TRepCustomBand *band)
 {
-    if (!band)
-        return;
+    if (!band) return;
     if (band->AlignToBottom) {
-        if (band->BandType() == TRepBandType::rbSummary && !(Options & LastPageFooter))
-            m_pageFooterHeight = 0;
+        if (band->BandType() == TRepBandType::rbSummary && !(Options & LastPageFooter)) m_pageFooterHeight = 0;
         const long double bm = Page.Values()[TRepPage::BottomMargin];
         const int need = roundEven(band->Height() + bm + m_pageFooterHeight);
         const bool portrait = Page.Orientation() == TPrinterOrientation::Portrait;
@@ -79,11 +73,11 @@ void TCustomReport::AdvanceColumn()
         StartNewPage();
     } else {
         int w;
-        if (TRepCustomBand *detail = Bands.FindBand(TRepBandType::rbDetail))
-            w = roundEven(detail->Width());
+        if (TRepCustomBand *detail = Bands.FindBand(TRepBandType::rbDetail)) w = roundEven(detail->Width());
         else
             w = (roundEven(v[TRepPage::Width] - (v[TRepPage::LeftMargin] + v[TRepPage::RightMargin]))
-                 - roundEven(v[TRepPage::ColumnSpace]) * (cols - 1)) / cols;
+                 - roundEven(v[TRepPage::ColumnSpace]) * (cols - 1))
+                / cols;
         m_currentX = m_currentX + roundEven(v[TRepPage::ColumnSpace]) + w;
         m_currentY = m_columnTop;
         ++m_currentColumn;
@@ -98,44 +92,35 @@ void TCustomReport::AdvanceColumn()
 
 void TCustomReport::printBackImage()
 {
-    if (!m_backImage || !m_printer)
-        return;
+    if (!m_backImage || !m_printer) return;
     TRepPrinter &p = *m_printer;
     const int left = p.ToDeviceX(m_backImage->Left()), top = p.ToDeviceY(m_backImage->Top());
     const int w = roundEven(m_backImage->Width() * p.XFactor()), h = roundEven(m_backImage->Height() * p.YFactor());
     if (canvas::Canvas *c = p.GetCanvas(); c && m_drawOnCanvas && !m_backImage->Empty()) {
-        if (!m_backImage->JpegBytes().isEmpty())
-            c->drawJpeg(QRect(left, top, w, h), m_backImage->JpegBytes());
-        else
-            c->drawImage(QRect(left, top, w, h), m_backImage->Picture());
+        if (!m_backImage->JpegBytes().isEmpty()) c->drawJpeg(QRect(left, top, w, h), m_backImage->JpegBytes());
+        else c->drawImage(QRect(left, top, w, h), m_backImage->Picture());
     }
-    if (m_exportFilter)
-        m_exportFilter->PutGraphic(m_backImage, left, top);
+    if (m_exportFilter) m_exportFilter->PutGraphic(m_backImage, left, top);
 }
 
 void TCustomReport::StartNewPage()
 {
     FinishPage();
-    if (m_exportFilter)
-        m_exportFilter->PageBegun();
+    if (m_exportFilter) m_exportFilter->PageBegun();
     ++m_pageCount;
     TRepEvEnvironment::StoreIntegerConstant(m_functions->FindConstant(QStringLiteral("PAGENUMBER")), m_pageCount);
     if (m_drawOnCanvas || m_pageCount == 1) {
         m_printer->NewPage();
-        if (m_pageCount == 2 && m_drawOnCanvas)
-            handlePageReady(1);
+        if (m_pageCount == 2 && m_drawOnCanvas) handlePageReady(1);
     }
     const auto &v = Page.Values();
     m_currentY = roundEven(v[TRepPage::TopMargin]);
-    if (OnStartPage)
-        OnStartPage(this);
+    if (OnStartPage) OnStartPage(this);
     printBackImage();
-    if (m_pageCount > 1 || (Options & FirstPageHeader))
-        PlaceBand(Bands.FindBand(TRepBandType::rbPageHeader));
+    if (m_pageCount > 1 || (Options & FirstPageHeader)) PlaceBand(Bands.FindBand(TRepBandType::rbPageHeader));
     m_columnTop = m_currentY;
     if (m_pageCount == 1)
-        if (TRepCustomBand *title = Bands.FindBand(TRepBandType::rbTitle))
-            m_columnTop += roundEven(title->Height());
+        if (TRepCustomBand *title = Bands.FindBand(TRepBandType::rbTitle)) m_columnTop += roundEven(title->Height());
 }
 
 void TCustomReport::handlePageReady(int pages)
@@ -151,46 +136,37 @@ void TCustomReport::FinishPage()
         const auto &v = Page.Values();
         m_currentY = roundEven(v[TRepPage::Length] - v[TRepPage::BottomMargin] - m_pageFooterHeight);
         m_currentX = roundEven(v[TRepPage::LeftMargin]);
-        if (!(m_finalPage && !(Options & LastPageFooter)))
-            PlaceBand(Bands.FindBand(TRepBandType::rbPageFooter));
+        if (!(m_finalPage && !(Options & LastPageFooter))) PlaceBand(Bands.FindBand(TRepBandType::rbPageFooter));
         PrintPageDecorations();
-        if (OnEndPage)
-            OnEndPage(this);
+        if (OnEndPage) OnEndPage(this);
     }
-    if (m_exportFilter)
-        m_exportFilter->PageEnded();
+    if (m_exportFilter) m_exportFilter->PageEnded();
 }
 
 void TCustomReport::PrintPageDecorations()
 {
     for (TRepPrintable *c : Controls())
-        if (c != m_backImage)
-            c->PrintAt(0, 0);
+        if (c != m_backImage) c->PrintAt(0, 0);
     if ((m_drawOnCanvas || m_exportFilter) && Frame.HasAnySide() && m_printer) {
         TRepPrinter &p = *m_printer;
         const auto &v = Page.Values();
         const int l = p.ToDeviceX(v[TRepPage::LeftMargin]), t = p.ToDeviceY(v[TRepPage::TopMargin]);
         const QRect r(l, t, p.ToDeviceX(v[TRepPage::Width] - v[TRepPage::RightMargin]) - l,
                       p.ToDeviceY(v[TRepPage::Length] - v[TRepPage::BottomMargin]) - t);
-        if (canvas::Canvas *c = p.GetCanvas(); c && m_drawOnCanvas)
-            Frame.PaintFrame(*c, r, p.XFactor(), p.YFactor());
+        if (canvas::Canvas *c = p.GetCanvas(); c && m_drawOnCanvas) Frame.PaintFrame(*c, r, p.XFactor(), p.YFactor());
     }
 }
 
 void TCustomReport::RequestNewColumn()
 {
-    if (m_idle)
-        return;
-    if (m_columnRequestAbsorbed || m_currentColumn > 1)
-        AdvanceColumn();
-    else
-        m_columnRequestAbsorbed = true;
+    if (m_idle) return;
+    if (m_columnRequestAbsorbed || m_currentColumn > 1) AdvanceColumn();
+    else m_columnRequestAbsorbed = true;
 }
 
 void TCustomReport::RequestNewPage()
 {
-    if (m_idle)
-        return;
+    if (m_idle) return;
     if (m_headerJustPrinted) {
         m_headerJustPrinted = false;
         return;

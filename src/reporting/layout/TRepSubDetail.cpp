@@ -26,35 +26,27 @@ void TRepSubDetail::SetFooterBand(TRepCustomBand *b)
 
 void TRepSubDetail::SetHasHeader(bool on)
 {
-    if (!Report() || on == HasHeader())
-        return;
-    if (on)
-        SetHeaderBand(Report()->AddBand<TRepBand>(TRepBandType::rbGroupHeader));
-    else
-        Report()->RemoveBand(HeaderBand());
+    if (!Report() || on == HasHeader()) return;
+    if (on) SetHeaderBand(Report()->AddBand<TRepBand>(TRepBandType::rbGroupHeader));
+    else Report()->RemoveBand(HeaderBand());
 }
 
 void TRepSubDetail::SetHasFooter(bool on)
 {
-    if (!Report() || on == HasFooter())
-        return;
-    if (on)
-        SetFooterBand(Report()->AddBand<TRepBand>(TRepBandType::rbGroupFooter));
-    else
-        Report()->RemoveBand(FooterBand());
+    if (!Report() || on == HasFooter()) return;
+    if (on) SetFooterBand(Report()->AddBand<TRepBand>(TRepBandType::rbGroupFooter));
+    else Report()->RemoveBand(FooterBand());
 }
 
 bool TRepSubDetail::SetMaster(TRepBasePanel *m)
 {
     for (TRepBasePanel *p = m; p;) {
-        if (p == this)
-            return false;  // circular linking not allowed
+        if (p == this) return false; // circular linking not allowed
         auto *s = dynamic_cast<TRepSubDetail *>(p);
         p = s ? s->m_master : nullptr;
     }
     m_master = m;
-    if (Report())
-        Report()->OrderBands();
+    if (Report()) Report()->OrderBands();
     return true;
 }
 

@@ -11,8 +11,7 @@ TPrinterSettings::TPrinterSettings() = default;
 void TPrinterSettings::AttachDevice(PrinterDriver *device)
 {
     m_device = device;
-    if (m_device && m_device->printerCount() > 0)
-        ReadFromDriver();
+    if (m_device && m_device->printerCount() > 0) ReadFromDriver();
 }
 
 bool TPrinterSettings::DriverSupports(std::uint32_t mask) const
@@ -22,25 +21,21 @@ bool TPrinterSettings::DriverSupports(std::uint32_t mask) const
 
 void TPrinterSettings::ReadFromDriver()
 {
-    if (!m_device)
-        return;
+    if (!m_device) return;
     DeviceMode dm;
     DeviceCaps caps;
     m_device->readDeviceMode(dm, caps);
     m_devMode = dm;
     m_hasDevMode = true;
     bool cancel = false;
-    if (OnGetPrinterSettings)
-        OnGetPrinterSettings(this, cancel, &m_devMode);
-    if (cancel)
-        return;
+    if (OnGetPrinterSettings) OnGetPrinterSettings(this, cancel, &m_devMode);
+    if (cancel) return;
     const DeviceMode &d = m_devMode;
     m_dpiX = caps.dpiX;
     m_dpiY = caps.dpiY;
     m_copies = DriverSupports(DM_COPIES) ? d.dmCopies : 1;
     m_outputBin = TRepBin::First;
-    if (DriverSupports(DM_DEFAULTSOURCE))
-        m_outputBin = PaperTable::fromBinCode(d.dmDefaultSource);
+    if (DriverSupports(DM_DEFAULTSOURCE)) m_outputBin = PaperTable::fromBinCode(d.dmDefaultSource);
     if (DriverSupports(DM_DUPLEX)) {
         m_duplex = d.dmDuplex != 1;
         ExtendedDuplex = d.dmDuplex;
@@ -48,15 +43,13 @@ void TPrinterSettings::ReadFromDriver()
     m_leftOffset = m_dpiX > 0 ? int(std::lround(double(caps.physicalOffsetX) / m_dpiX * 254)) : 0;
     m_topOffset = m_dpiY > 0 ? int(std::lround(double(caps.physicalOffsetY) / m_dpiY * 254)) : 0;
     m_paperSize = TRepPaperSize::Default;
-    if (DriverSupports(DM_PAPERSIZE))
-        m_paperSize = PaperTable::fromPaperCode(d.dmPaperSize);
+    if (DriverSupports(DM_PAPERSIZE)) m_paperSize = PaperTable::fromPaperCode(d.dmPaperSize);
     m_customWidth = m_dpiX > 0 ? int(std::lround(double(caps.physicalWidth) / m_dpiX * 254)) : 0;
     m_customLength = m_dpiY > 0 ? int(std::lround(double(caps.physicalHeight) / m_dpiY * 254)) : 0;
     for (bool &s : m_supported) s = false;
     for (int code : caps.paperCodes) {
         for (int i = 1; i < kPaperSizeCount; ++i)
-            if (PaperTable::paperCode(TRepPaperSize(i)) == code)
-                m_supported[i] = true;
+            if (PaperTable::paperCode(TRepPaperSize(i)) == code) m_supported[i] = true;
     }
     m_supported[int(TRepPaperSize::Custom)] = true;
     PrintQuality = d.dmPrintQuality;
@@ -66,8 +59,7 @@ void TPrinterSettings::ReadFromDriver()
 
 void TPrinterSettings::WriteToDriver()
 {
-    if (!m_device)
-        return;
+    if (!m_device) return;
     DeviceMode dm;
     DeviceCaps caps;
     m_device->readDeviceMode(dm, caps);
@@ -95,11 +87,9 @@ void TPrinterSettings::WriteToDriver()
     if (supported & DM_PRINTQUALITY) dm.dmPrintQuality = PrintQuality;
     if (supported & DM_COLOR) dm.dmColor = ColorOption;
     bool cancel = false;
-    if (OnApplyPrinterSettings)
-        OnApplyPrinterSettings(this, cancel, &dm);
+    if (OnApplyPrinterSettings) OnApplyPrinterSettings(this, cancel, &dm);
     m_devMode = dm;
-    if (!cancel)
-        m_device->applyDeviceMode(dm);
+    if (!cancel) m_device->applyDeviceMode(dm);
 }
 
 bool TPrinterSettings::SetOrientation(TPrinterOrientation o)
@@ -142,15 +132,13 @@ bool TPrinterSettings::SetPaperSize(TRepPaperSize p)
 
 int TPrinterSettings::GetPaperWidth() const
 {
-    if (m_paperSize == TRepPaperSize::Default || m_paperSize == TRepPaperSize::Custom)
-        return m_customWidth;
+    if (m_paperSize == TRepPaperSize::Default || m_paperSize == TRepPaperSize::Custom) return m_customWidth;
     return int(std::lround(PaperTable::size(m_paperSize).width * 10));
 }
 
 int TPrinterSettings::GetPaperLength() const
 {
-    if (m_paperSize == TRepPaperSize::Default || m_paperSize == TRepPaperSize::Custom)
-        return m_customLength;
+    if (m_paperSize == TRepPaperSize::Default || m_paperSize == TRepPaperSize::Custom) return m_customLength;
     return int(std::lround(PaperTable::size(m_paperSize).length * 10));
 }
 

@@ -31,7 +31,7 @@ public:
     TRepPaperSize GetPaperSize() const { return m_paperSize; }
     bool SetPaperSize(TRepPaperSize p);
     bool IsPaperSupported(TRepPaperSize p) const { return m_supported[int(p)]; }
-    int GetPaperWidth() const;   // tenths of a millimetre, not turned
+    int GetPaperWidth() const; // tenths of a millimetre, not turned
     int GetPaperLength() const;
     void SetPaperWidth(int w) { m_customWidth = w; }
     void SetPaperLength(int l) { m_customLength = l; }

@@ -9,8 +9,7 @@ TRepCompress::TRepCompress() { BuildInitialTree(); }
 void TRepCompress::BuildInitialTree()
 {
     m_up[0] = 0;
-    for (int i = 1; i <= 512; ++i)
-        m_up[i] = std::uint8_t((i - 1) >> 1);
+    for (int i = 1; i <= 512; ++i) m_up[i] = std::uint8_t((i - 1) >> 1);
     for (int i = 0; i <= 255; ++i) {
         m_left[i] = std::uint16_t(2 * i + 1);
         m_right[i] = std::uint16_t(2 * i + 2);
@@ -31,10 +30,8 @@ void TRepCompress::UpdateTree(int value)
             } else {
                 m_left[d] = std::uint16_t(a);
             }
-            if (a == m_left[c])
-                m_left[c] = std::uint16_t(b);
-            else
-                m_right[c] = std::uint16_t(b);
+            if (a == m_left[c]) m_left[c] = std::uint16_t(b);
+            else m_right[c] = std::uint16_t(b);
             m_up[a] = std::uint8_t(d);
             m_up[b] = std::uint8_t(c);
             a = d;
@@ -55,8 +52,7 @@ void TRepCompress::EncodeByte(std::uint8_t value)
         a = parent;
     }
     while (n > 0) {
-        if (bits[--n])
-            m_outByte |= std::uint8_t(1u << m_outBit);
+        if (bits[--n]) m_outByte |= std::uint8_t(1u << m_outBit);
         if (m_outBit == 7) {
             m_out.append(char(m_outByte));
             m_outBit = 0;
@@ -99,8 +95,7 @@ std::uint8_t TRepCompress::DecodeByte()
         }
         node = (m_inByte >> m_inBit) & 1 ? m_right[node] : m_left[node];
     }
-    if (node > 511)
-        throw ERepError(QStringLiteral("The report file is damaged: invalid page code"));
+    if (node > 511) throw ERepError(QStringLiteral("The report file is damaged: invalid page code"));
     int value = node - 256;
     UpdateTree(value);
     return std::uint8_t(value);

@@ -8,7 +8,7 @@ namespace rep {
 
 class TRepCompress {
 public:
-    TRepCompress();  // the starting tree
+    TRepCompress(); // the starting tree
 
     // Coding: bits go into the output buffer, least significant bit first.
     void EncodeByte(std::uint8_t value);

@@ -9,7 +9,7 @@
 namespace rep {
 
 struct TRepOutlineEntry {
-    QString caption;  // at most 51 characters
+    QString caption; // at most 51 characters
     int level = 0;
     QRect target;
     int page = 0;

@@ -12,10 +12,7 @@
 namespace rep {
 
 namespace {
-ERepError damaged(const QString &what)
-{
-    return ERepError(QStringLiteral("The report file is damaged: %1").arg(what));
-}
+ERepError damaged(const QString &what) { return ERepError(QStringLiteral("The report file is damaged: %1").arg(what)); }
 
 double nowAsDays()
 {
@@ -70,20 +67,17 @@ void TRepPageList::AppendPage(const canvas::Page &page) { AppendPageBytes(page.t
 void TRepPageList::AppendPageBytes(const QByteArray &bytes)
 {
     QMutexLocker lock(&m_lock);
-    if (!m_stream)
-        throw ERepError(QStringLiteral("No page stream"));
+    if (!m_stream) throw ERepError(QStringLiteral("No page stream"));
     QMutexLocker slock(&m_stream->Lock());
     ++m_pageCount;
-    if (m_pageCount == 1)
-        writeHeader();
+    if (m_pageCount == 1) writeHeader();
     qint64 p = m_stream->Seek(0, TRepStream::FromEnd);
     putI32(*m_stream, m_pageCount);
     qint64 q = m_stream->Position();
     putI32(*m_stream, 0);
     if (m_compression) {
         TRepCompress coder;
-        for (char c : bytes)
-            coder.EncodeByte(std::uint8_t(c));
+        for (char c : bytes) coder.EncodeByte(std::uint8_t(c));
         coder.Flush();
         putI32(*m_stream, qint32(bytes.size()));
         m_stream->Write(coder.Output().constData(), coder.Output().size());
@@ -101,8 +95,7 @@ void TRepPageList::AppendPageBytes(const QByteArray &bytes)
 qint32 TRepPageList::readI32At(qint64 offset)
 {
     char b[4];
-    if (offset < 0 || offset + 4 > m_stream->Size())
-        throw damaged(QStringLiteral("a link points outside the file"));
+    if (offset < 0 || offset + 4 > m_stream->Size()) throw damaged(QStringLiteral("a link points outside the file"));
     m_stream->Seek(offset);
     m_stream->ReadBuffer(b, 4);
     return qFromLittleEndian<qint32>(b);
@@ -119,23 +112,19 @@ TRepPageList::Record TRepPageList::readRecordAt(qint64 offset)
     r.start = offset;
     r.page = readI32At(offset);
     r.next = readI32At(offset + 4);
-    if (r.page < 1 || r.page > m_pageCount)
-        throw damaged(QStringLiteral("invalid page number %1").arg(r.page));
+    if (r.page < 1 || r.page > m_pageCount) throw damaged(QStringLiteral("invalid page number %1").arg(r.page));
     if (r.next < offset + 12 || r.next > size)
         throw damaged(QStringLiteral("the link of page %1 points outside the file").arg(r.page));
-    if (readI32At(r.next - 4) != offset)
-        throw damaged(QStringLiteral("the back link of page %1 is wrong").arg(r.page));
+    if (readI32At(r.next - 4) != offset) throw damaged(QStringLiteral("the back link of page %1 is wrong").arg(r.page));
     return r;
 }
 
 qint64 TRepPageList::SeekToPage(int n)
 {
-    if (n == 1)
-        return readRecordAt(m_headerSize).start;
+    if (n == 1) return readRecordAt(m_headerSize).start;
     qint64 size = m_stream->Size();
     qint64 pos = m_position;
-    if (pos < m_headerSize || pos >= size)
-        pos = readI32At(size - 4);
+    if (pos < m_headerSize || pos >= size) pos = readI32At(size - 4);
     Record r = readRecordAt(pos);
     // Every step moves one page and strictly forward or back in the
     // stream, so the walk ends.
@@ -147,8 +136,7 @@ qint64 TRepPageList::SeekToPage(int n)
     }
     while (r.page > n) {
         qint64 prev = readI32At(r.start - 4);
-        if (prev >= r.start)
-            throw damaged(QStringLiteral("the back link before page %1 is wrong").arg(r.page));
+        if (prev >= r.start) throw damaged(QStringLiteral("the back link before page %1 is wrong").arg(r.page));
         Record before = readRecordAt(prev);
         if (before.page != r.page - 1 || before.next != r.start)
             throw damaged(QStringLiteral("page %1 does not precede page %2").arg(before.page).arg(r.page));
@@ -160,8 +148,7 @@ qint64 TRepPageList::SeekToPage(int n)
 QByteArray TRepPageList::GetPageBytes(int pageNumber)
 {
     QMutexLocker lock(&m_lock);
-    if (pageNumber > m_pageCount || pageNumber < 1 || !m_stream)
-        return {};
+    if (pageNumber > m_pageCount || pageNumber < 1 || !m_stream) return {};
     QMutexLocker slock(&m_stream->Lock());
     Record r = readRecordAt(SeekToPage(pageNumber));
     qint64 dataStart = r.start + 8, dataEnd = r.next - 4;
@@ -169,10 +156,8 @@ QByteArray TRepPageList::GetPageBytes(int pageNumber)
     m_stream->Seek(dataStart);
     m_stream->ReadBuffer(raw.data(), raw.size());
     m_position = r.next;
-    if (!m_compression)
-        return raw;
-    if (raw.size() < 4)
-        throw damaged(QStringLiteral("coded page %1 is too short").arg(pageNumber));
+    if (!m_compression) return raw;
+    if (raw.size() < 4) throw damaged(QStringLiteral("coded page %1 is too short").arg(pageNumber));
     qint32 count = qFromLittleEndian<qint32>(raw.constData());
     // A byte's code is at least one bit long.
     if (count < 0 || qint64(count) > (qint64(raw.size()) - 4) * 8)
@@ -180,16 +165,14 @@ QByteArray TRepPageList::GetPageBytes(int pageNumber)
     TRepCompress decoder;
     decoder.SetInput(raw.constData() + 4, raw.size() - 4);
     QByteArray out(count, Qt::Uninitialized);
-    for (qint32 i = 0; i < count; ++i)
-        out[i] = char(decoder.DecodeByte());
+    for (qint32 i = 0; i < count; ++i) out[i] = char(decoder.DecodeByte());
     return out;
 }
 
 std::unique_ptr<canvas::Page> TRepPageList::GetPage(int pageNumber)
 {
     QMutexLocker lock(&m_lock);
-    if (pageNumber > m_pageCount || pageNumber < 1 || !m_stream)
-        return nullptr;
+    if (pageNumber > m_pageCount || pageNumber < 1 || !m_stream) return nullptr;
     QByteArray bytes = GetPageBytes(pageNumber);
     try {
         return std::make_unique<canvas::Page>(canvas::Page::fromBytes(bytes));
@@ -221,10 +204,8 @@ void TRepPageList::SaveAs(const QString &fileName)
     QFile f(fileName);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw ERepError(QStringLiteral("Cannot create file %1").arg(fileName));
-    if (m_stream)
-        m_stream->CopyTo(f);
-    if (!f.flush())
-        throw ERepError(QStringLiteral("Cannot write file %1").arg(fileName));
+    if (m_stream) m_stream->CopyTo(f);
+    if (!f.flush()) throw ERepError(QStringLiteral("Cannot write file %1").arg(fileName));
 }
 
 void TRepPageList::LoadFromFile(const QString &fileName)
@@ -236,8 +217,7 @@ void TRepPageList::LoadFromFile(const QString &fileName)
     m_position = 0;
     QMutexLocker slock(&m_stream->Lock());
     m_headerSize = m_stream->HeaderSize();
-    if (m_stream->Size() < m_headerSize)
-        throw damaged(QStringLiteral("the header is incomplete"));
+    if (m_stream->Size() < m_headerSize) throw damaged(QStringLiteral("the header is incomplete"));
     char h[128] = {0};
     m_stream->Seek(0);
     m_stream->ReadBuffer(h, m_headerSize);
@@ -258,8 +238,7 @@ void TRepPageList::LoadFromFile(const QString &fileName)
         // Every page is read once, so that a damaged page (a size outside
         // sane bounds, a command cut short) fails the load rather than a
         // later paint or print.
-        for (int p = 1; p <= m_pageCount; ++p)
-            GetPage(p);
+        for (int p = 1; p <= m_pageCount; ++p) GetPage(p);
     }
 }
 

@@ -45,17 +45,21 @@ public:
     QRecursiveMutex &Lock() { return m_lock; }
 
 private:
-    struct Record { qint64 start = 0; qint64 next = 0; int page = 0; };
+    struct Record {
+        qint64 start = 0;
+        qint64 next = 0;
+        int page = 0;
+    };
     void writeHeader();
     Record readRecordAt(qint64 offset);
     qint64 SeekToPage(int n);
     qint32 readI32At(qint64 offset);
 
-    std::atomic<int> m_pageCount{0};  // read by the preview without the lock
+    std::atomic<int> m_pageCount{0}; // read by the preview without the lock
     bool m_compression = false;
     std::unique_ptr<TRepStream> m_stream;
     TRepOutline m_outline;
-    qint64 m_position = 0;  // where the next read starts: a record or the end
+    qint64 m_position = 0; // where the next read starts: a record or the end
     int m_headerSize = 128;
     QRecursiveMutex m_lock;
 };

@@ -17,7 +17,7 @@ namespace rep {
 namespace {
 std::atomic<bool> g_reportFileLoaded{false};
 
-int roundEven(long double v) { return int(std::nearbyint(v)); }  // halves to even
+int roundEven(long double v) { return int(std::nearbyint(v)); } // halves to even
 } // namespace
 
 bool TRepPrinter::ReportFileLoaded() { return g_reportFileLoaded; }
@@ -45,24 +45,18 @@ TRepPrinter::TRepPrinter(TRepPrinterOwner *owner) : m_owner(owner)
 
 TRepPrinter::~TRepPrinter()
 {
-    if (m_status != TRepPrinterStatus::Ready)
-        discardDocument();
+    if (m_status != TRepPrinterStatus::Ready) discardDocument();
     m_canvas.reset();
-    if (m_device && m_device->isJobOpen())
-        m_device->abortJob();
+    if (m_device && m_device->isJobOpen()) m_device->abortJob();
 }
 
 canvas::Canvas *TRepPrinter::GetCanvas() const
 {
-    if (m_pageRecorder)
-        return m_pageRecorder.get();
+    if (m_pageRecorder) return m_pageRecorder.get();
     return m_canvas.get();
 }
 
-long double TRepPrinter::screenFactorX() const
-{
-    return canvas::ScreenInfo::pixelsPerInchX() / 254.0L;
-}
+long double TRepPrinter::screenFactorX() const { return canvas::ScreenInfo::pixelsPerInchX() / 254.0L; }
 
 void TRepPrinter::ApplyReportSettings(const TRepPrinterSettings &s)
 {
@@ -87,8 +81,7 @@ void TRepPrinter::ApplyReportSettings(const TRepPrinterSettings &s)
 
 void TRepPrinter::SelectPrinter(int index)
 {
-    if (!m_hasPrinters || m_settings.UseStandardPrinter)
-        return;
+    if (!m_hasPrinters || m_settings.UseStandardPrinter) return;
     m_device->selectPrinter(index);
     m_settings.ReadFromDriver();
 }
@@ -114,11 +107,9 @@ void TRepPrinter::BeginDocument()
     m_canvas.reset();
     m_pagesReady = 0;
     m_cancel = false;
-    if (m_status != TRepPrinterStatus::Ready)
-        throw ERepError(QStringLiteral("RepPrinter not ready"));
+    if (m_status != TRepPrinterStatus::Ready) throw ERepError(QStringLiteral("RepPrinter not ready"));
     if (m_destination == TRepDestination::Print) {
-        if (!m_hasPrinters)
-            throw print::PrintError(QStringLiteral("No printer is installed"));
+        if (!m_hasPrinters) throw print::PrintError(QStringLiteral("No printer is installed"));
         m_settings.WriteToDriver();
         m_leftOffset = m_settings.GetLeftOffset();
         m_topOffset = m_settings.GetTopOffset();
@@ -149,39 +140,33 @@ void TRepPrinter::setPagesReady(int n)
 {
     m_pagesReady = n;
     QMutexLocker lock(&m_clientLock);
-    if (m_client)
-        m_client->PagesReady(n);
+    if (m_client) m_client->PagesReady(n);
 }
 
 void TRepPrinter::closePage()
 {
     if (m_printingPage) {
         m_canvas.reset();
-        if (m_device->isJobOpen() && m_pageCount != m_lastPage)
-            m_device->newSheet();
+        if (m_device->isJobOpen() && m_pageCount != m_lastPage) m_device->newSheet();
         m_printingPage = false;
     } else if (m_pageRecorder) {
         m_canvas.reset();
-        if (m_destination == TRepDestination::Record)
-            m_pageList.AppendPage(m_pageRecorder->page());
+        if (m_destination == TRepDestination::Record) m_pageList.AppendPage(m_pageRecorder->page());
         m_pageRecorder.reset();
     }
 }
 
 void TRepPrinter::NewPage()
 {
-    if (m_status != TRepPrinterStatus::Busy)
-        throw ERepError(QStringLiteral("Illegal call to NewPage"));
+    if (m_status != TRepPrinterStatus::Busy) throw ERepError(QStringLiteral("Illegal call to NewPage"));
     if (m_pageNumber > 0) {
         closePage();
         setPagesReady(m_pagesReady + 1);
     }
     ++m_pageCount;
     ++m_pageNumber;
-    if (m_destination == TRepDestination::Record || !pageInRange())
-        startMetafilePage();
-    else
-        startPrinterPage();
+    if (m_destination == TRepDestination::Record || !pageInRange()) startMetafilePage();
+    else startPrinterPage();
 }
 
 void TRepPrinter::startMetafilePage()
@@ -211,25 +196,20 @@ void TRepPrinter::startPrinterPage()
 
 void TRepPrinter::EndDocument()
 {
-    if (m_status != TRepPrinterStatus::Busy)
-        return;
+    if (m_status != TRepPrinterStatus::Busy) return;
     if (m_destination == TRepDestination::Print) {
-        if (m_pageNumber > 0 && !m_printingPage)
-            closePage();  // a trailing page outside the range
+        if (m_pageNumber > 0 && !m_printingPage) closePage(); // a trailing page outside the range
         m_canvas.reset();
         m_printingPage = false;
-        if (m_device->isJobOpen())
-            m_device->endJob();
+        if (m_device->isJobOpen()) m_device->endJob();
     } else if (m_pageCount > 0) {
         closePage();
     }
     m_status = TRepPrinterStatus::Finished;
     setPagesReady(m_pagesReady + 1);
     QCoreApplication::processEvents();
-    if (m_destination == TRepDestination::Record)
-        m_pageList.Finish();
-    else if (OnPrintDone)
-        OnPrintDone(this);
+    if (m_destination == TRepDestination::Record) m_pageList.Finish();
+    else if (OnPrintDone) OnPrintDone(this);
 }
 
 void TRepPrinter::AbortDocument()
@@ -241,8 +221,7 @@ void TRepPrinter::AbortDocument()
         m_device->abortJob();
     } else if (m_pageRecorder) {
         m_canvas.reset();
-        if (!(m_owner && m_owner->DropCurrentPage()))
-            m_pageList.AppendPage(m_pageRecorder->page());
+        if (!(m_owner && m_owner->DropCurrentPage())) m_pageList.AppendPage(m_pageRecorder->page());
         m_pageRecorder.reset();
     }
     m_status = TRepPrinterStatus::Finished;
@@ -250,8 +229,7 @@ void TRepPrinter::AbortDocument()
 
 void TRepPrinter::discardDocument()
 {
-    if (m_status == TRepPrinterStatus::Busy)
-        RequestCancel();
+    if (m_status == TRepPrinterStatus::Busy) RequestCancel();
     m_canvas.reset();
     m_pageRecorder.reset();
     m_pageList.DetachStream();
@@ -261,8 +239,7 @@ void TRepPrinter::discardDocument()
 
 std::unique_ptr<canvas::Page> TRepPrinter::GetPageMetafile(int pageNumber)
 {
-    if (m_status == TRepPrinterStatus::Ready || pageNumber < 1 || pageNumber > m_pageCount)
-        return nullptr;
+    if (m_status == TRepPrinterStatus::Ready || pageNumber < 1 || pageNumber > m_pageCount) return nullptr;
     return m_pageList.GetPage(pageNumber);
 }
 
@@ -270,8 +247,7 @@ void TRepPrinter::SetProgress(int percent)
 {
     m_progress = percent;
     QMutexLocker lock(&m_clientLock);
-    if (m_client)
-        m_client->ProgressChanged(percent);
+    if (m_client) m_client->ProgressChanged(percent);
 }
 
 void TRepPrinter::SetShowingPreview(bool showing)
@@ -279,10 +255,8 @@ void TRepPrinter::SetShowingPreview(bool showing)
     bool was = m_showingPreview;
     m_showingPreview = showing;
     if (was && !showing) {
-        if (m_status == TRepPrinterStatus::Busy)
-            RequestCancel();
-        if (OnPreviewClosed)
-            OnPreviewClosed(this);
+        if (m_status == TRepPrinterStatus::Busy) RequestCancel();
+        if (OnPreviewClosed) OnPreviewClosed(this);
     }
 }
 
@@ -292,20 +266,20 @@ void TRepPrinter::PrintRecordedPages()
         m_regenerating->RegenerateForPrinter(this);
         return;
     }
-    if (m_status != TRepPrinterStatus::Finished)
-        return;
+    if (m_status != TRepPrinterStatus::Finished) return;
     // Printing with no printer is an error the caller hears of, not a
     // silent success.
-    if (!m_hasPrinters)
-        throw print::PrintError(QStringLiteral("No printer is installed"));
+    if (!m_hasPrinters) throw print::PrintError(QStringLiteral("No printer is installed"));
     m_device->setTitle(m_title);
-    if (m_device->isJobOpen())
-        m_device->abortJob();
+    if (m_device->isJobOpen()) m_device->abortJob();
     m_settings.WriteToDriver();
     QPainter &painter = m_device->beginJob();
     struct JobEnd {
         print::PrintDevice &d;
-        ~JobEnd() { if (d.isJobOpen()) d.endJob(); }
+        ~JobEnd()
+        {
+            if (d.isJobOpen()) d.endJob();
+        }
     } jobEnd{*m_device};
     int first = m_firstPage != 0 ? m_firstPage : 1;
     int last = m_lastPage != 0 ? m_lastPage : m_pageCount;
@@ -322,8 +296,7 @@ void TRepPrinter::PrintRecordedPages()
                           QPointF(roundEven((w - ol) * xf), roundEven((l - ot) * yf)));
             canvas::PagePlayer::replay(*page, painter, target);
         }
-        if (p < last)
-            m_device->newSheet();
+        if (p < last) m_device->newSheet();
         if (m_cancel) {
             m_device->abortJob();
             break;
@@ -333,14 +306,12 @@ void TRepPrinter::PrintRecordedPages()
 
 void TRepPrinter::SaveToFile(const QString &fileName)
 {
-    if (m_status == TRepPrinterStatus::Finished)
-        m_pageList.SaveAs(fileName);
+    if (m_status == TRepPrinterStatus::Finished) m_pageList.SaveAs(fileName);
 }
 
 void TRepPrinter::LoadFromFile(const QString &fileName)
 {
-    if (m_status != TRepPrinterStatus::Ready)
-        discardDocument();
+    if (m_status != TRepPrinterStatus::Ready) discardDocument();
     m_pageList.LoadFromFile(fileName);
     m_pageCount = m_pageList.PageCount();
     m_xFactor = m_yFactor = screenFactorX();
@@ -378,11 +349,9 @@ void TRepPrinter::ShowPreview()
         OnPreview(this);
         return;
     }
-    if (!RegisteredPreviewInterface())
-        RegisterStandardPreview();  // the standard window unless replaced
+    if (!RegisteredPreviewInterface()) RegisterStandardPreview(); // the standard window unless replaced
     if (auto factory = RegisteredPreviewInterface())
-        if (auto preview = factory())
-            m_previewWindow = preview->OpenPreview(this);
+        if (auto preview = factory()) m_previewWindow = preview->OpenPreview(this);
 }
 
 void TRepPrinter::ShowPreviewModal()
@@ -391,11 +360,9 @@ void TRepPrinter::ShowPreviewModal()
         OnPreview(this);
         return;
     }
-    if (!RegisteredPreviewInterface())
-        RegisterStandardPreview();  // the standard window unless replaced
+    if (!RegisteredPreviewInterface()) RegisterStandardPreview(); // the standard window unless replaced
     if (auto factory = RegisteredPreviewInterface())
-        if (auto preview = factory())
-            preview->OpenPreviewModal(this);
+        if (auto preview = factory()) preview->OpenPreviewModal(this);
 }
 
 void NotifyPreviewClosed(TRepPrinter *printer)
@@ -422,8 +389,7 @@ int SubstrPos(const QString &sub, const QString &text) { return int(text.indexOf
 
 void TRepPrinter::RequestExport(TRepExportFilter *filter)
 {
-    if (OnExport)
-        OnExport(filter);
+    if (OnExport) OnExport(filter);
 }
 
 } // namespace rep

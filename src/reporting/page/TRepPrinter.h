@@ -66,7 +66,11 @@ public:
     void SetTitle(const QString &t) { m_title = t; }
     int FirstPage() const { return m_firstPage; }
     int LastPage() const { return m_lastPage; }
-    void SetPageRange(int first, int last) { m_firstPage = first; m_lastPage = last; }
+    void SetPageRange(int first, int last)
+    {
+        m_firstPage = first;
+        m_lastPage = last;
+    }
     long double XFactor() const { return m_xFactor; }
     long double YFactor() const { return m_yFactor; }
     TRepPrinterOwner *OwnerReport() const { return m_owner; }
@@ -167,8 +171,8 @@ private:
     int m_leftOffset = 0, m_topOffset = 0;
     long double m_xFactor = 0.37795L, m_yFactor = 0.37795L;
     std::unique_ptr<canvas::Canvas> m_canvas;
-    std::unique_ptr<canvas::RecordingCanvas> m_pageRecorder;  // the page being recorded
-    bool m_printingPage = false;  // the open page draws on the printer
+    std::unique_ptr<canvas::RecordingCanvas> m_pageRecorder; // the page being recorded
+    bool m_printingPage = false;                             // the open page draws on the printer
     bool m_showingPreview = false;
     bool m_replay = false;
     QWidget *m_previewWindow = nullptr;

@@ -11,10 +11,10 @@ struct TRepPrinterSettings {
     TPrinterOrientation Orientation = TPrinterOrientation::Portrait;
     TRepBin OutputBin = TRepBin::Auto;
     TRepPaperSize PaperSize = TRepPaperSize::Letter;
-    int PrinterIndex = -1;  // the default printer
+    int PrinterIndex = -1; // the default printer
     QString Title;
-    int FirstPage = 0;      // 0: from the start
-    int LastPage = 0;       // 0: to the end
+    int FirstPage = 0; // 0: from the start
+    int LastPage = 0;  // 0: to the end
     bool UseStandardprinter = false;
     int ExtendedDuplex = 0;
     int MemoryLimit = 250000;

@@ -14,8 +14,7 @@ std::unique_ptr<TRepStream> TRepStream::CreateOnFile(const QString &fileName)
     std::unique_ptr<TRepStream> s(new TRepStream());
     s->m_inMemory = false;
     s->m_file = std::make_unique<QFile>(fileName);
-    if (!s->m_file->open(QIODevice::ReadOnly))
-        throw ERepError(QStringLiteral("Cannot open file %1").arg(fileName));
+    if (!s->m_file->open(QIODevice::ReadOnly)) throw ERepError(QStringLiteral("Cannot open file %1").arg(fileName));
     return s;
 }
 
@@ -24,8 +23,7 @@ TRepStream::~TRepStream()
     QMutexLocker lock(&m_lock);
     if (m_file) {
         m_file->close();
-        if (!m_tempName.isEmpty())
-            QFile::remove(m_tempName);
+        if (!m_tempName.isEmpty()) QFile::remove(m_tempName);
     }
 }
 
@@ -45,8 +43,7 @@ qint64 TRepStream::Read(char *buffer, qint64 count)
 
 void TRepStream::ReadBuffer(char *buffer, qint64 count)
 {
-    if (Read(buffer, count) != count)
-        throw ERepError(QStringLiteral("Stream read error"));
+    if (Read(buffer, count) != count) throw ERepError(QStringLiteral("Stream read error"));
 }
 
 qint64 TRepStream::Write(const char *buffer, qint64 count)
@@ -58,13 +55,11 @@ qint64 TRepStream::Write(const char *buffer, qint64 count)
         if (end > m_memory.size()) m_memory.resize(end);
         std::memcpy(m_memory.data() + m_memPos, buffer, size_t(count));
         m_memPos = end;
-        if (m_memory.size() > m_limit)
-            spill();
+        if (m_memory.size() > m_limit) spill();
         return count;
     }
     qint64 n = m_file->write(buffer, count);
-    if (n != count)
-        throw ERepError(QStringLiteral("Stream write error"));
+    if (n != count) throw ERepError(QStringLiteral("Stream write error"));
     return n;
 }
 
@@ -72,8 +67,7 @@ void TRepStream::spill()
 {
     auto tmp = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/RPFXXXXXX.tmp"));
     tmp->setAutoRemove(false);
-    if (!tmp->open())
-        throw ERepError(QStringLiteral("Cannot create file %1").arg(tmp->fileTemplate()));
+    if (!tmp->open()) throw ERepError(QStringLiteral("Cannot create file %1").arg(tmp->fileTemplate()));
     if (tmp->write(m_memory) != m_memory.size()) {
         QString name = tmp->fileName();
         tmp->close();
@@ -92,10 +86,8 @@ qint64 TRepStream::Seek(qint64 offset, Origin origin)
     QMutexLocker lock(&m_lock);
     qint64 base = origin == FromBeginning ? 0 : origin == FromCurrent ? Position() : Size();
     qint64 target = std::max<qint64>(0, base + offset);
-    if (m_inMemory)
-        m_memPos = target;
-    else
-        m_file->seek(target);
+    if (m_inMemory) m_memPos = target;
+    else m_file->seek(target);
     return target;
 }
 
@@ -123,8 +115,7 @@ int TRepStream::HeaderSize()
         char sig[4];
         Seek(132);
         Read(sig, 4);
-        if (std::memcmp(sig, "BCPG", 4) == 0)
-            size = 124;
+        if (std::memcmp(sig, "BCPG", 4) == 0) size = 124;
     }
     Seek(keep);
     return size;
@@ -132,8 +123,7 @@ int TRepStream::HeaderSize()
 
 void TRepStream::UpgradeHeader(char *h)
 {
-    if (HeaderSize() != 124)
-        return;
+    if (HeaderSize() != 124) return;
     // Old layout: time at 12, reserved byte at 20, flag at 21, reserved
     // block at 22; new: 16, 24, 25, 26.
     std::memmove(h + 26, h + 22, 102);
@@ -151,8 +141,7 @@ void TRepStream::CopyTo(QIODevice &dest)
     for (;;) {
         qint64 n = Read(buf, sizeof buf);
         if (n <= 0) break;
-        if (dest.write(buf, n) != n)
-            throw ERepError(QStringLiteral("Stream write error"));
+        if (dest.write(buf, n) != n) throw ERepError(QStringLiteral("Stream write error"));
     }
 }
 

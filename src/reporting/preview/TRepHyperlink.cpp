@@ -12,8 +12,7 @@ namespace {
 std::vector<TRepHyperlinkSourceRecord> &sources()
 {
     static std::unique_ptr<std::vector<TRepHyperlinkSourceRecord>> list;
-    if (!list)
-        list = std::make_unique<std::vector<TRepHyperlinkSourceRecord>>();
+    if (!list) list = std::make_unique<std::vector<TRepHyperlinkSourceRecord>>();
     return *list;
 }
 
@@ -36,8 +35,7 @@ bool PassToHyperlinkSources(TRepPrinter *printer, const QString &link)
     const std::vector<TRepHyperlinkSourceRecord> list = sources();
     for (const TRepHyperlinkSourceRecord &s : list)
         if (link.startsWith(s.prefix, Qt::CaseSensitive)) {
-            if (s.handler)
-                s.handler(s.userData, printer, link.mid(s.prefix.size()));
+            if (s.handler) s.handler(s.userData, printer, link.mid(s.prefix.size()));
             return true;
         }
     return false;
@@ -45,12 +43,9 @@ bool PassToHyperlinkSources(TRepPrinter *printer, const QString &link)
 
 void FollowHyperlink(TRepPrinter *printer, const QString &link)
 {
-    if (link.startsWith(QLatin1String("EXT:"), Qt::CaseInsensitive))
-        platform::openLink(link.mid(4));
-    else if (link.startsWith(QLatin1String("INT:")))
-        PassToHyperlinkSources(printer, link.mid(4));
-    else if (!PassToHyperlinkSources(printer, link))
-        platform::openLink(link);
+    if (link.startsWith(QLatin1String("EXT:"), Qt::CaseInsensitive)) platform::openLink(link.mid(4));
+    else if (link.startsWith(QLatin1String("INT:"))) PassToHyperlinkSources(printer, link.mid(4));
+    else if (!PassToHyperlinkSources(printer, link)) platform::openLink(link);
 }
 
 } // namespace rep

@@ -19,10 +19,8 @@ void DrawPageMetafile(const canvas::Page *page, QPainter &p, const QRect &r, boo
         p.setBrush(Qt::white);
         p.drawRect(QRect(QPoint(left + 1, top + 1), QPoint(left + w - 3, top + h - 3)));
     }
-    if (page)
-        canvas::PagePlayer::replay(*page, p, QRectF(r));
-    if (!page && !always)
-        return;
+    if (page) canvas::PagePlayer::replay(*page, p, QRectF(r));
+    if (!page && !always) return;
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(QPolygon({QPoint(left, top), QPoint(left, top + h - 3), QPoint(left + w - 3, top + h - 3),
@@ -36,20 +34,20 @@ void DrawPageMetafile(const canvas::Page *page, QPainter &p, const QRect &r, boo
 TRepPreviewImage::TRepPreviewImage(QWidget *parent) : QWidget(parent)
 {
     resize(100, 50);
-    setMouseTracking(true);  // link areas follow the pointer without a button held
+    setMouseTracking(true); // link areas follow the pointer without a button held
 }
 
 void TRepPreviewImage::callHyperlink(TRepHyperlinkEventType type, const QString &link, bool &handled)
 {
-    if (OnHyperlink)
-        OnHyperlink(m_printer, type, link, handled);
+    if (OnHyperlink) OnHyperlink(m_printer, type, link, handled);
 }
 
 void TRepPreviewImage::mouseMoveEvent(QMouseEvent *e)
 {
     QWidget::mouseMoveEvent(e);
     const int zoom = std::max(1, Zoom);
-    const QPoint at(int(std::nearbyint(e->position().x() / zoom * 100)), int(std::nearbyint(e->position().y() / zoom * 100)));
+    const QPoint at(int(std::nearbyint(e->position().x() / zoom * 100)),
+                    int(std::nearbyint(e->position().y() / zoom * 100)));
     const bool wasOnLink = m_onLink;
     m_onLink = false;
     for (const TRepLinkArea &a : LinkAreas)
@@ -61,24 +59,20 @@ void TRepPreviewImage::mouseMoveEvent(QMouseEvent *e)
     setCursor(m_onLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (m_onLink != wasOnLink) {
         bool handled = false;
-        if (m_onLink)
-            callHyperlink(TRepHyperlinkEventType::heCursorMoveOver, m_lastLink, handled);
-        else
-            callHyperlink(TRepHyperlinkEventType::heCursorMoveAway, QString(), handled);
+        if (m_onLink) callHyperlink(TRepHyperlinkEventType::heCursorMoveOver, m_lastLink, handled);
+        else callHyperlink(TRepHyperlinkEventType::heCursorMoveAway, QString(), handled);
     }
 }
 
 void TRepPreviewImage::mousePressEvent(QMouseEvent *e)
 {
     QWidget::mousePressEvent(e);
-    if (!m_onLink || !OnHyperlink)
-        return;
+    if (!m_onLink || !OnHyperlink) return;
     e->accept();
     bool handled = false;
     const QString link = m_lastLink;
     callHyperlink(TRepHyperlinkEventType::heGoto, link, handled);
-    if (!handled)
-        FollowHyperlink(m_printer, link);
+    if (!handled) FollowHyperlink(m_printer, link);
 }
 
 void TRepPreviewImage::ShowPage(int pageNumber)
@@ -87,7 +81,7 @@ void TRepPreviewImage::ShowPage(int pageNumber)
     try {
         m_page = m_printer ? m_printer->GetPageMetafile(pageNumber) : nullptr;
     } catch (const ERepError &) {
-        m_page = nullptr;   // a page that cannot be read shows blank, never takes the window down
+        m_page = nullptr; // a page that cannot be read shows blank, never takes the window down
     }
     update();
 }
@@ -104,7 +98,7 @@ TRepPreview::TRepPreview(QWidget *parent) : QScrollArea(parent), m_image(new TRe
 {
     setWidget(m_image);
     setWidgetResizable(false);
-    setAlignment(Qt::AlignCenter);  // a page smaller than the view sits in its middle
+    setAlignment(Qt::AlignCenter); // a page smaller than the view sits in its middle
     resize(250, 250);
     setBackgroundRole(QPalette::Dark);
 }
@@ -161,8 +155,7 @@ void TRepPreview::LayoutPageImage()
 
 void TRepPreview::SetZoom(int value)
 {
-    if (value < 2 || value > 2000)
-        return;
+    if (value < 2 || value > 2000) return;
     m_zoomState = TRepZoomState::rpZoomOther;
     m_zoom = value;
     LayoutPageImage();
@@ -185,9 +178,9 @@ void TRepPreview::ZoomToFit()
 void TRepPreview::ZoomToWidth()
 {
     if (m_printer)
-        m_zoom = int(std::nearbyint(viewport()->width() / std::max(1.0, double(m_printer->ToDeviceWidth(m_printer->PageWidth()))) * 90));
-    else
-        m_zoom = int(std::nearbyint(viewport()->width() / 215.9 * 95));
+        m_zoom = int(std::nearbyint(viewport()->width()
+                                    / std::max(1.0, double(m_printer->ToDeviceWidth(m_printer->PageWidth()))) * 90));
+    else m_zoom = int(std::nearbyint(viewport()->width() / 215.9 * 95));
     m_zoom = std::clamp(m_zoom, 2, 2000);
     LayoutPageImage();
     m_zoomState = TRepZoomState::rpZoomToWidth;
@@ -215,31 +208,29 @@ void TRepPreview::focusInEvent(QFocusEvent *e)
 void TRepPreview::ProgressChanged(int percent)
 {
     if (QThread::currentThread() != thread())
-        QMetaObject::invokeMethod(this, [this, percent] { HandleProgress(percent); }, Qt::QueuedConnection);
-    else
-        HandleProgress(percent);
+        QMetaObject::invokeMethod(
+            this, [this, percent] { HandleProgress(percent); }, Qt::QueuedConnection);
+    else HandleProgress(percent);
 }
 
 void TRepPreview::PagesReady(int pages)
 {
     if (QThread::currentThread() != thread())
-        QMetaObject::invokeMethod(this, [this, pages] { HandlePagesReady(pages); }, Qt::QueuedConnection);
-    else
-        HandlePagesReady(pages);
+        QMetaObject::invokeMethod(
+            this, [this, pages] { HandlePagesReady(pages); }, Qt::QueuedConnection);
+    else HandlePagesReady(pages);
 }
 
 void TRepPreview::HandlePagesReady(int pages)
 {
     if (m_printer && pages == m_pageNumber && !m_image->HasPage() && m_printer->PagesReady() >= m_image->PageNumber())
         m_image->ShowPage(m_image->PageNumber());
-    if (OnPageAvailable)
-        OnPageAvailable(this, pages);
+    if (OnPageAvailable) OnPageAvailable(this, pages);
 }
 
 void TRepPreview::HandleProgress(int percent)
 {
-    if (OnProgressUpdate)
-        OnProgressUpdate(this, percent);
+    if (OnProgressUpdate) OnProgressUpdate(this, percent);
 }
 
 } // namespace rep

@@ -57,7 +57,11 @@ public:
     void AttachPrinter(TRepPrinter *printer);
     TRepPrinter *Printer() const { return m_printer; }
     // Lets go of the printer without telling it (it is being released).
-    void ForgetPrinter() { m_printer = nullptr; m_image->SetPrinter(nullptr); }
+    void ForgetPrinter()
+    {
+        m_printer = nullptr;
+        m_image->SetPrinter(nullptr);
+    }
     int PageNumber() const { return m_pageNumber; }
     void SetPageNumber(int value);
     int Zoom() const { return m_zoom; }

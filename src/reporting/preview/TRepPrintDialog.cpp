@@ -30,13 +30,12 @@ unsigned TRepPrintDialog::Flags() const
 
 bool TRepPrintDialog::Execute()
 {
-    if (ExecuteHook())
-        return ExecuteHook()(*this);
+    if (ExecuteHook()) return ExecuteHook()(*this);
     const QStringList names = print::PrinterAccess::printerNames();
     QPrinter printer;
-    if (PrinterIndex >= 0 && PrinterIndex < names.size())
-        printer.setPrinterName(names[PrinterIndex]);
-    printer.setPageOrientation(Orientation == TPrinterOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (PrinterIndex >= 0 && PrinterIndex < names.size()) printer.setPrinterName(names[PrinterIndex]);
+    printer.setPageOrientation(Orientation == TPrinterOrientation::Landscape ? QPageLayout::Landscape
+                                                                             : QPageLayout::Portrait);
     printer.setCopyCount(m_copies);
     QPrintDialog dialog(&printer);
     QPrintDialog::PrintDialogOptions opts;
@@ -45,12 +44,9 @@ bool TRepPrintDialog::Execute()
     if (Options & poPrintToFile) opts |= QPrintDialog::PrintToFile;
     opts |= QPrintDialog::PrintCollateCopies;
     dialog.setOptions(opts);
-    if (MaxPage > 0)
-        dialog.setMinMax(std::max(1, MinPage), MaxPage);
-    if (FromPage > 0)
-        dialog.setFromTo(FromPage, ToPage);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
+    if (MaxPage > 0) dialog.setMinMax(std::max(1, MinPage), MaxPage);
+    if (FromPage > 0) dialog.setFromTo(FromPage, ToPage);
+    if (dialog.exec() != QDialog::Accepted) return false;
     PrinterIndex = int(names.indexOf(printer.printerName()));
     switch (dialog.printRange()) {
     case QAbstractPrintDialog::Selection: PrintRange = TPrintRange::prSelection; break;
@@ -61,7 +57,7 @@ bool TRepPrintDialog::Execute()
     ToPage = dialog.toPage();
     m_copies = printer.copyCount();
     Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? TPrinterOrientation::Landscape
-                                                                             : TPrinterOrientation::Portrait;
+                                                                               : TPrinterOrientation::Portrait;
     Duplex = printer.duplex() != QPrinter::DuplexNone;
     DuplexCode = Duplex ? 2 : 1;
     Collate = printer.collateCopies() ? 1 : 0;

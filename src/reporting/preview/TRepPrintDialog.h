@@ -7,7 +7,14 @@
 
 namespace rep {
 
-enum TPrintDialogOption { poPrintToFile = 1, poPageNums = 2, poSelection = 4, poWarning = 8, poHelp = 16, poDisablePrintToFile = 32 };
+enum TPrintDialogOption {
+    poPrintToFile = 1,
+    poPageNums = 2,
+    poSelection = 4,
+    poWarning = 8,
+    poHelp = 16,
+    poDisablePrintToFile = 32
+};
 enum class TPrintRange { prAllPages, prSelection, prPageNums };
 
 class TRepPrintDialog {

@@ -31,7 +31,8 @@ TRepProgressForm::TRepProgressForm(TRepPrinter *printer, QWidget *parent) : QDia
 void TRepProgressForm::ProgressChanged(int percent)
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, percent] { ShowProgress(percent); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, percent] { ShowProgress(percent); }, Qt::QueuedConnection);
         return;
     }
     ShowProgress(percent);
@@ -39,8 +40,7 @@ void TRepProgressForm::ProgressChanged(int percent)
 
 void TRepProgressForm::ShowProgress(int percent)
 {
-    if (percent % 5 != 0)
-        return;
+    if (percent % 5 != 0) return;
     Gauge->setValue(percent);
     Info->setText(QString::number(percent) + QStringLiteral("% ") + QStringLiteral(" Completed"));
     QCoreApplication::processEvents();
@@ -48,8 +48,7 @@ void TRepProgressForm::ShowProgress(int percent)
 
 void TRepProgressForm::CancelButtonClick()
 {
-    if (m_printer)
-        m_printer->RequestCancel();
+    if (m_printer) m_printer->RequestCancel();
 }
 
 } // namespace rep

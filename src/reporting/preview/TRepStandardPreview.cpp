@@ -38,11 +38,9 @@ bool MetafileContainsText(const QString &text, const canvas::Page &page, bool ma
 {
     const QString sought = matchCase ? text : text.toUpper();
     for (const canvas::Command &c : page.commands) {
-        if (c.op != canvas::Op::TextOut && c.op != canvas::Op::TextRect)
-            continue;
+        if (c.op != canvas::Op::TextOut && c.op != canvas::Op::TextRect) continue;
         const QString s = matchCase ? c.text : c.text.toUpper();
-        if (s.contains(sought))
-            return true;
+        if (s.contains(sought)) return true;
     }
     return false;
 }
@@ -65,8 +63,9 @@ public:
         }
         if (page) {
             p->save();
-            DrawPageMetafile(page.get(), *p, QRect(QPoint(cell.left() + 10, cell.top() + 10),
-                                                   QPoint(cell.right() - 30, cell.bottom() - 10)), true);
+            DrawPageMetafile(
+                page.get(), *p,
+                QRect(QPoint(cell.left() + 10, cell.top() + 10), QPoint(cell.right() - 30, cell.bottom() - 10)), true);
             p->restore();
         }
         p->fillRect(QRect(cell.topLeft(), QSize(20, 14)), opt.palette.button());
@@ -87,8 +86,7 @@ QToolButton *tool(QToolBar *bar, const QString &text, const QString &hint)
 
 } // namespace
 
-TRepStandardPreview::TRepStandardPreview(QWidget *owner, TRepPrinter *printer)
-    : QDialog(owner), m_printer(printer)
+TRepStandardPreview::TRepStandardPreview(QWidget *owner, TRepPrinter *printer) : QDialog(owner), m_printer(printer)
 {
     resize(800, 639);
     auto *layout = new QVBoxLayout(this);
@@ -193,8 +191,7 @@ TRepStandardPreview::TRepStandardPreview(QWidget *owner, TRepPrinter *printer)
     int zoom = 100;
     if (report) {
         resize(report->PreviewWidth(), report->PreviewHeight());
-        if (report->PreviewMaximized)
-            maximize();
+        if (report->PreviewMaximized) maximize();
         m_showThumbs = report->PrevShowThumbs;
         m_showSearch = report->PrevShowSearch;
         initial = report->PrevInitialZoom;
@@ -206,10 +203,8 @@ TRepStandardPreview::TRepStandardPreview(QWidget *owner, TRepPrinter *printer)
         maximize();
     }
     RepPreview->AttachPrinter(printer);
-    if (printer)
-        printer->SetOrientation(m_landscape ? TPrinterOrientation::Landscape : TPrinterOrientation::Portrait);
-    if (printer && !printer->Title().isEmpty())
-        setWindowTitle("Report Preview : " + printer->Title());
+    if (printer) printer->SetOrientation(m_landscape ? TPrinterOrientation::Landscape : TPrinterOrientation::Portrait);
+    if (printer && !printer->Title().isEmpty()) setWindowTitle("Report Preview : " + printer->Title());
     Tabs->setVisible(m_showThumbs || m_showSearch);
     if ((m_showThumbs || m_showSearch) && printer && printer->PageCount() > 0)
         ThumbGrid->setRowCount(printer->PageCount());
@@ -219,12 +214,20 @@ TRepStandardPreview::TRepStandardPreview(QWidget *owner, TRepPrinter *printer)
         for (QAction *a : bar->actions())
             if (bar->widgetForAction(a) == FindButton) a->setVisible(m_showSearch);
     }
-    if (!m_showSearch)
-        Tabs->setTabVisible(1, false);
+    if (!m_showSearch) Tabs->setTabVisible(1, false);
     switch (initial) {
-    case TRepZoomState::rpZoomToFit: RepPreview->ZoomToFit(); ZoomFit->setChecked(true); break;
-    case TRepZoomState::rpZoomToWidth: RepPreview->ZoomToWidth(); ZoomToWidth->setChecked(true); break;
-    case TRepZoomState::rpZoomOther: RepPreview->SetZoom(zoom); Zoom100->setChecked(true); break;
+    case TRepZoomState::rpZoomToFit:
+        RepPreview->ZoomToFit();
+        ZoomFit->setChecked(true);
+        break;
+    case TRepZoomState::rpZoomToWidth:
+        RepPreview->ZoomToWidth();
+        ZoomToWidth->setChecked(true);
+        break;
+    case TRepZoomState::rpZoomOther:
+        RepPreview->SetZoom(zoom);
+        Zoom100->setChecked(true);
+        break;
     }
     Print->setEnabled(printerFinished());
     PrintSetup->setEnabled(printerFinished());
@@ -239,8 +242,7 @@ TRepStandardPreview::TRepStandardPreview(QWidget *owner, TRepPrinter *printer)
     AskSearchText = [this]() -> std::optional<std::pair<QString, bool>> {
         TSearchDlg dlg(this);
         dlg.exec();
-        if (dlg.Cancelled())
-            return std::nullopt;
+        if (dlg.Cancelled()) return std::nullopt;
         return std::pair<QString, bool>(dlg.GetSearchText(), dlg.GetMatchCase());
     };
     AskSaveFile = [this](const QString &title, const QStringList &filters, int &index) {
@@ -255,10 +257,7 @@ TRepStandardPreview::TRepStandardPreview(QWidget *owner, TRepPrinter *printer)
     ShowMessage = [this](const QString &text) { QMessageBox::warning(this, windowTitle(), text); };
 }
 
-TRepStandardPreview::~TRepStandardPreview()
-{
-    RepPreview->AttachPrinter(nullptr);
-}
+TRepStandardPreview::~TRepStandardPreview() { RepPreview->AttachPrinter(nullptr); }
 
 bool TRepStandardPreview::printerFinished() const
 {
@@ -273,7 +272,8 @@ void TRepStandardPreview::ShowAndUpdate()
 
 void TRepStandardPreview::UpdateStatus()
 {
-    StatusPanels[1]->setText(QString("Page %1 of %2").arg(RepPreview->PageNumber()).arg(m_printer ? m_printer->PageCount() : 0));
+    StatusPanels[1]->setText(
+        QString("Page %1 of %2").arg(RepPreview->PageNumber()).arg(m_printer ? m_printer->PageCount() : 0));
     StatusPanels[2]->setText(PreviewTitle);
 }
 
@@ -292,8 +292,7 @@ void TRepStandardPreview::LastPageClick() { GoToPage(m_printer ? m_printer->Page
 
 void TRepStandardPreview::SizeThumbnails()
 {
-    if (!m_printer)
-        return;
+    if (!m_printer) return;
     const int textHeight = ThumbGrid->fontMetrics().height();
     const int colWidth = ThumbGrid->viewport()->width() - 4;
     const int thumbWidth = colWidth - 20;
@@ -307,16 +306,14 @@ void TRepStandardPreview::SizeThumbnails()
 void TRepStandardPreview::maximize()
 {
     // The whole screen also where no window manager takes the state.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
+    if (QScreen *screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 }
 
 bool TRepStandardPreview::eventFilter(QObject *watched, QEvent *e)
 {
     // The thumbnails follow the grid's width.
-    if (watched == ThumbGrid->viewport() && e->type() == QEvent::Resize)
-        SizeThumbnails();
+    if (watched == ThumbGrid->viewport() && e->type() == QEvent::Resize) SizeThumbnails();
     return QDialog::eventFilter(watched, e);
 }
 
@@ -371,19 +368,17 @@ void TRepStandardPreview::ZoomToWidthClick()
 void TRepStandardPreview::GotoPageButtonClick()
 {
     const int count = m_printer ? m_printer->PageCount() : 0;
-    std::optional<int> answer = AskPageNumber(QString("Select a page from 1 to %1").arg(count), "Enter page number",
-                                              RepPreview->PageNumber());
+    std::optional<int> answer =
+        AskPageNumber(QString("Select a page from 1 to %1").arg(count), "Enter page number", RepPreview->PageNumber());
     int n = answer.value_or(RepPreview->PageNumber());
-    if (n < 1 || n > count)
-        n = 1;
+    if (n < 1 || n > count) n = 1;
     GoToPage(n);
 }
 
 void TRepStandardPreview::FindButtonClick()
 {
     std::optional<std::pair<QString, bool>> ask = AskSearchText();
-    if (!ask)
-        return;
+    if (!ask) return;
     SearchResultBox->setEnabled(true);
     SearchTextLabel->setText(ask->first);
     SearchResultBox->clear();
@@ -393,7 +388,7 @@ void TRepStandardPreview::FindButtonClick()
         try {
             page = m_printer->GetPageMetafile(p);
         } catch (const ERepError &) {
-            continue;   // a page that cannot be read holds no text to find
+            continue; // a page that cannot be read holds no text to find
         }
         if (page && MetafileContainsText(ask->first, *page, ask->second)) {
             auto *item = new QListWidgetItem(QString("Page %1").arg(p), SearchResultBox);
@@ -417,11 +412,9 @@ void TRepStandardPreview::SearchResultBoxClick()
 void TRepStandardPreview::PrintSetupClick()
 {
     auto *report = m_printer ? dynamic_cast<TCustomReport *>(m_printer->OwnerReport()) : nullptr;
-    if (!report)
-        return;
+    if (!report) return;
     report->PrinterSetup();
-    if (report->Tag != 0)
-        return;
+    if (report->Tag != 0) return;
     m_printer->SelectPrinter(report->PrinterSettings.PrinterIndex);
     m_printer->ApplyReportSettings(report->PrinterSettings);
     m_printer->SetPageRange(report->PrinterSettings.FirstPage, report->PrinterSettings.LastPage);
@@ -431,10 +424,8 @@ void TRepStandardPreview::PrintClick()
 {
     try {
         auto *report = m_printer ? dynamic_cast<TReport *>(m_printer->OwnerReport()) : nullptr;
-        if (!TRepPrinter::ReportFileLoaded() && report && report->Idle())
-            report->Print();
-        else if (m_printer)
-            m_printer->PrintRecordedPages();
+        if (!TRepPrinter::ReportFileLoaded() && report && report->Idle()) report->Print();
+        else if (m_printer) m_printer->PrintRecordedPages();
     } catch (const print::PrintError &e) {
         ShowMessage(e.message());
     } catch (const ERepError &e) {
@@ -444,15 +435,13 @@ void TRepStandardPreview::PrintClick()
 
 void TRepStandardPreview::SaveClick()
 {
-    if (!m_printer)
-        return;
+    if (!m_printer) return;
     QStringList filters{"Report file (*.RPF)"};
     const auto &entries = TRepExportFilterLibrary::Instance().Entries();
     for (const auto &e : entries) filters << QString("%1 (*.%2)").arg(e.description, e.extension);
     int index = 1;
     const QString file = AskSaveFile("Save report", filters, index);
-    if (file.isEmpty())
-        return;
+    if (file.isEmpty()) return;
     try {
         if (index <= 1) {
             m_printer->SaveToFile(file);
@@ -466,11 +455,9 @@ void TRepStandardPreview::SaveClick()
 
 void TRepStandardPreview::LoadClick()
 {
-    if (!m_printer)
-        return;
+    if (!m_printer) return;
     const QString file = AskOpenFile("Load report", "Report file (*.RPF)");
-    if (file.isEmpty())
-        return;
+    if (file.isEmpty()) return;
     if (!QFileInfo::exists(file)) {
         ShowMessage("File does not exist");
         return;
@@ -509,8 +496,7 @@ void TRepStandardPreview::progressUpdate(int p)
         StatusPanels[0]->setText(QString("%1%").arg(p));
         m_lastProgress = p;
     }
-    if (p == 0 || p == 100)
-        StatusPanels[0]->clear();
+    if (p == 0 || p == 100) StatusPanels[0]->clear();
 }
 
 void TRepStandardPreview::closeEvent(QCloseEvent *e)
@@ -559,8 +545,7 @@ void RegisterStandardPreview()
 {
     RegisterPreviewInterface([] { return std::make_unique<TRepStandardPreviewInterface>(); });
     static bool filterAdded = false;
-    if (filterAdded)
-        return;
+    if (filterAdded) return;
     filterAdded = true;
     TRepExportFilterLibrary::Instance().AddEntry(
         [](const QString &file) { return std::make_unique<TRepPDFDocumentFilter>(file); }, "PDF document", "PDF");

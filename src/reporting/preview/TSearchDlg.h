@@ -18,8 +18,8 @@ public:
     bool GetMatchCase() const;
     bool Cancelled() const { return m_cancelled; }
 
-    void SpeedButton1Click();  // cancel
-    void SpeedButton2Click();  // search
+    void SpeedButton1Click(); // cancel
+    void SpeedButton2Click(); // search
 
     QLabel *Label1;
     QLineEdit *Edit1;

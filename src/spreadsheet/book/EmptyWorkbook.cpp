@@ -10,11 +10,18 @@ namespace xls {
 namespace {
 struct Builder {
     TStreamWriter w;
-    void rec(quint16 id, const QByteArray &data) { w.writeHeader(id, quint16(data.size())); w.write(data); }
+    void rec(quint16 id, const QByteArray &data)
+    {
+        w.writeHeader(id, quint16(data.size()));
+        w.write(data);
+    }
     void words(quint16 id, std::initializer_list<quint16> values)
     {
         QByteArray d;
-        for (quint16 v : values) { d.append(char(v & 0xFF)); d.append(char(v >> 8)); }
+        for (quint16 v : values) {
+            d.append(char(v & 0xFF));
+            d.append(char(v >> 8));
+        }
         rec(id, d);
     }
 };
@@ -125,7 +132,10 @@ QByteArray EmptyWorkbookStream()
         font.append("Arial");
         b.rec(0x0031, font);
     }
-    const struct { quint16 index; const char *text; } formats[] = {
+    const struct {
+        quint16 index;
+        const char *text;
+    } formats[] = {
         {5, "\"$\"#,##0_);\\(\"$\"#,##0\\)"},
         {6, "\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)"},
         {7, "\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)"},
@@ -199,10 +209,14 @@ QByteArray EmptyWorkbookFile()
     QByteArray wb = EmptyWorkbookStream();
     wb.append(QByteArray(4096 - wb.size() % 4096, '\0'));
     f.Children.push_back({QStringLiteral("Workbook"), false, wb, {}});
-    f.Children.push_back({QString(QChar(5)) + QStringLiteral("SummaryInformation"), false,
-                          emptyPropertySet("E0859FF2F94F6810AB9108002B27B3D9"), {}});
-    f.Children.push_back({QString(QChar(5)) + QStringLiteral("DocumentSummaryInformation"), false,
-                          emptyPropertySet("02D5CDD59C2E1B10939708002B2CF9AE"), {}});
+    f.Children.push_back({QString(QChar(5)) + QStringLiteral("SummaryInformation"),
+                          false,
+                          emptyPropertySet("E0859FF2F94F6810AB9108002B27B3D9"),
+                          {}});
+    f.Children.push_back({QString(QChar(5)) + QStringLiteral("DocumentSummaryInformation"),
+                          false,
+                          emptyPropertySet("02D5CDD59C2E1B10939708002B2CF9AE"),
+                          {}});
     return WriteCompoundFile(f);
 }
 

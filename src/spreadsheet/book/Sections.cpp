@@ -16,10 +16,7 @@ void TBaseSection::Clear()
     Eof.reset();
 }
 
-qint64 TBaseSection::TotalSize() const
-{
-    return (Bof ? Bof->TotalSize() : 0) + (Eof ? Eof->TotalSize() : 0);
-}
+qint64 TBaseSection::TotalSize() const { return (Bof ? Bof->TotalSize() : 0) + (Eof ? Eof->TotalSize() : 0); }
 
 void TBaseSection::checkLoaded() const
 {

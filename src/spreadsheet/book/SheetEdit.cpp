@@ -33,9 +33,8 @@ TApply TWorkSheet::PrepareInsertAndCopyRows(int first, int last, int dest, int c
         HyperLinks.InsertAndCopy(first, last, dest, count, false);
         Drawing.ShiftAnchors(dest, total, 0, 0);
         if (m_globals) {
-            ChangePictures(Drawing, &m_globals->DrawingGroup(), [&] {
-                Drawing.CopyShapes(first, last, dest, count, false, m_globals->DrawingGroup());
-            });
+            ChangePictures(Drawing, &m_globals->DrawingGroup(),
+                           [&] { Drawing.CopyShapes(first, last, dest, count, false, m_globals->DrawingGroup()); });
             copyNotes(first, last, dest, count, false);
         }
     };
@@ -60,9 +59,8 @@ TApply TWorkSheet::PrepareInsertAndCopyCols(int first, int last, int dest, int c
         HyperLinks.InsertAndCopy(first, last, dest, count, true);
         Drawing.ShiftAnchors(0, 0, dest, total);
         if (m_globals) {
-            ChangePictures(Drawing, &m_globals->DrawingGroup(), [&] {
-                Drawing.CopyShapes(first, last, dest, count, true, m_globals->DrawingGroup());
-            });
+            ChangePictures(Drawing, &m_globals->DrawingGroup(),
+                           [&] { Drawing.CopyShapes(first, last, dest, count, true, m_globals->DrawingGroup()); });
             copyNotes(first, last, dest, count, true);
         }
     };
@@ -78,8 +76,8 @@ void TWorkSheet::copyNotes(int first, int last, int dest, int count, bool cols)
     for (int k = 0; k < count; ++k) {
         const int offset = dest + n * k - (first + moved);
         for (TNoteRecord *src : sources) {
-            const int obj = Drawing.CopyObject(src->ObjectId(), cols ? 0 : offset, cols ? offset : 0,
-                                               m_globals->DrawingGroup());
+            const int obj =
+                Drawing.CopyObject(src->ObjectId(), cols ? 0 : offset, cols ? offset : 0, m_globals->DrawingGroup());
             if (obj < 0) continue;
             std::unique_ptr<TNoteRecord> copy(static_cast<TNoteRecord *>(src->DoClone()));
             if (cols) copy->SetColumn(src->GetColumn() + offset);

@@ -34,7 +34,10 @@ qsizetype TSheetNameList::findBase(const QString &text, bool &found) const
         if (SheetNameLess(base, text)) {
             lo = mid + 1;
         } else {
-            if (base == text) { found = true; at = mid; }
+            if (base == text) {
+                found = true;
+                at = mid;
+            }
             hi = mid - 1;
         }
     }

@@ -19,10 +19,7 @@ void TSheet::Clear()
     m_codeName.reset();
 }
 
-qint64 TSheet::TotalSize() const
-{
-    return TBaseSection::TotalSize() + (m_codeName ? m_codeName->TotalSize() : 0);
-}
+qint64 TSheet::TotalSize() const { return TBaseSection::TotalSize() + (m_codeName ? m_codeName->TotalSize() : 0); }
 
 bool TSheet::GetSelected() const
 {
@@ -93,7 +90,8 @@ void TWorkSheet::Clear()
     DefaultColWidth = 2930;
 }
 
-template <class T> static std::unique_ptr<T> cast(RecordPtr r)
+template <class T>
+static std::unique_ptr<T> cast(RecordPtr r)
 {
     return std::unique_ptr<T>(static_cast<T *>(r.release()));
 }
@@ -126,9 +124,7 @@ void TWorkSheet::LoadFromStream(TStreamReader &s, std::unique_ptr<TBOFRecord> bo
         switch (id) {
         case rid::Bof: raise(msg::ErrorReadingRecords);
         case rid::Drawing:
-        case rid::Txo:
-            Drawing.Add(std::move(r));
-            break;
+        case rid::Txo: Drawing.Add(std::move(r)); break;
         case rid::Obj: {
             const bool chart = static_cast<TObjRecord *>(r.get())->ObjType() == 5;
             Drawing.Add(std::move(r));
@@ -144,14 +140,15 @@ void TWorkSheet::LoadFromStream(TStreamReader &s, std::unique_ptr<TBOFRecord> bo
         case rid::Dimensions: OriginalDimensions = r->Data; break;
         case rid::Note: Notes.Add(cast<TNoteRecord>(std::move(r))); break;
         case rid::ColInfo: ColInfo.AddRecord(*r); break;
-        case rid::Blank: case rid::Number: case rid::Rk: case rid::BoolErr:
-        case rid::LabelSst: case rid::Label: case rid::Formula:
-            Cells.AddCell(cast<TCellRecord>(std::move(r)));
-            break;
+        case rid::Blank:
+        case rid::Number:
+        case rid::Rk:
+        case rid::BoolErr:
+        case rid::LabelSst:
+        case rid::Label:
+        case rid::Formula: Cells.AddCell(cast<TCellRecord>(std::move(r))); break;
         case rid::MulBlank:
-        case rid::MulRk:
-            Cells.AddMultipleCells(*static_cast<TMultipleValueRecord *>(r.get()));
-            break;
+        case rid::MulRk: Cells.AddMultipleCells(*static_cast<TMultipleValueRecord *>(r.get())); break;
         case rid::Row: Cells.AddRow(cast<TRowRecord>(std::move(r))); break;
         case rid::CondFmt: {
             auto cf = std::make_unique<TCondFmt>();
@@ -197,8 +194,8 @@ void TWorkSheet::LoadFromStream(TStreamReader &s, std::unique_ptr<TBOFRecord> bo
 qint64 TWorkSheet::TotalSize() const
 {
     return TSheet::TotalSize() + HeadRecords.TotalSize() + HPageBreaks.TotalSize() + VPageBreaks.TotalSize()
-        + ColInfo.TotalSize() + Cells.TotalSize() + Drawing.TotalSize() + Notes.TotalRangeSize(WholeSheet)
-        + TailRecords.TotalSize() + Ranges.TotalSize() + HyperLinks.TotalSize();
+           + ColInfo.TotalSize() + Cells.TotalSize() + Drawing.TotalSize() + Notes.TotalRangeSize(WholeSheet)
+           + TailRecords.TotalSize() + Ranges.TotalSize() + HyperLinks.TotalSize();
 }
 
 void TWorkSheet::SaveToStream(TStreamWriter &s) const
@@ -220,9 +217,9 @@ void TWorkSheet::SaveToStream(TStreamWriter &s) const
 
 qint64 TWorkSheet::TotalRangeSize(const TCellBlock &b) const
 {
-    return TSheet::TotalSize() + HeadRecords.TotalSize() + HPageBreaks.TotalRangeSize(b)
-        + VPageBreaks.TotalRangeSize(b) + ColInfo.TotalRangeSize(b) + Cells.TotalRangeSize(b)
-        + Notes.TotalRangeSize(b) + TailRecords.TotalSize() + Ranges.TotalRangeSize(b) + HyperLinks.TotalRangeSize(b);
+    return TSheet::TotalSize() + HeadRecords.TotalSize() + HPageBreaks.TotalRangeSize(b) + VPageBreaks.TotalRangeSize(b)
+           + ColInfo.TotalRangeSize(b) + Cells.TotalRangeSize(b) + Notes.TotalRangeSize(b) + TailRecords.TotalSize()
+           + Ranges.TotalRangeSize(b) + HyperLinks.TotalRangeSize(b);
 }
 
 void TWorkSheet::SaveRangeToStream(TStreamWriter &s, const TCellBlock &b) const

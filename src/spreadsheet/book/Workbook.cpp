@@ -29,9 +29,7 @@ void TWorkbook::LoadFromStream(const QByteArray &stream)
         if (r->Id != rid::Bof) raise(msg::ErrorReadingRecords);
         std::unique_ptr<TBOFRecord> bof(static_cast<TBOFRecord *>(r.release()));
         switch (bof->GetBOFType()) {
-        case TBOFRecord::Globals:
-            m_globals->LoadFromStream(s, std::move(bof), &m_globals->SST());
-            break;
+        case TBOFRecord::Globals: m_globals->LoadFromStream(s, std::move(bof), &m_globals->SST()); break;
         case TBOFRecord::Worksheet:
             m_sheets.push_back(std::make_unique<TWorkSheet>(m_globals.get()));
             m_sheets.back()->LoadFromStream(s, std::move(bof), &m_globals->SST());

@@ -55,8 +55,8 @@ void TWorkbook::runEdit(int sheet, const TRowColShift &shift, const std::functio
     for (auto &[r, d] : series) r->Data = std::move(d);
 }
 
-void TWorkbook::InsertAndCopyRowsAndCols(int sheet, int firstRow, int lastRow, int destRow, int rowCount,
-                                         int firstCol, int lastCol, int destCol, int colCount, bool onlyFormulas)
+void TWorkbook::InsertAndCopyRowsAndCols(int sheet, int firstRow, int lastRow, int destRow, int rowCount, int firstCol,
+                                         int lastCol, int destCol, int colCount, bool onlyFormulas)
 {
     checkSpan(firstRow, lastRow, destRow, rowCount, 65535);
     checkSpan(firstCol, lastCol, destCol, colCount, 255);
@@ -179,7 +179,8 @@ void TWorkbook::InsertAndCopySheets(int copyFrom, int insertBefore, int count)
     if (copyFrom >= 0) {
         TSheet &first = *made.front();
         if (auto *w = dynamic_cast<TWorkSheet *>(&first)) w->Cells.PrepareSheetCopy(insertBefore, source, nullptr);
-        for (const auto &[r, kind] : sheetFormulaHolders(first)) CopiedSheetData(kind, r->Data, insertBefore, source, nullptr);
+        for (const auto &[r, kind] : sheetFormulaHolders(first))
+            CopiedSheetData(kind, r->Data, insertBefore, source, nullptr);
         for (qsizetype i = 0; i < m_globals->Names().Count(); ++i) {
             const auto *n = static_cast<const TNameRecord *>(m_globals->Names()[i]);
             if (n->GetSheetIndex() == copyFrom)
@@ -216,8 +217,7 @@ void TWorkbook::InsertAndCopySheets(int copyFrom, int insertBefore, int count)
                 n->Data = CopiedSheetData(TFormulaHolder::Name, n->Data, sheet, source, g);
         }
     }
-    for (int k = count - 1; k >= 0; --k)
-        m_sheets.insert(m_sheets.begin() + insertBefore, std::move(made[size_t(k)]));
+    for (int k = count - 1; k >= 0; --k) m_sheets.insert(m_sheets.begin() + insertBefore, std::move(made[size_t(k)]));
     if (active >= insertBefore) m_globals->SetActiveSheet(active + count);
 }
 

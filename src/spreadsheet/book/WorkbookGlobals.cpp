@@ -91,8 +91,8 @@ void TWorkbookGlobals::SaveToStream(TStreamWriter &s) const
 qint64 TWorkbookGlobals::TotalSize() const
 {
     return TBaseSection::TotalSize() + m_other.TotalSize() + m_sst.TotalSize() + m_references.TotalSize()
-        + m_boundSheets.TotalSize() + m_names.TotalSize() + m_drawingGroup.TotalSize() + m_xf.TotalSize()
-        + m_fonts.TotalSize() + m_formats.TotalSize();
+           + m_boundSheets.TotalSize() + m_names.TotalSize() + m_drawingGroup.TotalSize() + m_xf.TotalSize()
+           + m_fonts.TotalSize() + m_formats.TotalSize();
 }
 
 static void checkIndex(int index, int count)

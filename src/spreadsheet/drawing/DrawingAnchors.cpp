@@ -137,7 +137,8 @@ QString TDrawing::ObjectText(int objectId) const
 {
     for (size_t i = 0; i < m_items.size(); ++i) {
         const TBaseRecord *r = m_items[i].Record.get();
-        if (!r || r->Id != rid::Obj || r->Data.size() < 8 || GetWord(r->Data, 0) != 0x15 || GetWord(r->Data, 6) != objectId)
+        if (!r || r->Id != rid::Obj || r->Data.size() < 8 || GetWord(r->Data, 0) != 0x15
+            || GetWord(r->Data, 6) != objectId)
             continue;
         for (size_t j = i + 1; j < m_items.size(); ++j) {
             const TBaseRecord *t = m_items[j].Record.get();

@@ -94,7 +94,8 @@ quint32 TDrawingGroup::NewShapeId(int drawingId, quint32 lastSpid)
         const qint64 d = dgg + 8;
         const qint64 entries = (GetCardinal(b, dgg + 4) - 16) / 8;
         const qint64 cluster = qint64(next / 1024) - 1; // entry of the cluster the id falls in
-        if (next % 1024 != 0 && cluster >= 0 && cluster < entries && int(GetCardinal(b, d + 16 + 8 * cluster)) == drawingId) {
+        if (next % 1024 != 0 && cluster >= 0 && cluster < entries
+            && int(GetCardinal(b, d + 16 + 8 * cluster)) == drawingId) {
             SetCardinal(b, d + 16 + 8 * cluster + 4, GetCardinal(b, d + 16 + 8 * cluster + 4) + 1);
             SetCardinal(b, d + 8, GetCardinal(b, d + 8) + 1);
             SetCardinal(b, d, std::max(GetCardinal(b, d), next + 1));
@@ -340,7 +341,7 @@ void TDrawing::SetPicturePib(int index, int pib)
                 }
                 if (client) {
                     const bool isPicture = size_t(shape) < objs.size() && objs[size_t(shape)]->Data.size() >= 6
-                        && GetWord(objs[size_t(shape)]->Data, 4) == 8;
+                                           && GetWord(objs[size_t(shape)]->Data, 4) == 8;
                     ++shape;
                     if (isPicture && picture++ == index) target = pibAt;
                 }
@@ -434,8 +435,15 @@ QByteArray pictureShape(quint32 spid, const TDrawing::TAnchor &a, int pib)
 
 RecordPtr pictureObj(int objId)
 {
-    QByteArray d = QByteArray::fromHex("15001200" "0800" "0000" "1160" "000000000000000000000000"
-                                       "07000200ffff" "080002000100" "00000000");
+    QByteArray d = QByteArray::fromHex(
+        "15001200"
+        "0800"
+        "0000"
+        "1160"
+        "000000000000000000000000"
+        "07000200ffff"
+        "080002000100"
+        "00000000");
     SetWord(d, 6, quint32(objId));
     return std::make_unique<TObjRecord>(rid::Obj, d);
 }
@@ -482,13 +490,16 @@ void TDrawing::addShape(const std::function<QByteArray(quint32)> &make, const QB
         QByteArray spgr(16, '\0'), sp(8, '\0');
         SetCardinal(sp, 0, first);
         SetCardinal(sp, 4, 0x0005); // group, patriarch
-        const QByteArray patriarch = atom(0x000F, esc::SpContainer, atom(0x0001, 0xF009, spgr) + atom(0x0002, esc::Sp, sp));
+        const QByteArray patriarch =
+            atom(0x000F, esc::SpContainer, atom(0x0001, 0xF009, spgr) + atom(0x0002, esc::Sp, sp));
         const QByteArray shapes = atom(0x000F, esc::SpgrContainer, patriarch + shape);
-        const QByteArray bytes = atom(quint16((dgId << 4) | 0xF), esc::DgContainer, atom(quint16(dgId << 4), esc::Dg, dg) + shapes);
+        const QByteArray bytes =
+            atom(quint16((dgId << 4) | 0xF), esc::DgContainer, atom(quint16(dgId << 4), esc::Dg, dg) + shapes);
         const qint64 cut = bytes.size() - tail.size();
         m_items.push_back({std::make_unique<TDrawingRecord>(rid::Drawing, bytes.left(cut)), nullptr});
         m_items.push_back({std::move(obj), nullptr});
-        if (!tail.isEmpty()) m_items.push_back({std::make_unique<TDrawingRecord>(rid::Drawing, bytes.mid(cut)), nullptr});
+        if (!tail.isEmpty())
+            m_items.push_back({std::make_unique<TDrawingRecord>(rid::Drawing, bytes.mid(cut)), nullptr});
         if (txo) m_items.push_back({std::move(txo), nullptr});
         return;
     }
@@ -496,7 +507,8 @@ void TDrawing::addShape(const std::function<QByteArray(quint32)> &make, const QB
     QByteArray b;
     for (const Item &i : m_items)
         if (i.Record && i.Record->Id == rid::Drawing) b.append(EscherBytes(*i.Record));
-    if (b.size() < 8 || GetWord(b, 2) != esc::DgContainer || 8 + qint64(GetCardinal(b, 4)) != b.size()) raise(msg::EscherProcess);
+    if (b.size() < 8 || GetWord(b, 2) != esc::DgContainer || 8 + qint64(GetCardinal(b, 4)) != b.size())
+        raise(msg::EscherProcess);
     qint64 dg = -1, spgr = -1;
     for (qint64 p = 8; p + 8 <= b.size(); p += 8 + GetCardinal(b, p + 4)) {
         if (GetWord(b, p + 2) == esc::Dg) dg = p;
@@ -525,36 +537,46 @@ void TDrawing::addShape(const std::function<QByteArray(quint32)> &make, const QB
 void TDrawing::AddPicture(const TAnchor &anchor, int pib, TDrawingGroup &group)
 {
     const int objId = nextObjectId();
-    addShape([&](quint32 spid) { return pictureShape(spid, anchor, pib).mid(8); }, {}, pictureObj(objId), nullptr, group);
+    addShape([&](quint32 spid) { return pictureShape(spid, anchor, pib).mid(8); }, {}, pictureObj(objId), nullptr,
+             group);
 }
 
 int TDrawing::AddCommentBox(const TAnchor &anchor, const QString &text, TDrawingGroup &group)
 {
     const int objId = nextObjectId();
-    QByteArray obj = QByteArray::fromHex("15001200" "1900" "0000" "1140" "000000000000000000000000"
-                                         "0d001600" "00000000000000000000000000000000" "0000" "00000000"
-                                         "00000000");
+    QByteArray obj = QByteArray::fromHex(
+        "15001200"
+        "1900"
+        "0000"
+        "1140"
+        "000000000000000000000000"
+        "0d001600"
+        "00000000000000000000000000000000"
+        "0000"
+        "00000000"
+        "00000000");
     SetWord(obj, 6, quint32(objId));
     const auto make = [&](quint32 spid) {
         QByteArray sp(8, '\0');
         SetCardinal(sp, 0, spid);
         SetCardinal(sp, 4, 0x0A00);
-        const quint32 props[][2] = {{0x0080, 0}, {0x008B, 2}, {0x00BF, 0x00080008}, {0x0158, 0},
-                                    {0x0181, 0x08000050}, {0x0183, 0x08000050}, {0x01BF, 0x00100010},
-                                    {0x03BF, 0x00020002}};
+        const quint32 props[][2] = {{0x0080, 0},          {0x008B, 2},          {0x00BF, 0x00080008},
+                                    {0x0158, 0},          {0x0181, 0x08000050}, {0x0183, 0x08000050},
+                                    {0x01BF, 0x00100010}, {0x03BF, 0x00020002}};
         QByteArray opt(6 * 8, '\0');
         for (int i = 0; i < 8; ++i) {
             SetWord(opt, 6 * i, props[i][0]);
             SetCardinal(opt, 6 * i + 2, props[i][1]);
         }
         QByteArray a(18, '\0');
-        const quint16 w[9] = {anchor.Options, anchor.Col1, anchor.Dx1, anchor.Row1, anchor.Dy1,
-                              anchor.Col2, anchor.Dx2, anchor.Row2, anchor.Dy2};
+        const quint16 w[9] = {anchor.Options, anchor.Col1, anchor.Dx1,  anchor.Row1, anchor.Dy1,
+                              anchor.Col2,    anchor.Dx2,  anchor.Row2, anchor.Dy2};
         for (int k = 0; k < 9; ++k) SetWord(a, 2 * k, w[k]);
         return atom(0x0CA2, esc::Sp, sp) + atom(0x0083, esc::Opt, opt) + atom(0, esc::ClientAnchor, a)
-            + atom(0, esc::ClientData, {});
+               + atom(0, esc::ClientData, {});
     };
-    addShape(make, atom(0, esc::ClientTextbox, {}), std::make_unique<TObjRecord>(rid::Obj, obj), MakeTextRecord(text), group);
+    addShape(make, atom(0, esc::ClientTextbox, {}), std::make_unique<TObjRecord>(rid::Obj, obj), MakeTextRecord(text),
+             group);
     return objId;
 }
 

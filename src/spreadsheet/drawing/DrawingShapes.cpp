@@ -18,11 +18,11 @@ struct TSegment {
 
 // A root object of the top group: one shape or a whole nested group.
 struct TShape {
-    qint64 Start, End;           // bytes of its SpContainer or SpgrContainer
-    qint64 Anchor = -1;          // offset of its first client anchor's data
-    std::vector<qint64> Spids{};   // offsets of the ids of all its shapes
+    qint64 Start, End;              // bytes of its SpContainer or SpgrContainer
+    qint64 Anchor = -1;             // offset of its first client anchor's data
+    std::vector<qint64> Spids{};    // offsets of the ids of all its shapes
     std::vector<size_t> Trailing{}; // items after its parts: OBJ, TXO, chart
-    int ObjType = -1, ObjId = -1; // of its first OBJ
+    int ObjType = -1, ObjId = -1;   // of its first OBJ
 };
 
 struct TLayout {
@@ -139,7 +139,8 @@ void TDrawing::splitAt(qint64 offset)
         offset -= r->Data.size();
     }
     if (!second.isEmpty())
-        m_items.insert(m_items.begin() + qsizetype(at), Item{std::make_unique<TDrawingRecord>(rid::Drawing, second), nullptr});
+        m_items.insert(m_items.begin() + qsizetype(at),
+                       Item{std::make_unique<TDrawingRecord>(rid::Drawing, second), nullptr});
 }
 
 std::vector<int> TDrawing::copyShapesWhere(const std::function<bool(int, int, const TAnchor &)> &pick,
@@ -202,8 +203,10 @@ std::vector<int> TDrawing::copyShapesWhere(const std::function<bool(int, int, co
                 SetCardinal(shape, spid - s.Start, lastSpid);
             }
             const qint64 a = s.Anchor - s.Start;
-            for (qint64 at : {a + 6, a + 14}) SetWord(shape, at, quint32(std::clamp(GetWord(shape, at) + rowOffset, 0, 65535)));
-            for (qint64 at : {a + 2, a + 10}) SetWord(shape, at, quint32(std::clamp(GetWord(shape, at) + colOffset, 0, 255)));
+            for (qint64 at : {a + 6, a + 14})
+                SetWord(shape, at, quint32(std::clamp(GetWord(shape, at) + rowOffset, 0, 65535)));
+            for (qint64 at : {a + 2, a + 10})
+                SetWord(shape, at, quint32(std::clamp(GetWord(shape, at) + colOffset, 0, 255)));
             bool first = true;
             // The shape's records in order: its bytes as they were split,
             // each part followed by the records that came after it.
@@ -211,7 +214,8 @@ std::vector<int> TDrawing::copyShapesWhere(const std::function<bool(int, int, co
                 const TSegment &seg = l.Segments[g];
                 if (seg.End <= s.Start || seg.Start >= s.End) continue;
                 const qint64 from = std::max(seg.Start, s.Start), to = std::min(seg.End, s.End);
-                m_items.push_back({std::make_unique<TDrawingRecord>(rid::Drawing, shape.mid(from - s.Start, to - from)), nullptr});
+                m_items.push_back(
+                    {std::make_unique<TDrawingRecord>(rid::Drawing, shape.mid(from - s.Start, to - from)), nullptr});
                 if (seg.End - 1 >= s.End || seg.End - 1 < s.Start) continue;
                 const size_t next = g + 1 < l.Segments.size() ? l.Segments[g + 1].Item : itemCount;
                 for (size_t i = seg.Item + 1; i < next && i < itemCount; ++i) {
@@ -287,8 +291,8 @@ std::vector<int> TDrawing::PictureObjects() const
 
 int TDrawing::CopyObject(int objectId, int rowOffset, int colOffset, TDrawingGroup &group)
 {
-    const auto made = copyShapesWhere([&](int, int id, const TAnchor &) { return id == objectId; },
-                                      {{rowOffset, colOffset}}, group);
+    const auto made =
+        copyShapesWhere([&](int, int id, const TAnchor &) { return id == objectId; }, {{rowOffset, colOffset}}, group);
     return made.empty() ? -1 : made.front();
 }
 
@@ -335,7 +339,8 @@ void TDrawing::DeleteShapes(int pos, int count, bool cols, const std::vector<int
         shapes += qint64(s->Spids.size());
         for (size_t i : s->Trailing) dropItem[i] = true;
     }
-    for (qint64 h : {l.DgContainer, l.SpgrContainer}) SetCardinal(bytes, h + 4, GetCardinal(bytes, h + 4) - quint32(removed));
+    for (qint64 h : {l.DgContainer, l.SpgrContainer})
+        SetCardinal(bytes, h + 4, GetCardinal(bytes, h + 4) - quint32(removed));
     SetCardinal(bytes, l.Dg + 8, GetCardinal(bytes, l.Dg + 8) - quint32(shapes));
     // Each record keeps the bytes of its segment that no removed shape covers.
     for (const TSegment &seg : l.Segments) {
@@ -413,11 +418,26 @@ QByteArray TDrawingGroup::BlipData(int pib, int &pictureType) const
             const int instance = verInst >> 4;
             qint64 skip = 16 + ((instance & 1) ? 16 : 0);
             switch (type) {
-            case 0xF01A: pictureType = 0; skip += 34; break;
-            case 0xF01B: pictureType = 1; skip += 34; break;
-            case 0xF01D: pictureType = 2; skip += 1; break;
-            case 0xF01E: pictureType = 3; skip += 1; break;
-            case 0xF01F: pictureType = 4; skip += 1; break;
+            case 0xF01A:
+                pictureType = 0;
+                skip += 34;
+                break;
+            case 0xF01B:
+                pictureType = 1;
+                skip += 34;
+                break;
+            case 0xF01D:
+                pictureType = 2;
+                skip += 1;
+                break;
+            case 0xF01E:
+                pictureType = 3;
+                skip += 1;
+                break;
+            case 0xF01F:
+                pictureType = 4;
+                skip += 1;
+                break;
             default: pictureType = 5; break;
             }
             return d.mid(44 + skip, len - skip);

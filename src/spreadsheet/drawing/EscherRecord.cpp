@@ -22,8 +22,7 @@ void TEscherRecord::SaveTo(QByteArray &out) const
     out.append(h, 8);
     if (IsContainer())
         for (const auto &c : Children) c->SaveTo(out);
-    else
-        out.append(Data);
+    else out.append(Data);
 }
 
 void TEscherRecord::FindAll(quint16 type, std::vector<const TEscherRecord *> &out) const
@@ -41,8 +40,8 @@ const TEscherRecord *TEscherRecord::FindChild(quint16 type) const
     return nullptr;
 }
 
-static void parseInto(const QByteArray &b, qint64 pos, qint64 end,
-                      std::vector<std::unique_ptr<TEscherRecord>> &out, int depth)
+static void parseInto(const QByteArray &b, qint64 pos, qint64 end, std::vector<std::unique_ptr<TEscherRecord>> &out,
+                      int depth)
 {
     if (depth > 64) raise(msg::EscherLoad);
     while (pos < end) {

@@ -10,9 +10,19 @@ namespace xls {
 
 namespace esc {
 enum : quint16 {
-    DggContainer = 0xF000, BStoreContainer = 0xF001, DgContainer = 0xF002, SpgrContainer = 0xF003,
-    SpContainer = 0xF004, Dgg = 0xF006, BSE = 0xF007, Dg = 0xF008, Sp = 0xF00A, Opt = 0xF00B,
-    ClientTextbox = 0xF00D, ClientAnchor = 0xF010, ClientData = 0xF011,
+    DggContainer = 0xF000,
+    BStoreContainer = 0xF001,
+    DgContainer = 0xF002,
+    SpgrContainer = 0xF003,
+    SpContainer = 0xF004,
+    Dgg = 0xF006,
+    BSE = 0xF007,
+    Dg = 0xF008,
+    Sp = 0xF00A,
+    Opt = 0xF00B,
+    ClientTextbox = 0xF00D,
+    ClientAnchor = 0xF010,
+    ClientData = 0xF011,
 };
 }
 
@@ -20,7 +30,7 @@ class TEscherRecord {
 public:
     quint16 VerInst = 0; // low 4 bits version, high 12 bits instance
     quint16 Type = 0;
-    QByteArray Data;     // atoms only
+    QByteArray Data; // atoms only
     std::vector<std::unique_ptr<TEscherRecord>> Children;
 
     bool IsContainer() const { return (VerInst & 0xF) == 0xF; }

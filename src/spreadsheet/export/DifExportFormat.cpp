@@ -6,10 +6,7 @@ namespace {
 // DIF items are lines: a line break inside a text becomes a space. String
 // values always go between quotes: readers take a bare one as no value
 // and drop the table.
-QString difString(const QString &text)
-{
-    return TgxCustomExport::ExportQuoteText(exportescape::oneLine(text), true);
-}
+QString difString(const QString &text) { return TgxCustomExport::ExportQuoteText(exportescape::oneLine(text), true); }
 } // namespace
 
 void DifExportFormat::start()

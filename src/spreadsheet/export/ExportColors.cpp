@@ -31,8 +31,8 @@ QString TgxCustomExport::HTMLColor(int role) const
     unsigned c = 0;
     if (HTML.Template == ctCustom) {
         const TgxHTMLColors &k = HTML.CustomColors;
-        const unsigned custom[10] = {k.ActiveLink, k.Background, k.DefaultLink, k.DefaultText, k.VisitedLink,
-                                     k.HeaderBackground, k.HeadersFontColor, k.TableBackground,
+        const unsigned custom[10] = {k.ActiveLink,         k.Background,       k.DefaultLink,      k.DefaultText,
+                                     k.VisitedLink,        k.HeaderBackground, k.HeadersFontColor, k.TableBackground,
                                      k.TableOddBackground, k.TableFontColor};
         c = custom[role];
     } else {
@@ -53,7 +53,7 @@ unsigned TgxCustomExport::RTFColor(int role) const
     if (DOC_RTF.Template == rtCustom) {
         const TgxRTFColors &k = DOC_RTF.CustomSettings;
         const unsigned custom[6] = {k.DefaultFont.color, k.HeaderFont.color, k.TableFont.color,
-                                    k.TableBackground, k.HeaderBackground, k.TableOddBackground};
+                                    k.TableBackground,   k.HeaderBackground, k.TableOddBackground};
         return custom[role];
     }
     return kRtfColors[DOC_RTF.Template][role];
@@ -62,7 +62,9 @@ unsigned TgxCustomExport::RTFColor(int role) const
 QString TgxCustomExport::RTFColorEntry(unsigned color)
 {
     return QStringLiteral("\\red%1\\green%2\\blue%3;")
-        .arg(color & 0xFF).arg((color >> 8) & 0xFF).arg((color >> 16) & 0xFF);
+        .arg(color & 0xFF)
+        .arg((color >> 8) & 0xFF)
+        .arg((color >> 16) & 0xFF);
 }
 
 QString TgxCustomExport::RTFFontEntry(int n, const TgxFont &font)
@@ -74,7 +76,8 @@ QString TgxCustomExport::RTFFontEntry(int n, const TgxFont &font)
     QString family = QStringLiteral("fswiss");
     if (face.contains(QLatin1String("courier")) || face.contains(QLatin1String("mono")))
         family = QStringLiteral("fmodern");
-    else if (face.contains(QLatin1String("times")) || (face.contains(QLatin1String("serif")) && !face.contains(QLatin1String("sans"))))
+    else if (face.contains(QLatin1String("times"))
+             || (face.contains(QLatin1String("serif")) && !face.contains(QLatin1String("sans"))))
         family = QStringLiteral("froman");
     return QStringLiteral("{\\f%1\\%2\\fcharset238 %3;}").arg(n).arg(family, font.name);
 }

@@ -37,7 +37,8 @@ std::unique_ptr<ExportFormat> makeExportFormat(TgxExportType type, TgxCustomExpo
     switch (type) {
     case xtHTML: return std::make_unique<HtmlExportFormat>(owner);
     case xtExcel: return std::make_unique<XlsExportFormat>(owner);
-    case xtWord: case xtRTF: return std::make_unique<RtfExportFormat>(owner);
+    case xtWord:
+    case xtRTF: return std::make_unique<RtfExportFormat>(owner);
     case xtTXT: return std::make_unique<TextExportFormat>(owner, false);
     case xtClipboard: return std::make_unique<TextExportFormat>(owner, true);
     case xtCSV: return std::make_unique<CsvExportFormat>(owner);

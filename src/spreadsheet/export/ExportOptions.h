@@ -21,8 +21,7 @@ struct TgxHTMLColors {
 };
 
 struct TgxHTMLOptions {
-    TgxExportHTMLOptionSet Options =
-        hoShowGridLines | hoBoldHeaders | hoAutoLink | hoOddRowColoring | hoDisplayTitle;
+    TgxExportHTMLOptionSet Options = hoShowGridLines | hoBoldHeaders | hoAutoLink | hoOddRowColoring | hoDisplayTitle;
     TgxHTMLExtension Extension = exHTML;
     TgxHTMLColorTemplate Template = ctStandard;
     QString Title;
@@ -34,7 +33,11 @@ struct TgxRTFColors {
     unsigned TableOddBackground = 0x00FFFFFF;
     unsigned HeaderBackground = 0x00336699;
     TgxFont DefaultFont;
-    TgxFont HeaderFont = [] { TgxFont f; f.bold = true; return f; }();
+    TgxFont HeaderFont = [] {
+        TgxFont f;
+        f.bold = true;
+        return f;
+    }();
     TgxFont TableFont;
 };
 
@@ -61,7 +64,11 @@ struct TgxExcelOptions {
     double LeftMargin = 0.3;
     double RightMargin = 0.3;
     TgxFont DefaultFont;
-    TgxFont HeaderFont = [] { TgxFont f; f.bold = true; return f; }();
+    TgxFont HeaderFont = [] {
+        TgxFont f;
+        f.bold = true;
+        return f;
+    }();
     TgxFont TableFont;
 };
 

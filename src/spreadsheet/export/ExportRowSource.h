@@ -14,12 +14,12 @@ enum ExportAlignment { alNone = 0, alLeft = 1, alRight = 2, alCenter = 3 };
 struct ExportColumn {
     QString fieldName;
     QString displayName;
-    QString titleCaption;    // the grid column's title; replaces the name when set
-    bool hasColumn = true;   // the field is shown by a grid column
+    QString titleCaption;  // the grid column's title; replaces the name when set
+    bool hasColumn = true; // the field is shown by a grid column
     bool visible = true;
     ExportAlignment alignment = alNone;
     ExportFieldKind kind = ExportFieldKind::String;
-    int size = 0;            // characters of a text field
+    int size = 0; // characters of a text field
 };
 
 class ExportRowSource {

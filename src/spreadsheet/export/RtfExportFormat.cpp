@@ -24,7 +24,10 @@ void RtfExportFormat::start()
     for (int role : {0, 1, 2, 4, 3, 5}) put(TgxCustomExport::RTFColorEntry(x.RTFColor(role)));
     put(QStringLiteral("}\r\n"));
     put(QStringLiteral("\\margl%1\\margr%2\\margt%3\\margb%4")
-            .arg(o.LeftMargin).arg(o.RightMargin).arg(o.TopMargin).arg(o.BottomMargin));
+            .arg(o.LeftMargin)
+            .arg(o.RightMargin)
+            .arg(o.TopMargin)
+            .arg(o.BottomMargin));
 }
 
 void RtfExportFormat::paragraph(const QString &line)
@@ -69,7 +72,8 @@ void RtfExportFormat::tableRow(const ExportRow &row)
     for (int k = 1; k <= cellCount; ++k) {
         put(QStringLiteral("\\clvertalc"));
         if (o.Options & roShowGridLines)
-            put(QStringLiteral("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+            put(
+                QStringLiteral("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
                                "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10"));
         if (row.caption) put(QStringLiteral(" \\clcbpat3"));
         else if ((o.Options & roOddRowColoring) && row.odd) put(QStringLiteral(" \\clcbpat5"));
@@ -80,11 +84,13 @@ void RtfExportFormat::tableRow(const ExportRow &row)
     put(QStringLiteral("\\pard\\ri-123\\nowidctlpar\\widctlpar\\intbl\\adjustright"));
     if (row.caption)
         put(QStringLiteral(" {\\f1%1\\cf1\\cgrid0 ").arg(TgxCustomExport::RTFFontFormat(o.CustomSettings.HeaderFont)));
-    else
-        put(QStringLiteral(" {\\f2%1\\cf2\\cgrid0 ").arg(TgxCustomExport::RTFFontFormat(o.CustomSettings.TableFont)));
+    else put(QStringLiteral(" {\\f2%1\\cf2\\cgrid0 ").arg(TgxCustomExport::RTFFontFormat(o.CustomSettings.TableFont)));
     if (row.rowNumbers) {
         if (row.caption) put(QStringLiteral(" \\cell "));
-        else { x.RtfStream() += esc::rtf(row.rowNumber); put(QStringLiteral("\\cell ")); }
+        else {
+            x.RtfStream() += esc::rtf(row.rowNumber);
+            put(QStringLiteral("\\cell "));
+        }
     }
     for (const ExportCell &c : row.cells) {
         switch (c.align) {
@@ -99,10 +105,7 @@ void RtfExportFormat::tableRow(const ExportRow &row)
     put(QStringLiteral("}\\pard \\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row}\r\n"));
 }
 
-void RtfExportFormat::tableEnd()
-{
-    put(QStringLiteral("\\pard\\nowidctlpar\\widctlpar\\adjustright {\r\n"));
-}
+void RtfExportFormat::tableEnd() { put(QStringLiteral("\\pard\\nowidctlpar\\widctlpar\\adjustright {\r\n")); }
 
 void RtfExportFormat::footer(const QStringList &lines, const QString &creationLine)
 {

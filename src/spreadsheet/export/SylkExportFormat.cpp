@@ -16,17 +16,13 @@ QString sylkString(const QString &text)
 }
 } // namespace
 
-void SylkExportFormat::start()
-{
-    x.OutputLines() << QStringLiteral("ID;P") + x.ClassNameUpper();
-}
+void SylkExportFormat::start() { x.OutputLines() << QStringLiteral("ID;P") + x.ClassNameUpper(); }
 
 void SylkExportFormat::cells(const ExportRow &row)
 {
     QStringList &o = x.OutputLines();
     const int y = x.SylkRow();
-    if (row.rowNumbers && !row.caption)
-        o << QStringLiteral("C;X1;Y%1;K\"%2\"").arg(y).arg(row.rowNumber);
+    if (row.rowNumbers && !row.caption) o << QStringLiteral("C;X1;Y%1;K\"%2\"").arg(y).arg(row.rowNumber);
     for (const ExportCell &c : row.cells) {
         const int column = c.field + (row.rowNumbers ? 2 : 1);
         o << QStringLiteral("C;X%1;Y%2;K%3").arg(column).arg(y).arg(sylkString(c.text));

@@ -37,8 +37,7 @@ void TextExportFormat::finish(const QString &target)
     for (const QString &l : x.OutputLines()) text += l + QStringLiteral("\r\n");
     clipboard->clear();
     clipboard->setText(text);
-    if ((x.Options & xoClipboardMessage) && x.ShowMessage)
-        x.ShowMessage(x.Messages.CopiedToClipboard, false);
+    if ((x.Options & xoClipboardMessage) && x.ShowMessage) x.ShowMessage(x.Messages.CopiedToClipboard, false);
 }
 
 void CsvExportFormat::line(const ExportRow &row)

@@ -4,8 +4,7 @@
 #include <QProgressBar>
 
 Tfrm_ProgressForm::Tfrm_ProgressForm()
-    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), m_label(new QLabel(this)),
-      m_bar(new QProgressBar(this))
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), m_label(new QLabel(this)), m_bar(new QProgressBar(this))
 {
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(16);

@@ -71,7 +71,9 @@ Tfrm_Selection::Tfrm_Selection(TgxCustomExport &owner)
     main->addWidget(groupBox);
     main->addLayout(buttons);
 
-    connect(btn_Selection, &QPushButton::clicked, this, [this] { if (apply()) accept(); });
+    connect(btn_Selection, &QPushButton::clicked, this, [this] {
+        if (apply()) accept();
+    });
     connect(btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(SelectionCombo, &QComboBox::currentIndexChanged, IconImage, qOverload<>(&QWidget::update));
 
@@ -147,7 +149,9 @@ int Tfrm_Selection::imageIndex(TgxExportType t)
     case xtCSV: return 1;
     case xtRTF: return 0;
     case xtClipboard: return 7;
-    case xtTAB: case xtDIF: case xtSYLK: return 6;
+    case xtTAB:
+    case xtDIF:
+    case xtSYLK: return 6;
     }
     return 6;
 }
@@ -177,7 +181,7 @@ QPixmap Tfrm_Selection::formatIcon(TgxExportType t)
     f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRect(1, 14, 29, 10), Qt::AlignCenter, QString::fromLatin1(t == xtTAB || t == xtDIF || t == xtSYLK
-                                                                               ? formatName(t) : kLabel[index]));
+    p.drawText(QRect(1, 14, 29, 10), Qt::AlignCenter,
+               QString::fromLatin1(t == xtTAB || t == xtDIF || t == xtSYLK ? formatName(t) : kLabel[index]));
     return pm;
 }

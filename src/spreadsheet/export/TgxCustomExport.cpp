@@ -21,15 +21,11 @@ namespace {
 // One trailing separator off, unless the text is a root.
 QString stripTrailingSeparator(const QString &dir)
 {
-    if (dir.size() >= 2 && (dir.endsWith('/') || dir.endsWith('\\')))
-        return dir.left(dir.size() - 1);
+    if (dir.size() >= 2 && (dir.endsWith('/') || dir.endsWith('\\'))) return dir.left(dir.size() - 1);
     return dir;
 }
 
-QString withSeparator(const QString &dir)
-{
-    return dir.endsWith('/') ? dir : dir + '/';
-}
+QString withSeparator(const QString &dir) { return dir.endsWith('/') ? dir : dir + '/'; }
 
 // Applies a row-number format; only %d (and %%) are known.
 bool formatNumber(const QString &format, quint32 n, QString *out)
@@ -37,12 +33,17 @@ bool formatNumber(const QString &format, quint32 n, QString *out)
     QString r;
     bool used = false;
     for (int i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') { r += format[i]; continue; }
+        if (format[i] != '%') {
+            r += format[i];
+            continue;
+        }
         if (i + 1 >= format.size()) return false;
         const QChar c = format[++i];
         if (c == '%') r += '%';
-        else if (c == 'd' && !used) { r += QString::number(n); used = true; }
-        else return false;
+        else if (c == 'd' && !used) {
+            r += QString::number(n);
+            used = true;
+        } else return false;
     }
     *out = r;
     return true;
@@ -55,8 +56,7 @@ struct ExportAborted : std::runtime_error {
 } // namespace
 
 TgxCustomExport::TgxCustomExport(QObject *owner)
-    : QObject(owner), m_tempDir(withSeparator(QDir::tempPath())),
-      m_writer(new TgxSheetWriter(this))
+    : QObject(owner), m_tempDir(withSeparator(QDir::tempPath())), m_writer(new TgxSheetWriter(this))
 {
     ShowMessage = [](const QString &text, bool error) {
         if (error) QMessageBox::critical(nullptr, QString(), text, QMessageBox::Ok);
@@ -102,10 +102,7 @@ void TgxCustomExport::SetTempDir(const QString &dir)
         m_tempDir = dir;
 }
 
-QString TgxCustomExport::Version() const
-{
-    return QStringLiteral("%1.%2").arg(m_version >> 8).arg(m_version & 0xFF);
-}
+QString TgxCustomExport::Version() const { return QStringLiteral("%1.%2").arg(m_version >> 8).arg(m_version & 0xFF); }
 
 Tfrm_Selection &TgxCustomExport::SelectionForm()
 {
@@ -186,7 +183,8 @@ void TgxCustomExport::WriteDocument(const QString &target)
 
         QString header;
         if (OnGetHeader) OnGetHeader(this, m_total, header);
-        const QStringList headerLines = header.isEmpty() ? QStringList() : header.split(QRegularExpression("\r\n|\n|\r"));
+        const QStringList headerLines =
+            header.isEmpty() ? QStringList() : header.split(QRegularExpression("\r\n|\n|\r"));
         format->headerText(headerLines);
 
         const bool caption = Options & xoShowHeader;
@@ -215,7 +213,8 @@ void TgxCustomExport::WriteDocument(const QString &target)
 
         QString footer;
         if (OnGetFooter) OnGetFooter(this, m_total, footer);
-        const QStringList footerLines = footer.isEmpty() ? QStringList() : footer.split(QRegularExpression("\r\n|\n|\r"));
+        const QStringList footerLines =
+            footer.isEmpty() ? QStringList() : footer.split(QRegularExpression("\r\n|\n|\r"));
         format->footer(footerLines, (Options & xoShowExportDate) ? CreationLine() : QString());
         format->finish(target);
     } catch (...) {
@@ -232,8 +231,8 @@ void TgxCustomExport::cacheColumns()
     const int n = ColumnCount();
     for (int i = 0; i < n; ++i) {
         if (!IsColumnExported(i)) continue;
-        m_columns.append({i, ColumnWidthOf(i), (Options & xoUseAlignments) ? ColumnAlignment(i) : alNone,
-                          IsTextColumn(i)});
+        m_columns.append(
+            {i, ColumnWidthOf(i), (Options & xoUseAlignments) ? ColumnAlignment(i) : alNone, IsTextColumn(i)});
     }
 }
 
@@ -263,10 +262,7 @@ ExportRow TgxCustomExport::BuildRow(bool caption)
     return row;
 }
 
-std::unique_ptr<ExportFormat> TgxCustomExport::makeFormat()
-{
-    return makeExportFormat(m_exportType, *this);
-}
+std::unique_ptr<ExportFormat> TgxCustomExport::makeFormat() { return makeExportFormat(m_exportType, *this); }
 
 void TgxCustomExport::showProgress()
 {
@@ -318,8 +314,7 @@ QString TgxCustomExport::SeparatorLine(bool header)
 {
     if (!(Options & (header ? xoHeaderLine : xoFooterLine))) return {};
     if (m_exportType == xtHTML) return QStringLiteral("  <HR>");
-    if (m_exportType == xtTXT || m_exportType == xtClipboard)
-        return ExportRepeatChar('-', TotalLineWidth());
+    if (m_exportType == xtTXT || m_exportType == xtClipboard) return ExportRepeatChar('-', TotalLineWidth());
     return {};
 }
 

@@ -19,9 +19,9 @@ class ExportFormat;
 
 // One cell of a row being written.
 struct ExportCell {
-    int field = 0;                  // grid-field index
-    QString text;                   // value text, cut with xoTruncate
-    QString fullText;               // the value's whole text
+    int field = 0;    // grid-field index
+    QString text;     // value text, cut with xoTruncate
+    QString fullText; // the value's whole text
     bool isNull = false;
     ExportAlignment align = alNone; // only with xoUseAlignments
     int width = 0;                  // column width in characters
@@ -32,9 +32,9 @@ struct ExportCell {
 struct ExportRow {
     bool caption = false;
     bool rowNumbers = false;
-    QString rowNumber;       // data rows
+    QString rowNumber; // data rows
     int rowNumberWidth = 0;
-    bool odd = false;        // rows visited so far is odd
+    bool odd = false; // rows visited so far is odd
     QVector<ExportCell> cells;
 };
 
@@ -59,8 +59,8 @@ public:
     QString TruncateSymbol = QStringLiteral("...");
     TgxRTFOptions DOC_RTF;
     TgxExcelOptions EXCEL;
-    TgxExportOptionSet Options = xoClipboardMessage | xoFooterLine | xoHeaderLine | xoShowExportDate
-                                 | xoShowHeader | xoShowProgress | xoUseAlignments;
+    TgxExportOptionSet Options = xoClipboardMessage | xoFooterLine | xoHeaderLine | xoShowExportDate | xoShowHeader
+                                 | xoShowProgress | xoUseAlignments;
 
     TgxExportType ExportType() const { return m_exportType; }
     void SetExportType(TgxExportType t);
@@ -78,8 +78,7 @@ public:
     std::function<void(TgxCustomExport *)> OnEndExport;
     std::function<void(TgxCustomExport *, QString &extension)> OnGetExtension;
     std::function<void(TgxCustomExport *, TgxExportError)> OnError;
-    std::function<void(TgxCustomExport *, quint32 current, quint32 total, TgxValues &values,
-                       bool canExport)> OnExport;
+    std::function<void(TgxCustomExport *, quint32 current, quint32 total, TgxValues &values, bool canExport)> OnExport;
     std::function<void(TgxCustomExport *, quint32 recordCount, QString &header)> OnGetHeader;
     std::function<void(TgxCustomExport *, quint32 recordCount, QString &footer)> OnGetFooter;
     std::function<void(TgxCustomExport *, const QString &outputFileName, bool &canOverWrite)> OnFileExist;
@@ -156,7 +155,12 @@ private:
     ExportRow BuildRow(bool caption);
     // The exported columns' metadata, read once per export.
     void cacheColumns();
-    struct ColumnInfo { int field; int width; ExportAlignment align; bool textField; };
+    struct ColumnInfo {
+        int field;
+        int width;
+        ExportAlignment align;
+        bool textField;
+    };
     QVector<ColumnInfo> m_columns;
     std::unique_ptr<ExportFormat> makeFormat();
     void showProgress();

@@ -17,9 +17,18 @@ void TgxDBGridExport::SetDBGrid(ExportRowSource *grid)
         m_gridGone = QObject::connect(object, &QObject::destroyed, this, [this] { m_grid = nullptr; });
 }
 
-void TgxDBGridExport::OpenSource() { if (m_grid) m_grid->keepPosition(); }
-void TgxDBGridExport::CloseSource() { if (m_grid) m_grid->restorePosition(); }
-void TgxDBGridExport::FirstRecord() { if (m_grid) m_grid->first(); }
+void TgxDBGridExport::OpenSource()
+{
+    if (m_grid) m_grid->keepPosition();
+}
+void TgxDBGridExport::CloseSource()
+{
+    if (m_grid) m_grid->restorePosition();
+}
+void TgxDBGridExport::FirstRecord()
+{
+    if (m_grid) m_grid->first();
+}
 
 ExportAlignment TgxDBGridExport::ColumnAlignment(int index)
 {
@@ -45,10 +54,7 @@ bool TgxDBGridExport::IsColumnVisible(int index)
     return c.hasColumn && c.visible;
 }
 
-bool TgxDBGridExport::IsRowSelected()
-{
-    return m_grid && m_grid->rowSelect() && m_grid->isCurrentSelected();
-}
+bool TgxDBGridExport::IsRowSelected() { return m_grid && m_grid->rowSelect() && m_grid->isCurrentSelected(); }
 
 int TgxDBGridExport::ColumnDefaultWidth(int index)
 {

@@ -15,17 +15,26 @@ bool readDecimal(const QString &text, double *value)
     qsizetype i = 0, n = t.size();
     if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
     qsizetype digits = 0;
-    while (i < n && isDigit(t[i])) { ++i; ++digits; }
+    while (i < n && isDigit(t[i])) {
+        ++i;
+        ++digits;
+    }
     if (i < n && t[i] == '.') {
         ++i;
-        while (i < n && isDigit(t[i])) { ++i; ++digits; }
+        while (i < n && isDigit(t[i])) {
+            ++i;
+            ++digits;
+        }
     }
     if (digits == 0) return false;
     if (i < n && (t[i] == 'e' || t[i] == 'E')) {
         ++i;
         if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
         qsizetype exp = 0;
-        while (i < n && isDigit(t[i])) { ++i; ++exp; }
+        while (i < n && isDigit(t[i])) {
+            ++i;
+            ++exp;
+        }
         if (exp == 0) return false;
     }
     if (i != n) return false;
@@ -39,7 +48,10 @@ bool readInteger(const QString &text, qint64 *value)
 {
     QString t = text.trimmed();
     bool negative = false;
-    if (!t.isEmpty() && (t[0] == '+' || t[0] == '-')) { negative = t[0] == '-'; t.remove(0, 1); }
+    if (!t.isEmpty() && (t[0] == '+' || t[0] == '-')) {
+        negative = t[0] == '-';
+        t.remove(0, 1);
+    }
     if (t.startsWith('$')) t.remove(0, 1);
     else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) t.remove(0, 2);
     else return false;
@@ -118,12 +130,9 @@ void XlsExportFormat::cell(const ExportCell &c, bool caption)
     qint64 integer = 0;
     if (caption || (x.EXCEL.Options & reCellsAsText) || c.textField || looksLikeCode(c.text))
         w.WriteTextAtCursor(c.text);
-    else if (readDecimal(c.text, &number))
-        w.WriteNumberAtCursor(number);
-    else if (readInteger(c.text, &integer))
-        w.WriteIntegerAtCursor(integer);
-    else
-        w.WriteTextAtCursor(c.text);
+    else if (readDecimal(c.text, &number)) w.WriteNumberAtCursor(number);
+    else if (readInteger(c.text, &integer)) w.WriteIntegerAtCursor(integer);
+    else w.WriteTextAtCursor(c.text);
     w.Alignment = eaGeneral;
 }
 

@@ -11,7 +11,7 @@ namespace {
 bool forbidden(ushort c)
 {
     return c <= 47 || (c >= 58 && c <= 62) || c == 64 || c == 91 || c == 93 || c == 123 || c == 125 || c == 126
-        || (c >= 127 && c <= 191 && c != 181);
+           || (c >= 127 && c <= 191 && c != 181);
 }
 bool asciiLetter(ushort c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool allDigits(const QString &s)

@@ -41,8 +41,8 @@ TParseString::TParseString(const QString &formula, int resultClass, TFormulaCont
 {
 }
 
-TParseString TParseString::CreateForName(const QString &formula, int resultClass, int defaultSheet,
-                                         bool force3D, TFormulaContext *context, const TBaseRecordList *names)
+TParseString TParseString::CreateForName(const QString &formula, int resultClass, int defaultSheet, bool force3D,
+                                         TFormulaContext *context, const TBaseRecordList *names)
 {
     TParseString p(formula, resultClass, context, names);
     p.m_defaultSheet = defaultSheet;
@@ -104,10 +104,7 @@ void TParseString::emitOperand(const QByteArray &token, const TWs &w)
     m_tokens += token;
 }
 
-void TParseString::emitOperator(quint8 token, const TWs &w)
-{
-    emitOperand(QByteArray(1, char(token)), w);
-}
+void TParseString::emitOperator(quint8 token, const TWs &w) { emitOperand(QByteArray(1, char(token)), w); }
 
 void TParseString::setLastClass(int cls)
 {
@@ -160,13 +157,19 @@ void TParseString::comparison()
             op = 0x0B;
         } else if (cur() == QLatin1Char('<')) {
             advance();
-            if (cur() == QLatin1Char('=')) { advance(); op = 0x0A; }
-            else if (cur() == QLatin1Char('>')) { advance(); op = 0x0E; }
-            else op = 0x09;
+            if (cur() == QLatin1Char('=')) {
+                advance();
+                op = 0x0A;
+            } else if (cur() == QLatin1Char('>')) {
+                advance();
+                op = 0x0E;
+            } else op = 0x09;
         } else if (cur() == QLatin1Char('>')) {
             advance();
-            if (cur() == QLatin1Char('=')) { advance(); op = 0x0C; }
-            else op = 0x0D;
+            if (cur() == QLatin1Char('=')) {
+                advance();
+                op = 0x0C;
+            } else op = 0x0D;
         }
         if (!op) {
             m_pos = save;
@@ -415,9 +418,7 @@ bool TParseString::readCellRef(TCellRef &r)
 
 QByteArray TParseString::refToken(quint8 id, int externSheet, const TCellRef &a, const TCellRef *b) const
 {
-    auto colWord = [](const TCellRef &r) {
-        return r.Col | (r.RowRel ? 0x8000 : 0) | (r.ColRel ? 0x4000 : 0);
-    };
+    auto colWord = [](const TCellRef &r) { return r.Col | (r.RowRel ? 0x8000 : 0) | (r.ColRel ? 0x4000 : 0); };
     QByteArray t(1, char(b ? id + 1 : id));
     if (externSheet >= 0) t += word(externSheet);
     if (b) t += word(a.Row) + word(b->Row) + word(colWord(a)) + word(colWord(*b));
@@ -552,10 +553,8 @@ void TParseString::function(const QString &name, const TWs &w)
     if (argc < f.MinArgCount || argc > f.MaxArgCount)
         raiseWith(msg::WrongParamCount, {f.Name, QString::number(f.MinArgCount), QString::number(argc)});
     const quint8 cls = f.ReturnClass == 1 ? 0x20 : f.ReturnClass == 2 ? 0x60 : 0x40;
-    if (f.MinArgCount == f.MaxArgCount)
-        emitOperand(QByteArray(1, char(cls | 0x01)) + word(index), w);
-    else
-        emitOperand(QByteArray(1, char(cls | 0x02)) + char(argc) + word(index), w);
+    if (f.MinArgCount == f.MaxArgCount) emitOperand(QByteArray(1, char(cls | 0x01)) + word(index), w);
+    else emitOperand(QByteArray(1, char(cls | 0x02)) + char(argc) + word(index), w);
 }
 
 } // namespace xls

@@ -14,12 +14,11 @@ enum TTokenClass { ValueClass = 0, RefClass = 1, ArrayClass = 2 };
 
 class TParseString {
 public:
-    TParseString(const QString &formula, int resultClass, TFormulaContext *context,
-                 const TBaseRecordList *names);
+    TParseString(const QString &formula, int resultClass, TFormulaContext *context, const TBaseRecordList *names);
     // Defined names: references typed without a sheet may be made absolute
     // 3-D references on the default sheet (0-based).
-    static TParseString CreateForName(const QString &formula, int resultClass, int defaultSheet,
-                                      bool force3D, TFormulaContext *context, const TBaseRecordList *names);
+    static TParseString CreateForName(const QString &formula, int resultClass, int defaultSheet, bool force3D,
+                                      TFormulaContext *context, const TBaseRecordList *names);
 
     void Parse();
     // Length word + tokens + extra data.

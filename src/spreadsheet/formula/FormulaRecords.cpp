@@ -50,14 +50,12 @@ void writeUnknownResult(QByteArray &d)
 
 } // namespace
 
-TFormulaRecord::TFormulaRecord(quint16 id, QByteArray data)
-    : TCellRecord(id, std::move(data)), m_resultTokens(Tokens())
+TFormulaRecord::TFormulaRecord(quint16 id, QByteArray data) : TCellRecord(id, std::move(data)), m_resultTokens(Tokens())
 {
 }
 
 TFormulaRecord::TFormulaRecord(const TFormulaRecord &other)
-    : TCellRecord(other),
-      m_resultTokens(other.m_resultTokens), m_resultKnown(other.m_resultKnown),
+    : TCellRecord(other), m_resultTokens(other.m_resultTokens), m_resultKnown(other.m_resultKnown),
       m_array(other.m_array ? other.m_array->Clone() : nullptr),
       m_table(other.m_table ? other.m_table->Clone() : nullptr),
       m_shared(other.m_shared ? other.m_shared->Clone() : nullptr),
@@ -145,8 +143,8 @@ void TFormulaRecord::SetSharedTokens(const QByteArray &shrfmla)
     try {
         ExpandSharedTokens(d, 22, end, GetRow(), GetColumn());
     } catch (const ETokenException &e) {
-        raiseWith(msg::FormulaNotSupported, {QString::number(GetRow() + 1), QString::number(GetColumn() + 1),
-                                             hex(e.Token, 2)});
+        raiseWith(msg::FormulaNotSupported,
+                  {QString::number(GetRow() + 1), QString::number(GetColumn() + 1), hex(e.Token, 2)});
     }
     SetWord(d, 14, GetWord(d, 14) & ~kSharedFlag);
     SetSameFormulaData(d);
@@ -202,10 +200,7 @@ QString TNameRecord::GetName() const
     return s;
 }
 
-int TNameRecord::GetSheetIndex() const
-{
-    return Data.size() >= 10 ? int(GetWord(Data, 8)) - 1 : -1;
-}
+int TNameRecord::GetSheetIndex() const { return Data.size() >= 10 ? int(GetWord(Data, 8)) - 1 : -1; }
 
 qint64 TNameRecord::FormulaPos() const
 {

@@ -17,8 +17,8 @@ public:
     // A new formula of dataSize bytes with its cached value; the caller
     // writes the length word and the tokens at offset 20. A value that is
     // not given (invalid, null) is a result not known yet.
-    static std::unique_ptr<TFormulaRecord> CreateWithValue(quint16 id, const QVariant &value, int xf, int col,
-                                                           int row, int dataSize);
+    static std::unique_ptr<TFormulaRecord> CreateWithValue(quint16 id, const QVariant &value, int xf, int col, int row,
+                                                           int dataSize);
     // Replaces the cached result, which then belongs to the present tokens.
     void SetFormulaValue(const QVariant &value);
     // True when the only token points at a shared formula; key = column << 16 | row.

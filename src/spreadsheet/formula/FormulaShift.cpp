@@ -23,7 +23,8 @@ TShiftContext context(int changed, int adjusted, TWorkbookGlobals *g)
 }
 
 // Runs the walk over the formula's tokens in a copy of its data.
-template <class F> QByteArray walk(const QByteArray &data, F f)
+template <class F>
+QByteArray walk(const QByteArray &data, F f)
 {
     QByteArray d = data;
     if (d.size() < 22) return d;
@@ -60,7 +61,8 @@ std::vector<std::pair<qint64, qint64>> conditionTokens(const QByteArray &data)
     std::vector<std::pair<qint64, qint64>> out;
     const int cce1 = GetWord(data, 2), cce2 = GetWord(data, 4);
     const quint32 flags = GetCardinal(data, 6);
-    qint64 pos = 12 + ((flags & 0x04000000) ? 118 : 0) + ((flags & 0x10000000) ? 8 : 0) + ((flags & 0x20000000) ? 4 : 0);
+    qint64 pos =
+        12 + ((flags & 0x04000000) ? 118 : 0) + ((flags & 0x10000000) ? 8 : 0) + ((flags & 0x20000000) ? 4 : 0);
     for (int cce : {cce1, cce2}) {
         if (cce > 0 && pos + cce <= data.size()) out.emplace_back(pos, pos + cce);
         pos += cce;

@@ -64,8 +64,7 @@ QString columnText(int colWord)
 
 QString cellText(int row, int colWord)
 {
-    return columnText(colWord) + ((colWord & 0x8000) ? QString() : QStringLiteral("$"))
-        + QString::number(row + 1);
+    return columnText(colWord) + ((colWord & 0x8000) ? QString() : QStringLiteral("$")) + QString::number(row + 1);
 }
 
 QString areaText(int r1, int r2, int w1, int w2)
@@ -77,7 +76,9 @@ QString areaText(int r1, int r2, int w1, int w2)
 class TReader {
 public:
     TReader(const QByteArray &d, const TBaseRecordList *names, const TFormulaContext *context, int depth)
-        : d(d), names(names), context(context), depth(depth) {}
+        : d(d), names(names), context(context), depth(depth)
+    {
+    }
     QString run(qint64 start);
 private:
     const QByteArray &d;
@@ -139,15 +140,27 @@ QString TReader::arrayConstant(quint8 token)
             need(p + 1, token);
             const quint8 type = quint8(d[p]);
             switch (type) {
-            case 1: need(p + 9, token); text += FloatToStrInvariant(GetDouble(d, p + 1)); p += 9; break;
+            case 1:
+                need(p + 9, token);
+                text += FloatToStrInvariant(GetDouble(d, p + 1));
+                p += 9;
+                break;
             case 2: {
                 qint64 size = 0;
                 text += quoted(ReadBiff8String(true, d, p + 1, size));
                 p += 1 + size;
                 break;
             }
-            case 4: need(p + 9, token); text += d[p + 1] == 1 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); p += 9; break;
-            case 16: need(p + 9, token); text += FormulaErrorText(quint8(d[p + 1])); p += 9; break;
+            case 4:
+                need(p + 9, token);
+                text += d[p + 1] == 1 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                p += 9;
+                break;
+            case 16:
+                need(p + 9, token);
+                text += FormulaErrorText(quint8(d[p + 1]));
+                p += 9;
+                break;
             default: throw ETokenException(type);
             }
         }
@@ -192,7 +205,8 @@ QString TReader::run(qint64 start)
         const int id = (raw & 0x40) ? ((raw & 0x3F) | 0x20) : (raw & 0x3F);
         qint64 size = 1;
         switch (id) {
-        case 0x01: case 0x02: {
+        case 0x01:
+        case 0x02: {
             size = 5;
             need(p + size, raw);
             const int row = GetWord(d, p + 1), col = GetWord(d, p + 3);
@@ -226,7 +240,8 @@ QString TReader::run(qint64 start)
         case 0x0F: twoOperand(" "); break;
         case 0x10: twoOperand(","); break;
         case 0x11: twoOperand(":"); break;
-        case 0x12: case 0x13: {
+        case 0x12:
+        case 0x13: {
             const QString a = st.Pop();
             st.Push(st.PendingBefore + (id == 0x12 ? QStringLiteral("+") : QStringLiteral("-")) + a);
             break;
@@ -255,12 +270,33 @@ QString TReader::run(qint64 start)
             size = (quint8(d[p + 1]) & 0x04) ? 4 + 2 * (qint64(GetWord(d, p + 2)) + 1) : 4;
             attribute(p);
             break;
-        case 0x1A: case 0x1B: break;
-        case 0x1C: size = 2; need(p + size, raw); operand(FormulaErrorText(quint8(d[p + 1]))); break;
-        case 0x1D: size = 2; need(p + size, raw); operand(d[p + 1] == 1 ? QStringLiteral("TRUE") : QStringLiteral("FALSE")); break;
-        case 0x1E: size = 3; need(p + size, raw); operand(QString::number(GetWord(d, p + 1))); break;
-        case 0x1F: size = 9; need(p + size, raw); operand(FloatToStrInvariant(GetDouble(d, p + 1))); break;
-        case 0x20: size = 8; need(p + size, raw); operand(arrayConstant(raw)); break;
+        case 0x1A:
+        case 0x1B: break;
+        case 0x1C:
+            size = 2;
+            need(p + size, raw);
+            operand(FormulaErrorText(quint8(d[p + 1])));
+            break;
+        case 0x1D:
+            size = 2;
+            need(p + size, raw);
+            operand(d[p + 1] == 1 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            break;
+        case 0x1E:
+            size = 3;
+            need(p + size, raw);
+            operand(QString::number(GetWord(d, p + 1)));
+            break;
+        case 0x1F:
+            size = 9;
+            need(p + size, raw);
+            operand(FloatToStrInvariant(GetDouble(d, p + 1)));
+            break;
+        case 0x20:
+            size = 8;
+            need(p + size, raw);
+            operand(arrayConstant(raw));
+            break;
         case 0x21: {
             size = 3;
             need(p + size, raw);
@@ -274,26 +310,41 @@ QString TReader::run(qint64 start)
             function(GetWord(d, p + 2), quint8(d[p + 1]) & 0x7F);
             break;
         }
-        case 0x23: size = 5; need(p + size, raw); operand(nameText(GetWord(d, p + 1))); break;
-        case 0x24: case 0x2C:
+        case 0x23:
+            size = 5;
+            need(p + size, raw);
+            operand(nameText(GetWord(d, p + 1)));
+            break;
+        case 0x24:
+        case 0x2C:
             size = 5;
             need(p + size, raw);
             operand(cellText(GetWord(d, p + 1), GetWord(d, p + 3)));
             break;
-        case 0x25: case 0x2D:
+        case 0x25:
+        case 0x2D:
             size = 9;
             need(p + size, raw);
             operand(areaText(GetWord(d, p + 1), GetWord(d, p + 3), GetWord(d, p + 5), GetWord(d, p + 7)));
             break;
-        case 0x26: case 0x2E:
+        case 0x26:
+        case 0x2E:
             size = 7;
             need(extra + 2, raw);
             extra += 2 + 8 * qint64(GetWord(d, extra));
             break;
-        case 0x27: case 0x28: case 0x2F: size = 7; break;
+        case 0x27:
+        case 0x28:
+        case 0x2F: size = 7; break;
         case 0x29: size = 3; break;
-        case 0x2A: size = 5; operand(QStringLiteral("#REF!")); break;
-        case 0x2B: size = 9; operand(QStringLiteral("#REF!")); break;
+        case 0x2A:
+            size = 5;
+            operand(QStringLiteral("#REF!"));
+            break;
+        case 0x2B:
+            size = 9;
+            operand(QStringLiteral("#REF!"));
+            break;
         case 0x39:
             size = 7;
             need(p + size, raw);
@@ -310,8 +361,14 @@ QString TReader::run(qint64 start)
             operand(ctx().GetSheetRefText(GetWord(d, p + 1))
                     + areaText(GetWord(d, p + 3), GetWord(d, p + 5), GetWord(d, p + 7), GetWord(d, p + 9)));
             break;
-        case 0x3C: size = 7; operand(QStringLiteral("#REF!")); break;
-        case 0x3D: size = 11; operand(QStringLiteral("#REF!")); break;
+        case 0x3C:
+            size = 7;
+            operand(QStringLiteral("#REF!"));
+            break;
+        case 0x3D:
+            size = 11;
+            operand(QStringLiteral("#REF!"));
+            break;
         default: throw ETokenException(raw);
         }
         p += size;
@@ -322,8 +379,7 @@ QString TReader::run(qint64 start)
 
 } // namespace
 
-QString RPNToString(const QByteArray &data, qint64 start, const TBaseRecordList *names,
-                    const TFormulaContext *context)
+QString RPNToString(const QByteArray &data, qint64 start, const TBaseRecordList *names, const TFormulaContext *context)
 {
     return TReader(data, names, context, 0).run(start);
 }

@@ -12,8 +12,7 @@ class TFormulaContext;
 // The text of the tokens at data[start, start + L), L being the word at
 // start - 2. Names resolve in the list of NAME records; the context gives
 // the array and table records and the sheet prefixes.
-QString RPNToString(const QByteArray &data, qint64 start, const TBaseRecordList *names,
-                    const TFormulaContext *context);
+QString RPNToString(const QByteArray &data, qint64 start, const TBaseRecordList *names, const TFormulaContext *context);
 
 // 15 significant digits, "." as decimal point, "E" exponent for very large
 // and very small magnitudes.

@@ -302,14 +302,10 @@ const TTable &table()
 
 const TCellFunctionData &FuncData(int index)
 {
-    if (index < 0 || index >= FunctionCount)
-        raiseIndex(index, QStringLiteral("Function name"), 0, FunctionCount - 1);
+    if (index < 0 || index >= FunctionCount) raiseIndex(index, QStringLiteral("Function name"), 0, FunctionCount - 1);
     return table().Items[size_t(index)];
 }
 
-int FindFunction(const QString &upperName)
-{
-    return table().ByName.value(upperName, -1);
-}
+int FindFunction(const QString &upperName) { return table().ByName.value(upperName, -1); }
 
 } // namespace xls

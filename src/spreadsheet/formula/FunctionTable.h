@@ -9,7 +9,7 @@ inline constexpr int FunctionCount = 368;
 
 struct TCellFunctionData {
     int Index = 0;
-    QString Name;           // upper case
+    QString Name; // upper case
     int MinArgCount = 0, MaxArgCount = 0;
     bool Volatile = false;
     quint8 ReturnClass = 0; // 0 value, 1 reference, 2 array

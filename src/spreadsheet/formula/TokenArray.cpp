@@ -28,10 +28,7 @@ struct TWalk {
 };
 
 // Operand ids come in three classes (0x20, 0x40, 0x60 higher); this is the reference class.
-int baseId(quint8 id)
-{
-    return id < 0x20 ? id : ((id & 0x1F) | 0x20);
-}
+int baseId(quint8 id) { return id < 0x20 ? id : ((id & 0x1F) | 0x20); }
 
 void toErrorForm(QByteArray &d, qint64 pos)
 {
@@ -43,7 +40,10 @@ void toErrorForm(QByteArray &d, qint64 pos)
     case 0x25: d[pos] = char(cls | 0x0B); break;
     case 0x3A: d[pos] = char(cls | 0x1C); break;
     case 0x3B: d[pos] = char(cls | 0x1D); break;
-    case 0x2A: case 0x2B: case 0x3C: case 0x3D: break;
+    case 0x2A:
+    case 0x2B:
+    case 0x3C:
+    case 0x3D: break;
     default: throw ETokenException(id);
     }
 }
@@ -147,12 +147,10 @@ void TWalker::cell(qint64 tokenPos, qint64 f, bool onChanged)
     const qint64 rowPos = f, colPos = f + 2;
     if (onChanged) {
         int r = row(rowPos);
-        if (r >= p.firstRow && p.rowCount != 0
-            && shiftValue(d, tokenPos, r, p.firstRow, p.rowCount, MaxRow, true))
+        if (r >= p.firstRow && p.rowCount != 0 && shiftValue(d, tokenPos, r, p.firstRow, p.rowCount, MaxRow, true))
             setRow(rowPos, r);
         int c = col(colPos);
-        if (c >= p.firstCol && p.colCount != 0
-            && shiftValue(d, tokenPos, c, p.firstCol, p.colCount, MaxCol, true))
+        if (c >= p.firstCol && p.colCount != 0 && shiftValue(d, tokenPos, c, p.firstCol, p.colCount, MaxCol, true))
             setCol(colPos, c);
     }
     moveByOffsets(tokenPos, rowPos, colPos);
@@ -161,8 +159,8 @@ void TWalker::cell(qint64 tokenPos, qint64 f, bool onChanged)
 
 // Moves one edge pair of an area (rows, or columns) for a band inserted or
 // deleted; whole marks the "to the end of the sheet" value the last edge keeps.
-static void shiftBand(QByteArray &d, qint64 tokenPos, int &a, int &b, bool &moveA, bool &moveB,
-                      int first, int count, int max, int whole)
+static void shiftBand(QByteArray &d, qint64 tokenPos, int &a, int &b, bool &moveA, bool &moveB, int first, int count,
+                      int max, int whole)
 {
     moveA = moveB = false;
     if (count >= 0) {
@@ -227,17 +225,13 @@ void TWalker::table(qint64 tokenPos)
     if (p.info.ChangedSheet != p.info.AdjustedSheet || p.sheetCopy) return;
     if (p.expRow > 0 || p.expCol > 0) return;
     int r = row(tokenPos + 1);
-    if (r >= p.firstRow && p.rowCount != 0
-        && shiftValue(d, tokenPos, r, p.firstRow, p.rowCount, MaxRow, true))
+    if (r >= p.firstRow && p.rowCount != 0 && shiftValue(d, tokenPos, r, p.firstRow, p.rowCount, MaxRow, true))
         setRow(tokenPos + 1, r);
-    if (p.relRow != 0 && shiftValue(d, tokenPos, r, 0, p.relRow, MaxRow, false))
-        setRow(tokenPos + 1, r);
+    if (p.relRow != 0 && shiftValue(d, tokenPos, r, 0, p.relRow, MaxRow, false)) setRow(tokenPos + 1, r);
     int c = col(tokenPos + 3);
-    if (c >= p.firstCol && p.colCount != 0
-        && shiftValue(d, tokenPos, c, p.firstCol, p.colCount, MaxCol, true))
+    if (c >= p.firstCol && p.colCount != 0 && shiftValue(d, tokenPos, c, p.firstCol, p.colCount, MaxCol, true))
         setCol(tokenPos + 3, c);
-    if (p.relCol != 0 && shiftValue(d, tokenPos, c, 0, p.relCol, MaxCol, false))
-        setCol(tokenPos + 3, c);
+    if (p.relCol != 0 && shiftValue(d, tokenPos, c, 0, p.relCol, MaxCol, false)) setCol(tokenPos + 3, c);
 }
 
 void TWalker::run(qint64 start, qint64 end)
@@ -257,18 +251,14 @@ void TWalker::run(qint64 start, qint64 end)
         case 0x02: table(pos); break;
         case 0x23: name(pos + 1); break;
         case 0x39: name(pos + 3); break;
-        case 0x24: case 0x2A:
-            cell(pos, pos + 1, referencedSheet(pos, false) == p.info.ChangedSheet);
-            break;
-        case 0x3A: case 0x3C:
-            cell(pos, pos + 3, referencedSheet(pos, true) == p.info.ChangedSheet);
-            break;
-        case 0x25: case 0x2B:
-            area(pos, pos + 1, referencedSheet(pos, false) == p.info.ChangedSheet);
-            break;
-        case 0x3B: case 0x3D:
-            area(pos, pos + 3, referencedSheet(pos, true) == p.info.ChangedSheet);
-            break;
+        case 0x24:
+        case 0x2A: cell(pos, pos + 1, referencedSheet(pos, false) == p.info.ChangedSheet); break;
+        case 0x3A:
+        case 0x3C: cell(pos, pos + 3, referencedSheet(pos, true) == p.info.ChangedSheet); break;
+        case 0x25:
+        case 0x2B: area(pos, pos + 1, referencedSheet(pos, false) == p.info.ChangedSheet); break;
+        case 0x3B:
+        case 0x3D: area(pos, pos + 3, referencedSheet(pos, true) == p.info.ChangedSheet); break;
         default: break;
         }
         pos += size;
@@ -297,8 +287,10 @@ qint64 TokenSize(const QByteArray &d, qint64 pos)
         const quint8 flags = quint8(d[pos + 1]);
         return (flags & 0x04) ? 4 + 2 * (qint64(GetWord(d, pos + 2)) + 1) : 4;
     }
-    case 0x1C: case 0x1D: return 2;
-    case 0x1E: case 0x29: return 3;
+    case 0x1C:
+    case 0x1D: return 2;
+    case 0x1E:
+    case 0x29: return 3;
     case 0x1F: return 9;
     default: break;
     }
@@ -309,20 +301,24 @@ qint64 TokenSize(const QByteArray &d, qint64 pos)
     case 0x22: return 4;
     case 0x23: return 5;
     case 0x39: return 7;
-    case 0x24: case 0x2A: case 0x2C: return 5;
-    case 0x3A: case 0x3C: return 7;
-    case 0x25: case 0x2B: case 0x2D: return 9;
-    case 0x3B: case 0x3D: return 11;
+    case 0x24:
+    case 0x2A:
+    case 0x2C: return 5;
+    case 0x3A:
+    case 0x3C: return 7;
+    case 0x25:
+    case 0x2B:
+    case 0x2D: return 9;
+    case 0x3B:
+    case 0x3D: return 11;
     default: throw ETokenException(id);
     }
 }
 
-void ShiftTokenReferences(QByteArray &data, qint64 start, qint64 end, int firstRow, int rowCount,
-                          int relRowOffset, int firstCol, int colCount, int relColOffset,
-                          const TShiftContext &info)
+void ShiftTokenReferences(QByteArray &data, qint64 start, qint64 end, int firstRow, int rowCount, int relRowOffset,
+                          int firstCol, int colCount, int relColOffset, const TShiftContext &info)
 {
-    walk(TWalk{data, firstRow, rowCount, firstCol, colCount, relRowOffset, relColOffset, info,
-               false, -1, -1, true},
+    walk(TWalk{data, firstRow, rowCount, firstCol, colCount, relRowOffset, relColOffset, info, false, -1, -1, true},
          start, end);
 }
 

@@ -20,19 +20,18 @@ public:
 
 // What a walk needs to know about the sheets.
 struct TShiftContext {
-    int ChangedSheet = 0;  // sheet whose rows/columns change, or the new sheet of a copy
-    int AdjustedSheet = 0; // sheet holding the records walked, or the source of a copy
-    std::function<int(int)> SheetOfRef; // external-sheet index -> 0-based sheet; may be empty
-    std::function<int(int)> RefOfSheet; // 0-based sheet -> external-sheet index; may be empty
+    int ChangedSheet = 0;                   // sheet whose rows/columns change, or the new sheet of a copy
+    int AdjustedSheet = 0;                  // sheet holding the records walked, or the source of a copy
+    std::function<int(int)> SheetOfRef;     // external-sheet index -> 0-based sheet; may be empty
+    std::function<int(int)> RefOfSheet;     // 0-based sheet -> external-sheet index; may be empty
     const TBaseRecordList *Names = nullptr; // the workbook's NAME records; may be absent
 };
 
 // Rows/columns inserted (positive counts) or deleted (negative counts) from
 // firstRow/firstCol on the changed sheet, and relative references moved by
 // the offsets (cells copied). Tokens lie in data[start, end).
-void ShiftTokenReferences(QByteArray &data, qint64 start, qint64 end, int firstRow, int rowCount,
-                          int relRowOffset, int firstCol, int colCount, int relColOffset,
-                          const TShiftContext &info);
+void ShiftTokenReferences(QByteArray &data, qint64 start, qint64 end, int firstRow, int rowCount, int relRowOffset,
+                          int firstCol, int colCount, int relColOffset, const TShiftContext &info);
 // A copied sheet: references and names of the source sheet are pointed at the copy.
 void ShiftTokenSheets(QByteArray &data, qint64 start, qint64 end, const TShiftContext &info);
 // Defined names removed from the list: every name token takes its new

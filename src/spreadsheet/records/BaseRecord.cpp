@@ -22,15 +22,9 @@ void TBaseRecord::SaveToStream(TStreamWriter &s) const
     if (Continue) Continue->SaveToStream(s);
 }
 
-qint64 TBaseRecord::TotalSize() const
-{
-    return Data.size() + 4 + (Continue ? Continue->TotalSize() : 0);
-}
+qint64 TBaseRecord::TotalSize() const { return Data.size() + 4 + (Continue ? Continue->TotalSize() : 0); }
 
-qint64 TBaseRecord::TotalDataSize() const
-{
-    return Data.size() + (Continue ? Continue->TotalDataSize() : 0);
-}
+qint64 TBaseRecord::TotalDataSize() const { return Data.size() + (Continue ? Continue->TotalDataSize() : 0); }
 
 void TBaseRecord::AddContinue(std::unique_ptr<TBaseRecord> cont)
 {

@@ -73,13 +73,20 @@ qint64 Biff8StringSize(bool len16, const QByteArray &d, qint64 pos, bool useGive
     need(d, p + 1);
     const quint8 opt = quint8(d[p++]);
     qint64 runs = 0, farEast = 0;
-    if (opt & 0x08) { need(d, p + 2); runs = GetWord(d, p); p += 2; }
-    if (opt & 0x04) { need(d, p + 4); farEast = GetCardinal(d, p); p += 4; }
+    if (opt & 0x08) {
+        need(d, p + 2);
+        runs = GetWord(d, p);
+        p += 2;
+    }
+    if (opt & 0x04) {
+        need(d, p + 4);
+        farEast = GetCardinal(d, p);
+        p += 4;
+    }
     return (p - pos) + count * ((opt & 1) ? 2 : 1) + 4 * runs + farEast;
 }
 
-QString ReadBiff8String(bool len16, const QByteArray &d, qint64 pos, qint64 &size,
-                        bool useGivenCount, int givenCount)
+QString ReadBiff8String(bool len16, const QByteArray &d, qint64 pos, qint64 &size, bool useGivenCount, int givenCount)
 {
     size = Biff8StringSize(len16, d, pos, useGivenCount, givenCount);
     qint64 p = pos;
@@ -93,8 +100,7 @@ QString ReadBiff8String(bool len16, const QByteArray &d, qint64 pos, qint64 &siz
     if (opt & 0x04) p += 4;
     need(d, p + count * ((opt & 1) ? 2 : 1));
     QString s(count, Qt::Uninitialized);
-    for (qint64 i = 0; i < count; ++i)
-        s[i] = (opt & 1) ? QChar(GetWord(d, p + 2 * i)) : QChar(quint8(d[p + i]));
+    for (qint64 i = 0; i < count; ++i) s[i] = (opt & 1) ? QChar(GetWord(d, p + 2 * i)) : QChar(quint8(d[p + i]));
     return s;
 }
 
@@ -139,8 +145,7 @@ QString SearchFile(const QString &fileName)
     QStringList candidates{name};
     if (QFileInfo(name).isRelative()) {
         candidates << QDir::current().filePath(name);
-        if (QCoreApplication::instance())
-            candidates << QDir(QCoreApplication::applicationDirPath()).filePath(name);
+        if (QCoreApplication::instance()) candidates << QDir(QCoreApplication::applicationDirPath()).filePath(name);
     }
     for (const QString &c : candidates) {
         QFileInfo fi(c);

@@ -16,14 +16,11 @@ inline constexpr TCellBlock WholeSheet{0, 0, 255, 65535};
 // Column entries may reach one column past the sheet (some writers cover 0..256).
 inline constexpr TCellBlock WholeSheetColumns{0, 0, 256, 65535};
 
-inline quint16 GetWord(const char *d, qint64 pos)
-{
-    return quint16(quint8(d[pos]) | (quint8(d[pos + 1]) << 8));
-}
+inline quint16 GetWord(const char *d, qint64 pos) { return quint16(quint8(d[pos]) | (quint8(d[pos + 1]) << 8)); }
 inline quint32 GetCardinal(const char *d, qint64 pos)
 {
-    return quint32(quint8(d[pos])) | (quint32(quint8(d[pos + 1])) << 8)
-        | (quint32(quint8(d[pos + 2])) << 16) | (quint32(quint8(d[pos + 3])) << 24);
+    return quint32(quint8(d[pos])) | (quint32(quint8(d[pos + 1])) << 8) | (quint32(quint8(d[pos + 2])) << 16)
+           | (quint32(quint8(d[pos + 3])) << 24);
 }
 inline void SetWord(char *d, qint64 pos, quint32 v)
 {
@@ -50,10 +47,9 @@ void IncCardinal(QByteArray &d, qint64 pos, qint64 delta);
 void IncWordBounded(quint16 &w, qint64 delta, qint64 limit, qint64 floor);
 
 // BIFF8 unicode strings as stored in a record.
-qint64 Biff8StringSize(bool len16, const QByteArray &d, qint64 pos, bool useGivenCount = false,
-                       int givenCount = 0);
-QString ReadBiff8String(bool len16, const QByteArray &d, qint64 pos, qint64 &size,
-                        bool useGivenCount = false, int givenCount = 0);
+qint64 Biff8StringSize(bool len16, const QByteArray &d, qint64 pos, bool useGivenCount = false, int givenCount = 0);
+QString ReadBiff8String(bool len16, const QByteArray &d, qint64 pos, qint64 &size, bool useGivenCount = false,
+                        int givenCount = 0);
 bool IsWide(const QString &s);
 QString ByteStringToWide(const QByteArray &s);
 QByteArray WideToByteString(const QString &s);

@@ -43,13 +43,20 @@ bool EncodeRK(double x, quint32 &rk)
 bool IsNumberValue(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
-    case QMetaType::UChar: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Double: case QMetaType::Float:
-        return true;
-    default:
-        return v.typeId() >= QMetaType::User && v.canConvert<double>();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float: return true;
+    default: return v.typeId() >= QMetaType::User && v.canConvert<double>();
     }
 }
 
@@ -75,9 +82,11 @@ void TRKRecord::SetValue(const QVariant &v)
     SetCardinal(Data, 6, rk);
 }
 
-static const struct { int code; const char *text; } kErrors[] = {
-    {0, "#NULL!"}, {7, "#DIV/0!"}, {15, "#VALUE!"}, {23, "#REF!"},
-    {29, "#NAME?"}, {36, "#NUM!"}, {42, "#N/A"},
+static const struct {
+    int code;
+    const char *text;
+} kErrors[] = {
+    {0, "#NULL!"}, {7, "#DIV/0!"}, {15, "#VALUE!"}, {23, "#REF!"}, {29, "#NAME?"}, {36, "#NUM!"}, {42, "#N/A"},
 };
 
 QString ErrorCodeText(int code)

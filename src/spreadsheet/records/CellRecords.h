@@ -27,7 +27,8 @@ public:
     virtual QVariant GetValue() const { return {}; }
     virtual void SetValue(const QVariant &) {}
     // A record of the class with zeroed data of the size, row, column and XF set.
-    template <class T> static std::unique_ptr<T> CreateFromData(quint16 id, int size, int row, int col, int xf)
+    template <class T>
+    static std::unique_ptr<T> CreateFromData(quint16 id, int size, int row, int col, int xf)
     {
         auto r = std::make_unique<T>(id, QByteArray(size, '\0'));
         r->SetRow(row);
@@ -65,7 +66,11 @@ bool IsNumberValue(const QVariant &v);
 
 // RK values: 30-bit integers or the high half of a double, optionally /100.
 bool EncodeRK(double x, quint32 &rk);
-inline bool HasRKForm(double x) { quint32 rk; return EncodeRK(x, rk); }
+inline bool HasRKForm(double x)
+{
+    quint32 rk;
+    return EncodeRK(x, rk);
+}
 double DecodeRK(quint32 rk);
 
 class TRKRecord : public TCellRecord {

@@ -63,8 +63,7 @@ QString ReadContinuedChars(TRecordCursor &c, int count, bool &wide)
         const qint64 chars = qMin<qint64>(count - read, (size - c.Pos) / width);
         if (chars == 0) raise(msg::ErrorReadingRecord);
         const char *p = c.Record->Data.constData() + c.Pos;
-        for (qint64 i = 0; i < chars; ++i)
-            out += segWide ? QChar(GetWord(p, 2 * i)) : QChar(quint8(p[i]));
+        for (qint64 i = 0; i < chars; ++i) out += segWide ? QChar(GetWord(p, 2 * i)) : QChar(quint8(p[i]));
         c.Pos += chars * width;
         read += int(chars);
     }

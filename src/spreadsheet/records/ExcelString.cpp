@@ -52,8 +52,8 @@ TExcelString TExcelString::CreateFromText(int lenWidth, bool force16, const QStr
 
 qint64 TExcelString::TotalSize() const
 {
-    return LenWidth + 1 + qint64(m_text.size()) * (IsWide() ? 2 : 1)
-        + ((m_options & 8) ? 2 + m_runs.size() : 0) + ((m_options & 4) ? 4 + m_farEast.size() : 0);
+    return LenWidth + 1 + qint64(m_text.size()) * (IsWide() ? 2 : 1) + ((m_options & 8) ? 2 + m_runs.size() : 0)
+           + ((m_options & 4) ? 4 + m_farEast.size() : 0);
 }
 
 QByteArray TExcelString::Bytes(bool withLength) const

@@ -36,8 +36,8 @@ TWbFont TFontRecord::GetFlxFont() const
     f.Size20 = GetWord(Data, 0);
     f.ColorIndex = int(GetWord(Data, 4)) - 7;
     const int opt = GetWord(Data, 2), esc = GetWord(Data, 8);
-    f.Style = (GetWord(Data, 6) == 700 ? fsBold : 0) | ((opt & 2) ? fsItalic : 0)
-        | ((opt & 8) ? fsStrikeOut : 0) | (esc == 1 ? fsSuperscript : 0) | (esc == 2 ? fsSubscript : 0);
+    f.Style = (GetWord(Data, 6) == 700 ? fsBold : 0) | ((opt & 2) ? fsItalic : 0) | ((opt & 8) ? fsStrikeOut : 0)
+              | (esc == 1 ? fsSuperscript : 0) | (esc == 2 ? fsSubscript : 0);
     switch (quint8(Data[10])) {
     case 1: f.Underline = 1; break;
     case 2: f.Underline = 2; break;
@@ -75,6 +75,7 @@ QString TFormatRecord::GetText() const
     return TExcelString::CreateFromRecord(2, c).GetValue();
 }
 
+// clang-format off
 static const char *const kBuiltIn[50] = {
     "", "0", "0.00", "#,##0", "#,##0.00", "", "", "", "", "0%",
     "0.00%", "0.00E+00", "?/?", "# ?\?/?\?", "dd.mm.YYYY", "DD-MMM-YY", "DD-MMM", "MMM-YY",
@@ -84,6 +85,7 @@ static const char *const kBuiltIn[50] = {
     "#,##0.00 _$;-#,##0.00 _$",
     "#,##0.00 _$;[Red]-#,##0.00 _$", "", "", "", "", "mm:ss", "[h]:mm:ss", "mm:ss,0", "##0.0E+0", "@",
 };
+// clang-format on
 
 // The program's date format is fixed as day first with "." and ":".
 QString GetBuiltInFormat(int index)
@@ -134,8 +136,9 @@ std::unique_ptr<TXFRecord> TXFRecord::CreateFromFormat(const TWbFormat &f, TFont
     SetWord(d, 8, (f.Shrink ? 16 : 0) + (f.Indent & 15) + 0xFC00);
     SetWord(d, 10, quint32(f.LeftStyle + f.RightStyle * 16 + f.TopStyle * 256 + f.BottomStyle * 4096));
     SetWord(d, 12, c7(f.LeftColor) + c7(f.RightColor) * 128 + quint32(f.DiagonalFlags) * 16384);
-    SetCardinal(d, 14, c7(f.TopColor) + c7(f.BottomColor) * 128 + quint32((f.DiagonalColor + 7) & 0x7F) * 16384
-                           + quint32(f.DiagonalStyle) * (1u << 21) + quint32(f.FillPattern - 1) * (1u << 26));
+    SetCardinal(d, 14,
+                c7(f.TopColor) + c7(f.BottomColor) * 128 + quint32((f.DiagonalColor + 7) & 0x7F) * 16384
+                    + quint32(f.DiagonalStyle) * (1u << 21) + quint32(f.FillPattern - 1) * (1u << 26));
     SetWord(d, 18, quint32(((f.PatternColor + 7) & 0x7F) + (((f.PatternBgColor + 7) * 128) & 0x3FFF)));
     return std::make_unique<TXFRecord>(rid::Xf, d);
 }
@@ -190,13 +193,12 @@ int TXFRecordList::FindSame(const TXFRecord &xf) const
 }
 
 static const quint32 kDefaultPalette[56] = {
-    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
-    0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
-    0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
-    0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
-    0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
-    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
-    0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+    0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
+    0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
+    0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
+    0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
 };
 
 // Colours are stored red in the low byte.
@@ -223,8 +225,7 @@ int TPaletteRecord::GetCount() const { return GetWord(Data, 0); }
 
 quint32 TPaletteRecord::GetColor(int entry) const
 {
-    if (entry < 0 || entry >= GetCount())
-        raiseIndex(entry, QStringLiteral("Palette Color Index"), 0, GetCount() - 1);
+    if (entry < 0 || entry >= GetCount()) raiseIndex(entry, QStringLiteral("Palette Color Index"), 0, GetCount() - 1);
     return GetCardinal(Data, 2 + 4 * entry);
 }
 

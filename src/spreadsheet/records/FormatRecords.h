@@ -9,10 +9,10 @@ namespace xls {
 
 struct TWbFont {
     QString Name = QStringLiteral("Arial");
-    int Size20 = 200;       // twentieths of a point
-    int ColorIndex = 0;     // BIFF colour index - 7
-    int Style = 0;          // bits: 0 bold, 1 italic, 2 strikeout, 3 superscript, 4 subscript
-    int Underline = 0;      // 0 none, 1 single, 2 double, 3 single acc., 4 double acc.
+    int Size20 = 200;   // twentieths of a point
+    int ColorIndex = 0; // BIFF colour index - 7
+    int Style = 0;      // bits: 0 bold, 1 italic, 2 strikeout, 3 superscript, 4 subscript
+    int Underline = 0;  // 0 none, 1 single, 2 double, 3 single acc., 4 double acc.
     quint8 Family = 0;
     quint8 CharSet = 0;
     bool operator==(const TWbFont &) const = default;

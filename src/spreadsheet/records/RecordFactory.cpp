@@ -50,9 +50,13 @@ static RecordPtr build(quint16 id, QByteArray data)
     case rid::MulBlank:
         if (data.size() < 6) raise(msg::InvalidRecordId, hex(id));
         return std::make_unique<TMultipleValueRecord>(id, std::move(data));
-    case rid::Xct: case rid::Crn: case rid::DbCell: case rid::DrawingSelection:
-    case rid::ExtSst: case rid::RecalcId: case rid::Index:
-        return std::make_unique<TIgnoreRecord>(id, std::move(data));
+    case rid::Xct:
+    case rid::Crn:
+    case rid::DbCell:
+    case rid::DrawingSelection:
+    case rid::ExtSst:
+    case rid::RecalcId:
+    case rid::Index: return std::make_unique<TIgnoreRecord>(id, std::move(data));
     case rid::Xf: return std::make_unique<TXFRecord>(id, std::move(data));
     case rid::DrawingGroup: return std::make_unique<TDrawingGroupRecord>(id, std::move(data));
     case rid::Drawing: return std::make_unique<TDrawingRecord>(id, std::move(data));
@@ -76,22 +80,26 @@ static RecordPtr build(quint16 id, QByteArray data)
         return std::make_unique<TRKRecord>(id, std::move(data));
     case rid::Format: return std::make_unique<TFormatRecord>(id, std::move(data));
     case rid::Bof: return std::make_unique<TBOFRecord>(id, std::move(data));
-    case rid::Date1904: case rid::PrintGridLines:
-        return std::make_unique<TFlagRecord>(id, std::move(data));
-    case rid::Precision: case rid::BookBool: case rid::RefMode:
-        return std::make_unique<TInvertedFlagRecord>(id, std::move(data));
+    case rid::Date1904:
+    case rid::PrintGridLines: return std::make_unique<TFlagRecord>(id, std::move(data));
+    case rid::Precision:
+    case rid::BookBool:
+    case rid::RefMode: return std::make_unique<TInvertedFlagRecord>(id, std::move(data));
     case rid::Pane: return std::make_unique<TPaneRecord>(id, std::move(data));
     case rid::Scl: return std::make_unique<TSCLRecord>(id, std::move(data));
     case rid::Guts: return std::make_unique<TGutsRecord>(id, std::move(data));
     case rid::WsBool: return std::make_unique<TWsBoolRecord>(id, std::move(data));
-    case rid::Header: case rid::Footer:
-        return std::make_unique<TPageHeaderFooterRecord>(id, std::move(data));
-    case rid::LeftMargin: case rid::RightMargin: case rid::TopMargin: case rid::BottomMargin:
-        return std::make_unique<TMarginRecord>(id, std::move(data));
+    case rid::Header:
+    case rid::Footer: return std::make_unique<TPageHeaderFooterRecord>(id, std::move(data));
+    case rid::LeftMargin:
+    case rid::RightMargin:
+    case rid::TopMargin:
+    case rid::BottomMargin: return std::make_unique<TMarginRecord>(id, std::move(data));
     case rid::Setup: return std::make_unique<TSetupRecord>(id, std::move(data));
     case rid::Pls: return std::make_unique<TPlsRecord>(id, std::move(data));
-    case rid::DefColWidth: case rid::StandardWidth: case rid::DefaultRowHeight:
-        return std::make_unique<TDefaultSizeRecord>(id, std::move(data));
+    case rid::DefColWidth:
+    case rid::StandardWidth:
+    case rid::DefaultRowHeight: return std::make_unique<TDefaultSizeRecord>(id, std::move(data));
     default: return std::make_unique<TBaseRecord>(id, std::move(data));
     }
 }
@@ -104,9 +112,7 @@ RecordPtr LoadRecord(TStreamReader &s, quint16 id, quint16 size)
     quint16 nextId, nextSize;
     if (!s.readHeader(nextId, nextSize)) return r;
     switch (nextId) {
-    case rid::Continue:
-        r->AddContinue(LoadRecord(s, nextId, nextSize));
-        break;
+    case rid::Continue: r->AddContinue(LoadRecord(s, nextId, nextSize)); break;
     case rid::Array:
     case rid::Table: {
         auto *f = dynamic_cast<TFormulaRecord *>(r.get());
@@ -127,8 +133,7 @@ RecordPtr LoadRecord(TStreamReader &s, quint16 id, quint16 size)
             raise(msg::ErrorReadingRecords);
         s.stepBack(4);
         break;
-    default:
-        s.stepBack(4);
+    default: s.stepBack(4);
     }
     return r;
 }

@@ -26,13 +26,21 @@ public:
     void reserve(qint64 n) { m_bytes.reserve(n); }
     void write(const char *data, qint64 count) { m_bytes.append(data, count); }
     void write(const QByteArray &b) { m_bytes.append(b); }
-    void writeWord(quint32 v) { const char b[2] = {char(v), char(v >> 8)}; write(b, 2); }
+    void writeWord(quint32 v)
+    {
+        const char b[2] = {char(v), char(v >> 8)};
+        write(b, 2);
+    }
     void writeCardinal(quint32 v)
     {
         const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
         write(b, 4);
     }
-    void writeHeader(quint16 id, quint16 size) { writeWord(id); writeWord(size); }
+    void writeHeader(quint16 id, quint16 size)
+    {
+        writeWord(id);
+        writeWord(size);
+    }
     qint64 position() const { return m_bytes.size(); }
     const QByteArray &bytes() const { return m_bytes; }
     QByteArray take() { return std::move(m_bytes); }

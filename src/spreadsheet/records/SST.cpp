@@ -34,8 +34,7 @@ void TSST::LoadFromRecord(const TBaseRecord &sst)
     if (sst.Data.size() < 8) raise(msg::ErrorReadingRecords);
     const quint32 count = GetCardinal(sst.Data, 4);
     TRecordCursor c{&sst, 8};
-    for (quint32 i = 0; i < count; ++i)
-        append(TExcelString::CreateFromRecord(2, c).Bytes(true));
+    for (quint32 i = 0; i < count; ++i) append(TExcelString::CreateFromRecord(2, c).Bytes(true));
 }
 
 TSSTEntry *TSST::AddString(const QString &text, const QByteArray &runs)
@@ -119,8 +118,14 @@ qint64 TSST::writeStrings(TStreamWriter *s, qint64 streamBase)
         int p = 3;
         int runs = 0;
         quint32 farEast = 0;
-        if (opt & 8) { runs = GetWord(b, p); p += 2; }
-        if (opt & 4) { farEast = GetCardinal(b, p); p += 4; }
+        if (opt & 8) {
+            runs = GetWord(b, p);
+            p += 2;
+        }
+        if (opt & 4) {
+            farEast = GetCardinal(b, p);
+            p += 4;
+        }
         const int headerLen = p;
         if (w.freeBytes() < 32) w.flush();
         e->StreamPos = quint32(w.recordStart + w.pos);
@@ -183,10 +188,7 @@ qint64 TSST::writeStrings(TStreamWriter *s, qint64 streamBase)
 }
 
 static int bucketSize(qsizetype count) { return qMax<int>(8, int(count / 128 + 1)); }
-static int bucketCount(qsizetype count)
-{
-    return count == 0 ? 0 : int((count - 1) / bucketSize(count) + 1);
-}
+static int bucketCount(qsizetype count) { return count == 0 ? 0 : int((count - 1) / bucketSize(count) + 1); }
 
 void TSST::writeExtSST(TStreamWriter &s) const
 {

@@ -30,7 +30,10 @@ public:
     // Finds or adds the text and counts one more reference to it.
     TSSTEntry *AddString(const QString &text, const QByteArray &runs = {});
     void AddRef(TSSTEntry *e) { ++e->Refs; }
-    void Release(TSSTEntry *e) { if (e && e->Refs) --e->Refs; }
+    void Release(TSSTEntry *e)
+    {
+        if (e && e->Refs) --e->Refs;
+    }
     void DeleteUnreferenced();
     void SaveToStream(TStreamWriter &s);
     qint64 TotalSize() const;

@@ -23,10 +23,7 @@ void TSettingsRecord::setWord(qint64 pos, quint32 value)
 bool TFlagRecord::GetFlag() const { return word(0) == 1; }
 void TFlagRecord::SetFlag(bool on) { setWord(0, on ? 1 : 0); }
 
-bool TInvertedFlagRecord::GetFlag() const
-{
-    return Id == rid::Precision ? word(0) == 0 : word(0) != 1;
-}
+bool TInvertedFlagRecord::GetFlag() const { return Id == rid::Precision ? word(0) == 0 : word(0) != 1; }
 void TInvertedFlagRecord::SetFlag(bool on) { setWord(0, on ? 0 : 1); }
 
 void TPaneRecord::EnsureValidPane()
@@ -43,8 +40,7 @@ void TPaneRecord::EnsureValidPane()
     case 2:
         if (r <= 0) SetActivePane(3);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -70,9 +66,16 @@ void TSCLRecord::SetZoom(int zoom)
 
 static void levels(int level, int &gutter, int &count)
 {
-    if (level <= 0) { gutter = 0; count = 0; }
-    else if (level <= 7) { gutter = 12 * level + 29; count = level + 1; }
-    else { gutter = 113; count = 8; }
+    if (level <= 0) {
+        gutter = 0;
+        count = 0;
+    } else if (level <= 7) {
+        gutter = 12 * level + 29;
+        count = level + 1;
+    } else {
+        gutter = 113;
+        count = 8;
+    }
 }
 
 void TGutsRecord::SetRowLevels(int level)
@@ -91,10 +94,7 @@ void TGutsRecord::SetColLevels(int level)
     setWord(6, quint32(count));
 }
 
-bool TWsBoolRecord::bit(int byte, quint8 mask) const
-{
-    return byte < Data.size() && (quint8(Data[byte]) & mask);
-}
+bool TWsBoolRecord::bit(int byte, quint8 mask) const { return byte < Data.size() && (quint8(Data[byte]) & mask); }
 
 void TWsBoolRecord::setBit(int byte, quint8 mask, bool on)
 {

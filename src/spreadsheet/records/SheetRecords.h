@@ -25,7 +25,11 @@ public:
     int GetOptionFlags() const { return GetWord(Data, 4); }
     void SetStreamPosition(quint32 pos) { SetCardinal(Data, 0, pos); }
     // 0 visible, 1 hidden, 2 very hidden.
-    int GetVisibility() const { const int v = GetOptionFlags() & 3; return v == 3 ? 0 : v; }
+    int GetVisibility() const
+    {
+        const int v = GetOptionFlags() & 3;
+        return v == 3 ? 0 : v;
+    }
 };
 
 class TWindow1Record : public TBaseRecord {

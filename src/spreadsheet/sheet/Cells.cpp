@@ -24,8 +24,8 @@ void TCellRecordList::sort() const
 qsizetype TCellRecordList::Find(int col, bool &found) const
 {
     sort();
-    auto it = std::lower_bound(Items.begin(), Items.end(), col,
-                               [](const auto &r, int c) { return r->GetColumn() < c; });
+    auto it =
+        std::lower_bound(Items.begin(), Items.end(), col, [](const auto &r, int c) { return r->GetColumn() < c; });
     found = it != Items.end() && (*it)->GetColumn() == col;
     return it - Items.begin();
 }
@@ -47,8 +47,7 @@ void TCells::CopyFrom(const TCells &other)
 {
     Clear();
     formulasChanged();
-    for (const auto &r : other.m_rows)
-        m_rows.emplace_back(r ? static_cast<TRowRecord *>(r->DoClone()) : nullptr);
+    for (const auto &r : other.m_rows) m_rows.emplace_back(r ? static_cast<TRowRecord *>(r->DoClone()) : nullptr);
     m_cells.resize(other.m_cells.size());
     for (size_t i = 0; i < other.m_cells.size(); ++i) {
         other.m_cells[i].sort();
@@ -184,8 +183,7 @@ std::unique_ptr<TCellRecord> TCells::makeRecord(int row, int col, int xf, int de
     } else {
         return nullptr;
     }
-    if (isText && text.isEmpty())
-        return xf != defaultXf ? TBlankRecord::Create(row, col, xf) : nullptr;
+    if (isText && text.isEmpty()) return xf != defaultXf ? TBlankRecord::Create(row, col, xf) : nullptr;
     auto r = TLabelSSTRecord::CreateForCell(row, col, xf, m_sst);
     r->SetText(text);
     return r;
@@ -292,13 +290,15 @@ qint64 writeRowCells(const TCellRecordList &list, TStreamWriter *s, const TCellB
     size_t i = 0;
     while (i < items.size()) {
         const TCellRecord *c = items[i].get();
-        if (c->GetColumn() < r.Left || c->GetColumn() > r.Right) { ++i; continue; }
+        if (c->GetColumn() < r.Left || c->GetColumn() > r.Right) {
+            ++i;
+            continue;
+        }
         size_t j = i;
         const bool joinable = c->Id == rid::Blank || c->Id == rid::Rk;
         if (joinable) {
             while (j + 1 < items.size() && items[j + 1]->Id == c->Id
-                   && items[j + 1]->GetColumn() == items[j]->GetColumn() + 1
-                   && items[j + 1]->GetColumn() <= r.Right)
+                   && items[j + 1]->GetColumn() == items[j]->GetColumn() + 1 && items[j + 1]->GetColumn() <= r.Right)
                 ++j;
         }
         if (j == i) {
@@ -364,10 +364,7 @@ qint64 TCells::write(TStreamWriter *s, const TCellBlock &range, bool whole) cons
     return n;
 }
 
-void TCells::SaveRangeToStream(TStreamWriter &s, const TCellBlock &r, bool whole) const
-{
-    write(&s, r, whole);
-}
+void TCells::SaveRangeToStream(TStreamWriter &s, const TCellBlock &r, bool whole) const { write(&s, r, whole); }
 
 qint64 TCells::TotalRangeSize(const TCellBlock &r, bool whole) const { return write(nullptr, r, whole); }
 

@@ -111,7 +111,11 @@ private:
     int maxReferencedRow(int row) const;
     void refreshFormulaRow(int row);
     std::vector<const TFormulaRow *> bandCandidates(int from) const;
-    void formulasChanged() const { m_formulaRowsValid = false; m_noShared = false; }
+    void formulasChanged() const
+    {
+        m_formulaRowsValid = false;
+        m_noShared = false;
+    }
     struct TFormulaEdits;
     // Prepared data of every formula that the shift (or the sheet copy)
     // changes. Formulas that only point at a shared formula get its tokens

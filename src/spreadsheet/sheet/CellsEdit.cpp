@@ -31,7 +31,8 @@ struct TCells::TFormulaEdits {
 
 namespace {
 // Makes count empty entries at pos (nothing when pos is past the end).
-template <class T> void insertEmpty(std::vector<T> &v, size_t pos, size_t count)
+template <class T>
+void insertEmpty(std::vector<T> &v, size_t pos, size_t count)
 {
     if (pos >= v.size() || count == 0) return;
     const size_t old = v.size();
@@ -40,13 +41,13 @@ template <class T> void insertEmpty(std::vector<T> &v, size_t pos, size_t count)
     for (size_t i = pos; i < pos + count; ++i) v[i] = T();
 }
 
-template <class T> void eraseRange(std::vector<T> &v, size_t pos, size_t count)
+template <class T>
+void eraseRange(std::vector<T> &v, size_t pos, size_t count)
 {
     if (pos >= v.size()) return;
     const size_t end = std::min(v.size(), pos + count);
     v.erase(v.begin() + qsizetype(pos), v.begin() + qsizetype(end));
 }
-
 
 struct TNewRow {
     int Row = 0;
@@ -59,7 +60,8 @@ struct TNewRow {
 // record they replace.
 class PreparedData {
 public:
-    template <class Edits> explicit PreparedData(const Edits &e)
+    template <class Edits>
+    explicit PreparedData(const Edits &e)
     {
         for (const auto &[f, d] : e.Data) m_formulas[f] = &d;
         for (const auto &[t, d] : e.Tables) m_tables[t] = &d;
@@ -84,8 +86,7 @@ private:
 // A clone of the cell for its new place; formulas take the prepared data
 // moved by the offsets, and so does the data table a formula heads.
 std::unique_ptr<TCellRecord> cloneCell(const TCellRecord &c, const QByteArray *prepared,
-                                       const QByteArray *preparedTable, int row, int col, int rowOffset,
-                                       int colOffset)
+                                       const QByteArray *preparedTable, int row, int col, int rowOffset, int colOffset)
 {
     std::unique_ptr<TCellRecord> r(static_cast<TCellRecord *>(c.DoClone()));
     if (c.Id == rid::Formula) {
@@ -138,7 +139,8 @@ int TCells::maxReferencedRow(int row) const
                 if (id < 0x20) continue;
                 const quint8 base = (id & 0x1F) | 0x20;
                 if (base == 0x24 && p + 2 < end) m = std::max<int>(m, GetWord(d, p + 1));
-                else if (base == 0x25 && p + 4 < end) m = std::max<int>(m, std::max(GetWord(d, p + 1), GetWord(d, p + 3)));
+                else if (base == 0x25 && p + 4 < end)
+                    m = std::max<int>(m, std::max(GetWord(d, p + 1), GetWord(d, p + 3)));
                 else if (base == 0x2C || base == 0x2D || (base >= 0x3A && base <= 0x3D)) return kAny;
             }
         } catch (const ETokenException &) {
@@ -266,7 +268,8 @@ std::unordered_map<const TCellRecord *, QByteArray> TCells::expandedShared(std::
     }
     for (const TFormulaRow &entry : formulaRows())
         for (const auto &c : m_cells[size_t(entry.Row)].Items) {
-            if (c->Id != rid::Formula || c->Data.size() < 27 || GetWord(c->Data, 20) != 5 || quint8(c->Data[22]) != 0x01)
+            if (c->Id != rid::Formula || c->Data.size() < 27 || GetWord(c->Data, 20) != 5
+                || quint8(c->Data[22]) != 0x01)
                 continue;
             auto it = shared.find((quint32(GetWord(c->Data, 25)) << 16) | GetWord(c->Data, 23));
             if (it == shared.end()) continue;
@@ -360,8 +363,8 @@ TApply TCells::PrepareInsertAndCopyRows(int first, int last, int dest, int count
                     const bool formula = c->Id == rid::Formula;
                     if (onlyFormulas && !formula) continue;
                     if (size_t(c->GetColumn()) < skip.size() && skip[size_t(c->GetColumn())]) continue;
-                    nr.Cells.push_back(cloneCell(*c, prepared.formula(c.get()), prepared.table(*c), d,
-                                                 c->GetColumn(), d - (s + moved), 0));
+                    nr.Cells.push_back(cloneCell(*c, prepared.formula(c.get()), prepared.table(*c), d, c->GetColumn(),
+                                                 d - (s + moved), 0));
                     nr.HasFormula |= formula;
                 }
             }
@@ -421,8 +424,8 @@ TApply TCells::PrepareInsertAndCopyCols(int first, int last, int dest, int count
                 TCellRecord *src = Cell(int(row), c);
                 if (!src || (onlyFormulas && src->Id != rid::Formula)) continue;
                 const int dc = dest + k * m + (c - first);
-                nr.Cells.push_back(cloneCell(*src, prepared.formula(src), prepared.table(*src), int(row), dc, 0,
-                                             dc - (c + moved)));
+                nr.Cells.push_back(
+                    cloneCell(*src, prepared.formula(src), prepared.table(*src), int(row), dc, 0, dc - (c + moved)));
             }
         }
         if (!nr.Cells.empty()) rows->push_back(std::move(nr));
@@ -482,11 +485,10 @@ TApply TCells::PrepareDeleteCols(int col, int count, const TRowColShift &shift)
         edits->apply();
         for (auto &list : m_cells) {
             auto &items = list.Items;
-            items.erase(std::remove_if(items.begin(), items.end(),
-                                       [&](const auto &c) {
-                                           return c->GetColumn() >= col && c->GetColumn() < col + count;
-                                       }),
-                        items.end());
+            items.erase(
+                std::remove_if(items.begin(), items.end(),
+                               [&](const auto &c) { return c->GetColumn() >= col && c->GetColumn() < col + count; }),
+                items.end());
             for (auto &c : items)
                 if (c->GetColumn() >= col + count) c->SetColumn(c->GetColumn() - count);
         }

@@ -26,8 +26,8 @@ void TColInfoList::sort() const
 qsizetype TColInfoList::Find(int column) const
 {
     sort();
-    auto it = std::lower_bound(m_items.begin(), m_items.end(), column,
-                               [](const TColInfo &a, int c) { return a.Column < c; });
+    auto it =
+        std::lower_bound(m_items.begin(), m_items.end(), column, [](const TColInfo &a, int c) { return a.Column < c; });
     return it != m_items.end() && it->Column == column ? it - m_items.begin() : -1;
 }
 
@@ -43,7 +43,8 @@ void TColInfoList::Set(const TColInfo &info)
     m_items.insert(it, info);
 }
 
-template <class F> void TColInfoList::forRuns(const TCellBlock &r, F f) const
+template <class F>
+void TColInfoList::forRuns(const TCellBlock &r, F f) const
 {
     sort();
     size_t i = 0;

@@ -25,14 +25,19 @@ public:
     // source columns' entries. Entries pushed past column 255 go.
     void InsertAndCopyCols(int first, int last, int dest, int count);
     void DeleteCols(int col, int count);
-    void CopyFrom(const TColInfoList &other) { m_items = other.m_items; m_sorted = other.m_sorted; }
+    void CopyFrom(const TColInfoList &other)
+    {
+        m_items = other.m_items;
+        m_sorted = other.m_sorted;
+    }
     void SaveToStream(TStreamWriter &s) const;
     void SaveRangeToStream(TStreamWriter &s, const TCellBlock &r) const;
     qint64 TotalSize() const { return TotalRangeSize(WholeSheetColumns); }
     qint64 TotalRangeSize(const TCellBlock &r) const;
 private:
     void sort() const;
-    template <class F> void forRuns(const TCellBlock &r, F f) const;
+    template <class F>
+    void forRuns(const TCellBlock &r, F f) const;
     mutable std::vector<TColInfo> m_items;
     mutable bool m_sorted = true;
 };

@@ -163,8 +163,7 @@ void THLinkRecord::SetHyperLink(const THyperLink &h)
         flags |= 0x103;
         putText(d, h.Text);
         break;
-    default:
-        break;
+    default: break;
     }
     if (!h.TextMark.isEmpty()) {
         flags |= 0x08;

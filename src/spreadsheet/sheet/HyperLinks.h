@@ -41,7 +41,11 @@ public:
     THLinkList(const THLinkList &) = delete;
     qsizetype Count() const { return qsizetype(m_items.size()); }
     THLinkRecord *operator[](qsizetype i) const { return m_items[size_t(i)].get(); }
-    void Add(std::unique_ptr<THLinkRecord> r) { m_items.push_back(std::move(r)); m_sorted = false; }
+    void Add(std::unique_ptr<THLinkRecord> r)
+    {
+        m_items.push_back(std::move(r));
+        m_sorted = false;
+    }
     void Clear() { m_items.clear(); }
     void Delete(qsizetype i) { m_items.erase(m_items.begin() + i); }
     void CopyFrom(const THLinkList &other);

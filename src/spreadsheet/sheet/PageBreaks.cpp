@@ -7,8 +7,8 @@ namespace xls {
 
 qsizetype TPageBreakList::find(int pos, bool &found) const
 {
-    auto it = std::lower_bound(m_items.begin(), m_items.end(), pos,
-                               [](const TPageBreak &b, int p) { return b.Pos < p; });
+    auto it =
+        std::lower_bound(m_items.begin(), m_items.end(), pos, [](const TPageBreak &b, int p) { return b.Pos < p; });
     found = it != m_items.end() && it->Pos == pos;
     return it - m_items.begin();
 }

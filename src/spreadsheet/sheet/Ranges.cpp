@@ -27,7 +27,8 @@ qsizetype TRangeValuesList::CountInside(const TCellBlock &b) const
     return n;
 }
 
-template <class F> void TRangeValuesList::SaveChunks(TStreamWriter &s, const TCellBlock &b, F writeHead) const
+template <class F>
+void TRangeValuesList::SaveChunks(TStreamWriter &s, const TCellBlock &b, F writeHead) const
 {
     const qsizetype total = CountInside(b);
     if (total == 0) return;
@@ -51,8 +52,8 @@ template <class F> void TRangeValuesList::SaveChunks(TStreamWriter &s, const TCe
 
 bool TRangeValuesList::AddRange(const TCellBlock &b)
 {
-    if (b.Top < 0 || b.Bottom < b.Top || b.Bottom > 65535 || b.Left < 0 || b.Right < b.Left
-        || b.Right > 255 || (b.Top == b.Bottom && b.Left == b.Right))
+    if (b.Top < 0 || b.Bottom < b.Top || b.Bottom > 65535 || b.Left < 0 || b.Right < b.Left || b.Right > 255
+        || (b.Top == b.Bottom && b.Left == b.Right))
         return false;
     Items.push_back({quint16(b.Top), quint16(b.Bottom), quint16(b.Left), quint16(b.Right)});
     m_sorted = false;

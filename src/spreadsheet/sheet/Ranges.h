@@ -28,7 +28,8 @@ public:
     qsizetype CountInside(const TCellBlock &b) const;
     // Writes the ranges inside the block as chunks; before each chunk's
     // ranges the header and fixed part come from writeHead(count in chunk).
-    template <class F> void SaveChunks(TStreamWriter &s, const TCellBlock &b, F writeHead) const;
+    template <class F>
+    void SaveChunks(TStreamWriter &s, const TCellBlock &b, F writeHead) const;
     bool AddRange(const TCellBlock &b);
     // Rows (columns) from the position move by the count, clamped to the
     // position and the sheet's limit; negative counts delete.

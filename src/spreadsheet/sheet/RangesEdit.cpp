@@ -27,7 +27,8 @@ void shiftBounds(quint16 &lo, quint16 &hi, int pos, int count, int limit)
 void TRangeValuesList::sortByRow()
 {
     if (!m_sorted) {
-        std::stable_sort(Items.begin(), Items.end(), [](const TRangeValue &a, const TRangeValue &b) { return a.R1 < b.R1; });
+        std::stable_sort(Items.begin(), Items.end(),
+                         [](const TRangeValue &a, const TRangeValue &b) { return a.R1 < b.R1; });
         m_sorted = true;
     }
     m_maxSpan = 0;
@@ -38,9 +39,9 @@ void TRangeValuesList::sortByRow()
 size_t TRangeValuesList::firstReaching(int row) const
 {
     const int from = row - m_maxSpan;
-    return size_t(std::lower_bound(Items.begin(), Items.end(), from,
-                                   [](const TRangeValue &v, int r) { return int(v.R1) < r; })
-                  - Items.begin());
+    return size_t(
+        std::lower_bound(Items.begin(), Items.end(), from, [](const TRangeValue &v, int r) { return int(v.R1) < r; })
+        - Items.begin());
 }
 
 void TRangeValuesList::ShiftForInsert(int rowPos, int rowCount, int colPos, int colCount)
@@ -115,8 +116,7 @@ void TRangeValuesList::DeleteRowsOrCols(int pos, int count, bool onlyInside, boo
         if (a.lo(v) < pos) continue;
         const bool inside = a.hi(v) < pos + count;
         const bool oneOther = useCols ? v.R1 == v.R2 : v.C1 == v.C2;
-        if (inside || (!onlyInside && a.hi(v) == pos + count && oneOther))
-            Items.erase(Items.begin() + i);
+        if (inside || (!onlyInside && a.hi(v) == pos + count && oneOther)) Items.erase(Items.begin() + i);
     }
     if (useCols) ShiftForInsert(0, 0, pos, -count);
     else ShiftForInsert(pos, -count, 0, 0);
@@ -248,7 +248,10 @@ void TRangeList::MergeCells(const TCellBlock &block)
             if (!target) target = m;
             auto &items = m->Ranges.Items;
             for (size_t i = 0; i < items.size();) {
-                if (!touches(items[i], b)) { ++i; continue; }
+                if (!touches(items[i], b)) {
+                    ++i;
+                    continue;
+                }
                 b.Top = std::min(b.Top, int(items[i].R1));
                 b.Bottom = std::max(b.Bottom, int(items[i].R2));
                 b.Left = std::min(b.Left, int(items[i].C1));

@@ -116,14 +116,13 @@ TCompoundFile ReadCompoundFile(const QByteArray &bytes, const QString &nameForEr
         for (int k = 0; k < r.sectorSize / 4; ++k) r.fat.push_back(GetCardinal(bytes, off + 4 * k));
     }
 
-    const QByteArray dir = r.readChain(GetCardinal(bytes, 0x30),
-                                       qint64(r.chain(GetCardinal(bytes, 0x30), r.fat).size()) * r.sectorSize);
+    const QByteArray dir =
+        r.readChain(GetCardinal(bytes, 0x30), qint64(r.chain(GetCardinal(bytes, 0x30), r.fat).size()) * r.sectorSize);
     std::vector<DirEntry> entries;
     for (qint64 off = 0; off + 128 <= dir.size(); off += 128) {
         DirEntry e;
         const int nameLen = std::min<int>(GetWord(dir, off + 64), 64);
-        for (int i = 0; i < nameLen / 2 - 1; ++i)
-            e.name += QChar(GetWord(dir, off + 2 * i));
+        for (int i = 0; i < nameLen / 2 - 1; ++i) e.name += QChar(GetWord(dir, off + 2 * i));
         e.type = quint8(dir[off + 66]);
         e.left = GetCardinal(dir, off + 68);
         e.right = GetCardinal(dir, off + 72);
@@ -259,8 +258,7 @@ QByteArray WriteCompoundFile(const TCompoundFile &file)
         } else {
             const qint64 n = ceilDiv(e->Data.size(), 64);
             flat[i].start = quint32(miniFat.size());
-            for (qint64 k = 0; k < n; ++k)
-                miniFat.push_back(k + 1 < n ? quint32(miniFat.size() + 1) : kEnd);
+            for (qint64 k = 0; k < n; ++k) miniFat.push_back(k + 1 < n ? quint32(miniFat.size() + 1) : kEnd);
             miniStream.append(e->Data);
             miniStream.append(QByteArray(int(n * 64 - e->Data.size()), '\0'));
         }
@@ -269,7 +267,8 @@ QByteArray WriteCompoundFile(const TCompoundFile &file)
     flat[0].size = miniStream.size();
     if (!miniStream.isEmpty())
         memcpy(out.data() + (qint64(firstMiniStream) + 1) * S, miniStream.constData(), size_t(miniStream.size()));
-    for (size_t k = 0; k < miniFat.size(); ++k) SetCardinal(out, (qint64(firstMiniFat) + 1) * S + 4 * qint64(k), miniFat[k]);
+    for (size_t k = 0; k < miniFat.size(); ++k)
+        SetCardinal(out, (qint64(firstMiniFat) + 1) * S + 4 * qint64(k), miniFat[k]);
     for (qint64 k = qint64(miniFat.size()); k < miniFatSectors * (S / 4); ++k)
         SetCardinal(out, (qint64(firstMiniFat) + 1) * S + 4 * k, kFree);
 
@@ -299,12 +298,10 @@ QByteArray WriteCompoundFile(const TCompoundFile &file)
 
     // FAT and DIFAT.
     for (qint64 k = 0; k < fatSectors; ++k)
-        for (int e = 0; e < S / 4; ++e)
-            SetCardinal(out, (k + 1) * S + 4 * e, fat[size_t(k * (S / 4) + e)]);
+        for (int e = 0; e < S / 4; ++e) SetCardinal(out, (k + 1) * S + 4 * e, fat[size_t(k * (S / 4) + e)]);
     std::vector<quint32> fatPositions;
     for (qint64 k = 0; k < fatSectors; ++k) fatPositions.push_back(quint32(k));
-    for (int k = 0; k < 109; ++k)
-        SetCardinal(out, 0x4C + 4 * k, k < fatSectors ? fatPositions[size_t(k)] : kFree);
+    for (int k = 0; k < 109; ++k) SetCardinal(out, 0x4C + 4 * k, k < fatSectors ? fatPositions[size_t(k)] : kFree);
     for (qint64 d = 0; d < difSectors; ++d) {
         const qint64 off = (qint64(firstDif) + d + 1) * S;
         for (int e = 0; e < S / 4 - 1; ++e) {

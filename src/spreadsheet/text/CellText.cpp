@@ -15,19 +15,18 @@ const QDate kEpoch(1899, 12, 30);
 
 bool isDateCode(QChar c) { return QStringLiteral("./:ACDHMNPQSTWY").contains(c.toUpper()); }
 bool isNumberCode(QChar c) { return QStringLiteral("#%+,-.0Ee").contains(c); }
-bool isLiteral(QChar c)
-{
-    return QStringLiteral(" !$&'()<=>^{}~").contains(c) || c.unicode() == 180;
-}
+bool isLiteral(QChar c) { return QStringLiteral(" !$&'()<=>^{}~").contains(c) || c.unicode() == 180; }
 
 bool isNumberKind(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::Short: case QMetaType::Int: case QMetaType::Float: case QMetaType::Double:
-    case QMetaType::UChar: case QMetaType::LongLong:
-        return true;
-    default:
-        return false;
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::UChar:
+    case QMetaType::LongLong: return true;
+    default: return false;
     }
 }
 
@@ -93,8 +92,8 @@ struct TSectionWriter {
         static const struct {
             const char *name;
             int value;
-        } colors[] = {{"Black", 0x000000}, {"Cyan", 0xFFFF00}, {"Blue", 0xFF0000}, {"Green", 0x008000},
-                      {"Magenta", 0xFF00FF}, {"Red", 0x0000FF}, {"White", 0xFFFFFF}, {"Yellow", 0x00FFFF}};
+        } colors[] = {{"Black", 0x000000},   {"Cyan", 0xFFFF00}, {"Blue", 0xFF0000},  {"Green", 0x008000},
+                      {"Magenta", 0xFF00FF}, {"Red", 0x0000FF},  {"White", 0xFFFFFF}, {"Yellow", 0x00FFFF}};
         for (const auto &c : colors) {
             const QString tag = QLatin1Char('[') + QLatin1String(c.name) + QLatin1Char(']');
             if (s.startsWith(tag)) {
@@ -231,7 +230,7 @@ QString formatDateTime(const QString &format, double value, bool twelveHour)
     const QTime t = dt.time();
     const QString upper = format.toUpper();
     const bool twelve = twelveHour || upper.contains(QLatin1String("AM/PM")) || upper.contains(QLatin1String("A/P"))
-        || upper.contains(QLatin1String("AMPM"));
+                        || upper.contains(QLatin1String("AMPM"));
     QString out;
     for (int i = 0; i < format.size();) {
         const QChar c = upper[i];
@@ -281,9 +280,7 @@ QString formatDateTime(const QString &format, double value, bool twelveHour)
         case 'N': out += n == 1 ? QString::number(t.minute()) : padded(t.minute(), 2); break;
         case 'S': out += n == 1 ? QString::number(t.second()) : padded(t.second(), 2); break;
         case 'Z': out += n >= 3 ? padded(t.msec(), 3) : QString::number(t.msec()); break;
-        case 'T':
-            out += TryFormatDateTime(n == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, value);
-            break;
+        case 'T': out += TryFormatDateTime(n == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, value); break;
         case 'C':
             out += TryFormatDateTime(fs.ShortDateFormat, value);
             if (t != QTime(0, 0)) out += QLatin1Char(' ') + TryFormatDateTime(fs.LongTimeFormat, value);
@@ -307,7 +304,10 @@ QString FormatFloat(const QString &format, double value)
         const QChar c = format[i];
         if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',')
             || (c == QLatin1Char('.') && point < 0)) {
-            if (exp >= 0) { last = i; continue; }
+            if (exp >= 0) {
+                last = i;
+                continue;
+            }
             if (first < 0) first = i;
             last = i;
             if (c == QLatin1Char('.')) point = i;
@@ -335,8 +335,11 @@ QString FormatFloat(const QString &format, double value)
         mant = e.section(QLatin1Char('e'), 0, 0);
         const int ev = e.section(QLatin1Char('e'), 1).toInt();
         const int expDigits = std::max(1, int(format.mid(exp + 2, last - exp - 1).count(QLatin1Char('0'))));
-        expText = format.mid(exp, 1) + (ev < 0 ? QStringLiteral("-") : format[exp + 1] == QLatin1Char('+') ? QStringLiteral("+") : QString())
-            + padded(std::abs(ev), expDigits);
+        expText = format.mid(exp, 1)
+                  + (ev < 0                                ? QStringLiteral("-")
+                     : format[exp + 1] == QLatin1Char('+') ? QStringLiteral("+")
+                                                           : QString())
+                  + padded(std::abs(ev), expDigits);
     } else {
         mant = QString::number(a, 'f', maxFrac);
     }
@@ -401,7 +404,10 @@ QString FormatCellValue(const QVariant &value, const QString &rawFormat, int &co
 }
 
 namespace {
-bool allDigits(const QString &s) { return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); }); }
+bool allDigits(const QString &s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
+}
 
 bool parseDate(const QString &token, QDate &date)
 {
@@ -451,7 +457,7 @@ bool parseTime(const QString &token, const QString &ampm, QTime &time)
     if (!ampm.isEmpty()) {
         if (h < 1 || h > 12) return false;
         const bool pm = ampm.compare(FormatSettings().TimePMString, Qt::CaseInsensitive) == 0
-            || ampm.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0;
+                        || ampm.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0;
         h = h % 12 + (pm ? 12 : 0);
     }
     time = QTime(h, m, s);
@@ -478,8 +484,10 @@ bool TextToDateTime(const QString &text, double &value, QString &format, bool &h
     bool gotDate = false, gotTime = false;
     QString ampm;
     for (const QString &tok : tokens)
-        if (tok.compare(QLatin1String("AM"), Qt::CaseInsensitive) == 0 || tok.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0
-            || tok.compare(fs.TimeAMString, Qt::CaseInsensitive) == 0 || tok.compare(fs.TimePMString, Qt::CaseInsensitive) == 0)
+        if (tok.compare(QLatin1String("AM"), Qt::CaseInsensitive) == 0
+            || tok.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0
+            || tok.compare(fs.TimeAMString, Qt::CaseInsensitive) == 0
+            || tok.compare(fs.TimePMString, Qt::CaseInsensitive) == 0)
             ampm = tok;
     for (const QString &tok : tokens) {
         if (tok == ampm) continue;
@@ -502,7 +510,7 @@ bool TextToDateTime(const QString &text, double &value, QString &format, bool &h
     }
     hasDate = (text.contains(QLatin1Char('.')) || text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('-'))
                || text.contains(fs.DateSeparator))
-        && std::trunc(value) > 0;
+              && std::trunc(value) > 0;
     hasTime = text.contains(QLatin1Char(':')) || text.contains(fs.TimeSeparator);
     if (!hasDate && !hasTime) return false;
     format = hasDate ? df : QString();

@@ -19,9 +19,10 @@ struct TFormatSettings {
     QString LongTimeFormat = QStringLiteral("hh:nn:ss");
     QString TimeAMString = QStringLiteral("AM");
     QString TimePMString = QStringLiteral("PM");
-    QStringList ShortMonthNames{"ian.", "feb.", "mar.", "apr.", "mai", "iun.", "iul.", "aug.", "sept.", "oct.", "nov.", "dec."};
-    QStringList LongMonthNames{"ianuarie", "februarie", "martie", "aprilie", "mai", "iunie",
-                               "iulie", "august", "septembrie", "octombrie", "noiembrie", "decembrie"};
+    QStringList ShortMonthNames{"ian.", "feb.", "mar.",  "apr.", "mai",  "iun.",
+                                "iul.", "aug.", "sept.", "oct.", "nov.", "dec."};
+    QStringList LongMonthNames{"ianuarie", "februarie", "martie",     "aprilie",   "mai",       "iunie",
+                               "iulie",    "august",    "septembrie", "octombrie", "noiembrie", "decembrie"};
     QStringList ShortDayNames{"dum.", "lun.", "mar.", "mie.", "joi", "vin.", "sâm."};
     QStringList LongDayNames{"duminică", "luni", "marți", "miercuri", "joi", "vineri", "sâmbătă"};
 };

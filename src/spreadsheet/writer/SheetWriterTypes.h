@@ -14,9 +14,7 @@ using TgxExcelBorderSet = unsigned; // or-ed TgxExcelBorders
 constexpr TgxExcelBorderSet kAllBorders = ebTop | ebBottom | ebLeft | ebRight;
 
 // BOOLERR kinds, in their numbering 0..8.
-enum TgxBoolErr {
-    beTrue, beFalse, beNull, beDiv0, beValue, beRef, beName, beNum, beNA
-};
+enum TgxBoolErr { beTrue, beFalse, beNull, beDiv0, beValue, beRef, beName, beNum, beNA };
 
 // A font as the writer and the export need it: face, size in points, style
 // and colour (0x00BBGGRR).

@@ -14,12 +14,10 @@
 namespace {
 constexpr quint16 kBof2 = 0x0009, kBof3 = 0x0209, kBof4 = 0x0409, kBof5 = 0x0809;
 constexpr quint16 kDim2 = 0x0000, kDim = 0x0200;
-constexpr quint16 kBlank = 0x0001, kInteger = 0x0002, kNumber = 0x0003, kLabel = 0x0004,
-                  kBoolErr = 0x0005, kEof = 0x000A, kProtect = 0x0012, kHeader = 0x0014,
-                  kFooter = 0x0015, kColWidth = 0x0024, kLeftMargin = 0x0026,
-                  kRightMargin = 0x0027, kTopMargin = 0x0028, kBottomMargin = 0x0029,
-                  kFont = 0x0031, kCodePage = 0x0042, kFormat2 = 0x001E, kXf2 = 0x0043,
-                  kIxfe = 0x0044;
+constexpr quint16 kBlank = 0x0001, kInteger = 0x0002, kNumber = 0x0003, kLabel = 0x0004, kBoolErr = 0x0005,
+                  kEof = 0x000A, kProtect = 0x0012, kHeader = 0x0014, kFooter = 0x0015, kColWidth = 0x0024,
+                  kLeftMargin = 0x0026, kRightMargin = 0x0027, kTopMargin = 0x0028, kBottomMargin = 0x0029,
+                  kFont = 0x0031, kCodePage = 0x0042, kFormat2 = 0x001E, kXf2 = 0x0043, kIxfe = 0x0044;
 // Cell attribute byte 0 carries the XF index in bits 0-5; 63 means "see
 // the IXFE record just before the cell".
 constexpr int kIxfeSlot = 63;
@@ -35,10 +33,7 @@ QByteArray cutText(QByteArray bytes)
 }
 } // namespace
 
-TgxSheetWriter::TgxSheetWriter(QObject *owner) : QObject(owner)
-{
-    New();
-}
+TgxSheetWriter::TgxSheetWriter(QObject *owner) : QObject(owner) { New(); }
 
 void TgxSheetWriter::u16(quint16 v)
 {
@@ -59,27 +54,42 @@ void TgxSheetWriter::New()
     m_fontCount = 0;
     m_stream.clear();
     if (m_biff == bvBIFF2) {
-        u16(kBof2); u16(4); u16(0x0200); u16(0x0010);
+        u16(kBof2);
+        u16(4);
+        u16(0x0200);
+        u16(0x0010);
     } else {
         u16(m_biff == bvBIFF3 ? kBof3 : m_biff == bvBIFF4 ? kBof4 : kBof5);
-        u16(6); u16(0x0200); u16(0x0010); u16(0);
+        u16(6);
+        u16(0x0200);
+        u16(0x0010);
+        u16(0);
     }
     // The code page right after the BOF, so that readers take the 8-bit
     // texts as Windows-1250 rather than guessing.
-    u16(kCodePage); u16(2); u16(kWindows1250);
+    u16(kCodePage);
+    u16(2);
+    u16(kWindows1250);
     if (m_biff == bvBIFF2) {
-        u16(kDim2); u16(8);
+        u16(kDim2);
+        u16(8);
     } else {
-        u16(kDim); u16(10);
+        u16(kDim);
+        u16(10);
     }
-    u16(m_firstRow); u16(m_lastRow); u16(m_firstColumn); u16(m_lastColumn);
+    u16(m_firstRow);
+    u16(m_lastRow);
+    u16(m_firstColumn);
+    u16(m_lastColumn);
     if (m_biff != bvBIFF2) u16(0);
     // LibreOffice takes a cell's fonts, borders, alignment and shading only
     // from XF records (it ignores the explicit attribute bytes of a file
     // without them), so number format 0 and XF 0, the default attributes,
     // come before any cell; other combinations get their XF when first used.
     static const char kGeneral[] = "General";
-    u16(kFormat2); u16(quint16(sizeof kGeneral)); u8(quint8(sizeof kGeneral - 1));
+    u16(kFormat2);
+    u16(quint16(sizeof kGeneral));
+    u8(quint8(sizeof kGeneral - 1));
     m_stream.append(kGeneral, sizeof kGeneral - 1);
     m_xfs.clear();
     writeXf(kDefaultAttributes);
@@ -89,7 +99,8 @@ void TgxSheetWriter::writeXf(quint32 attributes)
 {
     // BIFF2 XF: font index, reserved, format and protection, alignment,
     // borders and shading.
-    u16(kXf2); u16(4);
+    u16(kXf2);
+    u16(4);
     u8(quint8((attributes >> 14) & 3));
     u8(0);
     u8(quint8((attributes >> 16) & 0xC0));
@@ -142,8 +153,7 @@ void TgxSheetWriter::AddFont(const TgxFont *font)
     const QByteArray name = cutText(cp1250::encode(font->name));
     header(kFont, quint16(5 + name.size()));
     u16(quint16(qRound(font->size * 20)));
-    u16(quint16((font->bold ? 1 : 0) | (font->italic ? 2 : 0) | (font->underline ? 4 : 0)
-                | (font->strikeOut ? 8 : 0)));
+    u16(quint16((font->bold ? 1 : 0) | (font->italic ? 2 : 0) | (font->underline ? 4 : 0) | (font->strikeOut ? 8 : 0)));
     u8(quint8(name.size()));
     m_stream.append(name);
 }
@@ -165,10 +175,7 @@ void TgxSheetWriter::SetFooter(const char *text) { textRecord(kFooter, QByteArra
 void TgxSheetWriter::SetHeaderText(const QString &text) { textRecord(kHeader, cp1250::encode(text)); }
 void TgxSheetWriter::SetFooterText(const QString &text) { textRecord(kFooter, cp1250::encode(text)); }
 
-void TgxSheetWriter::SetColumnWidth(int column, int widthChars)
-{
-    SetColumnRangeWidth(column, column, widthChars);
-}
+void TgxSheetWriter::SetColumnWidth(int column, int widthChars) { SetColumnRangeWidth(column, column, widthChars); }
 
 void TgxSheetWriter::SetColumnRangeWidth(int firstColumn, int lastColumn, int widthChars)
 {
@@ -209,7 +216,9 @@ void TgxSheetWriter::cellPrefix(quint16 id, quint16 valueLength)
     if (Borders & ebBottom) b |= 0x40;
     int xf = xfIndex(quint32(protection) << 16 | quint32(font) << 8 | b);
     if (xf >= kIxfeSlot) {
-        u16(kIxfe); u16(2); u16(quint16(xf));
+        u16(kIxfe);
+        u16(2);
+        u16(quint16(xf));
         xf = kIxfeSlot;
     }
     header(id, quint16(7 + valueLength));
@@ -225,23 +234,34 @@ void TgxSheetWriter::moveCursor()
 {
     const int lastRow = m_lastRow, lastCol = m_lastColumn;
     switch (MoveAfterEnter) {
-    case maNone:
-        break;
+    case maNone: break;
     case maRight:
         if (m_column < lastCol) ++m_column;
-        else if (m_row < lastRow) { m_column = 1; ++m_row; }
+        else if (m_row < lastRow) {
+            m_column = 1;
+            ++m_row;
+        }
         break;
     case maLeft:
         if (m_column > 1) --m_column;
-        else if (m_row > 1) { m_column = lastCol; --m_row; }
+        else if (m_row > 1) {
+            m_column = lastCol;
+            --m_row;
+        }
         break;
     case maDown:
         if (m_row < lastRow) ++m_row;
-        else if (m_column < lastCol) { m_row = 1; ++m_column; }
+        else if (m_column < lastCol) {
+            m_row = 1;
+            ++m_column;
+        }
         break;
     case maUp:
         if (m_row > 1) --m_row;
-        else if (m_column > 1) { m_row = lastRow; --m_column; }
+        else if (m_column > 1) {
+            m_row = lastRow;
+            --m_column;
+        }
         break;
     }
 }
@@ -249,35 +269,36 @@ void TgxSheetWriter::moveCursor()
 void TgxSheetWriter::WriteBlank(int row, int column)
 {
     checkRow(row);
-    SetRow(row); SetColumn(column);
+    SetRow(row);
+    SetColumn(column);
     WriteBlankAtCursor();
 }
 
 void TgxSheetWriter::WriteNumber(int row, int column, double value)
 {
     checkRow(row);
-    SetRow(row); SetColumn(column);
+    SetRow(row);
+    SetColumn(column);
     WriteNumberAtCursor(value);
 }
 
 void TgxSheetWriter::WriteLabel(int row, int column, const char *text)
 {
     checkRow(row);
-    SetRow(row); SetColumn(column);
+    SetRow(row);
+    SetColumn(column);
     WriteLabelAtCursor(text);
 }
 
 void TgxSheetWriter::WriteText(int row, int column, const QString &text)
 {
     checkRow(row);
-    SetRow(row); SetColumn(column);
+    SetRow(row);
+    SetColumn(column);
     WriteTextAtCursor(text);
 }
 
-void TgxSheetWriter::WriteBlankAtCursor()
-{
-    cellPrefix(kBlank, 0);
-}
+void TgxSheetWriter::WriteBlankAtCursor() { cellPrefix(kBlank, 0); }
 
 void TgxSheetWriter::WriteIntegerAtCursor(qint64 value)
 {
@@ -313,10 +334,7 @@ void TgxSheetWriter::WriteTextAtCursor(const QString &text)
     m_stream.append(bytes);
 }
 
-void TgxSheetWriter::WriteBooleanAtCursor(bool value)
-{
-    WriteBoolErrAtCursor(value ? beTrue : beFalse);
-}
+void TgxSheetWriter::WriteBooleanAtCursor(bool value) { WriteBoolErrAtCursor(value ? beTrue : beFalse); }
 
 void TgxSheetWriter::WriteBoolErrAtCursor(int kind)
 {
@@ -334,46 +352,36 @@ void TgxSheetWriter::WriteValue(const QVariant &value)
         return;
     }
     switch (value.typeId()) {
-    case QMetaType::Nullptr:
-        WriteBoolErrAtCursor(beNull);
-        return;
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int:
-    case QMetaType::UInt: case QMetaType::Char: case QMetaType::SChar:
-    case QMetaType::UChar: case QMetaType::Long: case QMetaType::LongLong:
-        WriteIntegerAtCursor(value.toLongLong());
-        return;
-    case QMetaType::ULong: case QMetaType::ULongLong:
+    case QMetaType::Nullptr: WriteBoolErrAtCursor(beNull); return;
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong: WriteIntegerAtCursor(value.toLongLong()); return;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
         if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
             WriteNumberAtCursor(double(value.toULongLong()));
-        else
-            WriteIntegerAtCursor(value.toLongLong());
+        else WriteIntegerAtCursor(value.toLongLong());
         return;
-    case QMetaType::Float: case QMetaType::Double:
-        WriteNumberAtCursor(value.toDouble());
-        return;
-    case QMetaType::QDate:
-        WriteTextAtCursor(value.toDate().toString(QStringLiteral("dd.MM.yyyy")));
-        return;
+    case QMetaType::Float:
+    case QMetaType::Double: WriteNumberAtCursor(value.toDouble()); return;
+    case QMetaType::QDate: WriteTextAtCursor(value.toDate().toString(QStringLiteral("dd.MM.yyyy"))); return;
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            WriteTextAtCursor(dt.date().toString(QStringLiteral("dd.MM.yyyy")));
-        else
-            WriteTextAtCursor(dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+        if (dt.time() == QTime(0, 0)) WriteTextAtCursor(dt.date().toString(QStringLiteral("dd.MM.yyyy")));
+        else WriteTextAtCursor(dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
         return;
     }
-    case QMetaType::QString: case QMetaType::QChar:
-        WriteTextAtCursor(value.toString());
-        return;
-    case QMetaType::QByteArray:
-        WriteLabelAtCursor(value.toByteArray().constData());
-        return;
-    case QMetaType::Bool:
-        WriteBooleanAtCursor(value.toBool());
-        return;
-    case QMetaType::QVariant:
-        WriteBoolErrAtCursor(beValue);
-        return;
+    case QMetaType::QString:
+    case QMetaType::QChar: WriteTextAtCursor(value.toString()); return;
+    case QMetaType::QByteArray: WriteLabelAtCursor(value.toByteArray().constData()); return;
+    case QMetaType::Bool: WriteBooleanAtCursor(value.toBool()); return;
+    case QMetaType::QVariant: WriteBoolErrAtCursor(beValue); return;
     default:
         // Lists, maps and other compound values have no cell.
         return;
@@ -426,7 +434,4 @@ void TgxSheetWriter::SetActiveFont(int index)
     m_activeFont = index;
 }
 
-QString TgxSheetWriter::Version() const
-{
-    return QStringLiteral("%1.%2").arg(m_version >> 8).arg(m_version & 0xFF);
-}
+QString TgxSheetWriter::Version() const { return QStringLiteral("%1.%2").arg(m_version >> 8).arg(m_version & 0xFF); }

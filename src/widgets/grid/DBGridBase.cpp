@@ -14,8 +14,8 @@ namespace widgets {
 
 TDBGridBase::TDBGridBase(QWidget *parent) : QAbstractScrollArea(parent)
 {
-    m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines
-                | dgTabs | dgConfirmDelete | dgCancelOnExit;
+    m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgConfirmDelete
+                | dgCancelOnExit;
     m_titleFont = font();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -26,10 +26,7 @@ TDBGridBase::TDBGridBase(QWidget *parent) : QAbstractScrollArea(parent)
     resize(320, 120);
 }
 
-TDBGridBase::~TDBGridBase()
-{
-    qDeleteAll(m_columns);
-}
+TDBGridBase::~TDBGridBase() { qDeleteAll(m_columns); }
 
 void TDBGridBase::setDataSet(db::TDataSet *ds)
 {
@@ -53,7 +50,9 @@ void TDBGridBase::setDataSet(db::TDataSet *ds)
 void TDBGridBase::setModel(QAbstractItemModel *model)
 {
     if (m_model) disconnect(m_model, nullptr, this, nullptr);
-    if (model != m_ownModel.get()) { m_dataSet = nullptr; }
+    if (model != m_ownModel.get()) {
+        m_dataSet = nullptr;
+    }
     m_model = model;
     if (model) {
         auto refresh = [this] {
@@ -153,8 +152,7 @@ int TDBGridBase::FieldIndexOf(const QString &name) const
 {
     if (!m_model) return -1;
     for (int i = 0; i < m_model->columnCount(); ++i)
-        if (m_model->headerData(i, Qt::Horizontal).toString().compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+        if (m_model->headerData(i, Qt::Horizontal).toString().compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -193,8 +191,8 @@ QString TDBGridBase::FieldText(int record, int fi) const
 {
     if (!DataLinkActive() || fi < 0) return QString();
     if (m_dataSet) {
-        const bool editing = m_dataSet->GetState() == db::TDataSet::dsEdit
-                             || m_dataSet->GetState() == db::TDataSet::dsInsert;
+        const bool editing =
+            m_dataSet->GetState() == db::TDataSet::dsEdit || m_dataSet->GetState() == db::TDataSet::dsInsert;
         if (editing && record == CurrentRecord()) {
             const db::Value v = m_dataSet->currentValue(fi);
             return v.isNull() ? QString() : db::TField::text(v);
@@ -222,8 +220,9 @@ int TDBGridBase::ColWidth(int gridCol) const
 
 void TDBGridBase::setColWidth(int gridCol, int w)
 {
-    if (gridCol < IndicatorOffset()) { m_indicatorWidth = w; }
-    else if (TColumn *c = Column(gridCol - IndicatorOffset())) c->Width = qMax(0, w);
+    if (gridCol < IndicatorOffset()) {
+        m_indicatorWidth = w;
+    } else if (TColumn *c = Column(gridCol - IndicatorOffset())) c->Width = qMax(0, w);
     layoutChanged();
     ColWidthsChanged();
 }
@@ -242,10 +241,7 @@ void TDBGridBase::setRowHeight(int gridRow, int h)
     viewport()->update();
 }
 
-QRect TDBGridBase::DataClientRect() const
-{
-    return viewport()->rect();
-}
+QRect TDBGridBase::DataClientRect() const { return viewport()->rect(); }
 
 QRect TDBGridBase::CellRect(int gridCol, int gridRow) const
 {
@@ -280,14 +276,23 @@ void TDBGridBase::MouseCoord(const QPoint &p, int &gridCol, int &gridRow) const
     gridCol = gridRow = -1;
     for (int c = 0; c < ColCount(); ++c) {
         QRect r = CellRect(c, 0);
-        if (r.isValid() && p.x() >= r.left() && p.x() <= r.right() + m_lineWidth) { gridCol = c; break; }
+        if (r.isValid() && p.x() >= r.left() && p.x() <= r.right() + m_lineWidth) {
+            gridCol = c;
+            break;
+        }
     }
     const int lh = (m_options & dgRowLines) ? m_lineWidth : 0;
-    if (TitleOffset() && p.y() < m_titleHeight + lh) { gridRow = 0; return; }
+    if (TitleOffset() && p.y() < m_titleHeight + lh) {
+        gridRow = 0;
+        return;
+    }
     int y = TitleOffset() ? m_titleHeight + lh : 0;
     for (int r = TitleOffset(); r < TitleOffset() + VisibleRowCount(); ++r) {
         const int h = RowHeight(r);
-        if (p.y() >= y && p.y() < y + h + lh) { gridRow = r; return; }
+        if (p.y() >= y && p.y() < y + h + lh) {
+            gridRow = r;
+            return;
+        }
         y += h + lh;
     }
 }
@@ -641,10 +646,7 @@ void TDBGridBase::Append()
     viewport()->update();
 }
 
-void TDBGridBase::Insert()
-{
-    Append();
-}
+void TDBGridBase::Insert() { Append(); }
 
 void TDBGridBase::DeleteRecord()
 {
@@ -758,8 +760,14 @@ void TDBGridBase::keyPressEvent(QKeyEvent *e)
     // Esc with nothing to cancel belongs to the window: it closes a dialog.
     const bool windowsEscape = key == Qt::Key_Escape && DataState() == dsBrowse && !EditorMode();
     KeyDown(key, e->modifiers());
-    if (key == 0) { e->accept(); return; }
-    if (windowsEscape) { e->ignore(); return; }
+    if (key == 0) {
+        e->accept();
+        return;
+    }
+    if (windowsEscape) {
+        e->ignore();
+        return;
+    }
     // A printable key starts editing with that character.
     if (!EditorMode() && !e->text().isEmpty() && e->text()[0].isPrint()
         && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && key == e->key()) {
@@ -787,7 +795,10 @@ void TDBGridBase::FrameworkKeyDown(int key, Qt::KeyboardModifiers shift)
     switch (key) {
     case Qt::Key_Up: MoveBy(-1); break;
     case Qt::Key_Down:
-        if (DataState() == dsInsert) { Post(); break; }
+        if (DataState() == dsInsert) {
+            Post();
+            break;
+        }
         MoveBy(1);
         break;
     case Qt::Key_PageUp: MoveBy(-page); break;
@@ -800,16 +811,23 @@ void TDBGridBase::FrameworkKeyDown(int key, Qt::KeyboardModifiers shift)
         if (ctrl) setCurrentRecord(RecordCount() - 1);
         else setSelectedIndex(ColumnCount() - 1);
         break;
-    case Qt::Key_Left: if (!(m_options & dgRowSelect)) setSelectedIndex(m_currentColumn - 1); break;
-    case Qt::Key_Right: if (!(m_options & dgRowSelect)) setSelectedIndex(m_currentColumn + 1); break;
-    case Qt::Key_Tab: case Qt::Key_Backtab: {
+    case Qt::Key_Left:
+        if (!(m_options & dgRowSelect)) setSelectedIndex(m_currentColumn - 1);
+        break;
+    case Qt::Key_Right:
+        if (!(m_options & dgRowSelect)) setSelectedIndex(m_currentColumn + 1);
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
         const bool back = key == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
         int c = m_currentColumn + (back ? -1 : 1);
         while (c >= 0 && c < ColumnCount() && !TabStop(c + IndicatorOffset())) c += back ? -1 : 1;
         if (c >= 0 && c < ColumnCount()) setSelectedIndex(c);
         break;
     }
-    case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_F2:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
         if (EditorMode()) {
             HideEditor();
             if (key != Qt::Key_F2 && DataState() != dsBrowse) Post();
@@ -836,11 +854,16 @@ bool TDBGridBase::eventFilter(QObject *o, QEvent *e)
     if (o == m_editor && e->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(e);
         switch (ke->key()) {
-        case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape: case Qt::Key_Up:
-        case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Tab:
-        case Qt::Key_Backtab: case Qt::Key_F2:
-            keyPressEvent(ke);
-            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_F2: keyPressEvent(ke); return true;
         default: break;
         }
     }
@@ -910,13 +933,15 @@ void TDBGridBase::mouseMoveEvent(QMouseEvent *e)
     else if (m_rowSizing && IndicatorOffset() && gc == 0 && gr >= TitleOffset()
              && qAbs(e->position().toPoint().y() - (CellRect(0, gr).bottom() + 1)) <= 2)
         viewport()->setCursor(Qt::SplitVCursor);
-    else
-        viewport()->unsetCursor();
+    else viewport()->unsetCursor();
 }
 
 void TDBGridBase::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (m_sizingCol >= 0) { m_sizingCol = -1; return; }
+    if (m_sizingCol >= 0) {
+        m_sizingCol = -1;
+        return;
+    }
     if (m_sizingRow >= 0) {
         m_sizingRow = -1;
         updateScrollBars();

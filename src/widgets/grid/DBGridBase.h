@@ -22,10 +22,19 @@ class TDBGridBase : public QAbstractScrollArea {
     Q_OBJECT
 public:
     enum Option {
-        dgEditing = 0x1, dgAlwaysShowEditor = 0x2, dgTitles = 0x4, dgIndicator = 0x8,
-        dgColumnResize = 0x10, dgColLines = 0x20, dgRowLines = 0x40, dgTabs = 0x80,
-        dgRowSelect = 0x100, dgAlwaysShowSelection = 0x200, dgConfirmDelete = 0x400,
-        dgCancelOnExit = 0x800, dgMultiSelect = 0x1000
+        dgEditing = 0x1,
+        dgAlwaysShowEditor = 0x2,
+        dgTitles = 0x4,
+        dgIndicator = 0x8,
+        dgColumnResize = 0x10,
+        dgColLines = 0x20,
+        dgRowLines = 0x40,
+        dgTabs = 0x80,
+        dgRowSelect = 0x100,
+        dgAlwaysShowSelection = 0x200,
+        dgConfirmDelete = 0x400,
+        dgCancelOnExit = 0x800,
+        dgMultiSelect = 0x1000
     };
     Q_DECLARE_FLAGS(Options, Option)
     enum State { dsInactive, dsBrowse, dsEdit, dsInsert };
@@ -50,13 +59,29 @@ public:
     int DefaultRowHeight() const { return m_rowHeight; }
     virtual void setDefaultRowHeight(int h);
     int GridLineWidth() const { return m_lineWidth; }
-    void setGridLineWidth(int w) { m_lineWidth = qMax(0, w); layoutChanged(); }
+    void setGridLineWidth(int w)
+    {
+        m_lineWidth = qMax(0, w);
+        layoutChanged();
+    }
     TColor GridColor() const { return m_color; }
-    void setGridColor(TColor c) { m_color = c; viewport()->update(); }
+    void setGridColor(TColor c)
+    {
+        m_color = c;
+        viewport()->update();
+    }
     TColor FixedColor() const { return m_fixedColor; }
-    void setFixedColor(TColor c) { m_fixedColor = c; viewport()->update(); }
+    void setFixedColor(TColor c)
+    {
+        m_fixedColor = c;
+        viewport()->update();
+    }
     QFont TitleFont() const { return m_titleFont; }
-    void setTitleFont(const QFont &f) { m_titleFont = f; layoutChanged(); }
+    void setTitleFont(const QFont &f)
+    {
+        m_titleFont = f;
+        layoutChanged();
+    }
     bool DefaultDrawing() const { return m_defaultDrawing; }
     void setDefaultDrawing(bool b) { m_defaultDrawing = b; }
 
@@ -79,16 +104,34 @@ public:
     int RowHeight(int gridRow) const;
     void setRowHeight(int gridRow, int h);
     int TitleRowHeight() const { return m_titleHeight; }
-    void setTitleRowHeight(int h) { if (qMax(1, h) != m_titleHeight) { m_titleHeight = qMax(1, h); layoutChanged(); } }
+    void setTitleRowHeight(int h)
+    {
+        if (qMax(1, h) != m_titleHeight) {
+            m_titleHeight = qMax(1, h);
+            layoutChanged();
+        }
+    }
     int IndicatorWidth() const { return m_indicatorWidth; }
-    void setIndicatorWidth(int w) { m_indicatorWidth = w; layoutChanged(); }
+    void setIndicatorWidth(int w)
+    {
+        m_indicatorWidth = w;
+        layoutChanged();
+    }
     int FixedColCount() const { return m_fixedCols; } // indicator included
-    void setFixedColCount(int n) { m_fixedCols = n; layoutChanged(); }
+    void setFixedColCount(int n)
+    {
+        m_fixedCols = n;
+        layoutChanged();
+    }
     // Rows resized by dragging a row's lower border in the indicator column.
     bool RowSizing() const { return m_rowSizing; }
     void setRowSizing(bool on) { m_rowSizing = on; }
     bool TabStop(int gridCol) const { return !m_noTabStop.contains(gridCol); }
-    void setTabStop(int gridCol, bool on) { if (on) m_noTabStop.remove(gridCol); else m_noTabStop.insert(gridCol); }
+    void setTabStop(int gridCol, bool on)
+    {
+        if (on) m_noTabStop.remove(gridCol);
+        else m_noTabStop.insert(gridCol);
+    }
 
     // The rectangle of a cell in viewport coordinates (empty when hidden).
     QRect CellRect(int gridCol, int gridRow) const;
@@ -165,8 +208,8 @@ protected:
     virtual void PaintBackground(QPainter &p) {}
     virtual void PaintAfterCells(QPainter &p) {}
     // The framework's own drawing of a data cell's text.
-    void DefaultDrawColumnCell(QPainter &p, const QRect &rect, int dataCol, int record,
-                               const QColor &background, const QColor &textColour);
+    void DefaultDrawColumnCell(QPainter &p, const QRect &rect, int dataCol, int record, const QColor &background,
+                               const QColor &textColour);
     bool HighlightCell(int gridCol, int gridRow, int state) const;
     // Key handling of the framework grid (after the extended handling).
     virtual void KeyDown(int &key, Qt::KeyboardModifiers shift);
@@ -221,7 +264,7 @@ protected:
     bool m_defaultDrawing = true;
     int m_top = 0;
     int m_leftCol = 1;
-    int m_currentRecord = 0;   // without a dataset
+    int m_currentRecord = 0; // without a dataset
     int m_currentColumn = 0;
     State m_ownState = dsBrowse; // without a dataset
     int m_insertedRow = -1;      // model row added by Append/Insert without a dataset

@@ -17,14 +17,30 @@ public:
 
     int BandIndex = -1;
     QString SortCaption() const { return m_sortCaption; }
-    void setSortCaption(const QString &s) { m_sortCaption = s; titleChanged(); }
+    void setSortCaption(const QString &s)
+    {
+        m_sortCaption = s;
+        titleChanged();
+    }
     TExtSortType SortType() const { return m_sortType; }
-    void setSortType(TExtSortType t) { m_sortType = t; titleChanged(); }
+    void setSortType(TExtSortType t)
+    {
+        m_sortType = t;
+        titleChanged();
+    }
     TExtInplaceEditor InplaceEditor = ieStandard;
     QVariant FooterValue() const { return m_footerValue; }
-    void setFooterValue(const QVariant &v) { m_footerValue = v; footerChanged(); }
+    void setFooterValue(const QVariant &v)
+    {
+        m_footerValue = v;
+        footerChanged();
+    }
     TExtFooterType FooterType() const { return m_footerType; }
-    void setFooterType(TExtFooterType t) { m_footerType = t; footerChanged(); }
+    void setFooterType(TExtFooterType t)
+    {
+        m_footerType = t;
+        footerChanged();
+    }
     int Tag = 0;
     TExtTextEllipsis TextEllipsis = teNone;
 

@@ -18,8 +18,7 @@
 
 namespace widgets {
 
-TExtDBGrid::TExtDBGrid(QWidget *parent)
-    : TDBGridBase(parent), m_style(this), m_titleHeightRule(this)
+TExtDBGrid::TExtDBGrid(QWidget *parent) : TDBGridBase(parent), m_style(this), m_titleHeightRule(this)
 {
     BandsFont = TitleFont();
     m_style.setOddColor(GridColor());
@@ -34,7 +33,10 @@ TExtDBGrid::TExtDBGrid(QWidget *parent)
 TExtDBGrid::~TExtDBGrid()
 {
     if (has(eoAutoSave)) {
-        try { SaveLayout(); } catch (...) {}
+        try {
+            SaveLayout();
+        } catch (...) {
+        }
     }
 }
 
@@ -119,9 +121,7 @@ void TExtDBGrid::UpdateTitleHeight()
     case hkLineCount:
         height = QFontMetrics(TitleFont()).boundingRect("W").height() * m_titleHeightRule.LineCount();
         break;
-    case hkPixelCount:
-        height = m_titleHeightRule.PixelCount();
-        break;
+    case hkPixelCount: height = m_titleHeightRule.PixelCount(); break;
     case hkAuto:
         for (int i = 0; i < ColumnCount(); ++i) {
             TColumn *c = Column(i);
@@ -150,7 +150,8 @@ void TExtDBGrid::UpdateRowHeights()
 {
     if (!has(eoRowHeightAutofit) || !DataLinkActive()) return;
     const int extra = ((GridOptions() & dgRowLines) ? 3 : 2) + 2;
-    const int visibleRecords = qMin(RecordCount() - TopRecord(), DataClientRect().height() / qMax(1, DefaultRowHeight()) + 1);
+    const int visibleRecords =
+        qMin(RecordCount() - TopRecord(), DataClientRect().height() / qMax(1, DefaultRowHeight()) + 1);
     for (int r = 0; r < visibleRecords; ++r) {
         int height = 0;
         for (int i = 0; i < ColumnCount(); ++i) {
@@ -160,8 +161,9 @@ void TExtDBGrid::UpdateRowHeights()
             QFontMetrics fm(c->hasOwnFont ? c->Font : font());
             const QString t = DisplayText(TopRecord() + r, i);
             if (t.isEmpty()) continue;
-            height = qMax(height, fm.boundingRect(QRect(0, 0, qMax(1, w), 100000),
-                                                  has(eoTitleWordWrap) ? Qt::TextWordWrap : 0, t).height());
+            height = qMax(
+                height, fm.boundingRect(QRect(0, 0, qMax(1, w), 100000), has(eoTitleWordWrap) ? Qt::TextWordWrap : 0, t)
+                            .height());
         }
         if (height) setRowHeight(r + TitleOffset(), height + extra);
     }
@@ -179,7 +181,9 @@ void TExtDBGrid::AutoSizeColumns()
         if (has(eoTitleWordWrap)) {
             QString longest;
             for (const QString &word : c->TitleCaption.split(' '))
-                if (word.size() > longest.size() - 1) { if (word.size() + 1 > longest.size()) longest = word + ' '; }
+                if (word.size() > longest.size() - 1) {
+                    if (word.size() + 1 > longest.size()) longest = word + ' ';
+                }
             w = tf.horizontalAdvance(longest);
         }
         if (DataLinkActive() && c->fieldIndex >= 0) {
@@ -208,8 +212,7 @@ void TExtDBGrid::FitColumnsToWidth()
     for (int i = 0; i < ColumnCount(); ++i) sum += Column(i)->Width;
     const int client = viewport()->width();
     if (sum == 0 || (client - sum >= 0 && client - sum <= 2)) return;
-    for (int i = 0; i < ColumnCount(); ++i)
-        Column(i)->Width = int((long long)Column(i)->Width * client / sum);
+    for (int i = 0; i < ColumnCount(); ++i) Column(i)->Width = int((long long)Column(i)->Width * client / sum);
     if (IndicatorOffset()) setIndicatorWidth(int((long long)IndicatorWidth() * client / sum));
     TDBGridBase::layoutChanged();
 }
@@ -337,8 +340,8 @@ void TExtDBGrid::paintFooter(QPainter &p)
             p.drawLine(l + 2, b - 2, r - 1, b - 2);
             p.drawLine(r - 1, b - 2, r - 1, t + 1);
             p.setPen(Qt::black);
-            WriteCellText(p, QRect(QPoint(l + 1, fr.top() + 3), QPoint(l + 1 + c->Width - 4, fr.bottom() - 4)),
-                          0, 0, text, align, teNone, false, false);
+            WriteCellText(p, QRect(QPoint(l + 1, fr.top() + 3), QPoint(l + 1 + c->Width - 4, fr.bottom() - 4)), 0, 0,
+                          text, align, teNone, false, false);
         }
         p.restore();
     }
@@ -394,15 +397,14 @@ void TExtDBGrid::DrawCell(QPainter &p, int gridCol, int gridRow, const QRect &re
         QRect r = rect;
         if (DefaultDrawing()) {
             const bool held = titleRow && gridCol == m_trackCol && m_trackPressed;
-            const bool pressed = held || (has(eoSelectedTitle) && dataCol == SelectedIndex()
-                                          && (titleRow || gridCol < FixedColCount()));
+            const bool pressed =
+                held || (has(eoSelectedTitle) && dataCol == SelectedIndex() && (titleRow || gridCol < FixedColCount()));
             const TExtGradientDraw &g = m_style.Gradient(TExtDBGridStyle::Title);
-            const QColor brush = gridCol < IndicatorOffset() ? toQColor(FixedColor())
-                                 : toQColor(c ? c->TitleColor : FixedColor());
+            const QColor brush =
+                gridCol < IndicatorOffset() ? toQColor(FixedColor()) : toQColor(c ? c->TitleColor : FixedColor());
             if (g.Direction() != fdNone && (titleRow || gridCol < IndicatorOffset()))
                 GradientFillRect(p, r, g.StartColor(), g.EndColor(), g.Direction(), 255);
-            else
-                p.fillRect(r, brush);
+            else p.fillRect(r, brush);
             DrawEdge(p, r, pressed, m_flat);
         }
         if (gridCol < IndicatorOffset()) {
@@ -439,8 +441,8 @@ void TExtDBGrid::DrawCell(QPainter &p, int gridCol, int gridRow, const QRect &re
         if (c) {
             p.setPen(Qt::black);
             p.setFont(c->hasOwnTitleFont ? c->TitleFont : TitleFont());
-            WriteCellText(p, rect, 2, 2, DisplayText(TopRecord() + gridRow - TitleOffset(), dataCol),
-                          c->Alignment, teNone, false, false);
+            WriteCellText(p, rect, 2, 2, DisplayText(TopRecord() + gridRow - TitleOffset(), dataCol), c->Alignment,
+                          teNone, false, false);
         }
         return;
     }
@@ -458,8 +460,8 @@ void TExtDBGrid::paintTitle(QPainter &p, int dataCol, const QRect &rect, int)
     if (DefaultDrawing() && !c->TitleCaption.isEmpty()) {
         p.setPen(Qt::black);
         p.setFont(c->hasOwnTitleFont ? c->TitleFont : TitleFont());
-        WriteCellText(p, area, 2, 2, c->TitleCaption, c->TitleAlignment, teNone,
-                      has(eoTitleWordWrap), layoutDirection() == Qt::RightToLeft);
+        WriteCellText(p, area, 2, 2, c->TitleCaption, c->TitleAlignment, teNone, has(eoTitleWordWrap),
+                      layoutDirection() == Qt::RightToLeft);
         if (marker) {
             area.setRight(area.right() + SortMarkerWidth);
             const QRect box(area.right() - SortMarkerWidth - 4, area.top() + (area.height() - SortMarkerWidth) / 2,
@@ -490,7 +492,10 @@ void TExtDBGrid::paintBands(QPainter &p)
         for (int j = 0; j < i; ++j) {
             auto *o = dynamic_cast<TExtDBColumn *>(Column(j));
             if (!o) break;
-            if (o->BandIndex == ec->BandIndex) { first = false; break; }
+            if (o->BandIndex == ec->BandIndex) {
+                first = false;
+                break;
+            }
         }
         if (!first) continue;
         const QRect start = CellRect(i + IndicatorOffset(), 0);
@@ -508,8 +513,8 @@ void TExtDBGrid::paintBands(QPainter &p)
         else p.fillRect(band, toQColor(FixedColor()));
         p.setFont(BandsFont);
         p.setPen(Qt::black);
-        WriteCellText(p, band.adjusted(1, 1, -1, -1), 2, 2, m_bands[ec->BandIndex], Qt::AlignHCenter,
-                      teNone, has(eoTitleWordWrap), layoutDirection() == Qt::RightToLeft);
+        WriteCellText(p, band.adjusted(1, 1, -1, -1), 2, 2, m_bands[ec->BandIndex], Qt::AlignHCenter, teNone,
+                      has(eoTitleWordWrap), layoutDirection() == Qt::RightToLeft);
         DrawEdge(p, band.adjusted(0, 0, 0, 1), false, m_flat);
         p.restore();
     }
@@ -526,8 +531,8 @@ void TExtDBGrid::paintIndicator(QPainter &p, int gridRow, const QRect &cell)
     const bool active = record == CurrentRecord();
     const QSize img = IndicatorImageSize();
     if (has(eoCheckBoxSelect)) {
-        DrawCheckBox(p, QRect(r.left(), r.top(), r.width() - 2 * inset - img.width(), r.height()),
-                     selected ? 1 : 0, 1, m_flat);
+        DrawCheckBox(p, QRect(r.left(), r.top(), r.width() - 2 * inset - img.width(), r.height()), selected ? 1 : 0, 1,
+                     m_flat);
     }
     if (has(eoRowNumber)) {
         int right = r.width() - 3 * inset - img.width();
@@ -550,8 +555,9 @@ void TExtDBGrid::paintIndicator(QPainter &p, int gridRow, const QRect &cell)
     if (OnGetGlyph) {
         QPixmap g = OnGetGlyph();
         if (!g.isNull()) {
-            int right = g.width() < r.width() ? r.left() + inset + g.width()
-                        : r.right() - inset - (has(eoCheckBoxSelect) ? CheckBoxSize().width() : img.width());
+            int right = g.width() < r.width()
+                            ? r.left() + inset + g.width()
+                            : r.right() - inset - (has(eoCheckBoxSelect) ? CheckBoxSize().width() : img.width());
             p.drawPixmap(QRect(QPoint(r.left() + inset, r.top() + inset), QPoint(right, r.bottom() - inset)), g);
         }
     }
@@ -569,7 +575,10 @@ bool TExtDBGrid::paintGrouping(QPainter &p, int gridRow, const QRect &cellRect, 
         int right = 0;
         for (int gc = ColCount() - 1; gc >= IndicatorOffset(); --gc) {
             QRect tr = CellRect(gc, 0);
-            if (tr.isValid()) { right = tr.right(); break; }
+            if (tr.isValid()) {
+                right = tr.right();
+                break;
+            }
         }
         if (right == 0) right = viewport()->width();
         const QRect band(QPoint(left, cellRect.top()), QPoint(right, cellRect.bottom()));
@@ -580,12 +589,13 @@ bool TExtDBGrid::paintGrouping(QPainter &p, int gridRow, const QRect &cellRect, 
         if (OnDrawGroupingCell) OnDrawGroupingCell(p, band, g, text, defaultDrawing);
         if (defaultDrawing) {
             const TExtGradientDraw &gr = m_style.Gradient(TExtDBGridStyle::Grouping);
-            if (gr.Direction() != fdNone) GradientFillRect(p, band, gr.StartColor(), gr.EndColor(), gr.Direction(), 255);
+            if (gr.Direction() != fdNone)
+                GradientFillRect(p, band, gr.StartColor(), gr.EndColor(), gr.Direction(), 255);
             else p.fillRect(band, toQColor(g.Color));
             p.setFont(g.Font);
             p.setPen(Qt::black);
-            WriteCellText(p, band, 2, 2, text, c ? c->Alignment : Qt::AlignLeft, teNone,
-                          has(eoTitleWordWrap), layoutDirection() == Qt::RightToLeft);
+            WriteCellText(p, band, 2, 2, text, c ? c->Alignment : Qt::AlignLeft, teNone, has(eoTitleWordWrap),
+                          layoutDirection() == Qt::RightToLeft);
         }
         p.restore();
         return true;
@@ -603,8 +613,8 @@ void TExtDBGrid::paintDataCell(QPainter &p, int gridCol, int gridRow, const QRec
     TColor background = hl ? clHighlight : (c ? c->Color : GridColor());
     QFont f = c && c->hasOwnFont ? c->Font : font();
     GetCellParams(c, dataRow, f, background, hl);
-    const bool overBackground = !m_style.Background().isNull()
-                                || m_style.Gradient(TExtDBGridStyle::Wallpaper).Direction() != fdNone;
+    const bool overBackground =
+        !m_style.Background().isNull() || m_style.Gradient(TExtDBGridStyle::Wallpaper).Direction() != fdNone;
     if (DefaultDrawing() && has(eoBooleanAsCheckBox) && isBooleanColumn(c)) {
         p.fillRect(rect, toQColor(background));
         DrawCheckBox(p, rect.adjusted(2, 2, -2, -2), booleanValue(record, c) ? 1 : 0, 2, m_flat);
@@ -613,12 +623,16 @@ void TExtDBGrid::paintDataCell(QPainter &p, int gridCol, int gridRow, const QRec
     if (DefaultDrawing() && has(eoShowGlyphs) && c) {
         // Large fields show a glyph of their kind instead of their text.
         const char type = FieldType(c->fieldIndex);
-        const char *glyph = type == 'M' ? "EG_MEMO" : type == 'G' ? "EG_OLE" : type == 'P' ? "EG_PICT"
-                            : type == 'B' ? "EG_BLOB" : nullptr;
+        const char *glyph = type == 'M'   ? "EG_MEMO"
+                            : type == 'G' ? "EG_OLE"
+                            : type == 'P' ? "EG_PICT"
+                            : type == 'B' ? "EG_BLOB"
+                                          : nullptr;
         if (glyph) {
             p.fillRect(rect, toQColor(background));
             const QPixmap pm = GridGlyph(glyph);
-            p.drawPixmap(rect.left() + (rect.width() - pm.width()) / 2, rect.top() + (rect.height() - pm.height()) / 2, pm);
+            p.drawPixmap(rect.left() + (rect.width() - pm.width()) / 2, rect.top() + (rect.height() - pm.height()) / 2,
+                         pm);
             return;
         }
     }
@@ -628,7 +642,7 @@ void TExtDBGrid::paintDataCell(QPainter &p, int gridCol, int gridRow, const QRec
         p.fillRect(rect, toQColor(background));
         const QVariant v = FieldValue(record, c->fieldIndex);
         QImage picture = v.canConvert<QImage>() && !v.value<QImage>().isNull() ? v.value<QImage>()
-                                                                                : QImage::fromData(v.toByteArray());
+                                                                               : QImage::fromData(v.toByteArray());
         if (!picture.isNull()) {
             int h = rect.height();
             int w = picture.width() * h / picture.height();
@@ -646,8 +660,8 @@ void TExtDBGrid::paintDataCell(QPainter &p, int gridCol, int gridRow, const QRec
     p.setFont(f);
     p.setPen(hl ? toQColor(clHighlightText) : QColor(Qt::black));
     auto *ec = dynamic_cast<TExtDBColumn *>(c);
-    WriteCellText(p, rect, 2, 2, DisplayText(record, dataCol), c->Alignment, ec ? ec->TextEllipsis : teNone,
-                  false, false, ec && ec->TextEllipsis != teNone && !overBackground ? toQColor(background) : QColor());
+    WriteCellText(p, rect, 2, 2, DisplayText(record, dataCol), c->Alignment, ec ? ec->TextEllipsis : teNone, false,
+                  false, ec && ec->TextEllipsis != teNone && !overBackground ? toQColor(background) : QColor());
     if (has(eoShowLookup)) {
         const QRect button(rect.right() - rect.height() + 2, rect.top() + 1, rect.height() - 2, rect.height() - 2);
         if (!c->PickList.isEmpty()) DrawDropDownButton(p, button);
@@ -677,9 +691,13 @@ void TExtDBGrid::AppendCommand()
 
 void TExtDBGrid::DeleteCommand()
 {
-    if (OnDeleteRecord) { OnDeleteRecord(); return; }
+    if (OnDeleteRecord) {
+        OnDeleteRecord();
+        return;
+    }
     if ((GridOptions() & dgConfirmDelete) && ConfirmDelete) {
-        const QString q = SelectedRows.size() > 1 ? "Do you really want to delete a selected records?" : "Delete a record?";
+        const QString q =
+            SelectedRows.size() > 1 ? "Do you really want to delete a selected records?" : "Delete a record?";
         if (!ConfirmDelete(q)) return;
     }
     if (m_multiSelect && SelectedRows.size() > 1) {
@@ -688,7 +706,10 @@ void TExtDBGrid::DeleteCommand()
         SelectedRows.clear();
         const Options saved = TDBGridBase::GridOptions();
         TDBGridBase::setGridOptions(saved & ~Options(dgConfirmDelete));
-        for (int r : rows) { setCurrentRecord(r); DeleteRecord(); }
+        for (int r : rows) {
+            setCurrentRecord(r);
+            DeleteRecord();
+        }
         TDBGridBase::setGridOptions(saved);
     } else {
         const Options saved = TDBGridBase::GridOptions();
@@ -745,7 +766,10 @@ void TExtDBGrid::moveWithSelection(bool select, int distance, Qt::KeyboardModifi
             } else {
                 const int cmp = cur < m_anchor ? -1 : cur > m_anchor ? 1 : 0;
                 if (cmp != -distance) selectReached = true;
-                else { SelectedRows.remove(cur); changeSelection(); }
+                else {
+                    SelectedRows.remove(cur);
+                    changeSelection();
+                }
             }
         } else {
             dropSelection();
@@ -755,7 +779,10 @@ void TExtDBGrid::moveWithSelection(bool select, int distance, Qt::KeyboardModifi
         if (DataState() == dsInsert) Post();
         else MoveBy(distance);
     }
-    if (selectReached) { SelectedRows.insert(CurrentRecord()); changeSelection(); }
+    if (selectReached) {
+        SelectedRows.insert(CurrentRecord());
+        changeSelection();
+    }
 }
 
 void TExtDBGrid::stepDown(bool select, Qt::KeyboardModifiers shift)
@@ -773,7 +800,10 @@ void TExtDBGrid::stepDown(bool select, Qt::KeyboardModifiers shift)
 
 void TExtDBGrid::stepUp(bool select, Qt::KeyboardModifiers shift)
 {
-    if (DataState() == dsInsert) { Cancel(); return; }
+    if (DataState() == dsInsert) {
+        Cancel();
+        return;
+    }
     moveWithSelection(select, -1, shift);
 }
 
@@ -790,16 +820,24 @@ void TExtDBGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     if (OnKeyDown) OnKeyDown(key, shift);
     if (!key) return;
-    if (!DataLinkActive()) { key = 0; return; }
+    if (!DataLinkActive()) {
+        key = 0;
+        return;
+    }
     const bool ctrl = shift & Qt::ControlModifier;
     if (ctrl) {
         switch (key) {
-        case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_End: case Qt::Key_Home:
-        case Qt::Key_Up: case Qt::Key_Down:
-            dropSelection();
-            break;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_End:
+        case Qt::Key_Home:
+        case Qt::Key_Up:
+        case Qt::Key_Down: dropSelection(); break;
         case Qt::Key_Left:
-            if (FixedCols() > 0) { setSelectedIndex(FixedCols()); key = 0; }
+            if (FixedCols() > 0) {
+                setSelectedIndex(FixedCols());
+                key = 0;
+            }
             break;
         case Qt::Key_Delete:
             key = 0;
@@ -811,7 +849,10 @@ void TExtDBGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
         switch (key) {
         case Qt::Key_Space: {
             TColumn *c = Column(SelectedIndex());
-            if (has(eoBooleanAsCheckBox) && isBooleanColumn(c)) { toggleBoolean(c); key = 0; }
+            if (has(eoBooleanAsCheckBox) && isBooleanColumn(c)) {
+                toggleBoolean(c);
+                key = 0;
+            }
             break;
         }
         case Qt::Key_Home:
@@ -843,7 +884,8 @@ void TExtDBGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
         }
         if (key) {
             if (((key == Qt::Key_Left || key == Qt::Key_Right) && (GridOptions() & dgRowSelect))
-                || ((key == Qt::Key_End || key == Qt::Key_Home) && (ColumnCount() == 1 || (GridOptions() & dgRowSelect))))
+                || ((key == Qt::Key_End || key == Qt::Key_Home)
+                    && (ColumnCount() == 1 || (GridOptions() & dgRowSelect))))
                 dropSelection();
             else if (key == Qt::Key_Escape || key == Qt::Key_PageUp || key == Qt::Key_PageDown
                      || (key == Qt::Key_Insert && CanModify() && (TDBGridBase::GridOptions() & dgEditing)))
@@ -871,7 +913,10 @@ void TExtDBGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
 
 void TExtDBGrid::mousePressEvent(QMouseEvent *e)
 {
-    if (!DataLinkActive()) { setFocus(); return; }
+    if (!DataLinkActive()) {
+        setFocus();
+        return;
+    }
     int gc, gr;
     MouseCoord(e->position().toPoint(), gc, gr);
     if (m_multiSelect) m_pressRecord = CurrentRecord();
@@ -888,8 +933,11 @@ void TExtDBGrid::mousePressEvent(QMouseEvent *e)
     // Titles as push buttons.
     if (has(eoTitleButtons) && titleRow && gc >= IndicatorOffset()) {
         const QRect r = CellRect(gc, gr);
-        const bool onBorder = (GridOptions() & dgColumnResize) && qAbs(e->position().toPoint().x() - (r.right() + 1)) <= 2;
-        if (!onBorder && (e->button() == Qt::LeftButton || (e->button() == Qt::RightButton && (GridOptions() & dgColumnResize)))) {
+        const bool onBorder =
+            (GridOptions() & dgColumnResize) && qAbs(e->position().toPoint().x() - (r.right() + 1)) <= 2;
+        if (!onBorder
+            && (e->button() == Qt::LeftButton
+                || (e->button() == Qt::RightButton && (GridOptions() & dgColumnResize)))) {
             setFocus(Qt::MouseFocusReason);
             m_rightOnTitle = e->button() == Qt::RightButton;
             bool enabled = true;
@@ -937,7 +985,10 @@ void TExtDBGrid::mouseMoveEvent(QMouseEvent *e)
     if (m_trackCol >= 0) {
         // A held title button shows pressed only while the mouse is on it.
         const bool on = gc == m_trackCol && gr >= 0 && gr < TitleOffset();
-        if (on != m_trackPressed) { m_trackPressed = on; viewport()->update(CellRect(m_trackCol, 0)); }
+        if (on != m_trackPressed) {
+            m_trackPressed = on;
+            viewport()->update(CellRect(m_trackCol, 0));
+        }
         return;
     }
     if (has(eoHotTrack) && gc >= IndicatorOffset() && gr >= TitleOffset() && gc > 0 && gr > 0) {
@@ -965,8 +1016,8 @@ void TExtDBGrid::mouseReleaseEvent(QMouseEvent *e)
     if (m_trackCol >= 0) {
         // The release over the held title clicks it.
         const int col = m_trackCol;
-        const bool clicked = viewport()->rect().contains(e->position().toPoint()) && gc == col
-                             && gr >= 0 && gr < TitleOffset();
+        const bool clicked =
+            viewport()->rect().contains(e->position().toPoint()) && gc == col && gr >= 0 && gr < TitleOffset();
         m_trackCol = -1;
         m_trackPressed = false;
         m_rightOnTitle = false;
@@ -988,7 +1039,8 @@ void TExtDBGrid::mouseReleaseEvent(QMouseEvent *e)
         const int cur = CurrentRecord();
         const bool was = RowSelected(cur);
         if (!m_multiSelect) SelectedRows.clear();
-        if (was) SelectedRows.remove(cur); else SelectedRows.insert(cur);
+        if (was) SelectedRows.remove(cur);
+        else SelectedRows.insert(cur);
         changeSelection();
         return;
     }
@@ -1025,10 +1077,7 @@ bool TExtDBGrid::event(QEvent *e)
     return TDBGridBase::event(e);
 }
 
-void TExtDBGrid::SaveLayout()
-{
-    gridlayout::Save(*this, RegistryKey, RegistrySection);
-}
+void TExtDBGrid::SaveLayout() { gridlayout::Save(*this, RegistryKey, RegistrySection); }
 
 void TExtDBGrid::LoadLayout()
 {

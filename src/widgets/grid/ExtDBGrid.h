@@ -20,15 +20,33 @@ class TExtDBGrid : public TDBGridBase {
     Q_OBJECT
 public:
     enum ExOption : quint32 {
-        eoAutoWidth = 1u << 0, eoBooleanAsCheckBox = 1u << 1, eoCheckBoxSelect = 1u << 2,
-        eoCellHint = 1u << 3, eoDisableDelete = 1u << 4, eoDisableInsert = 1u << 5,
-        eoDrawGraphicField = 1u << 6, eoENTERlikeTAB = 1u << 7, eoFixedLikeColumn = 1u << 8,
-        eoKeepSelection = 1u << 9, eoLayout = 1u << 10, eoRowNumber = 1u << 11,
-        eoRowSizing = 1u << 12, eoSelectedTitle = 1u << 13, eoShowFooter = 1u << 14,
-        eoShowGlyphs = 1u << 15, eoShowLookup = 1u << 16, eoShowRecNo = 1u << 17,
-        eoStandardPopup = 1u << 18, eoTitleButtons = 1u << 19, eoAutoSave = 1u << 20,
-        eoAutoLoad = 1u << 21, eoDrawBands = 1u << 22, eoHotTrack = 1u << 23,
-        eoBLOBEditor = 1u << 24, eoBandsOverTitles = 1u << 25, eoRowHeightAutofit = 1u << 26,
+        eoAutoWidth = 1u << 0,
+        eoBooleanAsCheckBox = 1u << 1,
+        eoCheckBoxSelect = 1u << 2,
+        eoCellHint = 1u << 3,
+        eoDisableDelete = 1u << 4,
+        eoDisableInsert = 1u << 5,
+        eoDrawGraphicField = 1u << 6,
+        eoENTERlikeTAB = 1u << 7,
+        eoFixedLikeColumn = 1u << 8,
+        eoKeepSelection = 1u << 9,
+        eoLayout = 1u << 10,
+        eoRowNumber = 1u << 11,
+        eoRowSizing = 1u << 12,
+        eoSelectedTitle = 1u << 13,
+        eoShowFooter = 1u << 14,
+        eoShowGlyphs = 1u << 15,
+        eoShowLookup = 1u << 16,
+        eoShowRecNo = 1u << 17,
+        eoStandardPopup = 1u << 18,
+        eoTitleButtons = 1u << 19,
+        eoAutoSave = 1u << 20,
+        eoAutoLoad = 1u << 21,
+        eoDrawBands = 1u << 22,
+        eoHotTrack = 1u << 23,
+        eoBLOBEditor = 1u << 24,
+        eoBandsOverTitles = 1u << 25,
+        eoRowHeightAutofit = 1u << 26,
         eoTitleWordWrap = 1u << 27
     };
     using ExOptions = quint32;
@@ -51,18 +69,35 @@ public:
     Options FrameworkOptions() const { return TDBGridBase::GridOptions(); }
 
     bool Flat() const { return m_flat; }
-    void setFlat(bool b) { m_flat = b; viewport()->update(); }
+    void setFlat(bool b)
+    {
+        m_flat = b;
+        viewport()->update();
+    }
     QStringList Bands() const { return m_bands; }
-    void setBands(const QStringList &b) { m_bands = b; UpdateTitleHeight(); viewport()->update(); }
+    void setBands(const QStringList &b)
+    {
+        m_bands = b;
+        UpdateTitleHeight();
+        viewport()->update();
+    }
     QFont BandsFont;
     QList<TExtGrouping> Groupings;
     TExtDBGridStyle &GridStyle() { return m_style; }
     const TExtDBGridStyle &GridStyle() const { return m_style; }
     TExtDBGTitleHeight &TitleHeight() { return m_titleHeightRule; }
     TColor FooterColor() const { return m_footerColor; }
-    void setFooterColor(TColor c) { m_footerColor = c; layoutChanged(); }
+    void setFooterColor(TColor c)
+    {
+        m_footerColor = c;
+        layoutChanged();
+    }
     int FooterHeight() const { return m_footerHeight; }
-    void setFooterHeight(int h) { m_footerHeight = qMax(0, h); layoutChanged(); }
+    void setFooterHeight(int h)
+    {
+        m_footerHeight = qMax(0, h);
+        layoutChanged();
+    }
     QString HintField;
     int FixedCols() const;
     void setFixedCols(int n);
@@ -81,7 +116,10 @@ public:
     QRect FooterRect() const;
     QRect DataClientRect() const override;
     void RefreshFooter();
-    void UpdateFooter() { if (OnUpdateFooter) OnUpdateFooter(); }
+    void UpdateFooter()
+    {
+        if (OnUpdateFooter) OnUpdateFooter();
+    }
     // Layout persistence under RegistryKey\RegistrySection.
     void SaveLayout();
     void LoadLayout();
@@ -129,10 +167,14 @@ public:
     static QSize IndicatorImageSize() { return QSize(6, 11); }
 
     // Events.
-    std::function<void(TColumn *column, int fieldIndex, QFont &font, TColor &background, bool highlight)> OnGetCellParams;
-    std::function<void(QPainter &p, const QRect &rect, TColumn *column, QString &text, bool &defaultDrawing)> OnDrawFooterCell;
+    std::function<void(TColumn *column, int fieldIndex, QFont &font, TColor &background, bool highlight)>
+        OnGetCellParams;
+    std::function<void(QPainter &p, const QRect &rect, TColumn *column, QString &text, bool &defaultDrawing)>
+        OnDrawFooterCell;
     std::function<void(const QString &expression, QString &text, bool &value)> OnExpression;
-    std::function<void(QPainter &p, const QRect &rect, const TExtGrouping &group, const QString &text, bool &defaultDrawing)> OnDrawGroupingCell;
+    std::function<void(QPainter &p, const QRect &rect, const TExtGrouping &group, const QString &text,
+                       bool &defaultDrawing)>
+        OnDrawGroupingCell;
     std::function<void(int dataCol, bool &enabled)> OnCheckButton;
     std::function<QPixmap()> OnGetGlyph;
     std::function<void()> OnAppendRecord;
@@ -159,7 +201,10 @@ protected:
     void TopLeftChanged() override;
     void ColWidthsChanged() override;
     void RowHeightsChanged() override;
-    void EditChanged() override { if (OnEditChange) OnEditChange(); }
+    void EditChanged() override
+    {
+        if (OnEditChange) OnEditChange();
+    }
     bool CanEditShow() const override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -185,7 +230,11 @@ private:
     void stepUp(bool select, Qt::KeyboardModifiers shift);
     void moveWithSelection(bool select, int distance, Qt::KeyboardModifiers shift);
     void dropSelection();
-    void changeSelection() { viewport()->update(); if (OnChangeSelection) OnChangeSelection(); }
+    void changeSelection()
+    {
+        viewport()->update();
+        if (OnChangeSelection) OnChangeSelection();
+    }
     int checkBoxIndicatorWidth() const;
     void buildPopupMenu();
     void recNoHintMoved(int value);
@@ -209,8 +258,8 @@ private:
     QMenu *m_popup = nullptr;
     QList<QAction *> m_popupEntries; // the 25 entries in order
     QString m_recNoHint;
-    int m_trackCol = -1;          // title column held as a button
-    bool m_trackPressed = false;  // drawn pressed
+    int m_trackCol = -1;         // title column held as a button
+    bool m_trackPressed = false; // drawn pressed
     bool m_rightOnTitle = false;
 };
 

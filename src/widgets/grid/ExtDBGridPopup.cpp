@@ -13,12 +13,14 @@ namespace widgets {
 
 namespace {
 // Captions of the 25 entries; entries 15 to 19 form the submenu of 14.
+// clang-format off
 const char *const kEntries[] = {
     "Add record", "Insert record", "Edit record", "Delete record", "-",
     "Print ...", "Export ...", "Filter ...", "Search ...", "-",
     "Save changes", "Discard changes", "Refresh", "-", "Select/Unselect records",
     "Select record", "Select All records", "-", "UnSelect record", "UnSelect All records",
     "-", "Save column layout", "Restore column layout", "-", "Setup..."};
+// clang-format on
 constexpr int kEntryCount = 25;
 } // namespace
 
@@ -48,20 +50,34 @@ void TExtDBGrid::buildPopupMenu()
     on(1, [this] { InsertCommand(); });
     on(2, [this] { EditCommand(); });
     on(3, [this] { DeleteCommand(); });
-    on(5, [this] { if (OnPrintData) OnPrintData(); });
-    on(6, [this] { if (OnExportData) OnExportData(); });
-    on(7, [this] { if (OnFilterData) OnFilterData(); });
-    on(8, [this] { if (OnSearchData) OnSearchData(); });
+    on(5, [this] {
+        if (OnPrintData) OnPrintData();
+    });
+    on(6, [this] {
+        if (OnExportData) OnExportData();
+    });
+    on(7, [this] {
+        if (OnFilterData) OnFilterData();
+    });
+    on(8, [this] {
+        if (OnSearchData) OnSearchData();
+    });
     on(10, [this] { PostCommand(); });
     on(11, [this] { CancelCommand(); });
     on(12, [this] { RefreshCommand(); });
-    on(15, [this] { if (m_multiSelect && DataLinkActive()) SelectRecord(CurrentRecord(), true); });
+    on(15, [this] {
+        if (m_multiSelect && DataLinkActive()) SelectRecord(CurrentRecord(), true);
+    });
     on(16, [this] { SelectAll(); });
-    on(18, [this] { if (m_multiSelect && DataLinkActive()) SelectRecord(CurrentRecord(), false); });
+    on(18, [this] {
+        if (m_multiSelect && DataLinkActive()) SelectRecord(CurrentRecord(), false);
+    });
     on(19, [this] { UnselectAll(); });
     on(21, [this] { SaveLayout(); });
     on(22, [this] { LoadLayout(); });
-    on(24, [this] { if (OnSetupGrid) OnSetupGrid(); });
+    on(24, [this] {
+        if (OnSetupGrid) OnSetupGrid();
+    });
 }
 
 QAction *TExtDBGrid::PopupAction(const QString &caption) const
@@ -143,9 +159,15 @@ void TExtDBGrid::CancelCommand()
 
 void TExtDBGrid::RefreshCommand()
 {
-    if (OnRefreshData) { OnRefreshData(); return; }
+    if (OnRefreshData) {
+        OnRefreshData();
+        return;
+    }
     auto *table = qobject_cast<db::TTable *>(dataSet());
-    if (!table) { viewport()->update(); return; }
+    if (!table) {
+        viewport()->update();
+        return;
+    }
     if (DataState() != dsBrowse && CanModify()) Post();
     const int bookmark = CurrentRecord();
     table->Close();
@@ -182,7 +204,8 @@ bool TExtDBGrid::CellHint(const QPoint &pos, QString &text, QRect &cellRect)
     const int field = HintField.isEmpty() ? c->fieldIndex : FieldIndexOf(HintField);
     if (field < 0) return false;
     text = FieldType(field) == 'M' ? FieldText(record, field)
-           : HintField.isEmpty() ? DisplayText(record, dataCol) : FieldText(record, field).trimmed();
+           : HintField.isEmpty()   ? DisplayText(record, dataCol)
+                                   : FieldText(record, field).trimmed();
     if (OnCellHint) OnCellHint(c, text);
     const int textWidth = QFontMetrics(c->hasOwnFont ? c->Font : font()).horizontalAdvance(text);
     if (c->Width <= visible.width() && textWidth < c->Width) return false;
@@ -203,10 +226,8 @@ bool TExtDBGrid::viewportEvent(QEvent *e)
             show = false;
         }
         if (show && !text.isEmpty())
-            QToolTip::showText(viewport()->mapToGlobal(cell.topLeft()), text, viewport(),
-                               cell.adjusted(-1, -1, 1, 1));
-        else
-            QToolTip::hideText();
+            QToolTip::showText(viewport()->mapToGlobal(cell.topLeft()), text, viewport(), cell.adjusted(-1, -1, 1, 1));
+        else QToolTip::hideText();
         return true;
     }
     return TDBGridBase::viewportEvent(e);

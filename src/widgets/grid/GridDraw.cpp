@@ -5,11 +5,13 @@
 
 namespace widgets {
 
-void GradientFillRect(QPainter &p, const QRect &r, TColor start, TColor end,
-                      TExtGradientDirection d, int count)
+void GradientFillRect(QPainter &p, const QRect &r, TColor start, TColor end, TExtGradientDirection d, int count)
 {
     if (d == fdNone || r.isEmpty()) return;
-    if (count < 2) { p.fillRect(r, toQColor(start)); return; }
+    if (count < 2) {
+        p.fillRect(r, toQColor(start));
+        return;
+    }
     const QColor s = toQColor(start), e = toQColor(end);
     const bool forward = d == fdTopToBottom || d == fdLeftToRight;
     const QColor first = forward ? s : e, last = forward ? e : s;
@@ -35,9 +37,8 @@ void GradientFillRect(QPainter &p, const QRect &r, TColor start, TColor end,
     }
 }
 
-void WriteCellText(QPainter &p, const QRect &rect, int dx, int dy, const QString &text,
-                   Qt::Alignment alignment, TExtTextEllipsis ellipsis, bool wordWrap,
-                   bool rightToLeft, const QColor &brush)
+void WriteCellText(QPainter &p, const QRect &rect, int dx, int dy, const QString &text, Qt::Alignment alignment,
+                   TExtTextEllipsis ellipsis, bool wordWrap, bool rightToLeft, const QColor &brush)
 {
     int flags = int(alignment & Qt::AlignHorizontal_Mask);
     if (!flags) flags = Qt::AlignLeft;
@@ -51,8 +52,8 @@ void WriteCellText(QPainter &p, const QRect &rect, int dx, int dy, const QString
     if (ellipsis != teNone) {
         if (brush.isValid()) p.fillRect(rect, brush);
         const QRect inner(rect.left() + dx, rect.top() + dy, rect.width() - 1 - dx, rect.height() - 1 - dy);
-        const QString shown = p.fontMetrics().elidedText(
-            t, ellipsis == teEnd ? Qt::ElideRight : Qt::ElideMiddle, qMax(0, inner.width()));
+        const QString shown =
+            p.fontMetrics().elidedText(t, ellipsis == teEnd ? Qt::ElideRight : Qt::ElideMiddle, qMax(0, inner.width()));
         p.drawText(inner, flags | Qt::AlignVCenter, shown);
         return;
     }
@@ -61,16 +62,14 @@ void WriteCellText(QPainter &p, const QRect &rect, int dx, int dy, const QString
     else p.drawText(inner, flags | Qt::AlignVCenter, t);
 }
 
-QSize CheckBoxSize()
-{
-    return QSize(13, 13);
-}
+QSize CheckBoxSize() { return QSize(13, 13); }
 
 void DrawCheckBox(QPainter &p, const QRect &r, int state, int placement, bool flat)
 {
     const QSize s = CheckBoxSize();
-    int x = placement == 0 ? r.left() : placement == 1 ? r.right() + 1 - s.width()
-                                                       : r.left() + (r.width() - s.width()) / 2;
+    int x = placement == 0   ? r.left()
+            : placement == 1 ? r.right() + 1 - s.width()
+                             : r.left() + (r.width() - s.width()) / 2;
     int y = r.top() + (r.height() - s.width()) / 2;
     QRect box(x, y, s.width(), s.height());
     p.save();

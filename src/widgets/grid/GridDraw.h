@@ -6,14 +6,13 @@
 
 namespace widgets {
 
-void GradientFillRect(QPainter &p, const QRect &r, TColor start, TColor end,
-                      TExtGradientDirection direction, int colourCount);
+void GradientFillRect(QPainter &p, const QRect &r, TColor start, TColor end, TExtGradientDirection direction,
+                      int colourCount);
 
 // Writes text into a cell: alignment left, right or centre, vertically
 // centred for single lines; with word wrap the text starts at the top.
-void WriteCellText(QPainter &p, const QRect &rect, int dx, int dy, const QString &text,
-                   Qt::Alignment alignment, TExtTextEllipsis ellipsis, bool wordWrap,
-                   bool rightToLeft, const QColor &brush = QColor());
+void WriteCellText(QPainter &p, const QRect &rect, int dx, int dy, const QString &text, Qt::Alignment alignment,
+                   TExtTextEllipsis ellipsis, bool wordWrap, bool rightToLeft, const QColor &brush = QColor());
 
 QSize CheckBoxSize();
 // state 0 unchecked, 1 checked, 2 grayed; placement 0 left, 1 right, 2 centre.

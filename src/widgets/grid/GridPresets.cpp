@@ -12,8 +12,7 @@ TExtDBGrid::ExOptions GridPresetOptions(GridPreset p)
         return G::eoDisableDelete | G::eoDisableInsert | G::eoDrawBands | G::eoTitleWordWrap;
     case GridPreset::EditableBanded:
         return G::eoENTERlikeTAB | G::eoKeepSelection | G::eoDrawBands | G::eoTitleWordWrap;
-    case GridPreset::EditableBlob:
-        return G::eoENTERlikeTAB | G::eoKeepSelection | G::eoBLOBEditor | G::eoTitleWordWrap;
+    case GridPreset::EditableBlob: return G::eoENTERlikeTAB | G::eoKeepSelection | G::eoBLOBEditor | G::eoTitleWordWrap;
     case GridPreset::Editable: return G::eoENTERlikeTAB | G::eoKeepSelection | G::eoTitleWordWrap;
     case GridPreset::NoInsertList: return G::eoDisableInsert | G::eoTitleWordWrap;
     case GridPreset::ReadOnlyPlainTitles: return G::eoDisableDelete | G::eoDisableInsert;

@@ -17,7 +17,10 @@ TExtDBGridStyle::TExtDBGridStyle(TExtDBGrid *grid)
 
 bool TExtDBGridStyle::StyleColours(TExtGridStyle s, TColor &odd, TColor &even)
 {
-    struct P { TColor odd, even; };
+    struct P {
+        TColor odd, even;
+    };
+    // clang-format off
     static const P pairs[] = {
         {0, 0}, {0, 0}, {cl3DLight, clWindow}, {0xFFFBF0, clWindow}, {0xCFDFDF, 0xA0BFBF},
         {0xB8CCD8, 0x688CA0}, {0xA8B090, 0x788058}, {0xD8A8B0, 0xB05058}, {0xA8D8EB, 0x48A8C8},
@@ -26,6 +29,7 @@ bool TExtDBGridStyle::StyleColours(TExtGridStyle s, TColor &odd, TColor &even)
         {0xE7CBD0, 0xECD5D7}, {0xDFE9EE, 0xBCCDD6}, {0xD7DACB, 0xC2C7AD}, {0xDFEEEE, 0xCDE4E4},
         {0xD3E3CE, 0xBAD1B1}, {0xE6FFFF, 0xDCE9D8}, {0xE4E4E4, 0xF5F5F5},
     };
+    // clang-format on
     if (s == gsNormal || s == gsCustom) return false;
     odd = pairs[s].odd;
     even = pairs[s].even;

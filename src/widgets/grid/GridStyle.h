@@ -13,9 +13,29 @@ class TExtDBGrid;
 enum TExtGradientDirection { fdNone, fdTopToBottom, fdBottomToTop, fdLeftToRight, fdRightToLeft };
 enum TExtTextEllipsis { teNone, teEnd, teMiddle };
 enum TExtGridStyle {
-    gsNormal, gsCustom, gsPriceList, gsMSMoney, gsBrick, gsDesert, gsEggplant, gsLilac, gsMaple,
-    gsMarine, gsRose, gsSpruce, gsWheat, gsSoftWheat, gsSoftRose, gsAquaBlue, gsSoftMaple,
-    gsSoftLilac, gsSoftDesert, gsSoftEggPlant, gsSoftBrick, gsSoftSpruce, gsSoftYellowGreen,
+    gsNormal,
+    gsCustom,
+    gsPriceList,
+    gsMSMoney,
+    gsBrick,
+    gsDesert,
+    gsEggplant,
+    gsLilac,
+    gsMaple,
+    gsMarine,
+    gsRose,
+    gsSpruce,
+    gsWheat,
+    gsSoftWheat,
+    gsSoftRose,
+    gsAquaBlue,
+    gsSoftMaple,
+    gsSoftLilac,
+    gsSoftDesert,
+    gsSoftEggPlant,
+    gsSoftBrick,
+    gsSoftSpruce,
+    gsSoftYellowGreen,
     gsSoftGray
 };
 enum TExtTitleHeightKind { hkAuto, hkLineCount, hkPixelCount };
@@ -24,11 +44,23 @@ class TExtGradientDraw {
 public:
     explicit TExtGradientDraw(TExtDBGrid *grid = nullptr) : m_grid(grid) {}
     TExtGradientDirection Direction() const { return m_direction; }
-    void setDirection(TExtGradientDirection d) { m_direction = d; changed(); }
+    void setDirection(TExtGradientDirection d)
+    {
+        m_direction = d;
+        changed();
+    }
     TColor StartColor() const { return m_start; }
-    void setStartColor(TColor c) { m_start = c; changed(); }
+    void setStartColor(TColor c)
+    {
+        m_start = c;
+        changed();
+    }
     TColor EndColor() const { return m_end; }
-    void setEndColor(TColor c) { m_end = c; changed(); }
+    void setEndColor(TColor c)
+    {
+        m_end = c;
+        changed();
+    }
 private:
     void changed();
     TExtDBGrid *m_grid;
@@ -48,7 +80,11 @@ public:
     TColor EvenColor() const { return m_even; }
     void setEvenColor(TColor c);
     QPixmap Background() const { return m_background; }
-    void setBackground(const QPixmap &p) { m_background = p; changed(); }
+    void setBackground(const QPixmap &p)
+    {
+        m_background = p;
+        changed();
+    }
     TExtGradientDraw &Gradient(GradientIndex i) { return m_gradients[i]; }
     const TExtGradientDraw &Gradient(GradientIndex i) const { return m_gradients[i]; }
     TExtGradientDraw &TitleGradient() { return m_gradients[Title]; }
@@ -76,11 +112,29 @@ class TExtDBGTitleHeight {
 public:
     explicit TExtDBGTitleHeight(TExtDBGrid *grid) : m_grid(grid) {}
     TExtTitleHeightKind Kind() const { return m_kind; }
-    void setKind(TExtTitleHeightKind k) { if (k != m_kind) { m_kind = k; changed(); } }
+    void setKind(TExtTitleHeightKind k)
+    {
+        if (k != m_kind) {
+            m_kind = k;
+            changed();
+        }
+    }
     int LineCount() const { return m_lines; }
-    void setLineCount(int n) { if (n != m_lines) { m_lines = n; changed(); } }
+    void setLineCount(int n)
+    {
+        if (n != m_lines) {
+            m_lines = n;
+            changed();
+        }
+    }
     int PixelCount() const { return m_pixels; }
-    void setPixelCount(int n) { if (n != m_pixels) { m_pixels = n; changed(); } }
+    void setPixelCount(int n)
+    {
+        if (n != m_pixels) {
+            m_pixels = n;
+            changed();
+        }
+    }
 private:
     void changed();
     TExtDBGrid *m_grid;

@@ -44,10 +44,7 @@ struct Session {
         client.OnDisconnected = [this] { seen << "disconnected"; };
         client.OnError = [this](int, int code, const QString &text) { errors << QString::number(code) + " " + text; };
     }
-    void start()
-    {
-        client.SetConnected(true);
-    }
+    void start() { client.SetConnected(true); }
     bool waitSeen(const QString &what, int timeoutMs = 10000)
     {
         return waitFor([&] { return seen.contains(what); }, timeoutMs);
@@ -58,18 +55,21 @@ TEST(FramedTCPClient, FramesAsTheNetworkCutsThem)
 {
     admintest::BackupServer server;
     ASSERT_TRUE(server.running());
-    struct Case { const char *script; QStringList messages; };
+    struct Case {
+        const char *script;
+        QStringList messages;
+    };
     const Case cases[] = {
-        {"two_in_one", {"message A", "message BC"}},      // two frames in one read
-        {"three_reads", {"message abcdef"}},              // one frame over three reads
-        {"split_header", {"message hi", "message yo"}},   // a read ends inside the header
+        {"two_in_one", {"message A", "message BC"}},    // two frames in one read
+        {"three_reads", {"message abcdef"}},            // one frame over three reads
+        {"split_header", {"message hi", "message yo"}}, // a read ends inside the header
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.script);
         Session s(server, c.script);
         s.start();
         ASSERT_TRUE(waitFor([&] { return s.seen.size() >= c.messages.size(); }));
-        waitFor([] { return false; }, 200);   // nothing more comes
+        waitFor([] { return false; }, 200); // nothing more comes
         EXPECT_EQ(s.seen.mid(0, c.messages.size()), c.messages);
         EXPECT_EQ(s.seen.count(), c.messages.size());
     }
@@ -111,9 +111,9 @@ TEST(FramedTCPClient, EveryPacketRaisesItsEvent)
     s.client.OnPacketFromClient = [&](const QString &n, const QByteArray &d) { s.seen << "from " + n + " " + d; };
     s.start();
     ASSERT_TRUE(s.waitSeen("message gata"));
-    EXPECT_EQ(s.seen, (QStringList{"accept", "need more", "deny", "accept stream", "stop receiving",
-                                   "stop sending", "received", "names ANA,ION", "join MARIA", "leave VASILE",
-                                   "from DAN date", "message gata"}));
+    EXPECT_EQ(s.seen,
+              (QStringList{"accept", "need more", "deny", "accept stream", "stop receiving", "stop sending", "received",
+                           "names ANA,ION", "join MARIA", "leave VASILE", "from DAN date", "message gata"}));
 }
 
 TEST(FramedTCPClient, UnknownIdsReachTheirEvent)
@@ -129,7 +129,10 @@ TEST(FramedTCPClient, UnknownIdsReachTheirEvent)
 TEST(FramedTCPClient, PacketsThirteenToSeventeenDisconnectThenRaiseTheirEvent)
 {
     admintest::BackupServer server;
-    struct Case { int id; const char *event; };
+    struct Case {
+        int id;
+        const char *event;
+    };
     const Case cases[] = {{13, "all"}, {14, "you"}, {15, "kick"}, {16, "name in use"}, {17, "not let in"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -151,7 +154,11 @@ TEST(FramedTCPClient, PacketsThirteenToSeventeenDisconnectThenRaiseTheirEvent)
 TEST(FramedTCPClient, StreamOffersAcceptedRefusedAndWithoutDataInfo)
 {
     admintest::BackupServer server;
-    struct Case { const char *info; bool accept; int answer; };
+    struct Case {
+        const char *info;
+        bool accept;
+        int answer;
+    };
     const Case cases[] = {{"", true, 5}, {"\"raspuns\"", true, 5}, {"\"raspuns\"", false, 4}};
     int n = 0;
     for (const Case &c : cases) {
@@ -196,7 +203,9 @@ TEST(FramedTCPClient, StreamsOfSeveralChunksBothWays)
         back += chunk;
         if (s.client.IncomingReceived() < s.client.IncomingSize()) s.client.RequestMoreData();
     };
-    s.client.OnStreamReceived = [&](qint32 size, const QString &info) { s.seen << QString("got %1 %2").arg(size).arg(info); };
+    s.client.OnStreamReceived = [&](qint32 size, const QString &info) {
+        s.seen << QString("got %1 %2").arg(size).arg(info);
+    };
     s.start();
     ASSERT_TRUE(s.waitSeen("got 200000 \"trimit\""));
     EXPECT_TRUE(accepted);
@@ -212,7 +221,7 @@ TEST(FramedTCPClient, MissedPongsRaiseOnTimeOutFromTheSecondTick)
 {
     admintest::BackupServer server;
     Session s(server, "nopong");
-    s.client.SetMaxPing(3600000);   // the ticks are driven by hand
+    s.client.SetMaxPing(3600000); // the ticks are driven by hand
     int timeouts = 0;
     s.client.OnTimeOut = [&] { ++timeouts; };
     s.start();

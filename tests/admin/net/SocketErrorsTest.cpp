@@ -10,11 +10,16 @@ using admin::net::SocketErrorText;
 
 TEST(SocketErrors, QtErrorsMapOntoCodesWithTheirTexts)
 {
-    struct Case { QAbstractSocket::SocketError error; int systemError; int code; const char *text; };
+    struct Case {
+        QAbstractSocket::SocketError error;
+        int systemError;
+        int code;
+        const char *text;
+    };
     const Case cases[] = {
         {QAbstractSocket::ConnectionRefusedError, ECONNREFUSED, 10061, "Connection refused"},
         {QAbstractSocket::RemoteHostClosedError, ECONNRESET, 10054, "Connection reset by peer"},
-        {QAbstractSocket::RemoteHostClosedError, 0, 0, nullptr},   // an orderly close is no error
+        {QAbstractSocket::RemoteHostClosedError, 0, 0, nullptr}, // an orderly close is no error
         {QAbstractSocket::SocketTimeoutError, 0, 10060, "Connection timed out"},
         {QAbstractSocket::HostNotFoundError, 0, 10014, "Bad address"},
         {QAbstractSocket::NetworkError, EHOSTUNREACH, 10065, "No route to host"},

@@ -40,10 +40,7 @@ BackupServer::~BackupServer()
     }
 }
 
-void BackupServer::setFault(const QString &mode)
-{
-    testsupport::writeFile(m_storage.filePath("fault"), mode.toUtf8());
-}
+void BackupServer::setFault(const QString &mode) { testsupport::writeFile(m_storage.filePath("fault"), mode.toUtf8()); }
 
 void BackupServer::addAccount(const QString &email, const QString &password, bool codeDue, const QString &code)
 {

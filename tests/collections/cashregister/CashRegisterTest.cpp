@@ -44,7 +44,12 @@ protected:
         QStringList out;
         for (const RegisterLine &l : d.rows)
             out << QStringLiteral("%1|%2|%3|%4|%5|%6")
-                       .arg(l.idrc).arg(l.nr.value_or(0)).arg(l.docjus).arg(l.platit).arg(l.incasat).arg(l.incanume);
+                       .arg(l.idrc)
+                       .arg(l.nr.value_or(0))
+                       .arg(l.docjus)
+                       .arg(l.platit)
+                       .arg(l.incasat)
+                       .arg(l.incanume);
         return out;
     }
 
@@ -60,6 +65,7 @@ TEST_F(CashRegisterTest, DaysWithTheirBalancesAndRows)
         qint64 previous, in, out, carry;
         QStringList rows;
     };
+    // clang-format off
     const QList<Case> cases = {
         {"a manual row alone", day(28, 2), AllCollectors, 0, 1000, 0, 1000, {"1|7|SOLD INITIAL|0|1000|ANA"}},
         {"receipts and a payment order netting to money out, beside others", day(1), AllCollectors, 1000, 540, 100, 1440,
@@ -73,6 +79,7 @@ TEST_F(CashRegisterTest, DaysWithTheirBalancesAndRows)
          {"-1|0|Centralizator zilnic|70|0|ION"}},
         {"an empty day carries its previous balance", day(4), AllCollectors, 1450, 0, 0, 1450, {}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
         const RegisterDay d = reg.day(c.date, c.collector);
@@ -93,7 +100,7 @@ TEST_F(CashRegisterTest, WorkingTableLivesInTheProgramFolderWhileOpen)
 {
     const QString work = CashRegister::workTablePath();
     EXPECT_TRUE(work.startsWith(platform::programFolder()));
-    EXPECT_EQ(testsupport::countRows(work), 7);   // four day rows, three manual rows
+    EXPECT_EQ(testsupport::countRows(work), 7); // four day rows, three manual rows
     reg.Close();
     EXPECT_FALSE(QFile::exists(work));
 }
@@ -139,7 +146,13 @@ TEST(CashRegisterRefusals, RanksAndRows)
     automatic.idrc = -1;
     RegisterLine manualRow;
     manualRow.idrc = 4;
-    struct Case { int rank; bool hasRows; const RegisterLine *row; Refusal want; QString modifyText, deleteText; };
+    struct Case {
+        int rank;
+        bool hasRows;
+        const RegisterLine *row;
+        Refusal want;
+        QString modifyText, deleteText;
+    };
     const QList<Case> cases = {
         {2, true, &manualRow, Refusal::Rank, "Nu aveti ce cauta aici!", "Nu aveti ce cauta aici!"},
         {0, false, nullptr, Refusal::NoRow, "Nu aveti ce modifica!", "Nu aveti ce sterge!"},

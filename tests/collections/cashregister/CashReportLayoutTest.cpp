@@ -19,12 +19,15 @@ namespace {
 
 TEST(CashReportLayout, CollectionsByAccountColumns)
 {
-    struct Case { int g, copies, amounts, total, marker; QList<int> blocks; };
+    struct Case {
+        int g, copies, amounts, total, marker;
+        QList<int> blocks;
+    };
     const QList<Case> cases = {
-        {0, 0, 40, 59, 60, {}},                 // the template's block stays, empty
+        {0, 0, 40, 59, 60, {}}, // the template's block stays, empty
         {1, 0, 43, 59, 60, {56}},
         {3, 2, 49, 65, 66, {56, 59, 62}},
-        {66, 65, 238, 254, 255, {}},            // the widest that fits
+        {66, 65, 238, 254, 255, {}}, // the widest that fits
     };
     for (const Case &c : cases) {
         const CollectionsByAccountLayout l(c.g);
@@ -41,9 +44,20 @@ TEST(CashReportLayout, FirstAmountOfAGroup)
 {
     // Natural persons C1..C5, legal persons C6..C10 of the first tax; ten
     // per tax; three per other group from C41.
-    struct Case { int position; bool legal; int first; };
-    for (const Case &c : QList<Case>{{0, false, 1}, {0, true, 6}, {1, false, 11}, {2, true, 26}, {3, true, 36},
-                                     {4, false, 41}, {4, true, 41}, {5, false, 44}, {6, false, 47}})
+    struct Case {
+        int position;
+        bool legal;
+        int first;
+    };
+    for (const Case &c : QList<Case>{{0, false, 1},
+                                     {0, true, 6},
+                                     {1, false, 11},
+                                     {2, true, 26},
+                                     {3, true, 36},
+                                     {4, false, 41},
+                                     {4, true, 41},
+                                     {5, false, 44},
+                                     {6, false, 47}})
         EXPECT_EQ(CollectionsByAccountLayout::firstAmount(c.position, c.legal), c.first) << c.position;
 }
 
@@ -75,7 +89,7 @@ TEST(CashReportLayout, BlocksOfTheCentralizers)
     EXPECT_EQ(layOutBlocks(comp, 5), 20);
     EXPECT_EQ(comp[2].firstColumn, 14);
     EXPECT_EQ(comp[3].firstColumn, 19);
-    EXPECT_EQ(blockOfGroup(comp, cl, "07.01.01.02", "J"), 2);   // not five columns past the first block
+    EXPECT_EQ(blockOfGroup(comp, cl, "07.01.01.02", "J"), 2); // not five columns past the first block
     EXPECT_EQ(blockOfGroup(comp, cl, "07.01.01.99", "F"), 1);
     EXPECT_EQ(blockOfGroup(comp, "Salubritate", "36.01.50", "F"), 3);
 
@@ -188,9 +202,9 @@ TEST_F(CashReportFailures, LinesOfOneAccountAddUpAndBlankAccountsStayApart)
     // 150 and total 150 in its block; BRL 2: 30 in the blank account's block.
     EXPECT_EQ(QString::fromUtf8(r.out).trimmed(),
               "['BRL 1 /01.03.2022', 150.0, 150.0, '', 150.0, 'BRL 2 /01.03.2022', '', '', 30.0, 30.0]");
-    testsupport::convertOnce({files[1]},
-                             QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"),
-                             dir.filePath("out"));
+    testsupport::convertOnce(
+        {files[1]}, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"),
+        dir.filePath("out"));
     const QString csv = QString::fromUtf8(testsupport::readFile(dir.filePath("out/cci-Centr.Cont.Incas..csv")));
     QStringList totals;
     for (const QString &line : csv.split('\n'))

@@ -37,10 +37,14 @@ Rows csvRows(const QString &path)
         bool quoted = false;
         for (int i = 0; i < line.size(); ++i) {
             const QChar ch = line[i];
-            if (ch == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') { cell += '"'; ++i; }
-            else if (ch == '"') quoted = !quoted;
-            else if (ch == ',' && !quoted) { cells << cell; cell.clear(); }
-            else if (ch != '\r') cell += ch;
+            if (ch == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+                cell += '"';
+                ++i;
+            } else if (ch == '"') quoted = !quoted;
+            else if (ch == ',' && !quoted) {
+                cells << cell;
+                cell.clear();
+            } else if (ch != '\r') cell += ch;
         }
         rows << (cells << cell);
     }
@@ -76,7 +80,7 @@ protected:
         keep("bord3", CollectionsByAccountName(March));
         keep("bord0", CollectionsByAccountName(withCollector("ION O'NEIL")));
         keep("cci", AccountsByCollector(withCollector("ANA")));
-        ASSERT_TRUE(QFile::exists(core::dataFile("CCI.xls")));   // written from the resource
+        ASSERT_TRUE(QFile::exists(core::dataFile("CCI.xls"))); // written from the resource
         keep("contot", AccountTotals(March));
         keep("ram", ArrearsCollections(March));
         keep("nota", ServiceNote(withCollector("ANA")));
@@ -95,13 +99,17 @@ protected:
         if (qEnvironmentVariableIsSet("CASH_REPORTS_KEEP")) {
             const QString keepDir = qEnvironmentVariable("CASH_REPORTS_KEEP");
             QDir().mkpath(keepDir);
-            for (const QString &f : QDir(path("out")).entryList(QDir::Files)) QFile::copy(path("out/" + f), keepDir + '/' + f);
+            for (const QString &f : QDir(path("out")).entryList(QDir::Files))
+                QFile::copy(path("out/" + f), keepDir + '/' + f);
             for (const QString &f : s_inputs) QFile::copy(f, keepDir + '/' + QFileInfo(f).fileName());
         }
     }
     static void TearDownTestSuite() { delete s_dir; }
     static QString path(const QString &name) { return s_dir->filePath(name); }
-    static Rows csv(const QString &base, const QString &sheet) { return csvRows(path("out/" + base + "-" + sheet + ".csv")); }
+    static Rows csv(const QString &base, const QString &sheet)
+    {
+        return csvRows(path("out/" + base + "-" + sheet + ".csv"));
+    }
     // The row whose cell in the column (from 1) is the text.
     static int rowWith(const Rows &rows, int col, const QString &text)
     {
@@ -227,11 +235,11 @@ TEST_F(CashReports, CollectionsByAccountNameWithThreeOtherGroups)
     EXPECT_EQ(rows[6][64], "TOTAL GENERAL");
     // One row per document, by IDCHIT: 11, 12, 13, 21.
     EXPECT_EQ(cells(rows[11], 1, 7), QStringList({"1", "12", "POPESCU ION", "C", "BRL", "101", "03/01/2022"}));
-    EXPECT_EQ(cells(rows[11], 8, 13), QStringList({"100", "10", "200", "-20", "", "290"}));   // the bonus negative
+    EXPECT_EQ(cells(rows[11], 8, 13), QStringList({"100", "10", "200", "-20", "", "290"})); // the bonus negative
     EXPECT_EQ(cells(rows[11], 20, 25), QStringList({"", "", "55", "", "", "55"}));
     EXPECT_EQ(cells(rows[11], 59, 61), QStringList({"30", "40", "70"}));
     EXPECT_EQ(rows[11][64], "415");
-    EXPECT_EQ(cells(rows[12], 14, 19), QStringList({"", "", "1000", "", "15", "1015"}));   // legal person
+    EXPECT_EQ(cells(rows[12], 14, 19), QStringList({"", "", "1000", "", "15", "1015"})); // legal person
     EXPECT_EQ(rows[12][3], "O");
     EXPECT_EQ(cells(rows[13], 56, 64), QStringList({"", "25", "25", "", "", "", "", "12", "12"}));
     EXPECT_EQ(cells(rows[14], 8, 13), QStringList({"", "", "10", "", "", "10"}));
@@ -301,13 +309,15 @@ TEST_F(CashReports, ArrearsCollectionsPutAccountingNotesOnTheSecondSheet)
     const Rows first = csv("ram", "IncRam"), second = csv("ram", "NCRam");
     noMarkers(first);
     noMarkers(second);
-    EXPECT_EQ(first[7].mid(0, 10), QStringList({"1", "SAT", "F", "12", "Chitanta", "101", "03/01/2022", "Impozit pe cladiri", "100", "10"}));
+    EXPECT_EQ(first[7].mid(0, 10),
+              QStringList({"1", "SAT", "F", "12", "Chitanta", "101", "03/01/2022", "Impozit pe cladiri", "100", "10"}));
     EXPECT_EQ(first[8].mid(0, 10), QStringList({"2", "SAT", "F", "40", "Chitanta", "201", "03/02/2022",
                                                 "Impozit pe mijloace de transport", "80", "8"}));
-    EXPECT_EQ(first[9].mid(0, 10), QStringList({"3", "SAT", "F", "12", "Chitanta", "101", "03/01/2022", "Salubritate", "30", ""}));
+    EXPECT_EQ(first[9].mid(0, 10),
+              QStringList({"3", "SAT", "F", "12", "Chitanta", "101", "03/01/2022", "Salubritate", "30", ""}));
     EXPECT_EQ(first[10].mid(7, 3), QStringList({"TOTAL", "210", "18"}));
-    EXPECT_EQ(second[7].mid(0, 10), QStringList({"1", "SAT", "F", "12", "Nota contab.", "7", "03/03/2022",
-                                                 "Impozit pe cladiri", "50", "4"}));
+    EXPECT_EQ(second[7].mid(0, 10),
+              QStringList({"1", "SAT", "F", "12", "Nota contab.", "7", "03/03/2022", "Impozit pe cladiri", "50", "4"}));
     EXPECT_EQ(second[8].mid(0, 10), QStringList({"2", "CENTRU", "J", "20", "Nota contab.", "8", "03/03/2022",
                                                  "Impozit pe teren intravilan", "20", "2"}));
     EXPECT_EQ(second[9].mid(7, 3), QStringList({"TOTAL", "70", "6"}));
@@ -360,7 +370,7 @@ TEST_F(CashReports, XlrdSeesNumbersFontsBordersAndWidths)
         "def sheet(p):\n"
         "    b = xlrd.open_workbook(p, formatting_info=True)\n"
         "    return b, b.sheet_by_index(0)\n"
-        "b, s = sheet(sys.argv[1])\n"   // Chitante - Numar Cont
+        "b, s = sheet(sys.argv[1])\n" // Chitante - Numar Cont
         "fonts = [(f.name, f.height // 20, f.bold) for f in b.font_list]\n"
         "print('fonts', ('Arial', 10, 0) in fonts, ('Arial Black', 12, 1) in fonts, ('Arial', 10, 1) in fonts)\n"
         "print('widths', s.colinfo_map[0].width // 256, s.colinfo_map[1].width // 256, s.colinfo_map[2].width // 256,"

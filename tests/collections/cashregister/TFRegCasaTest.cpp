@@ -48,7 +48,7 @@ TEST_F(TFRegCasaTest, DayAndCollectorFilterShowBalances)
 {
     // 01.03: 999 brought forward; ANA's documents 1430 in, her deposit 150 out.
     EXPECT_EQ(labels(), QStringList({"Sold precedent : 999", "1430", "150", "De reportat : 2279"}));
-    EXPECT_EQ(window.Casier->count(), 3);   // " * indiferent *", ANA, ION O'NEIL
+    EXPECT_EQ(window.Casier->count(), 3); // " * indiferent *", ANA, ION O'NEIL
     EXPECT_EQ(window.Casier->itemText(2), "ION O'NEIL");
     window.Data0->setDate(day(3));
     // 03.03: 02.03 brought 37 + 98 + 40 more; ION O'NEIL's payment of 70
@@ -72,7 +72,7 @@ TEST_F(TFRegCasaTest, AChangeDuringTheRebuildWaits)
 
 TEST_F(TFRegCasaTest, ManualRowsThroughTheDialog)
 {
-    core::setUserName("ANA");   // the collector of the rows added
+    core::setUserName("ANA"); // the collector of the rows added
     window.operationAnswer = [&](TFAddOper &d) {
         d.Nr->setText("0012");
         d.DocJus->setEditText("  ALIMENTARE   CASA ");
@@ -84,7 +84,8 @@ TEST_F(TFRegCasaTest, ManualRowsThroughTheDialog)
     window.AddOpBClick();
     EXPECT_EQ(labels(), QStringList({"Sold precedent : 999", "1730", "150", "De reportat : 2579"}));
     EXPECT_EQ(testsupport::countRows(core::dataFile("RegCasa.dbf"),
-                                     "DOCJUS = \"ALIMENTARE CASA\" AND NR = 12 AND INCANUME = \"ANA\""), 1);
+                                     "DOCJUS = \"ALIMENTARE CASA\" AND NR = 12 AND INCANUME = \"ANA\""),
+              1);
 
     // The automatic row cannot be changed or deleted.
     {
@@ -132,7 +133,7 @@ TEST_F(TFRegCasaTest, ADialogThatStoresNothing)
 {
     TFAddOper &d = *window.AddOper;
     d.Prepare();
-    EXPECT_EQ(d.DocJus->count(), 3);   // the distinct explanations used before
+    EXPECT_EQ(d.DocJus->count(), 3); // the distinct explanations used before
     ProblemRecorder problems;
     d.DocJus->setEditText("   ");
     EXPECT_FALSE(d.MBut1Click());
@@ -162,7 +163,7 @@ TEST_F(TFRegCasaTest, TheDialogByKeyboard)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     d.Nr->setFocus();
     QTest::keyClicks(d.Nr, "7a");
-    EXPECT_EQ(d.Nr->text(), "7");   // digits only
+    EXPECT_EQ(d.Nr->text(), "7"); // digits only
     QTest::keyClick(d.Nr, Qt::Key_Return);
     EXPECT_TRUE(d.DocJus->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClicks(d.DocJus->lineEdit(), "plata chirie");
@@ -180,8 +181,13 @@ TEST_F(TFRegCasaTest, TheDialogByKeyboard)
 TEST_F(TFRegCasaTest, TheAmountTakesAPointOrAComma)
 {
     TFAddOper &d = *window.AddOper;
-    struct Case { const char *keys; const char *shown; qint64 lei; };
-    const Case cases[] = {{"100,5", "100,5", 101}, {"100.49", "100.49", 100}, {"1.2.3", "1.23", 1}, {"350", "350", 350}};
+    struct Case {
+        const char *keys;
+        const char *shown;
+        qint64 lei;
+    };
+    const Case cases[] = {
+        {"100,5", "100,5", 101}, {"100.49", "100.49", 100}, {"1.2.3", "1.23", 1}, {"350", "350", 350}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keys);
         d.Prepare();
@@ -200,7 +206,7 @@ TEST_F(TFRegCasaTest, EveryDialogItOpensStandsAboveIt)
     window.setWindowModality(Qt::ApplicationModal);
     window.show();
     QApplication::setActiveWindow(&window);
-    window.Casier->setCurrentIndex(1);   // the service note asks for a collector
+    window.Casier->setCurrentIndex(1); // the service note asks for a collector
     const QList<QPair<QPushButton *, QString>> openings{
         {window.Button9, "core::TFAlegePerioada"}, {window.Button8, "core::TFAlegePerioada"},
         {window.Button7, "core::TFAlegePerioada"}, {window.Button5, "core::TFAlegePerioada"},
@@ -232,7 +238,7 @@ TEST_F(TFRegCasaTest, ReportsRunWithTheCollectorOfTheRank)
 {
     platform::OpenRecorder opened;
     window.periodAnswer = [&](bool) { return std::optional<CashPeriod>(CashPeriod{day(1), day(3), {}, false}); };
-    window.Casier->setCurrentIndex(1);   // ANA
+    window.Casier->setCurrentIndex(1); // ANA
     {
         ProblemRecorder problems;
         window.Casier->setCurrentIndex(0);
@@ -259,13 +265,16 @@ TEST_F(TFRegCasaTest, AWorkTableThatCannotBeDeletedStopsTheReceiptsList)
     const QString work = QDir(core::folders().program).filePath("Chit.dbf");
     ASSERT_TRUE(QDir().mkpath(work + "/held"));
     int asked = 0;
-    window.periodAnswer = [&](bool) { ++asked; return std::optional<CashPeriod>(CashPeriod{day(1), day(3), {}, false}); };
+    window.periodAnswer = [&](bool) {
+        ++asked;
+        return std::optional<CashPeriod>(CashPeriod{day(1), day(3), {}, false});
+    };
     window.reportClick(CashReport::ReceiptsIssued);
     EXPECT_EQ(asked, 0);
     ASSERT_EQ(boxes.calls().size(), 1);
     EXPECT_EQ(boxes.last().heading, "Lista chitante");
-    EXPECT_EQ(boxes.last().text, "Nu pot sterge " + QDir::toNativeSeparators(work)
-                                     + "!\rRestartati calculatorul si mai incercati odata!");
+    EXPECT_EQ(boxes.last().text,
+              "Nu pot sterge " + QDir::toNativeSeparators(work) + "!\rRestartati calculatorul si mai incercati odata!");
     EXPECT_EQ(boxes.last().kind, MsgKind::Error);
     EXPECT_EQ(boxes.last().buttons, MsgButtons(MsgButton::OK));
     EXPECT_TRUE(opened.opened().isEmpty());

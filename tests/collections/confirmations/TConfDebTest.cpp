@@ -69,7 +69,7 @@ TEST_F(TConfDebTest, AddSearchDeleteAndPrint)
     TConfDeb w;
     w.prepare();
     {
-        MessageBoxRecorder boxes;   // no picker installed
+        MessageBoxRecorder boxes; // no picker installed
         w.AddClick();
         EXPECT_EQ(boxes.last().text, "\rFunctia nu este disponibila in aceasta versiune a programului.");
     }

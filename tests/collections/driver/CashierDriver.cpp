@@ -112,9 +112,10 @@ void cancelLast(qint64 idgos)
 
 int usage()
 {
-    std::fputs("usage: cashier_driver --data DIR --cashier NAME [--taxpayers 1,2] [--ops N] [--seed S]"
-               " [--cancel PERCENT] [--amount MAX] | --collect IDGOS AMOUNT | --cancel-last IDGOS [--pause FILE]\n",
-               stderr);
+    std::fputs(
+        "usage: cashier_driver --data DIR --cashier NAME [--taxpayers 1,2] [--ops N] [--seed S]"
+        " [--cancel PERCENT] [--amount MAX] | --collect IDGOS AMOUNT | --cancel-last IDGOS [--pause FILE]\n",
+        stderr);
     return 2;
 }
 
@@ -141,7 +142,7 @@ int main(int argc, char **argv)
         core::TUserRecord &u = core::Session::CurrentUser();
         u.Name = cashier;
         u.IdCard = QStringLiteral("BV 123456");
-        u.Rank = core::RankAdmin;   // may cancel the other cashiers' documents
+        u.Rank = core::RankAdmin; // may cancel the other cashiers' documents
 
         const QString pauseFile = value(QStringLiteral("--pause"));
         if (!pauseFile.isEmpty())
@@ -154,7 +155,8 @@ int main(int argc, char **argv)
             });
 
         if (a.contains(QStringLiteral("--collect"))) {
-            collect(value(QStringLiteral("--collect")).toLongLong(), value(QStringLiteral("--collect"), 2).toLongLong());
+            collect(value(QStringLiteral("--collect")).toLongLong(),
+                    value(QStringLiteral("--collect"), 2).toLongLong());
         } else if (a.contains(QStringLiteral("--cancel-last"))) {
             cancelLast(value(QStringLiteral("--cancel-last")).toLongLong());
         } else {

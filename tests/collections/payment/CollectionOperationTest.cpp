@@ -75,22 +75,31 @@ TEST_F(CollectionOperationTest, AReceiptOverEveryKindOfRow)
     op.Complete(w, {});
     EXPECT_EQ(w.number, 58);
 
-    EXPECT_EQ(coltest::CollectionsFixture::dbfRows(
-                  "Chitante.dbf", "IDCHIT,IDANUL,SERIA,NR,DATAI,GRUPA,DENUM,CODCLAS,PLATNUME,INCANUME,LEGITIMA,TIPF,"
-                                  "RESTANTA,MAJOREST,DEPOZIT,CURENT,MAJOR,REDUCERE,TOTAL,TIP"),
-              (QStringList{
-                  "IDCHIT=1|IDANUL=1|SERIA=BV|NR=58|DATAI=10.03.2022|GRUPA=Impozit pe cladiri|DENUM=|"
-                  "CODCLAS=21.07.02.01|PLATNUME=" + payer + "|INCANUME=CASIER|LEGITIMA=BV 123456|TIPF=F|"
-                  "RESTANTA=100|MAJOREST=10|DEPOZIT=0|CURENT=200|MAJOR=3|REDUCERE=20|TOTAL=293|TIP=C",
-                  "IDCHIT=1|IDANUL=1|SERIA=BV|NR=58|DATAI=10.03.2022|GRUPA=Impozit pe mijloace de transport|DENUM=|"
-                  "CODCLAS=21.16.02.02|PLATNUME=" + payer + "|INCANUME=CASIER|LEGITIMA=BV 123456|TIPF=F|"
-                  "RESTANTA=0|MAJOREST=0|DEPOZIT=0|CURENT=70|MAJOR=0|REDUCERE=0|TOTAL=70|TIP=C",
-                  "IDCHIT=1|IDANUL=1|SERIA=BV|NR=58|DATAI=10.03.2022|GRUPA=Impozit pe cladiri|DENUM=Contract 3|"
-                  "CODCLAS=21.07.02.01|PLATNUME=" + payer + "|INCANUME=CASIER|LEGITIMA=BV 123456|TIPF=F|"
-                  "RESTANTA=0|MAJOREST=0|DEPOZIT=0|CURENT=100|MAJOR=0|REDUCERE=0|TOTAL=100|TIP=C",
-                  "IDCHIT=1|IDANUL=1|SERIA=BV|NR=58|DATAI=10.03.2022|GRUPA=Taxa salubrizare|DENUM=Decizia 7|"
-                  "CODCLAS=21.36.50|PLATNUME=" + payer + "|INCANUME=CASIER|LEGITIMA=BV 123456|TIPF=F|"
-                  "RESTANTA=30|MAJOREST=0|DEPOZIT=0|CURENT=20|MAJOR=0|REDUCERE=0|TOTAL=50|TIP=C"}));
+    EXPECT_EQ(
+        coltest::CollectionsFixture::dbfRows(
+            "Chitante.dbf",
+            "IDCHIT,IDANUL,SERIA,NR,DATAI,GRUPA,DENUM,CODCLAS,PLATNUME,INCANUME,LEGITIMA,TIPF,"
+            "RESTANTA,MAJOREST,DEPOZIT,CURENT,MAJOR,REDUCERE,TOTAL,TIP"),
+        (QStringList{"IDCHIT=1|IDANUL=1|SERIA=BV|NR=58|DATAI=10.03.2022|GRUPA=Impozit pe cladiri|DENUM=|"
+                     "CODCLAS=21.07.02.01|PLATNUME="
+                         + payer
+                         + "|INCANUME=CASIER|LEGITIMA=BV 123456|TIPF=F|"
+                           "RESTANTA=100|MAJOREST=10|DEPOZIT=0|CURENT=200|MAJOR=3|REDUCERE=20|TOTAL=293|TIP=C",
+                     "IDCHIT=1|IDANUL=1|SERIA=BV|NR=58|DATAI=10.03.2022|GRUPA=Impozit pe mijloace de transport|DENUM=|"
+                     "CODCLAS=21.16.02.02|PLATNUME="
+                         + payer
+                         + "|INCANUME=CASIER|LEGITIMA=BV 123456|TIPF=F|"
+                           "RESTANTA=0|MAJOREST=0|DEPOZIT=0|CURENT=70|MAJOR=0|REDUCERE=0|TOTAL=70|TIP=C",
+                     "IDCHIT=1|IDANUL=1|SERIA=BV|NR=58|DATAI=10.03.2022|GRUPA=Impozit pe cladiri|DENUM=Contract 3|"
+                     "CODCLAS=21.07.02.01|PLATNUME="
+                         + payer
+                         + "|INCANUME=CASIER|LEGITIMA=BV 123456|TIPF=F|"
+                           "RESTANTA=0|MAJOREST=0|DEPOZIT=0|CURENT=100|MAJOR=0|REDUCERE=0|TOTAL=100|TIP=C",
+                     "IDCHIT=1|IDANUL=1|SERIA=BV|NR=58|DATAI=10.03.2022|GRUPA=Taxa salubrizare|DENUM=Decizia 7|"
+                     "CODCLAS=21.36.50|PLATNUME="
+                         + payer
+                         + "|INCANUME=CASIER|LEGITIMA=BV 123456|TIPF=F|"
+                           "RESTANTA=30|MAJOREST=0|DEPOZIT=0|CURENT=20|MAJOR=0|REDUCERE=0|TOTAL=50|TIP=C"}));
     // The credit settled 50 of the vehicle tax; everything is paid.
     EXPECT_EQ(dbfRows("SoldCalc.dbf", "GRUPA,SUMA,REST,REDUC,DATOR,DEPOZ,MAJOR"),
               (QStringList{"GRUPA=Impozit pe cladiri|SUMA=200|REST=0|REDUC=20|DATOR=0|DEPOZ=0|MAJOR=0",
@@ -145,9 +154,10 @@ TEST_F(CollectionOperationTest, TheGroupingIsTheSqlGroupingOfTheLines)
                    .arg(l.curent)
                    .arg(l.major)
                    .arg(l.reducere);
-    sql += "SELECT GRUPA, DENUM, TIP, SUM(RESTANTA), SUM(MAJOREST), SUM(DEPOZIT), SUM(CURENT), SUM(MAJOR), "
-           "SUM(REDUCERE), SUM(RESTANTA+MAJOREST+DEPOZIT+CURENT+MAJOR-REDUCERE) FROM t GROUP BY GRUPA, DENUM, TIP "
-           "ORDER BY DENUM, GRUPA, TIP;";
+    sql +=
+        "SELECT GRUPA, DENUM, TIP, SUM(RESTANTA), SUM(MAJOREST), SUM(DEPOZIT), SUM(CURENT), SUM(MAJOR), "
+        "SUM(REDUCERE), SUM(RESTANTA+MAJOREST+DEPOZIT+CURENT+MAJOR-REDUCERE) FROM t GROUP BY GRUPA, DENUM, TIP "
+        "ORDER BY DENUM, GRUPA, TIP;";
     const testsupport::ProcessResult r = testsupport::runPython(
         "import sqlite3, sys\nc = sqlite3.connect(':memory:')\ncur = c.cursor()\n"
         "for st in sys.argv[1].split(';')[:-2]: cur.execute(st)\n"
@@ -195,7 +205,8 @@ TEST_F(CollectionOperationTest, APaymentOrderTheSetOffEmptiedIsRefused)
     ASSERT_EQ(s.mainTaxes()[0].deplata, -30);
     s.SetPaid(Grid::MainTaxes, 0, -30);
     CollectionOperation op(s);
-    EXPECT_TRUE(op.Prepare().startsWith(QStringLiteral("Documentul ar insuma 0 lei, dar Valoare chitanta este -30 lei!")));
+    EXPECT_TRUE(
+        op.Prepare().startsWith(QStringLiteral("Documentul ar insuma 0 lei, dar Valoare chitanta este -30 lei!")));
 }
 
 TEST_F(CollectionOperationTest, AnAccountingNoteAndAPaymentOrder)
@@ -221,14 +232,14 @@ TEST_F(CollectionOperationTest, AnAccountingNoteAndAPaymentOrder)
               (QStringList{"SERIA= -|NR=14|GRUPA=Impozit pe cladiri|DEPOZIT=0|CURENT=20|REDUCERE=0|TOTAL=20|TIP=N",
                            "SERIA= -|NR=14|GRUPA=Taxa salubrizare|DEPOZIT=0|CURENT=-20|REDUCERE=0|TOTAL=-20|TIP=N"}));
     EXPECT_EQ(dbfRows("Datorii.dbf", "SUMA,REST"), QStringList{"SUMA=120|REST=0"});
-    EXPECT_EQ(counter("CASIER", "CHIT"), "58");   // no receipt number taken
+    EXPECT_EQ(counter("CASIER", "CHIT"), "58"); // no receipt number taken
     const QStringList log = dbfRows(QFileInfo(core::ActivityLog::dataLogPath()).fileName(), "ACTIUNE");
     EXPECT_EQ(log.last(), "ACTIUNE=Operat N nr.14");
 
     // The credit of the vehicle tax paid back.
     const int autoRow = rowOf(s, Auto);
     EXPECT_EQ(s.mainTaxes()[autoRow].deplata, -30);
-    s.SetPaid(Grid::MainTaxes, autoRow, -40);     // below the credit: the credit
+    s.SetPaid(Grid::MainTaxes, autoRow, -40); // below the credit: the credit
     EXPECT_EQ(s.mainTaxes()[autoRow].achitat, -30);
     CollectionOperation po(s);
     ASSERT_EQ(po.Prepare(), QString());

@@ -34,7 +34,7 @@ protected:
     }
     ConfirmationInput input()
     {
-        return {QStringLiteral("CHITANTA"), true, QStringLiteral("BV"), QStringLiteral("58"), QDate(2022, 3, 10),
+        return {QStringLiteral("CHITANTA"),   true, QStringLiteral("BV"), QStringLiteral("58"), QDate(2022, 3, 10),
                 QStringLiteral("POPESCU ION")};
     }
 };
@@ -87,9 +87,10 @@ TEST_F(ConfirmationChecksTest, TheChecksInOrder)
                                                  testsupport::Write::NamedOnly);
     p = CheckConfirmation(d, in);
     EXPECT_EQ(p.heading, "Verificare de dubluri");
-    EXPECT_EQ(p.text, "Mai exista chitanta aceasta la  ROL 117 !\r\nContactati Operatorul de ROL sau Administratorul sa "
-                      "va modifice numarul chitantei!");
-    EXPECT_TRUE(CheckConfirmation(d, transfer).ok());   // no duplicate check for a transfer
+    EXPECT_EQ(p.text,
+              "Mai exista chitanta aceasta la  ROL 117 !\r\nContactati Operatorul de ROL sau Administratorul sa "
+              "va modifice numarul chitantei!");
+    EXPECT_TRUE(CheckConfirmation(d, transfer).ok()); // no duplicate check for a transfer
 }
 
 TEST_F(ConfirmationChecksTest, ASplitMustAddUpAndKeepTheBalanceAtOrAboveZero)
@@ -98,10 +99,10 @@ TEST_F(ConfirmationChecksTest, ASplitMustAddUpAndKeepTheBalanceAtOrAboveZero)
     EXPECT_EQ(d.SplitRefusal(0, {50, 0, 0, 0, 0, 0}),
               "Suma totala incasata trebuie sa fie 60!\r\nAcum aveti suma 50. Mai studiati problema...");
     EXPECT_EQ(d.SplitRefusal(0, {40, 0, 10, 10, 0, 0}), QString());
-    EXPECT_FALSE(d.SplitRefusal(0, {0, 0, 0, 110, 0, -50}).isEmpty());   // current above REST0
-    EXPECT_FALSE(d.SplitRefusal(0, {50, 0, 0, 10, 0, 0}).isEmpty());     // arrears above DATOR0
-    EXPECT_FALSE(d.SplitRefusal(0, {0, 6, 0, 54, 0, 0}).isEmpty());      // increases above MAJOR0
-    EXPECT_FALSE(d.SplitRefusal(0, {40, 0, -10, 30, 0, 0}).isEmpty());   // credit taken that is not there
+    EXPECT_FALSE(d.SplitRefusal(0, {0, 0, 0, 110, 0, -50}).isEmpty()); // current above REST0
+    EXPECT_FALSE(d.SplitRefusal(0, {50, 0, 0, 10, 0, 0}).isEmpty());   // arrears above DATOR0
+    EXPECT_FALSE(d.SplitRefusal(0, {0, 6, 0, 54, 0, 0}).isEmpty());    // increases above MAJOR0
+    EXPECT_FALSE(d.SplitRefusal(0, {40, 0, -10, 30, 0, 0}).isEmpty()); // credit taken that is not there
 
     // 10 put into a credit that was 0.
     d.ApplySplit(0, {40, 0, 10, 10, 0, 0});

@@ -49,7 +49,11 @@ TEST_F(DocumentMenusTest, SummonsAndGarnishmentsReadTheAmountsOfToday)
     ASSERT_EQ(w.session().LaData(), QDate(2022, 3, 10));
 
     platform::ScopedToday later(QDate(2022, 10, 15));
-    struct Seen { QString argument; QDate date; qint64 major1 = 0; };
+    struct Seen {
+        QString argument;
+        QDate date;
+        qint64 major1 = 0;
+    };
     QMap<QString, Seen> seen;
     for (const QString &h : {QStringLiteral("SomatiiP"), QStringLiteral("PopririP"), QStringLiteral("NotePlataP")})
         core::MainActions::instance().set(h, [&seen, &w, h](core::MainActionContext &c) {
@@ -61,7 +65,7 @@ TEST_F(DocumentMenusTest, SummonsAndGarnishmentsReadTheAmountsOfToday)
     EXPECT_EQ(seen["SomatiiP"].argument, QString::number(id));
     EXPECT_EQ(seen["SomatiiP"].date, QDate(2022, 10, 15));
     EXPECT_EQ(w.LaData->date(), QDate(2022, 10, 15));
-    EXPECT_EQ(seen["SomatiiP"].major1, 18);   // 10 + 7 + 1, as at 15.10
+    EXPECT_EQ(seen["SomatiiP"].major1, 18); // 10 + 7 + 1, as at 15.10
     w.LaData->setDate(QDate(2022, 5, 1));
     RunEnforcementEntry(w, 2);
     EXPECT_EQ(seen["PopririP"].date, QDate(2022, 10, 15));

@@ -53,10 +53,10 @@ TEST_F(PaymentWindowTest, ACashierCollectsThroughTheWindows)
     auto *fees = qobject_cast<AmountsDueModel *>(w.GridT->model());
     EXPECT_EQ(taxes->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(), "ACHITA");
     EXPECT_EQ(taxes->data(taxes->index(0, 6), Qt::DisplayRole).toString(), "293");
-    EXPECT_EQ(taxes->data(taxes->index(0, 7), Qt::DisplayRole).toString(), "");   // blank when 0
+    EXPECT_EQ(taxes->data(taxes->index(0, 7), Qt::DisplayRole).toString(), ""); // blank when 0
     EXPECT_TRUE(taxes->setData(taxes->index(0, 7), "-5", Qt::EditRole));        // no credit: the total
     EXPECT_EQ(taxes->data(taxes->index(0, 7), Qt::DisplayRole).toString(), "293");
-    EXPECT_TRUE(fees->setData(fees->index(0, 8), "49,6", Qt::EditRole));        // comma decimals, whole lei
+    EXPECT_TRUE(fees->setData(fees->index(0, 8), "49,6", Qt::EditRole)); // comma decimals, whole lei
     EXPECT_EQ(w.TotalAchitatL->text(), "343");
     EXPECT_FALSE(taxes->setData(taxes->index(0, 7), "abc", Qt::EditRole));
     EXPECT_FALSE(taxes->flags(taxes->index(0, 6)) & Qt::ItemIsEditable);
@@ -115,7 +115,7 @@ TEST_F(PaymentWindowTest, TheSplitDialogRefusesABalanceBelowZero)
     TFModificare d;
     MessageBoxRecorder boxes;
     QTimer::singleShot(0, [&] {
-        d.Curent->SetInitial("50");   // 50 of a rest of 40
+        d.Curent->SetInitial("50"); // 50 of a rest of 40
         d.Restanta->SetInitial("10");
         d.MemoButClick();
         EXPECT_TRUE(d.isVisible());
@@ -145,8 +145,10 @@ TEST_F(PaymentWindowTest, ButtonsOfOtherWindowsGoThroughTheDispatchTable)
     core::MainActions::instance().set("FTaxeAddForPayment", [&](core::MainActionContext &c) {
         EXPECT_EQ(c.argument, QString::number(id));
         c.confirmed = true;
-        c.result = {{"GRUPA", "Amenzi"}, {"DINDATA", QDate(2022, 3, 10)}, {"NR", "3"}, {"DOCJUS", "PV 3"},
-                    {"SUMA", 100},      {"REST", 0},                      {"REDUC", 50}};
+        c.result = {{"GRUPA", "Amenzi"}, {"DINDATA", QDate(2022, 3, 10)},
+                    {"NR", "3"},         {"DOCJUS", "PV 3"},
+                    {"SUMA", 100},       {"REST", 0},
+                    {"REDUC", 50}};
     });
     w.AddTaxaB->click();
     core::MainActions::instance().remove("FTaxeAddForPayment");
@@ -263,12 +265,12 @@ TEST_F(PaymentWindowTest, AmountsTypedWithTheKeyboard)
     auto type = [&](QTableView *grid, const QString &keys) {
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(0, grid->model()->columnCount() - 1));
-        QTest::keyClicks(grid, keys.left(1));   // the first key opens the editor
+        QTest::keyClicks(grid, keys.left(1)); // the first key opens the editor
         QWidget *editor = QApplication::focusWidget();
         ASSERT_NE(editor, grid);
         QTest::keyClicks(editor, keys.mid(1));
         QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();   // the editor closes from the event loop
+        QCoreApplication::processEvents(); // the editor closes from the event loop
         // Enter posts the amount and the grid keeps the focus.
         EXPECT_EQ(QApplication::focusWidget(), grid);
         for (QWidget *e : grid->viewport()->findChildren<QWidget *>()) EXPECT_FALSE(e->isVisible());

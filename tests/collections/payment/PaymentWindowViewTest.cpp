@@ -17,7 +17,10 @@ public:
         r.numep = QStringLiteral("POPESCU ION");
         return r;
     }
-    PaymentWindowLabels Labels() const override { return {QStringLiteral("POPESCU ION"), {}, QStringLiteral("12"), {}, {}, QStringLiteral("FIZICA")}; }
+    PaymentWindowLabels Labels() const override
+    {
+        return {QStringLiteral("POPESCU ION"), {}, QStringLiteral("12"), {}, {}, QStringLiteral("FIZICA")};
+    }
     QDate LaData() const override { return QDate(2022, 5, 15); }
     QVector<taxes::MainTaxDue> Ti() const override
     {

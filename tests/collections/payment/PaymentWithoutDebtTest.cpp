@@ -37,8 +37,9 @@ protected:
         d.person = person;
         return d;
     }
-    const QString cols = QStringLiteral("IDCHIT,IDANUL,IDGOS,SERIA,NR,DATAI,GRUPA,DENUM,CODCLAS,NUMEP,PLATNUME,TIPF,"
-                                        "ADRESA,CURENT,TOTAL,TIP");
+    const QString cols = QStringLiteral(
+        "IDCHIT,IDANUL,IDGOS,SERIA,NR,DATAI,GRUPA,DENUM,CODCLAS,NUMEP,PLATNUME,TIPF,"
+        "ADRESA,CURENT,TOTAL,TIP");
 };
 
 } // namespace
@@ -71,7 +72,13 @@ TEST_F(PaymentWithoutDebtTest, ACashReceiptOfTwoLines)
 // payment goes out as negative amounts; a legal person's accounts.
 TEST_F(PaymentWithoutDebtTest, EachTypeTakesItsNumberForEveryLine)
 {
-    struct Case { OperationType type; bool person; const char *typed; const char *line; const char *chit, *op; };
+    struct Case {
+        OperationType type;
+        bool person;
+        const char *typed;
+        const char *line;
+        const char *chit, *op;
+    };
     const Case cases[] = {
         {OperationType::Payment, true, "", "SERIA=|NR=7|CODCLAS=21.50.F|CURENT=-20|TOTAL=-20|TIP=O", "58", "8"},
         {OperationType::Transfer, false, "0345", "SERIA=|NR=345|CODCLAS=21.50.J|CURENT=20|TOTAL=20|TIP=V", "58", "7"},
@@ -104,17 +111,21 @@ TEST_F(PaymentWithoutDebtTest, LinesAndChecks)
     EXPECT_EQ(p.AddLine(QStringLiteral("Paza"), {}, 0).text, "Nu ati trecut suma!");
     for (int i = 0; i < 8; ++i) ASSERT_TRUE(p.AddLine(QStringLiteral("Paza"), {}, 1).ok());
     EXPECT_TRUE(p.full());
-    EXPECT_EQ(p.AddLine(QStringLiteral("Paza"), {}, 1).at, At::Grid);   // no ninth line
+    EXPECT_EQ(p.AddLine(QStringLiteral("Paza"), {}, 1).at, At::Grid); // no ninth line
     EXPECT_EQ(p.lines().size(), 8);
     p.RemoveLine(0);
     EXPECT_FALSE(p.full());
 
-    struct Case { const char *holder, *code, *payer; At at; const char *text; };
+    struct Case {
+        const char *holder, *code, *payer;
+        At at;
+        const char *text;
+    };
     const Case cases[] = {
         {"   ", "", "X", At::Holder, "Nu ati specificat Titularul!"},
-        {"ION", "", "X", At::Nothing, ""},                    // an empty code passes
-        {"ION", "1800101123450", "X", At::Nothing, ""},       // a personal code
-        {"ION", "4384206", "X", At::Nothing, ""},             // a company's fiscal code
+        {"ION", "", "X", At::Nothing, ""},              // an empty code passes
+        {"ION", "1800101123450", "X", At::Nothing, ""}, // a personal code
+        {"ION", "4384206", "X", At::Nothing, ""},       // a company's fiscal code
         {"ION", "4384207", "X", At::Code, "C.N.P. incorect!"},
         {"ION", "1800101123451", "X", At::Code, "C.N.P. incorect!"},
         {"ION", "", "  ", At::Payer, "Lipseste numele platitorului!"},
@@ -138,15 +149,15 @@ TEST_F(PaymentWithoutDebtTest, LinesAndChecks)
 TEST_F(PaymentWithoutDebtTest, TheFormTakesItsFieldsAtOpereaza)
 {
     TFFaraDebit f;
-    f.prepare(QStringLiteral("SC AGRO SRL"), QStringLiteral("4384207"), QStringLiteral("nr. 5"), QStringLiteral("Morii"),
-              false);
+    f.prepare(QStringLiteral("SC AGRO SRL"), QStringLiteral("4384207"), QStringLiteral("nr. 5"),
+              QStringLiteral("Morii"), false);
     EXPECT_EQ(f.SeriaL->text(), "Chitanta seria");
     EXPECT_EQ(f.ChitNr->text(), "58");
     EXPECT_TRUE(f.ChitNr->isReadOnly());
     EXPECT_EQ(f.Platitor->text(), "SC AGRO SRL");
     ASSERT_GE(f.Grupa->findText("Paza"), 0);
     ProblemRecorder problems;
-    f.AddBClick();   // no amount
+    f.AddBClick(); // no amount
     ASSERT_EQ(problems.calls().size(), 1);
     EXPECT_EQ(problems.calls()[0].text, "Nu ati trecut suma!");
     f.Grupa->setCurrentText("Paza");
@@ -158,7 +169,7 @@ TEST_F(PaymentWithoutDebtTest, TheFormTakesItsFieldsAtOpereaza)
     EXPECT_EQ(f.TotalL->text(), "50");
     EXPECT_EQ(f.Grid->model()->rowCount(), 2);
 
-    f.TipOperatiune->setCurrentIndex(2);   // PLATA
+    f.TipOperatiune->setCurrentIndex(2); // PLATA
     EXPECT_EQ(f.SeriaL->text(), "O.P. seria");
     EXPECT_EQ(f.ChitNr->text(), "7");
     EXPECT_FALSE(f.ChitNr->isReadOnly());
@@ -201,7 +212,11 @@ TEST_F(PaymentWithoutDebtTest, APaymentIsMoneyOutInTheCashRegister)
 // run together.
 TEST_F(PaymentWithoutDebtTest, TheAmountTakesAPointOrAComma)
 {
-    struct Case { const char *keys; const char *shown; qint64 lei; };
+    struct Case {
+        const char *keys;
+        const char *shown;
+        qint64 lei;
+    };
     const Case cases[] = {{"45.5", "45.5", 46}, {"45,49", "45,49", 45}, {"120", "120", 120}, {"7.25.3", "7.25", 7}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keys);

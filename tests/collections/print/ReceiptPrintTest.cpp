@@ -36,14 +36,31 @@ protected:
     {
         for (int k = 1; k <= groups; ++k) {
             const qint64 reducere = k == 1 ? 3 : 0;
-            testsupport::appendRow<records::ReceiptLine>(
-                core::dataFile<records::ReceiptLine>(), 1, QStringLiteral("Grupa %1").arg(k, 2, 10, QLatin1Char('0')),
-                {{"IDCHIT", idchit}, {"IDANUL", 1}, {"SERIA", seria}, {"NR", 58}, {"DATAI", QDate(2022, 3, 10)},
-                 {"SATUL", "BELCUTA"}, {"ROL", "117"}, {"DENUM", k == 1 ? "" : "Decizia"}, {"CODCLAS", "21.07.02.01"},
-                 {"NUMEP", QStringLiteral("ŞTEFĂNESCU ŢICU")}, {"CNP", "1800101123456"}, {"STRADA", "Morii"},
-                 {"ADRESA", "nr. 5"}, {"TIPF", tipf}, {"PLATNUME", "Ion \"Ionica\" O'Neil"}, {"INCANUME", "CASIER"},
-                 {"LEGITIMA", "BV 123456"}, {"CURENT", k}, {"RESTANTA", 2 * k}, {"MAJOR", 1}, {"REDUCERE", reducere},
-                 {"TOTAL", k + 2 * k + 1 - reducere}, {"TIP", tip}});
+            testsupport::appendRow<records::ReceiptLine>(core::dataFile<records::ReceiptLine>(), 1,
+                                                         QStringLiteral("Grupa %1").arg(k, 2, 10, QLatin1Char('0')),
+                                                         {{"IDCHIT", idchit},
+                                                          {"IDANUL", 1},
+                                                          {"SERIA", seria},
+                                                          {"NR", 58},
+                                                          {"DATAI", QDate(2022, 3, 10)},
+                                                          {"SATUL", "BELCUTA"},
+                                                          {"ROL", "117"},
+                                                          {"DENUM", k == 1 ? "" : "Decizia"},
+                                                          {"CODCLAS", "21.07.02.01"},
+                                                          {"NUMEP", QStringLiteral("ŞTEFĂNESCU ŢICU")},
+                                                          {"CNP", "1800101123456"},
+                                                          {"STRADA", "Morii"},
+                                                          {"ADRESA", "nr. 5"},
+                                                          {"TIPF", tipf},
+                                                          {"PLATNUME", "Ion \"Ionica\" O'Neil"},
+                                                          {"INCANUME", "CASIER"},
+                                                          {"LEGITIMA", "BV 123456"},
+                                                          {"CURENT", k},
+                                                          {"RESTANTA", 2 * k},
+                                                          {"MAJOR", 1},
+                                                          {"REDUCERE", reducere},
+                                                          {"TOTAL", k + 2 * k + 1 - reducere},
+                                                          {"TIP", tip}});
         }
     }
     QString text(const QString &pdf)
@@ -59,8 +76,8 @@ protected:
 TEST_F(ReceiptPrintTest, LabelsOfTwoGroups)
 {
     writeDocument(5, 2);
-    const QVector<ReceiptSummaryRow> rows = SummariseReceipt(
-        records::select<records::ReceiptLine>(core::dataFile<records::ReceiptLine>(), "IDCHIT=5"));
+    const QVector<ReceiptSummaryRow> rows =
+        SummariseReceipt(records::select<records::ReceiptLine>(core::dataFile<records::ReceiptLine>(), "IDCHIT=5"));
     ASSERT_EQ(rows.size(), 2);
     const ReceiptLabels l = FillReceiptLabels(rows);
     EXPECT_EQ(l.text["JudC1"], "Judetul Brasov");
@@ -88,8 +105,8 @@ TEST_F(ReceiptPrintTest, LabelsOfTwoGroups)
 TEST_F(ReceiptPrintTest, ACompanysReceiptAndWhatDoesNotPrint)
 {
     writeDocument(6, 1, "C", "BV", "J");
-    const ReceiptLabels l = FillReceiptLabels(SummariseReceipt(
-        records::select<records::ReceiptLine>(core::dataFile<records::ReceiptLine>(), "IDCHIT=6")));
+    const ReceiptLabels l = FillReceiptLabels(
+        SummariseReceipt(records::select<records::ReceiptLine>(core::dataFile<records::ReceiptLine>(), "IDCHIT=6")));
     EXPECT_EQ(l.text["TipF1"], "PJ");
     EXPECT_EQ(l.text["CNPC1"], " - ");
     EXPECT_EQ(l.text["CUI1"], "1800101123456");
@@ -109,7 +126,11 @@ TEST_F(ReceiptPrintTest, ACompanysReceiptAndWhatDoesNotPrint)
 TEST_F(ReceiptPrintTest, ASeriesPrintsWholeBeforeTheNumber)
 {
     platform::OpenRecorder opened;
-    const struct { qint64 id; const char *tip, *seria; QStringList words; } cases[] = {
+    const struct {
+        qint64 id;
+        const char *tip, *seria;
+        QStringList words;
+    } cases[] = {
         {11, "V", "CARD BANCA", {"CARD", "BANCA"}},
         {12, "C", "WWWWWWWWWW", {"WWWWWWWWWW"}},
         {13, "C", "BV", {"BV"}},
@@ -121,8 +142,9 @@ TEST_F(ReceiptPrintTest, ASeriesPrintsWholeBeforeTheNumber)
         const testsupport::ProcessResult r = testsupport::run("pdftotext", {"-bbox", pdf, "-"});
         ASSERT_EQ(r.exitCode, 0);
         // Words on the series' line: "Seria", the series, "nr.", the number.
-        QMap<QString, QPair<double, double>> box;   // word -> xMin, xMax
-        const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+        QMap<QString, QPair<double, double>> box; // word -> xMin, xMax
+        const QRegularExpression word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
         double seriaY = -1;
         for (auto m = word.globalMatch(QString::fromUtf8(r.out)); m.hasNext();) {
             const auto w = m.next();
@@ -170,11 +192,11 @@ TEST_F(ReceiptPrintTest, TwelveGroupsAsPdf)
     EXPECT_TRUE(fonts.out.contains("Arial")) << fonts.out.toStdString();
 
     const QString t = text(pdf);
-    for (const char *s : {"CHITANTA", "PENTRU CREANTE ALE BUGETELOR LOCALE", "Judetul Brasov", "BELCUTA DE SUS",
-                          "4384206", "117", "1800101123456", "ŞTEFĂNESCU ŢICU", "Ion \"Ionica\" O'Neil",
-                          "10.03.2022", "BV 123456", "CASIER", "Grupa 01 -", "Grupa 09 - Decizia",
-                          "Chitantele sunt valabile numai daca au aplicat pe verso sigiliul",
-                          "Regulamentului European UE 679/2016", "DATA INCASARII :", "SEMNATURA,"})
+    for (const char *s :
+         {"CHITANTA", "PENTRU CREANTE ALE BUGETELOR LOCALE", "Judetul Brasov", "BELCUTA DE SUS", "4384206", "117",
+          "1800101123456", "ŞTEFĂNESCU ŢICU", "Ion \"Ionica\" O'Neil", "10.03.2022", "BV 123456", "CASIER",
+          "Grupa 01 -", "Grupa 09 - Decizia", "Chitantele sunt valabile numai daca au aplicat pe verso sigiliul",
+          "Regulamentului European UE 679/2016", "DATA INCASARII :", "SEMNATURA,"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains("Grupa 10"));
     // Totals over all twelve: current 78, arrears 156, increases 12, bonus 3.

@@ -76,21 +76,20 @@ TEST_F(RollSheetPrintTest, TheSheetAsWorkbookRows)
         {file});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
-    const QStringList expected = {
-        "Localitatea :  BELCUTA|||||||||Nr.ROL",
-        "|||||||||ROL: 10",
-        QString::fromUtf8("|Contribuabil:||ŞTEFĂNESCU ŢICU        CNP/CUI: 1800101123456"),
-        "|Adresa:||str.Morii nr. 5",
-        "Impozit pe cladiri = 1 buc;",
-        "TIP|||Documentul pe baza caruia",
-        "IMPOZIT|||se face debitarea sau incasarea|||DEBIT|CREDIT|SOLD|MAJ.",
-        "IMPOZIT PE CLADIRI|||L.R. / L.P.|||100||100",
-        "|||Debit 2022|||200||300",
-        "|||Chit.58/10.03.2022||||147|153|3",
-        "AMENZI|||L.R. / L.P.",
-        "rol bold 1 200",
-        "caption borders 1 0",
-        "second caption borders 0 1"};
+    const QStringList expected = {"Localitatea :  BELCUTA|||||||||Nr.ROL",
+                                  "|||||||||ROL: 10",
+                                  QString::fromUtf8("|Contribuabil:||ŞTEFĂNESCU ŢICU        CNP/CUI: 1800101123456"),
+                                  "|Adresa:||str.Morii nr. 5",
+                                  "Impozit pe cladiri = 1 buc;",
+                                  "TIP|||Documentul pe baza caruia",
+                                  "IMPOZIT|||se face debitarea sau incasarea|||DEBIT|CREDIT|SOLD|MAJ.",
+                                  "IMPOZIT PE CLADIRI|||L.R. / L.P.|||100||100",
+                                  "|||Debit 2022|||200||300",
+                                  "|||Chit.58/10.03.2022||||147|153|3",
+                                  "AMENZI|||L.R. / L.P.",
+                                  "rol bold 1 200",
+                                  "caption borders 1 0",
+                                  "second caption borders 0 1"};
     EXPECT_EQ(lines, expected) << lines.join("\n").toStdString();
     EXPECT_EQ(row, 15);
     EXPECT_EQ(RollSheetRowCount(sheet), 11); // rows 3 to 13
@@ -110,12 +109,12 @@ TEST_F(RollSheetPrintTest, TheSheetAsWorkbookRows)
         const QRegularExpression e(QString::fromUtf8(re));
         return std::any_of(page.begin(), page.end(), [&](const QString &l) { return e.match(l).hasMatch(); });
     };
-    for (const char *re : {"Localitatea :\\s+BELCUTA\\s+ANUL : 2022", "Contribuabil :\\s+ŞTEFĂNESCU ŢICU\\s+ROL: 10",
-                           "Adresa\\s+str.Morii nr. 5\\s+CNP/CUI: 1800101123456", "Impozit pe cladiri = 1 buc;",
-                           "TIP\\s+Documentul pe baza caruia", "DEBIT\\s+CREDIT\\s+SOLD\\s+MAJORARI",
-                           "^\\s*IMPOZIT PE CLADIRI\\s*$", "L.R. / L.P.\\s+100\\s+0\\s+100\\s+0\\s*$",
-                           "Debit 2022\\s+200\\s+0\\s+300\\s+0\\s*$",
-                           "Chit.58/10.03.2022\\s+0\\s+147\\s+153\\s+3\\s*$", "^\\s*AMENZI\\s*$"})
+    for (const char *re :
+         {"Localitatea :\\s+BELCUTA\\s+ANUL : 2022", "Contribuabil :\\s+ŞTEFĂNESCU ŢICU\\s+ROL: 10",
+          "Adresa\\s+str.Morii nr. 5\\s+CNP/CUI: 1800101123456", "Impozit pe cladiri = 1 buc;",
+          "TIP\\s+Documentul pe baza caruia", "DEBIT\\s+CREDIT\\s+SOLD\\s+MAJORARI", "^\\s*IMPOZIT PE CLADIRI\\s*$",
+          "L.R. / L.P.\\s+100\\s+0\\s+100\\s+0\\s*$", "Debit 2022\\s+200\\s+0\\s+300\\s+0\\s*$",
+          "Chit.58/10.03.2022\\s+0\\s+147\\s+153\\s+3\\s*$", "^\\s*AMENZI\\s*$"})
         EXPECT_TRUE(has(re)) << re << "\n" << p.out.toStdString();
 
     const QStringList csv = testsupport::convertOnce({file}, "csv", dir.filePath("csv"));

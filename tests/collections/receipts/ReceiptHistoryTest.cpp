@@ -65,7 +65,8 @@ protected:
     };
     Tables tables()
     {
-        return {dbfRows("SoldCalc.dbf", BalanceCols), dbfRows("Datorii.dbf", DebtCols), dbfRows("Debit.dbf", DebitCols)};
+        return {dbfRows("SoldCalc.dbf", BalanceCols), dbfRows("Datorii.dbf", DebtCols),
+                dbfRows("Debit.dbf", DebitCols)};
     }
     QStringList log()
     {
@@ -75,12 +76,20 @@ protected:
     // A payment without a debt written as its window writes it.
     void insertWithoutDebt(qint64 idchit, const QString &incanume)
     {
-        testsupport::appendRow<records::ReceiptLine>(
-            core::dataFile<records::ReceiptLine>(), -1, QStringLiteral("Taxa salubrizare"),
-            {{"IDCHIT", idchit}, {"IDANUL", -1}, {"SERIA", "BV"}, {"NR", 70}, {"DATAI", QDate(2022, 3, 1)},
-             {"NUMEP", "TRECATOR"}, {"PLATNUME", "TRECATOR"}, {"INCANUME", incanume}, {"CURENT", 50}, {"TOTAL", 50},
-             {"TIP", "C"}},
-            testsupport::Write::NamedOnly);
+        testsupport::appendRow<records::ReceiptLine>(core::dataFile<records::ReceiptLine>(), -1,
+                                                     QStringLiteral("Taxa salubrizare"),
+                                                     {{"IDCHIT", idchit},
+                                                      {"IDANUL", -1},
+                                                      {"SERIA", "BV"},
+                                                      {"NR", 70},
+                                                      {"DATAI", QDate(2022, 3, 1)},
+                                                      {"NUMEP", "TRECATOR"},
+                                                      {"PLATNUME", "TRECATOR"},
+                                                      {"INCANUME", incanume},
+                                                      {"CURENT", 50},
+                                                      {"TOTAL", 50},
+                                                      {"TIP", "C"}},
+                                                     testsupport::Write::NamedOnly);
     }
 };
 
@@ -101,7 +110,8 @@ TEST_F(ReceiptHistoryTest, ACancelledReceiptLeavesTheTablesAsBeforeIt)
     const qint64 idchit = collect(id, 150);
     ASSERT_NE(tables(), before);
     const QStringList linesBefore =
-        dbfRows("Chitante.dbf", "IDCHIT,SERIA,NR,DATAI,GRUPA,PLATNUME,RESTANTA,MAJOREST,DEPOZIT,CURENT,MAJOR,REDUCERE,TOTAL,TIP");
+        dbfRows("Chitante.dbf",
+                "IDCHIT,SERIA,NR,DATAI,GRUPA,PLATNUME,RESTANTA,MAJOREST,DEPOZIT,CURENT,MAJOR,REDUCERE,TOTAL,TIP");
 
     ReceiptHistory h(id);
     h.Load();
@@ -213,7 +223,7 @@ TEST_F(ReceiptHistoryTest, AChangedReceiptNumberMayNotBeAnotherDocuments)
 {
     const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
     addBalance(id, Cladiri, 300, 300, 0, 0, 0, 0);
-    collect(id, 50);                 // BV 58
+    collect(id, 50);                  // BV 58
     const qint64 b = collect(id, 60); // BV 59
     ReceiptHistory h(id);
     h.Load();
@@ -267,8 +277,9 @@ TEST_F(ReceiptHistoryTest, TheDebtDetailsWindowListsTheTaxpayersRows)
     QStringList rows;
     for (const taxes::DebtDetailRow &r : w.rows())
         rows << QStringLiteral("%1|%2|%3|%4|%5").arg(r.grupa, r.denum).arg(r.suma2).arg(r.restini).arg(r.um);
-    EXPECT_EQ(rows, (QStringList{"Impozit pe cladiri|*** Lista Ramasite|0|100|-", "Impozit pe cladiri|Cladire|100|0|buc",
-                                 "Taxa salubrizare|Taxa salubrizare|20|30|buc"}));
+    EXPECT_EQ(rows,
+              (QStringList{"Impozit pe cladiri|*** Lista Ramasite|0|100|-", "Impozit pe cladiri|Cladire|100|0|buc",
+                           "Taxa salubrizare|Taxa salubrizare|20|30|buc"}));
     EXPECT_EQ(w.Grid->model()->rowCount(), 3);
 }
 
@@ -311,11 +322,14 @@ TEST_F(ReceiptHistoryTest, TheCancelledDocumentsList)
     EXPECT_TRUE(w.ListB->isEnabled());
 
     // A column title's click orders the list by it and keeps the document.
-    struct Order { int column; QStringList holders; };
+    struct Order {
+        int column;
+        QStringList holders;
+    };
     const Order orders[] = {
-        {3, {"TRECATOR", "POPESCU ION"}},   // Suma: 50, 100
-        {4, {"POPESCU ION", "TRECATOR"}},   // Titular
-        {2, {"TRECATOR", "POPESCU ION"}},   // ROL: none before 10
+        {3, {"TRECATOR", "POPESCU ION"}}, // Suma: 50, 100
+        {4, {"POPESCU ION", "TRECATOR"}}, // Titular
+        {2, {"TRECATOR", "POPESCU ION"}}, // ROL: none before 10
     };
     for (const Order &o : orders) {
         emit w.Docs->OnTitleClick(w.Docs->ExtColumn(o.column));
@@ -325,7 +339,7 @@ TEST_F(ReceiptHistoryTest, TheCancelledDocumentsList)
         EXPECT_EQ(w.list().documents()[w.Docs->CurrentRecord()].numep, "TRECATOR") << o.column;
         EXPECT_EQ(w.Lines->model()->rowCount(), 1);
     }
-    emit w.Docs->OnTitleClick(w.Docs->ExtColumn(0));   // back to the document's text
+    emit w.Docs->OnTitleClick(w.Docs->ExtColumn(0)); // back to the document's text
     w.select(1);
 
     // The printed summary numbers the documents in the list's order.
@@ -347,7 +361,8 @@ TEST_F(ReceiptHistoryTest, TheCancelledDocumentsList)
     EXPECT_TRUE(has(QRegularExpression("Primaria COMUNEI BELCUTA"))) << r.out.toStdString();
     EXPECT_TRUE(has(QRegularExpression("CENTRALIZATOR CHITANTE ANULATE")));
     EXPECT_TRUE(has(QRegularExpression("Document justificativ\\s+Localitatea\\s+ROL\\s+Titular\\s+Operator\\s+Suma")));
-    EXPECT_TRUE(has(QRegularExpression("^\\s*1\\s+Chit\\.AB nr\\.12 / 03\\.02\\.2022\\s+BELCUTA\\s+10\\s+POPESCU ION\\s+CASIER\\s+100\\s*$")))
+    EXPECT_TRUE(has(QRegularExpression(
+        "^\\s*1\\s+Chit\\.AB nr\\.12 / 03\\.02\\.2022\\s+BELCUTA\\s+10\\s+POPESCU ION\\s+CASIER\\s+100\\s*$")))
         << r.out.toStdString();
     EXPECT_TRUE(has(QRegularExpression("^\\s*2\\s+V nr\\.345 / 01\\.03\\.2022\\s+TRECATOR\\s+CASIER\\s+50\\s*$")));
 }

@@ -48,9 +48,9 @@ TEST_F(TFIstoricChitTest, ListsCancelsAndFilters)
     ASSERT_TRUE(w.prepare(QStringLiteral("POPESCU ION - Istoric chitante."), id, false, QStringLiteral("10")));
     EXPECT_EQ(w.Cx->model()->rowCount(), 2);
     ASSERT_TRUE(w.current());
-    EXPECT_EQ(w.current()->idchit, second);   // the last one selected
+    EXPECT_EQ(w.current()->idchit, second); // the last one selected
     EXPECT_EQ(w.Dx->model()->rowCount(), 1);
-    EXPECT_FALSE(w.ModiChitB->isEnabled());   // changes not allowed
+    EXPECT_FALSE(w.ModiChitB->isEnabled()); // changes not allowed
     EXPECT_TRUE(w.AnulChitB->isEnabled());
     EXPECT_TRUE(w.ListChitB->isEnabled());
     EXPECT_TRUE(w.DelChitB->isHidden());
@@ -88,8 +88,8 @@ TEST_F(TFIstoricChitTest, ListsCancelsAndFilters)
     EXPECT_EQ(w.current()->idchit, second);
     EXPECT_EQ(w.current()->platnume, "ANULAT");
     EXPECT_FALSE(w.AnulChitB->isEnabled());
-    EXPECT_TRUE(w.ListChitB->isEnabled());     // a receipt prints again
-    EXPECT_TRUE(w.DelChitB->isHidden());       // only for an administrator
+    EXPECT_TRUE(w.ListChitB->isEnabled()); // a receipt prints again
+    EXPECT_TRUE(w.DelChitB->isHidden());   // only for an administrator
 
     // An administrator deletes the cancelled document.
     core::Session::CurrentUser().Rank = core::RankAdmin;
@@ -136,7 +136,7 @@ TEST_F(TFIstoricChitTest, TabLeavesTheListsForTheButtons)
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.Cx->setFocus();
-    const QWidget *forward[] = {w.Dx, w.AnulChitB, w.ListChitB};   // "Modifica" is disabled here
+    const QWidget *forward[] = {w.Dx, w.AnulChitB, w.ListChitB}; // "Modifica" is disabled here
     for (const QWidget *next : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();

@@ -24,7 +24,7 @@ QStringList run(const QString &sql, const QString &column)
 TEST_F(SearchListTest, ArrearsFiltersAndSorting)
 {
     const qint64 fees = addTaxpayer("POPA MARIA");
-    addFee(fees, "Taxa salubrizare", "D1", 0, 40, 10);               // 30 of fee arrears
+    addFee(fees, "Taxa salubrizare", "D1", 0, 40, 10); // 30 of fee arrears
     const qint64 both = addTaxpayer("POPESCU ION");
     addBalance(both, "Impozit pe cladiri", 0, 0, 0, 100, 0, 0);
     addBalance(both, "Impozit pe mijloace de transport", 0, 0, 0, 50, 0, 0);
@@ -39,7 +39,7 @@ TEST_F(SearchListTest, ArrearsFiltersAndSorting)
     int steps = 0;
     list.Build([&](int s) { steps = s; });
     EXPECT_EQ(steps, 4);
-    EXPECT_EQ(run(list.Select({}), "TDATOR"), (QStringList{"0", "30", "155"}));   // by name
+    EXPECT_EQ(run(list.Select({}), "TDATOR"), (QStringList{"0", "30", "155"})); // by name
     EXPECT_EQ(run(list.Select({}, SearchList::OrderFor("ROL")), "ROL"), (QStringList{"2", "30", "100"}));
 
     SearchFilter name;
@@ -47,7 +47,7 @@ TEST_F(SearchListTest, ArrearsFiltersAndSorting)
     EXPECT_EQ(run(list.Select(name), "NUMEP"), (QStringList{"POPA MARIA", "POPESCU ION"}));
     SearchFilter exact;
     exact.address = "1";
-    EXPECT_EQ(run(list.Select(exact), "NUMEP"), QStringList{"POPA MARIA"});   // "12" contains 1
+    EXPECT_EQ(run(list.Select(exact), "NUMEP"), QStringList{"POPA MARIA"}); // "12" contains 1
     exact.exactAddress = true;
     EXPECT_TRUE(run(list.Select(exact), "NUMEP").isEmpty());
     SearchFilter quote;

@@ -11,7 +11,9 @@
 
 using namespace collections;
 
-namespace { class TAddListDeIncTest : public coltest::CollectionsFixture {}; }
+namespace {
+class TAddListDeIncTest : public coltest::CollectionsFixture {};
+}
 
 TEST_F(TAddListDeIncTest, ListsChecksAndValues)
 {
@@ -71,7 +73,10 @@ TEST_F(TAddListDeIncTest, BoundsTypedWithDecimalsKeepTheirWholeLei)
     TAddListDeInc d;
     d.prepare(true, true);
     d.SumLim->setChecked(true);
-    struct Case { const char *min, *max; qint64 minLei, maxLei; };
+    struct Case {
+        const char *min, *max;
+        qint64 minLei, maxLei;
+    };
     const Case cases[] = {{"50.5", "1000,99", 50, 1000}, {"50,99", "51", 50, 51}, {"7", "7.2", 7, 7}};
     for (const Case &c : cases) {
         d.SumMin->clear();

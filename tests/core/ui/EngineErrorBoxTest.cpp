@@ -15,7 +15,11 @@ TEST(EngineErrorBox, ShowsTheFailureUnderTheCallersHeading)
     EXPECT_TRUE(core::guardEngine("Eroare", [] {}));
     EXPECT_TRUE(boxes.calls().isEmpty());
 
-    struct Case { const char *heading; std::function<void()> op; const char *text; };
+    struct Case {
+        const char *heading;
+        std::function<void()> op;
+        const char *text;
+    };
     const Case cases[] = {
         {"Adaugare gospodarie", [] { throw db::DbError(QString::fromUtf8("Coloana ROL e prea îngustă")); },
          "\rColoana ROL e prea îngustă"},

@@ -36,16 +36,18 @@ TEST_P(MessageBoxMask, PlacesTheVisibleButtons)
     EXPECT_EQ(visible, expectedVisible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Masks, MessageBoxMask, ::testing::Values(
-    MaskCase{4, {-1, -1, -1, 134}},
-    MaskCase{3, {65, 203, -1, -1}},
-    MaskCase{11, {30, 133, 236, -1}},
-    MaskCase{15, {10, 93, 176, 259}},
-    MaskCase{12, {-1, -1, 65, 203}}));
+INSTANTIATE_TEST_SUITE_P(Masks, MessageBoxMask,
+                         ::testing::Values(MaskCase{4, {-1, -1, -1, 134}}, MaskCase{3, {65, 203, -1, -1}},
+                                           MaskCase{11, {30, 133, 236, -1}}, MaskCase{15, {10, 93, 176, 259}},
+                                           MaskCase{12, {-1, -1, 65, 203}}));
 
 TEST(MessageBox, KindsGiveCaptionAndColours)
 {
-    struct K { int kind; const char *caption; widgets::TColor from, to; };
+    struct K {
+        int kind;
+        const char *caption;
+        widgets::TColor from, to;
+    };
     const K kinds[] = {
         {0, "Atentie !", widgets::rgbValue(0xB7, 0xB1, 0x8A), widgets::rgbValue(0x38, 0x36, 0x23)},
         {1, "Eroare", widgets::rgbValue(0xFF, 0xD5, 0xD5), widgets::rgbValue(0xFF, 0, 0)},
@@ -61,13 +63,16 @@ TEST(MessageBox, KindsGiveCaptionAndColours)
         EXPECT_EQ(box.TopPanel->ColorFrom(), k.from);
         EXPECT_EQ(box.BottomPanel->ColorTo(), k.to);
         EXPECT_FALSE(box.Image1->pixmap().isNull());
-        EXPECT_EQ(box.EroText->text(), "\nText");   // the bare carriage return breaks the line
+        EXPECT_EQ(box.EroText->text(), "\nText"); // the bare carriage return breaks the line
     }
 }
 
 TEST(MessageBox, ButtonsEscapeAndNoButtonGiveTheirResults)
 {
-    struct R { QPushButton *TErori::*button; int result; };
+    struct R {
+        QPushButton *TErori::*button;
+        int result;
+    };
     const R rs[] = {{&TErori::BE1, 6}, {&TErori::BE2, 7}, {&TErori::BE3, 2}, {&TErori::BE4, 1}};
     for (const R &r : rs) {
         TErori box;
@@ -94,7 +99,7 @@ TEST(MessageBox, EnterPressesTheFocusedButton)
     box.prepare("H", "T", MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu);
     box.show();
     QApplication::setActiveWindow(&box);
-    EXPECT_TRUE(box.BE1->hasFocus());   // the first button has the focus
+    EXPECT_TRUE(box.BE1->hasFocus()); // the first button has the focus
     box.BE2->setFocus();
     QTest::keyClick(box.BE2, Qt::Key_Return);
     EXPECT_EQ(box.boxResult(), mrNu);

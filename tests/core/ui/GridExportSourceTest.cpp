@@ -21,8 +21,8 @@ protected:
     {
         const QString path = home.file("Somatii.dbf");
         engine.setPrivateFolder(home.path());
-        auto t = db::DbfTable::create(path, {{"ROL", 'C', 9, 0}, {"NUME", 'C', 30, 0},
-                                             {"SUMA", 'N', 12, 2}, {"CNP", 'C', 13, 0}});
+        auto t = db::DbfTable::create(
+            path, {{"ROL", 'C', 9, 0}, {"NUME", 'C', 30, 0}, {"SUMA", 'N', 12, 2}, {"CNP", 'C', 13, 0}});
         const char *names[] = {"Pop Ion", "Ionescu, Maria", "Barbu Ana"};
         for (int i = 0; i < 3; ++i)
             t->append({Value::fromText(QString("0012%1").arg(i)), Value::fromText(names[i]),
@@ -88,7 +88,7 @@ TEST_F(GridExport, CsvKeepsCodesAsTextAndLeavesHiddenColumnsOut)
     EXPECT_EQ(lines[0], "Rol,NUME,Suma");
     EXPECT_EQ(lines[1], "00120,\"Pop Ion\",10.50");
     EXPECT_EQ(lines[2], "00121,\"Ionescu, Maria\",11.50");
-    EXPECT_EQ(table->RecNo(), 2);  // the grid's record again
+    EXPECT_EQ(table->RecNo(), 2); // the grid's record again
     EXPECT_TRUE(grid.updatesEnabled());
 }
 

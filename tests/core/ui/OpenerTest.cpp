@@ -54,10 +54,13 @@ TEST(Opener, TheProgressWindowCentresOnTheScreenOverTheMainBar)
 {
     const QRect area(0, 0, 1366, 728);
     platform::setAvailableArea(area);
-    struct Case { QRect opener; QPoint centre; };
+    struct Case {
+        QRect opener;
+        QPoint centre;
+    };
     const Case cases[] = {
-        {QRect(0, 0, 1366, 71), area.center()},            // the main bar
-        {QRect(100, 200, 600, 400), QPoint(399, 399)},      // a window that holds it
+        {QRect(0, 0, 1366, 71), area.center()},        // the main bar
+        {QRect(100, 200, 600, 400), QPoint(399, 399)}, // a window that holds it
     };
     TContor &c = TContor::instance();
     for (const Case &k : cases) {

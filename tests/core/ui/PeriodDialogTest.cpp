@@ -26,17 +26,23 @@ TEST(PeriodDialog, StartsOnTodayRefusesAnEndBeforeTheStartAndKeepsItsDates)
     EXPECT_EQ(d.from(), Day);
     EXPECT_EQ(d.to(), Day);
 
-    struct Case { QDate from, to; bool ok; };
+    struct Case {
+        QDate from, to;
+        bool ok;
+    };
     const Case cases[] = {
-        {Day, Day, true},                    // one day
+        {Day, Day, true}, // one day
         {Day, Day.addDays(1), true},
-        {Day.addDays(1), Day, false},        // end before the start
+        {Day.addDays(1), Day, false}, // end before the start
         {QDate(2026, 1, 1), QDate(2025, 12, 31), false},
     };
     for (const Case &c : cases) {
         ProblemRecorder problems;
         d.setPeriod(c.from, c.to);
-        QTimer::singleShot(0, [&] { d.MBut1->click(); if (d.isVisible()) d.CloseBut->click(); });
+        QTimer::singleShot(0, [&] {
+            d.MBut1->click();
+            if (d.isVisible()) d.CloseBut->click();
+        });
         EXPECT_EQ(d.Execute(false), c.ok) << c.from.toString().toStdString();
         if (c.ok) {
             EXPECT_TRUE(problems.calls().isEmpty());
@@ -101,7 +107,11 @@ TEST(PeriodDialog, TabGoesFromTheEndDateToTheOptionBeforeTheButtons)
 {
     core::TFAlegePerioada period;
     core::TSelPerPF situation;
-    struct Case { core::PeriodDialog *dialog; QWidget *option; std::function<bool()> run; };
+    struct Case {
+        core::PeriodDialog *dialog;
+        QWidget *option;
+        std::function<bool()> run;
+    };
     const Case cases[] = {
         {&period, period.ViramInclusiv, [&] { return period.Execute(true); }},
         {&situation, situation.TipPF, [&] { return situation.Execute(true); }},
@@ -114,7 +124,10 @@ TEST(PeriodDialog, TabGoesFromTheEndDateToTheOptionBeforeTheButtons)
             for (int i = 0; i < 3; ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QWidget *w = QApplication::focusWidget();
-                order << (w == c.option ? "option" : w == c.dialog->MBut1 ? "ok" : w == c.dialog->CloseBut ? "close" : "other");
+                order << (w == c.option             ? "option"
+                          : w == c.dialog->MBut1    ? "ok"
+                          : w == c.dialog->CloseBut ? "close"
+                                                    : "other");
             }
             c.dialog->CloseBut->click();
         });

@@ -26,7 +26,9 @@ TEST(DebitPairs, CellsOfLandInsideAndOutside)
 
 TEST(DebitPairs, QuantityTextIsCanonicalAndUnsigned)
 {
-    struct Case { const char *typed, *stored; };
+    struct Case {
+        const char *typed, *stored;
+    };
     for (const Case &c : {Case{"1600", "1600"}, Case{"0.25", "0.25"}, Case{"12.50", "12.5"}, Case{"0.5000", "0.5"},
                           Case{"3.14159", "3.1416"}, Case{"250.0", "250"}})
         EXPECT_EQ(quantityText(Currency::fromText(c.typed)), c.stored) << c.typed;

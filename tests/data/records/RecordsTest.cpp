@@ -42,7 +42,7 @@ using data::ColumnDef;
 struct UsedColumn {
     QString name;
     ColumnDef::Type type;
-    bool whole = false;   // a whole number
+    bool whole = false; // a whole number
 };
 
 // Lists the columns a row's columns() names, with the type of the member.
@@ -75,7 +75,10 @@ struct Fill {
     void operator()(const char *, int &m) { m = int(number()); }
     void operator()(const char *, std::optional<qint64> &m) { m = number(); }
     void operator()(const char *c, long double &m) { m = number() + (def(c).scale >= 2 ? 0.25L : 0); }
-    void operator()(const char *c, Currency &m) { m = Currency::fromRaw(number() * Currency::Scale + (def(c).scale >= 2 ? 2500 : 0)); }
+    void operator()(const char *c, Currency &m)
+    {
+        m = Currency::fromRaw(number() * Currency::Scale + (def(c).scale >= 2 ? 2500 : 0));
+    }
     void spread(const char *a, const char *, QString &m)
     {
         // Full first column ending in a blank, then the second.
@@ -148,15 +151,14 @@ Mapping mapping()
 const QVector<Mapping> &mappings()
 {
     static const QVector<Mapping> all = {
-        mapping<records::TaxpayerRecord>(), mapping<records::DebtRow>(),    mapping<records::BalanceRow>(),
-        mapping<records::ExemptionRow>(),   mapping<records::BuildingRow>(), mapping<records::ReceiptRow>(),
-        mapping<records::Receivable>(),     mapping<records::Locality>(),    mapping<records::NoticeRow>(),
-        mapping<records::ReceiptLine>(),    mapping<records::DebitRow>(),    mapping<records::CashRow>(),
-        mapping<records::VehicleFileRow>(),
-        mapping<records::SummonsRow>(),     mapping<records::SummonsLineRow>(), mapping<records::GarnishmentRow>(),
-        mapping<records::UndoBalanceRow>(), mapping<records::UndoDebtRow>(), mapping<records::UndoDebitRow>(),
-        mapping<records::CarriedBalanceRow>(),
-        mapping<records::CancelledLine>(),  mapping<records::ConfirmationRow>(),
+        mapping<records::TaxpayerRecord>(),  mapping<records::DebtRow>(),           mapping<records::BalanceRow>(),
+        mapping<records::ExemptionRow>(),    mapping<records::BuildingRow>(),       mapping<records::ReceiptRow>(),
+        mapping<records::Receivable>(),      mapping<records::Locality>(),          mapping<records::NoticeRow>(),
+        mapping<records::ReceiptLine>(),     mapping<records::DebitRow>(),          mapping<records::CashRow>(),
+        mapping<records::VehicleFileRow>(),  mapping<records::SummonsRow>(),        mapping<records::SummonsLineRow>(),
+        mapping<records::GarnishmentRow>(),  mapping<records::UndoBalanceRow>(),    mapping<records::UndoDebtRow>(),
+        mapping<records::UndoDebitRow>(),    mapping<records::CarriedBalanceRow>(), mapping<records::CancelledLine>(),
+        mapping<records::ConfirmationRow>(),
     };
     return all;
 }
@@ -186,7 +188,8 @@ TEST(Records, EveryMappedColumnIsInItsLayoutWithItsType)
         }
         if (!m.wholeRow) continue;
         for (const ColumnDef &c : layout->columns)
-            EXPECT_TRUE(seen.contains(c.name, Qt::CaseInsensitive)) << "not mapped: " << (m.table + '.' + c.name).toStdString();
+            EXPECT_TRUE(seen.contains(c.name, Qt::CaseInsensitive))
+                << "not mapped: " << (m.table + '.' + c.name).toStdString();
     }
 }
 
@@ -258,11 +261,10 @@ TEST(Records, ColumnSetsCompareOnlyTheirColumns)
     records::DebtRow a, b;
     a.suma = 5;
     b.suma = 5;
-    b.denum = QStringLiteral("other text");   // not recomputed
+    b.denum = QStringLiteral("other text"); // not recomputed
     EXPECT_TRUE(a.sameStoredValues(b));
     b.cant = Currency::fromLei(1);
     EXPECT_FALSE(a.sameStoredValues(b));
-    EXPECT_EQ(records::values(a, records::DebtRow::Recomputed()).columns,
-              records::DebtRow::Recomputed().names());
+    EXPECT_EQ(records::values(a, records::DebtRow::Recomputed()).columns, records::DebtRow::Recomputed().names());
     EXPECT_THROW(records::ColumnSet<records::DebtRow>({"SUMA", "NOPE"}), std::logic_error);
 }

@@ -17,8 +17,13 @@ protected:
     void fee(qint64 idgos, const QString &group, double suma, double rest, double reduc, double restini = 0,
              const QDate &date = QDate(2022, 1, 1))
     {
-        debtLine(idgos, "Vale", "1", {{"GRUPA", group}, {"SUMA", suma}, {"REST", rest}, {"REDUC", reduc},
-                                      {"RESTINI", restini}, {"DINDATA", date}});
+        debtLine(idgos, "Vale", "1",
+                 {{"GRUPA", group},
+                  {"SUMA", suma},
+                  {"REST", rest},
+                  {"REDUC", reduc},
+                  {"RESTINI", restini},
+                  {"DINDATA", date}});
     }
     static records::TaxpayerRows of(qint64 idgos)
     {
@@ -36,23 +41,29 @@ protected:
     {
         QStringList out;
         for (const auto &m : a.mainTaxes)
-            out << QStringList{m.row.grupa, QString::number(m.due.cur1), QString::number(m.due.ram1),
-                               QString::number(m.due.major1), QString::number(m.due.red1), QString::number(m.due.scut1),
-                               QString::number(m.due.deplata)}.join('|');
+            out << QStringList{m.row.grupa,
+                               QString::number(m.due.cur1),
+                               QString::number(m.due.ram1),
+                               QString::number(m.due.major1),
+                               QString::number(m.due.red1),
+                               QString::number(m.due.scut1),
+                               QString::number(m.due.deplata)}
+                       .join('|');
         return out;
     }
     void SetUp() override
     {
         ana = addTaxpayer("Ana", "1", "Vale");
         addBalance(ana, "Impozit pe cladiri", {{"SUMA", 1000}, {"REST", 1000}, {"REDUC", 100}, {"DATOR", 200}});
-        fee(ana, "Impozit pe cladiri", 50, 0, 0);   // a main group is never taken from the debt lines
+        fee(ana, "Impozit pe cladiri", 50, 0, 0); // a main group is never taken from the debt lines
         fee(ana, "Salubrizare", 100, 30, 10);
-        fee(ana, "Amenzi", 0, 0, 0);                // nothing: not taken
-        fee(ana, "Paza", 0, 0, 5);                  // only a bonus: taken
-        addDebit(ana, "Impozit pe cladiri", {{"CATEG", "Cumparare"}, {"DINDATA", QDate(2022, 2, 15)},
-                                             {"PENDATA", QDate(2022, 2, 15)}, {"SUMAC", 300}});
-        addDebit(ana, "Impozit pe cladiri", {{"CATEG", "Taxa"}, {"DINDATA", QDate(2022, 2, 15)},
-                                             {"PENDATA", QDate(2022, 2, 15)}, {"SUMAC", 100}});
+        fee(ana, "Amenzi", 0, 0, 0); // nothing: not taken
+        fee(ana, "Paza", 0, 0, 5);   // only a bonus: taken
+        addDebit(
+            ana, "Impozit pe cladiri",
+            {{"CATEG", "Cumparare"}, {"DINDATA", QDate(2022, 2, 15)}, {"PENDATA", QDate(2022, 2, 15)}, {"SUMAC", 300}});
+        addDebit(ana, "Impozit pe cladiri",
+                 {{"CATEG", "Taxa"}, {"DINDATA", QDate(2022, 2, 15)}, {"PENDATA", QDate(2022, 2, 15)}, {"SUMAC", 100}});
     }
 };
 
@@ -65,9 +76,13 @@ TEST_F(AmountsAtDate, EveryLineWithItsComputedColumns)
     EXPECT_EQ(mainTaxes(a), QStringList({"Impozit pe cladiri|1000|200|20|0|0|1220"}));
     QStringList fees, debits;
     for (const auto &f : a.fees)
-        fees << QStringList{f.row.grupa, QString::number(f.due.cur1), QString::number(f.due.rest1), QString::number(f.due.deplata)}.join('|');
+        fees << QStringList{f.row.grupa, QString::number(f.due.cur1), QString::number(f.due.rest1),
+                            QString::number(f.due.deplata)}
+                    .join('|');
     for (const auto &d : a.debits)
-        debits << QStringList{d.row.categ, QString::number(d.due.sumac), QString::number(d.due.major), QString::number(d.due.deplata)}.join('|');
+        debits << QStringList{d.row.categ, QString::number(d.due.sumac), QString::number(d.due.major),
+                              QString::number(d.due.deplata)}
+                      .join('|');
     EXPECT_EQ(fees, QStringList({"Salubrizare|90|30|120", "Paza|-5|0|-5"}));
     EXPECT_EQ(debits, QStringList({"Cumparare|300|9|309", "Taxa|100|0|100"}));
     EXPECT_EQ(a.total, 1220 + 120 - 5 + 309 + 100);
@@ -84,7 +99,8 @@ TEST_F(AmountsAtDate, TheNotesDropTheMainTaxBonus)
 {
     auto cur = [](const enforcement::AmountsAtDate &a) {
         return QStringList{QString::number(a.mainTaxes[0].due.cur1), QString::number(a.mainTaxes[0].due.red1),
-                           QString::number(a.mainTaxes[0].due.deplata)}.join('|');
+                           QString::number(a.mainTaxes[0].due.deplata)}
+            .join('|');
     };
     // 10.03: arrears 200 x 3 % = 6; the bonus is 100 for a natural person.
     EXPECT_EQ(cur(due(ana, true, QDate(2022, 3, 10), false, false)), "900|100|1106");
@@ -104,7 +120,7 @@ TEST_F(AmountsAtDate, OpeningPositionCountsLinesUpToTheFirstOfJanuary)
     };
     const qint64 bogdan = addTaxpayer("Bogdan", "2", "Vale");
     fee(bogdan, "Salubrizare", 0, 0, 0, 40);
-    fee(bogdan, "Amenzi", 0, 0, 0, 70, QDate(2022, 2, 1));   // after 01.01: not counted
+    fee(bogdan, "Amenzi", 0, 0, 0, 70, QDate(2022, 2, 1)); // after 01.01: not counted
     addBalance(bogdan, "Impozit pe cladiri", {{"DATORI", 0}, {"DEPOZI", 0}, {"MAJORI", 0}});
     enforcement::OpeningAmounts o = opening(bogdan);
     EXPECT_TRUE(o.hasDebt);
@@ -134,7 +150,7 @@ TEST_F(AmountsAtDate, ASelectionGivesEachTaxpayerItsOwnRowsInTableOrder)
     addBalance(bogdan, "Impozit pe teren intravilan", {{"SUMA", 60}});
     fee(bogdan, "Salubrizare", 20, 0, 0);
     addBalance(ana, "Impozit pe mijloace de transport", {{"SUMA", 90}});
-    const qint64 dan = addTaxpayer("Dan", "3", "Vale");   // no rows at all
+    const qint64 dan = addTaxpayer("Dan", "3", "Vale"); // no rows at all
 
     auto groups = [](const records::TaxpayerRows &r) {
         QStringList out;
@@ -143,8 +159,14 @@ TEST_F(AmountsAtDate, ASelectionGivesEachTaxpayerItsOwnRowsInTableOrder)
         for (const auto &d : r.debits) out << d.categ;
         return out;
     };
-    const QStringList anaRows = {"Impozit pe cladiri", "Impozit pe mijloace de transport", "Impozit pe cladiri",
-                                 "Salubrizare", "Amenzi", "Paza", "Cumparare", "Taxa"};
+    const QStringList anaRows = {"Impozit pe cladiri",
+                                 "Impozit pe mijloace de transport",
+                                 "Impozit pe cladiri",
+                                 "Salubrizare",
+                                 "Amenzi",
+                                 "Paza",
+                                 "Cumparare",
+                                 "Taxa"};
     // Whole tables, a selection of many, and a few read one by one.
     const records::AmountTables tables = records::AmountTables::inFolder(core::folders().data);
     QSet<qint64> many;
@@ -156,11 +178,12 @@ TEST_F(AmountsAtDate, ASelectionGivesEachTaxpayerItsOwnRowsInTableOrder)
         EXPECT_EQ(groups(all.of(dan)), QStringList());
     }
     EXPECT_EQ(groups(records::readTaxpayerRows(tables, ana)), anaRows);
-    EXPECT_EQ(groups(records::RowsByTaxpayer(tables).of(bogdan)), QStringList({"Impozit pe teren intravilan", "Salubrizare"}));
+    EXPECT_EQ(groups(records::RowsByTaxpayer(tables).of(bogdan)),
+              QStringList({"Impozit pe teren intravilan", "Salubrizare"}));
     EXPECT_EQ(groups(records::RowsByTaxpayer(tables, &few).of(bogdan)), QStringList());
     // The amounts read only the debt lines they take.
-    EXPECT_EQ(groups(of(ana)), QStringList({"Impozit pe cladiri", "Impozit pe mijloace de transport", "Salubrizare", "Paza",
-                                            "Cumparare", "Taxa"}));
+    EXPECT_EQ(groups(of(ana)), QStringList({"Impozit pe cladiri", "Impozit pe mijloace de transport", "Salubrizare",
+                                            "Paza", "Cumparare", "Taxa"}));
 }
 
 } // namespace

@@ -76,7 +76,7 @@ TEST_F(SummonsWindows, ASummonsAddedAndDeletedFromTheList)
 {
     core::Settings::SetCounterValue("Ioana", "NRSOM", "7");
     enftest::FakePaymentWindow window(ana, QDate(2022, 3, 10));
-    window.detail = lines(ana, 3);   // 3 x (10 + 1)
+    window.detail = lines(ana, 3); // 3 x (10 + 1)
     collections::PaymentWindowView::Open open(window);
     TAddInstiintari &list = TAddInstiintari::instance();
     TSomConfirm &review = TSomConfirm::instance();
@@ -130,7 +130,8 @@ TEST_F(SummonsWindows, TheReviewAsksBeforeMoreLinesThanTheFormHolds)
         boxes.setAnswers({mrNu});
         EXPECT_EQ(review.confirm(), n == 20) << n;
         if (n == 21) {
-            EXPECT_EQ(boxes.last().text.toStdString(), "Pe formular incap maxim 20 linii!\rDvs. aveti 21 linii!\rContinuati?");
+            EXPECT_EQ(boxes.last().text.toStdString(),
+                      "Pe formular incap maxim 20 linii!\rDvs. aveti 21 linii!\rContinuati?");
             boxes.setAnswers({mrDa});
             EXPECT_TRUE(review.confirm());
         } else {
@@ -168,7 +169,8 @@ TEST_F(SummonsWindows, ANoteForOneTaxpayerIsLoggedOnlyWhenMade)
         EXPECT_EQ(list.Ix.RecordCount(), who == ana ? 1 : 0);
         EXPECT_EQ(opened.opened().size(), who == ana ? 1 : 0);
     }
-    EXPECT_EQ(dump("Log.dbf", "ROL,ACTIUNE", "", "ROL"), QStringList({"ROL=3|ACTIUNE=Adaugare Nota de plata nr.5/10.03.2022"}));
+    EXPECT_EQ(dump("Log.dbf", "ROL,ACTIUNE", "", "ROL"),
+              QStringList({"ROL=3|ACTIUNE=Adaugare Nota de plata nr.5/10.03.2022"}));
     EXPECT_EQ(core::Settings::ReadSetting("Ioana", "NRINS").toStdString(), "6");
 }
 
@@ -188,7 +190,7 @@ TEST_F(SummonsWindows, ANoteOutsideTheRangeStillTickedInTheFilterIsTold)
     filter.SumLim->setChecked(false);
     EXPECT_TRUE(boxes.last().text.startsWith("Contribuabilul nu are de plata o suma in conditiile alese."));
     EXPECT_EQ(count("Instiintari.dbf"), 0);
-    EXPECT_FALSE(QFile::exists(core::dataFile("Log.dbf")));   // nothing logged
+    EXPECT_FALSE(QFile::exists(core::dataFile("Log.dbf"))); // nothing logged
     EXPECT_TRUE(opened.opened().isEmpty());
 }
 
@@ -245,10 +247,12 @@ TEST_F(SummonsWindows, EscInTheGridClosesTheListWindows)
     TPopriri::instance().Prepare(ana);
     enforcement::documents::TSomTitList summonses;
     summonses.LoadRegister();
-    const struct { core::DialogBase *window; QWidget *grid; } cases[] = {
-        {&TAddInstiintari::instance(), TAddInstiintari::instance().Grid},
-        {&TPopriri::instance(), TPopriri::instance().Grid},
-        {&summonses, summonses.Cx}};
+    const struct {
+        core::DialogBase *window;
+        QWidget *grid;
+    } cases[] = {{&TAddInstiintari::instance(), TAddInstiintari::instance().Grid},
+                 {&TPopriri::instance(), TPopriri::instance().Grid},
+                 {&summonses, summonses.Cx}};
     for (const auto &c : cases) {
         c.window->show();
         c.grid->setFocus();
@@ -282,10 +286,13 @@ TEST_F(SummonsWindows, TheListsAndTheReviewOpenInTheirList)
     TAddInstiintari &notes = TAddInstiintari::instance();
     TPopriri &garnishments = TPopriri::instance();
     TSomConfirm &review = TSomConfirm::instance();
-    const struct { QDialog *window; QWidget *button, *list; std::function<void()> prepare; } cases[] = {
-        {&notes, notes.AddInsB, notes.Grid, [&] { notes.Prepare(0, ana); }},
-        {&garnishments, garnishments.AddB, garnishments.Grid, [&] { garnishments.Prepare(ana); }},
-        {&review, review.CloseBut, review.T1, [&] { review.Prepare(detail); }}};
+    const struct {
+        QDialog *window;
+        QWidget *button, *list;
+        std::function<void()> prepare;
+    } cases[] = {{&notes, notes.AddInsB, notes.Grid, [&] { notes.Prepare(0, ana); }},
+                 {&garnishments, garnishments.AddB, garnishments.Grid, [&] { garnishments.Prepare(ana); }},
+                 {&review, review.CloseBut, review.T1, [&] { review.Prepare(detail); }}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.window->windowTitle().toStdString());
         c.prepare();

@@ -49,12 +49,16 @@ protected:
 
 TEST_F(Templates, EditOpensTheDataFolderFile)
 {
-    struct Case { QString file; bool present; bool opens; };
+    struct Case {
+        QString file;
+        bool present;
+        bool opens;
+    };
     const Case cases[] = {
         {"DeclImpPF.rtf", true, true},
         {"BordSomatii.xls", true, true},
-        {"Titlu.rtf", false, false},     // a missing document opens nothing
-        {"RegCasa.xls", false, true},    // a missing workbook goes to the shell as named
+        {"Titlu.rtf", false, false},  // a missing document opens nothing
+        {"RegCasa.xls", false, true}, // a missing workbook goes to the shell as named
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -103,7 +107,8 @@ TEST_F(Templates, RestoreAsksAndPutsTheResourceBack)
         SCOPED_TRACE(c.what);
         const QString p = file(c.file);
         const QByteArray edited = "{\\rtf1 edited by the town hall}";
-        if (c.missing) QFile::remove(p); else write(p, edited);
+        if (c.missing) QFile::remove(p);
+        else write(p, edited);
         const QString lock = folder() + "/.~lock." + c.file + "#";
         if (c.lock) write(lock, "user");
         boxes.setAnswers({c.answer, mrOk});

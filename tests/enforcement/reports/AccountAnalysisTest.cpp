@@ -19,20 +19,32 @@ class Analytic : public enftest::EnforcementFixture {
 protected:
     void balance(qint64 id, const QString &group, int datori, int depozi, int suma, int dator, int depoz, int rest)
     {
-        addBalance(id, group, {{"SATUL", "Vale"}, {"DATORI", datori}, {"DEPOZI", depozi}, {"SUMA", suma},
-                               {"DATOR", dator}, {"DEPOZ", depoz}, {"REST", rest}, {"TIP", "A"}},
+        addBalance(id, group,
+                   {{"SATUL", "Vale"},
+                    {"DATORI", datori},
+                    {"DEPOZI", depozi},
+                    {"SUMA", suma},
+                    {"DATOR", dator},
+                    {"DEPOZ", depoz},
+                    {"REST", rest},
+                    {"TIP", "A"}},
                    Write::NamedOnly);
     }
     void SetUp() override
     {
         const qint64 ana = addTaxpayer("Ana", "1", "Vale");
         balance(ana, "Impozit pe cladiri", 100, 0, 200, 0, 0, 50);
-        balance(ana, "Impozit pe teren intravilan", 0, 30, 0, 0, 0, 0);   // a credit carried in
-        debtLine(ana, "Vale", "1", {{"GRUPA", "Amenzi"}, {"RESTINI", 40}, {"SUMA2", 60}, {"REST", 10}, {"SUMA", 0},
-                                    {"TIP", "M"}});
+        balance(ana, "Impozit pe teren intravilan", 0, 30, 0, 0, 0, 0); // a credit carried in
+        debtLine(ana, "Vale", "1",
+                 {{"GRUPA", "Amenzi"}, {"RESTINI", 40}, {"SUMA2", 60}, {"REST", 10}, {"SUMA", 0}, {"TIP", "M"}});
         debtLine(ana, "Vale", "1", {{"GRUPA", "Impozit pe cladiri"}, {"SUMA2", 999}});
-        addReceipt(ana, "Amenzi", {{"ROL", "1"}, {"SATUL", "Vale"}, {"NUMEP", "Ana"}, {"CNP", "1234567890123"},
-                                   {"ADRESA", "Str. Veche 1"}, {"TIPF", "F"}},
+        addReceipt(ana, "Amenzi",
+                   {{"ROL", "1"},
+                    {"SATUL", "Vale"},
+                    {"NUMEP", "Ana"},
+                    {"CNP", "1234567890123"},
+                    {"ADRESA", "Str. Veche 1"},
+                    {"TIPF", "F"}},
                    Write::NamedOnly);
         addTaxpayer("Ion", "2", "Vale", "JURIDICA");
         addTaxpayer("Fara rol", "", "Vale");
@@ -53,7 +65,8 @@ protected:
                 return true;
             });
         EXPECT_TRUE(ok);
-        EXPECT_EQ(groups, (QStringList{" * indiferent *", "Amenzi", "Impozit pe cladiri", "Impozit pe teren intravilan"}));
+        EXPECT_EQ(groups,
+                  (QStringList{" * indiferent *", "Amenzi", "Impozit pe cladiri", "Impozit pe teren intravilan"}));
         const enftest::SheetDump d = produced();
         EXPECT_EQ(d.name, "Analitic");
         EXPECT_TRUE(enftest::noMarkerLeft(d.rows));
@@ -90,7 +103,8 @@ for r in dbf.Table(sys.argv[2]).open():
         db.execute("insert into s values (?,?,?,?)", (r.grupa, v(r.restini), v(r.suma2), v(r.rest) + v(r.suma)))
 lr, cur, sf = db.execute("select sum(lr), sum(curent), sum(soldf) from s").fetchone()
 print("%d|%d|%d|%d" % (lr, cur, lr + cur - sf, sf))
-)PY", {core::dataFile("SoldCalc.dbf"), core::dataFile("Datorii.dbf")});
+)PY",
+                                             {core::dataFile("SoldCalc.dbf"), core::dataFile("Datorii.dbf")});
     ASSERT_EQ(sums.exitCode, 0) << sums.err.toStdString();
     const QStringList lo = producedByLibreOffice();
     ASSERT_EQ(lo.size(), 11);

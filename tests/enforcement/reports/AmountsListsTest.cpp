@@ -29,7 +29,8 @@ protected:
         exec("UPDATE " + path("Gospodar.dbf") + " SET NOTAX=\"DA\" WHERE IDGOS=" + n(firma));
         // Arrears 100 with 3 % over three months (3) and 5 recorded; the
         // year's 200 less the bonus 20: owes 100 + 180 + 8 = 288.
-        addBalance(ana, "Impozit pe cladiri", {{"SUMA", 200}, {"REST", 200}, {"REDUC", 20}, {"DATOR", 100}, {"MAJOR", 5}});
+        addBalance(ana, "Impozit pe cladiri",
+                   {{"SUMA", 200}, {"REST", 200}, {"REDUC", 20}, {"DATOR", 100}, {"MAJOR", 5}});
         // A reduction of 130 swallows the arrears 100; 30 lowers the current.
         debit(ana, "Impozit pe cladiri", "Scadere", -130);
         // A plot bought this year: no balance row for the tax, one month on
@@ -44,8 +45,12 @@ protected:
     }
     void debit(qint64 id, const QString &group, const QString &categ, int sumac)
     {
-        addDebit(id, group, {{"CATEG", categ}, {"DINDATA", QDate(2022, 2, 1)}, {"PENDATA", QDate(2022, 2, 1)},
-                             {"SUMAINI", sumac}, {"SUMAC", sumac}},
+        addDebit(id, group,
+                 {{"CATEG", categ},
+                  {"DINDATA", QDate(2022, 2, 1)},
+                  {"PENDATA", QDate(2022, 2, 1)},
+                  {"SUMAINI", sumac},
+                  {"SUMAC", sumac}},
                  Write::NamedOnly);
     }
     void fee(qint64 id, const QString &group, int suma, int rest, int reduc)
@@ -124,12 +129,12 @@ protected:
         const qint64 cristi = addTaxpayer("Cristi", "3", "Vale");
         firma = addTaxpayer("Firma", "2", "Deal", "JURIDICA");
         exec("UPDATE " + path("Gospodar.dbf") + " SET NOTAX=\"DA\" WHERE IDGOS=" + n(firma));
-        addBalance(ana, "Impozit pe cladiri", {{"REST", -40}});       // credit of 40
-        fee(ana, "Taxa salubrizare", -15, 0, 0);                    // credit of 15
-        addBalance(bogdan, "Impozit pe cladiri", {{"REST", -30}, {"DATOR", 10}});   // arrears 10, current credit 30
+        addBalance(ana, "Impozit pe cladiri", {{"REST", -40}});                   // credit of 40
+        fee(ana, "Taxa salubrizare", -15, 0, 0);                                  // credit of 15
+        addBalance(bogdan, "Impozit pe cladiri", {{"REST", -30}, {"DATOR", 10}}); // arrears 10, current credit 30
         // A reduction on a tax with no balance row.
         debit(bogdan, "Impozit pe teren intravilan", "Scadere", -25);
-        addBalance(cristi, "Impozit pe cladiri", {{"SUMA", 100}, {"REST", 100}});   // owes: not listed
+        addBalance(cristi, "Impozit pe cladiri", {{"SUMA", 100}, {"REST", 100}}); // owes: not listed
         // Credit 100 less a fee debit of 50 from 01.02.2022: one month, 1 % of
         // 50 is 0.50, rounded away from zero to 1.
         addBalance(firma, "Impozit pe mijloace de transport", {{"REST", -100}});
@@ -149,21 +154,29 @@ TEST_F(Credits, EveryTaxpayerWithACreditWithItsGroups)
     EXPECT_EQ(t(d.rows[4]), "||la data de 10.03.2022");
     // Entries: the four taxes (three columns each from 4), then the fees in
     // the order their credit appeared (Firma in "Deal" is read first); T = 20.
-    EXPECT_EQ(t(d.rows[6]), t(cellsRow({{1, "ROL"}, {2, "TITULAR"}, {3, "CNP"}, {5, "Impozit pe cladiri"},
-                                         {8, "Impozit pe teren intravilan"}, {11, "Impozit pe teren extravilan"},
-                                         {14, "Impozit pe mijloace de transport"},
-                                         {16, QString::fromUtf8("Taxa d'apa \"Izvor\"")}, {18, "Taxa salubrizare"},
-                                         {20, "TOTAL"}}, 20)));
+    EXPECT_EQ(t(d.rows[6]), t(cellsRow({{1, "ROL"},
+                                        {2, "TITULAR"},
+                                        {3, "CNP"},
+                                        {5, "Impozit pe cladiri"},
+                                        {8, "Impozit pe teren intravilan"},
+                                        {11, "Impozit pe teren extravilan"},
+                                        {14, "Impozit pe mijloace de transport"},
+                                        {16, QString::fromUtf8("Taxa d'apa \"Izvor\"")},
+                                        {18, "Taxa salubrizare"},
+                                        {20, "TOTAL"}},
+                                       20)));
     QMap<int, QString> sub = {{20, " "}};
     for (int c = 4; c <= 15; ++c) sub[c] = QStringList{"Ramas.", "Curent", "Major."}[(c - 4) % 3];
     for (int c = 16; c <= 19; ++c) sub[c] = QStringList{"Ramas.", "Curent"}[(c - 16) % 2];
     EXPECT_EQ(t(d.rows[7]), t(cellsRow(sub, 20)));
     const QString cnp = "1234567890123";
     // Firma: current -100 + 50 = -50, increase 1; its fee -7: total -56.
-    EXPECT_EQ(t(d.rows[8]), t(cellsRow({{1, "2"}, {2, "Firma"}, {3, cnp}, {14, "-50"}, {15, "1"}, {17, "-7"}, {20, "-56"}}, 20)));
+    EXPECT_EQ(t(d.rows[8]),
+              t(cellsRow({{1, "2"}, {2, "Firma"}, {3, cnp}, {14, "-50"}, {15, "1"}, {17, "-7"}, {20, "-56"}}, 20)));
     EXPECT_EQ(t(d.rows[9]), t(cellsRow({{1, "1"}, {2, "Ana"}, {3, cnp}, {5, "-40"}, {19, "-15"}, {20, "-55"}}, 20)));
     // Bogdan: 10 and -30 on the building tax, -25 on the land: -45.
-    EXPECT_EQ(t(d.rows[10]), t(cellsRow({{1, "2"}, {2, "Bogdan"}, {3, cnp}, {4, "10"}, {5, "-30"}, {8, "-25"}, {20, "-45"}}, 20)));
+    EXPECT_EQ(t(d.rows[10]),
+              t(cellsRow({{1, "2"}, {2, "Bogdan"}, {3, cnp}, {4, "10"}, {5, "-30"}, {8, "-25"}, {20, "-45"}}, 20)));
     QMap<int, QString> total = {{2, "TOTAL"}};
     for (int c = 4; c <= 19; ++c) total[c] = "0";
     total[4] = "10";
@@ -210,34 +223,35 @@ cells = [(0, 0), (3, 2), (4, 2), (6, 0), (7, 0), (6, 3), (6, 4), (6, 5), (7, 3),
          (8, 0), (8, 1), (8, 2), (8, 13), (8, 19), (11, 1), (11, 3)]
 print("|".join(fmt(r, c) for r, c in cells))
 print("|".join(str(s.colinfo_map[c].width // 256) if c in s.colinfo_map else "-" for c in range(21)))
-)PY", {opened.opened().first()});
+)PY",
+                                          {opened.opened().first()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = QString::fromUtf8(r.out).trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2);
     // Fonts 0 Arial 9, 1 Arial 9 bold, 2 Arial 12 bold; alignments 0 general,
     // 1 left, 2 centre, 3 right.
-    EXPECT_EQ(t(lines[0].split('|').join("\n")), t(QStringList{
-        "Arial 9b - a1",   // town hall
-        "Arial 12b - a0",  // title
-        "Arial 9b - a0",   // date
-        "Arial 9 TLR a7",  // "ROL", multiplan (as the writer stores it)
-        "Arial 9 BLR a7",  // under it
-        "Arial 9 TBL a2",  // a tax's heading: first, name, last cell
-        "Arial 9 TB a2",
-        "Arial 9 TBR a2",
-        "Arial 9 BLR a2",  // "Ramas."
-        "Arial 9 TBL a1",  // a fee's heading
-        "Arial 9 TBR a1",
-        "Arial 9 TBLR a2", // its "Ramas."
-        "Arial 9b TLR a2", // "TOTAL"
-        "Arial 9b BLR a2",
-        "Arial 9 - a3",    // roll number
-        "Arial 9 - a1",    // name
-        "Arial 9 - a3",    // code
-        "Arial 9 - a3",    // amount
-        "Arial 9b - a3",   // row total
-        "Arial 9b - a2",   // "TOTAL"
-        "Arial 9b - a3"}.join("\n")));  // column total
+    EXPECT_EQ(t(lines[0].split('|').join("\n")),
+              t(QStringList{"Arial 9b - a1",  // town hall
+                            "Arial 12b - a0", // title
+                            "Arial 9b - a0",  // date
+                            "Arial 9 TLR a7", // "ROL", multiplan (as the writer stores it)
+                            "Arial 9 BLR a7", // under it
+                            "Arial 9 TBL a2", // a tax's heading: first, name, last cell
+                            "Arial 9 TB a2",   "Arial 9 TBR a2",
+                            "Arial 9 BLR a2", // "Ramas."
+                            "Arial 9 TBL a1", // a fee's heading
+                            "Arial 9 TBR a1",
+                            "Arial 9 TBLR a2", // its "Ramas."
+                            "Arial 9b TLR a2", // "TOTAL"
+                            "Arial 9b BLR a2",
+                            "Arial 9 - a3",  // roll number
+                            "Arial 9 - a1",  // name
+                            "Arial 9 - a3",  // code
+                            "Arial 9 - a3",  // amount
+                            "Arial 9b - a3", // row total
+                            "Arial 9b - a2", // "TOTAL"
+                            "Arial 9b - a3"}
+                    .join("\n"))); // column total
     EXPECT_EQ(t(lines[1]), "8|24|14|7|7|7|7|7|7|7|7|7|7|7|7|7|7|7|7|8|-");
 }
 

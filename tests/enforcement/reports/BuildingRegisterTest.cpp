@@ -15,15 +15,18 @@ using db::Value;
 TEST(BuildingRegisterRules, EvaluationBoundaries)
 {
     using enforcement::reports::EvaluatedRecently;
-    struct Case { QDate evaluated; bool person; bool recent; };
-    const Case cases[] = {
-        {QDate(2019, 1, 1), false, true},     // 36 months later is 1 January 2022
-        {QDate(2018, 12, 31), false, false},
-        {QDate(2017, 1, 1), true, true},      // 60 months later is 1 January 2022
-        {QDate(2016, 12, 31), true, false},
-        {QDate(), true, false},
+    struct Case {
+        QDate evaluated;
+        bool person;
+        bool recent;
     };
-    for (const Case &c : cases) EXPECT_EQ(EvaluatedRecently(c.evaluated, c.person, 2022), c.recent) << c.evaluated.toString().toStdString();
+    const Case cases[] = {
+        {QDate(2019, 1, 1), false, true},                                     // 36 months later is 1 January 2022
+        {QDate(2018, 12, 31), false, false}, {QDate(2017, 1, 1), true, true}, // 60 months later is 1 January 2022
+        {QDate(2016, 12, 31), true, false},  {QDate(), true, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(EvaluatedRecently(c.evaluated, c.person, 2022), c.recent) << c.evaluated.toString().toStdString();
 }
 
 class Buildings : public enftest::EnforcementFixture {
@@ -31,29 +34,47 @@ protected:
     void SetUp() override
     {
         settings().setText("LocalitateaLab", "Ciuperceni");
-        for (auto [name, value] : {std::pair{"CotaCRPJ", "0.1"}, {"CotaCNPJ", "0.4"}, {"EvalPJAni", "3"}, {"MajHCL", "0"}})
+        for (auto [name, value] :
+             {std::pair{"CotaCRPJ", "0.1"}, {"CotaCNPJ", "0.4"}, {"EvalPJAni", "3"}, {"MajHCL", "0"}})
             settings().setText(name, value);
         const qint64 ana = addTaxpayer("Ana", "4", "Vale");
-        addBuilding(ana, {{"TIPC", Value::fromText("R")}, {"DESTINATIE", Value::fromNumber(1)},
-                          {"CODMAT", Value::fromNumber(0)}, {"SUPRAFD", Value::fromNumber(120)},
-                          {"ANUL", Value::fromNumber(1980)}, {"CUUTIL", Value::fromText("DA")},
-                          {"ZONA", Value::fromText("A")}, {"RANG", Value::fromNumber(2)}, {"ADRESA", Value::fromText("Str. Morii 1")}});
-        addBuilding(ana, {{"TIPC", Value::fromText("N")}, {"DESTINATIE", Value::fromNumber(2)},
-                          {"DATAEVAL", Value::fromDate(QDate(2017, 1, 1))}, {"VALOAREN", Value::fromNumber(10000)},
-                          {"ACTAGR", Value::fromText("DA")}, {"ADRESA", Value::fromText("Str. Morii 2")}});
-        addBuilding(ana, {{"TIPC", Value::fromText("N")}, {"DESTINATIE", Value::fromNumber(2)},
-                          {"DATAEVAL", Value::fromDate(QDate(2016, 12, 31))}, {"VALOAREN", Value::fromNumber(8000)},
-                          {"DATAIN", Value::fromDate(QDate(2021, 12, 31))}, {"ADRESA", Value::fromText("Str. Morii 3")}});
+        addBuilding(ana, {{"TIPC", Value::fromText("R")},
+                          {"DESTINATIE", Value::fromNumber(1)},
+                          {"CODMAT", Value::fromNumber(0)},
+                          {"SUPRAFD", Value::fromNumber(120)},
+                          {"ANUL", Value::fromNumber(1980)},
+                          {"CUUTIL", Value::fromText("DA")},
+                          {"ZONA", Value::fromText("A")},
+                          {"RANG", Value::fromNumber(2)},
+                          {"ADRESA", Value::fromText("Str. Morii 1")}});
+        addBuilding(ana, {{"TIPC", Value::fromText("N")},
+                          {"DESTINATIE", Value::fromNumber(2)},
+                          {"DATAEVAL", Value::fromDate(QDate(2017, 1, 1))},
+                          {"VALOAREN", Value::fromNumber(10000)},
+                          {"ACTAGR", Value::fromText("DA")},
+                          {"ADRESA", Value::fromText("Str. Morii 2")}});
+        addBuilding(ana, {{"TIPC", Value::fromText("N")},
+                          {"DESTINATIE", Value::fromNumber(2)},
+                          {"DATAEVAL", Value::fromDate(QDate(2016, 12, 31))},
+                          {"VALOAREN", Value::fromNumber(8000)},
+                          {"DATAIN", Value::fromDate(QDate(2021, 12, 31))},
+                          {"ADRESA", Value::fromText("Str. Morii 3")}});
         addBuilding(ana, {{"DATAIN", Value::fromDate(QDate(2022, 1, 1))}, {"ADRESA", Value::fromText("Cumparata")}});
         const qint64 firma = addTaxpayer("Firma", "5", "Vale", "JURIDICA");
-        addBuilding(firma, {{"TIPC", Value::fromText("N")}, {"DESTINATIE", Value::fromNumber(1)},
-                            {"DATAEVAL", Value::fromDate(QDate(2019, 1, 1))}, {"VALOAREN", Value::fromNumber(50000)},
+        addBuilding(firma, {{"TIPC", Value::fromText("N")},
+                            {"DESTINATIE", Value::fromNumber(1)},
+                            {"DATAEVAL", Value::fromDate(QDate(2019, 1, 1))},
+                            {"VALOAREN", Value::fromNumber(50000)},
                             {"ADRESA", Value::fromText("Hala 1")}});
-        addBuilding(firma, {{"TIPC", Value::fromText("N")}, {"DESTINATIE", Value::fromNumber(1)},
-                            {"DATAEVAL", Value::fromDate(QDate(2018, 12, 31))}, {"VALOAREN", Value::fromNumber(50000)},
+        addBuilding(firma, {{"TIPC", Value::fromText("N")},
+                            {"DESTINATIE", Value::fromNumber(1)},
+                            {"DATAEVAL", Value::fromDate(QDate(2018, 12, 31))},
+                            {"VALOAREN", Value::fromNumber(50000)},
                             {"ADRESA", Value::fromText("Hala 2")}});
-        addBuilding(firma, {{"TIPC", Value::fromText("R")}, {"DESTINATIE", Value::fromNumber(1)},
-                            {"DATAEVAL", Value::fromDate(QDate(2019, 1, 1))}, {"VALOAREJR", Value::fromNumber(30000)},
+        addBuilding(firma, {{"TIPC", Value::fromText("R")},
+                            {"DESTINATIE", Value::fromNumber(1)},
+                            {"DATAEVAL", Value::fromDate(QDate(2019, 1, 1))},
+                            {"VALOAREJR", Value::fromNumber(30000)},
                             {"ADRESA", Value::fromText("Sediu")}});
         addBuilding(999, {{"ADRESA", Value::fromText("Fara proprietar")}});
     }
@@ -72,7 +93,8 @@ TEST_F(Buildings, OneLinePerBuildingWrittenCellByCell)
     EXPECT_EQ(rows[7], "0||||locuinta||||||||||0||0|Fara proprietar");
     // Ana's residential building: its data, its tax (the register's building tax).
     const QStringList first = enftest::cells(rows[8]);
-    EXPECT_EQ(first.mid(0, 11), (QStringList{"4", "Ana", "1234567890123", "", "locuinta", "beton", "120", "1980", "X", "A", "2"}));
+    EXPECT_EQ(first.mid(0, 11),
+              (QStringList{"4", "Ana", "1234567890123", "", "locuinta", "beton", "120", "1980", "X", "A", "2"}));
     EXPECT_EQ(first[13], "");
     EXPECT_FALSE(first[16].isEmpty());
     EXPECT_EQ(first[17], "Str. Morii 1");
@@ -91,7 +113,7 @@ TEST_F(Buildings, OneLinePerBuildingWrittenCellByCell)
     ASSERT_EQ(lo.size(), 15);
     const QStringList total = enftest::cells(lo[14]);
     EXPECT_EQ(total[6], "120");
-    EXPECT_EQ(total[14], "148000");   // 10000 + 8000 + 50000 + 50000 + 30000
+    EXPECT_EQ(total[14], "148000"); // 10000 + 8000 + 50000 + 50000 + 30000
 }
 
 TEST_F(Buildings, TheEmptyResultGivesTheMessage)

@@ -60,7 +60,7 @@ TEST_F(CollectionLists, CollectionDegreePerGroupAndPersonType)
     addBalance(ana, "Impozit pe cladiri", {{"SUMA", 200}});
     addBalance(ana, "Taxa salubrizare", {{"SUMA", 50}});
     addBalance(firma, "Impozit pe cladiri", {{"SUMA", 1000}});
-    addBalance(ana, "", {{"SUMA", 7}});                               // no group: dropped
+    addBalance(ana, "", {{"SUMA", 7}}); // no group: dropped
     slip(ana, "Impozit pe cladiri", 30);
     slip(ana, "Impozit pe cladiri", -10);
     slip(ana, "Impozit pe cladiri", 0);             // in neither slip column
@@ -112,8 +112,9 @@ for row in db.execute(q):
     v = [str(x) if x else "" for x in row[2:]]
     rest = row[2] + row[3] - row[4] - row[5] - row[6]
     print("|".join([row[0], row[1]] + v + [str(rest) if rest else ""]))
-)PY", {core::dataFile("Gospodar.dbf"), core::dataFile("SoldCalc.dbf"), core::dataFile("Debit.dbf"),
-       core::dataFile("Chitante.dbf")});
+)PY",
+                                          {core::dataFile("Gospodar.dbf"), core::dataFile("SoldCalc.dbf"),
+                                           core::dataFile("Debit.dbf"), core::dataFile("Chitante.dbf")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QStringList fromLo;
     for (int i = 5; i <= 8; ++i) fromLo << cells(lo[i]).mid(1).join("|");
@@ -156,15 +157,15 @@ TEST_F(CollectionLists, YearStartListPerGroupAndBudgetCode)
     addBalance(firma, "Impozit pe cladiri", {{"DATORI", 300}, {"MAJORI", 50}});
     addBalance(ana, "Impozit pe teren extravilan", {{"DATORI", 10}, {"MAJORI", 150}});
     addBalance(ana, "Taxa salubrizare", {{"DATORI", 5}, {"MAJORI", 149}});
-    exec("INSERT INTO " + path("ScVeterani.dbf") + " (IDGOS, SCCLAD, SCCC, SCTI, SCAUTO, SCTE) VALUES ("
-         + n(ana) + ", 20, 3, 2, 0, 1)");
+    exec("INSERT INTO " + path("ScVeterani.dbf") + " (IDGOS, SCCLAD, SCCC, SCTI, SCAUTO, SCTE) VALUES (" + n(ana)
+         + ", 20, 3, 2, 0, 1)");
     const QDate jan1(2022, 1, 1), dec31(2021, 12, 31);
     line(ana, "Impozit pe cladiri", jan1, 120);
     line(ana, "Impozit pe teren intravilan", jan1, 40);
     line(firma, "Impozit pe cladiri", jan1, 500);
-    line(ana, "Taxa salubrizare", jan1, 100);   // the year's fee: current
-    line(ana, "Taxa salubrizare", dec31, 100);  // carried over: arrears
-    line(ana, "Taxa X", jan1, 7);               // no budget code
+    line(ana, "Taxa salubrizare", jan1, 100);  // the year's fee: current
+    line(ana, "Taxa salubrizare", dec31, 100); // carried over: arrears
+    line(ana, "Taxa X", jan1, 7);              // no budget code
 
     ASSERT_TRUE(enforcement::reports::ReportToCollectAtYearStart(enforcement::TFInstiintari::instance()))
         << boxes.last().text.toStdString();
@@ -185,12 +186,12 @@ TEST_F(CollectionLists, YearStartListPerGroupAndBudgetCode)
     ASSERT_GE(lo.size(), 13) << lo.join("\n").toStdString();
     // Group | code | arrears | increases | 1 % of them | 0 | total increases | tax | left to pay.
     const QStringList expected = {
-        "Impozit pe cladiri PF|07.02.01.01|80|49||0|49|140|269",       // tax 120 + exemption 20
+        "Impozit pe cladiri PF|07.02.01.01|80|49||0|49|140|269", // tax 120 + exemption 20
         "Impozit pe cladiri PJ|07.02.01.02|300|50|1|0|51|500|851",
-        "Impozit pe mijloace de transport PF|16.02.02.01||||0|0||0",   // exemption 0
+        "Impozit pe mijloace de transport PF|16.02.02.01||||0|0||0", // exemption 0
         "Impozit pe teren extravilan|07.02.03|10|150|2|0|152|1|163",
-        "Impozit pe teren intravilan PF|07.02.02.01||||0|0|45|45",     // 40 + 3 + 2
-        "Taxa X|||||0|0|7|7",                                          // bytes: "X" before "s"
+        "Impozit pe teren intravilan PF|07.02.02.01||||0|0|45|45", // 40 + 3 + 2
+        "Taxa X|||||0|0|7|7",                                      // bytes: "X" before "s"
         "Taxa salubrizare|36.02.50|105|149|1|0|150|100|355",
     };
     EXPECT_EQ(lo.mid(5, 7).join("\n"), expected.join("\n"));
@@ -225,8 +226,10 @@ q = """select grupa || case when grupa in ('Impozit pe cladiri', 'Impozit pe ter
        case when grupa like 'Impozit%' then 'A' else 'B' end as ord, lr, lrmaj, lrmajc, cur from x"""
 for row in db.execute("select gr, code, sum(lr), sum(lrmaj), sum(lrmajc), sum(cur) from (" + q + ") group by gr, code, ord order by ord, gr"):
     print("|".join([row[0], row[1]] + [str(v) for v in row[2:]]))
-)PY", {core::dataFile("Gospodar.dbf"), core::dataFile("SoldCalc.dbf"), core::dataFile("ScVeterani.dbf"),
-       core::dataFile("Datorii.dbf"), core::dataFile("CODCL.dbf")});
+)PY",
+                                          {core::dataFile("Gospodar.dbf"), core::dataFile("SoldCalc.dbf"),
+                                           core::dataFile("ScVeterani.dbf"), core::dataFile("Datorii.dbf"),
+                                           core::dataFile("CODCL.dbf")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QStringList fromLo;
     for (int i = 5; i <= 11; ++i) {
@@ -242,8 +245,8 @@ TEST_F(CollectionLists, YearStartListTotalsAgreeWithSQLite)
 {
     addBalance(ana, "Impozit pe cladiri", {{"DATORI", 100}, {"DEPOZI", 20}, {"MAJORI", 49}});
     addBalance(firma, "Taxa firma", {{"DATORI", 70}, {"DEPOZI", 5}, {"MAJORI", 250}});
-    exec("INSERT INTO " + path("ScVeterani.dbf") + " (IDGOS, SCCLAD, SCCC, SCTI, SCAUTO, SCTE) VALUES ("
-         + n(firma) + ", 1, 2, 3, 4, 5)");
+    exec("INSERT INTO " + path("ScVeterani.dbf") + " (IDGOS, SCCLAD, SCCC, SCTI, SCAUTO, SCTE) VALUES (" + n(firma)
+         + ", 1, 2, 3, 4, 5)");
     line(ana, "Impozit pe cladiri", QDate(2022, 1, 1), 120);
     line(firma, "Taxa firma", QDate(2021, 6, 1), 30, 12);
     line(firma, "Taxa firma", QDate(2022, 2, 1), 999); // in-year debit: neither
@@ -272,8 +275,9 @@ lr = one("select sum(datori - depozi) from s join g using (idgos)") + one("selec
 maj = one("select sum(majori) from s join g using (idgos)")
 cur = one("select sum(total) from v join g using (idgos)") + one("select sum(suma2) from d join g using (idgos) where dindata = '2022-01-01'")
 print("%d|%d|%d" % (lr, maj, cur))
-)PY", {core::dataFile("Gospodar.dbf"), core::dataFile("SoldCalc.dbf"), core::dataFile("ScVeterani.dbf"),
-       core::dataFile("Datorii.dbf")});
+)PY",
+                                          {core::dataFile("Gospodar.dbf"), core::dataFile("SoldCalc.dbf"),
+                                           core::dataFile("ScVeterani.dbf"), core::dataFile("Datorii.dbf")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(QStringList({t[2], t[3], t[7]}).join("|"), QString::fromUtf8(r.out).trimmed());
     // 1 % of 49 is 0, of 250 is 3 (2.5 rounded away from zero).

@@ -22,7 +22,9 @@ protected:
     {
         exec("INSERT INTO " + path("ScVeterani.dbf") + " (IDGOS, SCCLAD, SCCC, SCTI, SCTE, SCAUTO) VALUES ("
              + QStringList{QString::number(id), QString::number(clad), QString::number(cc), QString::number(ti),
-                           QString::number(te), QString::number(autos)}.join(", ") + ")");
+                           QString::number(te), QString::number(autos)}
+                   .join(", ")
+             + ")");
     }
     void SetUp() override
     {
@@ -32,7 +34,8 @@ protected:
         addBuilding(ana, {{"TIPC", db::Value::fromText("R")}, {"DESTINATIE", db::Value::fromNumber(2)}});
         addBuilding(ana, {{"TIPC", db::Value::fromText("N")}, {"DESTINATIE", db::Value::fromNumber(2)}});
         // Bought on 1 January of the working year: not counted.
-        addBuilding(ana, {{"TIPC", db::Value::fromText("R")}, {"DESTINATIE", db::Value::fromNumber(1)},
+        addBuilding(ana, {{"TIPC", db::Value::fromText("R")},
+                          {"DESTINATIE", db::Value::fromNumber(1)},
                           {"DATAIN", db::Value::fromDate(QDate(2022, 1, 1))}});
         debt(ana, "10", "Impozit pe cladiri", 120);
         debt(ana, "10", "Impozit pe cladiri", 999, "M"); // entered by hand: not assessed
@@ -41,12 +44,13 @@ protected:
         debt(ana, "10", "Impozit pe mijloace de transport", 150);
         debt(ana, "10", "Impozit pe mijloace de transport", 300);
         exemption(ana, 20, 5, 3, 2, 50);
-        setPage("Pag4.dbf", ana, {{"CCA", 300}, {"CCB", 200}, {"AL1A", 0.5}, {"AL1F", 0.25}, {"AL2A", 0.1}, {"AL3B", 0.2}});
+        setPage("Pag4.dbf", ana,
+                {{"CCA", 300}, {"CCB", 200}, {"AL1A", 0.5}, {"AL1F", 0.25}, {"AL2A", 0.1}, {"AL3B", 0.2}});
         setPage("Pag1.dbf", ana, {{"L1A", 1.5}, {"L2E", 2}, {"L4A", 7}}); // category 4 has no column
 
         const qint64 firma = addTaxpayer("Firma", "9", "Vale", "JURIDICA");
         addBuilding(firma, {{"TIPC", db::Value::fromText("N")}, {"DESTINATIE", db::Value::fromNumber(1)}});
-        debt(firma, "9", "Impozit pe cladiri", 0);   // fully exempt
+        debt(firma, "9", "Impozit pe cladiri", 0); // fully exempt
         exemption(firma, 80, 0, 0, 0, 0);
 
         addTaxpayer("Fara rol", "", "Vale");
@@ -82,7 +86,8 @@ TEST_F(Cumulative, OneLinePerRollNumberInNumericOrderWithTotals)
     EXPECT_EQ(lo[7], "|TOTAL|||1|1|1|1|220|500|0.75|0.3|0|0|0|0|0|38|1.5|2|0|0|0|0|0|0|17|500|775");
 
     // The tax totals against SQLite over the same rows of the tables.
-    const auto sums = testsupport::runPython(R"PY(
+    const auto sums = testsupport::runPython(
+        R"PY(
 import sys, sqlite3, dbf
 db = sqlite3.connect(":memory:")
 db.execute("create table g (idgos, rol)")
@@ -101,7 +106,8 @@ r = tax("Impozit pe teren intravilan") + ex("cc+ti")
 aa = tax("Impozit pe teren extravilan") + ex("te")
 ab = tax("Impozit pe mijloace de transport") + ex("auto")
 print("%d|%d|%d|%d|%d" % (i, r, aa, ab, i + r + aa + ab))
-)PY", {core::dataFile("Gospodar.dbf"), core::dataFile("Datorii.dbf"), core::dataFile("ScVeterani.dbf")});
+)PY",
+        {core::dataFile("Gospodar.dbf"), core::dataFile("Datorii.dbf"), core::dataFile("ScVeterani.dbf")});
     ASSERT_EQ(sums.exitCode, 0) << sums.err.toStdString();
     const QStringList total = enftest::cells(lo[7]);
     EXPECT_EQ(QStringList({total[8], total[17], total[26], total[27], total[28]}).join("|"),

@@ -26,14 +26,14 @@ TEST(DetailedToCollectSheet, BlocksFoundAddedAndFilled)
     // Written: increases on arrears only when there are increases at all.
     s.setMainTax("Impozit pe cladiri", 100, 5, 8, 180, 288);
     s.setMainTax("impozit pe teren intravilan ", 7, 4, 0, 0, 7);
-    s.addDebit("Impozit pe cladiri", QDate(2022, 2, 1), y0, -130, 0, -130);  // current
-    s.addDebit("Impozit pe cladiri", QDate(2021, 12, 1), y0, 20, 2, 22);     // earlier: arrears
-    s.addDebit("Impozit pe cladiri", QDate(2022, 2, 1), y0, 0, 0, 0);         // owes nothing: skipped
-    s.addDebit("Taxa paza", QDate(2021, 12, 31), y0, 30, 0, 30);             // earlier: arrears
-    s.addDebit("Taxa paza", y0, y0, 12, 1, 13);                              // 1 January: current
+    s.addDebit("Impozit pe cladiri", QDate(2022, 2, 1), y0, -130, 0, -130); // current
+    s.addDebit("Impozit pe cladiri", QDate(2021, 12, 1), y0, 20, 2, 22);    // earlier: arrears
+    s.addDebit("Impozit pe cladiri", QDate(2022, 2, 1), y0, 0, 0, 0);       // owes nothing: skipped
+    s.addDebit("Taxa paza", QDate(2021, 12, 31), y0, 30, 0, 30);            // earlier: arrears
+    s.addDebit("Taxa paza", y0, y0, 12, 1, 13);                             // 1 January: current
     s.addFee("Taxa salubrizare", 10, 55);
-    s.addFee("  ", 10, 55);                                                  // no group: nothing
-    s.addFee("TAXA PAZA", 0, -2);                                            // same block
+    s.addFee("  ", 10, 55);       // no group: nothing
+    s.addFee("TAXA PAZA", 0, -2); // same block
     ASSERT_EQ(s.rows().size(), 1);
     EXPECT_EQ(s.otherGroups(), QStringList({"Taxa paza", "Taxa salubrizare"}));
     // Later groups stand before earlier ones; the total follows them.
@@ -41,19 +41,18 @@ TEST(DetailedToCollectSheet, BlocksFoundAddedAndFilled)
     EXPECT_EQ(s.otherBlock("taxa paza"), 30);
     EXPECT_EQ(s.lastCol(), 34);
     const QMap<int, qint64> c = s.sheetCells(s.rows()[0]);
-    const QMap<int, qint64> expected = {{6, 120}, {7, 5}, {8, 50}, {9, 5},   // 100+20, 5, 180-130, 8-5+2
-                                        {11, 7}, {12, 0}, {13, 0}, {14, 0},  // MAJOR1 0: no increase shown
-                                        {26, 10}, {27, 55},
-                                        {30, 30}, {31, 10}, {32, 1},
-                                        {34, 288 + 7 - 130 + 22 + 30 + 13 + 65 - 2}};
+    const QMap<int, qint64> expected = {
+        {6, 120}, {7, 5},   {8, 50},  {9, 5},  // 100+20, 5, 180-130, 8-5+2
+        {11, 7},  {12, 0},  {13, 0},  {14, 0}, // MAJOR1 0: no increase shown
+        {26, 10}, {27, 55}, {30, 30}, {31, 10}, {32, 1}, {34, 288 + 7 - 130 + 22 + 30 + 13 + 65 - 2}};
     EXPECT_EQ(c, expected);
 
     qint64 total = 0;
     const QMap<int, qint64> a = s.arrearsCells(s.rows()[0], total);
     // Main taxes at 6, 9, 12, 15 with their sums; further groups from 18,
     // the sheet's order; a credit in the current part lowers the arrears.
-    const QMap<int, qint64> arrears = {{6, 120}, {7, 5}, {8, 125}, {9, 7}, {10, 0}, {11, 7}, {14, 0}, {17, 0},
-                                       {18, 10}, {19, 30}, {20, 172}};
+    const QMap<int, qint64> arrears = {{6, 120}, {7, 5},  {8, 125}, {9, 7},   {10, 0},  {11, 7},
+                                       {14, 0},  {17, 0}, {18, 10}, {19, 30}, {20, 172}};
     EXPECT_EQ(a, arrears);
     EXPECT_EQ(total, 172);
     EXPECT_EQ(s.arrearsLastCol(), 20);
@@ -83,11 +82,15 @@ TEST(DetailedToCollectSheet, KeptRowsWithInclusiveLimits)
     credits.withCredits = true;
     CollectionListParams zero;
     zero.siZero = true;
-    struct Case { const CollectionListParams *p; qint64 total; bool kept; };
+    struct Case {
+        const CollectionListParams *p;
+        qint64 total;
+        bool kept;
+    };
     const CollectionListParams plain;
-    const Case cases[] = {{&limits, 99, false}, {&limits, 100, true}, {&limits, 500, true}, {&limits, 501, false},
-                          {&plain, -1, false},  {&credits, -1, true}, {&plain, 0, false},   {&zero, 0, true},
-                          {&plain, 1, true}};
+    const Case cases[] = {{&limits, 99, false},  {&limits, 100, true}, {&limits, 500, true},
+                          {&limits, 501, false}, {&plain, -1, false},  {&credits, -1, true},
+                          {&plain, 0, false},    {&zero, 0, true},     {&plain, 1, true}};
     for (const Case &c : cases) EXPECT_EQ(DetailedToCollectSheet::kept(true, c.total, *c.p), c.kept) << c.total;
 }
 
@@ -114,7 +117,8 @@ protected:
         fee(firma, "Taxa salubrizare", -15, 0, 0);
         // Ana, buildings: arrears 100, 3 % over three months (3) and 5
         // established, the year's 200 less the bonus 20: 100 | 5 | 180 | 3.
-        addBalance(ana, "Impozit pe cladiri", {{"SUMA", 200}, {"REST", 200}, {"REDUC", 20}, {"DATOR", 100}, {"MAJOR", 5}});
+        addBalance(ana, "Impozit pe cladiri",
+                   {{"SUMA", 200}, {"REST", 200}, {"REDUC", 20}, {"DATOR", 100}, {"MAJOR", 5}});
         // An in-year reduction of 130 in the current column: 50.
         debit(ana, "Impozit pe cladiri", "Scadere", QDate(2022, 2, 1), -130);
         // A plot bought this year: 40 current, no increase on 0.40.
@@ -151,10 +155,7 @@ protected:
 };
 
 // From column 6 on.
-QString amounts(const QString &row)
-{
-    return enftest::cells(row).mid(5).join("|");
-}
+QString amounts(const QString &row) { return enftest::cells(row).mid(5).join("|"); }
 
 TEST_F(DetailedToCollect, WholeListWithItsArrearsSheet)
 {

@@ -55,12 +55,12 @@ protected:
         const qint64 ana = addTaxpayer("Ana", "3", "Vale");
         const qint64 bob = addTaxpayer("Bob", "4", "Vale");
         const qint64 firma = addTaxpayer("Firma", "12", "Vale", "JURIDICA");
-        note(ana, "Ana", 21, QDate(2022, 2, 1));                 // first day
+        note(ana, "Ana", 21, QDate(2022, 2, 1)); // first day
         summons(ana, "Ana", 5, QDate(2022, 2, 15), "NU", "confirmata");
         summons(ana, "Ana", 6, QDate(2022, 2, 16), "DA", "anulata");
-        garnishment(ana, 7, QDate(2022, 3, 31));                 // last day
-        summons(bob, "Bob", 4, QDate(2022, 1, 31), "NU");         // the day before
-        note(bob, "Bob", 22, QDate(2022, 4, 1));                  // the day after
+        garnishment(ana, 7, QDate(2022, 3, 31));          // last day
+        summons(bob, "Bob", 4, QDate(2022, 1, 31), "NU"); // the day before
+        note(bob, "Bob", 22, QDate(2022, 4, 1));          // the day after
         summons(bob, "Bob", 8, QDate(2022, 3, 1), "NU");
         note(firma, "Firma", 23, QDate(2022, 3, 2));
         summons(firma, "Firma", 9, QDate(2022, 3, 3), "NU");

@@ -21,22 +21,32 @@ protected:
     void fine(qint64 id, const QString &rol, const QString &group, const QString &doc, int nr, double suma2,
               double restini, double suma, double rest)
     {
-        debtLine(id, "Vale", rol, {{"GRUPA", group}, {"DOCJUS", doc}, {"NR", nr}, {"DINDATA", QDate(2022, 2, 5)},
-                                   {"SUMA2", suma2}, {"RESTINI", restini}, {"SUMA", suma}, {"REST", rest},
-                                   {"TIP", "M"}});
+        debtLine(id, "Vale", rol,
+                 {{"GRUPA", group},
+                  {"DOCJUS", doc},
+                  {"NR", nr},
+                  {"DINDATA", QDate(2022, 2, 5)},
+                  {"SUMA2", suma2},
+                  {"RESTINI", restini},
+                  {"SUMA", suma},
+                  {"REST", rest},
+                  {"TIP", "M"}});
     }
     void SetUp() override
     {
-        for (auto [group, tip] : {std::pair{"Amenzi", "T"}, {"Taxa d'iarba \"verde\"", "T"}, {"Impozit pe cladiri", "A"}})
-            exec("INSERT INTO " + path("CODCL.dbf") + " (GRUPA, TIP) VALUES (" + db::quote(group) + ", \"" + tip + "\")");
+        for (auto [group, tip] :
+             {std::pair{"Amenzi", "T"}, {"Taxa d'iarba \"verde\"", "T"}, {"Impozit pe cladiri", "A"}})
+            exec("INSERT INTO " + path("CODCL.dbf") + " (GRUPA, TIP) VALUES (" + db::quote(group) + ", \"" + tip
+                 + "\")");
         const qint64 ana = addTaxpayer("Ana", "3", "Vale");
-        exec("UPDATE " + path("Gospodar.dbf") + " SET STRADA=\"Morii\", ADRESA=\"nr. 5\" WHERE IDGOS=" + QString::number(ana));
+        exec("UPDATE " + path("Gospodar.dbf")
+             + " SET STRADA=\"Morii\", ADRESA=\"nr. 5\" WHERE IDGOS=" + QString::number(ana));
         const qint64 firma = addTaxpayer("Firma", "12", "Vale", "JURIDICA");
         exec("UPDATE " + path("Gospodar.dbf") + " SET ADRESA=\"bl. 2\" WHERE IDGOS=" + QString::number(firma));
-        fine(ana, "3", "Amenzi", "PV 123 plata in 48 h", 123, 200, 0, 0, 0);   // paid
+        fine(ana, "3", "Amenzi", "PV 123 plata in 48 h", 123, 200, 0, 0, 0); // paid
         fine(ana, "3", "Amenzi", "PV 124 48 zile", 124, 100, 0, 100, 0);
         fine(firma, "12", "Amenzi", "PV 9 48H", 9, 0, 300, 0, 300);
-        fine(firma, "12", "Amenzi", "PV 10", 10, 0, 0, 0, 0);                 // nothing assessed
+        fine(firma, "12", "Amenzi", "PV 10", 10, 0, 0, 0, 0); // nothing assessed
         fine(ana, "3", "Taxa d'iarba \"verde\"", "Decizia 4", 4, 15, 0, 15, 0);
     }
     QStringList run(const enforcement::GroupChoice &c)
@@ -105,7 +115,7 @@ TEST_F(Fines, TheGroupDialogListsFeesAndFinesAndKeepsItsBoxes)
     EXPECT_TRUE(d.ExecuteAnalytic(core::dataFile("Datorii.dbf")));
     EXPECT_EQ(d.Grupa->itemText(0), " * indiferent *");
     EXPECT_EQ(d.windowTitle(), "Situatia analitica");
-    EXPECT_FALSE(d.DoarCuSold->isHidden());  // shown again for the fines list
+    EXPECT_FALSE(d.DoarCuSold->isHidden()); // shown again for the fines list
     enftest::whenShown(d, [&] {
         EXPECT_TRUE(d.DoarCuSold->isVisible());
         d.Button1->click();

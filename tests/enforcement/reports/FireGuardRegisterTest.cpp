@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         addTaxpayer("Ana", "10", "Vale");
-        addTaxpayer("Ana fiica", "10", "Vale");   // shares the village and roll number
+        addTaxpayer("Ana fiica", "10", "Vale"); // shares the village and roll number
         addTaxpayer("Bogdan", "9", "Vale", "JURIDICA");
         addTaxpayer("Dan", "", "Vale");
         const QDate year(2022, 1, 1), before(2021, 6, 1);
@@ -27,11 +27,11 @@ protected:
         fee("10", "PSI", before, 10, 0);
         fee("10", "Paza", year, 30, 0);
         fee("10", "paza", before, 7, 3);
-        fee("10", "Psi", year, 99, 0);            // not fire protection
+        fee("10", "Psi", year, 99, 0); // not fire protection
         fee("9", "PSI", year, 12, 0);
-        fee("9", "PAZA", year, 0, 0);             // nothing to show
-        fee("11", "PSI", year, 50, 0);            // no taxpayer with roll number 11
-        fee("", "PSI", year, 8, 0);               // Dan's: no roll number
+        fee("9", "PAZA", year, 0, 0);  // nothing to show
+        fee("11", "PSI", year, 50, 0); // no taxpayer with roll number 11
+        fee("", "PSI", year, 8, 0);    // Dan's: no roll number
     }
     QStringList run(const enforcement::RolChoice &c)
     {

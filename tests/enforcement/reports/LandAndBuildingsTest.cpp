@@ -31,20 +31,28 @@ protected:
                const QDate &day, int nr)
     {
         static int id = 1;
-        addDebit(idgos, group, {{"IDDEB", id++}, {"DOCJUS", "Contract"}, {"NR", nr}, {"CATEG", categ}, {"DENUM", denum},
-                                {"DINDATA", day}, {"VAL1", val1}},
+        addDebit(idgos, group,
+                 {{"IDDEB", id++},
+                  {"DOCJUS", "Contract"},
+                  {"NR", nr},
+                  {"CATEG", categ},
+                  {"DENUM", denum},
+                  {"DINDATA", day},
+                  {"VAL1", val1}},
                  Write::NamedOnly);
     }
 };
 
 TEST(LandCategory, TheColumnOfEachCategoryText)
 {
+    // clang-format off
     const std::pair<const char *, int> cases[] = {
         {"Teren arabil", 1}, {" Vie ", 2}, {"Vie pe rod", 2}, {"Vie pana la intrarea pe rod", 2}, {"Pasune", 3},
         {"Faneata", 3}, {"Pasuni - fanete", 3}, {"Padure", 4}, {"Fond forestier sau alt teren", 4}, {"Livada", 5},
         {"Livada pe rod", 5}, {"Livada pana la intrarea pe rod", 5}, {"Curti-constructii", 0}, {"Neproductiv", 0},
         {"Teren cu ape", 0}, {"Teren de constructii", 0}, {"Teren neproductiv", 0},
         {"Teren cu apa, fara amenajari piscicole", 0}, {"Teren cu amenajari piscicole", 0}, {"teren arabil", 0}};
+    // clang-format on
     for (const auto &[text, column] : cases) EXPECT_EQ(rep::LandCategoryColumn(text), column) << text;
 }
 
@@ -82,16 +90,17 @@ TEST_F(LandAndBuildings, UnvaluedBuildingsOfPersons)
 {
     auto nonResidential = [](const QDate &evaluated, double value, int destination = 2,
                              const QDate &bought = QDate(2010, 5, 1), const char *agr = "NU") {
-        return QMap<QString, Value>{{"TIPC", Value::fromText("N")}, {"DATAEVAL", Value::fromDate(evaluated)},
-                                    {"VALOAREN", Value::fromNumber(value)}, {"DESTINATIE", Value::fromNumber(destination)},
-                                    {"DATAIN", Value::fromDate(bought)}, {"ACTAGR", Value::fromText(agr)}};
+        return QMap<QString, Value>{
+            {"TIPC", Value::fromText("N")},         {"DATAEVAL", Value::fromDate(evaluated)},
+            {"VALOAREN", Value::fromNumber(value)}, {"DESTINATIE", Value::fromNumber(destination)},
+            {"DATAIN", Value::fromDate(bought)},    {"ACTAGR", Value::fromText(agr)}};
     };
     addBuilding(ana, nonResidential(QDate(2016, 12, 31), 1000, 2, QDate(2010, 5, 1), "DA"));
     addBuilding(ana, nonResidential(QDate(2017, 1, 1), 2000));
     addBuilding(ana, nonResidential(QDate(2015, 6, 1), 3000, 9));
     addBuilding(ana, nonResidential(QDate(2014, 6, 1), 4000, 3));
-    addBuilding(ana, nonResidential(QDate(2014, 6, 1), 5000, 2, QDate(2022, 2, 1)));   // bought this year
-    addBuilding(ana, {{"DATAEVAL", Value::fromDate(QDate(2000, 1, 1))}});                // residential
+    addBuilding(ana, nonResidential(QDate(2014, 6, 1), 5000, 2, QDate(2022, 2, 1))); // bought this year
+    addBuilding(ana, {{"DATAEVAL", Value::fromDate(QDate(2000, 1, 1))}});            // residential
     addBuilding(bob, nonResidential(QDate(2010, 1, 1), 6000, 1));
     addBuilding(firma, nonResidential(QDate(2010, 1, 1), 7000, 1));
     ASSERT_TRUE(rep::ReportUnvaluedBuildings(w, true));
@@ -117,7 +126,8 @@ TEST_F(LandAndBuildings, UnvaluedBuildingsOfCompaniesByTheRevaluationPeriod)
     EXPECT_EQ(rep::UnvaluedLimit(false, 2022, 3), QDate(2019, 1, 1));
     EXPECT_EQ(rep::UnvaluedLimit(true, 2022, 3), QDate(2017, 1, 1));
     auto building = [](const QDate &evaluated, double value) {
-        return QMap<QString, Value>{{"TIPC", Value::fromText("N")}, {"DATAEVAL", Value::fromDate(evaluated)},
+        return QMap<QString, Value>{{"TIPC", Value::fromText("N")},
+                                    {"DATAEVAL", Value::fromDate(evaluated)},
                                     {"VALOAREN", Value::fromNumber(value)}};
     };
     addBuilding(firma, building(QDate(2018, 12, 31), 10010));

@@ -42,7 +42,10 @@ protected:
 
     int pick(int n) { return int(rnd() % unsigned(n)); }
     template <class T>
-    T pickOf(std::initializer_list<T> values) { return values.begin()[pick(int(values.size()))]; }
+    T pickOf(std::initializer_list<T> values)
+    {
+        return values.begin()[pick(int(values.size()))];
+    }
 
     void SetUp() override
     {
@@ -62,11 +65,13 @@ protected:
         const QStringList streets = {"Morii", "Garii", "", "Lunga"};
         for (int i = 0; i < 36; ++i) {
             const bool company = i % 5 == 4;
-            const qint64 id = addTaxpayer(QString("Contribuabil %1").arg(i + 1), QString::number(i + 1), villages[i % 3],
-                                          company ? "JURIDICA" : "FIZICA", {{"NOTAX", i % 7 == 3 ? 1 : 0}});
+            const qint64 id =
+                addTaxpayer(QString("Contribuabil %1").arg(i + 1), QString::number(i + 1), villages[i % 3],
+                            company ? "JURIDICA" : "FIZICA", {{"NOTAX", i % 7 == 3 ? 1 : 0}});
             exec(QString("UPDATE %1 SET CNP=\"%2\", STRADA=\"%3\", ADRESA=\"nr. %4\" WHERE IDGOS=%5")
-                     .arg(path("Gospodar.dbf"), company ? QString("RO%1").arg(900 + i) : QString("19001011234%1").arg(10 + i),
-                          streets[i % 4], QString::number(i % 5), QString::number(id)));
+                     .arg(path("Gospodar.dbf"),
+                          company ? QString("RO%1").arg(900 + i) : QString("19001011234%1").arg(10 + i), streets[i % 4],
+                          QString::number(i % 5), QString::number(id)));
             addBalances(id, company);
             addFees(id);
             addDebits(id);
@@ -94,8 +99,8 @@ protected:
 
     void account(const QString &group, const QString &persons, const QString &companies)
     {
-        exec("INSERT INTO " + path("CODCL.dbf") + " (IDCOD, GRUPA, CODCLF, CODCLJ, TIP) VALUES (" + QString::number(m_nextId++)
-             + ", \"" + group + "\", \"" + persons + "\", \"" + companies + "\", \"T\")");
+        exec("INSERT INTO " + path("CODCL.dbf") + " (IDCOD, GRUPA, CODCLF, CODCLJ, TIP) VALUES ("
+             + QString::number(m_nextId++) + ", \"" + group + "\", \"" + persons + "\", \"" + companies + "\", \"T\")");
     }
 
     void addBalances(qint64 id, bool company)
@@ -114,9 +119,17 @@ protected:
                 const qint64 depozi = pickOf({qint64(0), depoz});
                 const qint64 majori = pickOf<qint64>({0, 5, 49, 150});
                 addBalance(id, MainGroups[k],
-                           {{"TIP", "A"}, {"SUMA", suma}, {"REST", rest}, {"REDUC", reduc}, {"SCUTIRE", scutire},
-                            {"DATOR", dator}, {"DEPOZ", depoz}, {"MAJOR", major}, {"DATORI", datori},
-                            {"DEPOZI", depozi}, {"MAJORI", majori}});
+                           {{"TIP", "A"},
+                            {"SUMA", suma},
+                            {"REST", rest},
+                            {"REDUC", reduc},
+                            {"SCUTIRE", scutire},
+                            {"DATOR", dator},
+                            {"DEPOZ", depoz},
+                            {"MAJOR", major},
+                            {"DATORI", datori},
+                            {"DEPOZI", depozi},
+                            {"MAJORI", majori}});
             }
         }
     }
@@ -128,20 +141,35 @@ protected:
             const QString group = FeeGroups[pick(4)];
             const QString denum = pick(3) == 0 ? group + " anual" : group;
             const QString docjus = QString("HCL %1").arg(pick(20));
-            const QDate dindata = pickOf({QDate(2022, 1, 1), QDate(2021, 12, 31), QDate(2021, 6, 1), QDate(2022, 4, 1)});
+            const QDate dindata =
+                pickOf({QDate(2022, 1, 1), QDate(2021, 12, 31), QDate(2021, 6, 1), QDate(2022, 4, 1)});
             const qint64 suma = pickOf<qint64>({0, 60, 120});
             const qint64 rest = pickOf<qint64>({0, 10, 30, -15});
             const qint64 reduc = pickOf<qint64>({0, 0, 5, 10});
             const qint64 suma2 = suma + pickOf<qint64>({0, 0, 20});
             const qint64 restini = pickOf<qint64>({0, 10, -8, 25});
-            addDebt(id, group, {{"DENUM", denum}, {"DOCJUS", docjus}, {"DINDATA", dindata}, {"SUMA", suma},
-                                {"REST", rest}, {"REDUC", reduc}, {"SUMA2", suma2}, {"RESTINI", restini}, {"TIP", "M"}});
+            addDebt(id, group,
+                    {{"DENUM", denum},
+                     {"DOCJUS", docjus},
+                     {"DINDATA", dindata},
+                     {"SUMA", suma},
+                     {"REST", rest},
+                     {"REDUC", reduc},
+                     {"SUMA2", suma2},
+                     {"RESTINI", restini},
+                     {"TIP", "M"}});
         }
         // An assessed line of a main tax: only the balances count it.
         if (pick(3) == 0) {
             const QString group = MainGroups[pick(4)];
-            addDebt(id, group, {{"DENUM", group}, {"DINDATA", QDate(2022, 1, 1)}, {"SUMA", 300}, {"SUMA2", 300},
-                                {"REST", 40}, {"RESTINI", 40}, {"TIP", "A"}});
+            addDebt(id, group,
+                    {{"DENUM", group},
+                     {"DINDATA", QDate(2022, 1, 1)},
+                     {"SUMA", 300},
+                     {"SUMA2", 300},
+                     {"REST", 40},
+                     {"RESTINI", 40},
+                     {"TIP", "A"}});
         }
     }
 
@@ -157,9 +185,14 @@ protected:
             const QDate pendata = dindata.addDays(pickOf({0, 30}));
             const qint64 amount = pickOf<qint64>({300, 50, 120, 0});
             const bool lower = categ == "Vanzare" || categ == "Reducere";
-            addDebit(id, group, {{"CATEG", categ}, {"DOCJUS", docjus}, {"DENUM", categ + " " + group},
-                                 {"DINDATA", dindata}, {"PENDATA", pendata},
-                                 {"SUMAINI", lower ? -amount - 10 : amount + 10}, {"SUMAC", lower ? -amount : amount}});
+            addDebit(id, group,
+                     {{"CATEG", categ},
+                      {"DOCJUS", docjus},
+                      {"DENUM", categ + " " + group},
+                      {"DINDATA", dindata},
+                      {"PENDATA", pendata},
+                      {"SUMAINI", lower ? -amount - 10 : amount + 10},
+                      {"SUMAC", lower ? -amount : amount}});
         }
     }
 
@@ -167,13 +200,29 @@ protected:
     {
         const QString group = MainGroups[pick(4)];
         const QString tip = pickOf<QString>({"C", "V"});
-        addReceipt(id, group, {{"TIP", tip}, {"TIPF", company ? "J" : "F"}, {"ROL", QString::number(id)},
-                               {"CURENT", 100}, {"DEPOZIT", 0}, {"REDUCERE", 10}, {"RESTANTA", 50}, {"MAJOR", 3},
-                               {"MAJOREST", 4}, {"TOTAL", 147}},
+        addReceipt(id, group,
+                   {{"TIP", tip},
+                    {"TIPF", company ? "J" : "F"},
+                    {"ROL", QString::number(id)},
+                    {"CURENT", 100},
+                    {"DEPOZIT", 0},
+                    {"REDUCERE", 10},
+                    {"RESTANTA", 50},
+                    {"MAJOR", 3},
+                    {"MAJOREST", 4},
+                    {"TOTAL", 147}},
                    Write::NamedOnly);
-        addReceipt(id, "Taxa salubrizare", {{"TIP", "C"}, {"TIPF", "F"}, {"ROL", ""}, {"CURENT", 30}, {"DEPOZIT", 0},
-                                            {"REDUCERE", 0}, {"RESTANTA", 0}, {"MAJOR", 0}, {"MAJOREST", 0},
-                                            {"TOTAL", 30}},
+        addReceipt(id, "Taxa salubrizare",
+                   {{"TIP", "C"},
+                    {"TIPF", "F"},
+                    {"ROL", ""},
+                    {"CURENT", 30},
+                    {"DEPOZIT", 0},
+                    {"REDUCERE", 0},
+                    {"RESTANTA", 0},
+                    {"MAJOR", 0},
+                    {"MAJOREST", 0},
+                    {"TOTAL", 30}},
                    Write::NamedOnly);
     }
 
@@ -210,7 +259,10 @@ struct Case {
     std::function<QStringList(OwedLists &)> run;
 };
 
-QString recorded(const char *name) { return testsupport::sourcePath(QString("tests/enforcement/data/owedlists/%1.txt").arg(name)); }
+QString recorded(const char *name)
+{
+    return testsupport::sourcePath(QString("tests/enforcement/data/owedlists/%1.txt").arg(name));
+}
 
 class OwedListsTest : public OwedLists, public ::testing::WithParamInterface<Case> {};
 
@@ -261,27 +313,33 @@ enforcement::NotesChoice notes(const QString &village)
 const QString NoticeColumns = "IDGOS, NR, DINDATA, SUMA, ROL";
 
 const Case Cases[] = {
-    {"arrears", [](OwedLists &f) {
+    {"arrears",
+     [](OwedLists &f) {
          EXPECT_TRUE(reports::ReportRemainders(w(), {}, remainders(true, false)));
          return f.sheets(1);
      }},
-    {"credits", [](OwedLists &f) {
+    {"credits",
+     [](OwedLists &f) {
          EXPECT_TRUE(reports::ReportRemainders(w(), {}, remainders(false, false)));
          return f.sheets(1);
      }},
-    {"arrears_by_address", [](OwedLists &f) {
+    {"arrears_by_address",
+     [](OwedLists &f) {
          EXPECT_TRUE(reports::ReportRemainders(w(), {}, remainders(true, true)));
          return f.sheets(1);
      }},
-    {"credits_by_address_persons", [](OwedLists &f) {
+    {"credits_by_address_persons",
+     [](OwedLists &f) {
          EXPECT_TRUE(reports::ReportRemainders(w(), {}, remainders(false, true, 1)));
          return f.sheets(1);
      }},
-    {"summary", [](OwedLists &f) {
+    {"summary",
+     [](OwedLists &f) {
          EXPECT_TRUE(reports::ReportToCollectSummary(w(), {}));
          return f.sheets(1);
      }},
-    {"summary_companies_of_deal", [](OwedLists &f) {
+    {"summary_companies_of_deal",
+     [](OwedLists &f) {
          reports::CollectionListParams p;
          p.villageIndex = 2;
          p.village = "Deal";
@@ -289,14 +347,16 @@ const Case Cases[] = {
          EXPECT_TRUE(reports::ReportToCollectSummary(w(), p));
          return f.sheets(1);
      }},
-    {"detailed", [](OwedLists &f) {
+    {"detailed",
+     [](OwedLists &f) {
          reports::CollectionListParams p;
          p.siZero = true;
          p.withCredits = true;
          EXPECT_TRUE(reports::ReportDetailedToCollect(w(), p));
          return f.sheets(2);
      }},
-    {"detailed_vale_at_date", [](OwedLists &f) {
+    {"detailed_vale_at_date",
+     [](OwedLists &f) {
          reports::CollectionListParams p;
          p.date = QDate(2022, 4, 20);
          p.villageIndex = 1;
@@ -304,23 +364,28 @@ const Case Cases[] = {
          EXPECT_TRUE(reports::ReportDetailedToCollect(w(), p));
          return f.sheets(2);
      }},
-    {"credits_per_account", [](OwedLists &f) {
+    {"credits_per_account",
+     [](OwedLists &f) {
          EXPECT_TRUE(reports::ReportCreditsPerAccount(w()));
          return f.sheets(1);
      }},
-    {"partizi_both", [](OwedLists &f) {
+    {"partizi_both",
+     [](OwedLists &f) {
          EXPECT_TRUE(reports::ReportPartiziRegister(w(), 3));
          return f.sheets(1);
      }},
-    {"partizi_persons", [](OwedLists &f) {
+    {"partizi_persons",
+     [](OwedLists &f) {
          EXPECT_TRUE(reports::ReportPartiziRegister(w(), 1));
          return f.sheets(1);
      }},
-    {"notes_vale", [](OwedLists &f) {
+    {"notes_vale",
+     [](OwedLists &f) {
          EXPECT_TRUE(enforcement::MakePaymentNotes(w(), notes("Vale")).ran);
          return f.sheets(1) + f.rows("Instiintari.dbf", NoticeColumns, "NR");
      }},
-    {"notes_deal_limits", [](OwedLists &f) {
+    {"notes_deal_limits",
+     [](OwedLists &f) {
          enforcement::NotesChoice n = notes("Deal");
          n.sumLim = true;
          n.sumMin = -100;
@@ -328,12 +393,14 @@ const Case Cases[] = {
          EXPECT_TRUE(enforcement::MakePaymentNotes(w(), n).ran);
          return f.sheets(1) + f.rows("Instiintari.dbf", NoticeColumns, "NR");
      }},
-    {"notices", [](OwedLists &f) {
+    {"notices",
+     [](OwedLists &f) {
          QStringList out;
          // Every other roll of Lunca: a notice, or the message that nothing is owed.
          for (int rol = 3; rol <= 36; rol += 6) {
              const int files = f.openedCount(), shown = f.boxCount();
-             const enforcement::NoticeChoice n{"Lunca", QString::number(rol), QDate(2022, 6, 15), "5", QDate(2022, 6, 16)};
+             const enforcement::NoticeChoice n{"Lunca", QString::number(rol), QDate(2022, 6, 15), "5",
+                                               QDate(2022, 6, 16)};
              const bool made = enforcement::MakePaymentNotice(w(), core::dataFile("Formular1.xls"), n);
              out << QString("== roll %1").arg(rol);
              out += made ? f.sheets(1, files, shown) : f.sheets(0, files - 1, shown);

@@ -27,12 +27,19 @@ protected:
         code("Taxa salubrizare", "36.02.50", "36.02.51");
         // Opening arrears 100 with 5; today arrears 100 + 3 % (3), the year's
         // 200 less the bonus 20, recorded 5: owes 288.
-        addBalance(ana, "Impozit pe cladiri", {{"SUMA", 200}, {"REST", 200}, {"REDUC", 20}, {"DATOR", 100}, {"MAJOR", 5},
-                                               {"DATORI", 100}, {"MAJORI", 5}});
+        addBalance(ana, "Impozit pe cladiri",
+                   {{"SUMA", 200},
+                    {"REST", 200},
+                    {"REDUC", 20},
+                    {"DATOR", 100},
+                    {"MAJOR", 5},
+                    {"DATORI", 100},
+                    {"MAJORI", 5}});
         // A credit of 40 carried over.
         addBalance(firma, "Impozit pe cladiri", {{"DEPOZ", 40}, {"DEPOZI", 40}});
         line(ana, "Impozit pe cladiri", QDate(2022, 1, 1), {{"SUMA2", 200}, {"SUMA", 200}, {"TIP", 0}});
-        line(ana, "Taxa salubrizare", QDate(2022, 1, 1), {{"SUMA2", 60}, {"SUMA", 60}, {"REST", 10}, {"REDUC", 5}, {"RESTINI", 10}});
+        line(ana, "Taxa salubrizare", QDate(2022, 1, 1),
+             {{"SUMA2", 60}, {"SUMA", 60}, {"REST", 10}, {"REDUC", 5}, {"RESTINI", 10}});
         line(ana, "Taxa salubrizare", QDate(2021, 12, 31), {{"SUMA2", 25}});   // arrears at 1 January
         line(ana, "Taxa salubrizare", QDate(2021, 12, 15), {{"RESTINI", -8}}); // overpaid
         exec("INSERT INTO " + path("ScVeterani.dbf") + " (IDGOS, SCCLAD, SCCC, SCTI, SCAUTO, SCTE) VALUES (" + n(ana)
@@ -41,15 +48,16 @@ protected:
         debit(ana, "Impozit pe cladiri", "Vanzare", -130);
         // A plot bought this year, no balance row for its tax.
         debit(ana, "Impozit pe teren intravilan", "Cumparare", 40);
-        receipt(ana, "C", "F", "1", "Impozit pe cladiri", {{"CURENT", 100}, {"REDUCERE", 20}, {"RESTANTA", 50},
-                                                             {"MAJOREST", 4}, {"TOTAL", 134}});
+        receipt(ana, "C", "F", "1", "Impozit pe cladiri",
+                {{"CURENT", 100}, {"REDUCERE", 20}, {"RESTANTA", 50}, {"MAJOREST", 4}, {"TOTAL", 134}});
         receipt(ana, "O", "F", "1", "Impozit pe cladiri", {{"CURENT", 999}, {"TOTAL", 999}}); // payment order
         receipt(ana, "V", "F", "1", "Taxa salubrizare", {{"CURENT", 30}, {"TOTAL", 30}});     // bank transfer
         receipt(-1, "C", "F", "", "Taxa salubrizare", {{"TOTAL", 12}});                       // no debt
     }
     void code(const QString &group, const QString &f, const QString &j)
     {
-        exec("INSERT INTO " + path("CODCL.dbf") + " (GRUPA, CODCLF, CODCLJ) VALUES (\"" + group + "\", \"" + f + "\", \"" + j + "\")");
+        exec("INSERT INTO " + path("CODCL.dbf") + " (GRUPA, CODCLF, CODCLJ) VALUES (\"" + group + "\", \"" + f
+             + "\", \"" + j + "\")");
     }
     void line(qint64 id, const QString &group, const QDate &from, const QMap<QString, int> &v)
     {
@@ -61,15 +69,19 @@ protected:
     }
     void debit(qint64 id, const QString &group, const QString &categ, int sumac)
     {
-        addDebit(id, group, {{"CATEG", categ}, {"DINDATA", QDate(2022, 2, 1)}, {"PENDATA", QDate(2022, 2, 1)},
-                             {"SUMAINI", sumac}, {"SUMAC", sumac}},
+        addDebit(id, group,
+                 {{"CATEG", categ},
+                  {"DINDATA", QDate(2022, 2, 1)},
+                  {"PENDATA", QDate(2022, 2, 1)},
+                  {"SUMAINI", sumac},
+                  {"SUMAC", sumac}},
                  Write::NamedOnly);
     }
     void receipt(qint64 id, const QString &tip, const QString &tipf, const QString &rol, const QString &group,
                  const QMap<QString, int> &v)
     {
-        Columns all = {{"TIP", tip}, {"TIPF", tipf}, {"ROL", rol}, {"CURENT", 0}, {"DEPOZIT", 0}, {"REDUCERE", 0},
-                       {"RESTANTA", 0}, {"MAJOR", 0}, {"MAJOREST", 0}, {"TOTAL", 0}};
+        Columns all = {{"TIP", tip},    {"TIPF", tipf},  {"ROL", rol}, {"CURENT", 0},   {"DEPOZIT", 0},
+                       {"REDUCERE", 0}, {"RESTANTA", 0}, {"MAJOR", 0}, {"MAJOREST", 0}, {"TOTAL", 0}};
         for (auto it = v.begin(); it != v.end(); ++it) all[it.key()] = it.value();
         addReceipt(id, group, all, Write::NamedOnly);
     }
@@ -86,12 +98,13 @@ TEST_F(Partizi, NaturalPersonsPerGroupAndAccount)
 {
     const QStringList lo = run(1);
     ASSERT_EQ(lo.size(), 7) << t(lo.join("\n"));
-    EXPECT_EQ(t(produced().rows[0]), t(QString::fromUtf8(
-                            "Nr. crt.|Denumire|Cont Buget|Suprasolviri|Ramasita|Maj. la ramasita|Debitare initiala|"
-                            "Bord. debitari|Bord. Scaderi|Majorari calculate|Încas. debit curent|Bonificaţie acordată|"
-                            "Incas. debit ramasita|Încas. majorare curenta|Încas. majorare ramasita|Total încas. majorari|"
-                            "Incas. fara debit|Total incasari|Incas. numerar|Sold debit|Sold majorari|Sold suprasolvire|"
-                            "Sold ramasita|Sold total")));
+    EXPECT_EQ(t(produced().rows[0]),
+              t(QString::fromUtf8(
+                  "Nr. crt.|Denumire|Cont Buget|Suprasolviri|Ramasita|Maj. la ramasita|Debitare initiala|"
+                  "Bord. debitari|Bord. Scaderi|Majorari calculate|Încas. debit curent|Bonificaţie acordată|"
+                  "Incas. debit ramasita|Încas. majorare curenta|Încas. majorare ramasita|Total încas. majorari|"
+                  "Incas. fara debit|Total incasari|Incas. numerar|Sold debit|Sold majorari|Sold suprasolvire|"
+                  "Sold ramasita|Sold total")));
     // Building tax: assessed 200 + exemption 10, exemption and sale taken
     // off (-140); collected 80 with bonus 20, arrears 50, their increase 4
     // (134 in cash); owed today 150 current and 8 increases; increases

@@ -20,7 +20,10 @@ using enforcement::reports::RemaindersSheet;
 
 TEST(RemaindersSheet, WhatALineShows)
 {
-    struct Case { bool arrears; qint64 a, m, shownA, shownM; };
+    struct Case {
+        bool arrears;
+        qint64 a, m, shownA, shownM;
+    };
     const Case cases[] = {
         {true, 100, 12, 100, 12}, {true, -30, 0, 0, 0}, {true, -5, 3, 0, 3}, {true, 0, 0, 0, 0},
         {false, -30, 4, 30, 0},   {false, 20, 1, 0, 0}, {false, 0, 7, 0, 0},
@@ -39,15 +42,15 @@ TEST(RemaindersSheet, RowsAndFurtherGroups)
     RemaindersSheet::Row a;
     a.rol = "7";
     a.name = "Ion";
-    s.add(a, "Impozit pe cladiri", 0, 0);   // a row, nothing shown
-    s.add(a, "Taxa paza", 10, 4);           // further group: increases not shown
-    RemaindersSheet::Row same = a;          // same roll number and name: same row
+    s.add(a, "Impozit pe cladiri", 0, 0); // a row, nothing shown
+    s.add(a, "Taxa paza", 10, 4);         // further group: increases not shown
+    RemaindersSheet::Row same = a;        // same roll number and name: same row
     s.add(same, "Taxa salubrizare", 5, 0);
     s.add(same, "Impozit pe cladiri", 20, 2);
     s.add(same, "Impozit pe cladiri", 1, 0);
     RemaindersSheet::Row b = a;
     b.name = "Ion jr";
-    s.add(b, "Taxa apa", -3, 0);            // credit in an arrears list: no column
+    s.add(b, "Taxa apa", -3, 0); // credit in an arrears list: no column
     ASSERT_EQ(s.rows().size(), 2);
     EXPECT_EQ(s.extraGroups(), QStringList({"Taxa paza", "Taxa salubrizare"}));
     const RemaindersSheet::Row &r = s.rows()[0];
@@ -112,8 +115,9 @@ protected:
     }
 };
 
-const char *Heading7 = "ROL|TITULAR|TIP Pers|ADRESA|CNP|Impozit pe teren extravilan||Impozit pe teren intravilan||"
-                       "Impozit pe cladiri||Impozit pe mijloace de transport||Taxa salubrizare|Taxa paza|#|TOTAL";
+const char *Heading7 =
+    "ROL|TITULAR|TIP Pers|ADRESA|CNP|Impozit pe teren extravilan||Impozit pe teren intravilan||"
+    "Impozit pe cladiri||Impozit pe mijloace de transport||Taxa salubrizare|Taxa paza|#|TOTAL";
 
 TEST_F(Remainders, ArrearsListOfEveryTaxpayer)
 {
@@ -153,7 +157,7 @@ TEST_F(Remainders, CreditsList)
     ASSERT_EQ(lo.size(), 12) << lo.join("\n").toStdString();
     EXPECT_EQ(t(lo[3]), t("||||LISTA PLUSURI 2022"));
     EXPECT_EQ(t(lo[6]), t("ROL|TITULAR|TIP Pers|ADRESA|CNP|Impozit pe teren extravilan||Impozit pe teren intravilan||"
-                     "Impozit pe cladiri||Impozit pe mijloace de transport||Taxa salubrizare|#|TOTAL"));
+                          "Impozit pe cladiri||Impozit pe mijloace de transport||Taxa salubrizare|#|TOTAL"));
     EXPECT_EQ(t(lo[7]), t("|||||Plus|Major.|Plus|Major.|Plus|Major.|Plus|Major.|Plus|Plus"));
     EXPECT_EQ(t(lo[8]), t("1|Ana|F|str.Lalelelor nr. 1|1234567890123|||30||||||||30"));
     EXPECT_EQ(t(lo[9]), t("6|Firma|J|str.Morii 2|1234567890123|||||||||15||15"));

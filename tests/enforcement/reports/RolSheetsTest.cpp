@@ -30,10 +30,7 @@ protected:
         for (const RolSheetRow &r : rows) out << r.satul + ":" + r.rol;
         return out;
     }
-    QStringList workbooks() const
-    {
-        return QDir(core::folders().temp).entryList({"ROL*.xls", "ROL*.XLS"});
-    }
+    QStringList workbooks() const { return QDir(core::folders().temp).entryList({"ROL*.xls", "ROL*.XLS"}); }
 };
 
 TEST_F(RolSheets, TheSelectionByIntervalVillageAndPersonType)
@@ -41,8 +38,17 @@ TEST_F(RolSheets, TheSelectionByIntervalVillageAndPersonType)
     for (const char *rol : {"3", "5", "10", "49", "100", "101", "X1"}) addTaxpayer("P", rol, "Lunca");
     addTaxpayer("J", "50", "Lunca", "JURIDICA");
     addTaxpayer("V", "7", "Vale", "JURIDICA");
-    struct Case { const char *name; int village; const char *villageText; int person; qint64 rol0, rol1; QStringList expected; };
-    const QStringList lunca = {"Lunca:X1", "Lunca:3", "Lunca:5", "Lunca:10", "Lunca:49", "Lunca:50", "Lunca:100", "Lunca:101"};
+    struct Case {
+        const char *name;
+        int village;
+        const char *villageText;
+        int person;
+        qint64 rol0, rol1;
+        QStringList expected;
+    };
+    const QStringList lunca = {"Lunca:X1", "Lunca:3",  "Lunca:5",   "Lunca:10",
+                               "Lunca:49", "Lunca:50", "Lunca:100", "Lunca:101"};
+    // clang-format off
     const QList<Case> cases = {
         {"0/0: everybody, by village then roll number", 0, "", 0, 0, 0, lunca + QStringList{"Vale:7"}},
         {"5/100 as numbers, the roll that is no number kept", 0, "", 0, 5, 100,
@@ -53,6 +59,7 @@ TEST_F(RolSheets, TheSelectionByIntervalVillageAndPersonType)
         {"village, natural persons and interval", 1, "Lunca", 1, 5, 100,
          {"Lunca:X1", "Lunca:5", "Lunca:10", "Lunca:49", "Lunca:100"}},
     };
+    // clang-format on
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         RolChoice c;
@@ -82,8 +89,8 @@ TEST_F(RolSheets, AnEmptySelectionSaysSoAndMakesNothing)
 TEST_F(RolSheets, ThreeSheetsInOneWorkbookTwoEmptyRowsApart)
 {
     const qint64 a = addTaxpayer("ANA", "1", "Lunca");
-    debtLine(a, "Lunca", "1", {{"GRUPA", "Impozit pe cladiri"}, {"SUMA2", 200}, {"CANT", 1}, {"DENUM", "Cladire"},
-                               {"UM", "buc"}});
+    debtLine(a, "Lunca", "1",
+             {{"GRUPA", "Impozit pe cladiri"}, {"SUMA2", 200}, {"CANT", 1}, {"DENUM", "Cladire"}, {"UM", "buc"}});
     addTaxpayer("BOGDAN", "2", "Lunca");
     addTaxpayer("CORINA", "3", "Lunca");
     EXPECT_EQ(PrintRolSheets(TFInstiintari::instance(), every(), false), 3);
@@ -190,8 +197,8 @@ TEST_F(RolSheets, ASheetPastTheLastRowStopsTheRunAndSavesNothing)
         rows.append({db::Value::fromNumber(double(big)), db::Value::fromText("Impozit pe cladiri"),
                      db::Value::fromText("BD"), db::Value::fromNumber(i + 1), db::Value::fromDate(QDate(2022, 2, 1)),
                      db::Value::fromNumber(1)});
-    db::Engine::global().appendRows(core::dataFile("Debit.dbf"), {"IDGOS", "GRUPA", "DOCJUS", "NR", "DINDATA", "SUMAINI"},
-                                    rows);
+    db::Engine::global().appendRows(core::dataFile("Debit.dbf"),
+                                    {"IDGOS", "GRUPA", "DOCJUS", "NR", "DINDATA", "SUMAINI"}, rows);
     const int first = collections::RollSheetRowCount(collections::ReadRollSheet("1", "Lunca", big));
     const int second = collections::RollSheetRowCount(collections::ReadRollSheet("2", "Lunca", big + 1));
     ASSERT_LE(first, enforcement::SheetRowLimit);
@@ -216,7 +223,9 @@ TEST_F(RolSheets, ThePdfPrinterGetsOneJobPerSheet)
     QTemporaryDir dir;
     const QString printed = dir.filePath("printed.pdf");
     print::PrinterAccess::setPdfOutput(printed);
-    struct Reset { ~Reset() { print::PrinterAccess::setPdfOutput(QString()); } } reset;
+    struct Reset {
+        ~Reset() { print::PrinterAccess::setPdfOutput(QString()); }
+    } reset;
     boxes.setAnswers({mrDa});
     EXPECT_EQ(PrintRolSheets(TFInstiintari::instance(), every(), true), 3);
     ASSERT_EQ(boxes.calls().size(), 1);
@@ -257,7 +266,10 @@ TEST_F(RolSheets, BothMenuEntriesRunAfterTheDialog)
     core::MainActions table;
     enforcement::installListActions(table);
     enforcement::TFAlegeROL &d = enforcement::TFAlegeROL::instance();
-    struct Seen { QString heading; bool siZero = true, tipPers = false; };
+    struct Seen {
+        QString heading;
+        bool siZero = true, tipPers = false;
+    };
     auto run = [&](const QString &argument) {
         Seen seen;
         enftest::whenShown(d, [&] {

@@ -26,8 +26,8 @@ protected:
     static Value S(const QString &x) { return Value::fromText(x); }
     void address(qint64 id, const QString &street, const QString &rest, int persons = 0)
     {
-        exec("UPDATE " + path("Gospodar.dbf") + " SET STRADA=\"" + street + "\", ADRESA=\"" + rest + "\", NRPERS="
-             + QString::number(persons) + " WHERE IDGOS=" + QString::number(id));
+        exec("UPDATE " + path("Gospodar.dbf") + " SET STRADA=\"" + street + "\", ADRESA=\"" + rest
+             + "\", NRPERS=" + QString::number(persons) + " WHERE IDGOS=" + QString::number(id));
     }
     // Runs a list and returns the sheet as LibreOffice computes it.
     QStringList viaLibreOffice(bool ok)
@@ -52,11 +52,23 @@ protected:
 TEST_F(SimpleLists, VehicleFilesWithTheirExitDates)
 {
     // 44600 = 07.02.2022; 44000 = 18.06.2020.
-    insert("AutoDet.dbf", {{"IDGOS", N(ana)}, {"IDDETA", N(1)}, {"NrDos", S("12")}, {"Marca", S("Dacia")},
-                           {"Combus", S("benzina")}, {"AnulF", N(2010)}, {"Capacit", N(1400)}, {"DataIn", N(44000)},
+    insert("AutoDet.dbf", {{"IDGOS", N(ana)},
+                           {"IDDETA", N(1)},
+                           {"NrDos", S("12")},
+                           {"Marca", S("Dacia")},
+                           {"Combus", S("benzina")},
+                           {"AnulF", N(2010)},
+                           {"Capacit", N(1400)},
+                           {"DataIn", N(44000)},
                            {"DataOut", N(0)}});
-    insert("AutoDet.dbf", {{"IDGOS", N(firma)}, {"IDDETA", N(2)}, {"NrDos", S("13")}, {"Marca", S("MAN")},
-                           {"Combus", S("motorina")}, {"AnulF", N(2015)}, {"Capacit", N(12000)}, {"DataIn", N(44000)},
+    insert("AutoDet.dbf", {{"IDGOS", N(firma)},
+                           {"IDDETA", N(2)},
+                           {"NrDos", S("13")},
+                           {"Marca", S("MAN")},
+                           {"Combus", S("motorina")},
+                           {"AnulF", N(2015)},
+                           {"Capacit", N(12000)},
+                           {"DataIn", N(44000)},
                            {"DataOut", N(44600)}});
     const QStringList lo = viaLibreOffice(rep::ReportVehicleList(w));
     ASSERT_EQ(lo.size(), 7) << lo.join("\n").toStdString();
@@ -64,8 +76,8 @@ TEST_F(SimpleLists, VehicleFilesWithTheirExitDates)
     EXPECT_EQ(cells(lo[5]).mid(0, 12), (QStringList{"1", "12", "3", "FIZICA", "Ana", "1234567890123", "Vale",
                                                     "str.Morii nr. 5", "Dacia", "benzina", "2010", "1400"}));
     EXPECT_EQ(cells(lo[5])[13], "-");
-    EXPECT_EQ(cells(lo[6]).mid(0, 12), (QStringList{"2", "13", "7", "JURIDICA", "Firma", "1234567890123", "Vale", "str.",
-                                                    "MAN", "motorina", "2015", "12000"}));
+    EXPECT_EQ(cells(lo[6]).mid(0, 12), (QStringList{"2", "13", "7", "JURIDICA", "Firma", "1234567890123", "Vale",
+                                                    "str.", "MAN", "motorina", "2015", "12000"}));
     EXPECT_NE(cells(lo[6])[13], "-");
     EXPECT_EQ(cells(lo[6])[14], "44600");
     // The day numbers are date cells.
@@ -77,11 +89,16 @@ TEST_F(SimpleLists, VehicleFilesWithTheirExitDates)
 TEST_F(SimpleLists, ExemptionsWithEmptyZeroCellsAndTotals)
 {
     exec("UPDATE " + path("Gospodar.dbf") + " SET SCCLAD=100 WHERE IDGOS=" + QString::number(ana));
-    exec("UPDATE " + path("Gospodar.dbf") + " SET SCCLAD=50, SCCC=50, SCTI=50, SCTE=50, SCAUTO=50 WHERE IDGOS="
-         + QString::number(bob));
+    exec("UPDATE " + path("Gospodar.dbf")
+         + " SET SCCLAD=50, SCCC=50, SCTI=50, SCTE=50, SCAUTO=50 WHERE IDGOS=" + QString::number(bob));
     insert("ScVeterani.dbf", {{"IDSCUT", N(1)}, {"IDGOS", N(ana)}, {"SCCLAD", N(120)}});
-    insert("ScVeterani.dbf", {{"IDSCUT", N(2)}, {"IDGOS", N(bob)}, {"SCCLAD", N(30)}, {"SCCC", N(4)}, {"SCTI", N(6)},
-                              {"SCTE", N(8)}, {"SCAUTO", N(50)}});
+    insert("ScVeterani.dbf", {{"IDSCUT", N(2)},
+                              {"IDGOS", N(bob)},
+                              {"SCCLAD", N(30)},
+                              {"SCCC", N(4)},
+                              {"SCTI", N(6)},
+                              {"SCTE", N(8)},
+                              {"SCAUTO", N(50)}});
     const QStringList raw = [&] {
         EXPECT_TRUE(rep::ReportExemptions(w));
         return produced().rows;
@@ -99,20 +116,21 @@ TEST_F(SimpleLists, ExemptionsWithEmptyZeroCellsAndTotals)
     EXPECT_EQ(anaRow.mid(12, 4), (QStringList{"", "", "", ""}));
     EXPECT_EQ(anaRow[11], "0");
     EXPECT_EQ(cells(lo[8])[16], "120");
-    EXPECT_EQ(cells(lo[9]).mid(4, 13), (QStringList{"TOTAL", "", "150", "", "4", "", "6", "10", "", "8", "", "50", "218"}));
+    EXPECT_EQ(cells(lo[9]).mid(4, 13),
+              (QStringList{"TOTAL", "", "150", "", "4", "", "6", "10", "", "8", "", "50", "218"}));
 }
 
 TEST_F(SimpleLists, HeavyVehiclesCountedPerTaxpayer)
 {
     const QString group = "Impozit pe mijloace de transport";
-    debtLine(ana, "Vale", "3", {{"GRUPA", group}, {"DENUM", "Vehicule peste 12 t, 2 axe"}, {"CANT", 2},
-                                 {"SUMA2", 1000}});
-    debtLine(ana, "Vale", "3", {{"GRUPA", group}, {"DENUM", "Vehicule peste 12 t, 3 axe"}, {"CANT", 1},
-                                 {"SUMA2", 700}});
-    debtLine(ana, "Vale", "3", {{"GRUPA", group}, {"DENUM", "Vehicule neinmatriculate pana la 4800 cmc"}, {"CANT", 1},
-                                 {"SUMA2", 50}});
-    debtLine(ana, "Vale", "3", {{"GRUPA", group}, {"DENUM", "Autoturisme pana la 1600 cmc"}, {"CANT", 1},
-                                 {"SUMA2", 80}});
+    debtLine(ana, "Vale", "3",
+             {{"GRUPA", group}, {"DENUM", "Vehicule peste 12 t, 2 axe"}, {"CANT", 2}, {"SUMA2", 1000}});
+    debtLine(ana, "Vale", "3",
+             {{"GRUPA", group}, {"DENUM", "Vehicule peste 12 t, 3 axe"}, {"CANT", 1}, {"SUMA2", 700}});
+    debtLine(ana, "Vale", "3",
+             {{"GRUPA", group}, {"DENUM", "Vehicule neinmatriculate pana la 4800 cmc"}, {"CANT", 1}, {"SUMA2", 50}});
+    debtLine(ana, "Vale", "3",
+             {{"GRUPA", group}, {"DENUM", "Autoturisme pana la 1600 cmc"}, {"CANT", 1}, {"SUMA2", 80}});
     debtLine(firma, "Vale", "7", {{"GRUPA", group}, {"DENUM", "Vehicule remorci"}, {"CANT", 4}, {"SUMA2", 2000}});
     debtLine(bob, "Deal", "10", {{"GRUPA", group}, {"DENUM", "Vehicule peste 12 t"}, {"CANT", 1}, {"SUMA2", 0}});
     const QStringList lo = viaLibreOffice(rep::ReportHeavyVehicles(w));
@@ -126,9 +144,13 @@ TEST_F(SimpleLists, HeavyVehiclesCountedPerTaxpayer)
 TEST_F(SimpleLists, PersonsOfTheTypeClicked)
 {
     exec("UPDATE " + path("Gospodar.dbf") + " SET OBS=\"fara acte\" WHERE IDGOS=" + QString::number(bob));
-    struct Case { bool legal; QString title; QStringList names; };
-    for (const Case &c : {Case{false, "Lista persoane fizice", {"Ana", "Bob"}},
-                          Case{true, "Lista persoane juridice", {"Firma"}}}) {
+    struct Case {
+        bool legal;
+        QString title;
+        QStringList names;
+    };
+    for (const Case &c :
+         {Case{false, "Lista persoane fizice", {"Ana", "Bob"}}, Case{true, "Lista persoane juridice", {"Firma"}}}) {
         opened.clear();
         ASSERT_TRUE(rep::ReportPersons(w, c.legal));
         const enftest::SheetDump d = produced();
@@ -160,15 +182,24 @@ TEST_F(SimpleLists, NumberOfPersonsOfALocalityOrOfAll)
 TEST_F(SimpleLists, DispatchListsHoldTheOperatorsDocumentsOfThePeriod)
 {
     core::setUserName("ION");
-    struct Doc { int nr; QDate day; QString op; };
+    struct Doc {
+        int nr;
+        QDate day;
+        QString op;
+    };
     const Doc docs[] = {{1, QDate(2022, 2, 28), "ION"}, {2, QDate(2022, 3, 1), "ION"}, {3, QDate(2022, 3, 5), "MARIA"},
                         {4, QDate(2022, 3, 31), "ION"}, {5, QDate(2022, 4, 1), "ION"}, {6, QDate(2022, 3, 10), "ION"}};
     int id = 0;
     for (const Doc &d : docs)
         for (const char *file : {"Instiintari.dbf", "Somatii.dbf"})
-            insert(file, {{QString(file) == "Somatii.dbf" ? "IDSOM" : "IDINS", N(++id)}, {"IDGOS", N(ana)},
-                          {"NR", N(d.nr)}, {"DINDATA", Value::fromDate(d.day)}, {"ROL", S("3")}, {"NUMEP", S("Ana")},
-                          {"ADRESA", S("nr. 5")}, {"OPERAT", S(d.op)}});
+            insert(file, {{QString(file) == "Somatii.dbf" ? "IDSOM" : "IDINS", N(++id)},
+                          {"IDGOS", N(ana)},
+                          {"NR", N(d.nr)},
+                          {"DINDATA", Value::fromDate(d.day)},
+                          {"ROL", S("3")},
+                          {"NUMEP", S("Ana")},
+                          {"ADRESA", S("nr. 5")},
+                          {"OPERAT", S(d.op)}});
     core::EditableTemplates::ExtractMissingTemplates(core::folders().data);
     for (bool notices : {true, false}) {
         SCOPED_TRACE(notices);

@@ -21,20 +21,27 @@ protected:
     void manual(qint64 id, const QString &rol, const QVariant &nr, const QDate &d, const QString &group, double restini,
                 double suma2, double reduc)
     {
-        debtLine(id, "Vale", rol, {{"TIP", "M"}, {"NR", nr}, {"DINDATA", d}, {"GRUPA", group}, {"RESTINI", restini},
-                                   {"SUMA2", suma2}, {"REDUC", reduc}});
+        debtLine(id, "Vale", rol,
+                 {{"TIP", "M"},
+                  {"NR", nr},
+                  {"DINDATA", d},
+                  {"GRUPA", group},
+                  {"RESTINI", restini},
+                  {"SUMA2", suma2},
+                  {"REDUC", reduc}});
     }
     void debit(qint64 id, int nr, const QDate &d, const QString &group, const QString &categ, double sumaini)
     {
-        addDebit(id, group, {{"IDDEB", m_deb++}, {"NR", nr}, {"DINDATA", d}, {"CATEG", categ}, {"SUMAINI", sumaini},
-                             {"SUMAC", 0}},
+        addDebit(id, group,
+                 {{"IDDEB", m_deb++}, {"NR", nr}, {"DINDATA", d}, {"CATEG", categ}, {"SUMAINI", sumaini}, {"SUMAC", 0}},
                  Write::NamedOnly);
     }
     void SetUp() override
     {
         settings().setText("PrimariaLab", "Comuna Vale");
         ana = addTaxpayer("Ana", "1", "Vale");
-        exec("UPDATE " + path("Gospodar.dbf") + " SET STRADA=\"Morii\", ADRESA=\"nr. 5\" WHERE IDGOS=" + QString::number(ana));
+        exec("UPDATE " + path("Gospodar.dbf")
+             + " SET STRADA=\"Morii\", ADRESA=\"nr. 5\" WHERE IDGOS=" + QString::number(ana));
         bogdan = addTaxpayer("Bogdan", "2", "Vale");
         const QDate d10(2022, 2, 10), d11(2022, 2, 11), d12(2022, 2, 12);
         manual(ana, "1", 5, d10, "Iluminat", 0, 100, 0);
@@ -42,7 +49,7 @@ protected:
         manual(ana, "1", 5, d10, "Concesionari", 0, 50, 0);
         manual(bogdan, "2", 5, d10, "Iluminat", 0, 30, 0);
         manual(ana, "1", 6, d12, "Iluminat", 0, 0, 30);
-        manual(ana, "1", QVariant(), QDate(2022, 3, 1), "Iluminat", 0, 15, 0);   // without a slip number
+        manual(ana, "1", QVariant(), QDate(2022, 3, 1), "Iluminat", 0, 15, 0); // without a slip number
         debit(ana, 6, d12, "Iluminat", "Reducere", -10);
         debit(bogdan, 5, d10, "Concesionari", "Majorare", 40);
     }
@@ -94,7 +101,8 @@ TEST_F(Slips, TheSlipListHasOneRowPerTaxpayerAndSumsTheLinesOfACell)
     EXPECT_EQ(rows[5], "NR| |DATA| |S U M A|TOTAL");
     EXPECT_EQ(rows[6], "ROL|NUMELE SI PRENUMELE| |Concesionari|Iluminat| ");
     // Ana's Iluminat lines of two dates: 100 + 20 in one cell.
-    EXPECT_TRUE(rows[7] == "1|Ana|10.02.2022|50|120|170" || rows[7] == "1|Ana|11.02.2022|50|120|170") << rows[7].toStdString();
+    EXPECT_TRUE(rows[7] == "1|Ana|10.02.2022|50|120|170" || rows[7] == "1|Ana|11.02.2022|50|120|170")
+        << rows[7].toStdString();
     EXPECT_EQ(rows[8], "2|Bogdan|10.02.2022|40|30|70");
     EXPECT_EQ(rows[9], "|TOTAL||90|150|240");
 }
@@ -105,7 +113,7 @@ TEST_F(Slips, ACreditSlipShowsItsReductionsAsPositiveAmounts)
     const QStringList rows = rowsOf("Sheet 1");
     ASSERT_EQ(rows.size(), 9) << rows.join("\n").toStdString();
     EXPECT_EQ(rows[2], "|BORDEROU DE SCADERI");
-    EXPECT_EQ(rows[5], "NR| |DATA|S U M A|TOTAL");   // one group: "S U M A" over it
+    EXPECT_EQ(rows[5], "NR| |DATA|S U M A|TOTAL"); // one group: "S U M A" over it
     EXPECT_EQ(rows[7], "1|Ana|12.02.2022|40|40");
     EXPECT_EQ(rows[8], "|TOTAL||40|40");
 }
@@ -143,26 +151,26 @@ def fmt(r, c):
 cells = [(0, 0), (2, 1), (5, 0), (5, 3), (5, 4), (5, 5), (6, 3), (7, 0), (7, 1), (7, 2), (7, 4), (7, 5), (9, 1), (9, 5)]
 print("|".join(fmt(r, c) for r, c in cells))
 print("|".join(str(s.colinfo_map[c].width // 256) if c in s.colinfo_map else "-" for c in range(6)))
-)PY", {opened.opened().first()});
+)PY",
+                                          {opened.opened().first()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = QString::fromUtf8(r.out).trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2);
     // Alignments: 1 left, 2 centre, 3 right.
-    EXPECT_EQ(lines[0].split('|'), (QStringList{
-        "Arial 9 - a1",          // town hall, font 0
-        "Arial 12b - a1",        // title, font 2
-        "Arial 9b TLR a2",       // "NR"
-        "Arial 9b TL a2",        // first group column
-        "Arial 9b T a2",         // "S U M A"
-        "Arial 9b TLR a2",       // "TOTAL"
-        "Arial 9 TBLR a2",       // group name
-        "Arial 9 B a3",          // roll number
-        "Arial 9 B a1",          // name
-        "Arial 9 B a2",          // date
-        "Arial 9 B a3",          // amount
-        "Arial 9b B a3",         // row sum
-        "Arial 9b B a1",         // "TOTAL"
-        "Arial 9b B a3"}));      // grand total
+    EXPECT_EQ(lines[0].split('|'), (QStringList{"Arial 9 - a1",     // town hall, font 0
+                                                "Arial 12b - a1",   // title, font 2
+                                                "Arial 9b TLR a2",  // "NR"
+                                                "Arial 9b TL a2",   // first group column
+                                                "Arial 9b T a2",    // "S U M A"
+                                                "Arial 9b TLR a2",  // "TOTAL"
+                                                "Arial 9 TBLR a2",  // group name
+                                                "Arial 9 B a3",     // roll number
+                                                "Arial 9 B a1",     // name
+                                                "Arial 9 B a2",     // date
+                                                "Arial 9 B a3",     // amount
+                                                "Arial 9b B a3",    // row sum
+                                                "Arial 9b B a1",    // "TOTAL"
+                                                "Arial 9b B a3"})); // grand total
     EXPECT_EQ(lines[1], "7|26|12|9|9|-");
 }
 
@@ -234,8 +242,8 @@ namespace {
 TEST_F(Cumulated, NamesAndAddressesWithQuotesAndApostrophes)
 {
     const qint64 id = addTaxpayer("O'Brien \"Bubu\"", "9", "Vale");
-    exec("UPDATE " + path("Gospodar.dbf") + " SET STRADA=\"Unirii \"\"Mari\"\"\", ADRESA=\"nr. 1'A\" WHERE IDGOS="
-         + QString::number(id));
+    exec("UPDATE " + path("Gospodar.dbf")
+         + " SET STRADA=\"Unirii \"\"Mari\"\"\", ADRESA=\"nr. 1'A\" WHERE IDGOS=" + QString::number(id));
     manual(id, "9", 8, QDate(2022, 2, 20), "Iluminat", 0, 25, 0);
     ASSERT_TRUE(enforcement::reports::ReportSlipsCumulated(w, QDate(2022, 2, 1), QDate(2022, 2, 28)));
     const QStringList rows = rowsOf("BDBS");

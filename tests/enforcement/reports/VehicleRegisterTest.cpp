@@ -17,16 +17,16 @@ protected:
         const QString tax = "Impozit pe mijloace de transport";
         auto line = [&](const QString &group, const QString &denum, const QString &um, double cant, double suma,
                         const QString &tip = "A") {
-            debtLine(ana, "Vale", "5", {{"GRUPA", group}, {"DENUM", denum}, {"UM", um}, {"CANT", cant}, {"SUMA", suma},
-                                        {"TIP", tip}});
+            debtLine(ana, "Vale", "5",
+                     {{"GRUPA", group}, {"DENUM", denum}, {"UM", um}, {"CANT", cant}, {"SUMA", suma}, {"TIP", tip}});
         };
         line(tax, "Autoturism 1601-2000", "cmc", 1800, 150);
         line(tax, "Motocicleta", "cmc", 500, 300);
         line("Alte taxe", "Alte autovehicule", "buc", 1, 40);
-        line(tax, "Remorca", "buc", 1, 0);        // fully paid
+        line(tax, "Remorca", "buc", 1, 0);                    // fully paid
         line(tax, "Autoturism manual", "cmc", 1400, 77, "M"); // entered by hand
         exec("INSERT INTO " + path("ScVeterani.dbf") + " (IDGOS, SCAUTO) VALUES (" + QString::number(ana) + ", 0)");
-        addTaxpayer("Ion", "7", "Vale");          // no vehicle, no exemption row
+        addTaxpayer("Ion", "7", "Vale"); // no vehicle, no exemption row
     }
     QStringList run(bool siZero)
     {
@@ -65,11 +65,11 @@ TEST_F(Vehicles, WithTheBoxPaidLinesAndExemptionLinesAreListedToo)
 {
     const QStringList rows = run(true);
     ASSERT_EQ(rows.size(), 11);
-    EXPECT_EQ(sorted(rows.mid(4, 5)), (QStringList{"5|Ana|1234567890123|Alte autovehicule|buc|1|40",
-                                                   "5|Ana|1234567890123|Autoturism 1601-2000|cmc|1800|150",
-                                                   "5|Ana|1234567890123|Motocicleta|cmc|500|300",
-                                                   "5|Ana|1234567890123|Remorca|buc|1",
-                                                   "5|Ana|1234567890123|Scutire veterani|-|1"}));
+    EXPECT_EQ(sorted(rows.mid(4, 5)),
+              (QStringList{"5|Ana|1234567890123|Alte autovehicule|buc|1|40",
+                           "5|Ana|1234567890123|Autoturism 1601-2000|cmc|1800|150",
+                           "5|Ana|1234567890123|Motocicleta|cmc|500|300", "5|Ana|1234567890123|Remorca|buc|1",
+                           "5|Ana|1234567890123|Scutire veterani|-|1"}));
     EXPECT_EQ(rows[9], "7|Ion|1234567890123|Scutire veterani|-|1");
     const QStringList lo = producedByLibreOffice();
     ASSERT_EQ(lo.size(), 11);

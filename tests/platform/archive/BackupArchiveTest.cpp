@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+using archive::ArchiveError;
 using testsupport::readFile;
 using testsupport::rowBytes;
 using testsupport::tree;
 using testsupport::writeFile;
-using archive::ArchiveError;
 namespace BackupArchive = archive::BackupArchive;
 
 namespace {
@@ -189,8 +189,8 @@ QByteArray deflated(const QByteArray &body)
 {
     uLongf size = compressBound(uLong(body.size()));
     QByteArray out(int(size), '\0');
-    compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-              reinterpret_cast<const Bytef *>(body.constData()), uLong(body.size()), 9);
+    compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(body.constData()),
+              uLong(body.size()), 9);
     out.resize(int(size));
     return out;
 }
@@ -214,7 +214,9 @@ TEST(BackupArchive, TableOfBadArchives)
     const QByteArray three = entry("three.dbf", rowBytes(90000, 3));
     const QByteArray body = rowBytes(500, 9);
     const QList<BadCase> cases = {
-        {"truncated in the third entry", (i32(3) + one + two + three).chopped(200), true,
+        {"truncated in the third entry",
+         (i32(3) + one + two + three).chopped(200),
+         true,
          {"one.dbf", "three.dbf", "two.dbf"}},
         {"truncated in a name", i32(1) + i32(10) + "abc", true, {}},
         {"truncated before a size", i32(1) + i32(3) + "abc", true, {}},
@@ -238,7 +240,10 @@ TEST(BackupArchive, TableOfBadArchives)
         {"size above what the rest can hold", i32(1) + i32(3) + "abc" + i32(1032 * 40) + deflated("x"), true, {}},
         {"size at the deflate limit", i32(1) + entry("zero.bin", QByteArray(1032 * 60, '\0')), false, {"zero.bin"}},
         {"size below the stream's", i32(1) + i32(3) + "abc" + i32(10) + deflated(body), true, {"abc"}},
-        {"corrupt stream", i32(1) + i32(3) + "abc" + i32(500) + QByteArray("\x78\xda\xff\xff\xff\xff", 6), true, {"abc"}},
+        {"corrupt stream",
+         i32(1) + i32(3) + "abc" + i32(500) + QByteArray("\x78\xda\xff\xff\xff\xff", 6),
+         true,
+         {"abc"}},
         {"name of 255 bytes", i32(1) + entry(QByteArray(255, 'n'), body), false, {QString(255, 'n')}},
     };
     for (const BadCase &c : cases) {
@@ -271,7 +276,7 @@ TEST(BackupArchive, BytesAfterTheLastEntryFailARestoreButNotAnImport)
     const QMap<QString, QByteArray> bodies = {
         {"one.dbf", rowBytes(1000, 1)}, {"two.dbf", rowBytes(70000, 2)}, {"three.dbf", rowBytes(90000, 3)}};
     const QByteArray entries = entry("one.dbf", bodies["one.dbf"]) + entry("two.dbf", bodies["two.dbf"])
-        + entry("three.dbf", bodies["three.dbf"]);
+                               + entry("three.dbf", bodies["three.dbf"]);
     struct Case {
         const char *label;
         QByteArray archive;
@@ -283,8 +288,10 @@ TEST(BackupArchive, BytesAfterTheLastEntryFailARestoreButNotAnImport)
         {"count lowered by one", i32(2) + entries, {"one.dbf", "two.dbf"}, true},
         {"count lowered to 0", i32(0) + entries, {}, true},
         {"one byte after the last entry", i32(3) + entries + "x", {"one.dbf", "three.dbf", "two.dbf"}, true},
-        {"a whole entry after the last", i32(1) + entry("one.dbf", bodies["one.dbf"]) + entry("two.dbf", "x"),
-         {"one.dbf"}, true},
+        {"a whole entry after the last",
+         i32(1) + entry("one.dbf", bodies["one.dbf"]) + entry("two.dbf", "x"),
+         {"one.dbf"},
+         true},
         {"count 0 and nothing after", i32(0), {}, false},
     };
     for (const Case &c : cases) {

@@ -79,7 +79,10 @@ TEST(CanvasPage, HeaderBytes)
 TEST(CanvasPage, DamagedBytesAreRefused)
 {
     QByteArray good = samplePage().toBytes();
-    struct Case { const char *name; QByteArray bytes; };
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
     QByteArray badOp = good;
     badOp[28] = char(99);
     QByteArray hugeText = good;
@@ -96,8 +99,7 @@ TEST(CanvasPage, DamagedBytesAreRefused)
         {"text length", hugeText},
         {"command count", hugeCount},
     };
-    for (const Case &c : cases)
-        EXPECT_THROW(Page::fromBytes(c.bytes), PageFormatError) << c.name;
+    for (const Case &c : cases) EXPECT_THROW(Page::fromBytes(c.bytes), PageFormatError) << c.name;
 }
 
 TEST(CanvasPage, ReplayDrawsTheRecordedShapesScaled)
@@ -133,14 +135,19 @@ TEST(CanvasPage, TextIsDrawnBelowItsTopLeft)
     int top = -1;
     for (int y = 0; y < 60 && top < 0; ++y)
         for (int x = 0; x < 200; ++x)
-            if (qGray(img.pixel(x, y)) < 128) { top = y; break; }
+            if (qGray(img.pixel(x, y)) < 128) {
+                top = y;
+                break;
+            }
     EXPECT_GE(top, 10);
     EXPECT_LE(top, 25);
 }
 
 TEST(FontMetrics, OfficeFontsResolveToLiberation)
 {
-    const struct { const char *asked, *family; } cases[] = {
+    const struct {
+        const char *asked, *family;
+    } cases[] = {
         {"Arial", "Liberation Sans"},
         {"Times New Roman", "Liberation Serif"},
         {"courier new", "Liberation Mono"},
@@ -157,7 +164,7 @@ TEST(FontMetrics, WidthsAreArialCompatible)
 {
     Font f;
     f.family = "Arial";
-    f.pixelHeight = 2048;  // one pixel per font unit
+    f.pixelHeight = 2048; // one pixel per font unit
     // Arial's advance widths in font units: H 1479, i 455, space 569.
     EXPECT_NEAR(FontMetrics::textWidth(f, "H"), 1479, 2);
     EXPECT_NEAR(FontMetrics::textWidth(f, "i"), 455, 2);
@@ -191,7 +198,7 @@ TEST(CanvasPage, PicturesReplayStretched)
     RecordingCanvas c(100, 50, 96, 96);
     c.drawJpeg(QRect(0, 0, 50, 50), jpegOf(red));
     c.drawImage(QRect(50, 0, 50, 50), blue);
-    c.drawJpeg(QRect(0, 0, 10, 10), QByteArray("damaged"));  // left out, no crash
+    c.drawJpeg(QRect(0, 0, 10, 10), QByteArray("damaged")); // left out, no crash
     Page back = Page::fromBytes(c.page().toBytes());
     QImage img(200, 100, QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -242,7 +249,11 @@ QImage replayed(const Page &page, const QRectF &target, QSize size = {200, 200})
 // player draws no page of another size.
 TEST(CanvasPage, PagesOfInsaneSizeAreRefusedAndNeverPlayed)
 {
-    const struct { const char *what; int w, h, dpiX, dpiY; bool sane; } cases[] = {
+    const struct {
+        const char *what;
+        int w, h, dpiX, dpiY;
+        bool sane;
+    } cases[] = {
         {"A4 at 96 dpi", 794, 1123, 96, 96, true},
         {"A4 at 600 dpi", 4961, 7016, 600, 600, true},
         {"paper table extremes, 92 by 1,118 mm", 2173, 26409, 600, 600, true},
@@ -283,7 +294,11 @@ TEST(CanvasPage, NoPlayUnderADegenerateTransform)
 {
     const Page page = pageOfSize(100, 100);
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-    const struct { const char *what; QRectF target; bool drawn; } cases[] = {
+    const struct {
+        const char *what;
+        QRectF target;
+        bool drawn;
+    } cases[] = {
         {"the page's own size", QRectF(0, 0, 100, 100), true},
         {"stretched 10,000 times across", QRectF(0, 0, 200, 0.02), true},
         {"stretched 100,000 times across", QRectF(0, 0, 200, 0.002), false},
@@ -319,7 +334,8 @@ TEST(CanvasPage, ExtremeValuesOfADamagedPagePlayWithoutOverflow)
                 c.op = Op(op);
                 c.intCount = kMaxCommandInts;
                 for (int i = 0; i < kMaxCommandInts; ++i) c.ints[i] = (i + k) % 2 ? a : b;
-                if (c.op == Op::SetPen || c.op == Op::SetBrush || c.op == Op::SetBkMode) c.ints[0] = std::int32_t(0xff000000);
+                if (c.op == Op::SetPen || c.op == Op::SetBrush || c.op == Op::SetBkMode)
+                    c.ints[0] = std::int32_t(0xff000000);
                 if (c.op == Op::Picture) c.ints[4] = k % 2 ? int(PictureKind::Jpeg) : int(PictureKind::Png);
                 if (c.op == Op::SetFont) c.ints[1] = 0;
                 c.hasText = c.op == Op::TextOut || c.op == Op::TextRect || c.op == Op::SetFont;
@@ -351,7 +367,11 @@ TEST(JpegDecoder, PicturesBeyondTheLimitsAreRefusedBeforeTheyAreAllocated)
     QImage img(16, 8, QImage::Format_RGB32);
     img.fill(qRgb(200, 30, 40));
     const QByteArray jpeg = jpegOf(img);
-    const struct { const char *what; quint16 w, h; bool read; } cases[] = {
+    const struct {
+        const char *what;
+        quint16 w, h;
+        bool read;
+    } cases[] = {
         {"its own size", 16, 8, true},
         {"16,384 across", 16384, 8, true},
         {"16,384 down", 8, 16384, true},

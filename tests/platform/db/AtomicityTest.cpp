@@ -22,8 +22,7 @@ void makeTable(const QString &path, int rows)
 {
     auto t = DbfTable::create(path, kFields);
     t->beginWrite();
-    for (int i = 0; i < rows; ++i)
-        t->append({Value::fromNumber(i), Value::fromNumber(100), Value::fromText("rand")});
+    for (int i = 0; i < rows; ++i) t->append({Value::fromNumber(i), Value::fromNumber(100), Value::fromText("rand")});
     t->commitWrite();
 }
 
@@ -55,11 +54,10 @@ static void runChildTask(const QString &task, const QString &path)
     if (task == "append") {
         for (int i = 0; i < 1000; ++i) {
             Engine::StatementScope s(engine);
-            s.write(path)->append({Value::fromNumber(i), Value::fromNumber(getpid() % 1000),
-                                   Value::fromText("child")});
+            s.write(path)->append({Value::fromNumber(i), Value::fromNumber(getpid() % 1000), Value::fromText("child")});
             s.commit();
         }
-    } else if (task.startsWith("update")) {   // update:<first row>: every other row from there
+    } else if (task.startsWith("update")) { // update:<first row>: every other row from there
         const int first = task.section(':', 1).toInt();
         for (int r = first; r < 400; r += 2) {
             Engine::StatementScope s(engine);
@@ -67,7 +65,7 @@ static void runChildTask(const QString &task, const QString &path)
             t->update(r, 1, Value::fromNumber(t->value(r, 1).number + r));
             s.commit();
         }
-    } else if (task == "crash") {   // a large update stopped half way
+    } else if (task == "crash") { // a large update stopped half way
         Engine::StatementScope s(engine);
         auto t = s.write(path);
         for (int r = 0; r < t->recordCount(); ++r) {
@@ -78,13 +76,13 @@ static void runChildTask(const QString &task, const QString &path)
             }
         }
         s.commit();
-    } else if (task == "sql-updates") {   // whole-table UPDATEs until killed
+    } else if (task == "sql-updates") { // whole-table UPDATEs until killed
         const QString sql = "UPDATE " + db::quote(path) + " SET SUMA=SUMA+1, DENUM=\"upd\"";
         for (int n = 0;; ++n) {
             execute(engine, sql);
             if (n == 0) QFile(path + ".halfway").open(QIODevice::WriteOnly);
         }
-    } else if (task == "crash-transaction") {   // two statements, then death
+    } else if (task == "crash-transaction") { // two statements, then death
         engine.begin();
         for (const QString &table : {path, path + "2.dbf"}) {
             Engine::StatementScope s(engine);
@@ -121,7 +119,7 @@ TEST(Atomicity, LargeUpdateKilledHalfWayLeavesTableAsBefore)
     delete child;
 
     Engine engine;
-    auto t = engine.table(path);   // the journal is replayed on open
+    auto t = engine.table(path); // the journal is replayed on open
     EXPECT_EQ(t->value(0, 1).number, 100);
     EXPECT_EQ(t->value(19999, 1).number, 100);
     EXPECT_FALSE(QFile::exists(path + "-journal"));
@@ -185,7 +183,7 @@ TEST(Atomicity, FailedStatementChangesNothing)
         auto t = s.write(path);
         t->update(0, 1, Value::fromNumber(5));
         t->append({Value::fromNumber(99), Value::fromNumber(1), Value::null()});
-        t->update(1, 1, Value::fromNumber(1e9));   // does not fit
+        t->update(1, 1, Value::fromNumber(1e9)); // does not fit
         s.commit();
         FAIL() << "no error";
     } catch (const DbError &e) {
@@ -225,7 +223,7 @@ TEST(Atomicity, EngineTransactionCommitsOrRollsBackSeveralTables)
 
     engine.begin();
     step(a, 3);
-    EXPECT_THROW(step(b, 1e9), DbError);   // a failed statement ends the transaction
+    EXPECT_THROW(step(b, 1e9), DbError); // a failed statement ends the transaction
     EXPECT_THROW(engine.commit(), DbError);
     EXPECT_EQ(engine.table(a)->value(0, 1).number, 1);
 }
@@ -262,17 +260,19 @@ TEST(Atomicity, TransactionGuardOverStatementsOfSeveralTables)
     EXPECT_THROW(collect(true), std::runtime_error);
     EXPECT_FALSE(engine.inTransaction());
     EXPECT_EQ(state(), "0/500/1");
-    EXPECT_EQ(QFileInfo(receipts.filePath()).size(), emptySize);   // the appended row is gone from the file
+    EXPECT_EQ(QFileInfo(receipts.filePath()).size(), emptySize); // the appended row is gone from the file
     collect(false);
     EXPECT_EQ(state(), "1/300/0");
     EXPECT_FALSE(QFile::exists(receipts.filePath() + "-journal"));
     // A statement that fails inside the block undoes the earlier ones too.
-    EXPECT_THROW({
-        Engine::Transaction tx(engine);
-        execute(engine, "INSERT INTO \"Chitante\" VALUES (2, 50)");
-        execute(engine, "UPDATE \"SoldCalc\" SET DATOR=DATOR*1000000000000");   // does not fit
-        tx.commit();
-    }, DbError);
+    EXPECT_THROW(
+        {
+            Engine::Transaction tx(engine);
+            execute(engine, "INSERT INTO \"Chitante\" VALUES (2, 50)");
+            execute(engine, "UPDATE \"SoldCalc\" SET DATOR=DATOR*1000000000000"); // does not fit
+            tx.commit();
+        },
+        DbError);
     EXPECT_EQ(state(), "1/300/0");
     // A block inside another joins it: the inner commit keeps nothing by
     // itself, the inner failure undoes the outer block's work as well.
@@ -308,20 +308,25 @@ TEST(Atomicity, AppendRowsIsOneStatement)
     Engine engine;
     auto rows = [&] {
         QStringList out;
-        for (const auto &r : execute(engine, "SELECT IDDAT, SUMA, DENUM FROM " + db::quote(path) + " ORDER BY IDDAT").rows)
-            out << QStringLiteral("%1/%2/%3").arg(r[0].number).arg(r[1].isNull() ? "-" : QString::number(r[1].number), r[2].text);
+        for (const auto &r :
+             execute(engine, "SELECT IDDAT, SUMA, DENUM FROM " + db::quote(path) + " ORDER BY IDDAT").rows)
+            out << QStringLiteral("%1/%2/%3")
+                       .arg(r[0].number)
+                       .arg(r[1].isNull() ? "-" : QString::number(r[1].number), r[2].text);
         return out;
     };
-    EXPECT_EQ(engine.appendRows(path, {"DENUM", "IDDAT"},
-                                {{Value::fromText("unu"), Value::fromNumber(5)}, {Value::fromNumber(7), Value::fromText("6")}}),
+    EXPECT_EQ(engine.appendRows(
+                  path, {"DENUM", "IDDAT"},
+                  {{Value::fromText("unu"), Value::fromNumber(5)}, {Value::fromNumber(7), Value::fromText("6")}}),
               2);
     EXPECT_EQ(rows(), QStringList({"0/100/rand", "5/-/unu", "6/-/7"}));
     EXPECT_EQ(engine.appendRows(path, {}, {}), 0);
 
     const QStringList before = rows();
-    EXPECT_THROW(engine.appendRows(path, {"IDDAT", "SUMA"}, {{Value::fromNumber(8), Value::fromNumber(1)},
-                                                             {Value::fromNumber(9), Value::fromNumber(1e9)}}),
-                 DbError);   // the second row does not fit: the first is gone too
+    EXPECT_THROW(engine.appendRows(
+                     path, {"IDDAT", "SUMA"},
+                     {{Value::fromNumber(8), Value::fromNumber(1)}, {Value::fromNumber(9), Value::fromNumber(1e9)}}),
+                 DbError); // the second row does not fit: the first is gone too
     EXPECT_THROW(engine.appendRows(path, {"IDDAT", "NOPE"}, {{Value::fromNumber(8), Value::fromNumber(1)}}), DbError);
     EXPECT_THROW(engine.appendRows(path, {"IDDAT", "SUMA"}, {{Value::fromNumber(8)}}), DbError);
     EXPECT_EQ(rows(), before);

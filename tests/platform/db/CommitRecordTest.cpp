@@ -85,20 +85,17 @@ int stateOf(const QString &folder, int tables = kTables)
     for (int i = 0; i < tables; ++i) {
         auto t = DbfTable::open(tablePath(folder, i));
         const bool changed = t->recordCount() == kRows + 1 && t->value(0, 1).number == 7
-            && t->value(kRows, 1).number == 1
-            && (i != 2 || t->value(1, 2).text == QStringLiteral("schimbat"));
-        const bool before = t->recordCount() == kRows && t->value(0, 1).number == 100
-            && t->value(1, 2).text == QStringLiteral("rand");
+                             && t->value(kRows, 1).number == 1
+                             && (i != 2 || t->value(1, 2).text == QStringLiteral("schimbat"));
+        const bool before =
+            t->recordCount() == kRows && t->value(0, 1).number == 100 && t->value(1, 2).text == QStringLiteral("rand");
         whole += changed;
         none += before;
     }
     return whole == tables ? 1 : none == tables ? 0 : -1;
 }
 
-QStringList leftovers(const QString &folder)
-{
-    return QDir(folder).entryList({"*-journal"}, QDir::Files);
-}
+QStringList leftovers(const QString &folder) { return QDir(folder).entryList({"*-journal"}, QDir::Files); }
 
 } // namespace
 
@@ -164,7 +161,7 @@ print(' '.join(out))
         makeTables(folder);
         ASSERT_EQ(runKilledAt(folder, k), FaultInjector::kKilledExit);
         {
-            Engine engine;   // the folder opened again
+            Engine engine; // the folder opened again
             for (int i = kTables - 1; i >= 0; --i) engine.table(tablePath(folder, i));
         }
         const auto r = testsupport::runPython(script, {folder});
@@ -249,7 +246,7 @@ TEST(CommitRecord, JournalIsJudgedByItsRecord)
     }
     EXPECT_TRUE(QFile::exists(tablePath(folder, 0) + "-journal"));
     EXPECT_FALSE(QFile::exists(tablePath(folder, 0) + "-tx-journal"));
-    EXPECT_EQ(stateOf(folder, 2), 1);   // opening put nothing back
+    EXPECT_EQ(stateOf(folder, 2), 1); // opening put nothing back
     EXPECT_TRUE(leftovers(folder).isEmpty());
     // Killed just before: the record stays, and opening table 1 alone puts
     // table 0 back too.
@@ -303,7 +300,7 @@ TEST(CommitRecord, FailedFileCallsAreReportedAndRepairable)
         const QString folder = home.file("data");
         makeTables(folder);
         Engine engine;
-        for (int i = 0; i < c.tables; ++i) engine.table(tablePath(folder, i));   // opened before the fault
+        for (int i = 0; i < c.tables; ++i) engine.table(tablePath(folder, i)); // opened before the fault
         QString message;
         {
             FaultInjector fault(FaultInjector::Action::Fail, 1, c.error);
@@ -361,7 +358,7 @@ TEST(CommitRecord, ReadOnlyHandleIsReopenedForWriting)
     makeTables(folder);
     Engine engine;
     {
-        FaultInjector readOnly(FaultInjector::Action::Fail, 1, EACCES);   // the read-write open only
+        FaultInjector readOnly(FaultInjector::Action::Fail, 1, EACCES); // the read-write open only
         readOnly.onlyCalls({Call::Open});
         engine.table(tablePath(folder, 0));
     }
@@ -380,7 +377,7 @@ TEST(CommitRecord, IndexTempFilesOfDeadWritersAreRemoved)
     makeTables(folder);
     const pid_t pid = fork();
     if (pid == 0) _exit(0);
-    waitpid(pid, nullptr, 0);   // a pid that is surely gone
+    waitpid(pid, nullptr, 0); // a pid that is surely gone
     const QString dead = QStringLiteral("%1/T0.dbf-IDDAT.%2.1.tmp-index").arg(folder).arg(pid);
     const QString live = QStringLiteral("%1/T0.dbf-SUMA.%2.1.tmp-index").arg(folder).arg(getpid());
     testsupport::writeFile(dead, "half");

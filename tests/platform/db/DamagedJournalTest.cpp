@@ -78,7 +78,8 @@ TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
     const Case cases[] = {
         {"a whole journal", w.tableAfter[1], whole, true},
         {"cut in its last entry", w.tableAfter[0], whole.chopped(5), true},
-        {"cut in the header of its last entry", w.tableAfter[0], w.journalAfter[0] + whole.mid(w.journalAfter[0].size(), 7), true},
+        {"cut in the header of its last entry", w.tableAfter[0],
+         w.journalAfter[0] + whole.mid(w.journalAfter[0].size(), 7), true},
         {"cut in its own header", w.original, whole.left(11), true},
         {"empty", w.original, QByteArray(), true},
         {"original size of 2^40", w.tableAfter[1], withSize(qint64(1) << 40), false},
@@ -88,7 +89,8 @@ TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
         {"entry at a negative offset", w.tableAfter[1], plus(-32, 4, "abcd"), false},
         {"entry past the original end", w.tableAfter[1], plus(size, 4, "abcd"), false},
         {"entry running over the original end", w.tableAfter[1], plus(size - 2, 4, "abcd"), false},
-        {"entry at an offset near 2^63", w.tableAfter[1], plus(std::numeric_limits<qint64>::max() - 1, 4, "abcd"), false},
+        {"entry at an offset near 2^63", w.tableAfter[1], plus(std::numeric_limits<qint64>::max() - 1, 4, "abcd"),
+         false},
         {"entry of negative length", w.tableAfter[1], plus(0, -4, "abcd"), false},
         {"not one of ours", w.original, QByteArray("Stimate contribuabil, va rugam sa achitati"), true},
     };

@@ -22,8 +22,8 @@ QVector<FieldDef> sampleFields()
 
 QVector<Value> row(double id, const QString &name, double cant, const QDate &date)
 {
-    return {Value::fromNumber(id), name.isNull() ? Value::null() : Value::fromText(name),
-            Value::fromNumber(cant), Value::fromDate(date)};
+    return {Value::fromNumber(id), name.isNull() ? Value::null() : Value::fromText(name), Value::fromNumber(cant),
+            Value::fromDate(date)};
 }
 
 } // namespace
@@ -40,12 +40,14 @@ TEST(DbfTable, WritesDbaseThreeHeaderAndReadsValuesBack)
     }
     const QByteArray b = readFile(path);
     EXPECT_EQ(quint8(b[0]), 0x03);
-    const QDate updated(1900 + quint8(b[1]), quint8(b[2]), quint8(b[3]));   // the last change's day
+    const QDate updated(1900 + quint8(b[1]), quint8(b[2]), quint8(b[3])); // the last change's day
     EXPECT_TRUE(updated == before || updated == QDate::currentDate()) << updated.toString().toStdString();
     EXPECT_EQ(quint8(b[29]), 0xC8);
     EXPECT_EQ(b[4], 2);
     EXPECT_EQ(quint8(b.back()), 0x1A);
-    EXPECT_TRUE(b.contains("\xAA" "tefan \xDEu\xFE"));   // cedilla forms in Windows-1250
+    EXPECT_TRUE(
+        b.contains("\xAA"
+                   "tefan \xDEu\xFE")); // cedilla forms in Windows-1250
 
     auto t = DbfTable::open(path);
     ASSERT_EQ(t->recordCount(), 2);
@@ -66,7 +68,8 @@ TEST(DbfTable, AppendingManyRowsAtOnceWritesWhatOneByOneWrites)
     auto withoutCounter = [](QByteArray b) { return b.remove(20, 4); };
     testsupport::ScratchHome home;
     QVector<QVector<Value>> rows;
-    for (int i = 0; i < 3000; ++i) rows << row(i % 7, QStringLiteral("NUME %1").arg(i), i / 4.0, QDate(2022, 1, 1 + i % 28));
+    for (int i = 0; i < 3000; ++i)
+        rows << row(i % 7, QStringLiteral("NUME %1").arg(i), i / 4.0, QDate(2022, 1, 1 + i % 28));
     auto one = DbfTable::create(home.file("one.dbf"), sampleFields());
     auto all = DbfTable::create(home.file("all.dbf"), sampleFields());
     one->append(rows[0]);
@@ -81,8 +84,8 @@ TEST(DbfTable, AppendingManyRowsAtOnceWritesWhatOneByOneWrites)
 
     EXPECT_THROW(all->appendAll({rows[1], row(1e12, "x", 0, QDate(2022, 1, 1))}), DbError);
     QVector<QVector<Value>> bad = rows;
-    bad[1700] = row(1, "x", 1e12, QDate(2022, 1, 1));   // CANT does not fit
-    bad[2900] = row(1e12, "x", 0, QDate(2022, 1, 1));   // nor IDGOS, further on
+    bad[1700] = row(1, "x", 1e12, QDate(2022, 1, 1)); // CANT does not fit
+    bad[2900] = row(1e12, "x", 0, QDate(2022, 1, 1)); // nor IDGOS, further on
     try {
         all->appendAll(bad);
         ADD_FAILURE() << "appended";
@@ -98,7 +101,7 @@ namespace {
 struct WriteCase {
     FieldDef field;
     Value value;
-    const char *stored;   // bytes on disk; nullptr: an error naming table and column
+    const char *stored; // bytes on disk; nullptr: an error naming table and column
 };
 
 Value num(double d) { return Value::fromNumber(d); }
@@ -114,15 +117,15 @@ TEST(DbfTable, ConvertsAndChecksValuesOnWrite)
         {{"SUMA", 'N', 6, 0}, num(999999), "999999"},
         {{"SUMA", 'N', 6, 0}, num(1000000), nullptr},
         {{"SUMA", 'N', 6, 0}, num(-100000), nullptr},
-        {{"SUMA", 'N', 6, 0}, num(0.29 * 100), "    29"},       // binary noise removed first
+        {{"SUMA", 'N', 6, 0}, num(0.29 * 100), "    29"}, // binary noise removed first
         {{"CANT", 'N', 9, 4}, num(0.1 + 0.2), "   0.3000"},
-        {{"CANT", 'N', 9, 4}, num(1.00009), "   1.0000"},      // truncated, not rounded
+        {{"CANT", 'N', 9, 4}, num(1.00009), "   1.0000"}, // truncated, not rounded
         {{"CANT", 'N', 9, 4}, num(-0.00001), "   0.0000"},
         {{"CANT", 'N', 9, 4}, num(1234.5), "1234.5000"},
         {{"CANT", 'N', 9, 4}, num(12345), nullptr},
         {{"CANT", 'N', 9, 4}, txt(" 2.5 "), "   2.5000"},
         {{"CANT", 'N', 9, 4}, txt("abc"), nullptr},
-        {{"ROL", 'C', 5, 0}, txt("abcdefgh"), "abcde"},          // text cut to the width
+        {{"ROL", 'C', 5, 0}, txt("abcdefgh"), "abcde"}, // text cut to the width
         {{"ROL", 'C', 5, 0}, num(12.5), "12.5 "},
         {{"ROL", 'C', 5, 0}, txt("ăâîșț"), "\xE3\xE2\xEE\xBA\xFE"},
         {{"DATAI", 'D', 8, 0}, Value::fromDate(QDate(2022, 3, 31)), "20220331"},
@@ -147,7 +150,7 @@ TEST(DbfTable, ConvertsAndChecksValuesOnWrite)
                 EXPECT_TRUE(e.message().contains(t->name())) << e.message().toStdString();
             }
             EXPECT_THROW(t->append({num(2), c.value}), DbError);
-            EXPECT_EQ(readFile(path), before);   // nothing written
+            EXPECT_EQ(readFile(path), before); // nothing written
             EXPECT_EQ(t->recordCount(), 1);
         } else {
             t->update(0, 1, c.value);
@@ -178,9 +181,21 @@ TEST(DbfTable, NumberFieldsReadAsStrtodReadsThem)
         const QByteArray bytes = text.rightJustified(20, ' ');
         return fieldcodec::decode(bytes.constData(), f);
     };
-    const char *odd[] = {"-0", "+7", "007.50", ".5", "5.", "-.25", "1,5", "123456789012345", "1234567890123456",
-                         "0.1234567890123456", "1e3", "-2.5E-1", "9999999999.9999"};
-    for (const char *t : odd) EXPECT_EQ(read(t).number, std::strtod(QByteArray(t).replace(',', '.').constData(), nullptr)) << t;
+    const char *odd[] = {"-0",
+                         "+7",
+                         "007.50",
+                         ".5",
+                         "5.",
+                         "-.25",
+                         "1,5",
+                         "123456789012345",
+                         "1234567890123456",
+                         "0.1234567890123456",
+                         "1e3",
+                         "-2.5E-1",
+                         "9999999999.9999"};
+    for (const char *t : odd)
+        EXPECT_EQ(read(t).number, std::strtod(QByteArray(t).replace(',', '.').constData(), nullptr)) << t;
     for (const char *t : {"", "-", ".", "+-1", "1.2.3", "12-", "1 -", "abc", "0x10", "--1"})
         EXPECT_TRUE(read(t).isNull()) << t;
     QRandomGenerator rng(7);
@@ -188,7 +203,8 @@ TEST(DbfTable, NumberFieldsReadAsStrtodReadsThem)
         const int decimals = rng.bounded(5);
         const qint64 m = qint64(rng.generate64() % 1000000000000000ULL) / qint64(std::pow(10, rng.bounded(15)));
         QByteArray t = QByteArray::number(m);
-        if (decimals) t = t.rightJustified(decimals + 1, '0').insert(t.rightJustified(decimals + 1, '0').size() - decimals, '.');
+        if (decimals)
+            t = t.rightJustified(decimals + 1, '0').insert(t.rightJustified(decimals + 1, '0').size() - decimals, '.');
         if (rng.bounded(2)) t.prepend('-');
         ASSERT_EQ(read(t).number, std::strtod(t.constData(), nullptr)) << t.constData();
     }
@@ -203,8 +219,8 @@ TEST(DbfTable, PackRemovesDeletedRowsOnlyWhenExclusive)
         for (int i = 1; i <= 3; ++i) t->append(row(i, QStringLiteral("N%1").arg(i), i, QDate(2022, 1, i)));
         t->markDeleted(1);
         EXPECT_TRUE(t->isDeleted(1));
-        EXPECT_THROW(t->pack(), DbError);                         // shared handle
-        EXPECT_THROW(DbfTable::open(path, OpenMode::Exclusive), DbError);   // in use
+        EXPECT_THROW(t->pack(), DbError);                                 // shared handle
+        EXPECT_THROW(DbfTable::open(path, OpenMode::Exclusive), DbError); // in use
     }
     auto t = DbfTable::open(path, OpenMode::Exclusive);
     EXPECT_THROW(DbfTable::open(path, OpenMode::Shared), DbError);

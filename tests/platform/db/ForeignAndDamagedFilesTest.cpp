@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 using namespace db;
-using testsupport::writeFile;
 using db::ResultSet;
+using testsupport::writeFile;
 
 namespace {
 
@@ -22,11 +22,11 @@ QByteArray sampleFile()
     qint32 big = -70000;
     QByteArray i(4, '\0');
     memcpy(i.data(), &big, 4);
-    return testsupport::dbfBytes({{"NAME", 'C', 4, 0}, {"RATE", 'F', 8, 3}, {"OK", 'L', 1, 0}, {"CNT", 'I', 4, 0},
-                      {"NOTE", 'M', 10, 0}},
-                     {QByteArray(" ab  ") + "   1.250" + "T" + i + "        12",
-                      QByteArray("*zzzz") + "        " + "?" + QByteArray(4, '\0') + "          "},
-                     char(0x83));
+    return testsupport::dbfBytes(
+        {{"NAME", 'C', 4, 0}, {"RATE", 'F', 8, 3}, {"OK", 'L', 1, 0}, {"CNT", 'I', 4, 0}, {"NOTE", 'M', 10, 0}},
+        {QByteArray(" ab  ") + "   1.250" + "T" + i + "        12",
+         QByteArray("*zzzz") + "        " + "?" + QByteArray(4, '\0') + "          "},
+        char(0x83));
 }
 
 } // namespace
@@ -43,7 +43,7 @@ TEST(ForeignFiles, ReadsFloatLogicalIntegerAndMemoFields)
     EXPECT_EQ(t->value(0, 2).type, ValueType::Bool);
     EXPECT_EQ(t->value(0, 2).number, 1);
     EXPECT_EQ(t->value(0, 3).number, -70000);
-    EXPECT_TRUE(t->value(0, 4).isNull());     // memo text is not read
+    EXPECT_TRUE(t->value(0, 4).isNull()); // memo text is not read
     EXPECT_TRUE(t->isDeleted(1));
     EXPECT_TRUE(t->value(1, 1).isNull());
     EXPECT_TRUE(t->value(1, 2).isNull());
@@ -72,7 +72,7 @@ TEST(ForeignFiles, ProductionIndexFlagWithoutMdxIsToleratedAndCleared)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll()[28], 0);
     EXPECT_FALSE(QFile::exists(home.file("Datorii.mdx")));
-    DbfTable::dropProductionIndex(home.file("missing.dbf"));   // nothing to do, no error
+    DbfTable::dropProductionIndex(home.file("missing.dbf")); // nothing to do, no error
 }
 
 // Every cut and many random byte changes give a table that reads or a
@@ -99,7 +99,7 @@ TEST(DamagedFiles, TruncatedOrCorruptedFilesRaiseDbError)
         }
     }
     EXPECT_EQ(errors, good.size() - 1);
-    writeFile(path, good.left(good.size() - 1));   // only the end marker lost: harmless
+    writeFile(path, good.left(good.size() - 1)); // only the end marker lost: harmless
     EXPECT_EQ(readAll(), 2);
     QRandomGenerator random(2022);
     for (int round = 0; round < 200; ++round) {
@@ -122,15 +122,30 @@ TEST(DamagedFiles, HeaderFaultsGiveAClearErrorThroughSql)
     Engine engine;
     engine.setPrivateFolder(home.path());
     const QVector<FieldDef> fields = {{"ROL", 'C', 4, 0}, {"SUMA", 'N', 6, 2}, {"DATA", 'D', 8, 0}};
-    const QByteArray good = testsupport::dbfBytes(fields, {QByteArray(" 12    1.50") + "20220131", QByteArray(" 13    2.25") + "20220201"});
-    auto set16 = [](QByteArray b, int at, quint16 v) { memcpy(b.data() + at, &v, 2); return b; };
-    auto set32 = [](QByteArray b, int at, quint32 v) { memcpy(b.data() + at, &v, 4); return b; };
-    auto setByte = [](QByteArray b, int at, char v) { b[at] = v; return b; };
-    struct Case { const char *what; QByteArray bytes; const char *message; };
+    const QByteArray good =
+        testsupport::dbfBytes(fields, {QByteArray(" 12    1.50") + "20220131", QByteArray(" 13    2.25") + "20220201"});
+    auto set16 = [](QByteArray b, int at, quint16 v) {
+        memcpy(b.data() + at, &v, 2);
+        return b;
+    };
+    auto set32 = [](QByteArray b, int at, quint32 v) {
+        memcpy(b.data() + at, &v, 4);
+        return b;
+    };
+    auto setByte = [](QByteArray b, int at, char v) {
+        b[at] = v;
+        return b;
+    };
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        const char *message;
+    };
     const Case cases[] = {
         {"empty file", QByteArray(), "the file is too short"},
         {"only a header start", good.left(20), "the file is too short"},
-        {"not a table at all", QByteArray("Stimate contribuabil, va rugam sa achitati pana la data scadentei."), "bad header length"},
+        {"not a table at all", QByteArray("Stimate contribuabil, va rugam sa achitati pana la data scadentei."),
+         "bad header length"},
         {"header length below one descriptor", set16(good, 8, 32), "bad header length"},
         {"header length past the end", set16(good, 8, 60000), "bad header length"},
         {"no descriptors", testsupport::dbfBytes({}, {}), "no fields"},
@@ -213,7 +228,10 @@ TEST(ForeignFiles, PaddedRecordsKeepTheirTailAndLongCharactersFillTheRecord)
     Engine engine;
     const QString path = home.file("agricol.dbf");
     const QString table = db::quote(path);
-    auto withRecordLength = [](QByteArray b, quint16 length) { memcpy(b.data() + 10, &length, 2); return b; };
+    auto withRecordLength = [](QByteArray b, quint16 length) {
+        memcpy(b.data() + 10, &length, 2);
+        return b;
+    };
     QByteArray tail;
     for (int i = 0; tail.size() < 292; ++i) tail += QByteArray::number(i) + '|';
     tail.truncate(292);
@@ -249,8 +267,9 @@ TEST(ForeignFiles, PaddedRecordsKeepTheirTailAndLongCharactersFillTheRecord)
     // A long character field: low byte 44 and high byte 1 give 300, and
     // the widths then fill the record exactly.
     const QByteArray note = QByteArray(299, 'n') + 'N';
-    writeFile(path, withRecordLength(testsupport::dbfBytes({{"NOTE", 'C', 44, 1}, {"CODE", 'C', 3, 0}},
-                                                           {" " + note + "XYZ"}), 1 + 300 + 3));
+    writeFile(path,
+              withRecordLength(testsupport::dbfBytes({{"NOTE", 'C', 44, 1}, {"CODE", 'C', 3, 0}}, {" " + note + "XYZ"}),
+                               1 + 300 + 3));
     rs = execute(engine, "SELECT NOTE, CODE FROM " + table);
     ASSERT_EQ(rs.rows.size(), 1);
     EXPECT_EQ(rs.rows[0][0].text, QString::fromLatin1(note));

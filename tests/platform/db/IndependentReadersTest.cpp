@@ -13,12 +13,13 @@ using namespace db;
 namespace {
 
 const QString kRomanian = QString::fromUtf8("ăâîșțĂÂÎȘȚ");
-const QString kRomanianOnDisk = QString::fromUtf8("ăâîşţĂÂÎŞŢ");   // cedilla forms
+const QString kRomanianOnDisk = QString::fromUtf8("ăâîşţĂÂÎŞŢ"); // cedilla forms
 
 void writeSample(const QString &path)
 {
-    auto t = DbfTable::create(path, {{"IDGOS", 'N', 11, 0}, {"NUMEP", 'C', 40, 0}, {"CANT", 'N', 9, 4},
-                                     {"DATAI", 'D', 8, 0}, {"SUMA", 'N', 7, 0}});
+    auto t = DbfTable::create(
+        path,
+        {{"IDGOS", 'N', 11, 0}, {"NUMEP", 'C', 40, 0}, {"CANT", 'N', 9, 4}, {"DATAI", 'D', 8, 0}, {"SUMA", 'N', 7, 0}});
     t->append({Value::fromNumber(1), Value::fromText(kRomanian), Value::fromNumber(1.25),
                Value::fromDate(QDate(2022, 3, 31)), Value::fromNumber(-12)});
     t->append({Value::fromNumber(2), Value::null(), Value::null(), Value::null(), Value::null()});
@@ -31,8 +32,9 @@ void writeSample(const QString &path)
 QString convert(const QString &file, const QString &inFilter, const QString &format, const QString &outDir)
 {
     QTemporaryDir profile;
-    testsupport::run("soffice", {"-env:UserInstallation=file://" + profile.path(), "--headless", "--norestore",
-                                 "--infilter=" + inFilter, "--convert-to", format, "--outdir", outDir, file},
+    testsupport::run("soffice",
+                     {"-env:UserInstallation=file://" + profile.path(), "--headless", "--norestore",
+                      "--infilter=" + inFilter, "--convert-to", format, "--outdir", outDir, file},
                      {}, 240000);
     return QDir(outDir).filePath(QFileInfo(file).completeBaseName() + "." + format.section(':', 0, 0));
 }
@@ -86,7 +88,7 @@ TEST(IndependentReaders, LibreOfficeReadsAndWritesTables)
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << csv.toStdString();
     const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3);   // header and the two live rows
+    ASSERT_EQ(lines.size(), 3); // header and the two live rows
     EXPECT_EQ(lines[1], "1," + kRomanianOnDisk + ",1.2500,03/31/22,-12");
     EXPECT_EQ(lines[2], "2,,,,");
 

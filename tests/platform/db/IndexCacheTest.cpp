@@ -37,9 +37,19 @@ QString makeTable(const testsupport::ScratchHome &home)
     return path;
 }
 
-const QStringList kCases = {"IDGOS=1", "IDGOS=17", "IDGOS=5.0", "IDGOS=99", "IDGOS=0", "IDGOS=NULL",
-                            "NUME=\"N1\"", "NUME=\"N1  \"", "NUME=\"n1\"", "NUME=\"N9\"", "NUME=\"\"",
-                            "NUME IS NULL", "IDGOS=3 AND NUME=\"N2\""};
+const QStringList kCases = {"IDGOS=1",
+                            "IDGOS=17",
+                            "IDGOS=5.0",
+                            "IDGOS=99",
+                            "IDGOS=0",
+                            "IDGOS=NULL",
+                            "NUME=\"N1\"",
+                            "NUME=\"N1  \"",
+                            "NUME=\"n1\"",
+                            "NUME=\"N9\"",
+                            "NUME=\"\"",
+                            "NUME IS NULL",
+                            "IDGOS=3 AND NUME=\"N2\""};
 
 // The IDCHIT of the rows a fresh engine finds (its first statement).
 QList<double> found(const QString &path, const QString &where)
@@ -92,18 +102,19 @@ TEST(IndexCache, LookupsThroughStoredIndexGiveTheRowsOfAScan)
 {
     testsupport::ScratchHome home;
     const QString path = makeTable(home);
-    const auto scanned = foundAll(path);   // no stored index yet: plain scans
+    const auto scanned = foundAll(path); // no stored index yet: plain scans
     EXPECT_EQ(scanned["IDGOS=1"].size(), 15);
     storeIndexes(path);
     EXPECT_TRUE(servedByStoredIndex(path, "IDGOS"));
     EXPECT_TRUE(servedByStoredIndex(path, "NUME"));
     EXPECT_EQ(foundAll(path), scanned);
     EXPECT_TRUE(IndexCache::isCacheFileName(QFileInfo(cacheOf(path, "IDGOS")).fileName()));
-    Engine e;   // many lookups of one process: read, then loaded whole
+    Engine e; // many lookups of one process: read, then loaded whole
     for (int round = 0; round < 3; ++round)
         for (const QString &w : kCases)
             EXPECT_EQ(execute(e, "SELECT COUNT(*) FROM " + db::quote(path) + " WHERE " + w).rows[0][0].number,
-                      scanned[w].size()) << w.toStdString();
+                      scanned[w].size())
+                << w.toStdString();
     EXPECT_TRUE(e.table(path)->hasIndex(1));
 }
 
@@ -115,7 +126,8 @@ TEST(IndexCache, ChangesByOtherHandlesAndForeignProgramsAreSeen)
     storeIndexes(path);
     // A handle that already used the stored index, and a writer of its own.
     Engine reader, writer;
-    EXPECT_EQ(found(path, "IDGOS=3").size(), execute(reader, "SELECT IDCHIT FROM " + table + " WHERE IDGOS=3").rows.size());
+    EXPECT_EQ(found(path, "IDGOS=3").size(),
+              execute(reader, "SELECT IDCHIT FROM " + table + " WHERE IDGOS=3").rows.size());
     const QList<double> before = found(path, "IDGOS=3");
 
     execute(writer, "INSERT INTO " + table + " (IDCHIT, IDGOS, NUME) VALUES (1000, 3, \"N2\")");
@@ -125,7 +137,7 @@ TEST(IndexCache, ChangesByOtherHandlesAndForeignProgramsAreSeen)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(found(path, "IDGOS=3"), expected);
     EXPECT_EQ(execute(reader, "SELECT COUNT(*) FROM " + table + " WHERE IDGOS=3").rows[0][0].number, expected.size());
-    EXPECT_FALSE(found(path, "IDGOS=2").contains(1));   // row 1 had IDGOS 2
+    EXPECT_FALSE(found(path, "IDGOS=2").contains(1)); // row 1 had IDGOS 2
 
     // A foreign program changes the key of row 4 (IDGOS 5) in place and
     // puts the file's modification time back: neither the size, the record
@@ -160,8 +172,12 @@ TEST(IndexCache, DamagedOrForeignStoredIndexIsIgnored)
     const QByteArray good = f.readAll();
     f.close();
     ASSERT_GT(good.size(), 400);
-    auto flipped = [&](qint64 at) { QByteArray b = good; b[at] = char(b[at] ^ 0x5A); return b; };
-    auto posting = [&](qint64 fromEnd, quint32 rec) {   // a record number changed to another real one
+    auto flipped = [&](qint64 at) {
+        QByteArray b = good;
+        b[at] = char(b[at] ^ 0x5A);
+        return b;
+    };
+    auto posting = [&](qint64 fromEnd, quint32 rec) { // a record number changed to another real one
         QByteArray b = good;
         memcpy(b.data() + b.size() - 4 * fromEnd, &rec, 4);
         return b;
@@ -169,22 +185,24 @@ TEST(IndexCache, DamagedOrForeignStoredIndexIsIgnored)
     quint32 keyCount = 0;
     memcpy(&keyCount, good.constData() + 104, 4);
     const qint64 entries = 160, keys = entries + 24 * qint64(keyCount);
-    ASSERT_EQ(keyCount, 18u);   // 17 numbers and NULL
+    ASSERT_EQ(keyCount, 18u); // 17 numbers and NULL
+    // clang-format off
     const QList<QByteArray> damaged = {
         QByteArray(), good.left(100), good.left(good.size() - 4), good + QByteArray(4, '\0'),
         QByteArray(good.size(), 'x'), flipped(8), flipped(60), flipped(entries + 2),
         flipped(entries + 24 * 9 + 12), flipped(keys + 5), flipped(keys + 8 * 12 + 6),
         flipped(good.size() / 2), flipped(good.size() - 3), posting(1, 0), posting(40, 7)};
+    // clang-format on
     QStringList cases = kCases;
     for (int id = 1; id <= 17; ++id) cases << QStringLiteral("IDGOS=%1").arg(id);
     for (const QString &w : cases) scanned[w] = found(path, w);
     for (int i = 0; i < damaged.size(); ++i) {
-        for (const QString &w : cases) {   // each the first lookup of a process
+        for (const QString &w : cases) { // each the first lookup of a process
             writeFile(cacheOf(path, "IDGOS"), damaged[i]);
             EXPECT_EQ(found(path, w), scanned[w]) << "damage " << i << ", " << w.toStdString();
         }
         writeFile(cacheOf(path, "IDGOS"), damaged[i]);
-        auto t = DbfTable::open(path);   // the stored index loaded whole
+        auto t = DbfTable::open(path); // the stored index loaded whole
         t->beginRead();
         t->addIndex(1);
         for (int id = 1; id <= 17; ++id) {
@@ -215,7 +233,7 @@ TEST(IndexCache, RewritesAndDropRemoveStoredIndexes)
     DbfTable::open(path, OpenMode::Exclusive)->pack();
     EXPECT_FALSE(QFile::exists(cacheOf(path, "IDGOS")));
     EXPECT_EQ(foundAll(path), scanned);
-    storeIndexes(path);   // record numbers moved: stored anew
+    storeIndexes(path); // record numbers moved: stored anew
     EXPECT_EQ(foundAll(path), scanned);
 
     Engine e;

@@ -57,19 +57,23 @@ TEST(IndexedEquality, EveryPathSelectsTheRowsOfTheTextRead)
     testsupport::ScratchHome home;
     const QString path = home.file("t.dbf");
     testsupport::writeFile(path, testsupport::dbfBytes({{"ID", 'N', 3, 0}, {"N", 'C', 6, 0}},
-        {QByteArray("   1AD\x81   "), QByteArray("   2AD?   "), QByteArray("   3ADMIN "), QByteArray("   4\x98     "),
-         QByteArray("   5?     "), QByteArray("   6A\x90\x83   "), QByteArray("   7A??   "), QByteArray("   8AD\x88\x81  "),
-         QByteArray("*  9AD\x81   "), QByteArray("  10ADx   ")}));
+                                                       {QByteArray("   1AD\x81   "), QByteArray("   2AD?   "),
+                                                        QByteArray("   3ADMIN "), QByteArray("   4\x98     "),
+                                                        QByteArray("   5?     "), QByteArray("   6A\x90\x83   "),
+                                                        QByteArray("   7A??   "), QByteArray("   8AD\x88\x81  "),
+                                                        QByteArray("*  9AD\x81   "), QByteArray("  10ADx   ")}));
     // Key, and the rows by hand: each undefined byte reads as '?'.
-    const QList<std::pair<QString, QString>> cases = {
-        {"AD?", "1,2"}, {QStringLiteral("AD\uFFFD"), "1,2"}, {"?", "4,5"}, {QStringLiteral("\uFFFD"), "4,5"},
-        {"A??", "6,7"}, {"AD??", "8"}, {"ADMIN", "3"}, {"AD", ""}, {"ADx", "10"}};
+    const QList<std::pair<QString, QString>> cases = {{"AD?", "1,2"}, {QStringLiteral("AD\uFFFD"), "1,2"},
+                                                      {"?", "4,5"},   {QStringLiteral("\uFFFD"), "4,5"},
+                                                      {"A??", "6,7"}, {"AD??", "8"},
+                                                      {"ADMIN", "3"}, {"AD", ""},
+                                                      {"ADx", "10"}};
 
     QMap<QString, QString> scanned;
     for (const auto &[key, rows] : cases) {
         Engine evaluated, scan;
         EXPECT_EQ(rowsOf(evaluated, path, "N + \"\" = ?", key), rows) << key.toStdString();
-        scanned[key] = rowsOf(scan, path, "N = ?", key);   // a fresh engine scans
+        scanned[key] = rowsOf(scan, path, "N = ?", key); // a fresh engine scans
         EXPECT_EQ(scanned[key], rows) << key.toStdString();
     }
 
@@ -79,7 +83,7 @@ TEST(IndexedEquality, EveryPathSelectsTheRowsOfTheTextRead)
 
     ASSERT_TRUE(storeIndex(path));
     for (const auto &[key, rows] : cases) {
-        Engine fresh;   // served by the stored index
+        Engine fresh; // served by the stored index
         EXPECT_EQ(rowsOf(fresh, path, "N = ?", key), rows) << key.toStdString();
     }
 }

@@ -32,7 +32,7 @@ protected:
         }
     }
     testsupport::ScratchHome home;
-    QStringList paths;   // Chitante, SoldCalc, UndelSold
+    QStringList paths; // Chitante, SoldCalc, UndelSold
 };
 
 } // namespace
@@ -77,7 +77,7 @@ TEST_F(OperationLockTest, ARefusalHalfWayReleasesWhatItTookAndChangesNothing)
     holder.begin();
     holder.lockTablesForWrite({paths[1]});
     refused.begin();
-    EXPECT_THROW(refused.lockTablesForWrite(paths, 100), LockBusy);   // Chitante taken, SoldCalc not
+    EXPECT_THROW(refused.lockTablesForWrite(paths, 100), LockBusy); // Chitante taken, SoldCalc not
     refused.rollback();
     third.begin();
     EXPECT_NO_THROW(third.lockTablesForWrite({paths[0], paths[2]}, 100));

@@ -19,7 +19,7 @@ TEST(TQuery, RunsTextBuiltLineByLineAndReadsFieldsByName)
     q.SQL.Add("INSERT INTO \"Chit\" VALUES (1, 12.34, \"31.03.2022\", \"Ţuţu\")");
     q.ExecSQL();
     EXPECT_EQ(q.RowsAffected(), 1);
-    q.SQL.Set(0, "INSERT INTO \"chit\" VALUES (?, ?, NULL, ?)");   // the line reused
+    q.SQL.Set(0, "INSERT INTO \"chit\" VALUES (?, ?, NULL, ?)"); // the line reused
     q.Params.Add(Value::fromNumber(2));
     q.Params.Add(Value::fromNumber(-5));
     q.Params.Add(Value::fromText("Ion"));
@@ -44,11 +44,11 @@ TEST(TQuery, RunsTextBuiltLineByLineAndReadsFieldsByName)
     q.Prior();
     q.Prior();
     EXPECT_EQ(q.FieldByName("IDCHIT").AsInteger(), 1);
-    EXPECT_THROW(q.Edit(), DbError);   // a result set is read-only
+    EXPECT_THROW(q.Edit(), DbError); // a result set is read-only
     q.SQL.Set(0, "SELECT MAX(IDCHIT) AS XX FROM \"Chit\" WHERE IDCHIT > 5");
-    EXPECT_FALSE(q.Active());          // changing the text closes the query
+    EXPECT_FALSE(q.Active()); // changing the text closes the query
     q.Open();
-    EXPECT_EQ(q.FieldByName("XX").AsInteger(), 0);   // no value, read as 0
+    EXPECT_EQ(q.FieldByName("XX").AsInteger(), 0); // no value, read as 0
     q.Close();
     q.SQL.Set(0, "SELEC * FROM \"Chit\"");
     EXPECT_THROW(q.Open(), DbError);

@@ -17,10 +17,15 @@ protected:
     {
         path = home.file("Gospodar.dbf");
         engine.setPrivateFolder(home.path());
-        auto t = DbfTable::create(path, {{"IDGOS", 'N', 11, 0}, {"SATUL", 'C', 32, 0}, {"ROL", 'C', 9, 0},
-                                         {"NUMEP", 'C', 40, 0}, {"DATA", 'D', 8, 0}});
-        const char *rows[][3] = {{"VALEA", "12", "POPESCU ION"}, {"VALEA", "7", "POPA MARIA"},
-                                 {"DEALU", "12", "IONESCU ANA"}, {"DEALU", "", "ŞTEFAN"}};
+        auto t = DbfTable::create(path, {{"IDGOS", 'N', 11, 0},
+                                         {"SATUL", 'C', 32, 0},
+                                         {"ROL", 'C', 9, 0},
+                                         {"NUMEP", 'C', 40, 0},
+                                         {"DATA", 'D', 8, 0}});
+        const char *rows[][3] = {{"VALEA", "12", "POPESCU ION"},
+                                 {"VALEA", "7", "POPA MARIA"},
+                                 {"DEALU", "12", "IONESCU ANA"},
+                                 {"DEALU", "", "ŞTEFAN"}};
         int id = 1;
         for (auto &r : rows)
             t->append({Value::fromNumber(id++), Value::fromText(r[0]), Value::fromText(r[1]),
@@ -43,7 +48,7 @@ QStringList names(TTable &t)
 TEST_F(TTableTest, AppendEditDeleteAndNavigate)
 {
     TTable t(engine);
-    t.setTableName("gospodar");   // short name, any case, in the private folder
+    t.setTableName("gospodar"); // short name, any case, in the private folder
     t.Open();
     EXPECT_EQ(t.RecordCount(), 4);
     t.Append();
@@ -62,7 +67,7 @@ TEST_F(TTableTest, AppendEditDeleteAndNavigate)
     EXPECT_TRUE(t.Eof());
     t.Prior();
     EXPECT_EQ(t.FieldByName("IDGOS").AsInteger(), 4);
-    EXPECT_THROW(t.FieldByName("NUMEP").SetAsString("x"), DbError);   // not editing
+    EXPECT_THROW(t.FieldByName("NUMEP").SetAsString("x"), DbError); // not editing
     EXPECT_THROW(t.FieldByName("NOSUCH"), DbError);
 
     TTable again(engine);
@@ -78,7 +83,12 @@ TEST_F(TTableTest, LocateOnOneOrSeveralColumnsAndPartialKey)
     TTable t(engine);
     t.setTableName(path);
     t.Open();
-    struct Case { const char *fields; QVector<Value> values; int options; int expectedId; };
+    struct Case {
+        const char *fields;
+        QVector<Value> values;
+        int options;
+        int expectedId;
+    };
     const Case cases[] = {
         {"SATUL;ROL", {Value::fromText("DEALU"), Value::fromText("12")}, 0, 3},
         {"ROL", {Value::fromText("12")}, 0, 1},
@@ -104,7 +114,10 @@ TEST_F(TTableTest, TextFilter)
     TTable t(engine);
     t.setTableName(path);
     t.Open();
-    struct Case { const char *filter; QList<int> ids; };
+    struct Case {
+        const char *filter;
+        QList<int> ids;
+    };
     const Case cases[] = {
         {"(SATUL='VALEA')", {1, 2}},
         {"(SATUL='DEALU') AND (ROL='12')", {3}},
@@ -146,14 +159,14 @@ TEST_F(TTableTest, ExclusiveOpenPacksAndWidensAColumn)
         TTable other(engine);
         other.setTableName(path);
         other.setExclusive(true);
-        EXPECT_THROW(other.Open(), DbError);   // in use
+        EXPECT_THROW(other.Open(), DbError); // in use
     }
     engine.closeAll();
     TTable t(engine);
     t.setTableName(path);
     t.setExclusive(true);
     t.Open();
-    EXPECT_THROW(DbfTable::open(path, OpenMode::Shared), DbError);   // held exclusively
+    EXPECT_THROW(DbfTable::open(path, OpenMode::Shared), DbError); // held exclusively
     t.Pack();
     EXPECT_EQ(t.RecordCount(), 3);
     EXPECT_EQ(t.GetFieldDescriptor("ROL").width, 9);

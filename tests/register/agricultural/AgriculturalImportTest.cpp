@@ -30,18 +30,23 @@ std::string lines(const QStringList &l) { return l.join('\n').toStdString(); }
 
 TEST(AgriculturalRegister, Conversions)
 {
-    struct { double m2; qint64 raw; } areas[] = {
-        {25000, 25000},     // 2.5 ha
-        {350, 350},         // 0.035 ha
-        {12345.5, 12346},   // a half goes to the even square metre
-        {2500.5, 2500},
-        {0.4, 0},
-        {-1000, -1000},
+    struct {
+        double m2;
+        qint64 raw;
+    } areas[] = {
+        {25000, 25000},   // 2.5 ha
+        {350, 350},       // 0.035 ha
+        {12345.5, 12346}, // a half goes to the even square metre
+        {2500.5, 2500},   {0.4, 0}, {-1000, -1000},
     };
     for (const auto &a : areas) EXPECT_EQ(reg::ra::hectares(a.m2).raw(), a.raw) << a.m2;
     EXPECT_EQ(reg::ra::squareMetres(350.12345).raw(), 3501235);
 
-    struct { const char *code; int dest, mat; const char *util; } kinds[] = {
+    struct {
+        const char *code;
+        int dest, mat;
+        const char *util;
+    } kinds[] = {
         {"B1", 1, 1, "NU"}, {"A 1", 1, 0, "DA"}, {"C", 2, 0, "NU"}, {"", 1, 1, "NU"}, {"D11", 2, 1, "DA"},
     };
     for (const auto &k : kinds) {
@@ -54,12 +59,12 @@ TEST(AgriculturalRegister, Conversions)
     reg::ra::LandYear l;
     l.extra = {0, 0, 0, 5000, 2000, 1000, 7000, 3000, 100, 0, 0, 0, 0, 0, 0, 400};
     const auto out = reg::ra::outsideColumns(l);
-    EXPECT_EQ(out[0].raw(), 100);     // L1 = E1 + E9
-    EXPECT_EQ(out[2].raw(), 2000);    // L3 = E5
-    EXPECT_EQ(out[3].raw(), 2000);    // L4 = E4 - E5 - E6
-    EXPECT_EQ(out[4].raw(), 3000);    // L5 = E8
-    EXPECT_EQ(out[5].raw(), 4000);    // L6 = E7 - E8
-    EXPECT_EQ(out[10].raw(), 400);    // L11 = E16
+    EXPECT_EQ(out[0].raw(), 100);  // L1 = E1 + E9
+    EXPECT_EQ(out[2].raw(), 2000); // L3 = E5
+    EXPECT_EQ(out[3].raw(), 2000); // L4 = E4 - E5 - E6
+    EXPECT_EQ(out[4].raw(), 3000); // L5 = E8
+    EXPECT_EQ(out[5].raw(), 4000); // L6 = E7 - E8
+    EXPECT_EQ(out[10].raw(), 400); // L11 = E16
 }
 
 class AgriculturalImportTest : public RegisterFixture {
@@ -73,12 +78,19 @@ protected:
         const auto r = testsupport::run(testsupport::python3(),
                                         {testsupport::sourcePath("tests/register/data/make_ra.py"), "sample", samples});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        exec("INSERT INTO " + path("DefZone.dbf") + " (ID, LOCALIT, ZONA, RANG) VALUES (1, \"Deleni\", \"B\", \"III\")");
+        exec("INSERT INTO " + path("DefZone.dbf")
+             + " (ID, LOCALIT, ZONA, RANG) VALUES (1, \"Deleni\", \"B\", \"III\")");
         core::Settings::SetCounterValue("SERVER", "IDGOS", "50");
         core::Settings::SetCounterValue("SERVER", "IDCLAD", "70");
     }
-    AgriculturalImport fresh() { return AgriculturalImport({core::folders().data, core::folders().program, 2022, "A", 4}); }
-    QStringList gospodar() { return dump("Gospodar.dbf", "IDGOS,SATUL,ROL,NUMEP,CNP,STRADA,ADRESA,TIP,NOTAX", "", "IDGOS"); }
+    AgriculturalImport fresh()
+    {
+        return AgriculturalImport({core::folders().data, core::folders().program, 2022, "A", 4});
+    }
+    QStringList gospodar()
+    {
+        return dump("Gospodar.dbf", "IDGOS,SATUL,ROL,NUMEP,CNP,STRADA,ADRESA,TIP,NOTAX", "", "IDGOS");
+    }
 };
 
 TEST_F(AgriculturalImportTest, BackupIntoTheRegister)
@@ -100,13 +112,15 @@ TEST_F(AgriculturalImportTest, BackupIntoTheRegister)
     EXPECT_EQ(imp.checkHouseholds(true), "");
     imp.transfer(true, true);
 
-    EXPECT_EQ(lines(gospodar()), lines({
-        "IDGOS=1|SATUL=Deleni|ROL=12|NUMEP=POPESCU ION|CNP=1800101123456|STRADA=Morii|ADRESA=nr.5|TIP=FIZICA|NOTAX=NU",
-        "IDGOS=2|SATUL=Deleni|ROL=99|NUMEP=ALTUL|CNP=1234567890123|STRADA=|ADRESA=|TIP=FIZICA|NOTAX=NU",
-        "IDGOS=50|SATUL=Deleni|ROL=13|NUMEP=IONESCU ANA|CNP=2800101123456|STRADA=Morii|ADRESA=|TIP=FIZICA|NOTAX=NU",
-        "IDGOS=51|SATUL=Deleni|ROL=14|NUMEP=AGRO SRL|CNP=RO999|STRADA=Garii|ADRESA=nr.2A|TIP=JURIDICA|NOTAX=NU",
-        "IDGOS=52|SATUL=Valea|ROL=16|NUMEP=VASILE DAN|CNP=1700101123456|STRADA=|ADRESA=|TIP=FIZICA|NOTAX=NU",
-    }));
+    EXPECT_EQ(
+        lines(gospodar()),
+        lines({
+            "IDGOS=1|SATUL=Deleni|ROL=12|NUMEP=POPESCU ION|CNP=1800101123456|STRADA=Morii|ADRESA=nr.5|TIP=FIZICA|NOTAX=NU",
+            "IDGOS=2|SATUL=Deleni|ROL=99|NUMEP=ALTUL|CNP=1234567890123|STRADA=|ADRESA=|TIP=FIZICA|NOTAX=NU",
+            "IDGOS=50|SATUL=Deleni|ROL=13|NUMEP=IONESCU ANA|CNP=2800101123456|STRADA=Morii|ADRESA=|TIP=FIZICA|NOTAX=NU",
+            "IDGOS=51|SATUL=Deleni|ROL=14|NUMEP=AGRO SRL|CNP=RO999|STRADA=Garii|ADRESA=nr.2A|TIP=JURIDICA|NOTAX=NU",
+            "IDGOS=52|SATUL=Valea|ROL=16|NUMEP=VASILE DAN|CNP=1700101123456|STRADA=|ADRESA=|TIP=FIZICA|NOTAX=NU",
+        }));
     EXPECT_EQ(lines(dump("Gospodar.dbf", "OBS", "IDGOS=1", "IDGOS")), lines({"OBS=pastrat"}));
     // Zone B of Deleni: 2.5 ha arable, vineyard 0.5 - 0.2 - 0.1, fruit 0.2, water 0.3.
     EXPECT_EQ(lines(dump("Pag1.dbf", "L1A,L1B,L2B,L3B,L4B,L10B,L11B", "IDGOS=1", "IDGOS")),
@@ -115,18 +129,19 @@ TEST_F(AgriculturalImportTest, BackupIntoTheRegister)
     EXPECT_EQ(lines(dump("Pag1.dbf", "L2B", "IDGOS=51", "IDGOS")), lines({"L2B=1.25"}));
     // Valea is not in DefZone: the default zone A.
     EXPECT_EQ(lines(dump("Pag1.dbf", "L1A", "IDGOS=52", "IDGOS")), lines({"L1A=1.2346"}));
-    EXPECT_EQ(lines(dump("Pag2.dbf", "IDGOS,IDCLAD,IDMANUAL,SUPRAFD,ANUL,DESTINATIE,CODMAT,CUUTIL,ZONA,RANG,TIPC,DATAIN,DATAOUT",
-                   "SUPRAFD>0", "IDCLAD")),
+    EXPECT_EQ(lines(dump("Pag2.dbf",
+                         "IDGOS,IDCLAD,IDMANUAL,SUPRAFD,ANUL,DESTINATIE,CODMAT,CUUTIL,ZONA,RANG,TIPC,DATAIN,DATAOUT",
+                         "SUPRAFD>0", "IDCLAD")),
               lines({"IDGOS=1|IDCLAD=70|IDMANUAL=70|SUPRAFD=120|ANUL=1980|DESTINATIE=1|CODMAT=1|CUUTIL=NU|ZONA=B|"
-                           "RANG=3|TIPC=R|DATAIN=31.12.2021|DATAOUT=01.01.1900",
-                           "IDGOS=1|IDCLAD=71|IDMANUAL=71|SUPRAFD=30|ANUL=2001|DESTINATIE=1|CODMAT=0|CUUTIL=DA|ZONA=B|"
-                           "RANG=3|TIPC=R|DATAIN=31.12.2021|DATAOUT=01.01.1900",
-                           "IDGOS=52|IDCLAD=72|IDMANUAL=72|SUPRAFD=50|ANUL=1970|DESTINATIE=2|CODMAT=0|CUUTIL=NU|ZONA=A|"
-                           "RANG=4|TIPC=R|DATAIN=31.12.2021|DATAOUT=01.01.1900"}));
+                     "RANG=3|TIPC=R|DATAIN=31.12.2021|DATAOUT=01.01.1900",
+                     "IDGOS=1|IDCLAD=71|IDMANUAL=71|SUPRAFD=30|ANUL=2001|DESTINATIE=1|CODMAT=0|CUUTIL=DA|ZONA=B|"
+                     "RANG=3|TIPC=R|DATAIN=31.12.2021|DATAOUT=01.01.1900",
+                     "IDGOS=52|IDCLAD=72|IDMANUAL=72|SUPRAFD=50|ANUL=1970|DESTINATIE=2|CODMAT=0|CUUTIL=NU|ZONA=A|"
+                     "RANG=4|TIPC=R|DATAIN=31.12.2021|DATAOUT=01.01.1900"}));
     // Taxpayers without buildings get one empty row dated 1 January of last year.
     EXPECT_EQ(lines(dump("Pag2.dbf", "IDGOS,DATAIN,DATAOUT", "SUPRAFD=0", "IDGOS")),
               lines({"IDGOS=2|DATAIN=01.01.2021|DATAOUT=01.01.2021", "IDGOS=50|DATAIN=01.01.2021|DATAOUT=01.01.2021",
-                           "IDGOS=51|DATAIN=01.01.2021|DATAOUT=01.01.2021"}));
+                     "IDGOS=51|DATAIN=01.01.2021|DATAOUT=01.01.2021"}));
     for (const char *page : {"Pag1.dbf", "Pag4.dbf", "Pag5.dbf", "Pag6.dbf", "Pag7.dbf", "Pag8.dbf"})
         EXPECT_EQ(count(page), 5) << page;
     EXPECT_EQ(core::Settings::PeekCounterValue("SERVER", "IDGOS"), "53");
@@ -151,7 +166,8 @@ TEST_F(AgriculturalImportTest, FailedTransferLeavesTheRegisterAsItWas)
     ASSERT_EQ(import.unpack(samples + "/sample.pz3"), "");
     import.prune();
     // 200 000 ha do not fit the page's column: the transfer fails part way.
-    exec("UPDATE " + db::quote(reg::ra::table(import.copyFolder(), "Cap2A.dbf")) + " SET EXTRA1=999999999, EXTRA9=999999999 WHERE IDID=6");
+    exec("UPDATE " + db::quote(reg::ra::table(import.copyFolder(), "Cap2A.dbf"))
+         + " SET EXTRA1=999999999, EXTRA9=999999999 WHERE IDID=6");
     const QStringList before = gospodar();
     EXPECT_THROW(import.transfer(true, true), db::DbError);
     EXPECT_EQ(lines(gospodar()), lines(before));
@@ -169,7 +185,8 @@ TEST_F(AgriculturalImportTest, ChecksStopBeforeAnyWrite)
     const QString volume = db::quote(reg::ra::table(import.copyFolder(), "Volume.dbf"));
     // A zone letter with no column on the land pages.
     exec("UPDATE " + path("DefZone.dbf") + " SET ZONA=\"F\"");
-    EXPECT_EQ(fresh().checkHouseholds(true), "\rZona F nu are coloane pe paginile de terenuri: localitatea Deleni, ROL 12!");
+    EXPECT_EQ(fresh().checkHouseholds(true),
+              "\rZona F nu are coloane pe paginile de terenuri: localitatea Deleni, ROL 12!");
     EXPECT_EQ(fresh().checkHouseholds(false), "");
     exec("UPDATE " + path("DefZone.dbf") + " SET ZONA=\"B\"");
     // A volume kind outside 1 to 4.

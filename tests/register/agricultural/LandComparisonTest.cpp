@@ -34,8 +34,14 @@ QStringList show(const QVector<LandDifference> &rows)
 {
     QStringList out;
     for (const LandDifference &d : rows)
-        out << QStringList{d.rol, d.tip, d.categ, QString::number(d.idgos), QString::number(d.nrlin), d.tsup.toString4(),
-                           d.rsup.toString4(), d.dif.toString4()}
+        out << QStringList{d.rol,
+                           d.tip,
+                           d.categ,
+                           QString::number(d.idgos),
+                           QString::number(d.nrlin),
+                           d.tsup.toString4(),
+                           d.rsup.toString4(),
+                           d.dif.toString4()}
                    .join('|');
     return out;
 }
@@ -50,7 +56,8 @@ protected:
         const auto r = testsupport::run(testsupport::python3(),
                                         {testsupport::sourcePath("tests/register/data/make_ra.py"), "sample", samples});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        exec("INSERT INTO " + path("DefZone.dbf") + " (ID, LOCALIT, ZONA, RANG) VALUES (1, \"Deleni\", \"B\", \"III\")");
+        exec("INSERT INTO " + path("DefZone.dbf")
+             + " (ID, LOCALIT, ZONA, RANG) VALUES (1, \"Deleni\", \"B\", \"III\")");
     }
     LandComparison comparison(const QString &folder) const
     {
@@ -58,9 +65,9 @@ protected:
     }
     QStringList python() const
     {
-        const auto r = testsupport::run(testsupport::python3(),
-                                        {testsupport::sourcePath("tests/register/data/land_compare.py"),
-                                         core::folders().data, live, "2022"});
+        const auto r =
+            testsupport::run(testsupport::python3(), {testsupport::sourcePath("tests/register/data/land_compare.py"),
+                                                      core::folders().data, live, "2022"});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         return QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
     }
@@ -70,7 +77,8 @@ TEST_F(LandComparisonTest, FolderChecks)
 {
     EXPECT_EQ(comparison("-").checkFolder(), "\rAlegeti de la Adminitrare Cale Data Reg.Agr.!");
     EXPECT_EQ(comparison(home.path()).checkFolder(),
-              "\rCalea Data Reg.Agr. " + home.path() + " nu este corecta!\rVerificati in Administrare Cale Data Reg.Agr.");
+              "\rCalea Data Reg.Agr. " + home.path()
+                  + " nu este corecta!\rVerificati in Administrare Cale Data Reg.Agr.");
     EXPECT_EQ(comparison(live).checkFolder(), "");
 }
 
@@ -108,23 +116,27 @@ TEST_F(LandComparisonTest, ImportedThenComparedThenListed)
     // The debit list: the two missing areas of roll 12, not roll 77.
     core::Settings::SetCounterValue("Server", "IDDEB", "300");
     EXPECT_EQ(comparison(live).writeList(rows, LandComparison::List::Debits, 5, QDate(2022, 3, 10)), 2);
-    EXPECT_EQ(lines(dump("Debit.dbf", "IDDEB,IDGOS,GRUPA,FISIER,DOCJUS,NR,CATEG,DENUM,DINDATA,PENDATA,CAMP1,VAL1,CAMP2,SUMAINI,SUMAC",
-                         "", "IDDEB")),
-              lines({"IDDEB=300|IDGOS=1|GRUPA=Impozit pe teren extravilan|FISIER=PAG1|DOCJUS=BD|NR=5|CATEG=Cumparare|"
-                     "DENUM=Vie pana la intrarea pe rod|DINDATA=10.03.2022|PENDATA=10.04.2022|CAMP1=L4B|VAL1=0.1|CAMP2=|"
-                     "SUMAINI=0|SUMAC=0",
-                     "IDDEB=301|IDGOS=1|GRUPA=Impozit pe teren extravilan|FISIER=PAG1|DOCJUS=BD|NR=5|CATEG=Cumparare|"
-                     "DENUM=Teren cu apa, fara amenajari piscicole|DINDATA=10.03.2022|PENDATA=10.04.2022|CAMP1=L10B|"
-                     "VAL1=0.3|CAMP2=|SUMAINI=0|SUMAC=0"}));
+    EXPECT_EQ(
+        lines(dump("Debit.dbf",
+                   "IDDEB,IDGOS,GRUPA,FISIER,DOCJUS,NR,CATEG,DENUM,DINDATA,PENDATA,CAMP1,VAL1,CAMP2,SUMAINI,SUMAC", "",
+                   "IDDEB")),
+        lines({"IDDEB=300|IDGOS=1|GRUPA=Impozit pe teren extravilan|FISIER=PAG1|DOCJUS=BD|NR=5|CATEG=Cumparare|"
+               "DENUM=Vie pana la intrarea pe rod|DINDATA=10.03.2022|PENDATA=10.04.2022|CAMP1=L4B|VAL1=0.1|CAMP2=|"
+               "SUMAINI=0|SUMAC=0",
+               "IDDEB=301|IDGOS=1|GRUPA=Impozit pe teren extravilan|FISIER=PAG1|DOCJUS=BD|NR=5|CATEG=Cumparare|"
+               "DENUM=Teren cu apa, fara amenajari piscicole|DINDATA=10.03.2022|PENDATA=10.04.2022|CAMP1=L10B|"
+               "VAL1=0.3|CAMP2=|SUMAINI=0|SUMAC=0"}));
     // Exactly the written rows left the list; a second debit list has nothing.
     EXPECT_EQ(rows.size(), 3);
     EXPECT_EQ(comparison(live).writeList(rows, LandComparison::List::Debits, 6, QDate(2022, 3, 10)), 0);
     EXPECT_EQ(comparison(live).writeList(rows, LandComparison::List::Deductions, 7, QDate(2022, 3, 10)), 2);
     EXPECT_EQ(lines(dump("Debit.dbf", "CATEG,DOCJUS,NR,CAMP1,VAL1", "DOCJUS=\"BS\"", "IDDEB")),
-              lines({"CATEG=Vanzare|DOCJUS=BS|NR=7|CAMP1=L11B|VAL1=0.3", "CATEG=Vanzare|DOCJUS=BS|NR=7|CAMP1=L1A|VAL1=0.0001"}));
+              lines({"CATEG=Vanzare|DOCJUS=BS|NR=7|CAMP1=L11B|VAL1=0.3",
+                     "CATEG=Vanzare|DOCJUS=BS|NR=7|CAMP1=L1A|VAL1=0.0001"}));
     EXPECT_EQ(rows.size(), 1);
     // Compared again, the lists cancel their differences.
-    EXPECT_EQ(lines(show(comparison(live).differences())), lines({"77|extravilan|Teren arabil|-1|1|0.0000|0.5000|-0.5000"}));
+    EXPECT_EQ(lines(show(comparison(live).differences())),
+              lines({"77|extravilan|Teren arabil|-1|1|0.0000|0.5000|-0.5000"}));
     EXPECT_EQ(lines(show(comparison(live).differences())), lines(python()));
 }
 
@@ -144,23 +156,30 @@ TEST_F(LandComparisonTest, RollOfTwoTaxpayersGetsNoDebit)
 TEST_F(LandComparisonTest, GroupingAgainstSqlite)
 {
     QRandomGenerator rnd(29);
-    const QStringList cats = {"Teren arabil", "Pasuni - fanete", "Vie pe rod", "Livada pe rod", "Curti-constructii", "Pasune"};
+    const QStringList cats = {"Teren arabil",  "Pasuni - fanete",   "Vie pe rod",
+                              "Livada pe rod", "Curti-constructii", "Pasune"};
     auto value = [&]() { return QString::number(rnd.bounded(0, 30000) / 10000.0, 'f', 4); };
     for (int i = 1; i <= 40; ++i) {
         const QString rol = i == 7 ? "R9" : QString::number(i == 8 ? 5 : i);
         const qint64 id = addTaxpayer("CONTRIBUABIL " + QString::number(i), rol, i % 2 ? "Deleni" : "Valea");
         QMap<QString, double> pag1, pag4;
         for (int k = 0; k < 4; ++k) {
-            pag1.insert(QString("L%1%2").arg(rnd.bounded(1, 12)).arg(QChar('A' + rnd.bounded(0, 5))), value().toDouble());
-            pag4.insert(QString("AL%1%2").arg(rnd.bounded(1, 9)).arg(QChar('A' + rnd.bounded(0, 6))), value().toDouble());
+            pag1.insert(QString("L%1%2").arg(rnd.bounded(1, 12)).arg(QChar('A' + rnd.bounded(0, 5))),
+                        value().toDouble());
+            pag4.insert(QString("AL%1%2").arg(rnd.bounded(1, 9)).arg(QChar('A' + rnd.bounded(0, 6))),
+                        value().toDouble());
         }
         pag4.insert(QString("CC%1").arg(QChar('A' + rnd.bounded(0, 6))), rnd.bounded(0, 900));
         setPage("Pag1.dbf", id, pag1);
         setPage("Pag4.dbf", id, pag4);
         if (i % 5 == 0) {
             const QString denum = cats[rnd.bounded(0, 4)];
-            addDebit(id, {}, {{"IDDEB", i}, {"CATEG", i % 10 ? "Cumparare" : "Vanzare"},
-                              {"FISIER", i % 3 ? "PAG1" : "PAG4"}, {"DENUM", denum}, {"VAL1", value()}});
+            addDebit(id, {},
+                     {{"IDDEB", i},
+                      {"CATEG", i % 10 ? "Cumparare" : "Vanzare"},
+                      {"FISIER", i % 3 ? "PAG1" : "PAG4"},
+                      {"DENUM", denum},
+                      {"VAL1", value()}});
         }
     }
     const QString ident = db::quote(live + "/Identificare.dbf"), cap = db::quote(live + "/Cap2a.dbf");
@@ -169,7 +188,10 @@ TEST_F(LandComparisonTest, GroupingAgainstSqlite)
     for (int i = 1; i <= 45; ++i) {
         const QString rol = i > 40 ? "9" + QString::number(i) : QString::number(i);
         exec(QString("INSERT INTO %1 (IDID, IDVOL, ROL, ANULAT) VALUES (%2, 1, \"%3\", \"%4\")")
-                 .arg(ident).arg(i).arg(rol).arg(i == 3 ? "DA" : ""));
+                 .arg(ident)
+                 .arg(i)
+                 .arg(rol)
+                 .arg(i == 3 ? "DA" : ""));
         QStringList cols{"IDID", "ANUL"}, vals{QString::number(i), i == 4 ? "2021" : "2022"};
         for (int k = 0; k < 6; ++k) {
             cols << QString("%1%2").arg(rnd.bounded(0, 2) ? "EXTRA" : "INTRA").arg(rnd.bounded(1, 17));
@@ -243,8 +265,10 @@ TEST_F(LandComparisonTest, WindowListsAndExports)
     EXPECT_TRUE(out.contains("Diferente Birlova - Registru Agricol"));
     EXPECT_TRUE(out.contains("la data de 10.03.2022"));
     // What the debit list left; a zero area is an empty cell.
-    EXPECT_TRUE(out.contains("1.0|POPESCU ION|Deleni|12|extravilan|Teren cu amenajari piscicole|0.3|0.3")) << py.out.toStdString();
-    EXPECT_TRUE(out.contains("2.0|VASILE DAN|Valea|16|extravilan|Teren arabil|1.2346|1.2345|0.0001")) << py.out.toStdString();
+    EXPECT_TRUE(out.contains("1.0|POPESCU ION|Deleni|12|extravilan|Teren cu amenajari piscicole|0.3|0.3"))
+        << py.out.toStdString();
+    EXPECT_TRUE(out.contains("2.0|VASILE DAN|Valea|16|extravilan|Teren arabil|1.2346|1.2345|0.0001"))
+        << py.out.toStdString();
     EXPECT_EQ(out.size(), 6);
 
     const QStringList csv = testsupport::convertOnce({xls}, "csv", home.file("csv"));
@@ -270,7 +294,8 @@ TEST_F(LandComparisonTest, MenuItemOnTheSettingsFolder)
     const QString empty = home.file("gol");
     QDir().mkpath(empty);
     exec("CREATE TABLE " + db::quote(empty + "/Cap2b.dbf") + " (IDID DECIMAL(10,0))");
-    exec("CREATE TABLE " + db::quote(empty + "/Identificare.dbf") + " (IDID DECIMAL(10,0), ROL CHAR(9), ANULAT CHAR(2))");
+    exec("CREATE TABLE " + db::quote(empty + "/Identificare.dbf")
+         + " (IDID DECIMAL(10,0), ROL CHAR(9), ANULAT CHAR(2))");
     exec("CREATE TABLE " + db::quote(empty + "/Cap2a.dbf") + " (IDID DECIMAL(10,0), ANUL DECIMAL(4,0))");
     settings().setTypedText("CaleRA", empty);
     reg::CompareLandWithRegister(nullptr);

@@ -41,8 +41,12 @@ Result run(const TaxpayerDeclaration &d, const taxes::AssessmentTariffs &t, QVec
 {
     AssessmentRun r(d, t, std::move(existing), std::move(balances), std::move(receipts), 2022);
     r.run();
-    return {r.lines().rows(), r.balances().rows(), r.exemption(), int(r.lines().inserted().size()),
-            int(r.lines().updated().size()), int(r.lines().deleted().size())};
+    return {r.lines().rows(),
+            r.balances().rows(),
+            r.exemption(),
+            int(r.lines().inserted().size()),
+            int(r.lines().updated().size()),
+            int(r.lines().deleted().size())};
 }
 
 taxes::AssessmentTariffs tariffs()
@@ -56,8 +60,12 @@ taxes::AssessmentTariffs tariffs()
 
 TEST(AssessmentSteps, LandTaxRoundsOnceAndFullExemptionRemovesTheLine)
 {
-    struct { const char *tariff; int percent; qint64 suma; qint64 exempted; } cases[] = {
-        {"24.9998", 0, 12, 0}, {"25", 0, 13, 0}, {"30", 0, 15, 0}, {"30", 100, -1, 15}, {"30", 50, 8, 7}};
+    struct {
+        const char *tariff;
+        int percent;
+        qint64 suma;
+        qint64 exempted;
+    } cases[] = {{"24.9998", 0, 12, 0}, {"25", 0, 13, 0}, {"30", 0, 15, 0}, {"30", 100, -1, 15}, {"30", 50, 8, 7}};
     for (const auto &c : cases) {
         TaxpayerDeclaration d = taxpayer();
         d.who.scte = c.percent;
@@ -80,7 +88,7 @@ TEST(AssessmentSteps, LandTaxRoundsOnceAndFullExemptionRemovesTheLine)
 TEST(AssessmentSteps, VehiclesByClass)
 {
     TaxpayerDeclaration d = taxpayer();
-    d.pag5.set("AUTO12", 2);    // page control AUTO19: 801 - 1000 cm³
+    d.pag5.set("AUTO12", 2); // page control AUTO19: 801 - 1000 cm³
     d.pag5.set("REM4", 1);
     d.pag5.set("ALTE3", 401);
     d.pag5.set("GC24B", 1);
@@ -97,6 +105,7 @@ TEST(AssessmentSteps, VehiclesByClass)
     t.vn[2] = 5;
     t.vn[3] = 50;
     const Result r = run(d, t);
+    // clang-format off
     struct { const char *denum; qint64 suma; qint64 reduc; const char *um; const char *cant; } cases[] = {
         {"Autoturisme cap.cil.   801 - 1000 cmc", 40, 4, "buc", "2"},
         {"Remorci, rulote >5 t", 75, 7, "buc", "1"},             // 7.5 stored truncated
@@ -106,6 +115,7 @@ TEST(AssessmentSteps, VehiclesByClass)
         {"Vehicule neinmatriculate peste 4800 cmc", 125, 12, "buc", "1"},
         {"Auto neinmat. cu cap.cil.neevidentiabila", 100, 10, "buc", "2"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         const records::DebtRow *l = r.find(c.denum);
         ASSERT_NE(l, nullptr) << c.denum;
@@ -128,9 +138,9 @@ TEST(AssessmentSteps, AmountsAlreadyCollectedStayCollected)
 {
     TaxpayerDeclaration d = taxpayer();
     d.pag7.set("LIN1", 2.5);
-    d.pag8.set("LIN7", 120);   // arrears of "Concesionari"
+    d.pag8.set("LIN7", 120); // arrears of "Concesionari"
     taxes::AssessmentTariffs t = tariffs();
-    t.alte[1] = lei(48);       // 120 lei
+    t.alte[1] = lei(48); // 120 lei
     records::DebtRow old;
     old.iddat = 7;
     old.idgos = 1;
@@ -175,7 +185,7 @@ TEST(AssessmentSteps, AmountsAlreadyCollectedStayCollected)
 TEST(AssessmentSteps, BalanceRules)
 {
     TaxpayerDeclaration d = taxpayer();
-    d.pag8.set("LIN2", 50);   // opening arrears of buildings
+    d.pag8.set("LIN2", 50); // opening arrears of buildings
     QHash<QString, taxes::ReceiptSums> receipts;
     receipts["Impozit pe mijloace de transport"] = {10, 2, 5, 30, 4};
     records::BalanceRow frozen;

@@ -21,18 +21,34 @@ const char *BalanceColumns = "GRUPA, SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, M
 QString line(const QString &grupa, const QString &denum, const QString &date, int suma, int suma2, int rest,
              int restini, int reduc, int reducp, const QString &um, const QString &cant)
 {
-    return QStringLiteral("GRUPA=%1|DENUM=%2|TIP=A|DINDATA=%3|SUMA=%4|SUMA2=%5|REST=%6|RESTINI=%7|REDUC=%8|"
-                          "REDUCP=%9|SCUTIT=0|UM=%10|CANT=%11")
+    return QStringLiteral(
+               "GRUPA=%1|DENUM=%2|TIP=A|DINDATA=%3|SUMA=%4|SUMA2=%5|REST=%6|RESTINI=%7|REDUC=%8|"
+               "REDUCP=%9|SCUTIT=0|UM=%10|CANT=%11")
         .arg(grupa, denum, date)
-        .arg(suma).arg(suma2).arg(rest).arg(restini).arg(reduc).arg(reducp)
+        .arg(suma)
+        .arg(suma2)
+        .arg(rest)
+        .arg(restini)
+        .arg(reduc)
+        .arg(reducp)
         .arg(um, cant);
 }
 
 QString balance(const QString &grupa, QVector<int> v)
 {
-    return QStringLiteral("GRUPA=%1|SUMA=%2|REST=%3|REDUC=%4|SCUTIRE=%5|DATOR=%6|DEPOZ=%7|MAJOR=%8|DATORI=%9|"
-                          "DEPOZI=%10|MAJORI=%11|TIP=M")
-        .arg(grupa).arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]).arg(v[4]).arg(v[5]).arg(v[6]).arg(v[7]).arg(v[8])
+    return QStringLiteral(
+               "GRUPA=%1|SUMA=%2|REST=%3|REDUC=%4|SCUTIRE=%5|DATOR=%6|DEPOZ=%7|MAJOR=%8|DATORI=%9|"
+               "DEPOZI=%10|MAJORI=%11|TIP=M")
+        .arg(grupa)
+        .arg(v[0])
+        .arg(v[1])
+        .arg(v[2])
+        .arg(v[3])
+        .arg(v[4])
+        .arg(v[5])
+        .arg(v[6])
+        .arg(v[7])
+        .arg(v[8])
         .arg(v[9]);
 }
 
@@ -41,8 +57,14 @@ const QString Cl = "Impozit pe cladiri", In = "Impozit pe teren intravilan", Ex 
 
 class Assessment : public RegisterFixture {
 protected:
-    QStringList lines(qint64 id) { return dump("Datorii.dbf", LineColumns, "IDGOS=" + QString::number(id), "GRUPA, DENUM"); }
-    QStringList balances(qint64 id) { return dump("SoldCalc.dbf", BalanceColumns, "IDGOS=" + QString::number(id), "GRUPA"); }
+    QStringList lines(qint64 id)
+    {
+        return dump("Datorii.dbf", LineColumns, "IDGOS=" + QString::number(id), "GRUPA, DENUM");
+    }
+    QStringList balances(qint64 id)
+    {
+        return dump("SoldCalc.dbf", BalanceColumns, "IDGOS=" + QString::number(id), "GRUPA");
+    }
     AssessOutcome assess(qint64 id) { return TaxpayerAssessment().AssessTaxpayer(id); }
 };
 
@@ -60,9 +82,10 @@ TEST_F(Assessment, NaturalPersonWholeCase)
     setPage("Pag5.dbf", id, {{"AUTO2", 1}});
     setPage("Pag7.dbf", id, {{"LIN3", 3}});
     setPage("Pag8.dbf", id, {{"LIN9", 40}, {"LIN6", 15}, {"LIN2", 100}, {"PEN2", 12}, {"SOLD4", 20}});
-    addBuilding(id, {{"SUPRAFD", db::Value::fromNumber(100)}});   // 216 lei
-    addBuilding(id, {{"TIPC", db::Value::fromText("N")}, {"VALOAREN", db::Value::fromNumber(80000)},
-                     {"DATAEVAL", db::Value::fromDate(QDate(2019, 1, 1))}});   // 0.4 %: 320 lei
+    addBuilding(id, {{"SUPRAFD", db::Value::fromNumber(100)}}); // 216 lei
+    addBuilding(id, {{"TIPC", db::Value::fromText("N")},
+                     {"VALOAREN", db::Value::fromNumber(80000)},
+                     {"DATAEVAL", db::Value::fromDate(QDate(2019, 1, 1))}}); // 0.4 %: 320 lei
 
     ASSERT_TRUE(assess(id).assessed());
     const QString y = "01.01.2022";
@@ -86,7 +109,8 @@ TEST_F(Assessment, NaturalPersonWholeCase)
     };
     EXPECT_EQ(balances(id), expectedBalances);
     EXPECT_EQ(count("ScVeterani.dbf"), 0);
-    EXPECT_EQ(dump("Datorii.dbf", "IDDAT, SATUL, ROL", "DENUM=\"Cladiri\"", ""), QStringList{"IDDAT=3|SATUL=BIRLOVA|ROL=101"});
+    EXPECT_EQ(dump("Datorii.dbf", "IDDAT, SATUL, ROL", "DENUM=\"Cladiri\"", ""),
+              QStringList{"IDDAT=3|SATUL=BIRLOVA|ROL=101"});
     EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDDAT"), "9");
     EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDRES"), "5");
 
@@ -100,9 +124,17 @@ TEST_F(Assessment, NaturalPersonWholeCase)
 
     // A collection: 100 on the building tax, 30 on its arrears, 5 on their
     // increases; 20 of the fee and 10 of its arrears.
-    addReceipt(id, "Impozit pe cladiri", {{"IDCHIT", 1}, {"DENUM", "Cladiri"}, {"RESTANTA", 30}, {"MAJOREST", 5},
-                                          {"DEPOZIT", 0}, {"CURENT", 100}, {"MAJOR", 0}, {"REDUCERE", 0}, {"TOTAL", 135},
-                                          {"TIP", "C"}},
+    addReceipt(id, "Impozit pe cladiri",
+               {{"IDCHIT", 1},
+                {"DENUM", "Cladiri"},
+                {"RESTANTA", 30},
+                {"MAJOREST", 5},
+                {"DEPOZIT", 0},
+                {"CURENT", 100},
+                {"MAJOR", 0},
+                {"REDUCERE", 0},
+                {"TOTAL", 135},
+                {"TIP", "C"}},
                Write::NamedOnly);
     exec("UPDATE " + path("Datorii.dbf") + " SET SUMA=18, REST=30 WHERE GRUPA=\"Salubritate\"");
     ASSERT_TRUE(assess(id).assessed());
@@ -136,9 +168,11 @@ TEST_F(Assessment, CompanyWholeCase)
     setPage("Pag4.dbf", id, {{"CCB", 1000}});
     setPage("Pag5.dbf", id, {{"G1A", 2}});
     setPage("Pag6.dbf", id, {{"VN1", 4000}, {"VN2", 0}});
-    addBuilding(id, {{"TIPC", db::Value::fromText("N")}, {"VALOAREN", db::Value::fromNumber(100000)},
+    addBuilding(id, {{"TIPC", db::Value::fromText("N")},
+                     {"VALOAREN", db::Value::fromNumber(100000)},
                      {"DATAEVAL", db::Value::fromDate(QDate(2020, 6, 15))}});
-    addBuilding(id, {{"VALOAREJR", db::Value::fromNumber(50000)}, {"DATAEVAL", db::Value::fromDate(QDate(2018, 12, 31))}});
+    addBuilding(id,
+                {{"VALOAREJR", db::Value::fromNumber(50000)}, {"DATAEVAL", db::Value::fromDate(QDate(2018, 12, 31))}});
     addBuilding(id, {{"TIPC", db::Value::fromText("M")}, {"SUPRAFD", db::Value::fromNumber(80)}});
 
     const AssessOutcome o = assess(id);
@@ -147,17 +181,17 @@ TEST_F(Assessment, CompanyWholeCase)
     EXPECT_EQ(o.buildingIssues[0].issue, taxes::BuildingTaxIssue::UnknownKind);
     const QString y = "01.01.2022";
     EXPECT_EQ(lines(id), (QStringList{
-        line(Cl, "Cladiri", y, 2980, 2980, 0, 0, 0, 0, "buc", "3"),
-        line(Mt, "Vehicule 2 axe,12-13t,susp.pneum.", y, 150, 150, 0, 0, 0, 0, "buc", "2"),
-        line(Mt, "Vehicule neinmatriculate pana la 4800 cmc", y, 30, 30, 0, 0, 0, 0, "buc", "1"),
-    }));
+                             line(Cl, "Cladiri", y, 2980, 2980, 0, 0, 0, 0, "buc", "3"),
+                             line(Mt, "Vehicule 2 axe,12-13t,susp.pneum.", y, 150, 150, 0, 0, 0, 0, "buc", "2"),
+                             line(Mt, "Vehicule neinmatriculate pana la 4800 cmc", y, 30, 30, 0, 0, 0, 0, "buc", "1"),
+                         }));
     // The company rule is the lines' and the payment window's: the group bonus stays.
     EXPECT_EQ(balances(id), (QStringList{
-        balance(Cl, {2980, 2980, 298, 0, 0, 0, 0, 0, 0, 0}),
-        balance(Mt, {180, 180, 18, 0, 0, 0, 0, 0, 0, 0}),
-        balance(Ex, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
-        balance(In, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
-    }));
+                                balance(Cl, {2980, 2980, 298, 0, 0, 0, 0, 0, 0, 0}),
+                                balance(Mt, {180, 180, 18, 0, 0, 0, 0, 0, 0, 0}),
+                                balance(Ex, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+                                balance(In, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+                            }));
     EXPECT_EQ(dump("ScVeterani.dbf", "*", {}, {}),
               QStringList{"IDSCUT=1|IDGOS=1|SCCLAD=0|SCCC=200|SCTI=0|SCAUTO=180|SCTE=0"});
 
@@ -165,11 +199,11 @@ TEST_F(Assessment, CompanyWholeCase)
     settings().setChecked("BonifPJ", true);
     ASSERT_TRUE(assess(id).assessed());
     EXPECT_EQ(lines(id), (QStringList{
-        line(Cl, "Cladiri", y, 2980, 2980, 0, 0, 298, 10, "buc", "3"),
-        line(Mt, "Vehicule 2 axe,12-13t,susp.pneum.", y, 150, 150, 0, 0, 15, 10, "buc", "2"),
-        line(Mt, "Vehicule neinmatriculate pana la 4800 cmc", y, 30, 30, 0, 0, 3, 10, "buc", "1"),
-    }));
-    EXPECT_EQ(dump("ScVeterani.dbf", "IDSCUT", {}, {}), QStringList{"IDSCUT=1"});   // unchanged, kept
+                             line(Cl, "Cladiri", y, 2980, 2980, 0, 0, 298, 10, "buc", "3"),
+                             line(Mt, "Vehicule 2 axe,12-13t,susp.pneum.", y, 150, 150, 0, 0, 15, 10, "buc", "2"),
+                             line(Mt, "Vehicule neinmatriculate pana la 4800 cmc", y, 30, 30, 0, 0, 3, 10, "buc", "1"),
+                         }));
+    EXPECT_EQ(dump("ScVeterani.dbf", "IDSCUT", {}, {}), QStringList{"IDSCUT=1"}); // unchanged, kept
 
     // Without exemptions the yard is taxed and the exemption row is gone.
     exec("UPDATE " + path("Gospodar.dbf") + " SET SCCC=0, SCAUTO=0");
@@ -187,9 +221,15 @@ TEST_F(Assessment, EdgeCasesOfTheSteps)
     settings().setText("APA10", "100");
     settings().setText("Alte1", "10");
     const qint64 id = addTaxpayer("ION", "5", "BIRLOVA", "FIZICA", {{"SCTE", 50}});
-    setPage("Pag1.dbf", id, {{"L1A", 0.5}, {"L4A", 0.2}});   // 15 lei; category 4 at 0 lei/ha
-    setPage("Pag5.dbf", id, {{"P30001", 3001}, {"P30002", 3201}, {"TRAC1", -50}, {"TBUC1", 3},
-                             {"TRAC2", 1}, {"TBUC2", 2}, {"APA10", 1001}});
+    setPage("Pag1.dbf", id, {{"L1A", 0.5}, {"L4A", 0.2}}); // 15 lei; category 4 at 0 lei/ha
+    setPage("Pag5.dbf", id,
+            {{"P30001", 3001},
+             {"P30002", 3201},
+             {"TRAC1", -50},
+             {"TBUC1", 3},
+             {"TRAC2", 1},
+             {"TBUC2", 2},
+             {"APA10", 1001}});
     setPage("Pag7.dbf", id, {{"LIN1", 2}});
     setPage("Pag8.dbf", id, {{"LIN7", -30}});
     ASSERT_TRUE(assess(id).assessed());
@@ -200,9 +240,10 @@ TEST_F(Assessment, EdgeCasesOfTheSteps)
     EXPECT_EQ(get("Teren arabil", "SUMA, REDUC"), QStringList{"SUMA=8|REDUC=0"});
     EXPECT_TRUE(get("Vie pana la intrarea pe rod", "SUMA").isEmpty());
     EXPECT_EQ(dump("ScVeterani.dbf", "SCTE", {}, {}), QStringList{"SCTE=7"});
-    EXPECT_EQ(get("Autoturisme cap.cil.peste 3000cmc (1)", "SUMA, UM, CANT"), QStringList{"SUMA=480|UM=200cmc|CANT=16"});
+    EXPECT_EQ(get("Autoturisme cap.cil.peste 3000cmc (1)", "SUMA, UM, CANT"),
+              QStringList{"SUMA=480|UM=200cmc|CANT=16"});
     EXPECT_EQ(get("Autoturisme cap.cil.peste 3000cmc (2)", "SUMA, CANT"), QStringList{"SUMA=510|CANT=17"});
-    EXPECT_TRUE(get("Tractoare inmatriculate 1", "SUMA").isEmpty());   // negative capacity counts as 0
+    EXPECT_TRUE(get("Tractoare inmatriculate 1", "SUMA").isEmpty()); // negative capacity counts as 0
     EXPECT_EQ(get("Tractoare inmatriculate 2", "SUMA, UM, CANT"), QStringList{"SUMA=40|UM=cmc|CANT=2"});
     EXPECT_EQ(get("Vapoare", "SUMA, UM, CANT"), QStringList{"SUMA=200|UM=tdw|CANT=1001"});
     // Fee and a negative opening arrear on the same line: kept, unit and quantity of the fee.
@@ -257,7 +298,7 @@ TEST_F(Assessment, OpeningBalancesAndTheNoIncreaseFlag)
               QStringList{"DATORI=11|DEPOZI=3|MAJORI=0|DATOR=11|DEPOZ=3|MAJOR=0"});
     settings().NoLateIncreases = false;
     ASSERT_TRUE(assess(id).assessed());
-    EXPECT_EQ(count("SoldCalc.dbf"), 4);   // created once
+    EXPECT_EQ(count("SoldCalc.dbf"), 4); // created once
     EXPECT_EQ(dump("SoldCalc.dbf", "MAJORI, MAJOR", "GRUPA=\"" + Ex + "\"", {}), QStringList{"MAJORI=4|MAJOR=4"});
 }
 

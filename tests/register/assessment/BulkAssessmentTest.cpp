@@ -31,7 +31,8 @@ protected:
         c = addTaxpayer("CORNEL", "3", "DEALU");
         d = addTaxpayer("DAN", "4", "");
         for (qint64 id : {a, b, c, d}) setPage("Pag7.dbf", id, {{"LIN1", 1}});
-        addBuilding(c, {{"TIPC", db::Value::fromText("M")}, {"IDMANUAL", db::Value::fromNumber(77)},
+        addBuilding(c, {{"TIPC", db::Value::fromText("M")},
+                        {"IDMANUAL", db::Value::fromNumber(77)},
                         {"ADRESA", db::Value::fromText("Str. Noua 1")}});
     }
     qint64 a = 0, b = 0, c = 0, d = 0;
@@ -42,8 +43,10 @@ protected:
 TEST_F(Bulk, AssessesEveryLocalityAndListsWhatItCouldNotTax)
 {
     QStringList progress;
-    const BulkReport r = BulkAssessment().run({"BIRLOVA", "DEALU", "PADURE"},
-        [&](const QString &text, int pos, int max) { progress << QString("%1 [%2/%3]").arg(text).arg(pos).arg(max); });
+    const BulkReport r =
+        BulkAssessment().run({"BIRLOVA", "DEALU", "PADURE"}, [&](const QString &text, int pos, int max) {
+            progress << QString("%1 [%2/%3]").arg(text).arg(pos).arg(max);
+        });
     EXPECT_EQ(r.assessed, 3);
     EXPECT_EQ(r.refused, 1);
     EXPECT_FALSE(r.stopped);
@@ -52,17 +55,18 @@ TEST_F(Bulk, AssessesEveryLocalityAndListsWhatItCouldNotTax)
     ASSERT_EQ(r.buildings.size(), 1);
     EXPECT_EQ(r.buildings[0].who.rol, "3");
     EXPECT_EQ(r.buildings[0].building.idmanual, 77);
-    EXPECT_EQ(progress, (QStringList{
-        "Adaugare BIRLOVA [0/2]", "Adaugare BIRLOVA 1 / 2 [1/2]", "Adaugare BIRLOVA 2 / 2 [2/2]",
-        "Adaugare DEALU [0/1]", "Adaugare DEALU 1 / 1 [1/1]",
-        "Adaugare PADURE [0/0]",
-        "Adaugare (alte localitati) [0/1]", "Adaugare (alte localitati) 1 / 1 [1/1]"}));
+    EXPECT_EQ(progress,
+              (QStringList{"Adaugare BIRLOVA [0/2]", "Adaugare BIRLOVA 1 / 2 [1/2]", "Adaugare BIRLOVA 2 / 2 [2/2]",
+                           "Adaugare DEALU [0/1]", "Adaugare DEALU 1 / 1 [1/1]", "Adaugare PADURE [0/0]",
+                           "Adaugare (alte localitati) [0/1]", "Adaugare (alte localitati) 1 / 1 [1/1]"}));
     for (qint64 id : {a, c, d}) EXPECT_EQ(count("Datorii.dbf", "IDGOS=" + QString::number(id)), 1) << id;
     EXPECT_EQ(count("Datorii.dbf", "IDGOS=" + QString::number(b)), 0);
     EXPECT_EQ(r.summary(), "Au fost adaugate la plata 3 ROL-uri si respinse 1 ROL-uri.");
     const QString text = r.messageText();
-    EXPECT_TRUE(text.startsWith(r.summary() + "\r\n\r\nRespinse (fara ROL):\r\n  - BOGDAN (BIRLOVA)")) << text.toStdString();
-    EXPECT_TRUE(text.contains("  - ROL 3, CORNEL, cladirea ID 77, Str. Noua 1: tip cladire necunoscut")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(r.summary() + "\r\n\r\nRespinse (fara ROL):\r\n  - BOGDAN (BIRLOVA)"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("  - ROL 3, CORNEL, cladirea ID 77, Str. Noua 1: tip cladire necunoscut"))
+        << text.toStdString();
 }
 
 TEST_F(Bulk, StopsAfterTheCurrentTaxpayer)
@@ -72,7 +76,7 @@ TEST_F(Bulk, StopsAfterTheCurrentTaxpayer)
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.lastLocality, "BIRLOVA");
     EXPECT_EQ(r.assessed + r.refused, 1);
-    EXPECT_EQ(count("Datorii.dbf"), 1);   // ANA, first by name
+    EXPECT_EQ(count("Datorii.dbf"), 1); // ANA, first by name
 }
 
 TEST_F(Bulk, WindowOperationsCheckAskAndReport)
@@ -124,7 +128,8 @@ TEST_F(Bulk, ATableErrorEndsTheRunAndUndoesThatTaxpayer)
     EXPECT_EQ(r.refused, 1);
     EXPECT_EQ(r.failedAt.numep, "CORNEL");
     EXPECT_FALSE(r.error.isEmpty());
-    EXPECT_TRUE(r.messageText().contains("Oprit din cauza unei erori la ROL 3, CORNEL:")) << r.messageText().toStdString();
+    EXPECT_TRUE(r.messageText().contains("Oprit din cauza unei erori la ROL 3, CORNEL:"))
+        << r.messageText().toStdString();
     EXPECT_EQ(count("Datorii.dbf", "IDGOS=" + QString::number(a)), 1);
     EXPECT_EQ(count("Datorii.dbf", "IDGOS=" + QString::number(c)), 0);
     EXPECT_EQ(count("SoldCalc.dbf", "IDGOS=" + QString::number(c)), 0);
@@ -146,9 +151,12 @@ TEST_F(Bulk, APaymentCollectedElsewhereDuringTheRunIsKept)
 {
     settings().setText("AUTO2", "75");
     const QString cars = core::TaxKindNames[3];
-    struct Case { const char *locality; int batch; } cases[] = {
-        {"BIRLOVA", 1000},   // before the first batch, right after the town read
-        {"DEALU", 1},        // between two batches
+    struct Case {
+        const char *locality;
+        int batch;
+    } cases[] = {
+        {"BIRLOVA", 1000}, // before the first batch, right after the town read
+        {"DEALU", 1},      // between two batches
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.locality);
@@ -158,7 +166,7 @@ TEST_F(Bulk, APaymentCollectedElsewhereDuringTheRunIsKept)
         const qint64 payer = QString(k.locality) == "BIRLOVA" ? a : c;
         const QString row = "IDGOS=" + QString::number(payer) + " AND GRUPA='" + cars + "'";
         ASSERT_EQ(dump("SoldCalc.dbf", "SUMA,REST", row, "IDRES"), QStringList{"SUMA=75|REST=75"});
-        setPage("Pag5.dbf", payer, {{"AUTO2", 2}});   // the run rewrites the balance
+        setPage("Pag5.dbf", payer, {{"AUTO2", 2}}); // the run rewrites the balance
 
         auto collect = [&] {
             db::Engine other;
@@ -256,8 +264,8 @@ protected:
         const QStringList villages{"BIRLOVA", "DEALU", "", "PADURE"};
         for (int i = 0; i < 90; ++i) {
             const QString rol = i % 17 == 5 ? QString() : QString::number(1000 - i);
-            const QMap<QString, double> percents = i % 7 == 3 ? QMap<QString, double>{{"SCCLAD", 50}, {"SCAUTO", 100}}
-                                                              : QMap<QString, double>{};
+            const QMap<QString, double> percents =
+                i % 7 == 3 ? QMap<QString, double>{{"SCCLAD", 50}, {"SCAUTO", 100}} : QMap<QString, double>{};
             const qint64 id = addTaxpayer(QString("NUME %1").arg(i % 30, 2, 10, QChar('0')), rol, villages[i % 4],
                                           i % 10 == 0 ? "JURIDICA" : "FIZICA", percents);
             setPage("Pag1.dbf", id, {{"L1A", (i % 9) / 4.0}});
@@ -266,15 +274,14 @@ protected:
             setPage("Pag7.dbf", id, {{"LIN1", 1}, {"LIN3", i % 4}});
             if (i % 6 == 1) setPage("Pag8.dbf", id, {{"LIN1", 40 + i}, {"LIN5", 7}});
             if (i % 3 == 0) addBuilding(id, {{"SUPRAFD", db::Value::fromNumber(50 + i)}});
-            if (i % 8 == 2)
-                addReceipt(id, "Impozit pe cladiri", {{"CURENT", 20}, {"RESTANTA", 5}}, Write::NamedOnly);
+            if (i % 8 == 2) addReceipt(id, "Impozit pe cladiri", {{"CURENT", 20}, {"RESTANTA", 5}}, Write::NamedOnly);
         }
         // Id 4 again, in another locality.
         exec("INSERT INTO " + path("Gospodar.dbf")
              + " (IDGOS, SATUL, ROL, NUMEP, TIP, NOTAX) VALUES (4, 'BIRLOVA', '4444', 'ALT NUME', 'FIZICA', 'NU')");
         BulkAssessment().run(localities);
-        for (qint64 id = 1; id <= 90; id += 4) setPage("Pag7.dbf", id, {{"LIN1", 0}});   // lines go
-        for (qint64 id = 2; id <= 90; id += 5) setPage("Pag5.dbf", id, {{"AUTO2", 4}});  // lines change or come
+        for (qint64 id = 1; id <= 90; id += 4) setPage("Pag7.dbf", id, {{"LIN1", 0}});  // lines go
+        for (qint64 id = 2; id <= 90; id += 5) setPage("Pag5.dbf", id, {{"AUTO2", 4}}); // lines change or come
         for (qint64 id = 3; id <= 90; id += 6) setPage("Pag8.dbf", id, {{"LIN2", 12}});
         exec("UPDATE " + path("Gospodar.dbf") + " SET SCCC=30 WHERE IDGOS < 20");
         db::Engine::global().closeAll();
@@ -298,10 +305,7 @@ protected:
 };
 
 // The rows of a table file, its header (change counter) left out.
-QByteArray rowsOf(const QByteArray &file)
-{
-    return file.mid(qFromLittleEndian<quint16>(file.constData() + 8));
-}
+QByteArray rowsOf(const QByteArray &file) { return file.mid(qFromLittleEndian<quint16>(file.constData() + 8)); }
 
 } // namespace
 

@@ -43,8 +43,8 @@ protected:
     // The sheet as LibreOffice computes it: rows of cells.
     QList<QStringList> csv(const QString &xls)
     {
-        const QStringList out = testsupport::convertOnce({xls}, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false",
-                                                         dir.filePath("csv"));
+        const QStringList out = testsupport::convertOnce(
+            {xls}, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false", dir.filePath("csv"));
         QList<QStringList> rows;
         for (const QString &line : QString::fromUtf8(testsupport::readFile(out.value(0))).split('\n'))
             rows << line.split(',');
@@ -52,8 +52,9 @@ protected:
     }
     qint64 suma2(const QString &group, const QString &denum)
     {
-        const QStringList r = dump("Datorii.dbf", "SUMA2", "IDGOS=" + QString::number(id) + " AND GRUPA=\"" + group
-                                   + "\" AND DENUM=\"" + denum + "\"", "");
+        const QStringList r =
+            dump("Datorii.dbf", "SUMA2",
+                 "IDGOS=" + QString::number(id) + " AND GRUPA=\"" + group + "\" AND DENUM=\"" + denum + "\"", "");
         return r.isEmpty() ? -1 : r[0].mid(6).toLongLong();
     }
     QString xlrd(const QString &xls)
@@ -64,7 +65,8 @@ protected:
             "s = b.sheet_by_index(0)\n"
             "left = [v for r in range(s.nrows) for v in s.row_values(r) if isinstance(v, str) and "
             "(v.startswith('#') or v.startswith('%') or '[' in v)]\n"
-            "print(s.name + '|' + ','.join(left))\n", {xls});
+            "print(s.name + '|' + ','.join(left))\n",
+            {xls});
         return r.out.trimmed();
     }
     TGospodarii window;
@@ -121,16 +123,21 @@ TEST_F(CalculationSheetsTest, LandOutsideOnItsOwnNamedSheet)
 
 TEST_F(CalculationSheetsTest, VehiclesInTheRegisterAtTheYearStartAndTheLastAssessment)
 {
-    const int d = 44562;   // 01.01.2022
+    const int d = 44562; // 01.01.2022
     const auto file = [&](int iddeta, const char *nr, int in, int out) {
         exec(QString("INSERT INTO %1 (IDGOS, IDDETA, NrDos, TipAuto, Marca, Capacit, Tonaj, DataIn, DataOut) VALUES "
                      "(%2, %3, \"%4\", \"Autoturism electric\", \"DACIA\", 1500, 0, %5, %6)")
-                 .arg(path("AutoDet.dbf")).arg(id).arg(iddeta).arg(nr).arg(in).arg(out));
+                 .arg(path("AutoDet.dbf"))
+                 .arg(id)
+                 .arg(iddeta)
+                 .arg(nr)
+                 .arg(in)
+                 .arg(out));
     };
-    file(1, "TAKEN-IN-JAN1", d, 0);         // taken in on 1 January: left out
-    file(2, "REMOVED-JAN1", d - 300, d);    // removed on 1 January: listed
-    file(3, "IN-REGISTER", d - 10, 0);      // listed
-    file(4, "REMOVED-2021", d - 300, d - 1);   // left out
+    file(1, "TAKEN-IN-JAN1", d, 0);          // taken in on 1 January: left out
+    file(2, "REMOVED-JAN1", d - 300, d);     // removed on 1 January: listed
+    file(3, "IN-REGISTER", d - 10, 0);       // listed
+    file(4, "REMOVED-2021", d - 300, d - 1); // left out
     settings().setText("PrimariaLab", "PRIMARIA BIRLOVA");
     platform::OpenRecorder opened;
     const QString xls = CalculationSheets::Vehicles(id, "101", "POPESCU ION");
@@ -145,21 +152,24 @@ TEST_F(CalculationSheetsTest, VehiclesInTheRegisterAtTheYearStartAndTheLastAsses
     EXPECT_FALSE(all.contains("TAKEN-IN-JAN1"));
     EXPECT_FALSE(all.contains("REMOVED-2021"));
     // The assessed lines with the tax per unit and the total.
-    const QStringList lines = dump("Datorii.dbf", "DENUM, CANT, SUMA2", "IDGOS=" + QString::number(id)
-                                   + " AND GRUPA=\"Impozit pe mijloace de transport\" AND SUMA2<>0", "DENUM");
+    const QStringList lines =
+        dump("Datorii.dbf", "DENUM, CANT, SUMA2",
+             "IDGOS=" + QString::number(id) + " AND GRUPA=\"Impozit pe mijloace de transport\" AND SUMA2<>0", "DENUM");
     ASSERT_EQ(lines.size(), 2);
     qint64 total = 0;
     for (const QString &l : lines) {
         const QStringList f = l.split('|');
         const QString denum = f[0].mid(6), cant = f[1].mid(5), suma = f[2].mid(6);
         total += suma.toLongLong();
-        const auto it = std::find_if(rows.begin(), rows.end(), [&](const QStringList &r) { return r.value(0) == denum; });
+        const auto it =
+            std::find_if(rows.begin(), rows.end(), [&](const QStringList &r) { return r.value(0) == denum; });
         ASSERT_NE(it, rows.end()) << denum.toStdString();
         EXPECT_EQ((*it)[1], cant);
         EXPECT_EQ((*it)[3], suma);
         EXPECT_DOUBLE_EQ((*it)[2].toDouble(), suma.toDouble() / cant.toDouble());
     }
-    const auto totalRow = std::find_if(rows.begin(), rows.end(), [](const QStringList &r) { return r.value(0) == "TOTAL"; });
+    const auto totalRow =
+        std::find_if(rows.begin(), rows.end(), [](const QStringList &r) { return r.value(0) == "TOTAL"; });
     ASSERT_NE(totalRow, rows.end());
     EXPECT_EQ((*totalRow)[3].toLongLong(), total);
     EXPECT_EQ(xlrd(xls), "FisaAuto|");

@@ -84,8 +84,8 @@ TEST_F(TownRead, GivesEachTaxpayerWhatAReadOfItAloneGives)
         addDebt(id, "Impozit pe cladiri", {{"IDDAT", 10 * id + 1}, {"SUMA", 100 + id}}, Write::NamedOnly);
         addBalance(id, "Impozit pe teren", {{"IDRES", 10 * id + 2}}, Write::NamedOnly);
         addReceipt(id, "Impozit pe cladiri", {{"CURENT", 20}, {"RESTANTA", 5}}, Write::NamedOnly);
-        exec("INSERT INTO " + path("ScVeterani.dbf") + " (IDSCUT, IDGOS) VALUES (" + QString::number(10 * id + 3)
-             + ", " + QString::number(id) + ")");
+        exec("INSERT INTO " + path("ScVeterani.dbf") + " (IDSCUT, IDGOS) VALUES (" + QString::number(10 * id + 3) + ", "
+             + QString::number(id) + ")");
     }
     exec("DELETE FROM " + path("Datorii.dbf") + " WHERE IDDAT=" + QString::number(10 * c + 1));
 
@@ -98,11 +98,14 @@ TEST_F(TownRead, GivesEachTaxpayerWhatAReadOfItAloneGives)
         alone.who.idgos = inTown.who.idgos = id;
         DeclarationReader::readPages(alone);
         pages.readPages(inTown);
-        const struct { const char *file; PageValues TaxpayerDeclaration::*page; } tables[] = {
-            {"Pag1.dbf", &TaxpayerDeclaration::pag1}, {"Pag4.dbf", &TaxpayerDeclaration::pag4},
-            {"Pag5.dbf", &TaxpayerDeclaration::pag5}, {"Pag6.dbf", &TaxpayerDeclaration::pag6},
-            {"Pag7.dbf", &TaxpayerDeclaration::pag7}, {"Pag8.dbf", &TaxpayerDeclaration::pag8}};
-        for (const auto &t : tables) EXPECT_EQ(numbers(inTown.*t.page, t.file), numbers(alone.*t.page, t.file)) << t.file;
+        const struct {
+            const char *file;
+            PageValues TaxpayerDeclaration::*page;
+        } tables[] = {{"Pag1.dbf", &TaxpayerDeclaration::pag1}, {"Pag4.dbf", &TaxpayerDeclaration::pag4},
+                      {"Pag5.dbf", &TaxpayerDeclaration::pag5}, {"Pag6.dbf", &TaxpayerDeclaration::pag6},
+                      {"Pag7.dbf", &TaxpayerDeclaration::pag7}, {"Pag8.dbf", &TaxpayerDeclaration::pag8}};
+        for (const auto &t : tables)
+            EXPECT_EQ(numbers(inTown.*t.page, t.file), numbers(alone.*t.page, t.file)) << t.file;
         EXPECT_EQ(text(inTown.buildings), text(alone.buildings));
 
         const TaxpayerRows one = AssessmentStore::readRows(id), town = rows.of(id);
@@ -126,7 +129,7 @@ TEST_F(TownRead, GivesEachTaxpayerWhatAReadOfItAloneGives)
     EXPECT_EQ(da.pag7.number("LIN1"), 0);
     EXPECT_EQ(db_.pag5.number("AUTO2"), 0);
     EXPECT_EQ(dc.pag5.number("AUTO2"), 3);
-    EXPECT_EQ(dc.pag5.number("NUMEP"), 0);   // no such column
+    EXPECT_EQ(dc.pag5.number("NUMEP"), 0); // no such column
     ASSERT_EQ(da.buildings.size(), 3);
     EXPECT_EQ(da.buildings[0].idmanual, 2);
     EXPECT_EQ(da.buildings[1].suprafd, 60);

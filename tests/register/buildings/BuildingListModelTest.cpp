@@ -20,7 +20,7 @@ BuildingListRow building(qint64 idclad, qint64 idmanual)
     b.row.valoaren = 120000.25;
     b.row.rang = 2;
     b.dataouts = "-";
-    b.valimpoz = 123456.785L;   // half a ban rounds up
+    b.valimpoz = 123456.785L; // half a ban rounds up
     b.impozit = 247;
     return b;
 }
@@ -28,7 +28,8 @@ BuildingListRow building(qint64 idclad, qint64 idmanual)
 QString cell(const BuildingListModel &m, int line, const QString &field)
 {
     for (int c = 0; c < m.columnCount(); ++c)
-        if (m.headerData(c, Qt::Horizontal).toString() == field) return m.data(m.index(line, c), Qt::EditRole).toString();
+        if (m.headerData(c, Qt::Horizontal).toString() == field)
+            return m.data(m.index(line, c), Qt::EditRole).toString();
     ADD_FAILURE() << "no column " << field.toStdString();
     return {};
 }
@@ -39,10 +40,12 @@ TEST(BuildingListModel, CellsUnderTheirFields)
     m.setRows({building(70, 1), building(71, 3)});
     ASSERT_EQ(m.rowCount(), 2);
     ASSERT_EQ(m.columnCount(), 20);
-    const struct { const char *field, *text; } cases[] = {
-        {"IDMANUAL", "3"},         {"ADRESA", "STR. MARE 1"},   {"DATAIN", "05.03.2019"},
-        {"DATAOUTS", "-"},         {"SUPRAFD", "85.5"},         {"RANG", "2"},
-        {"VALOAREJR", "0"},        {"VALOAREN", "120000.25"},   {"VALIMPOZ", "123456.79"},
+    const struct {
+        const char *field, *text;
+    } cases[] = {
+        {"IDMANUAL", "3"},  {"ADRESA", "STR. MARE 1"}, {"DATAIN", "05.03.2019"},
+        {"DATAOUTS", "-"},  {"SUPRAFD", "85.5"},       {"RANG", "2"},
+        {"VALOAREJR", "0"}, {"VALOAREN", "120000.25"}, {"VALIMPOZ", "123456.79"},
         {"IMPOZIT", "247"},
     };
     for (const auto &c : cases) {

@@ -49,7 +49,7 @@ protected:
         dlg->MBut1Click();
         if (problems.calls().isEmpty()) return {};
         return problems.calls().last().text + " @ "
-            + (problems.calls().last().control ? problems.calls().last().control->objectName() : QString("?"));
+               + (problems.calls().last().control ? problems.calls().last().control->objectName() : QString("?"));
     }
     std::unique_ptr<TCladAddF> dlg;
 };
@@ -61,7 +61,7 @@ TEST_F(Buildings, DialogChecksInTheirOrder)
     const qint64 id = addTaxpayer("ION", "1", "BIRLOVA");
     TCladAddF &d = dialog(id, "FIZICA");
     EXPECT_EQ(d.Pages->currentWidget(), d.PFR);
-    EXPECT_EQ(d.Zona[0]->currentText(), "A");    // defaults of the administration settings
+    EXPECT_EQ(d.Zona[0]->currentText(), "A"); // defaults of the administration settings
     EXPECT_EQ(d.Rang[0]->currentText(), "IV");
     d.SuprafD[0]->setText("0.5");
     d.Anul[0]->setText("1990");
@@ -125,7 +125,7 @@ TEST_F(Buildings, RowsWrittenChangedAndDeleted)
     settings().setText("ComboBox3", "II");
     BuildingForm f;
     f.prepare(true, "B", 2, QDate(2022, 3, 10), 2022);
-    f.tipC1 = 2;   // first part of a mixed-use building
+    f.tipC1 = 2; // first part of a mixed-use building
     f.tipC2 = 1;
     f.pf[1].suprafd = 40;
     f.pf[1].anul = 1990;
@@ -139,9 +139,16 @@ TEST_F(Buildings, RowsWrittenChangedAndDeleted)
     f.idManual = first;
     f.pf[0] = f.pf[1];
     const qint64 second = BuildingStore::add(f, id, "B", 2);
-    EXPECT_EQ(dump("Pag2.dbf", "IDCLAD, IDMANUAL, MIXTA, TIPC, ZONA, RANG, SUPRAFD, DATAEVAL, DATAVANZ", {}, "IDCLAD"),
-              (QStringList{QString("IDCLAD=%1|IDMANUAL=%1|MIXTA=X|TIPC=N|ZONA=B|RANG=2|SUPRAFD=40|DATAEVAL=01.01.2000|DATAVANZ=01.01.1900").arg(first),
-                           QString("IDCLAD=%1|IDMANUAL=%2|MIXTA=X|TIPC=R|ZONA=B|RANG=2|SUPRAFD=40|DATAEVAL=01.01.2000|DATAVANZ=01.01.1900").arg(second).arg(first)}));
+    EXPECT_EQ(
+        dump("Pag2.dbf", "IDCLAD, IDMANUAL, MIXTA, TIPC, ZONA, RANG, SUPRAFD, DATAEVAL, DATAVANZ", {}, "IDCLAD"),
+        (QStringList{
+            QString(
+                "IDCLAD=%1|IDMANUAL=%1|MIXTA=X|TIPC=N|ZONA=B|RANG=2|SUPRAFD=40|DATAEVAL=01.01.2000|DATAVANZ=01.01.1900")
+                .arg(first),
+            QString(
+                "IDCLAD=%1|IDMANUAL=%2|MIXTA=X|TIPC=R|ZONA=B|RANG=2|SUPRAFD=40|DATAEVAL=01.01.2000|DATAVANZ=01.01.1900")
+                .arg(second)
+                .arg(first)}));
 
     // A company's residential building: fixed columns and the default zone and rank.
     const qint64 co = addTaxpayer("SC X", "2", "BIRLOVA", "JURIDICA");
@@ -153,14 +160,15 @@ TEST_F(Buildings, RowsWrittenChangedAndDeleted)
     c.dataDob = QDate(2021, 1, 1);
     ASSERT_FALSE(c.check(QDate(2022, 3, 10), 2022, "B", 2).has_value());
     const qint64 cid = BuildingStore::add(c, co, "B", 2);
-    EXPECT_EQ(dump("Pag2.dbf", "SUPRAFD, ANUL, CODMAT, CUUTIL, APT8, ZONA, RANG, VALOAREJR", "IDCLAD=" + QString::number(cid), {}),
+    EXPECT_EQ(dump("Pag2.dbf", "SUPRAFD, ANUL, CODMAT, CUUTIL, APT8, ZONA, RANG, VALOAREJR",
+                   "IDCLAD=" + QString::number(cid), {}),
               QStringList{"SUPRAFD=0|ANUL=1500|CODMAT=0|CUUTIL=NU|APT8=NU|ZONA=B|RANG=2|VALOAREJR=1000"});
 
     // The list with its calculated columns; kind "M" of older data shows tax 0.
     exec("UPDATE " + path("Pag2.dbf") + " SET TIPC=\"M\" WHERE IDCLAD=" + QString::number(second));
     const QVector<BuildingListRow> list = BuildingStore::list(id, "FIZICA", taxes::BuildingTaxRates());
     ASSERT_EQ(list.size(), 2);
-    EXPECT_EQ(list[0].impozit, 994);    // 40 m² x 600 x 2.30 x 0.9 x 2 %, not evaluated
+    EXPECT_EQ(list[0].impozit, 994); // 40 m² x 600 x 2.30 x 0.9 x 2 %, not evaluated
     EXPECT_EQ(list[0].dataevals, "-");
     EXPECT_EQ(list[0].dataouts, "-");
     EXPECT_EQ(list[0].anuls, "1990");
@@ -181,9 +189,12 @@ TEST_F(Buildings, RowsWrittenChangedAndDeleted)
 TEST_F(Buildings, DialogLoadsAStoredRowBack)
 {
     const qint64 id = addTaxpayer("ION", "1", "BIRLOVA");
-    addBuilding(id, {{"TIPC", db::Value::fromText("N")}, {"MIXTA", db::Value::fromText("X")},
-                     {"IDMANUAL", db::Value::fromNumber(555)}, {"SUPRAFD", db::Value::fromNumber(40)},
-                     {"ZONA", db::Value::fromText("C")}, {"RANG", db::Value::fromNumber(5)}});
+    addBuilding(id, {{"TIPC", db::Value::fromText("N")},
+                     {"MIXTA", db::Value::fromText("X")},
+                     {"IDMANUAL", db::Value::fromNumber(555)},
+                     {"SUPRAFD", db::Value::fromNumber(40)},
+                     {"ZONA", db::Value::fromText("C")},
+                     {"RANG", db::Value::fromNumber(5)}});
     TCladAddF &d = dialog(id, "FIZICA");
     d.LoadRow(BuildingStore::rows(id).first());
     EXPECT_EQ(d.TipC1->currentText(), "MIXTA");
@@ -204,9 +215,10 @@ TEST_F(Buildings, ABuildingSoldAndBoughtThenTheBuyerAssessed)
     core::MainActions::instance().remove("GospCladCumpB");
     const qint64 seller = addTaxpayer("ANTON VASILE", "3", "BIRLOVA");
     const qint64 buyer = addTaxpayer("POPESCU ION", "12", "BIRLOVA");
-    addBuilding(seller, {{"SUPRAFD", db::Value::fromNumber(100)}, {"IDMANUAL", db::Value::fromNumber(555)}});   // 216 lei
+    addBuilding(seller, {{"SUPRAFD", db::Value::fromNumber(100)}, {"IDMANUAL", db::Value::fromNumber(555)}}); // 216 lei
     // Sold last year: never offered.
-    addBuilding(seller, {{"IDMANUAL", db::Value::fromNumber(999)}, {"DATAOUT", db::Value::fromDate(QDate(2021, 11, 2))},
+    addBuilding(seller, {{"IDMANUAL", db::Value::fromNumber(999)},
+                         {"DATAOUT", db::Value::fromDate(QDate(2021, 11, 2))},
                          {"DATAVANZ", db::Value::fromDate(QDate(2021, 11, 1))}});
     core::Settings::SetCounterValue("SERVER", "IDCLAD", "900");
 
@@ -214,8 +226,9 @@ TEST_F(Buildings, ABuildingSoldAndBoughtThenTheBuyerAssessed)
     {
         MessageBoxRecorder boxes;
         EXPECT_EQ(TCladCumpF::instance().Execute(), "");
-        EXPECT_EQ(boxes.last().text, "\rNicio constructie nu figureaza ca vanduta!\rMergeti la Vanzator si modificati "
-                                     "Data iesirii din evidenta!");
+        EXPECT_EQ(boxes.last().text,
+                  "\rNicio constructie nu figureaza ca vanduta!\rMergeti la Vanzator si modificati "
+                  "Data iesirii din evidenta!");
     }
 
     TGospodarii window;
@@ -255,16 +268,21 @@ TEST_F(Buildings, ABuildingSoldAndBoughtThenTheBuyerAssessed)
         window.CladCumpB->click();
         EXPECT_EQ(boxes.last().text, "\rCladirea a fost adaugata cu succes!");
     }
-    const QString cols = "IDGOS, IDCLAD, IDMANUAL, SUPRAFD, DATADOB, DATAIN, OBSIN, DATAVANZ, DATAOUT, OBSOUT, ADRESA, APT8";
-    const QStringList seller2 = dump("Pag2.dbf", cols, "IDGOS=" + QString::number(seller) + " AND IDMANUAL=555", "IDCLAD");
+    const QString cols =
+        "IDGOS, IDCLAD, IDMANUAL, SUPRAFD, DATADOB, DATAIN, OBSIN, DATAVANZ, DATAOUT, OBSOUT, ADRESA, APT8";
+    const QStringList seller2 =
+        dump("Pag2.dbf", cols, "IDGOS=" + QString::number(seller) + " AND IDMANUAL=555", "IDCLAD");
     ASSERT_EQ(seller2.size(), 1);
-    EXPECT_TRUE(seller2[0].endsWith("|DATAVANZ=10.03.2022|DATAOUT=15.03.2022|OBSOUT=CONTRACT VANZARE 44|"
-                                    "ADRESA=Str. Morii 5|APT8=NU")) << seller2[0].toStdString();
+    EXPECT_TRUE(
+        seller2[0].endsWith("|DATAVANZ=10.03.2022|DATAOUT=15.03.2022|OBSOUT=CONTRACT VANZARE 44|"
+                            "ADRESA=Str. Morii 5|APT8=NU"))
+        << seller2[0].toStdString();
     const QStringList bought = dump("Pag2.dbf", cols, "IDGOS=" + QString::number(buyer), "IDCLAD");
     ASSERT_EQ(bought.size(), 2);
-    EXPECT_EQ(bought[0], QString("IDGOS=%1|IDCLAD=900|IDMANUAL=555|SUPRAFD=100|DATADOB=10.03.2022|DATAIN=15.03.2022|"
-                                 "OBSIN=CONTRACT VANZARE 44|DATAVANZ=01.01.1900|DATAOUT=01.01.1900|OBSOUT=|ADRESA=|APT8=")
-                             .arg(buyer));
+    EXPECT_EQ(bought[0],
+              QString("IDGOS=%1|IDCLAD=900|IDMANUAL=555|SUPRAFD=100|DATADOB=10.03.2022|DATAIN=15.03.2022|"
+                      "OBSIN=CONTRACT VANZARE 44|DATAVANZ=01.01.1900|DATAOUT=01.01.1900|OBSOUT=|ADRESA=|APT8=")
+                  .arg(buyer));
     EXPECT_TRUE(bought[1].startsWith(QString("IDGOS=%1|IDCLAD=901|").arg(buyer)));
     EXPECT_EQ(window.buildings().size(), 2);
     window.Finish();
@@ -276,7 +294,7 @@ TEST_F(Buildings, ABuildingSoldAndBoughtThenTheBuyerAssessed)
     const auto tax = [](qint64 id) {
         return dump("Datorii.dbf", "SUMA", "IDGOS=" + QString::number(id) + " AND GRUPA=\"Impozit pe cladiri\"", "");
     };
-    EXPECT_TRUE(tax(buyer).isEmpty()) << tax(buyer).join(",").toStdString();   // no building line at all
+    EXPECT_TRUE(tax(buyer).isEmpty()) << tax(buyer).join(",").toStdString(); // no building line at all
     EXPECT_EQ(tax(seller), QStringList{"SUMA=216"});
 }
 
@@ -286,14 +304,13 @@ TEST_F(Buildings, DatesAreTakenAsTypedOrRefusedAtTheField)
     TCladAddF &d = dialog(id, "FIZICA");
     d.show();
     QApplication::setActiveWindow(&d);
-    struct Case { const char *typed, *shown; bool refused; };
+    struct Case {
+        const char *typed, *shown;
+        bool refused;
+    };
     const Case cases[] = {
-        {"20.07.2021", "20.07.2021", false},
-        {"5.3.2019", "05.03.2019", false},
-        {"20072021", "20.07.2021", false},
-        {"2021-07-20", "2021-07-20", true},
-        {"31.02.2021", "31.02.2021", true},
-        {"5.3.19", "5.3.19", true},
+        {"20.07.2021", "20.07.2021", false}, {"5.3.2019", "05.03.2019", false},  {"20072021", "20.07.2021", false},
+        {"2021-07-20", "2021-07-20", true},  {"31.02.2021", "31.02.2021", true}, {"5.3.19", "5.3.19", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -302,7 +319,7 @@ TEST_F(Buildings, DatesAreTakenAsTypedOrRefusedAtTheField)
         ASSERT_TRUE(d.DataDob->hasFocus());
         d.DataDob->selectAll();
         QTest::keyClicks(d.DataDob, c.typed);
-        QTest::keyClick(d.DataDob, Qt::Key_Return);      // Enter moves on
+        QTest::keyClick(d.DataDob, Qt::Key_Return); // Enter moves on
         EXPECT_FALSE(d.DataDob->hasFocus());
         EXPECT_EQ(d.DataDob->text(), c.shown);
         ASSERT_EQ(problems.calls().size(), c.refused ? 1 : 0);
@@ -333,7 +350,7 @@ TEST_F(Buildings, EnterMovesThroughTheNumericFieldsToMemoreaza)
     ASSERT_TRUE(w);
     d.SuprafD[0]->setFocus();
     ASSERT_TRUE(d.SuprafD[0]->hasFocus());
-    QApplication::processEvents();   // the field selects its text on entry
+    QApplication::processEvents(); // the field selects its text on entry
     for (char c : std::string("50,5")) QTest::keyClick(w, c);
     QTest::keyClick(w, Qt::Key_Return);
     EXPECT_FALSE(d.SuprafD[0]->hasFocus());
@@ -369,11 +386,11 @@ TEST_F(Buildings, PageOperationsThroughTheModalDialog)
     fillAndAccept(QDate(2022, 2, 1));
     const qint64 thisYear = BuildingsPage::AddBuilding(nullptr, id, "FIZICA");
     EXPECT_GT(thisYear, older);
-    EXPECT_EQ(boxes.calls().size(), 1);   // no reminder for this year's building
+    EXPECT_EQ(boxes.calls().size(), 1); // no reminder for this year's building
     const QVector<BuildingListRow> list = BuildingStore::list(id, "FIZICA", taxes::BuildingTaxRates());
     ASSERT_EQ(list.size(), 2);
     EXPECT_GT(list[0].impozit, 0);
-    EXPECT_EQ(list[1].impozit, 0);        // taken in this year
+    EXPECT_EQ(list[1].impozit, 0); // taken in this year
 
     // Cancel writes nothing; a change rewrites the row.
     QTimer::singleShot(0, [] { TCladAddF::instance().CloseBut->click(); });

@@ -25,7 +25,13 @@ namespace {
 
 // Row, list text, FISIER, CAMP1 and its source, CAMP2 and its source
 // ('a' capacity, 'n' count, '-' none).
-struct HandRow { int row; const char *text, *fisier, *camp1; char from1; const char *camp2; char from2; };
+struct HandRow {
+    int row;
+    const char *text, *fisier, *camp1;
+    char from1;
+    const char *camp2;
+    char from2;
+};
 const HandRow Vehicles[] = {
     {0, "Alte autovehicule cu masa pana in 12 t (1)\t", "PAG5", "ALTE1", 'a', "", '-'},
     {1, "Alte autovehicule cu masa pana in 12 t (2)\t", "PAG5", "ALTE2", 'a', "", '-'},
@@ -232,8 +238,13 @@ TEST_F(Debits, EveryVehicleRowNamesItsCellsAsTheTableSays)
 
 TEST_F(Debits, EachTaxAndCategory)
 {
-    struct Case { int tax; const char *categ; const char *expect; };
+    struct Case {
+        int tax;
+        const char *categ;
+        const char *expect;
+    };
     // Land inside: yard of 250 m2 in zone C; land outside: 0.5 ha arable in zone B.
+    // clang-format off
     const Case cases[] = {
         {0, "Reducere", "Impozit pe cladiri|CONTRACT 12|Reducere|20.05.2022|01.05.2022|Cladiri|PAG2|||||-120"},
         {0, "Majorare", "Impozit pe cladiri|CONTRACT 12|Majorare|20.05.2022|01.05.2022|Cladiri|PAG2|||||120"},
@@ -247,6 +258,7 @@ TEST_F(Debits, EachTaxAndCategory)
         {3, "Cumparare", "Impozit pe mijloace de transport|CONTRACT 12|Cumparare|20.05.2022|01.05.2022|Autobuze,autocare,microbuze (3)|PAG5|ATB3|9000|ATBNR3|2|120"},
         {3, "Taxa", "Impozit pe mijloace de transport|CONTRACT 12|Taxa|20.05.2022|01.05.2022|Autobuze,autocare,microbuze (3)|PAG5|ATB3|0|ATBNR3|0|120"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.categ) + " " + std::to_string(c.tax));
         TAddImpozit &d = dialog(c.tax, c.categ);
@@ -285,7 +297,14 @@ TEST_F(Debits, PeriodStartsOnTheFirstOfTheMonth)
 
 TEST_F(Debits, AcceptanceChecks)
 {
-    struct Case { int tax; const char *categ; const char *area3, *area4, *capac, *buc; int row; const char *suma; const char *problem; };
+    struct Case {
+        int tax;
+        const char *categ;
+        const char *area3, *area4, *capac, *buc;
+        int row;
+        const char *suma;
+        const char *problem;
+    };
     const Case cases[] = {
         {1, "Cumparare", "0", "1", "1", "1", 0, "10", "Supraf3: Lipseste Suprafata!"},
         {1, "Taxa", "0", "1", "1", "1", 0, "10", ""},
@@ -294,7 +313,7 @@ TEST_F(Debits, AcceptanceChecks)
         {2, "Majorare", "1", "0", "1", "1", 0, "10", ""},
         {3, "Cumparare", "1", "1", "0", "1", 6, "10", "Capac: Lipseste Capacitatea!"},
         {3, "Vanzare", "1", "1", "100", "0", 6, "10", "BucE: Lipseste Cantitatea (buc.)!"},
-        {3, "Vanzare", "1", "1", "0", "2", 12, "10", ""},   // a car row has no capacity
+        {3, "Vanzare", "1", "1", "0", "2", 12, "10", ""}, // a car row has no capacity
         {3, "Reducere", "1", "1", "1", "1", -1, "10", "ITMCategBox: Lipseste Categoria!"},
         {0, "Taxa", "1", "1", "1", "1", 0, "-5", "SUMA: Valoarea Impozitului (Debitului) nu poate fi negativa!"},
         {0, "Taxa", "1", "1", "1", "1", 0, "0", ""},
@@ -335,8 +354,9 @@ protected:
     void TearDown() override { window.Finish(); }
     QStringList rows() const
     {
-        return dump("Debit.dbf", "IDDEB, IDGOS, GRUPA, NR, CATEG, DENUM, FISIER, CAMP1, VAL1, CAMP2, VAL2, SUMAINI, SUMAC",
-                    "", "IDDEB");
+        return dump("Debit.dbf",
+                    "IDDEB, IDGOS, GRUPA, NR, CATEG, DENUM, FISIER, CAMP1, VAL1, CAMP2, VAL2, SUMAINI, SUMAC", "",
+                    "IDDEB");
     }
     TGospodarii window;
 };
@@ -358,7 +378,8 @@ TEST_F(DebitsPage, ACollectedDebitKeepsItsCollectedPart)
     ASSERT_EQ(rows().size(), 1);
     EXPECT_EQ(rows()[0], QString("IDDEB=5|IDGOS=%1|GRUPA=Impozit pe mijloace de transport|NR=9|CATEG=Cumparare|"
                                  "DENUM=Vehicule 2+1 axe,12-14t,fara susp.pneum.|FISIER=PAG5|CAMP1=GC1B|VAL1=1|"
-                                 "CAMP2=|VAL2=|SUMAINI=300|SUMAC=300").arg(idgos));
+                                 "CAMP2=|VAL2=|SUMAINI=300|SUMAC=300")
+                             .arg(idgos));
     EXPECT_TRUE(window.EditDebB->isEnabled());
 
     // 100 collected; the change to 250 leaves 150 owed.
@@ -386,8 +407,13 @@ TEST_F(DebitsPage, ACollectedDebitKeepsItsCollectedPart)
 
 TEST_F(DebitsPage, ANegativeDebitCanGoAfterTheQuestion)
 {
-    addDebit(idgos, "Impozit pe cladiri", {{"IDDEB", 3}, {"CATEG", "Reducere"}, {"DENUM", "Cladiri"}, {"FISIER", "PAG2"},
-                                           {"SUMAINI", -80}, {"SUMAC", -50}},
+    addDebit(idgos, "Impozit pe cladiri",
+             {{"IDDEB", 3},
+              {"CATEG", "Reducere"},
+              {"DENUM", "Cladiri"},
+              {"FISIER", "PAG2"},
+              {"SUMAINI", -80},
+              {"SUMAC", -50}},
              Write::NamedOnly);
     window.ReloadYearLists();
     MessageBoxRecorder boxes(mrNu);
@@ -403,8 +429,14 @@ TEST_F(DebitsPage, ANegativeDebitCanGoAfterTheQuestion)
 TEST_F(DebitsPage, LandOutsideLoadsBackIntoItsCategoryAndZone)
 {
     addDebit(idgos, "Impozit pe teren extravilan",
-             {{"IDDEB", 3}, {"CATEG", "Vanzare"}, {"DENUM", "Teren cu apa, fara amenajari piscicole"}, {"FISIER", "PAG1"},
-              {"CAMP1", "L10D"}, {"VAL1", "1.25"}, {"SUMAINI", -40}, {"SUMAC", -40}},
+             {{"IDDEB", 3},
+              {"CATEG", "Vanzare"},
+              {"DENUM", "Teren cu apa, fara amenajari piscicole"},
+              {"FISIER", "PAG1"},
+              {"CAMP1", "L10D"},
+              {"VAL1", "1.25"},
+              {"SUMAINI", -40},
+              {"SUMAC", -40}},
              Write::NamedOnly);
     window.ReloadYearLists();
     QTimer::singleShot(0, [] {

@@ -32,7 +32,8 @@ namespace {
 QString cnp(const QDate &born, bool female, int serial = 1)
 {
     const int century = born.year() >= 2000 ? (female ? 6 : 5) : (female ? 2 : 1);
-    QString s = QString::number(century) + born.toString("yyMMdd") + "35" + QString("%1").arg(serial, 3, 10, QChar('0'));
+    QString s =
+        QString::number(century) + born.toString("yyMMdd") + "35" + QString("%1").arg(serial, 3, 10, QChar('0'));
     const int w[] = {2, 7, 9, 1, 4, 6, 3, 5, 8, 2, 7, 9};
     int sum = 0;
     for (int i = 0; i < 12; ++i) sum += s[i].digitValue() * w[i];
@@ -47,13 +48,16 @@ protected:
         // Today is 10.03.2022: the default interval is 10.03.1912 - 10.03.2004.
         const auto person = [&](const char *name, const QString &code, int members, const char *tip = "FIZICA") {
             const qint64 id = addTaxpayer(name, QString::number(m_nextId), "SAT MIC", tip);
-            exec(QString("UPDATE %1 SET CNP=\"%2\", NRPERS=%3 WHERE IDGOS=%4").arg(path("Gospodar.dbf"), code).arg(members).arg(id));
+            exec(QString("UPDATE %1 SET CNP=\"%2\", NRPERS=%3 WHERE IDGOS=%4")
+                     .arg(path("Gospodar.dbf"), code)
+                     .arg(members)
+                     .arg(id));
             return id;
         };
-        young = person("TANAR PE CAPAT", cnp(QDate(2004, 3, 10), false), 3);        // on the later end
-        tooYoung = person("PREA TANAR", cnp(QDate(2004, 3, 11), true), 1);         // a day after it
-        old = person("BATRANA PE CAPAT", cnp(QDate(1912, 3, 10), true, 2), 2);     // on the earlier end
-        tooOld = person("PREA BATRAN", cnp(QDate(1912, 3, 9), false, 3), 0);       // a day before it
+        young = person("TANAR PE CAPAT", cnp(QDate(2004, 3, 10), false), 3);   // on the later end
+        tooYoung = person("PREA TANAR", cnp(QDate(2004, 3, 11), true), 1);     // a day after it
+        old = person("BATRANA PE CAPAT", cnp(QDate(1912, 3, 10), true, 2), 2); // on the earlier end
+        tooOld = person("PREA BATRAN", cnp(QDate(1912, 3, 9), false, 3), 0);   // a day before it
         badCode = person("COD GRESIT", "1234567890123", 4);
         company = person("FIRMA SRL", "", 0, "JURIDICA");
         soldOnly = person("A VANDUT TOT", cnp(QDate(1970, 1, 1), false, 4), 2);
@@ -62,16 +66,19 @@ protected:
         // and soldOnly's only one sold last year.
         addBuilding(young, {{"SUPRAFD", db::Value::fromNumber(80.25)}});
         addBuilding(young, {{"SUPRAFD", db::Value::fromNumber(40)}});
-        addBuilding(old, {{"SUPRAFD", db::Value::fromNumber(55.5)}, {"DATAVANZ", db::Value::fromDate(QDate(2022, 2, 1))},
+        addBuilding(old, {{"SUPRAFD", db::Value::fromNumber(55.5)},
+                          {"DATAVANZ", db::Value::fromDate(QDate(2022, 2, 1))},
                           {"DATAOUT", db::Value::fromDate(QDate(2022, 2, 3))}});
         addBuilding(company, {{"SUPRAFD", db::Value::fromNumber(0)}});
-        addBuilding(soldOnly, {{"SUPRAFD", db::Value::fromNumber(100)}, {"DATAVANZ", db::Value::fromDate(QDate(2021, 6, 1))},
+        addBuilding(soldOnly, {{"SUPRAFD", db::Value::fromNumber(100)},
+                               {"DATAVANZ", db::Value::fromDate(QDate(2021, 6, 1))},
                                {"DATAOUT", db::Value::fromDate(QDate(2021, 6, 2))}});
     }
     QStringList names(const QVector<FeeCandidate> &rows)
     {
-        QMap<qint64, QString> byId = {{young, "young"}, {tooYoung, "tooYoung"}, {old, "old"}, {tooOld, "tooOld"},
-                                      {badCode, "badCode"}, {company, "company"}, {soldOnly, "soldOnly"}};
+        QMap<qint64, QString> byId = {{young, "young"},      {tooYoung, "tooYoung"}, {old, "old"},
+                                      {tooOld, "tooOld"},    {badCode, "badCode"},   {company, "company"},
+                                      {soldOnly, "soldOnly"}};
         QStringList out;
         for (const FeeCandidate &c : rows) out << byId.value(c.idgos, "?");
         out.sort();
@@ -101,10 +108,16 @@ QVector<FeeCandidate> selectInSqlite(const QString &locality)
     run("CREATE TABLE P (IDGOS INTEGER, IDCLAD INTEGER, SUPRAFD REAL, DATAVANZ TEXT)");
     const auto lit = [](const QString &t) { return "'" + QString(t).replace("'", "''") + "'"; };
     for (const records::TaxpayerRecord &g : records::select<records::TaxpayerRecord>(core::dataFile("Gospodar.dbf")))
-        run(QString("INSERT INTO G VALUES (%1, %2, %3, %4, %5, %6)").arg(g.idgos).arg(lit(g.satul), lit(g.rol), lit(g.cnp))
-                .arg(g.nrpers).arg(lit(g.tip)));
+        run(QString("INSERT INTO G VALUES (%1, %2, %3, %4, %5, %6)")
+                .arg(g.idgos)
+                .arg(lit(g.satul), lit(g.rol), lit(g.cnp))
+                .arg(g.nrpers)
+                .arg(lit(g.tip)));
     for (const records::BuildingRow &p : records::select<records::BuildingRow>(core::dataFile("Pag2.dbf")))
-        run(QString("INSERT INTO P VALUES (%1, %2, %3, %4)").arg(p.idgos).arg(p.idclad).arg(double(p.suprafd))
+        run(QString("INSERT INTO P VALUES (%1, %2, %3, %4)")
+                .arg(p.idgos)
+                .arg(p.idclad)
+                .arg(double(p.suprafd))
                 .arg(p.datavanz.isValid() ? lit(p.datavanz.toString("yyyy-MM-dd")) : "NULL"));
     const QString sql = "SELECT G.IDGOS, G.ROL, G.CNP, G.NRPERS, G.TIP, COUNT(P.IDCLAD), SUM(P.SUPRAFD) "
                         "FROM G FULL JOIN P ON G.IDGOS=P.IDGOS WHERE G.SATUL=" + lit(locality) +
@@ -148,7 +161,12 @@ TEST_F(LocalityFeesTest, SelectionAgreesWithSqlite)
 TEST_F(LocalityFeesTest, EachFilter)
 {
     const QVector<FeeCandidate> all = LocalityFees::candidates("SAT MIC");
-    struct Case { const char *name; std::function<void(FeeFilters &)> set; QStringList expected; };
+    struct Case {
+        const char *name;
+        std::function<void(FeeFilters &)> set;
+        QStringList expected;
+    };
+    // clang-format off
     const Case cases[] = {
         {"none", [](FeeFilters &) {}, {"badCode", "company", "old", "tooOld", "tooYoung", "young"}},
         {"with buildings", [](FeeFilters &f) { f.withBuildings = true; }, {"company", "old", "young"}},
@@ -162,6 +180,7 @@ TEST_F(LocalityFeesTest, EachFilter)
         {"male", [](FeeFilters &f) { f.bySex = true; }, {"badCode", "company", "tooOld", "young"}},
         {"age and female", [](FeeFilters &f) { f.byAge = f.bySex = f.female = true; }, {"old"}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         FeeFilters f = defaults();
         c.set(f);
@@ -179,10 +198,15 @@ TEST_F(LocalityFeesTest, DialogChecks)
     EXPECT_FALSE(d.PeMp->isEnabled());
     d.CuCase->setChecked(true);
     EXPECT_TRUE(d.PeMp->isEnabled());
-    struct Case { bool age; QDate from, to; bool members, none; const char *problem; };
+    struct Case {
+        bool age;
+        QDate from, to;
+        bool members, none;
+        const char *problem;
+    };
     const Case cases[] = {
         {true, QDate(2000, 1, 1), QDate(1999, 1, 1), false, false, "Varsta1: Interval ales incorect!"},
-        {true, QDate(2000, 1, 1), QDate(2022, 3, 10), false, false, "Varsta1: Interval ales incorect!"},   // ends today
+        {true, QDate(2000, 1, 1), QDate(2022, 3, 10), false, false, "Varsta1: Interval ales incorect!"}, // ends today
         {true, QDate(2000, 1, 1), QDate(2022, 3, 9), false, false, ""},
         {false, QDate(2000, 1, 1), QDate(1999, 1, 1), false, false, ""},
         {false, QDate(2000, 1, 1), QDate(2001, 1, 1), true, true, "FaraMembri: Ori cu membri ori fara membri!!"},
@@ -196,8 +220,9 @@ TEST_F(LocalityFeesTest, DialogChecks)
         d.FaraMembri->setChecked(c.none);
         ProblemRecorder problems;
         d.MemoButClick();
-        EXPECT_EQ(problems.calls().isEmpty() ? QString()
-                                             : problems.calls()[0].control->objectName() + ": " + problems.calls()[0].text,
+        EXPECT_EQ(problems.calls().isEmpty()
+                      ? QString()
+                      : problems.calls()[0].control->objectName() + ": " + problems.calls()[0].text,
                   c.problem);
         EXPECT_EQ(d.accepted(), QString(c.problem).isEmpty());
     }
@@ -230,18 +255,24 @@ TEST_F(LocalityFeesTest, FeeLinesPerMemberFromTheRegisterWindow)
     window.Button2->click();
     ASSERT_EQ(boxes.calls().size(), 2);
     EXPECT_EQ(boxes.calls()[0].text, "\rAdaugam la toata localitatea SAT MIC taxa Taxa apa\r in valoare de 12.7 lei ?");
-    EXPECT_EQ(boxes.calls()[1].text, "Taxa Taxa apa, in valoare de 12.7 lei\ra fost adaugata la toata localitatea SAT MIC,\r"
-                                     "respectiv la 4 roluri.");
-    const QStringList lines = dump("Datorii.dbf", "IDGOS, DINDATA, SATUL, GRUPA, DENUM, NR, SUMA, REST, UM, CANT, TIP, SUMA2",
-                                   "", "IDGOS");
+    EXPECT_EQ(boxes.calls()[1].text,
+              "Taxa Taxa apa, in valoare de 12.7 lei\ra fost adaugata la toata localitatea SAT MIC,\r"
+              "respectiv la 4 roluri.");
+    const QStringList lines =
+        dump("Datorii.dbf", "IDGOS, DINDATA, SATUL, GRUPA, DENUM, NR, SUMA, REST, UM, CANT, TIP, SUMA2", "", "IDGOS");
     ASSERT_EQ(lines.size(), 4);
     // 12.7 x 3 + 0.5 = 38.6 -> 38; x 2 -> 25.9 -> 25; x 1 -> 13.2 -> 13; x 4 -> 51.3 -> 51.
-    const QMap<qint64, QString> amounts = {{young, "SUMA=38|REST=0|UM=pers|CANT=3"}, {tooYoung, "SUMA=13|REST=0|UM=pers|CANT=1"},
-                                           {old, "SUMA=25|REST=0|UM=pers|CANT=2"}, {badCode, "SUMA=51|REST=0|UM=pers|CANT=4"}};
+    const QMap<qint64, QString> amounts = {{young, "SUMA=38|REST=0|UM=pers|CANT=3"},
+                                           {tooYoung, "SUMA=13|REST=0|UM=pers|CANT=1"},
+                                           {old, "SUMA=25|REST=0|UM=pers|CANT=2"},
+                                           {badCode, "SUMA=51|REST=0|UM=pers|CANT=4"}};
     for (const QString &l : lines) {
         const qint64 id = l.section('|', 0, 0).mid(6).toLongLong();
-        EXPECT_EQ(l, QString("IDGOS=%1|DINDATA=01.03.2022|SATUL=SAT MIC|GRUPA=Taxa apa|DENUM=Taxa apa|NR=0|%2|TIP=M|SUMA2=%3")
-                         .arg(id).arg(amounts.value(id)).arg(amounts.value(id).section('|', 0, 0).mid(5)));
+        EXPECT_EQ(
+            l, QString("IDGOS=%1|DINDATA=01.03.2022|SATUL=SAT MIC|GRUPA=Taxa apa|DENUM=Taxa apa|NR=0|%2|TIP=M|SUMA2=%3")
+                   .arg(id)
+                   .arg(amounts.value(id))
+                   .arg(amounts.value(id).section('|', 0, 0).mid(5)));
     }
     EXPECT_EQ(core::Settings::PeekCounterValue("SERVER", "IDDAT"), "504");
     window.Finish();
@@ -281,7 +312,7 @@ TEST_F(LocalityFeesTest, FixedQuantityOfAnOtherFee)
     EXPECT_EQ(boxes.calls()[0].text, "Punem la toata localitatea SAT MIC la taxa PSI\r cantitatea 2 ?");
     EXPECT_EQ(boxes.calls()[1].text, "Taxa a fost stabilita la toata localitatea.");
     EXPECT_EQ(dump("Pag7.dbf", "LIN4", "IDGOS=" + QString::number(young), ""), QStringList{"LIN4=2"});
-    EXPECT_EQ(count("Pag7.dbf", "LIN4=2"), 7);   // not the other village's
+    EXPECT_EQ(count("Pag7.dbf", "LIN4=2"), 7); // not the other village's
     EXPECT_EQ(count("Datorii.dbf"), 0);
     window.Finish();
 }

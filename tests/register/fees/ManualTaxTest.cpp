@@ -27,12 +27,17 @@ class ManualTaxes : public regtest::RegisterFixture {
 protected:
     void SetUp() override
     {
-        const char *groups[][2] = {{"Impozit pe cladiri", "I"}, {"Taxa salubrizare", "T"}, {"Amenzi", "A"},
-                                   {"Impozit pe teren intravilan", "I"}, {"Taxa paza", "T"}};
+        const char *groups[][2] = {{"Impozit pe cladiri", "I"},
+                                   {"Taxa salubrizare", "T"},
+                                   {"Amenzi", "A"},
+                                   {"Impozit pe teren intravilan", "I"},
+                                   {"Taxa paza", "T"}};
         int id = 1;
         for (auto &g : groups)
             exec(QString("INSERT INTO %1 (IDCOD, GRUPA, TIP) VALUES (%2, \"%3\", \"%4\")")
-                     .arg(path("CODCL.dbf")).arg(id++).arg(g[0], g[1]));
+                     .arg(path("CODCL.dbf"))
+                     .arg(id++)
+                     .arg(g[0], g[1]));
         idgos = addTaxpayer("POPESCU ION", "12", "BIRLOVA");
         window.setLocalities({"BIRLOVA"});
         window.Prepare();
@@ -68,8 +73,10 @@ protected:
     }
     QStringList lines() const
     {
-        return dump("Datorii.dbf", "IDDAT, DINDATA, SATUL, ROL, IDGOS, GRUPA, DENUM, DOCJUS, NR, SUMA, REST, REDUC, UM, "
-                    "CANT, REDUCP, SCUTIT, TIP, SUMA2, RESTINI", "", "IDDAT");
+        return dump("Datorii.dbf",
+                    "IDDAT, DINDATA, SATUL, ROL, IDGOS, GRUPA, DENUM, DOCJUS, NR, SUMA, REST, REDUC, UM, "
+                    "CANT, REDUCP, SCUTIT, TIP, SUMA2, RESTINI",
+                    "", "IDDAT");
     }
 
     TGospodarii window;
@@ -81,11 +88,16 @@ protected:
 
 TEST_F(ManualTaxes, AcceptanceTable)
 {
-    struct Case { const char *suma, *rest, *reduc; const char *problem; const char *box; bool ok; };
+    struct Case {
+        const char *suma, *rest, *reduc;
+        const char *problem;
+        const char *box;
+        bool ok;
+    };
     const Case cases[] = {
         {"0", "0", "0", "", "Nu ati trecut nici o suma!", false},
         {"100", "50", "0", "Reduc: Nu puteti adauga si Curent si Restanta simultan!", "", false},
-        {"0", "0", "20", "", "", true},           // a reduction alone
+        {"0", "0", "20", "", "", true}, // a reduction alone
         {"-5", "0", "0", "", "Nu ati trecut nici o suma!", false},
         {"0", "-5", "0", "", "", true},
         {"0", "0", "-3", "", "", true},
@@ -96,7 +108,7 @@ TEST_F(ManualTaxes, AcceptanceTable)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.suma) + "/" + c.rest + "/" + c.reduc);
         d.Prepare();
-        EXPECT_EQ(d.CreantaBox->count(), 3);   // the main taxes are not offered
+        EXPECT_EQ(d.CreantaBox->count(), 3); // the main taxes are not offered
         EXPECT_EQ(d.CreantaBox->currentText(), "Amenzi");
         d.BeforeShow("Adaugare Taxa / Amenda");
         d.Suma->setText(c.suma);
@@ -107,8 +119,9 @@ TEST_F(ManualTaxes, AcceptanceTable)
         ProblemRecorder problems;
         MessageBoxRecorder boxes;
         d.MemoButClick();
-        EXPECT_EQ(problems.calls().isEmpty() ? QString()
-                                             : problems.calls()[0].control->objectName() + ": " + problems.calls()[0].text,
+        EXPECT_EQ(problems.calls().isEmpty()
+                      ? QString()
+                      : problems.calls()[0].control->objectName() + ": " + problems.calls()[0].text,
                   c.problem);
         EXPECT_EQ(boxes.calls().isEmpty() ? QString() : boxes.last().text, c.box);
         EXPECT_EQ(d.accepted(), c.ok);
@@ -142,7 +155,8 @@ TEST_F(ManualTaxes, AddChangeAndDeleteALine)
     ASSERT_EQ(lines().size(), 1);
     EXPECT_EQ(lines()[0], QString("IDDAT=40|DINDATA=14.02.2022|SATUL=BIRLOVA|ROL=12|IDGOS=%1|GRUPA=Taxa salubrizare|"
                                   "DENUM=Taxa salubrizare|DOCJUS=PROCES VERBAL|NR=15|SUMA=300|REST=0|REDUC=10|UM=buc|"
-                                  "CANT=1|REDUCP=0|SCUTIT=0|TIP=M|SUMA2=300|RESTINI=0").arg(idgos));
+                                  "CANT=1|REDUCP=0|SCUTIT=0|TIP=M|SUMA2=300|RESTINI=0")
+                              .arg(idgos));
     EXPECT_EQ(window.Dx.RecordCount(), 1);
     EXPECT_TRUE(window.EditTaxaB->isEnabled());
 
@@ -216,7 +230,7 @@ TEST_F(ManualTaxes, PaymentWindowGetsTheFieldsBack)
     EXPECT_EQ(c.result.value("REST").toLongLong(), 45);
     EXPECT_EQ(c.result.value("REDUC").toLongLong(), 0);
     EXPECT_EQ(c.result.value("REST").typeId(), QMetaType::LongLong);
-    EXPECT_TRUE(lines().isEmpty());   // the payment window writes the line
+    EXPECT_TRUE(lines().isEmpty()); // the payment window writes the line
 }
 
 TEST_F(ManualTaxes, EnterInTheLastAmountStoresAndEscCancels)

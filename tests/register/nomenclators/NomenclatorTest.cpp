@@ -59,11 +59,15 @@ TEST_F(Nomenclators, LocalityDialogRefusesEmptyAndDuplicateNames)
 {
     exec("INSERT INTO " + path("DefZone.dbf") + " (ID, LOCALIT, ZONA, RANG) VALUES (1, \"SAT NOU\", \"A\", \"IV\")");
     exec("INSERT INTO " + path("DefZone.dbf") + " (ID, LOCALIT, ZONA, RANG) VALUES (2, \"BIRLOVA\", \"B\", \"V\")");
-    struct Case { const char *title; qint64 id; const char *typed, *problem, *stored; };
+    struct Case {
+        const char *title;
+        qint64 id;
+        const char *typed, *problem, *stored;
+    };
     const Case cases[] = {
         {"Adaugare zona", 0, "   ", "TarlaEdit: Nu ati specificat localitatea!", ""},
         {"Adaugare zona", 0, " SAT   NOU ", "TarlaEdit: Localitatea specificat exista deja!", "SAT NOU"},
-        {"Modificare zona", 1, "SAT  NOU", "", "SAT NOU"},         // its own name
+        {"Modificare zona", 1, "SAT  NOU", "", "SAT NOU"}, // its own name
         {"Modificare zona", 2, "SAT NOU", "TarlaEdit: Localitatea specificat exista deja!", "SAT NOU"},
         {"Adaugare zona", 0, "CRIVINA", "", "CRIVINA"},
     };
@@ -80,7 +84,10 @@ TEST_F(Nomenclators, LocalityDialogRefusesEmptyAndDuplicateNames)
 
 TEST_F(Nomenclators, ReceivableDialogChecksInTheirOrder)
 {
-    struct Case { const char *name, *f, *j, *problem; qint64 id; };
+    struct Case {
+        const char *name, *f, *j, *problem;
+        qint64 id;
+    };
     const Case cases[] = {
         {"  ", "X", "X", "CreantaL: Lipseste denumirea creantei!", 0},
         {"Taxa noua", " ", "X", "TrezFL: Lipseste contul!", 0},
@@ -88,7 +95,7 @@ TEST_F(Nomenclators, ReceivableDialogChecksInTheirOrder)
         {"Taxa noua", "RO62TREZ6212021XXX000001", ValidIban, "TrezFL: Cont incorect!", 0},
         {"Taxa noua", ValidIban, "RO61TREZ6212021XXX00000", "TrezJL: Cont incorect!", 0},
         {"impozit pe  CLADIRI", ValidIban, ValidIban, "CreantaL: Exista deja creanta in lista!!", 0},
-        {"Impozit pe cladiri", ValidIban, "21.02.01", "", 1},   // its own row; a non-RO account as typed
+        {"Impozit pe cladiri", ValidIban, "21.02.01", "", 1}, // its own row; a non-RO account as typed
         {"Taxa noua", "21.02.01", "21.02.02", "", 0},
     };
     TFAddCODCL &d = TFAddCODCL::instance();
@@ -130,12 +137,12 @@ TEST_F(Nomenclators, ClassificationListAddsChangesAndDeletes)
     // Receipt lines of two groups, for both person types.
     for (const char *g : {"Paza", "PSI"})
         for (const char *t : {"F", "J"})
-            testsupport::appendRow<records::ReceiptLine>(core::dataFile<records::ReceiptLine>(),
-                                                         {{"IDCHIT", 1}, {"GRUPA", g}, {"TIPF", t}, {"CODCLAS", "VECHI"}},
-                                                         Write::NamedOnly);
+            testsupport::appendRow<records::ReceiptLine>(
+                core::dataFile<records::ReceiptLine>(),
+                {{"IDCHIT", 1}, {"GRUPA", g}, {"TIPF", t}, {"CODCLAS", "VECHI"}}, Write::NamedOnly);
     TFClasificare &w = TFClasificare::instance();
     w.OpenList();
-    EXPECT_EQ(w.Cx.FieldByName("GRUPA").AsString(), "Impozit pe cladiri");   // "I" before "T"
+    EXPECT_EQ(w.Cx.FieldByName("GRUPA").AsString(), "Impozit pe cladiri"); // "I" before "T"
 
     MessageBoxRecorder boxes(mrDa);
     QTimer::singleShot(0, [] {

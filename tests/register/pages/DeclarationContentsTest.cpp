@@ -12,7 +12,11 @@
 namespace {
 
 // Page, caption of the cell, "control=column" pairs of that caption.
-struct HandRow { int page; const char *caption; const char *pairs; };
+struct HandRow {
+    int page;
+    const char *caption;
+    const char *pairs;
+};
 const HandRow Contents[] = {
     {1, "Teren arabil", "EC1ZA=L1A EC1ZB=L1B EC1ZC=L1C EC1ZD=L1D EC1ZE=L1E"},
     {1, "Pasuni - fanete", "EC2ZA=L2A EC2ZB=L2B EC2ZC=L2C EC2ZD=L2D EC2ZE=L2E"},
@@ -146,7 +150,10 @@ const HandRow Contents[] = {
     {10, "Paza", "NumericEdit23=LIN11"},
 };
 
-struct HandLabel { const char *name; const char *caption; };
+struct HandLabel {
+    const char *name;
+    const char *caption;
+};
 const HandLabel Labels[] = {
     {"C1L1Lab", "Teren arabil"},
     {"C1L2Lab", "Pasuni - fanete"},
@@ -195,17 +202,24 @@ const HandLabel Labels[] = {
     {"AlteLab4", "PSI"},
     {"AlteLab5", "Paza"},
     {"AlteLab6", "Vehicule lente"},
-    {"TEZR1", ""}, {"TICCZR6", ""}, {"TIZR6", ""},
+    {"TEZR1", ""},
+    {"TICCZR6", ""},
+    {"TIZR6", ""},
 };
 
 // Width of every value control of a page, with the exceptions.
-struct HandWidth { int page; int width; const char *exceptions; };
+struct HandWidth {
+    int page;
+    int width;
+    const char *exceptions;
+};
 const HandWidth Widths[] = {
     {1, 8, ""},
     {3, 9, ""},
-    {4, 3, "P30001=6 P30002=6 P30003=6 P30004=6 ALTEA1=6 ALTEA2=6 ALTEA3=6 ALTEA4=6 ALTEA5=6 ALTEA6=6 ALTEA7=6 "
-           "ALTEA8=6 ALTEA9=6 ALTEA10=6 ALTEA11=6 ALTEA12=6 TRACCAP1=6 TRACCAP2=6 TRACCAP3=6 TRACCAP4=6 "
-           "ATBCAP1=6 ATBCAP2=6 ATBCAP3=6 ATBCAP4=6"},
+    {4, 3,
+     "P30001=6 P30002=6 P30003=6 P30004=6 ALTEA1=6 ALTEA2=6 ALTEA3=6 ALTEA4=6 ALTEA5=6 ALTEA6=6 ALTEA7=6 "
+     "ALTEA8=6 ALTEA9=6 ALTEA10=6 ALTEA11=6 ALTEA12=6 TRACCAP1=6 TRACCAP2=6 TRACCAP3=6 TRACCAP4=6 "
+     "ATBCAP1=6 ATBCAP2=6 ATBCAP3=6 ATBCAP4=6"},
     {5, 10, ""},
     {6, 9, "Alte4=5 Alte5=5 Alte6=5"},
     {7, 4, ""},
@@ -213,7 +227,6 @@ const HandWidth Widths[] = {
     {9, 4, "APA10=6"},
     {10, 5, ""},
 };
-
 
 class DeclarationContentsTest : public regtest::RegisterFixture {
 protected:
@@ -250,8 +263,9 @@ protected:
             QWidget *sheet = window.PageControl1->widget(page);
             for (QLineEdit *e : sheet->findChildren<QLineEdit *>()) {
                 if (!e->property("column").isValid()) continue;
-                out << QStringLiteral("%1|%2|%3|%4").arg(page).arg(e->objectName(), e->property("column").toString(),
-                                                          captionOf(e));
+                out << QStringLiteral("%1|%2|%3|%4")
+                           .arg(page)
+                           .arg(e->objectName(), e->property("column").toString(), captionOf(e));
             }
         }
         out.sort();

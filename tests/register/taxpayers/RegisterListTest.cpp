@@ -20,8 +20,12 @@ TEST_F(RegisterListTest, NavigatorMovesAndNeighbour)
     list.open();
     ASSERT_EQ(list.count(), 3);
 
-    const struct { Step step; bool changed; int row; } moves[] = {
-        {Step::First, false, 0}, {Step::Prior, false, 0}, {Step::Next, true, 1}, {Step::Last, true, 2},
+    const struct {
+        Step step;
+        bool changed;
+        int row;
+    } moves[] = {
+        {Step::First, false, 0}, {Step::Prior, false, 0}, {Step::Next, true, 1},  {Step::Last, true, 2},
         {Step::Next, false, 2},  {Step::Prior, true, 1},  {Step::First, true, 0},
     };
     for (const auto &m : moves) {

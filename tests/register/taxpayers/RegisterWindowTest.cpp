@@ -40,7 +40,8 @@ protected:
         a3 = addTaxpayer("ANTON VASILE", "3", "BIRLOVA");
         b1 = addTaxpayer("IONESCU DAN", "12", "SAT \"NOU\"");
         b2 = addTaxpayer("ZAHARIA ANA", "5'A", "SAT \"NOU\"");
-        exec("UPDATE " + path("Gospodar.dbf") + " SET OBS=\"PRIMA PARTE \", OBS2=\"A DOUA\" WHERE IDGOS=" + QString::number(a1));
+        exec("UPDATE " + path("Gospodar.dbf")
+             + " SET OBS=\"PRIMA PARTE \", OBS2=\"A DOUA\" WHERE IDGOS=" + QString::number(a1));
         window.setLocalities({"BIRLOVA", "SAT \"NOU\""});
         window.Prepare();
     }
@@ -282,7 +283,12 @@ TEST_F(RegisterWindowTest, CancelRestoresTheStoredValues)
 TEST_F(RegisterWindowTest, ChecksOfTheStore)
 {
     window.CapGosp->setText("ANTON");
-    struct Case { int item, page; QStringList values; QString control, message; QString stored; };
+    struct Case {
+        int item, page;
+        QStringList values;
+        QString control, message;
+        QString stored;
+    };
     const Case cases[] = {
         {5, 4, {"P30002=2500"}, "P30002", "Capacitatea trebuie sa fie peste 3000 cmc!", "P30002=0"},
         {5, 4, {"P30002=3000", "P30001=0"}, "", "", "P30002=3000"},
@@ -298,7 +304,8 @@ TEST_F(RegisterWindowTest, ChecksOfTheStore)
         ProblemRecorder problems;
         window.Memorare11Click(c.page);
         const QString table = c.page == 4 ? "Pag5.dbf" : c.page == 10 ? "Pag8.dbf" : "Pag1.dbf";
-        EXPECT_EQ(QString::number(stored(table, c.stored.section('=', 0, 0), a3), 'g', 12), c.stored.section('=', 1)) << c.control.toStdString();
+        EXPECT_EQ(QString::number(stored(table, c.stored.section('=', 0, 0), a3), 'g', 12), c.stored.section('=', 1))
+            << c.control.toStdString();
         if (c.control.isEmpty()) {
             EXPECT_TRUE(problems.calls().isEmpty());
             EXPECT_FALSE(window.panelShown(c.page));
@@ -318,7 +325,10 @@ TEST_F(RegisterWindowTest, MinusIsRefusedAsTypedWithTheBalloon)
 {
     window.CapGosp->setText("ANTON");
     choose(5);
-    struct Case { const char *control; bool refused; };
+    struct Case {
+        const char *control;
+        bool refused;
+    };
     for (const Case &c : {Case{"P30001", true}, Case{"AUTO1", true}}) {
         QWidget *edit = window.control(c.control);
         ProblemRecorder problems;
@@ -494,9 +504,9 @@ TEST_F(RegisterWindowTest, ButtonsOfLaterWorkRunTheirHandlers)
     for (const char *name : {"FisaCTE", "Button1"}) QTest::mouseClick(window.control(name), Qt::LeftButton);
     emit window.ExtDBGrid1->OnDblClick();
     const QString id = QString::number(a3);
-    EXPECT_EQ(seen, QStringList({"GospFisaCTE/Fisa de calcul/" + id,
-                                 "GospButton1/Adauga la Alte taxe o cantitate fixa/" + id,
-                                 "GospEditTaxaB/Modifica/" + id}));
+    EXPECT_EQ(seen,
+              QStringList({"GospFisaCTE/Fisa de calcul/" + id, "GospButton1/Adauga la Alte taxe o cantitate fixa/" + id,
+                           "GospEditTaxaB/Modifica/" + id}));
     EXPECT_TRUE(boxes.calls().isEmpty());
     for (const char *handler : {"GospFisaCTE", "GospButton1", "GospEditTaxaB"}) table.remove(handler);
     // Without a handler a building's sale is the window's own operation

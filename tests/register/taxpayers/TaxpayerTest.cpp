@@ -72,7 +72,10 @@ protected:
 TEST_F(Taxpayers, ProposedRollIsTheGreatestNumericOnePlusOne)
 {
     EXPECT_EQ(TaxpayerStore::ProposedRol(), "1");
-    struct Case { QStringList rolls; const char *proposed; };
+    struct Case {
+        QStringList rolls;
+        const char *proposed;
+    };
     const Case cases[] = {{{"41", "7"}, "42"}, {{"12A", "FN", "", " 9"}, "42"}, {{"99999"}, "100000"}};
     for (const Case &c : cases) {
         for (const QString &r : c.rolls) taxpayer("X", r, "BIRLOVA");
@@ -92,7 +95,9 @@ TEST_F(Taxpayers, DialogChecksInTheirOrder)
     taxpayer("POP ION", "7", "ALTSAT", "1800101221144");
     const QString cui = validCui();
     ASSERT_FALSE(cui.isEmpty());
-    struct Case { const char *satul, *rol, *cnp, *name, *problem, *control; };
+    struct Case {
+        const char *satul, *rol, *cnp, *name, *problem, *control;
+    };
     const Case cases[] = {
         {"  ", "1", "", "ANA", "Lipseste Localitatea!", "SatCombo"},
         {"BIRLOVA", " ", "", "ANA", "Numar de ROL incorect!", "ROLEd"},
@@ -207,7 +212,7 @@ TEST_F(Taxpayers, EnterPressesTheFocusedButtonAndTabLeavesTheMemos)
     QObject::connect(d.B11, &QPushButton::clicked, &d, [&] { ++pressed; });
     d.B11->setFocus();
     ASSERT_TRUE(d.B11->hasFocus());
-    ProblemRecorder problems;   // the empty form is refused with a balloon
+    ProblemRecorder problems; // the empty form is refused with a balloon
     QTest::keyClick(d.B11, Qt::Key_Return);
     EXPECT_EQ(pressed, 1);
     // The same through the window, as the keyboard delivers it.

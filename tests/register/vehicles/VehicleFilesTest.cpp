@@ -49,19 +49,25 @@ protected:
     }
     QStringList rows() const
     {
-        return dump("AutoDet.dbf", "IDDETA, NRDOS, TIPAUTO, MARCA, COMBUS, ANULF, CAPACIT, DATAIN, DATAOUT, "
-                    "DATAINSTR, ACTV, CERTRAD, CERTRADD, NUMENOU, PVOUTNR", "", "IDDETA");
+        return dump("AutoDet.dbf",
+                    "IDDETA, NRDOS, TIPAUTO, MARCA, COMBUS, ANULF, CAPACIT, DATAIN, DATAOUT, "
+                    "DATAINSTR, ACTV, CERTRAD, CERTRADD, NUMENOU, PVOUTNR",
+                    "", "IDDETA");
     }
     qint64 idgos = 0;
 };
 
 TEST_F(VehicleFiles, TypeAgainstCapacity)
 {
-    struct Case { int type; const char *capacity; bool ok; };
-    const Case cases[] = {{1, "1600", true},  {1, "1601", false}, {2, "1600", false}, {2, "2000", true},
-                          {3, "2001", true},  {4, "3001", false}, {5, "3000", false}, {5, "3001", true},
-                          {14, "70", false},  {14, "69", true},   {13, "69", false},  {13, "70", true},
-                          {56, "1601", false}, {57, "100", true}, {58, "9000", true}, {59, "1", true},
+    struct Case {
+        int type;
+        const char *capacity;
+        bool ok;
+    };
+    const Case cases[] = {{1, "1600", true},   {1, "1601", false}, {2, "1600", false}, {2, "2000", true},
+                          {3, "2001", true},   {4, "3001", false}, {5, "3000", false}, {5, "3001", true},
+                          {14, "70", false},   {14, "69", true},   {13, "69", false},  {13, "70", true},
+                          {56, "1601", false}, {57, "100", true},  {58, "9000", true}, {59, "1", true},
                           {60, "3000", false}, {60, "3001", true}, {6, "99999", true}};
     TDetaliiAutoF &d = TDetaliiAutoF::instance();
     for (const Case &c : cases) {
@@ -81,7 +87,11 @@ TEST_F(VehicleFiles, TypeAgainstCapacity)
 TEST_F(VehicleFiles, DatesAreCheckedAgainstTodayAndTheTakingIn)
 {
     // Today is 10.03.2022.
-    struct Case { QDate in, dob, out, instr; bool removal; const char *problem; };
+    struct Case {
+        QDate in, dob, out, instr;
+        bool removal;
+        const char *problem;
+    };
     const QDate t(2022, 3, 10);
     const Case cases[] = {
         {t.addDays(1), t, t, t, false, "DataIn: Data incorecta!"},
@@ -90,7 +100,7 @@ TEST_F(VehicleFiles, DatesAreCheckedAgainstTodayAndTheTakingIn)
         {t.addDays(-5), t.addDays(-9), t.addDays(-6), t, true, "DataOut: Data incorecta!"},
         {t.addDays(-5), t.addDays(-9), t.addDays(1), t, true, "DataOut: Data incorecta!"},
         {t.addDays(-5), t.addDays(-9), t, t.addDays(-6), true, "DataInstr: Data incorecta!"},
-        {t.addDays(-5), t.addDays(-9), t.addDays(-6), t, false, ""},   // removal dates unchecked when not ticked
+        {t.addDays(-5), t.addDays(-9), t.addDays(-6), t, false, ""}, // removal dates unchecked when not ticked
         {t.addDays(-5), t.addDays(-9), t, t, true, ""},
     };
     TDetaliiAutoF &d = TDetaliiAutoF::instance();
@@ -117,7 +127,7 @@ TEST_F(VehicleFiles, AddedTakenOutPutBackAndDeleted)
     QTimer::singleShot(0, [] {
         TDetaliiAutoF &d = TDetaliiAutoF::instance();
         d.NrDosE->setText("  d   12 ");
-        d.TipAutoE->setCurrentIndex(1);   // 1601 - 2000
+        d.TipAutoE->setCurrentIndex(1); // 1601 - 2000
         d.CapacitE->setText("1998");
         d.MarcaE->setEditText("dacia");
         d.AnulF->setText("2015");
@@ -128,9 +138,10 @@ TEST_F(VehicleFiles, AddedTakenOutPutBackAndDeleted)
     });
     w.AddAutoClick();
     ASSERT_EQ(rows().size(), 1);
-    EXPECT_EQ(rows()[0], "IDDETA=7|NRDOS=D 12|TIPAUTO=Autoturism cu capacitate intre 1601 si 2000 cmc|MARCA=DACIA|"
-                         "COMBUS=-|ANULF=2015|CAPACIT=1998|DATAIN=44562|DATAOUT=0|DATAINSTR=0|ACTV=|CERTRAD=|"
-                         "CERTRADD=0|NUMENOU=|PVOUTNR=0");
+    EXPECT_EQ(rows()[0],
+              "IDDETA=7|NRDOS=D 12|TIPAUTO=Autoturism cu capacitate intre 1601 si 2000 cmc|MARCA=DACIA|"
+              "COMBUS=-|ANULF=2015|CAPACIT=1998|DATAIN=44562|DATAOUT=0|DATAINSTR=0|ACTV=|CERTRAD=|"
+              "CERTRADD=0|NUMENOU=|PVOUTNR=0");
     EXPECT_EQ(w.files().size(), 1);
     EXPECT_TRUE(w.EditAuto->isEnabled());
     EXPECT_TRUE(w.ListPVD->isEnabled());
@@ -154,9 +165,10 @@ TEST_F(VehicleFiles, AddedTakenOutPutBackAndDeleted)
         d.MemoBut->click();
     });
     w.EditAutoClick();
-    EXPECT_EQ(rows()[0], "IDDETA=7|NRDOS=D 12|TIPAUTO=Autoturism cu capacitate intre 1601 si 2000 cmc|MARCA=DACIA|"
-                         "COMBUS=-|ANULF=2015|CAPACIT=1998|DATAIN=44562|DATAOUT=44621|DATAINSTR=44617|"
-                         "ACTV=CONTRACT VANZARE|CERTRAD=R1|CERTRADD=44622|NUMENOU=IONESCU DAN|PVOUTNR=40");
+    EXPECT_EQ(rows()[0],
+              "IDDETA=7|NRDOS=D 12|TIPAUTO=Autoturism cu capacitate intre 1601 si 2000 cmc|MARCA=DACIA|"
+              "COMBUS=-|ANULF=2015|CAPACIT=1998|DATAIN=44562|DATAOUT=44621|DATAINSTR=44617|"
+              "ACTV=CONTRACT VANZARE|CERTRAD=R1|CERTRADD=44622|NUMENOU=IONESCU DAN|PVOUTNR=40");
     EXPECT_TRUE(w.ListPVV->isEnabled());
     EXPECT_EQ(w.detail("DataOutS2"), "01.03.2022");
 
@@ -199,7 +211,7 @@ TEST_F(VehicleFiles, PaymentWindowSeesTheFilesReadOnly)
         EXPECT_FALSE(w.EditAuto->isEnabled());
         EXPECT_FALSE(w.DelAuto->isEnabled());
         EXPECT_TRUE(w.ListPVD->isEnabled());
-        w.DetGridDblClick();   // does nothing
+        w.DetGridDblClick(); // does nothing
         w.reject();
     });
     core::MainActionContext c;
@@ -238,7 +250,8 @@ TEST_F(VehicleFiles, MinutesHoldTheFileAndNoPlaceholderIsLeft)
     QTemporaryDir dir;
     const QStringList txt = testsupport::convertOnce({in, out}, "txt:Text", dir.filePath("txt"));
     ASSERT_EQ(txt.size(), 2);
-    const QString a = QString::fromUtf8(testsupport::readFile(txt[0])), b = QString::fromUtf8(testsupport::readFile(txt[1]));
+    const QString a = QString::fromUtf8(testsupport::readFile(txt[0])),
+                  b = QString::fromUtf8(testsupport::readFile(txt[1]));
     for (const QString &t : {a, b}) {
         EXPECT_FALSE(t.contains(QRegularExpression("\\[[A-Z]+\\]"))) << t.toStdString();
         for (const char *v : {"PRIMARIA BIRLOVA", "POPESCU ION", "FIAT", "DIESEL", "SER123", "MOT456", "1999", "4500",
@@ -246,8 +259,8 @@ TEST_F(VehicleFiles, MinutesHoldTheFileAndNoPlaceholderIsLeft)
             EXPECT_TRUE(t.contains(QLatin1String(v))) << v << "\n" << t.toStdString();
     }
     for (const char *v : {"01.01.2022", "31", "FACTURA", "F9"}) EXPECT_TRUE(a.contains(QLatin1String(v))) << v;
-    for (const char *v : {"01.03.2022", "40", "25.02.2022", "CONTRACT", "C5", "R1", "02.03.2022", "IONESCU DAN",
-                          "ARAD", "LIPOVA", "STR MARE 3"})
+    for (const char *v : {"01.03.2022", "40", "25.02.2022", "CONTRACT", "C5", "R1", "02.03.2022", "IONESCU DAN", "ARAD",
+                          "LIPOVA", "STR MARE 3"})
         EXPECT_TRUE(b.contains(QLatin1String(v))) << v;
 }
 

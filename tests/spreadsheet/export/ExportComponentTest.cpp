@@ -35,7 +35,7 @@ TEST(ExportComponent, ViewWritesNumberedTemporaryFileAndOpensIt)
 TEST(ExportComponent, ErrorsGoToOnError)
 {
     QTemporaryDir dir;
-    {   // no file name for a file export: nothing written, position back
+    { // no file name for a file export: nothing written, position back
         ExportRun run;
         run.source.position = 3;
         run.exporter.ExportStyle = xsFile;
@@ -45,7 +45,7 @@ TEST(ExportComponent, ErrorsGoToOnError)
         EXPECT_EQ(run.source.restored, 1);
         EXPECT_EQ(run.ended, 0);
     }
-    {   // no open dataset: the source is not touched
+    { // no open dataset: the source is not touched
         ExportRun run;
         run.source.active = false;
         run.exporter.Export();
@@ -56,7 +56,7 @@ TEST(ExportComponent, ErrorsGoToOnError)
         run.exporter.Export();
         EXPECT_EQ(run.errors, QList<TgxExportError>{xeComponentIsNull});
     }
-    {   // an existing file kept when OnFileExist refuses it
+    { // an existing file kept when OnFileExist refuses it
         ExportRun run;
         const QString target = dir.filePath("old.CSV");
         QFile f(target);
@@ -64,13 +64,16 @@ TEST(ExportComponent, ErrorsGoToOnError)
         f.write("keep");
         f.close();
         QString asked;
-        run.exporter.OnFileExist = [&](TgxCustomExport *, const QString &name, bool &can) { asked = name; can = false; };
+        run.exporter.OnFileExist = [&](TgxCustomExport *, const QString &name, bool &can) {
+            asked = name;
+            can = false;
+        };
         run.writeFile(xtCSV, dir.path(), "old");
         EXPECT_EQ(asked, target);
         EXPECT_EQ(run.errors, QList<TgxExportError>({xeFileExist, xeGeneralExportError}));
         EXPECT_EQ(readFile(target), "keep");
     }
-    {   // a file that cannot be created
+    { // a file that cannot be created
         ExportRun run;
         run.writeFile(xtHTML, dir.filePath("missing/folder"), "x");
         EXPECT_EQ(run.errors, QList<TgxExportError>{xeGeneralExportError});
@@ -92,7 +95,11 @@ TEST(ExportComponent, GridWithoutFieldsWritesNothing)
 TEST(ExportComponent, SelectedRowsOnly)
 {
     QTemporaryDir dir;
-    struct Case { bool rowSelect; QSet<int> selected; int rows; };
+    struct Case {
+        bool rowSelect;
+        QSet<int> selected;
+        int rows;
+    };
     const Case cases[] = {{false, {1, 3}, 0}, {true, {1, 3}, 2}, {true, {}, 0}};
     for (const Case &c : cases) {
         ExportRun run;
@@ -142,7 +149,9 @@ TEST(ExportComponent, Properties)
 {
     TgxDBGridExport e;
     QStringList boxes;
-    e.ShowMessage = [&](const QString &t, bool error) { if (error) boxes << t; };
+    e.ShowMessage = [&](const QString &t, bool error) {
+        if (error) boxes << t;
+    };
     e.SetExportTypes(0);
     EXPECT_EQ(e.ExportTypes(), exportTypeBit(xtExcel));
     e.SetExportType(xtDIF);

@@ -55,10 +55,9 @@ TEST(ExportFormats, XlsWithProgramSettings)
     QList<quint16> head;
     // The sheet writer's FORMAT, XF and IXFE records come with the cells.
     for (const Record &r : recs)
-        if ((r.id < 0x0001 || r.id > 0x0005) && r.id != 0x001E && r.id != 0x0043 && r.id != 0x0044)
-            head << r.id;
-    const QList<quint16> expectedHead{0x0809, 0x0042, 0x0200, 0x0031, 0x0031, 0x0031, 0x0015,
-                                      0x0026, 0x0029, 0x0028, 0x0027, 0x000A};
+        if ((r.id < 0x0001 || r.id > 0x0005) && r.id != 0x001E && r.id != 0x0043 && r.id != 0x0044) head << r.id;
+    const QList<quint16> expectedHead{0x0809, 0x0042, 0x0200, 0x0031, 0x0031, 0x0031,
+                                      0x0015, 0x0026, 0x0029, 0x0028, 0x0027, 0x000A};
     EXPECT_EQ(head, expectedHead);
     for (const Record &r : recs) {
         if (r.id == 0x0015) {
@@ -69,17 +68,24 @@ TEST(ExportFormats, XlsWithProgramSettings)
     }
 
     // Cells: (row, column, record id, font and border byte, value).
-    struct Cell { int row, col; quint16 id; quint8 font; quint8 align; QVariant value; };
+    struct Cell {
+        int row, col;
+        quint16 id;
+        quint8 font;
+        quint8 align;
+        QVariant value;
+    };
     const Cell expected[] = {
-        {0, 0, 0x0004, 0x40, 0x78 | 3, "A"}, {0, 1, 0x0004, 0x40, 0x78 | 3, "B"},
-        {0, 2, 0x0004, 0x40, 0x78 | 3, "C"}, {0, 3, 0x0004, 0x40, 0x78 | 1, "D"},
-        {1, 0, 0x0003, 0x80, 0x78 | 3, 1234.5}, {1, 1, 0x0004, 0x80, 0x78 | 3, "1,5"},
+        {0, 0, 0x0004, 0x40, 0x78 | 3, "A"},     {0, 1, 0x0004, 0x40, 0x78 | 3, "B"},
+        {0, 2, 0x0004, 0x40, 0x78 | 3, "C"},     {0, 3, 0x0004, 0x40, 0x78 | 1, "D"},
+        {1, 0, 0x0003, 0x80, 0x78 | 3, 1234.5},  {1, 1, 0x0004, 0x80, 0x78 | 3, "1,5"},
         {1, 2, 0x0004, 0x80, 0x78 | 3, "00123"}, {1, 3, 0x0004, 0x80, 0x78 | 1, "12"},
         {2, 0, 0x0003, 0x80, 0x78 | 3, 70000.0}, {2, 1, 0x0003, 0x80, 0x78 | 3, -2000.0},
-        {2, 2, 0x0002, 0x80, 0x78 | 3, 31}, {2, 3, 0x0004, 0x80, 0x78 | 1, "x"},
+        {2, 2, 0x0002, 0x80, 0x78 | 3, 31},      {2, 3, 0x0004, 0x80, 0x78 | 1, "x"},
     };
     QList<Record> cells;
-    for (const Record &r : recs) if (r.id >= 0x0001 && r.id <= 0x0005) cells << r;
+    for (const Record &r : recs)
+        if (r.id >= 0x0001 && r.id <= 0x0005) cells << r;
     ASSERT_EQ(cells.size(), std::size(expected));
     for (int i = 0; i < cells.size(); ++i) {
         const Record &r = cells[i];
@@ -119,21 +125,26 @@ TEST(ExportFormats, XlsHeaderFooterAndOptions)
     for (const Record &r : records(run.exporter.SheetWriter().Image())) {
         ids << r.id;
         if (r.id < 0x0001 || r.id > 0x0005) continue;
-        cells << QString("%1,%2:%3%4").arg(qFromLittleEndian<quint16>(r.body.constData()))
-                     .arg(qFromLittleEndian<quint16>(r.body.constData() + 2)).arg(r.id)
+        cells << QString("%1,%2:%3%4")
+                     .arg(qFromLittleEndian<quint16>(r.body.constData()))
+                     .arg(qFromLittleEndian<quint16>(r.body.constData() + 2))
+                     .arg(r.id)
                      .arg(r.id == 4 ? "=" + QString::fromLatin1(r.body.mid(8)) : QString());
     }
-    EXPECT_EQ(cells, QStringList({"0,0:4=H1", "1,0:4=H2", "2,0:1", "3,0:4=ROL", "3,1:4=SUMA",
-                                  "4,0:4=1", "4,1:4=2.5", "5,0:4=2", "5,1:4=3", "7,0:4=F1"}));
-    EXPECT_EQ(ids.first(), 0x0009);  // BIFF2 BOF
-    EXPECT_TRUE(ids.contains(0x0024));  // column widths
-    EXPECT_EQ(ids.mid(ids.size() - 2), QList<quint16>({0x0012, 0x000A}));  // protected, then EOF
+    EXPECT_EQ(cells, QStringList({"0,0:4=H1", "1,0:4=H2", "2,0:1", "3,0:4=ROL", "3,1:4=SUMA", "4,0:4=1", "4,1:4=2.5",
+                                  "5,0:4=2", "5,1:4=3", "7,0:4=F1"}));
+    EXPECT_EQ(ids.first(), 0x0009);                                       // BIFF2 BOF
+    EXPECT_TRUE(ids.contains(0x0024));                                    // column widths
+    EXPECT_EQ(ids.mid(ids.size() - 2), QList<quint16>({0x0012, 0x000A})); // protected, then EOF
 }
 
 TEST(ExportFormats, HiddenColumnsCaptionsAndWidths)
 {
     QTemporaryDir dir;
-    struct Case { bool invisibles; const char *firstLine; };
+    struct Case {
+        bool invisibles;
+        const char *firstLine;
+    };
     const Case cases[] = {{false, "R,SUMA"}, {true, "R,,SUMA"}}; // a hidden field has no caption;
     for (const Case &c : cases) {
         ExportRun run;
@@ -155,19 +166,19 @@ TEST(ExportFormats, HiddenColumnsCaptionsAndWidths)
 
 TEST(ExportFormats, QuoteText)
 {
-    struct Case { const char *in; bool always; const char *out; };
+    struct Case {
+        const char *in;
+        bool always;
+        const char *out;
+    };
     const Case cases[] = {
-        {"abc", false, "abc"},
-        {"a b", false, "\"a b\""},
-        {"a,b", false, "\"a,b\""},
-        {"say \"hi\"", false, "\"say \"\"hi\"\"\""},
-        {"x\"y", false, "\"x\"\"y\""},   // a quote alone also needs the quotes
-        {"a\nb", false, "\"a\nb\""},
-        {"", false, ""},
+        {"abc", false, "abc"},         {"a b", false, "\"a b\""},
+        {"a,b", false, "\"a,b\""},     {"say \"hi\"", false, "\"say \"\"hi\"\"\""},
+        {"x\"y", false, "\"x\"\"y\""}, // a quote alone also needs the quotes
+        {"a\nb", false, "\"a\nb\""},   {"", false, ""},
         {"abc", true, "\"abc\""},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(TgxCustomExport::ExportQuoteText(c.in, c.always), QString(c.out)) << c.in;
+    for (const Case &c : cases) EXPECT_EQ(TgxCustomExport::ExportQuoteText(c.in, c.always), QString(c.out)) << c.in;
 }
 
 TEST(ExportFormats, HtmlColoursRowsAndEscaping)
@@ -180,7 +191,7 @@ TEST(ExportFormats, HtmlColoursRowsAndEscaping)
     const QStringList rows = html.split("\r\n").filter(QRegularExpression("^   <TR"));
     ASSERT_EQ(rows.size(), 6);
     EXPECT_EQ(rows.mid(1), QStringList({"   <TR>", "   <TR BGCOLOR=\"#FFFFFF\">", "   <TR>",
-                                         "   <TR BGCOLOR=\"#FFFFFF\">", "   <TR>"}));
+                                        "   <TR BGCOLOR=\"#FFFFFF\">", "   <TR>"}));
     EXPECT_TRUE(html.contains("Ion &quot;Nelu&quot; Pop, &amp; fiii<BR>str. Mare &lt;1&gt;"));
     EXPECT_TRUE(html.contains("<TD ALIGN=\"Right\" ><small>1234.50</small>"));
     EXPECT_TRUE(html.contains("charset=windows-1250"));
@@ -189,9 +200,16 @@ TEST(ExportFormats, HtmlColoursRowsAndEscaping)
 TEST(ExportFormats, HtmlAndRtfColourTables)
 {
     TgxDBGridExport e;
-    struct Case { TgxHTMLColorTemplate t; int role; const char *colour; };
-    const Case cases[] = {{ctStandard, 5, "#336699"}, {ctBW, 0, "#BBBBBB"}, {ctDark, 3, "#FFE760"},
-                          {ctMSMoney, 9, "#000080"}, {ctOlive, 8, "#FFFFCF"}};
+    struct Case {
+        TgxHTMLColorTemplate t;
+        int role;
+        const char *colour;
+    };
+    const Case cases[] = {{ctStandard, 5, "#336699"},
+                          {ctBW, 0, "#BBBBBB"},
+                          {ctDark, 3, "#FFE760"},
+                          {ctMSMoney, 9, "#000080"},
+                          {ctOlive, 8, "#FFFFCF"}};
     for (const Case &c : cases) {
         e.HTML.Template = c.t;
         EXPECT_EQ(e.HTMLColor(c.role), c.colour) << c.t << "/" << c.role;
@@ -228,8 +246,8 @@ TEST(ExportFormats, DifHeaderCounts)
     ExportRun run;
     run.source.columns.resize(2);
     const QStringList l = lines(run.writeFile(xtDIF, dir.path(), "f")).split("\r\n");
-    EXPECT_EQ(l.mid(0, 12), QStringList({"TABLE", "0,1", "\"TGXDBGRIDEXPORT\"", "VECTORS", "0,2", "\"\"",
-                                          "TUPLES", "0,5", "\"\"", "DATA", "0,0", "\"\""}));
+    EXPECT_EQ(l.mid(0, 12), QStringList({"TABLE", "0,1", "\"TGXDBGRIDEXPORT\"", "VECTORS", "0,2", "\"\"", "TUPLES",
+                                         "0,5", "\"\"", "DATA", "0,0", "\"\""}));
     EXPECT_EQ(l.mid(12, 6), QStringList({"-1,0", "BOT", "1,0", "\"ROL\"", "1,0", "\"Nume si prenume\""}));
     EXPECT_EQ(l.mid(l.size() - 3), QStringList({"-1,0", "EOD", ""}));
 }
@@ -242,8 +260,9 @@ TEST(ExportFormats, SylkRowsAndRowNumbers)
     run.exporter.Options |= xoRowNumbers;
     const QStringList l = lines(run.writeFile(xtSYLK, dir.path(), "s")).split("\r\n");
     EXPECT_EQ(l.mid(0, 6), QStringList({"ID;PTGXDBGRIDEXPORT", "C;X2;Y1;K\"ROL\"", "C;X3;Y1;K\"Nume si prenume\"",
-                                         "C;X1;Y2;K\"1\"", "C;X2;Y2;K\"00123\"",
-                                         QString::fromLatin1("C;X3;Y2;K\"\xAAtefan \xDE" "ar\xE3\"")}));
+                                        "C;X1;Y2;K\"1\"", "C;X2;Y2;K\"00123\"",
+                                        QString::fromLatin1("C;X3;Y2;K\"\xAAtefan \xDE"
+                                                            "ar\xE3\"")}));
     EXPECT_EQ(l[8], "C;X3;Y3;K\"Ion \"Nelu\" Pop, & fiii\x1b :str. Mare <1>\"");
     EXPECT_EQ(l[l.size() - 2], "E");
 }
@@ -256,17 +275,16 @@ TEST(ExportFormats, FixedWidthTextWithRowNumbersHeaderAndFooter)
     run.source.columns[1].titleCaption = "Suma";
     run.source.rows = {{"00123", "12.5", "a"}, {"7", "3", "b\nc"}};
     run.exporter.Options |= xoRowNumbers;
-    run.exporter.OnGetHeader = [](TgxCustomExport *, quint32 n, QString &h) { h = QString("Lista\n%1 randuri").arg(n); };
+    run.exporter.OnGetHeader = [](TgxCustomExport *, quint32 n, QString &h) {
+        h = QString("Lista\n%1 randuri").arg(n);
+    };
     run.exporter.OnGetFooter = [](TgxCustomExport *, quint32, QString &f) { f = "Sfarsit"; };
     const QStringList l = lines(run.writeFile(xtTXT, dir.path(), "t")).split("\r\n");
     // Widths 6, 15 and 3, one separator per column and one row-number digit.
     const QString dashes(6 + 15 + 3 + 3 + 1, '-');
-    EXPECT_EQ(l, QStringList({"Lista", "2 randuri",
-                              "  ROL" + QString(15, ' ') + "Suma  X ",
-                              dashes,
-                              "1 00123" + QString(13, ' ') + "12.5  a ",
-                              "2 7" + QString(20, ' ') + "3 b c",
-                              dashes, "Sfarsit", "Creat la 31.03.2022 10:20:30", ""}));
+    EXPECT_EQ(l, QStringList({"Lista", "2 randuri", "  ROL" + QString(15, ' ') + "Suma  X ", dashes,
+                              "1 00123" + QString(13, ' ') + "12.5  a ", "2 7" + QString(20, ' ') + "3 b c", dashes,
+                              "Sfarsit", "Creat la 31.03.2022 10:20:30", ""}));
 }
 
 TEST(ExportFormats, PaddingAndTruncation)
@@ -289,13 +307,17 @@ TEST(ExportFormats, PaddingAndTruncation)
 TEST(ExportFormats, HtmlAndRtfSwitches)
 {
     QTemporaryDir dir;
-    struct Html { TgxExportHTMLOptionSet options; QStringList present, absent; };
+    struct Html {
+        TgxExportHTMLOptionSet options;
+        QStringList present, absent;
+    };
     const Html html[] = {
         {hoShowGridLines | hoBoldHeaders | hoAutoLink | hoOddRowColoring | hoDisplayTitle,
          {"BORDER=\"1\"", "<B><FONT", "<A HREF=\"http://birlova.ro\">http://birlova.ro</A>", "<TITLE>Lista</TITLE>",
           "   <TR BGCOLOR=\"#FFFFFF\">"},
          {}},
-        {0, {"<small>http://birlova.ro</small>"},
+        {0,
+         {"<small>http://birlova.ro</small>"},
          {"BORDER=\"1\"", "<B>", "<A HREF", "<TITLE>", "   <TR BGCOLOR=\"#FFFFFF\">"}},
     };
     for (const Html &c : html) {

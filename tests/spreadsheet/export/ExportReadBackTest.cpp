@@ -78,12 +78,16 @@ protected:
         const QStringList out = testsupport::convertOnce(in, "html", dir->filePath("lo"));
         for (int i = 0; i < in.size(); ++i) converted[in[i]] = out[i];
     }
-    static void TearDownTestSuite() { delete dir; dir = nullptr; }
+    static void TearDownTestSuite()
+    {
+        delete dir;
+        dir = nullptr;
+    }
 
     static QList<QStringList> htmlTable(const QString &file, const char *encoding)
     {
-        const auto r = runPython(QString(kHtmlCells) + kPrintRows + "emit([r for r in p.rows if r])\n",
-                                 {file, encoding});
+        const auto r =
+            runPython(QString(kHtmlCells) + kPrintRows + "emit([r for r in p.rows if r])\n", {file, encoding});
         EXPECT_EQ(r.exitCode, 0) << r.err.constData();
         return parseTable(r.out);
     }
@@ -106,10 +110,9 @@ QList<QStringList> withBreaksAs(QList<QStringList> t, const QString &replacement
 
 TEST_F(ExportReadBack, CsvWithPythonCsvModule)
 {
-    const auto r = runPython(
-        QString("import sys, csv\n") + kPrintRows +
-        "emit(list(csv.reader(open(sys.argv[1], encoding='cp1250', newline=''))))\n",
-        {files[xtCSV]});
+    const auto r = runPython(QString("import sys, csv\n") + kPrintRows
+                                 + "emit(list(csv.reader(open(sys.argv[1], encoding='cp1250', newline=''))))\n",
+                             {files[xtCSV]});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_EQ(show(parseTable(r.out)), show(expectedTable()));
 }
@@ -117,8 +120,8 @@ TEST_F(ExportReadBack, CsvWithPythonCsvModule)
 TEST_F(ExportReadBack, TabWithPythonCsvModule)
 {
     const auto r = runPython(
-        QString("import sys, csv\n") + kPrintRows +
-        "emit(list(csv.reader(open(sys.argv[1], encoding='cp1250', newline=''), delimiter='\\t', quoting=csv.QUOTE_NONE)))\n",
+        QString("import sys, csv\n") + kPrintRows
+            + "emit(list(csv.reader(open(sys.argv[1], encoding='cp1250', newline=''), delimiter='\\t', quoting=csv.QUOTE_NONE)))\n",
         {files[xtTAB]});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_EQ(show(parseTable(r.out)), show(withBreaksAs(expectedTable(), " ")));
@@ -127,8 +130,8 @@ TEST_F(ExportReadBack, TabWithPythonCsvModule)
 TEST_F(ExportReadBack, HtmlWithXmllint)
 {
     const QString xhtml = dir->filePath("grid.xhtml");
-    const auto lint = testsupport::run(
-        "xmllint", {"--html", "--xmlout", "--encode", "utf-8", "--output", xhtml, files[xtHTML]});
+    const auto lint =
+        testsupport::run("xmllint", {"--html", "--xmlout", "--encode", "utf-8", "--output", xhtml, files[xtHTML]});
     ASSERT_EQ(lint.exitCode, 0) << lint.err.constData();
     EXPECT_TRUE(lint.err.isEmpty()) << lint.err.constData();
     EXPECT_EQ(show(htmlTable(xhtml, "utf-8")), show(expectedTable()));

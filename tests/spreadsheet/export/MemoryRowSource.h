@@ -15,7 +15,7 @@ public:
     bool selectsRows = false;
     QSet<int> selected;
     bool unknownCount = false;
-    int badField = -1;       // this field's text cannot be read
+    int badField = -1; // this field's text cannot be read
     int position = 0;
     int kept = -1;
     int restored = 0;
@@ -24,7 +24,11 @@ public:
     int fieldCount() const override { return int(columns.size()); }
     ExportColumn column(int field) const override { return columns[field]; }
     void keepPosition() override { kept = position; }
-    void restorePosition() override { position = kept; ++restored; }
+    void restorePosition() override
+    {
+        position = kept;
+        ++restored;
+    }
     void first() override { position = 0; }
     bool atEnd() const override { return position >= rows.size(); }
     void next() override { ++position; }

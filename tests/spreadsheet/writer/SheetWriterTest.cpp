@@ -37,7 +37,10 @@ TEST(SheetWriter, EmptyFileOfEachVersion)
     w.Close();
     EXPECT_EQ(w.Image(), kStart5 + kEof);
 
-    struct Case { TgxBIFFVersion v; const char *start; };
+    struct Case {
+        TgxBIFFVersion v;
+        const char *start;
+    };
     const Case cases[] = {
         {bvBIFF2, "09 00 04 00 00 02 10 00  42 00 02 00 E2 04  00 00 08 00 00 00 FF FF 00 00 00 01"},
         {bvBIFF3, "09 02 06 00 00 02 10 00 00 00  42 00 02 00 E2 04  00 02 0A 00 00 00 FF FF 00 00 00 01 00 00"},
@@ -52,7 +55,11 @@ TEST(SheetWriter, EmptyFileOfEachVersion)
 
 TEST(SheetWriter, CellRecordBytes)
 {
-    struct Case { const char *name; std::function<void(TgxSheetWriter &)> write; QByteArray bytes; };
+    struct Case {
+        const char *name;
+        std::function<void(TgxSheetWriter &)> write;
+        QByteArray bytes;
+    };
     const Case cases[] = {
         {"number 1.5 at row 3 column 2", [](TgxSheetWriter &w) { w.WriteNumber(3, 2, 1.5); },
          hex("03 00 0F 00 02 00 01 00 40 00 00") + doubleBytes(1.5)},
@@ -63,8 +70,7 @@ TEST(SheetWriter, CellRecordBytes)
          hex("03 00 0F 00 00 00 00 00 40 00 00") + doubleBytes(70000)},
         {"integer -1", [](TgxSheetWriter &w) { w.WriteIntegerAtCursor(-1); },
          hex("03 00 0F 00 00 00 00 00 40 00 00") + doubleBytes(-1)},
-        {"blank", [](TgxSheetWriter &w) { w.WriteBlankAtCursor(); },
-         hex("01 00 07 00 00 00 00 00 40 00 00")},
+        {"blank", [](TgxSheetWriter &w) { w.WriteBlankAtCursor(); }, hex("01 00 07 00 00 00 00 00 40 00 00")},
         {"label in Windows-1250", [](TgxSheetWriter &w) { w.WriteText(1, 1, QString::fromUtf8("aăşţ")); },
          hex("04 00 0C 00 00 00 00 00 40 00 00 04 61 E3 BA FE")},
         {"true", [](TgxSheetWriter &w) { w.WriteBooleanAtCursor(true); },
@@ -73,18 +79,29 @@ TEST(SheetWriter, CellRecordBytes)
          hex("05 00 09 00 00 00 00 00 40 00 00 2A 01")},
         {"#DIV/0!", [](TgxSheetWriter &w) { w.WriteBoolErrAtCursor(beDiv0); },
          hex("05 00 09 00 00 00 00 00 40 00 00 07 01")},
-        {"attributes", [](TgxSheetWriter &w) {
-             w.Hidden = true; w.Locked = false; w.Shading = true; w.Alignment = eaRight;
-             w.Borders = ebLeft | ebBottom; w.WriteBlankAtCursor(); },
+        {"attributes",
+         [](TgxSheetWriter &w) {
+             w.Hidden = true;
+             w.Locked = false;
+             w.Shading = true;
+             w.Alignment = eaRight;
+             w.Borders = ebLeft | ebBottom;
+             w.WriteBlankAtCursor();
+         },
          hex("43 00 04 00 00 00 80 CB  01 00 07 00 00 00 00 00 81 00 CB")},
-        {"font", [](TgxSheetWriter &w) { TgxFont f; f.name = "Arial"; f.size = 10; f.bold = true;
-             f.underline = true; w.AddFont(&f); },
+        {"font",
+         [](TgxSheetWriter &w) {
+             TgxFont f;
+             f.name = "Arial";
+             f.size = 10;
+             f.bold = true;
+             f.underline = true;
+             w.AddFont(&f);
+         },
          hex("31 00 0A 00 C8 00 05 00 05") + QByteArray("Arial")},
-        {"column width", [](TgxSheetWriter &w) { w.SetColumnRangeWidth(1, 256, 20); },
-         hex("24 00 04 00 00 FF 00 14")},
+        {"column width", [](TgxSheetWriter &w) { w.SetColumnRangeWidth(1, 256, 20); }, hex("24 00 04 00 00 FF 00 14")},
         {"footer", [](TgxSheetWriter &w) { w.SetFooterText("&P"); }, hex("15 00 03 00 02 26 50")},
-        {"left margin", [](TgxSheetWriter &w) { w.SetLeftMargin(0.3); },
-         hex("26 00 08 00") + doubleBytes(0.3)},
+        {"left margin", [](TgxSheetWriter &w) { w.SetLeftMargin(0.3); }, hex("26 00 08 00") + doubleBytes(0.3)},
         {"protection", [](TgxSheetWriter &w) { w.SetProtection(true); }, hex("12 00 02 00 01 00")},
     };
     for (const Case &c : cases) {
@@ -96,8 +113,8 @@ TEST(SheetWriter, CellRecordBytes)
 
 TEST(SheetWriter, AlignmentCodes)
 {
-    const std::pair<TgxExcelAlignment, int> cases[] = {
-        {eaGeneral, 0}, {eaLeft, 1}, {eaRight, 3}, {eaCenter, 2}, {eaFill, 4}, {eaMultiPlan, 7}};
+    const std::pair<TgxExcelAlignment, int> cases[] = {{eaGeneral, 0}, {eaLeft, 1}, {eaRight, 3},
+                                                       {eaCenter, 2},  {eaFill, 4}, {eaMultiPlan, 7}};
     for (auto [a, code] : cases) {
         TgxSheetWriter w;
         w.Alignment = a;
@@ -108,12 +125,15 @@ TEST(SheetWriter, AlignmentCodes)
 
 TEST(SheetWriter, CursorMoves)
 {
-    struct Case { TgxMoveAfterEnter move; int row, col; int nextRow, nextCol; };
+    struct Case {
+        TgxMoveAfterEnter move;
+        int row, col;
+        int nextRow, nextCol;
+    };
     const Case cases[] = {
-        {maRight, 3, 2, 3, 3}, {maRight, 4, 256, 5, 1}, {maRight, 65535, 256, 65535, 256},
-        {maLeft, 4, 1, 3, 256}, {maLeft, 1, 1, 1, 1},
-        {maDown, 65535, 7, 1, 8}, {maDown, 65535, 256, 65535, 256},
-        {maUp, 1, 7, 65535, 6}, {maUp, 1, 1, 1, 1}, {maNone, 9, 9, 9, 9},
+        {maRight, 3, 2, 3, 3}, {maRight, 4, 256, 5, 1},  {maRight, 65535, 256, 65535, 256}, {maLeft, 4, 1, 3, 256},
+        {maLeft, 1, 1, 1, 1},  {maDown, 65535, 7, 1, 8}, {maDown, 65535, 256, 65535, 256},  {maUp, 1, 7, 65535, 6},
+        {maUp, 1, 1, 1, 1},    {maNone, 9, 9, 9, 9},
     };
     for (const Case &c : cases) {
         TgxSheetWriter w;
@@ -176,7 +196,10 @@ TEST(SheetWriter, LongTextIsCutTo255Bytes)
 
 TEST(SheetWriter, VariantDispatch)
 {
-    struct Case { QVariant v; QByteArray tail; };
+    struct Case {
+        QVariant v;
+        QByteArray tail;
+    };
     const Case cases[] = {
         {QVariant(), hex("01 00 07 00")},
         {QVariant::fromValue(nullptr), hex("05 00 09 00")},
@@ -256,8 +279,7 @@ TEST(SheetWriter, FileReadsBackWithXlrd)
         "sys.stdout.buffer.write(('|'.join(out)).encode('utf-8'))\n",
         {dir.filePath("r.XLS")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    EXPECT_EQ(QString::fromUtf8(r.out),
-              QString::fromUtf8("'Ştefan Ţară'|1234.5|70000.0|42.0|'00123'"));
+    EXPECT_EQ(QString::fromUtf8(r.out), QString::fromUtf8("'Ştefan Ţară'|1234.5|70000.0|42.0|'00123'"));
 }
 
 // Each distinct set of attributes gets one XF, written before its first
@@ -266,18 +288,18 @@ TEST(SheetWriter, FileReadsBackWithXlrd)
 TEST(SheetWriter, CellsNameTheXfOfTheirAttributes)
 {
     TgxSheetWriter w;
-    w.WriteBlankAtCursor();           // XF 0
+    w.WriteBlankAtCursor(); // XF 0
     w.Borders = ebTop;
-    w.WriteBlankAtCursor();           // XF 1, new
+    w.WriteBlankAtCursor(); // XF 1, new
     w.Borders = 0;
-    w.WriteBlankAtCursor();           // XF 0 again
+    w.WriteBlankAtCursor(); // XF 0 again
     w.Borders = ebTop;
-    w.WriteBlankAtCursor();           // XF 1 again
-    EXPECT_EQ(body(w).toHex(' '),
-              hex("01 00 07 00 00 00 00 00 40 00 00"
-                  "43 00 04 00 00 00 40 20  01 00 07 00 00 00 01 00 41 00 20"
-                  "01 00 07 00 00 00 02 00 40 00 00"
-                  "01 00 07 00 00 00 03 00 41 00 20").toHex(' '));
+    w.WriteBlankAtCursor(); // XF 1 again
+    EXPECT_EQ(body(w).toHex(' '), hex("01 00 07 00 00 00 00 00 40 00 00"
+                                      "43 00 04 00 00 00 40 20  01 00 07 00 00 00 01 00 41 00 20"
+                                      "01 00 07 00 00 00 02 00 40 00 00"
+                                      "01 00 07 00 00 00 03 00 41 00 20")
+                                      .toHex(' '));
 
     TgxSheetWriter many;
     many.MoveAfterEnter = maNone;
@@ -299,8 +321,13 @@ TEST(SheetWriter, FontsAndBordersSurviveXlrdAndLibreOffice)
     QTemporaryDir dir;
     TgxSheetWriter w;
     w.SetFileName(dir.filePath("f"));
-    TgxFont plain; plain.name = "Arial"; plain.size = 10;
-    TgxFont bold; bold.name = "Arial"; bold.size = 12; bold.bold = true;
+    TgxFont plain;
+    plain.name = "Arial";
+    plain.size = 10;
+    TgxFont bold;
+    bold.name = "Arial";
+    bold.size = 12;
+    bold.bold = true;
     w.AddFont(&plain);
     w.AddFont(&bold);
     w.WriteText(1, 1, "simplu");

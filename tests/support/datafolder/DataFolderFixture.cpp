@@ -14,8 +14,7 @@ DataFolderFixture::DataFolderFixture()
 {
     core::initFolders();
     db::Engine::global().closeAll();
-    for (const data::TableLayout &t : data::dataFolderTables())
-        data::createIfMissing(core::folders().data, t.fileName);
+    for (const data::TableLayout &t : data::dataFolderTables()) data::createIfMissing(core::folders().data, t.fileName);
     settings().resetToDefaults();
     settings().NoLateIncreases = false;
 }
@@ -26,15 +25,9 @@ DataFolderFixture::~DataFolderFixture()
     settings().resetToDefaults();
 }
 
-QString DataFolderFixture::path(const QString &file)
-{
-    return db::quote(core::dataFile(file));
-}
+QString DataFolderFixture::path(const QString &file) { return db::quote(core::dataFile(file)); }
 
-void DataFolderFixture::exec(const QString &sql)
-{
-    testsupport::exec(sql);
-}
+void DataFolderFixture::exec(const QString &sql) { testsupport::exec(sql); }
 
 void DataFolderFixture::insert(const QString &file, const QMap<QString, db::Value> &values)
 {
@@ -50,7 +43,7 @@ void DataFolderFixture::insert(const QString &file, const QMap<QString, db::Valu
 }
 
 qint64 DataFolderFixture::addTaxpayer(const QString &name, const QString &rol, const QString &village,
-                                    const QString &tip, const QMap<QString, double> &percents)
+                                      const QString &tip, const QMap<QString, double> &percents)
 {
     const qint64 id = m_nextId++;
     db::TQuery q;
@@ -88,6 +81,7 @@ qint64 DataFolderFixture::addBuilding(qint64 idgos, const QMap<QString, db::Valu
 {
     static qint64 nextClad = 100;
     const qint64 id = nextClad++;
+    // clang-format off
     QMap<QString, db::Value> v = {
         {"IDGOS", db::Value::fromNumber(idgos)}, {"IDCLAD", db::Value::fromNumber(id)},
         {"IDMANUAL", db::Value::fromNumber(id)}, {"TIPC", db::Value::fromText("R")},
@@ -100,6 +94,7 @@ qint64 DataFolderFixture::addBuilding(qint64 idgos, const QMap<QString, db::Valu
         {"DATADOB", db::Value::fromDate(QDate(2010, 5, 1))}, {"DATAIN", db::Value::fromDate(QDate(2010, 5, 1))},
         {"DATAVANZ", db::Value::fromDate(QDate(1900, 1, 1))}, {"DATAOUT", db::Value::fromDate(QDate(1900, 1, 1))},
         {"ADRESA", db::Value::fromText("Str. Morii 5")}};
+    // clang-format on
     for (auto it = values.begin(); it != values.end(); ++it) v[it.key()] = it.value();
     insert("Pag2.dbf", v);
     return id;
@@ -141,7 +136,7 @@ qint64 DataFolderFixture::addReceipt(qint64 idgos, const QString &group, const C
 }
 
 QStringList DataFolderFixture::dump(const QString &file, const QString &columns, const QString &where,
-                                  const QString &order)
+                                    const QString &order)
 {
     db::TQuery q;
     q.SQL.Add("SELECT " + columns + " FROM " + path(file) + (where.isEmpty() ? QString() : " WHERE " + where)

@@ -58,8 +58,7 @@ protected:
     static QString path(const QString &file);
     // The rows of a table as text, one line per row, columns "NAME=value"
     // joined by "|", in the order asked (ordered by `order`).
-    static QStringList dump(const QString &file, const QString &columns, const QString &where,
-                            const QString &order);
+    static QStringList dump(const QString &file, const QString &columns, const QString &where, const QString &order);
     static int count(const QString &file, const QString &where = {});
 
     testsupport::ScratchHome home;

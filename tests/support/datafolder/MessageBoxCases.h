@@ -18,9 +18,9 @@ struct BoxCase {
 };
 
 enum class BoxShown {
-    LastOfOne,    // the step shows exactly one box: the case's
-    LastOfSome,   // the step shows one box or more, the case's last
-    AmongThem,    // the case's box is among those the step shows
+    LastOfOne,  // the step shows exactly one box: the case's
+    LastOfSome, // the step shows one box or more, the case's last
+    AmongThem,  // the case's box is among those the step shows
 };
 
 // Runs the cases in order on the recorder; `after` runs after each case.
@@ -37,13 +37,12 @@ inline void expectBoxes(const MessageBoxRecorder &boxes, std::initializer_list<B
                 if (boxes.calls()[i].heading == c.heading && boxes.calls()[i].text == c.text) got = &boxes.calls()[i];
             ASSERT_NE(got, nullptr) << boxes.calls().size() - before << " boxes"
                                     << (boxes.calls().size() > before
-                                            ? ", last " + (boxes.last().heading + " / " + boxes.last().text).toStdString()
+                                            ? ", last "
+                                                  + (boxes.last().heading + " / " + boxes.last().text).toStdString()
                                             : std::string());
         } else {
-            if (shown == BoxShown::LastOfOne)
-                ASSERT_EQ(boxes.calls().size(), before + 1);
-            else
-                ASSERT_GT(boxes.calls().size(), before);
+            if (shown == BoxShown::LastOfOne) ASSERT_EQ(boxes.calls().size(), before + 1);
+            else ASSERT_GT(boxes.calls().size(), before);
             got = &boxes.last();
             EXPECT_EQ(got->heading.toStdString(), c.heading.toStdString());
             EXPECT_EQ(got->text.toStdString(), c.text.toStdString());

@@ -53,9 +53,8 @@ Row appendRow(const QString &path, const Columns &values, Write how = Write::Who
         return r;
     }
     records::ColumnValues named;
-    records::columns(r, records::detail::ValueWriter(named, Row::Table, [&](int, const char *c) {
-                         return values.contains(QLatin1String(c));
-                     }));
+    records::columns(r, records::detail::ValueWriter(
+                            named, Row::Table, [&](int, const char *c) { return values.contains(QLatin1String(c)); }));
     records::insert(path, named);
     return r;
 }

@@ -34,8 +34,8 @@ protected:
     {
         path = home.file("Datorii.dbf");
         engine.setPrivateFolder(home.path());
-        auto t = db::DbfTable::create(path, {{"ROL", 'C', 9, 0}, {"DENUM", 'C', 30, 0},
-                                             {"SUMA", 'N', 12, 2}, {"NOTA", 'C', 254, 0}});
+        auto t = db::DbfTable::create(
+            path, {{"ROL", 'C', 9, 0}, {"DENUM", 'C', 30, 0}, {"SUMA", 'N', 12, 2}, {"NOTA", 'C', 254, 0}});
         const char *names[] = {"Impozit cladiri", "Impozit teren", "Taxa auto", "Amenda", "Salubrizare"};
         for (int i = 0; i < 5; ++i)
             t->append({Value::fromText(QString::number(10 + i)), Value::fromText(names[i]),
@@ -62,7 +62,12 @@ protected:
 TEST_F(GridTest, EnterTabArrowsFollowTheCursor)
 {
     grid.setExOptions(TExtDBGrid::eoENTERlikeTAB | TExtDBGrid::eoTitleWordWrap);
-    struct Step { int key; Qt::KeyboardModifiers mods; int record, column; };
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers mods;
+        int record, column;
+    };
+    // clang-format off
     const Step steps[] = {
         {Qt::Key_Return, {}, 0, 1}, {Qt::Key_Return, {}, 0, 2},
         {Qt::Key_Return, {}, 0, 0},              // past the last column: the first, same record
@@ -70,6 +75,7 @@ TEST_F(GridTest, EnterTabArrowsFollowTheCursor)
         {Qt::Key_Up, {}, 0, 2}, {Qt::Key_End, Qt::ControlModifier, 4, 2},
         {Qt::Key_Home, Qt::ControlModifier, 0, 2}, {Qt::Key_Left, {}, 0, 1},
     };
+    // clang-format on
     for (const Step &s : steps) {
         key(s.key, s.mods);
         EXPECT_EQ(grid.CurrentRecord(), s.record) << s.key;
@@ -189,7 +195,7 @@ TEST_F(GridTest, EscAndTabReachTheWindow)
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     grid.setFocus();
-    key(Qt::Key_Tab);   // cells: Tab moves the column
+    key(Qt::Key_Tab); // cells: Tab moves the column
     EXPECT_TRUE(grid.hasFocus());
     grid.setGridOptions(grid.GridOptions() | TDBGridBase::dgRowSelect);
     key(Qt::Key_Tab);
@@ -496,7 +502,10 @@ TEST_F(GridTest, PopupMenuEntriesFollowOptionsAndEvents)
 TEST_F(GridTest, PopupDeleteAsksAndRefreshKeepsTheRecord)
 {
     QStringList asked;
-    grid.ConfirmDelete = [&](const QString &q) { asked << q; return false; };
+    grid.ConfirmDelete = [&](const QString &q) {
+        asked << q;
+        return false;
+    };
     grid.setGridOptions(grid.GridOptions() | TDBGridBase::dgMultiSelect);
     grid.setExOptions(TExtDBGrid::eoStandardPopup);
     grid.PopupAction("Delete record")->trigger();
@@ -591,7 +600,11 @@ TEST(GridPaging, OnePageReadsOnlyItsRows)
     model.setHorizontalHeaderLabels({"A", "B", "C", "D"});
     struct Counting : QIdentityProxyModel {
         mutable int reads = 0;
-        QVariant data(const QModelIndex &i, int role) const override { ++reads; return QIdentityProxyModel::data(i, role); }
+        QVariant data(const QModelIndex &i, int role) const override
+        {
+            ++reads;
+            return QIdentityProxyModel::data(i, role);
+        }
     } counting;
     counting.setSourceModel(&model);
     TExtDBGrid g;
@@ -613,7 +626,7 @@ TEST_F(GridTest, RowSizingByDragBecomesTheDefaultRowHeight)
     grid.setParent(&holder);
     grid.setDefaultRowHeight(17);
     auto drag = [&](int dy) {
-        const QRect r = grid.CellRect(0, 2);  // indicator cell of the second data row
+        const QRect r = grid.CellRect(0, 2); // indicator cell of the second data row
         const QPoint from(r.center().x(), r.bottom() + 1);
         QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, from);
         QMouseEvent move(QEvent::MouseMove, from + QPoint(0, dy), grid.viewport()->mapToGlobal(from + QPoint(0, dy)),
@@ -648,8 +661,8 @@ namespace {
 TEST_F(GridTest, AutoWidthFillsTheGridOnceItIsBuilt)
 {
     grid.setExOptions(TExtDBGrid::eoAutoWidth);
-    EXPECT_EQ(grid.Column(0)->Width, 40);   // still being built: widths untouched
-    grid.show();                           // polished: the window is built
+    EXPECT_EQ(grid.Column(0)->Width, 40); // still being built: widths untouched
+    grid.show();                          // polished: the window is built
     QApplication::processEvents();
     EXPECT_FALSE(grid.layoutGuard());
     int sum = 0;
@@ -658,8 +671,8 @@ TEST_F(GridTest, AutoWidthFillsTheGridOnceItIsBuilt)
                       - (grid.verticalScrollBar()->isVisible() ? grid.verticalScrollBar()->width() : 0)
                       - grid.WidthOfIndicator();
     EXPECT_LE(sum, avail);
-    EXPECT_GE(sum, avail - grid.ColumnCount());  // truncation only
-    EXPECT_GT(grid.Column(1)->Width, grid.Column(0)->Width);  // "Impozit cladiri" is wider than "10"
+    EXPECT_GE(sum, avail - grid.ColumnCount());              // truncation only
+    EXPECT_GT(grid.Column(1)->Width, grid.Column(0)->Width); // "Impozit cladiri" is wider than "10"
     grid.hide();
 }
 
@@ -698,13 +711,13 @@ TEST(GridPictures, PictureFieldDrawnScaledIntoItsCell)
         const QRect cell = grid.CellRect(2, row);
         return QColor(shot.pixel(cell.center() + offset));
     };
-    EXPECT_NE(pixel(1, {}), QColor(Qt::red));  // without the option: no picture
+    EXPECT_NE(pixel(1, {}), QColor(Qt::red)); // without the option: no picture
     grid.setExOptions(grid.ExOptionsValue() | TExtDBGrid::eoDrawGraphicField);
     // 40 x 10 into a cell 20 high and 120 wide: scaled to the height, 80 x 20 centred.
     EXPECT_EQ(pixel(1, {}), QColor(Qt::red));
     EXPECT_EQ(pixel(1, {35, 0}), QColor(Qt::red));
     EXPECT_NE(pixel(1, {45, 0}), QColor(Qt::red));
-    EXPECT_NE(pixel(2, {}), QColor(Qt::red));   // a value that is no picture leaves the cell empty
+    EXPECT_NE(pixel(2, {}), QColor(Qt::red)); // a value that is no picture leaves the cell empty
 }
 
 } // namespace

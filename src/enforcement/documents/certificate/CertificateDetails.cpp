@@ -21,7 +21,10 @@ QString purposesFile() { return QDir(core::folders().data).filePath(QStringLiter
 
 } // namespace
 
-QString CertificateDetails::ProposedNumber() { return core::Settings::PeekCounterValue(Server, QStringLiteral("CFNR")); }
+QString CertificateDetails::ProposedNumber()
+{
+    return core::Settings::PeekCounterValue(Server, QStringLiteral("CFNR"));
+}
 
 QStringList CertificateDetails::LoadPurposes()
 {
@@ -63,7 +66,8 @@ void CertificateDetails::Accepted(const QString &purpose, const QString &fee)
 
 void CertificateDetails::Finished(bool fromRegister)
 {
-    core::Settings::WriteSetting(Server, QStringLiteral("CFDINRA"), fromRegister ? QStringLiteral("DA") : QStringLiteral("NU"));
+    core::Settings::WriteSetting(Server, QStringLiteral("CFDINRA"),
+                                 fromRegister ? QStringLiteral("DA") : QStringLiteral("NU"));
 }
 
 bool CertificateDetails::RegisterSwitch()

@@ -3,7 +3,9 @@
 #pragma once
 #include "enforcement/documents/certificate/FiscalCertificate.h"
 
-namespace collections { class PaymentWindowView; }
+namespace collections {
+class PaymentWindowView;
+}
 
 namespace enforcement::documents {
 

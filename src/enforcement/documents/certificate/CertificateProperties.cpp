@@ -52,7 +52,8 @@ long double taxableValue(const records::BuildingRow &b, const PropertyContext &c
 QString residentialTail(const records::BuildingRow &b, long double value)
 {
     return QStringLiteral(", din anul ") + QString::number(b.anul)
-           + (b.codmat != 0 ? QStringLiteral(", din lemn/caramida nearsa") : QStringLiteral(", din beton/caramida arsa"))
+           + (b.codmat != 0 ? QStringLiteral(", din lemn/caramida nearsa")
+                            : QStringLiteral(", din beton/caramida arsa"))
            + QStringLiteral(", avand suprafata construita desfasurata de ") + taxes::sheetNumber(b.suprafd, 2)
            + QStringLiteral(" mp si valoarea impozabila de ") + taxes::sheetNumber(value, 2) + QStringLiteral(" lei");
 }
@@ -70,10 +71,10 @@ QVector<records::BuildingRow> buildings(qint64 idgos)
 
 QVector<records::VehicleFileRow> vehicles(qint64 idgos, bool registeredOnly)
 {
-    return records::select<records::VehicleFileRow>(
-        core::dataFile<records::VehicleFileRow>(),
-        registeredOnly ? QStringLiteral("IDGOS=? AND DATAOUT<100") : QStringLiteral("IDGOS=?"),
-        {db::Value::fromNumber(double(idgos))});
+    return records::select<records::VehicleFileRow>(core::dataFile<records::VehicleFileRow>(),
+                                                    registeredOnly ? QStringLiteral("IDGOS=? AND DATAOUT<100")
+                                                                   : QStringLiteral("IDGOS=?"),
+                                                    {db::Value::fromNumber(double(idgos))});
 }
 
 // The parts after the vehicle type; `fuel` is " combustibil " or " combustibil: ".
@@ -99,8 +100,8 @@ QStringList YardLines(const PropertyContext &c)
             const double v = number(q, QStringLiteral("CC") + Zones[k]);
             if (v > 0)
                 out << QStringLiteral("teren curti cu constructii zona ") + c.zones.intravilanZone[k]
-                           + QStringLiteral(" rang ") + c.zones.intravilanRank[k]
-                           + QStringLiteral(", cu suprafata de ") + money(v) + QStringLiteral(" mp");
+                           + QStringLiteral(" rang ") + c.zones.intravilanRank[k] + QStringLiteral(", cu suprafata de ")
+                           + money(v) + QStringLiteral(" mp");
         }
     });
     return out;
@@ -108,8 +109,8 @@ QStringList YardLines(const PropertyContext &c)
 
 QStringList IntravilanLines(const PropertyContext &c)
 {
-    static const char *names[] = {"teren arabil", "pasune", "faneata", "vie", "livada", "neproductiv", "padure",
-                                  "teren cu ape"};
+    static const char *names[] = {"teren arabil", "pasune",      "faneata", "vie",
+                                  "livada",       "neproductiv", "padure",  "teren cu ape"};
     QStringList out;
     pageRow("Pag4.dbf", c.idgos, [&](db::TQuery &q) {
         for (int cat = 1; cat <= 8; ++cat)
@@ -126,9 +127,11 @@ QStringList IntravilanLines(const PropertyContext &c)
 
 QStringList ExtravilanLines(const PropertyContext &c)
 {
+    // clang-format off
     static const char *names[] = {"teren arabil", "pasuni-fanete", "vie pe rod", "vie pana la intrare pe rod",
                                   "livada pe rod", "livada pana la intrare pe rod", "padure", "teren de constructii",
                                   "teren neproductiv", "teren cu apa fara amenajari", "teren cu amenajari piscicole"};
+    // clang-format on
     QStringList out;
     pageRow("Pag1.dbf", c.idgos, [&](db::TQuery &q) {
         for (int cat = 1; cat <= 11; ++cat)
@@ -218,7 +221,8 @@ QString UnregisteredVehiclesText(qint64 idgos)
         for (int k = 1; k <= 10; ++k) {
             const double v = number(q, QStringLiteral("VN%1").arg(k));
             if (v > 0)
-                t += QStringLiteral("autoturism neinmatriculat cu cap.") + QString::number(v) + QStringLiteral(" cmc; ");
+                t +=
+                    QStringLiteral("autoturism neinmatriculat cu cap.") + QString::number(v) + QStringLiteral(" cmc; ");
         }
         const double unknown = number(q, QStringLiteral("VN11"));
         if (unknown > 0)

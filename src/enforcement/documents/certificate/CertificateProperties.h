@@ -14,8 +14,8 @@ namespace enforcement::documents {
 
 struct PropertyContext {
     qint64 idgos = 0;
-    bool isPerson = true;          // TIP "FIZICA"
-    QString personType;            // the taxpayer's TIP, for the building tax
+    bool isPerson = true; // TIP "FIZICA"
+    QString personType;   // the taxpayer's TIP, for the building tax
     taxes::LandZoneTexts zones;
     taxes::BuildingTaxRates rates;
 };

@@ -156,7 +156,7 @@ QString ParcelSurface(double supin, double supex) { return shortest(std::round(s
 
 QString ParcelCategory(int categ)
 {
-    static const char *names[] = {"arabil", "pasuni", "fanete", "vii", "livezi", "gradini",
+    static const char *names[] = {"arabil", "pasuni",  "fanete",      "vii",         "livezi", "gradini",
                                   "paduri", "drumuri", "constructii", "neproductiv", "ape"};
     return categ >= 1 && categ <= 11 ? QLatin1String(names[categ - 1]) : QString();
 }
@@ -164,20 +164,23 @@ QString ParcelCategory(int categ)
 QString ParcelTable(int parcels)
 {
     static const int right[] = {2268, 3119, 4111, 5245, 6096, 7513, 8789, 10065};
-    static const char *heads[] = {"Denumire tarla", "Tarla numar", "Parcela numar", "Numar cadastral",
-                                  "Bloc fizic", "Categoria", "Suprafata (ha)", "Incadrare"};
+    static const char *heads[] = {"Denumire tarla", "Tarla numar", "Parcela numar",  "Numar cadastral",
+                                  "Bloc fizic",     "Categoria",   "Suprafata (ha)", "Incadrare"};
     auto row = [&](int top, int other) {
         QString r = QStringLiteral("\\trowd\\trgaph108\\trleft-142\\trpaddl108\\trpaddr108\\trpaddfl3\\trpaddfr3\r\n");
         for (int x : right)
-            r += QStringLiteral("\\clvertalc\\clbrdrt\\brdrs\\brdrw%1\\clbrdrl\\brdrs\\brdrw%2\\clbrdrb\\brdrs\\brdrw%2"
-                                "\\clbrdrr\\brdrs\\brdrw%2\\cellx%3\r\n")
+            r += QStringLiteral(
+                     "\\clvertalc\\clbrdrt\\brdrs\\brdrw%1\\clbrdrl\\brdrs\\brdrw%2\\clbrdrb\\brdrs\\brdrw%2"
+                     "\\clbrdrr\\brdrs\\brdrw%2\\cellx%3\r\n")
                      .arg(top)
                      .arg(other)
                      .arg(x);
         return r;
     };
     QString t = row(20, 20);
-    for (const char *h : heads) t += QStringLiteral("\\pard\\plain\\intbl\\qc{\\f0\\fs18\\b ") + QLatin1String(h) + QStringLiteral("}\\cell\r\n");
+    for (const char *h : heads)
+        t += QStringLiteral("\\pard\\plain\\intbl\\qc{\\f0\\fs18\\b ") + QLatin1String(h)
+             + QStringLiteral("}\\cell\r\n");
     t += QStringLiteral("\\row\r\n");
     for (int i = 1; i <= parcels; ++i) {
         t += row(i < parcels ? 20 : 10, 10);
@@ -253,7 +256,8 @@ QString MakeFiscalCertificate(const CertificateInput &in, const PropertyContext 
         {"[CHITNR]", d.chitNr},
         {"[CHITDATA]", dateText(d.chitData)}};
     for (const auto &[key, value] : pairs) rtf.AddPair(key, value);
-    rtf.AddPair(QStringLiteral("[SUP]"), d.chosenProperty.isEmpty() ? CertificateBuildingsText(context) : d.chosenProperty);
+    rtf.AddPair(QStringLiteral("[SUP]"),
+                d.chosenProperty.isEmpty() ? CertificateBuildingsText(context) : d.chosenProperty);
 
     if (!d.fromRegister) {
         QStringList land;
@@ -261,7 +265,8 @@ QString MakeFiscalCertificate(const CertificateInput &in, const PropertyContext 
             if (line.contains(QLatin1String("intravilan")) || line.contains(QLatin1String("extravilan"))
                 || line.contains(QLatin1String("curti")))
                 land << line;
-        rtf.AddPair(QStringLiteral("[CAP2B]"), land.isEmpty() ? QStringLiteral("Nu detine terenuri.") : land.join(QStringLiteral("; ")));
+        rtf.AddPair(QStringLiteral("[CAP2B]"),
+                    land.isEmpty() ? QStringLiteral("Nu detine terenuri.") : land.join(QStringLiteral("; ")));
     } else {
         QVector<Parcel> parcels;
         if (!registerParcels(in, parcels)) {

@@ -18,19 +18,19 @@ namespace enforcement::documents {
 struct CertificateDetailsValues {
     QString cfNr, cereNr, ciTip, ciSeria, ciNr, supPoz, serveste, taxa, chitNr;
     QDate cfData, cereData, chitData;
-    QString chosenProperty;        // empty: all properties
-    QStringList propertyLines;     // the dialog's lines after item 0
-    bool fromRegister = false;     // ImpRA
+    QString chosenProperty;    // empty: all properties
+    QStringList propertyLines; // the dialog's lines after item 0
+    bool fromRegister = false; // ImpRA
 };
 
 struct CertificateInput {
     records::TaxpayerRecord taxpayer;
-    QString locality;              // the payment window's LocCombo
+    QString locality; // the payment window's LocCombo
     QVector<taxes::MainTaxDue> ti;
     QVector<taxes::DebitDue> td;
     QVector<taxes::FeeDue> tt;
     CertificateDetailsValues details;
-    QString registerFolder;        // CaleRA
+    QString registerFolder; // CaleRA
 };
 
 // One line of the amounts table.

@@ -77,7 +77,8 @@ TCFiscDet::TCFiscDet(QWidget *parent) : DialogBase(parent)
     form->addRow(QStringLiteral("figureaza inscris in evidentele noastre fiscale cu"), TipSup);
     SupPoz = edit(this, "SupPoz", 32767);
     form->addRow(QStringLiteral("situata in"), SupPoz);
-    ImpRA = named(new QCheckBox(QStringLiteral("Suprafetele se preiau din Registrul Agricol 2020 - 2024"), this), "ImpRA");
+    ImpRA =
+        named(new QCheckBox(QStringLiteral("Suprafetele se preiau din Registrul Agricol 2020 - 2024"), this), "ImpRA");
     form->addRow(QString(), ImpRA);
     Serveste = named(new QComboBox(this), "Serveste");
     Serveste->setEditable(true);
@@ -158,10 +159,7 @@ void TCFiscDet::MBut1Click()
 
 void TCFiscDet::TipSupChange() { TipSup->setToolTip(TipSup->currentText()); }
 
-QString TCFiscDet::chosenProperty() const
-{
-    return TipSup->currentIndex() > 0 ? TipSup->currentText() : QString();
-}
+QString TCFiscDet::chosenProperty() const { return TipSup->currentIndex() > 0 ? TipSup->currentText() : QString(); }
 
 QStringList TCFiscDet::propertyLines() const
 {

@@ -11,7 +11,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-namespace widgets { class TDateEdit; class TNumericF; }
+namespace widgets {
+class TDateEdit;
+class TNumericF;
+}
 
 namespace enforcement::documents {
 

@@ -154,20 +154,22 @@ QString MakeDebtConfirmation(qint64 idconf)
     TRTFReplace rtf;
     rtf.RTFSursa = core::dataFile(QStringLiteral("ConfirmareD.rtf"));
     if (!QFileInfo::exists(rtf.RTFSursa)) {
-        TErori::ShowMessageBox(heading, QStringLiteral("Fisierul \\DATA\\ConfirmareD.rtf nu exista!\rActualizati programul!"),
+        TErori::ShowMessageBox(heading,
+                               QStringLiteral("Fisierul \\DATA\\ConfirmareD.rtf nu exista!\rActualizati programul!"),
                                MsgKind::Error, MsgButton::OK);
         return {};
     }
     if (!rtf.ChooseDest(QDir(core::folders().program).filePath(QStringLiteral("Confirm")))) {
-        TErori::ShowMessageBox(heading,
-                               QStringLiteral("Nu mai este liber niciun nume Confirm0.rtf ... Confirm99.rtf in folderul "
-                                              "programului!\rInchideti confirmarile deschise."),
-                               MsgKind::Warning, MsgButton::OK);
+        TErori::ShowMessageBox(
+            heading,
+            QStringLiteral("Nu mai este liber niciun nume Confirm0.rtf ... Confirm99.rtf in folderul "
+                           "programului!\rInchideti confirmarile deschise."),
+            MsgKind::Warning, MsgButton::OK);
         return {};
     }
-    const QVector<records::ConfirmationRow> rows = records::select<records::ConfirmationRow>(
-        core::dataFile<records::ConfirmationRow>(), QStringLiteral("IDCONF=?"),
-        {db::Value::fromNumber(double(idconf))});
+    const QVector<records::ConfirmationRow> rows =
+        records::select<records::ConfirmationRow>(core::dataFile<records::ConfirmationRow>(),
+                                                  QStringLiteral("IDCONF=?"), {db::Value::fromNumber(double(idconf))});
     const records::ConfirmationRow row = rows.isEmpty() ? records::ConfirmationRow{} : rows.first();
     if (!rtf.BeginDoc(false)) {
         TErori::ShowMessageBox(heading, QStringLiteral("Modelul ConfirmareD.rtf nu poate fi folosit!"), MsgKind::Error,

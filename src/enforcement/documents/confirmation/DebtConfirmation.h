@@ -32,14 +32,14 @@ struct PickerRefusal {
 
 // TAlegeROLF.ChosenTaxpayer: each text cut to its width.
 struct ChosenTaxpayer {
-    QString idgos;    // 10
-    QString cnp;      // 13
-    QString address;  // 40, street and address
-    QString satul;    // 32
-    QString numep;    // 40
-    QString rol;      // 9
-    QString codcl;    // 24, the account
-    QString natcl;    // 60, the receivable
+    QString idgos;   // 10
+    QString cnp;     // 13
+    QString address; // 40, street and address
+    QString satul;   // 32
+    QString numep;   // 40
+    QString rol;     // 9
+    QString codcl;   // 24, the account
+    QString natcl;   // 60, the receivable
 };
 
 // "GRUPA  >> PF >>  CODCLF" for each distinct group and accounts of

@@ -26,8 +26,7 @@ QLineEdit *digits(QWidget *parent, const char *name, int length)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(length)), e));
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(length)), e));
     return e;
 }
 
@@ -167,9 +166,8 @@ void TAlegeROLF::BitBtn1Click()
 
 void TAlegeROLF::AmAlesClick()
 {
-    PickerInput in{SatulX->currentText(), TitularX->currentText(), Suma->text(),     BordNr->text(),
-                   AdrNr->text(),         NumeDest->text(),         LocDest->text(), AdrDest->text(),
-                   CodCLX->currentText()};
+    PickerInput in{SatulX->currentText(), TitularX->currentText(), Suma->text(),    BordNr->text(),       AdrNr->text(),
+                   NumeDest->text(),      LocDest->text(),         AdrDest->text(), CodCLX->currentText()};
     int found = -1;
     const PickerRefusal refusal = CheckPick(in, m_taxpayers, &found);
     NumeDest->setText(in.numeDest);

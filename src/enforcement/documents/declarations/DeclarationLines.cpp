@@ -5,13 +5,9 @@
 
 namespace enforcement {
 
-QDate FeeDueDate(const QDate &setOn)
-{
-    return setOn.addMonths(1);
-}
+QDate FeeDueDate(const QDate &setOn) { return setOn.addMonths(1); }
 
-DeclarationLines MakeDeclarationLines(const QVector<DeclarationBalance> &balances,
-                                      const QVector<DeclarationFee> &fees,
+DeclarationLines MakeDeclarationLines(const QVector<DeclarationBalance> &balances, const QVector<DeclarationFee> &fees,
                                       const QHash<QString, QString> &accounts, int year)
 {
     DeclarationLines out;
@@ -24,7 +20,8 @@ DeclarationLines MakeDeclarationLines(const QVector<DeclarationBalance> &balance
         if (b.amount > 50) {
             const qint64 one = taxes::FirstInstalmentRoundedUp(b.amount);
             out.lines << DeclarationLine{b.group + QStringLiteral(" - rata I"), one, first, account(b.group)};
-            out.lines << DeclarationLine{b.group + QStringLiteral(" - rata II"), b.amount - one, second, account(b.group)};
+            out.lines << DeclarationLine{b.group + QStringLiteral(" - rata II"), b.amount - one, second,
+                                         account(b.group)};
         } else {
             out.lines << DeclarationLine{b.group, b.amount, first, account(b.group)};
         }

@@ -13,15 +13,15 @@ struct DeclarationLine {
     QString category;
     qint64 amount = 0;
     QDate due;
-    QString account;   // "-" when the group has no account row
+    QString account; // "-" when the group has no account row
 };
 
-struct DeclarationBalance {   // SoldCalc.dbf: the current tax of a main tax
+struct DeclarationBalance { // SoldCalc.dbf: the current tax of a main tax
     QString group;
     qint64 amount = 0;
 };
 
-struct DeclarationFee {       // Datorii.dbf: another tax line of the year
+struct DeclarationFee { // Datorii.dbf: another tax line of the year
     QString group;
     QDate setOn;
     qint64 amount = 0;
@@ -38,8 +38,7 @@ QDate FeeDueDate(const QDate &setOn);
 
 // The lines of one taxpayer, balances first, with the accounts by exact
 // group name.
-DeclarationLines MakeDeclarationLines(const QVector<DeclarationBalance> &balances,
-                                      const QVector<DeclarationFee> &fees,
+DeclarationLines MakeDeclarationLines(const QVector<DeclarationBalance> &balances, const QVector<DeclarationFee> &fees,
                                       const QHash<QString, QString> &accounts, int year);
 
 } // namespace enforcement

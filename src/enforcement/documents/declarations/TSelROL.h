@@ -10,18 +10,20 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-namespace widgets { class TNumericF; }
+namespace widgets {
+class TNumericF;
+}
 
 namespace enforcement {
 
 // What the declarations read after the dialog was accepted.
 struct DeclarationChoice {
-    int villageIndex = 0;     // 0: every village
+    int villageIndex = 0; // 0: every village
     QString village;
     bool legalPersons = false;
     bool byAddress = false;
     qint64 firstAct = 0;
-    qint64 rol0 = 0, rol1 = 0;  // whole parts; 0 means no bound
+    qint64 rol0 = 0, rol1 = 0; // whole parts; 0 means no bound
 };
 
 class TSelROL : public core::DialogBase {

@@ -76,10 +76,10 @@ DeclarationRun MakeTaxDeclarations(TFInstiintari &w, const DeclarationChoice &c)
     if (rtf.RTFDest.isEmpty() || !rtf.BeginDoc(false)) {
         taxpayers.Close();
         TErori::ShowMessageBox(Heading,
-                               rtf.RTFDest.isEmpty()
-                                   ? QStringLiteral("\rNu mai exista nume libere in folderul Temp!")
-                                   : QStringLiteral("\rModelul %1 lipseste din folderul de date!\r"
-                                                    "Refaceti-l cu \"Refa modelul initial\".").arg(templateFile),
+                               rtf.RTFDest.isEmpty() ? QStringLiteral("\rNu mai exista nume libere in folderul Temp!")
+                                                     : QStringLiteral("\rModelul %1 lipseste din folderul de date!\r"
+                                                                      "Refaceti-l cu \"Refa modelul initial\".")
+                                                           .arg(templateFile),
                                MsgKind::Error, MsgButton::OK);
         return run;
     }
@@ -88,7 +88,8 @@ DeclarationRun MakeTaxDeclarations(TFInstiintari &w, const DeclarationChoice &c)
     // The three lookups of the run, read once.
     QHash<qint64, QVector<DeclarationBalance>> balances;
     db::TQuery balanceRows;
-    w.Open(balanceRows, {QStringLiteral("SELECT IDGOS, GRUPA, SUMA FROM ") + TFInstiintari::DataTable(QStringLiteral("SoldCalc.dbf")),
+    w.Open(balanceRows, {QStringLiteral("SELECT IDGOS, GRUPA, SUMA FROM ")
+                             + TFInstiintari::DataTable(QStringLiteral("SoldCalc.dbf")),
                          QStringLiteral("WHERE SUMA>0 ORDER BY IDGOS, GRUPA")});
     for (balanceRows.First(); !balanceRows.Eof(); balanceRows.Next())
         balances[balanceRows.FieldByName(QStringLiteral("IDGOS")).AsInteger()]
@@ -98,10 +99,13 @@ DeclarationRun MakeTaxDeclarations(TFInstiintari &w, const DeclarationChoice &c)
     const int year = core::FiscalYear.toInt();
     QHash<qint64, QVector<DeclarationFee>> fees;
     db::TQuery feeRows;
-    w.Open(feeRows, {QStringLiteral("SELECT IDGOS, DINDATA, GRUPA, SUMA2 FROM ") + TFInstiintari::DataTable(QStringLiteral("Datorii.dbf")),
-                     QStringLiteral("WHERE DINDATA>=? AND SUMA2>0 AND NOT ((GRUPA LIKE \"Impozit%\") OR (UPPER(GRUPA) LIKE \"AMEN%\"))"),
-                     QStringLiteral("ORDER BY IDGOS")},
-              {db::Value::fromDate(QDate(year, 1, 1))});
+    w.Open(feeRows,
+           {QStringLiteral("SELECT IDGOS, DINDATA, GRUPA, SUMA2 FROM ")
+                + TFInstiintari::DataTable(QStringLiteral("Datorii.dbf")),
+            QStringLiteral(
+                "WHERE DINDATA>=? AND SUMA2>0 AND NOT ((GRUPA LIKE \"Impozit%\") OR (UPPER(GRUPA) LIKE \"AMEN%\"))"),
+            QStringLiteral("ORDER BY IDGOS")},
+           {db::Value::fromDate(QDate(year, 1, 1))});
     for (feeRows.First(); !feeRows.Eof(); feeRows.Next())
         fees[feeRows.FieldByName(QStringLiteral("IDGOS")).AsInteger()]
             << DeclarationFee{feeRows.FieldByName(QStringLiteral("GRUPA")).AsString().trimmed(),
@@ -110,12 +114,14 @@ DeclarationRun MakeTaxDeclarations(TFInstiintari &w, const DeclarationChoice &c)
     feeRows.Close();
     QHash<QString, QString> accounts;
     db::TQuery accountRows;
-    w.Open(accountRows, {QStringLiteral("SELECT GRUPA, ") + (c.legalPersons ? QStringLiteral("CODCLJ") : QStringLiteral("CODCLF"))
-                             + QStringLiteral(" AS CODCL FROM ") + TFInstiintari::DataTable(QStringLiteral("CodCL.dbf")),
-                         QStringLiteral("ORDER BY GRUPA")});
+    w.Open(accountRows,
+           {QStringLiteral("SELECT GRUPA, ") + (c.legalPersons ? QStringLiteral("CODCLJ") : QStringLiteral("CODCLF"))
+                + QStringLiteral(" AS CODCL FROM ") + TFInstiintari::DataTable(QStringLiteral("CodCL.dbf")),
+            QStringLiteral("ORDER BY GRUPA")});
     for (accountRows.First(); !accountRows.Eof(); accountRows.Next()) {
         const QString group = accountRows.FieldByName(QStringLiteral("GRUPA")).AsString().trimmed();
-        if (!accounts.contains(group)) accounts.insert(group, accountRows.FieldByName(QStringLiteral("CODCL")).AsString().trimmed());
+        if (!accounts.contains(group))
+            accounts.insert(group, accountRows.FieldByName(QStringLiteral("CODCL")).AsString().trimmed());
     }
     accountRows.Close();
 
@@ -158,8 +164,9 @@ DeclarationRun MakeTaxDeclarations(TFInstiintari &w, const DeclarationChoice &c)
             rtf.AddPair(QStringLiteral("[JUDET]"), county);
             rtf.AddPair(QStringLiteral("[SATUL]"), taxpayers.FieldByName(QStringLiteral("SATUL")).AsString().trimmed());
             rtf.AddPair(QStringLiteral("[ROL]"), rol);
-            rtf.AddPair(QStringLiteral("[ADRESA]"), core::FormatAddress(taxpayers.FieldByName(QStringLiteral("STRADA")).AsString(),
-                                                                         taxpayers.FieldByName(QStringLiteral("ADRESA")).AsString()));
+            rtf.AddPair(QStringLiteral("[ADRESA]"),
+                        core::FormatAddress(taxpayers.FieldByName(QStringLiteral("STRADA")).AsString(),
+                                            taxpayers.FieldByName(QStringLiteral("ADRESA")).AsString()));
             rtf.AddPair(QStringLiteral("[CONTABIL]"), accountant);
             rtf.AddPair(QStringLiteral("[SCUT]"), QString::number(scut));
             const DeclarationLines lines = MakeDeclarationLines(balances.value(id), fees.value(id), accounts, year);

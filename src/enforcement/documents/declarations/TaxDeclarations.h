@@ -11,9 +11,9 @@ namespace enforcement {
 class TFInstiintari;
 
 struct DeclarationRun {
-    QString document;       // the RTF written ("" when none)
-    int written = 0;        // decisions written
-    QStringList tooLong;    // roll numbers whose lines did not fit the form
+    QString document;    // the RTF written ("" when none)
+    int written = 0;     // decisions written
+    QStringList tooLong; // roll numbers whose lines did not fit the form
 };
 
 // The number of obligation rows of a template: the highest k with

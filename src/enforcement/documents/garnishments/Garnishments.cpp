@@ -44,8 +44,8 @@ void fillDocument(TFInstiintari &w, const collections::PaymentWindowLabels &labe
     const QString dash = QStringLiteral("  -");
     qint64 td = 0, ta = 0;
     int i = 0;
-    QMap<QString, QPair<qint64, qint64>> groups;                 // by group: debit, increases
-    QMap<QPair<QString, QString>, qint64> perAccount;            // by group and account
+    QMap<QString, QPair<qint64, qint64>> groups;      // by group: debit, increases
+    QMap<QPair<QString, QString>, qint64> perAccount; // by group and account
     for (const Line &l : lines) {
         ++i;
         w.RTF1.AddPair(key("[NA", i), l.grupa);

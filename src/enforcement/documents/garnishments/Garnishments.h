@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QString>
 
-namespace collections { class PaymentWindowView; }
+namespace collections {
+class PaymentWindowView;
+}
 
 namespace enforcement {
 
@@ -17,9 +19,9 @@ class TFInstiintari;
 inline constexpr int GarnishmentKeyCount = 60;
 
 struct GarnishmentTitle {
-    qint64 number = 0;   // NRTITLU
-    QDate date;          // the title's date
-    QString kind;        // "BANCA" or "ANGAJATOR"
+    qint64 number = 0; // NRTITLU
+    QDate date;        // the title's date
+    QString kind;      // "BANCA" or "ANGAJATOR"
     QString tert, sediu;
 };
 

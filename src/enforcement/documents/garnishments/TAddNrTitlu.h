@@ -7,7 +7,10 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-namespace widgets { class TDateEdit; class TNumericEdit; }
+namespace widgets {
+class TDateEdit;
+class TNumericEdit;
+}
 
 namespace enforcement {
 

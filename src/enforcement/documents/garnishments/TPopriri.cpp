@@ -123,8 +123,9 @@ void TPopriri::AddBClick()
 void TPopriri::DelBClick()
 {
     if (!Ix.Active() || Ix.IsEmpty()) return;
-    if (TErori::ShowMessageBox(QStringLiteral("Stergere Poprire"), QStringLiteral("\rDoriti sa stergeti Poprirea selectata?"),
-                               MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu)
+    if (TErori::ShowMessageBox(QStringLiteral("Stergere Poprire"),
+                               QStringLiteral("\rDoriti sa stergeti Poprirea selectata?"), MsgKind::Confirmation,
+                               MsgButton::Da | MsgButton::Nu)
         != mrDa)
         return;
     const qint64 id = Ix.FieldByName(QStringLiteral("IDPOP")).AsInteger();

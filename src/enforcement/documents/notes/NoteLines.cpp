@@ -12,7 +12,10 @@
 namespace enforcement {
 
 namespace {
-QString text(db::TDataSet &t, const char *column) { return t.FieldByName(QString::fromLatin1(column)).AsString().trimmed(); }
+QString text(db::TDataSet &t, const char *column)
+{
+    return t.FieldByName(QString::fromLatin1(column)).AsString().trimmed();
+}
 QDate yearStart() { return QDate(core::FiscalYear.toInt(), 1, 1); }
 } // namespace
 
@@ -25,7 +28,8 @@ AccountBook AccountBook::load(TFInstiintari &w)
                    QStringLiteral("ORDER BY GRUPA")});
     for (codes.First(); !codes.Eof(); codes.Next()) {
         const QString group = text(codes, "GRUPA");
-        if (!book.m_accounts.contains(group)) book.m_accounts.insert(group, {text(codes, "CODCLF"), text(codes, "CODCLJ")});
+        if (!book.m_accounts.contains(group))
+            book.m_accounts.insert(group, {text(codes, "CODCLF"), text(codes, "CODCLJ")});
     }
     return book;
 }
@@ -97,8 +101,9 @@ QVector<NoteLine> NoteLinesFromAmounts(const AmountsAtDate &a, const AccountBook
 namespace {
 // The work table's columns, and their fields as its creation makes them (a
 // decimal of 6 digits takes a seventh place for its sign).
-const QString WorkColumns = QStringLiteral("DENUM CHAR(60), CONT CHAR(24), REST DECIMAL(6,0), CURENT DECIMAL(6,0), "
-                                           "PENAL DECIMAL(6,0)");
+const QString WorkColumns = QStringLiteral(
+    "DENUM CHAR(60), CONT CHAR(24), REST DECIMAL(6,0), CURENT DECIMAL(6,0), "
+    "PENAL DECIMAL(6,0)");
 const QVector<db::FieldDef> WorkFields = {{QStringLiteral("DENUM"), 'C', 60, 0},
                                           {QStringLiteral("CONT"), 'C', 24, 0},
                                           {QStringLiteral("REST"), 'N', 7, 0},
@@ -138,8 +143,9 @@ QString WriteNoteLines(TFInstiintari &w, const QVector<NoteLine> &lines)
     const QString insert = QStringLiteral("INSERT INTO ") + TFInstiintari::Quoted(path)
                            + QStringLiteral(" (DENUM, CONT, REST, CURENT, PENAL) VALUES (?, ?, ?, ?, ?)");
     for (const NoteLine &l : lines)
-        w.Exec({insert}, {db::Value::fromText(l.denum), db::Value::fromText(l.cont), db::Value::fromNumber(double(l.rest)),
-                          db::Value::fromNumber(double(l.curent)), db::Value::fromNumber(double(l.penal))});
+        w.Exec({insert},
+               {db::Value::fromText(l.denum), db::Value::fromText(l.cont), db::Value::fromNumber(double(l.rest)),
+                db::Value::fromNumber(double(l.curent)), db::Value::fromNumber(double(l.penal))});
     return path;
 }
 

@@ -33,8 +33,8 @@ private:
 };
 
 enum class FeeColumns {
-    Split,   // a note: arrears and current amount as computed
-    Whole,   // a notice: the whole line as debit
+    Split, // a note: arrears and current amount as computed
+    Whole, // a notice: the whole line as debit
 };
 
 // The lines of a taxpayer's amounts.

@@ -8,7 +8,9 @@
 // "AngajamentNrP" (the number and date before "Angajament de plata").
 #pragma once
 
-namespace core { class MainActions; }
+namespace core {
+class MainActions;
+}
 
 namespace enforcement {
 

@@ -46,14 +46,16 @@ qint64 wholeOf(const QString &text)
 
 QVector<Taxpayer> selectTaxpayers(TFInstiintari &w, const NotesChoice &c)
 {
-    QStringList lines = {QStringLiteral("SELECT ROL, IDGOS, NUMEP, CNP, STRADA, ADRESA, TIP, CAST(ROL AS FLOAT) AS ROLN, NOTAX"),
-                         QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")),
-                         QStringLiteral("WHERE SATUL=") + db::quote(c.village)};
+    QStringList lines = {
+        QStringLiteral("SELECT ROL, IDGOS, NUMEP, CNP, STRADA, ADRESA, TIP, CAST(ROL AS FLOAT) AS ROLN, NOTAX"),
+        QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")),
+        QStringLiteral("WHERE SATUL=") + db::quote(c.village)};
     const qint64 r0 = wholeOf(c.rol0), r1 = wholeOf(c.rol1);
     if (c.oneTaxpayer || c.rol0.trimmed() == c.rol1.trimmed()) {
         if (c.oneTaxpayer || r0 + r1 > 1) lines << QStringLiteral("AND ROL=") + db::quote(c.rol0.trimmed());
     } else if (r0 + r1 > 1) {
-        lines << QStringLiteral("AND ((CAST(ROL AS FLOAT)>=%1)").arg(r0) << QStringLiteral("AND (CAST(ROL AS FLOAT)<=%1)").arg(r1)
+        lines << QStringLiteral("AND ((CAST(ROL AS FLOAT)>=%1)").arg(r0)
+              << QStringLiteral("AND (CAST(ROL AS FLOAT)<=%1)").arg(r1)
               << QStringLiteral("OR (CAST(ROL AS FLOAT) IS NULL))");
     }
     if (!c.indOp.isEmpty()) lines << QStringLiteral("AND INDOP=") + db::quote(c.indOp);
@@ -103,7 +105,7 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
         // The notices are written a piece at a time, NRINS with them, and
         // whatever ends the batch writes those still held first.
         QVector<records::NoticeRow> held;
-        qint64 heldNext = 0;   // NRINS after the notices held
+        qint64 heldNext = 0; // NRINS after the notices held
         const auto writeHeld = [&] {
             if (held.isEmpty()) return;
             core::InsertNotices(held);
@@ -230,7 +232,7 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
                 writeHeld();
             } catch (...) {
                 close();
-                throw;   // the notices not written are what is reported
+                throw; // the notices not written are what is reported
             }
             close();
             throw;

@@ -15,21 +15,21 @@ class TFInstiintari;
 struct NotesChoice {
     QString village;
     QString rol0 = QStringLiteral("0"), rol1 = QStringLiteral("0");
-    QString indOp;              // empty: any operator indicator
-    QDate dataAzi;              // the amounts are computed at this date
-    qint64 nrInreg = 1;         // number of the first note
-    QDate dataInreg;            // date written on the notes
-    bool sumLim = false;        // only totals from sumMin to sumMax
+    QString indOp;       // empty: any operator indicator
+    QDate dataAzi;       // the amounts are computed at this date
+    qint64 nrInreg = 1;  // number of the first note
+    QDate dataInreg;     // date written on the notes
+    bool sumLim = false; // only totals from sumMin to sumMax
     qint64 sumMin = 0, sumMax = 0;
-    bool oneTaxpayer = false;   // ROL is compared as text, whatever its value
+    bool oneTaxpayer = false; // ROL is compared as text, whatever its value
 };
 
 struct NotesOutcome {
-    bool ran = false;           // false: stopped with a message
-    int taxpayers = 0;          // selected
-    int notes = 0;              // made
-    qint64 nextNumber = 0;      // NRINS now
-    QString workbook;           // the workbook shown (empty when none)
+    bool ran = false;      // false: stopped with a message
+    int taxpayers = 0;     // selected
+    int notes = 0;         // made
+    qint64 nextNumber = 0; // NRINS now
+    QString workbook;      // the workbook shown (empty when none)
 };
 
 NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c);

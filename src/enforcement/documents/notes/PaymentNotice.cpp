@@ -22,26 +22,30 @@ bool MakePaymentNotice(TFInstiintari &w, const QString &templatePath, const Noti
     const QString heading = QStringLiteral("Instiintare de plata");
     RunReport(w, heading, [&](ReportGuard &) {
         db::TQuery taxpayer;
-        w.Open(taxpayer, {QStringLiteral("SELECT ROL, IDGOS, NUMEP, CNP, STRADA, ADRESA, TIP, CAST(ROL AS FLOAT) AS ROLN, NOTAX"),
-                          QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")),
-                          QStringLiteral("WHERE SATUL=") + db::quote(c.village),
-                          QStringLiteral("AND ROL=") + db::quote(c.rol.trimmed())});
+        w.Open(taxpayer,
+               {QStringLiteral("SELECT ROL, IDGOS, NUMEP, CNP, STRADA, ADRESA, TIP, CAST(ROL AS FLOAT) AS ROLN, NOTAX"),
+                QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf")),
+                QStringLiteral("WHERE SATUL=") + db::quote(c.village),
+                QStringLiteral("AND ROL=") + db::quote(c.rol.trimmed())});
         if (taxpayer.IsEmpty()) {
             TErori::ShowMessageBox(QStringLiteral("Listare Formular"),
                                    QStringLiteral("\rNu exista nici un ROL in conditiile alese!"), MsgKind::Error,
                                    MsgButton::OK);
             return;
         }
-        const auto field = [&](const char *name) { return taxpayer.FieldByName(QString::fromLatin1(name)).AsString().trimmed(); };
+        const auto field = [&](const char *name) {
+            return taxpayer.FieldByName(QString::fromLatin1(name)).AsString().trimmed();
+        };
         const qint64 idgos = taxpayer.FieldByName(QStringLiteral("IDGOS")).AsInteger();
         const bool person = field("TIP") == QLatin1String("FIZICA");
         const bool noTax = field("NOTAX") == QLatin1String("DA");
         const QString rol = field("ROL"), name = field("NUMEP"), cnp = field("CNP");
-        const QString address = c.village + QStringLiteral(", ") + core::FormatAddress(field("STRADA"), field("ADRESA"));
+        const QString address =
+            c.village + QStringLiteral(", ") + core::FormatAddress(field("STRADA"), field("ADRESA"));
         taxpayer.Close();
 
-        const AmountsAtDate amounts =
-            ComputeAmountsDue(records::readTaxpayerRows(DataFolderAmountTables(), idgos), person, c.dataAzi, noTax, true);
+        const AmountsAtDate amounts = ComputeAmountsDue(records::readTaxpayerRows(DataFolderAmountTables(), idgos),
+                                                        person, c.dataAzi, noTax, true);
         if (amounts.total <= 0) {
             TErori::ShowMessageBox(heading,
                                    QStringLiteral("Contribuabilul nu are nimic de plata la data aleasa.\r"

@@ -11,9 +11,9 @@ class TFInstiintari;
 
 struct NoticeChoice {
     QString village, rol;
-    QDate dataAzi;       // amounts computed at this date
-    QString number;      // written as the notice's number
-    QDate dataInreg;     // written as its date
+    QDate dataAzi;   // amounts computed at this date
+    QString number;  // written as the notice's number
+    QDate dataInreg; // written as its date
 };
 
 // True when a notice was made and opened. A taxpayer not found or owing

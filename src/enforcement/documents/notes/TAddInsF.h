@@ -6,7 +6,10 @@
 
 class QLabel;
 class QPushButton;
-namespace widgets { class TDateEdit; class TNumericEdit; }
+namespace widgets {
+class TDateEdit;
+class TNumericEdit;
+}
 
 namespace enforcement {
 

@@ -137,7 +137,8 @@ void TAddInstiintari::addNote(collections::PaymentWindowView &view)
     c.sumMax = filter.SumMax->Value().raw() / Currency::Scale;
     const NotesOutcome out = MakePaymentNotes(TFInstiintari::instance(), c);
     if (out.notes > 0)
-        core::ActivityLog::LogAction(c.rol0, QStringLiteral("Adaugare Nota de plata nr.%1/%2").arg(c.nrInreg).arg(dateText(c.dataInreg)));
+        core::ActivityLog::LogAction(
+            c.rol0, QStringLiteral("Adaugare Nota de plata nr.%1/%2").arg(c.nrInreg).arg(dateText(c.dataInreg)));
 }
 
 void TAddInstiintari::addSummons(collections::PaymentWindowView &view)
@@ -171,7 +172,8 @@ void TAddInstiintari::addSummons(collections::PaymentWindowView &view)
     const qint64 id = InsertSummons(t, dialog.number(), dialog.date(), total, detail);
     MakeSummonsTitle(TFInstiintari::instance(), id);
     TFInstiintari::DeleteTable(detail);
-    core::ActivityLog::LogAction(t.rol.trimmed(), QStringLiteral("Adaugare Somatia nr.%1/%2").arg(dialog.number()).arg(dateText(dialog.date())));
+    core::ActivityLog::LogAction(
+        t.rol.trimmed(), QStringLiteral("Adaugare Somatia nr.%1/%2").arg(dialog.number()).arg(dateText(dialog.date())));
 }
 
 void TAddInstiintari::DelInsBClick()
@@ -189,9 +191,9 @@ void TAddInstiintari::DelInsBClick()
     const qint64 id = Ix.FieldByName(m_mode == 1 ? QStringLiteral("IDINS") : QStringLiteral("IDSOM")).AsInteger();
     Ix.Close();
     if (m_mode == 1)
-        records::remove(core::dataFile<records::NoticeRow>(), QStringLiteral("IDINS=?"), {db::Value::fromNumber(double(id))});
-    else
-        DeleteSummons(id);
+        records::remove(core::dataFile<records::NoticeRow>(), QStringLiteral("IDINS=?"),
+                        {db::Value::fromNumber(double(id))});
+    else DeleteSummons(id);
     core::ActivityLog::LogAction(rol, QStringLiteral("Stergere %1 nr.%2/%3").arg(kind).arg(number).arg(dateText(date)));
     openIx();
 }

@@ -9,8 +9,12 @@
 
 class QLabel;
 class QPushButton;
-namespace collections { class PaymentWindowView; }
-namespace widgets { class TExtDBGrid; }
+namespace collections {
+class PaymentWindowView;
+}
+namespace widgets {
+class TExtDBGrid;
+}
 
 namespace enforcement {
 

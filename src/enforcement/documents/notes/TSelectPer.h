@@ -12,7 +12,10 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QWidget;
-namespace widgets { class TDateEdit; class TNumericEdit; }
+namespace widgets {
+class TDateEdit;
+class TNumericEdit;
+}
 
 namespace enforcement {
 

@@ -64,9 +64,8 @@ QByteArray F2201Document(const QString &folder, const QVector<F2201Person> &pers
     xml.writeStartElement(QStringLiteral("F2201"));
     xml.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("mfp:anaf:dgti:primarii:formulare:v1"));
     xml.writeAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
-    xml.writeAttribute(QStringLiteral("xsi:schemaLocation"),
-                       QStringLiteral("mfp:anaf:dgti:primarii:formulare:v1 file:") + folder
-                           + QStringLiteral("/F2201_1.xsd"));
+    xml.writeAttribute(QStringLiteral("xsi:schemaLocation"), QStringLiteral("mfp:anaf:dgti:primarii:formulare:v1 file:")
+                                                                 + folder + QStringLiteral("/F2201_1.xsd"));
     xml.writeAttribute(QStringLiteral("Req_id"), F2201RequestId(now));
     xml.writeAttribute(QStringLiteral("Cui_primarie"), townHallCode);
     xml.writeAttribute(QStringLiteral("Data_creare_mesaj"), now.toString(QStringLiteral("yyyyMMddHHmm")));
@@ -108,15 +107,14 @@ bool MakeF2201Xml(const QDate &from, const QDate &to, const std::function<QStrin
     const QString chosen = chooseFolder();
     if (chosen.isEmpty()) return false;
     const QString folder = QDir(chosen).absolutePath();
-    const QString error = WriteF2201(
-        folder, F2201Document(folder, persons, core::townHallIdentity().cui, now));
+    const QString error = WriteF2201(folder, F2201Document(folder, persons, core::townHallIdentity().cui, now));
     if (!error.isEmpty()) {
         TErori::ShowMessageBox(QStringLiteral("ANAF F2201"), error, MsgKind::Error, MsgButton::OK);
         return false;
     }
     TErori::ShowMessageBox(QStringLiteral("ANAF F2201"),
-                           QStringLiteral("\rXML a fost creat!\rIncarcati-l in DuckIntegrator!"),
-                           MsgKind::Information, MsgButton::OK);
+                           QStringLiteral("\rXML a fost creat!\rIncarcati-l in DuckIntegrator!"), MsgKind::Information,
+                           MsgButton::OK);
     return true;
 }
 

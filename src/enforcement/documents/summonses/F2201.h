@@ -11,10 +11,10 @@
 namespace enforcement::documents {
 
 struct F2201Person {
-    QString cif;           // CNP of the summonses
-    QString personType;    // TIP: "FIZICA", "JURIDICA"
-    qint64 dossier = 0;    // the greatest NR in the period
-    QDate dossierDate;     // the date of that summons (the latest when several carry it)
+    QString cif;        // CNP of the summonses
+    QString personType; // TIP: "FIZICA", "JURIDICA"
+    qint64 dossier = 0; // the greatest NR in the period
+    QDate dossierDate;  // the date of that summons (the latest when several carry it)
 };
 
 // The persons of the period's summonses that are not annulled, in ascending

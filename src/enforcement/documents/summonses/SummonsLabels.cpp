@@ -6,8 +6,7 @@
 
 namespace enforcement::documents {
 
-void addSummonsLabels(QWidget *dialog, QFormLayout *form, QLabel *&name, QLabel *&roll, QLabel *&number,
-                      QLabel *&date)
+void addSummonsLabels(QWidget *dialog, QFormLayout *form, QLabel *&name, QLabel *&roll, QLabel *&number, QLabel *&date)
 {
     auto label = [&](QLabel *&l, const char *objectName, const char *caption) {
         l = new QLabel(dialog);

@@ -10,8 +10,7 @@ namespace enforcement::documents {
 
 struct RegisterSummons;
 
-void addSummonsLabels(QWidget *dialog, QFormLayout *form, QLabel *&name, QLabel *&roll, QLabel *&number,
-                      QLabel *&date);
+void addSummonsLabels(QWidget *dialog, QFormLayout *form, QLabel *&name, QLabel *&roll, QLabel *&number, QLabel *&date);
 void showSummonsLabels(const RegisterSummons &s, QLabel *name, QLabel *roll, QLabel *number, QLabel *date);
 
 } // namespace enforcement::documents

@@ -25,16 +25,17 @@ QString RegisterSummons::confirmedText() const
 
 const QStringList &SummonsRegister::Fields()
 {
-    static const QStringList f = {"NUMEP", "ROL",  "CNP",       "SATUL",   "NR",     "DINDATA", "ANULAT", "OBS",
+    static const QStringList f = {"NUMEP", "ROL",       "CNP",     "SATUL",  "NR",     "DINDATA", "ANULAT", "OBS",
                                   "SUMA",  "DATACONFS", "TIPCONF", "STRADA", "ADRESA", "TIP",     "OPERAT"};
     return f;
 }
 
 const QStringList &SummonsRegister::Captions()
 {
-    static const QStringList c = {"Nume si prenume", "ROL",   "CNP",   "Localitatea",       "Nr.",
-                                  "Din data",        "Anulat", "Motivul anularii", "Suma", "Data",
-                                  "Mod de confirmare", "Strada", "Adresa", "Tip P/J", "Operator"};
+    static const QStringList c = {
+        "Nume si prenume",  "ROL",  "CNP",  "Localitatea",       "Nr.",    "Din data", "Anulat",
+        "Motivul anularii", "Suma", "Data", "Mod de confirmare", "Strada", "Adresa",   "Tip P/J",
+        "Operator"};
     return c;
 }
 
@@ -48,7 +49,8 @@ QString SummonsRegister::OrderFor(const QString &field)
 void SummonsRegister::Load()
 {
     db::TQuery q;
-    q.SQL.Add(QStringLiteral("SELECT A.IDSOM, A.IDGOS, A.NR, A.DINDATA, A.SUMA, A.DATACONF, A.ANULAT, A.OBS, A.TIPCONF,"));
+    q.SQL.Add(
+        QStringLiteral("SELECT A.IDSOM, A.IDGOS, A.NR, A.DINDATA, A.SUMA, A.DATACONF, A.ANULAT, A.OBS, A.TIPCONF,"));
     q.SQL.Add(QStringLiteral("A.NUMEP, A.CNP, B.SATUL, A.STRADA, A.ADRESA, A.TIP, A.ROL, A.OPERAT"));
     q.SQL.Add(QStringLiteral("FROM ") + table("Somatii.dbf") + QStringLiteral(" A, ") + table("Gospodar.dbf")
               + QStringLiteral(" B"));

@@ -13,8 +13,7 @@ namespace enforcement::documents {
 struct RegisterSummons {
     qint64 idsom = 0, idgos = 0, number = 0, amount = 0, confirmedDay = 0;
     QDate date;
-    QString annulled, remark, confirmKind, name, personalCode, village, street, address, personType, roll,
-        operatorName;
+    QString annulled, remark, confirmKind, name, personalCode, village, street, address, personType, roll, operatorName;
     // "Data": the date of DATACONF when it is above 99, " - " otherwise.
     QString confirmedText() const;
 };

@@ -87,8 +87,9 @@ QString MissingTemplateText(const QString &path)
 
 QString NoFreeNameText(const QString &base)
 {
-    return QStringLiteral("Nu mai este liber nici un nume %1<n>.rtf (0-99) in %2.\rInchideti documentele deschise si "
-                          "reluati.")
+    return QStringLiteral(
+               "Nu mai este liber nici un nume %1<n>.rtf (0-99) in %2.\rInchideti documentele deschise si "
+               "reluati.")
         .arg(QFileInfo(base).fileName(), QDir::toNativeSeparators(QFileInfo(base).absolutePath()));
 }
 
@@ -132,8 +133,9 @@ bool MakeSummonsTitle(TFInstiintari &w, qint64 idsom, QString *written)
     w.RTF1.AddPair(QStringLiteral("[CNP]"), s.personalCode.trimmed());
     w.RTF1.AddPair(QStringLiteral("[ROL]"), s.roll.trimmed());
     w.RTF1.AddPair(QStringLiteral("[ADRESA]"), core::FormatAddress(s.street, s.address));
-    const QVector<records::TaxpayerRecord> owner = records::select<records::TaxpayerRecord>(
-        core::dataFile<records::TaxpayerRecord>(), QStringLiteral("IDGOS=?"), {db::Value::fromNumber(double(s.taxpayerId))});
+    const QVector<records::TaxpayerRecord> owner =
+        records::select<records::TaxpayerRecord>(core::dataFile<records::TaxpayerRecord>(), QStringLiteral("IDGOS=?"),
+                                                 {db::Value::fromNumber(double(s.taxpayerId))});
     const bool person = owner.isEmpty() || owner.first().tip.trimmed() == QLatin1String("FIZICA");
     w.RTF1.AddPair(QStringLiteral("[SAT]"), owner.isEmpty() ? QString() : owner.first().satul.trimmed());
 

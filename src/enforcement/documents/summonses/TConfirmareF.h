@@ -7,7 +7,9 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-namespace widgets { class TDateEdit; }
+namespace widgets {
+class TDateEdit;
+}
 
 namespace enforcement::documents {
 

@@ -20,8 +20,8 @@ TSomConfirm::TSomConfirm(QWidget *parent) : core::DialogBase(parent)
     T1 = new QTableWidget(0, 7, this);
     T1->setObjectName(QStringLiteral("T1"));
     T1->setHorizontalHeaderLabels({QStringLiteral("Denumire restanta"), QStringLiteral("Document justificativ"),
-                                   QStringLiteral("Termen de plata"), QStringLiteral("Ramasita"), QStringLiteral("Curent"),
-                                   QStringLiteral("Accesorii"), QStringLiteral("Total")});
+                                   QStringLiteral("Termen de plata"), QStringLiteral("Ramasita"),
+                                   QStringLiteral("Curent"), QStringLiteral("Accesorii"), QStringLiteral("Total")});
     T1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     T1->setSelectionBehavior(QAbstractItemView::SelectRows);
     T1->verticalHeader()->hide();
@@ -65,7 +65,8 @@ void TSomConfirm::Prepare(const QString &tablePath)
         total += lineTotal;
         T1->setItem(r, 0, new QTableWidgetItem(l.grupa.trimmed()));
         T1->setItem(r, 1, new QTableWidgetItem(l.docjus.trimmed()));
-        T1->setItem(r, 2, new QTableWidgetItem(QDate(1899, 12, 30).addDays(l.dueDay).toString(QStringLiteral("dd.MM.yyyy"))));
+        T1->setItem(r, 2,
+                    new QTableWidgetItem(QDate(1899, 12, 30).addDays(l.dueDay).toString(QStringLiteral("dd.MM.yyyy"))));
         T1->setItem(r, 3, right(QString::number(l.arrears)));
         T1->setItem(r, 4, right(QString::number(l.current)));
         T1->setItem(r, 5, right(QString::number(l.increases)));
@@ -90,9 +91,10 @@ bool TSomConfirm::confirm()
 {
     const int lines = T1->rowCount();
     if (lines > SummonsFormLines
-        && TErori::ShowMessageBox(QStringLiteral("Somatie - Titlu"),
-                                  QStringLiteral("Pe formular incap maxim 20 linii!\rDvs. aveti %1 linii!\rContinuati?").arg(lines),
-                                  MsgKind::Warning, MsgButton::Da | MsgButton::Nu)
+        && TErori::ShowMessageBox(
+               QStringLiteral("Somatie - Titlu"),
+               QStringLiteral("Pe formular incap maxim 20 linii!\rDvs. aveti %1 linii!\rContinuati?").arg(lines),
+               MsgKind::Warning, MsgButton::Da | MsgButton::Nu)
                != mrDa)
         return false;
     m_result = true;

@@ -137,8 +137,8 @@ void TSomTitList::AnuleazaClick()
 {
     const auto s = current();
     if (!s) {
-        TErori::ShowMessageBox(QStringLiteral("Anulare Somatie"), QStringLiteral("Nu aveti ce anula!"),
-                               MsgKind::Error, MsgButton::OK);
+        TErori::ShowMessageBox(QStringLiteral("Anulare Somatie"), QStringLiteral("Nu aveti ce anula!"), MsgKind::Error,
+                               MsgButton::OK);
         return;
     }
     m_annul->ShowSummons(*s);

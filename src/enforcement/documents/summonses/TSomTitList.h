@@ -8,7 +8,9 @@
 
 class QPushButton;
 class TgxDBGridExport;
-namespace widgets { class TExtDBGrid; }
+namespace widgets {
+class TExtDBGrid;
+}
 
 namespace enforcement::documents {
 

@@ -35,8 +35,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     ++m_cellsRead;
     const Value v = m_dataSet->valueAt(index.row(), index.column());
     if (v.isNull()) return QString();
-    if (numeric && v.type == ValueType::Number && f.decimals > 0)
-        return QString::number(v.number, 'f', f.decimals);
+    if (numeric && v.type == ValueType::Number && f.decimals > 0) return QString::number(v.number, 'f', f.decimals);
     return TField::text(v);
 }
 

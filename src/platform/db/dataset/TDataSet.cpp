@@ -98,7 +98,7 @@ TField &TDataSet::FieldByName(QLatin1StringView name)
     for (int i = 0; i < m_defs.size(); ++i)
         if (m_defs[i].name.size() == wanted.size() && m_defs[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
             return m_fields[size_t(i)];
-    return FieldByName(QString(name));   // the message
+    return FieldByName(QString(name)); // the message
 }
 
 TField &TDataSet::Fields(int index)
@@ -122,10 +122,7 @@ void TDataSet::setCurrentValue(int column, const Value &v)
     m_buffer[column] = v;
 }
 
-void TDataSet::checkEditable() const
-{
-    throw DbError(QStringLiteral("%1 cannot be changed").arg(describe()));
-}
+void TDataSet::checkEditable() const { throw DbError(QStringLiteral("%1 cannot be changed").arg(describe())); }
 
 void TDataSet::Append() { checkEditable(); }
 void TDataSet::Edit() { checkEditable(); }

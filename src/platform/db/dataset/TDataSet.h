@@ -29,14 +29,14 @@ public:
     bool Bof() const { return m_bof; }
     bool IsEmpty() const { return rowCount() == 0; }
     int RecordCount() const { return rowCount(); }
-    int RecNo() const { return m_row + 1; }      // 1-based
-    void MoveTo(int row);                        // 0-based
+    int RecNo() const { return m_row + 1; } // 1-based
+    void MoveTo(int row);                   // 0-based
 
     int FieldCount() const { return int(m_defs.size()); }
     TField &Fields(int index);
-    TField &FieldByName(const QString &name);    // DbError when unknown
+    TField &FieldByName(const QString &name); // DbError when unknown
     TField *FindField(const QString &name);
-    TField &FieldByName(QLatin1StringView name);   // the same, without a copy of the name
+    TField &FieldByName(QLatin1StringView name); // the same, without a copy of the name
 
     // Editing (TTable; a query is read-only).
     virtual void Append();
@@ -62,7 +62,7 @@ protected:
     void setFieldDefs(const QVector<FieldDef> &defs);
     void setActive(bool active);
     void checkActive() const;
-    virtual QString describe() const = 0;     // for messages
+    virtual QString describe() const = 0; // for messages
     virtual void checkEditable() const;
 
     State m_state = dsInactive;

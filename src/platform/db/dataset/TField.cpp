@@ -33,7 +33,8 @@ double TField::AsFloat() const
 {
     const Value v = AsValue();
     switch (v.type) {
-    case ValueType::Number: case ValueType::Bool: return v.number;
+    case ValueType::Number:
+    case ValueType::Bool: return v.number;
     case ValueType::Date: return double(v.julian - QDate(1899, 12, 30).toJulianDay());
     case ValueType::Text: {
         bool ok = false;

@@ -23,7 +23,7 @@ public:
     // NULL reads as "" or 0; numbers as their shortest text; dates as
     // "dd.MM.yyyy".
     QString AsString() const;
-    qint64 AsInteger() const;      // rounded, ties to even
+    qint64 AsInteger() const; // rounded, ties to even
     double AsFloat() const;
     Currency AsCurrency() const;
     QDate AsDateTime() const;

@@ -33,8 +33,8 @@ public:
     TStrings SQL;
     TParams Params;
 
-    void Open();               // runs a SELECT; DbError for anything else
-    void ExecSQL();            // runs any statement
+    void Open();    // runs a SELECT; DbError for anything else
+    void ExecSQL(); // runs any statement
     int RowsAffected() const { return m_rowsAffected; }
     void Close() override;
 

@@ -8,10 +8,26 @@ namespace db {
 
 class TStrings {
 public:
-    void Add(const QString &line) { m_lines.append(line); changed(); }
-    void Clear() { m_lines.clear(); changed(); }
-    void Insert(int index, const QString &line) { m_lines.insert(index, line); changed(); }
-    void Delete(int index) { m_lines.removeAt(index); changed(); }
+    void Add(const QString &line)
+    {
+        m_lines.append(line);
+        changed();
+    }
+    void Clear()
+    {
+        m_lines.clear();
+        changed();
+    }
+    void Insert(int index, const QString &line)
+    {
+        m_lines.insert(index, line);
+        changed();
+    }
+    void Delete(int index)
+    {
+        m_lines.removeAt(index);
+        changed();
+    }
     int Count() const { return int(m_lines.size()); }
     QString operator[](int index) const { return m_lines.value(index); }
     // Replaces line `index`; one past the end appends.
@@ -22,13 +38,20 @@ public:
         changed();
     }
     QString Text() const { return m_lines.join(QLatin1Char('\n')); }
-    void SetText(const QString &text) { m_lines = text.split(QLatin1Char('\n')); changed(); }
+    void SetText(const QString &text)
+    {
+        m_lines = text.split(QLatin1Char('\n'));
+        changed();
+    }
     const QStringList &lines() const { return m_lines; }
 
     std::function<void()> onChange;
 
 private:
-    void changed() { if (onChange) onChange(); }
+    void changed()
+    {
+        if (onChange) onChange();
+    }
     QStringList m_lines;
 };
 

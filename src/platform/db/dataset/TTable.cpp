@@ -8,10 +8,7 @@ TTable::TTable(QObject *parent) : TTable(Engine::global(), parent) {}
 TTable::TTable(Engine &engine, QObject *parent) : TDataSet(parent), m_engine(&engine) {}
 TTable::~TTable() = default;
 
-QString TTable::describe() const
-{
-    return QStringLiteral("table %1").arg(QFileInfo(m_tableName).fileName());
-}
+QString TTable::describe() const { return QStringLiteral("table %1").arg(QFileInfo(m_tableName).fileName()); }
 
 void TTable::setTableName(const QString &path)
 {
@@ -104,10 +101,7 @@ Value TTable::valueAt(int row, int column) const
     return m_table->value(m_rows[row], column);
 }
 
-int TTable::recordNumber() const
-{
-    return m_state == dsInactive || m_rows.isEmpty() ? -1 : m_rows.value(m_row, -1);
-}
+int TTable::recordNumber() const { return m_state == dsInactive || m_rows.isEmpty() ? -1 : m_rows.value(m_row, -1); }
 
 bool TTable::Locate(const QString &field, const Value &value, int options)
 {
@@ -129,7 +123,8 @@ bool TTable::Locate(const QString &fields, const QVector<Value> &values, int opt
     auto equal = [&](const Value &have, const Value &want) {
         const FieldDef &def = fieldDefs()[0];
         Q_UNUSED(def);
-        if (want.type == ValueType::Text || (want.isNull() && have.type != ValueType::Number && have.type != ValueType::Date)) {
+        if (want.type == ValueType::Text
+            || (want.isNull() && have.type != ValueType::Number && have.type != ValueType::Date)) {
             QString h = have.type == ValueType::Text ? have.text : TField::text(have);
             QString w = want.text;
             while (w.endsWith(QLatin1Char(' '))) w.chop(1);

@@ -18,18 +18,18 @@ public:
     explicit TTable(Engine &engine, QObject *parent = nullptr);
     ~TTable() override;
 
-    void setTableName(const QString &path);       // closes the table
+    void setTableName(const QString &path); // closes the table
     QString TableName() const { return m_tableName; }
     void setExclusive(bool exclusive) { m_exclusive = exclusive; }
     bool Exclusive() const { return m_exclusive; }
-    void setFilter(const QString &text);          // applied when Filtered
+    void setFilter(const QString &text); // applied when Filtered
     QString Filter() const { return m_filterText; }
     void setFiltered(bool on);
     bool Filtered() const { return m_filtered; }
 
     void Open();
     void Close() override;
-    void Refresh();                               // rereads rows, keeps the position
+    void Refresh(); // rereads rows, keeps the position
 
     // Finds the first row whose columns ("SATUL;ROL") equal the values and
     // makes it current. Partial key: texts start with the value.
@@ -50,7 +50,7 @@ public:
 
     int rowCount() const override { return int(m_rows.size()); }
     Value valueAt(int row, int column) const override;
-    int recordNumber() const;   // file record of the current row, -1 if none
+    int recordNumber() const; // file record of the current row, -1 if none
 
 protected:
     QString describe() const override;
@@ -67,7 +67,7 @@ private:
     bool m_filtered = false;
     TextFilter m_filter;
     std::shared_ptr<DbfTable> m_table;
-    QVector<int> m_rows;          // record numbers shown
+    QVector<int> m_rows; // record numbers shown
 };
 
 } // namespace db

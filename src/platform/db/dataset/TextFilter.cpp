@@ -10,10 +10,10 @@ struct TextFilter::Node {
     enum Kind { And, Or, Not, Compare, IsNull } kind = Compare;
     std::unique_ptr<Node> left, right;
     int column = -1;
-    QString op;            // = <> < > <= >=
+    QString op; // = <> < > <= >=
     Value literal;
-    bool prefix = false;   // text ending in '*'
-    bool negate = false;   // IS NOT NULL
+    bool prefix = false; // text ending in '*'
+    bool negate = false; // IS NOT NULL
 };
 
 namespace {
@@ -26,10 +26,7 @@ struct Token {
 
 class FilterParser {
 public:
-    FilterParser(const QString &text, const QVector<FieldDef> &fields) : m_text(text), m_fields(fields)
-    {
-        tokenize();
-    }
+    FilterParser(const QString &text, const QVector<FieldDef> &fields) : m_text(text), m_fields(fields) { tokenize(); }
 
     std::unique_ptr<TextFilter::Node> parseAll()
     {
@@ -60,18 +57,31 @@ private:
         const int n = int(m_text.size());
         while (i < n) {
             const QChar c = m_text[i];
-            if (c.isSpace()) { ++i; continue; }
+            if (c.isSpace()) {
+                ++i;
+                continue;
+            }
             Token t;
             t.pos = i;
-            if (c == QLatin1Char('(')) { t.kind = Token::LParen; t.text = c; ++i; }
-            else if (c == QLatin1Char(')')) { t.kind = Token::RParen; t.text = c; ++i; }
-            else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            if (c == QLatin1Char('(')) {
+                t.kind = Token::LParen;
+                t.text = c;
+                ++i;
+            } else if (c == QLatin1Char(')')) {
+                t.kind = Token::RParen;
+                t.text = c;
+                ++i;
+            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
                 t.kind = Token::Text;
                 ++i;
                 bool closed = false;
                 while (i < n) {
                     if (m_text[i] == c) {
-                        if (i + 1 < n && m_text[i + 1] == c) { t.text += c; i += 2; continue; }
+                        if (i + 1 < n && m_text[i + 1] == c) {
+                            t.text += c;
+                            i += 2;
+                            continue;
+                        }
                         ++i;
                         closed = true;
                         break;
@@ -83,7 +93,8 @@ private:
                     m_at = m_tokens.size() - 1;
                     fail(QStringLiteral("text not closed"));
                 }
-            } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && i + 1 < n && m_text[i + 1].isDigit())) {
+            } else if (c.isDigit()
+                       || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && i + 1 < n && m_text[i + 1].isDigit())) {
                 t.kind = Token::Number;
                 t.text += m_text[i++];
                 while (i < n && (m_text[i].isDigit() || m_text[i] == QLatin1Char('.'))) t.text += m_text[i++];
@@ -94,10 +105,15 @@ private:
                 t.kind = Token::Op;
                 t.text = c;
                 ++i;
-                if (i < n && (m_text[i] == QLatin1Char('=') || (c == QLatin1Char('<') && m_text[i] == QLatin1Char('>'))))
+                if (i < n
+                    && (m_text[i] == QLatin1Char('=') || (c == QLatin1Char('<') && m_text[i] == QLatin1Char('>'))))
                     t.text += m_text[i++];
                 if (t.text == QLatin1String("!=")) t.text = QStringLiteral("<>");
-                if (t.text == QLatin1String("!")) { m_tokens.push_back(t); m_at = m_tokens.size() - 1; fail(QStringLiteral("unknown operator")); }
+                if (t.text == QLatin1String("!")) {
+                    m_tokens.push_back(t);
+                    m_at = m_tokens.size() - 1;
+                    fail(QStringLiteral("unknown operator"));
+                }
             } else {
                 t.text = c;
                 m_tokens.push_back(t);

@@ -70,7 +70,9 @@ Value castTo(const Value &v, const FieldDef &def)
 {
     if (v.isNull()) return v;
     switch (def.type) {
-    case 'N': case 'F': case 'I': {
+    case 'N':
+    case 'F':
+    case 'I': {
         std::optional<double> n;
         if (v.type == ValueType::Text) n = parseNumber(v.text);
         else if (v.type == ValueType::Date) n = dayNumber(v.date());
@@ -121,13 +123,18 @@ bool likeMatch(const QString &text, const QString &pattern, QChar escape)
         if (j < m) {
             QChar p = pattern[j];
             if (!escape.isNull() && p == escape && j + 1 < m) {
-                if (text[i] == pattern[j + 1]) { ++i; j += 2; continue; }
+                if (text[i] == pattern[j + 1]) {
+                    ++i;
+                    j += 2;
+                    continue;
+                }
             } else if (p == QLatin1Char('%')) {
                 starJ = j++;
                 starI = i;
                 continue;
             } else if (p == QLatin1Char('_') || p == text[i]) {
-                ++i; ++j;
+                ++i;
+                ++j;
                 continue;
             }
         }
@@ -155,7 +162,10 @@ static void fillSubquery(Subquery &sub, const Context &ctx)
     sub.hasNull = false;
     for (const auto &r : rows) {
         const Value &v = r.isEmpty() ? Value() : r[0];
-        if (v.isNull() && sub.keyType != SqlType::Text) { sub.hasNull = true; continue; }
+        if (v.isNull() && sub.keyType != SqlType::Text) {
+            sub.hasNull = true;
+            continue;
+        }
         if (r.isEmpty()) continue;
         QString k;
         appendKey(k, v, sub.keyType);
@@ -171,7 +181,8 @@ Value evaluate(const Bound &b, const Context &ctx)
     switch (b.op) {
     case Op::Const: return b.constant;
     case Op::Param:
-        if (!ctx.params || b.slot >= ctx.params->size()) throw DbError(QStringLiteral("Parameter %1 has no value").arg(b.slot + 1));
+        if (!ctx.params || b.slot >= ctx.params->size())
+            throw DbError(QStringLiteral("Parameter %1 has no value").arg(b.slot + 1));
         return (*ctx.params)[b.slot];
     case Op::Slot: return slotValue(b, ctx);
     case Op::Not: {
@@ -203,8 +214,8 @@ Value evaluate(const Bound &b, const Context &ctx)
         const Value r = evaluate(b.args[1], ctx);
         // A NULL of unknown type (a parameter, a subquery) against a text is "".
         const bool textual = b.textual
-            || (l.type == ValueType::Text && r.isNull() && b.args[1].type == SqlType::Unknown)
-            || (r.type == ValueType::Text && l.isNull() && b.args[0].type == SqlType::Unknown);
+                             || (l.type == ValueType::Text && r.isNull() && b.args[1].type == SqlType::Unknown)
+                             || (r.type == ValueType::Text && l.isNull() && b.args[0].type == SqlType::Unknown);
         auto c = compareValues(l, r, textual);
         if (!c) return Value::null();
         switch (b.cmp) {
@@ -217,13 +228,16 @@ Value evaluate(const Bound &b, const Context &ctx)
         }
         return Value::null();
     }
-    case Op::Add: case Op::Sub: case Op::Mul: case Op::Div:
-        return arithmetic(b.op, evaluate(b.args[0], ctx), evaluate(b.args[1], ctx));
+    case Op::Add:
+    case Op::Sub:
+    case Op::Mul:
+    case Op::Div: return arithmetic(b.op, evaluate(b.args[0], ctx), evaluate(b.args[1], ctx));
     case Op::Concat: {
         const Value l = evaluate(b.args[0], ctx), r = evaluate(b.args[1], ctx);
         return Value::fromText(toText(l) + toText(r));
     }
-    case Op::Upper: case Op::Lower: {
+    case Op::Upper:
+    case Op::Lower: {
         const Value v = evaluate(b.args[0], ctx);
         if (v.isNull()) return v;
         const QString t = toText(v);
@@ -241,7 +255,10 @@ Value evaluate(const Bound &b, const Context &ctx)
             if (!l) return Value::null();
             len = qsizetype(*l);
         }
-        if (from < 0) { len += from; from = 0; }
+        if (from < 0) {
+            len += from;
+            from = 0;
+        }
         if (len <= 0 || from >= t.size()) return Value::fromText(QString());
         return Value::fromText(t.mid(from, len));
     }
@@ -288,7 +305,10 @@ Value evaluate(const Bound &b, const Context &ctx)
         for (size_t i = 1; i < b.args.size(); ++i) {
             const Value x = evaluate(b.args[i], ctx);
             auto c = compareValues(v, x, b.textual || x.type == ValueType::Text);
-            if (!c) { unknown = true; continue; }
+            if (!c) {
+                unknown = true;
+                continue;
+            }
             if (*c == 0) return Value::fromBool(!b.negated);
         }
         if (unknown) return Value::null();

@@ -6,8 +6,8 @@
 namespace db::exec {
 
 struct Context {
-    Value *row = nullptr;                  // the joined row or the group row
-    const Context *outer = nullptr;        // the outer query's row
+    Value *row = nullptr;           // the joined row or the group row
+    const Context *outer = nullptr; // the outer query's row
     const QVector<Value> *params = nullptr;
 };
 

@@ -158,7 +158,10 @@ struct Statement {
         const TableOpener open = opener();
         std::optional<Bound> where;
         if (st.where) where = bindExpression(*st.where, scope_, open);
-        struct Set { int field; Bound value; };
+        struct Set {
+            int field;
+            Bound value;
+        };
         std::vector<Set> sets;
         for (const sql::Assignment &a : st.assignments) {
             if (!a.qualifier.isEmpty() && a.qualifier.compare(src[0].alias, Qt::CaseInsensitive) != 0
@@ -230,14 +233,16 @@ struct Statement {
                 QVector<Value> vals;
                 for (const auto &e : r) vals.push_back(evaluate(bindExpression(*e, none, opener()), ctx));
                 if (width == 0) width = vals.size();
-                if (vals.size() != width) throw DbError(QStringLiteral("Rows of VALUES differ in their number of values"));
+                if (vals.size() != width)
+                    throw DbError(QStringLiteral("Rows of VALUES differ in their number of values"));
                 rows.push_back(vals);
             }
         }
         std::shared_ptr<DbfTable> table = scope.write(path);
         const QVector<int> map = columnMap(*table, st.columns);
         if (width != map.size() && !(st.columns.isEmpty() && width < map.size() && !st.select))
-            throw DbError(QStringLiteral("%1 values for %2 columns of table %3").arg(width).arg(map.size()).arg(table->name()));
+            throw DbError(
+                QStringLiteral("%1 values for %2 columns of table %3").arg(width).arg(map.size()).arg(table->name()));
         appendMapped(*table, map, rows);
         scope.commit();
         ResultSet rs;
@@ -256,7 +261,8 @@ QVector<FieldDef> fieldsOf(const std::vector<sql::ColumnDef> &defs)
         f.width = c.type.width;
         f.decimals = c.type.decimals;
         for (const FieldDef &o : out)
-            if (o.name.compare(f.name, Qt::CaseInsensitive) == 0) throw DbError(QStringLiteral("Column %1 is defined twice").arg(c.name));
+            if (o.name.compare(f.name, Qt::CaseInsensitive) == 0)
+                throw DbError(QStringLiteral("Column %1 is defined twice").arg(c.name));
         out.push_back(f);
     }
     return out;
@@ -273,11 +279,14 @@ ResultSet alter(Engine &engine, const sql::Statement &st)
         for (int i = 0; i < fields.size(); ++i)
             if (fields[i].name.compare(a.column.name, Qt::CaseInsensitive) == 0) at = i;
         if (a.add) {
-            if (at >= 0) throw DbError(QStringLiteral("Column %1 already exists in table %2").arg(a.column.name, tableLabel(path)));
+            if (at >= 0)
+                throw DbError(
+                    QStringLiteral("Column %1 already exists in table %2").arg(a.column.name, tableLabel(path)));
             fields.push_back(fieldsOf({a.column})[0]);
             from.push_back(-1);
         } else {
-            if (at < 0) throw DbError(QStringLiteral("Unknown column %1 in table %2").arg(a.column.name, tableLabel(path)));
+            if (at < 0)
+                throw DbError(QStringLiteral("Unknown column %1 in table %2").arg(a.column.name, tableLabel(path)));
             fields.removeAt(at);
             from.removeAt(at);
         }
@@ -311,8 +320,7 @@ void keepHeapBetweenQueries()
 
 } // namespace
 
-int appendRows(Engine &engine, const QString &path, const QStringList &columns,
-               const QVector<QVector<Value>> &rows)
+int appendRows(Engine &engine, const QString &path, const QStringList &columns, const QVector<QVector<Value>> &rows)
 {
     if (rows.isEmpty()) return 0;
     Engine::StatementScope scope(engine);
@@ -320,7 +328,10 @@ int appendRows(Engine &engine, const QString &path, const QStringList &columns,
     const QVector<int> map = columnMap(*table, columns);
     for (const auto &r : rows)
         if (r.size() != map.size())
-            throw DbError(QStringLiteral("%1 values for %2 columns of table %3").arg(r.size()).arg(map.size()).arg(table->name()));
+            throw DbError(QStringLiteral("%1 values for %2 columns of table %3")
+                              .arg(r.size())
+                              .arg(map.size())
+                              .arg(table->name()));
     appendMapped(*table, map, rows);
     scope.commit();
     return int(rows.size());
@@ -331,19 +342,31 @@ ResultSet execute(Engine &engine, const QString &text, const QVector<Value> &par
     keepHeapBetweenQueries();
     const sql::Statement st = sql::parse(text);
     if (params.size() < st.paramCount)
-        throw DbError(QStringLiteral("The statement has %1 parameters but %2 values were given").arg(st.paramCount).arg(params.size()));
+        throw DbError(QStringLiteral("The statement has %1 parameters but %2 values were given")
+                          .arg(st.paramCount)
+                          .arg(params.size()));
     switch (st.kind) {
-    case sql::StatementKind::Select: { Statement s(engine, params); return s.select(*st.select); }
-    case sql::StatementKind::Insert: { Statement s(engine, params); return s.insert(st); }
-    case sql::StatementKind::Update: { Statement s(engine, params); return s.update(st); }
-    case sql::StatementKind::Delete: { Statement s(engine, params); return s.remove(st); }
+    case sql::StatementKind::Select: {
+        Statement s(engine, params);
+        return s.select(*st.select);
+    }
+    case sql::StatementKind::Insert: {
+        Statement s(engine, params);
+        return s.insert(st);
+    }
+    case sql::StatementKind::Update: {
+        Statement s(engine, params);
+        return s.update(st);
+    }
+    case sql::StatementKind::Delete: {
+        Statement s(engine, params);
+        return s.remove(st);
+    }
     case sql::StatementKind::CreateTable:
         engine.createTable(engine.resolveTable(st.table.name), fieldsOf(st.columnDefs));
         return {};
     case sql::StatementKind::AlterTable: return alter(engine, st);
-    case sql::StatementKind::DropTable:
-        engine.dropTable(engine.resolveTable(st.table.name));
-        return {};
+    case sql::StatementKind::DropTable: engine.dropTable(engine.resolveTable(st.table.name)); return {};
     }
     return {};
 }

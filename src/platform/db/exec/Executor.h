@@ -17,7 +17,6 @@ ResultSet execute(Engine &engine, const QString &sql, const QVector<Value> &para
 // (...), (...) would without its text: each row holds one value per named
 // column (every column of the table when none is named), the other columns
 // are NULL. Atomic like any statement; returns the number of rows.
-int appendRows(Engine &engine, const QString &path, const QStringList &columns,
-               const QVector<QVector<Value>> &rows);
+int appendRows(Engine &engine, const QString &path, const QStringList &columns, const QVector<QVector<Value>> &rows);
 
 } // namespace db

@@ -7,8 +7,8 @@
 namespace db::exec {
 
 namespace {
-constexpr int kPlainFirst = 32;     // records decoded before the recent texts are kept
-constexpr int kTrial = 1024;        // looks after which a column that mostly misses stops
+constexpr int kPlainFirst = 32; // records decoded before the recent texts are kept
+constexpr int kTrial = 1024;    // looks after which a column that mostly misses stops
 }
 
 FieldDecoder::FieldDecoder(const DbfTable &table) : m_table(table)

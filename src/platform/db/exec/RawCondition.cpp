@@ -40,7 +40,7 @@ std::optional<RawCondition> RawCondition::of(const Bound &cond, const SourcePlan
         if (f < 0 || f >= source.fields.size()) continue;
         RawCondition r;
         r.m_field = f;
-        r.m_offset = 1;   // after the deletion byte, as the table lays its fields out
+        r.m_offset = 1; // after the deletion byte, as the table lays its fields out
         for (int i = 0; i < f; ++i) r.m_offset += source.fields[i].width;
         r.m_width = source.fields[f].width;
         r.m_flipped = side == 1;
@@ -70,8 +70,8 @@ bool RawCondition::holds(const char *record, const DbfTable &table) const
         if (m_flipped) c = -c;
     } else {
         const Value v = table.valueOf(record, m_field);
-        const std::optional<int> r = m_flipped ? compareValues(m_constant, v, m_textual)
-                                               : compareValues(v, m_constant, m_textual);
+        const std::optional<int> r =
+            m_flipped ? compareValues(m_constant, v, m_textual) : compareValues(v, m_constant, m_textual);
         if (!r) return false;
         c = *r;
     }

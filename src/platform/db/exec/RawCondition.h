@@ -20,12 +20,12 @@ private:
     int m_field = 0;
     int m_offset = 0;
     int m_width = 0;
-    bool m_bytes = false;        // a text column: compared byte by byte
-    bool m_flipped = false;      // the column is the right operand
+    bool m_bytes = false;   // a text column: compared byte by byte
+    bool m_flipped = false; // the column is the right operand
     bool m_textual = false;
     plan::Cmp m_cmp = plan::Cmp::Eq;
     Value m_constant;
-    QByteArray m_key;            // the constant as the column's bytes, trailing blanks dropped
+    QByteArray m_key; // the constant as the column's bytes, trailing blanks dropped
 };
 
 } // namespace db::exec

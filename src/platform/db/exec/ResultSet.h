@@ -8,10 +8,10 @@
 namespace db {
 
 struct ResultSet {
-    bool isQuery = false;                 // a SELECT (columns and rows)
+    bool isQuery = false; // a SELECT (columns and rows)
     QVector<FieldDef> columns;
     QVector<QVector<Value>> rows;
-    int rowsAffected = 0;                 // INSERT, UPDATE, DELETE
+    int rowsAffected = 0; // INSERT, UPDATE, DELETE
 
     int columnIndex(const QString &name) const
     {

@@ -24,18 +24,21 @@ namespace {
 struct BuildSide {
     bool hashed = false;
     bool numberKey = false;
-    QVector<int> fieldList;                  // fields kept per row
-    std::vector<Value> values;               // rows x fieldList
+    QVector<int> fieldList;    // fields kept per row
+    std::vector<Value> values; // rows x fieldList
     int count = 0;
-    QHash<QString, QPair<int, int>> index;   // key -> first, last row
+    QHash<QString, QPair<int, int>> index; // key -> first, last row
     NumberChains numbers;
-    std::vector<int> next;                   // next row of the same key
+    std::vector<int> next; // next row of the same key
     std::vector<char> matched;
-    int loaded = -1;                         // the row now in the joined row
+    int loaded = -1; // the row now in the joined row
 
     void link(QPair<int, int> &chain, int idx, bool fresh)
     {
-        if (fresh) { chain = {idx, idx}; return; }
+        if (fresh) {
+            chain = {idx, idx};
+            return;
+        }
         next[chain.second] = idx;
         chain.second = idx;
     }
@@ -97,7 +100,7 @@ public:
 private:
     SelectPlan &p;
     QVector<Value> row;
-    Value *cells;   // the row's values
+    Value *cells; // the row's values
     Context ctx;
     std::vector<BuildSide> builds;
     QVector<QVector<Value>> out;
@@ -135,7 +138,8 @@ private:
                 }
         }
         QVector<int> rest;
-        for (int f : sp.needed) if (!seen.contains(f)) rest.push_back(f);
+        for (int f : sp.needed)
+            if (!seen.contains(f)) rest.push_back(f);
         std::sort(rest.begin(), rest.end());
         Value *at = cells + sp.offset;
         FieldDecoder fields(t);
@@ -161,7 +165,7 @@ private:
             auto k = coerce(key, ft);
             const bool usable = k && !(ft == SqlType::Text && (k->isNull() || rightTrimmed(k->text).isEmpty()));
             if (usable) {
-                if (k->isNull()) return;   // NULL equals nothing
+                if (k->isNull()) return; // NULL equals nothing
                 // In table order, as a scan gives.
                 QByteArray bytes;
                 const qsizetype n = t.lookup(sp.lookupField, *k, &bytes).size();
@@ -237,7 +241,8 @@ private:
                 b.link(*it, idx, fresh);
             }
             // The scan fills the row afresh for the next record.
-            for (int k = 0; k < b.fieldList.size(); ++k) b.values.push_back(std::move(cells[sp.offset + b.fieldList[k]]));
+            for (int k = 0; k < b.fieldList.size(); ++k)
+                b.values.push_back(std::move(cells[sp.offset + b.fieldList[k]]));
         });
         b.matched.assign(b.count, 0);
     }
@@ -245,7 +250,7 @@ private:
     void load(int i, int idx)
     {
         BuildSide &b = builds[i];
-        if (b.loaded == idx) return;   // consecutive rows often match the same one
+        if (b.loaded == idx) return; // consecutive rows often match the same one
         b.loaded = idx;
         const SourcePlan &sp = p.sources[i];
         const Value *r = b.values.data() + size_t(idx) * b.fieldList.size();
@@ -262,7 +267,10 @@ private:
     void emitLevel(int i)
     {
         const int n = int(p.sources.size());
-        if (i == n) { emitRow(); return; }
+        if (i == n) {
+            emitRow();
+            return;
+        }
         SourcePlan &sp = p.sources[i];
         BuildSide &b = builds[i];
         bool any = false;
@@ -308,7 +316,10 @@ private:
     void emitRow()
     {
         if (!holdsAll(p.where, ctx)) return;
-        if (p.grouped) { accumulate(); return; }
+        if (p.grouped) {
+            accumulate();
+            return;
+        }
         output();
     }
 
@@ -319,7 +330,8 @@ private:
         for (int c = 0; c < nc; ++c) r[c] = evaluate(p.outputs[c], ctx);
         if (p.distinct) {
             QString key;
-            for (int c = 0; c < nc; ++c) appendKey(key, r[c], p.outputs[c].type == SqlType::Text ? SqlType::Text : SqlType::Unknown);
+            for (int c = 0; c < nc; ++c)
+                appendKey(key, r[c], p.outputs[c].type == SqlType::Text ? SqlType::Text : SqlType::Unknown);
             if (distinctSeen.contains(key)) return;
             distinctSeen.insert(key);
         }
@@ -371,9 +383,16 @@ private:
             const AggSpec &spec = p.aggs[a];
             const Agg kind = aggKinds[a];
             AggState &st = g.aggs[a];
-            if (spec.star) { ++st.count; continue; }
+            if (spec.star) {
+                ++st.count;
+                continue;
+            }
             const Value v = evaluate(spec.arg, ctx);
-            if (kind == Agg::Any) { st.best = v; st.has = true; continue; }
+            if (kind == Agg::Any) {
+                st.best = v;
+                st.has = true;
+                continue;
+            }
             const bool isNull = v.isNull() || (v.type == ValueType::Text && rightTrimmed(v.text).isEmpty());
             if (isNull) continue;
             if (spec.distinct) {
@@ -382,9 +401,16 @@ private:
                 if (st.seen.contains(k)) continue;
                 st.seen.insert(k);
             }
-            if (kind == Agg::Count) { ++st.count; continue; }
+            if (kind == Agg::Count) {
+                ++st.count;
+                continue;
+            }
             if (kind == Agg::Max || kind == Agg::Min) {
-                if (!st.has) { st.best = v; st.has = true; continue; }
+                if (!st.has) {
+                    st.best = v;
+                    st.has = true;
+                    continue;
+                }
                 const int c = orderValues(v, st.best);
                 if ((kind == Agg::Max && c > 0) || (kind == Agg::Min && c < 0)) st.best = v;
                 continue;
@@ -419,7 +445,8 @@ private:
                 Value v;
                 if (spec.fn == QLatin1String("COUNT")) v = Value::fromNumber(double(st.count));
                 else if (spec.fn == QLatin1String("SUM")) v = st.count ? Value::fromNumber(cleanSum(st.sum)) : Value();
-                else if (spec.fn == QLatin1String("AVG")) v = st.count ? Value::fromNumber(cleanSum(st.sum / st.count)) : Value();
+                else if (spec.fn == QLatin1String("AVG"))
+                    v = st.count ? Value::fromNumber(cleanSum(st.sum / st.count)) : Value();
                 else v = st.has ? st.best : Value();
                 grow[nk + int(a)] = v;
             }

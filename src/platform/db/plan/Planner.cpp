@@ -99,7 +99,14 @@ public:
         return bindRow(e);
     }
 
-    Bound bindRow(const sql::Expr &e) { const bool g = groupMode; groupMode = false; Bound b = bindNode(e); groupMode = g; return b; }
+    Bound bindRow(const sql::Expr &e)
+    {
+        const bool g = groupMode;
+        groupMode = false;
+        Bound b = bindNode(e);
+        groupMode = g;
+        return b;
+    }
 
 private:
     const Scope &m_scope;
@@ -149,7 +156,8 @@ private:
             spec.arg = bindRow(*e.args[0]);
         }
         if (e.name == QLatin1String("COUNT")) return pushAggregate(spec, SqlType::Number, defOf('N', 11));
-        if (e.name == QLatin1String("MAX") || e.name == QLatin1String("MIN")) return pushAggregate(spec, spec.arg.type, spec.arg.def);
+        if (e.name == QLatin1String("MAX") || e.name == QLatin1String("MIN"))
+            return pushAggregate(spec, spec.arg.type, spec.arg.def);
         if (spec.arg.type != SqlType::Number && spec.arg.type != SqlType::Unknown && spec.arg.type != SqlType::Bool)
             fail(QStringLiteral("%1 needs a number").arg(e.name));
         FieldDef d = defOf('N', 20, spec.arg.def.decimals);
@@ -167,14 +175,17 @@ private:
                 SourcePlan &sp = src[i];
                 if (!e.qualifier.isEmpty()) {
                     const bool matches = sp.alias.isEmpty()
-                        ? (e.qualifier.compare(sp.tableName, Qt::CaseInsensitive) == 0)
-                        : (e.qualifier.compare(sp.alias, Qt::CaseInsensitive) == 0
-                           || e.qualifier.compare(sp.tableName, Qt::CaseInsensitive) == 0);
+                                             ? (e.qualifier.compare(sp.tableName, Qt::CaseInsensitive) == 0)
+                                             : (e.qualifier.compare(sp.alias, Qt::CaseInsensitive) == 0
+                                                || e.qualifier.compare(sp.tableName, Qt::CaseInsensitive) == 0);
                     if (!matches) continue;
                 }
                 int f = -1;
                 for (int k = 0; k < sp.fields.size(); ++k)
-                    if (sp.fields[k].name.compare(e.name, Qt::CaseInsensitive) == 0) { f = k; break; }
+                    if (sp.fields[k].name.compare(e.name, Qt::CaseInsensitive) == 0) {
+                        f = k;
+                        break;
+                    }
                 if (f < 0) {
                     if (!e.qualifier.isEmpty())
                         fail(QStringLiteral("Unknown column %1.%2 in table %3").arg(e.qualifier, e.name, sp.tableName));
@@ -196,7 +207,8 @@ private:
                 return b;
             }
         }
-        if (!e.qualifier.isEmpty()) fail(QStringLiteral("Unknown table or alias %1 for column %2").arg(e.qualifier, e.name));
+        if (!e.qualifier.isEmpty())
+            fail(QStringLiteral("Unknown table or alias %1 for column %2").arg(e.qualifier, e.name));
         fail(QStringLiteral("Unknown column %1").arg(e.name));
     }
 
@@ -205,7 +217,8 @@ private:
     {
         using K = sql::ExprKind;
         return (e.kind == K::Binary || e.kind == K::Like || e.kind == K::IsNull || e.kind == K::Between
-                || e.kind == K::InList) && !e.args.empty() && e.args[0];
+                || e.kind == K::InList)
+               && !e.args.empty() && e.args[0];
     }
 
     // A chain of one operator is a tree as deep as it is long: its left
@@ -218,7 +231,7 @@ private:
         const sql::Expr *n = &e;
         for (; isLink(*n); n = n->args[0].get()) spine.push_back(n);
         Bound chain;
-        size_t above = spine.size();   // the links bound over `chain`
+        size_t above = spine.size(); // the links bound over `chain`
         if (groupMode) {
             // Grouped, a link below the top that is a grouping key becomes
             // its slot, as bindGrouped() would make it, looking from the
@@ -283,7 +296,8 @@ private:
             Bound b;
             b.op = Op::Const;
             b.constant = e.value;
-            b.type = e.value.isNull() ? SqlType::Unknown : (e.value.type == ValueType::Text ? SqlType::Text : SqlType::Number);
+            b.type = e.value.isNull() ? SqlType::Unknown
+                                      : (e.value.type == ValueType::Text ? SqlType::Text : SqlType::Number);
             b.def = b.type == SqlType::Text ? defOf('C', std::max(1, int(e.value.text.size()))) : defOf('N', 20, 4);
             if (b.type == SqlType::Number && e.value.number == qint64(e.value.number)) b.def.decimals = 0;
             return b;
@@ -334,9 +348,14 @@ private:
             b.def.name.clear();
             return b;
         }
-        case K::Like: case K::IsNull: case K::Between: case K::InList: {
-            Bound b = boolNode(e.kind == K::Like ? Op::Like : e.kind == K::IsNull ? Op::IsNull
-                               : e.kind == K::Between ? Op::Between : Op::InList);
+        case K::Like:
+        case K::IsNull:
+        case K::Between:
+        case K::InList: {
+            Bound b = boolNode(e.kind == K::Like      ? Op::Like
+                               : e.kind == K::IsNull  ? Op::IsNull
+                               : e.kind == K::Between ? Op::Between
+                                                      : Op::InList);
             b.negated = e.negated;
             b.args.reserve(e.args.size());
             b.args.push_back(firstArg(e, first));
@@ -344,7 +363,9 @@ private:
             b.textual = (e.kind == K::Between || e.kind == K::InList) && b.args[0].type == SqlType::Text;
             return b;
         }
-        case K::InSelect: case K::Exists: case K::Subquery: return subquery(e);
+        case K::InSelect:
+        case K::Exists:
+        case K::Subquery: return subquery(e);
         }
         fail(QStringLiteral("Unsupported expression"));
     }
@@ -364,8 +385,7 @@ private:
             b.negated = e.negated;
             return b;
         }
-        if (sub->plan->columns.size() != 1)
-            fail(QStringLiteral("A subquery used as a value must give one column"));
+        if (sub->plan->columns.size() != 1) fail(QStringLiteral("A subquery used as a value must give one column"));
         if (e.kind == K::InSelect) {
             b = boolNode(Op::InSelect);
             b.sub = sub;
@@ -400,8 +420,10 @@ private:
             setArgs(b, std::move(l), std::move(r));
             return b;
         }
-        static const struct { const char *s; Cmp c; } cmps[] = {
-            {"=", Cmp::Eq}, {"<>", Cmp::Ne}, {"<", Cmp::Lt}, {"<=", Cmp::Le}, {">", Cmp::Gt}, {">=", Cmp::Ge}};
+        static const struct {
+            const char *s;
+            Cmp c;
+        } cmps[] = {{"=", Cmp::Eq}, {"<>", Cmp::Ne}, {"<", Cmp::Lt}, {"<=", Cmp::Le}, {">", Cmp::Gt}, {">=", Cmp::Ge}};
         for (const auto &c : cmps) {
             if (op == QLatin1String(c.s)) {
                 // A text constant against a date or a number is converted once
@@ -412,9 +434,11 @@ private:
                 b.cmp = c.c;
                 b.textual = l.type == SqlType::Text || r.type == SqlType::Text;
                 // A date compared with a text literal reads the text as a date.
-                if ((l.type == SqlType::Date && r.type == SqlType::Text) || (l.type == SqlType::Text && r.type == SqlType::Date))
+                if ((l.type == SqlType::Date && r.type == SqlType::Text)
+                    || (l.type == SqlType::Text && r.type == SqlType::Date))
                     b.textual = false;
-                if ((l.type == SqlType::Number && r.type == SqlType::Text) || (l.type == SqlType::Text && r.type == SqlType::Number))
+                if ((l.type == SqlType::Number && r.type == SqlType::Text)
+                    || (l.type == SqlType::Text && r.type == SqlType::Number))
                     b.textual = false;
                 setArgs(b, std::move(l), std::move(r));
                 return b;
@@ -435,14 +459,24 @@ private:
         }
         if (op == QLatin1String("+")) {
             b.op = Op::Add;
-            if (lt == SqlType::Date || rt == SqlType::Date) { b.type = SqlType::Date; b.def = defOf('D', 8); }
-            else { b.type = (lt == SqlType::Unknown || rt == SqlType::Unknown) ? SqlType::Unknown : SqlType::Number; b.def = defOf('N', 20, dec); }
+            if (lt == SqlType::Date || rt == SqlType::Date) {
+                b.type = SqlType::Date;
+                b.def = defOf('D', 8);
+            } else {
+                b.type = (lt == SqlType::Unknown || rt == SqlType::Unknown) ? SqlType::Unknown : SqlType::Number;
+                b.def = defOf('N', 20, dec);
+            }
             return b;
         }
         if (op == QLatin1String("-")) {
             b.op = Op::Sub;
-            if (lt == SqlType::Date && rt != SqlType::Date) { b.type = SqlType::Date; b.def = defOf('D', 8); }
-            else { b.type = SqlType::Number; b.def = defOf('N', 20, dec); }
+            if (lt == SqlType::Date && rt != SqlType::Date) {
+                b.type = SqlType::Date;
+                b.def = defOf('D', 8);
+            } else {
+                b.type = SqlType::Number;
+                b.def = defOf('N', 20, dec);
+            }
             return b;
         }
         b.op = op == QLatin1String("*") ? Op::Mul : Op::Div;
@@ -690,7 +724,8 @@ std::shared_ptr<SelectPlan> planSelect(const sql::Select &sel, const TableOpener
                     if (sp.join != sql::JoinType::Comma && sp.join != sql::JoinType::Inner) continue;
                     if (nullable[i]) continue;
                     bool anyNullable = false;
-                    for (int k = 0; k < i; ++k) if ((a >> k) & 1) anyNullable = anyNullable || nullable[k];
+                    for (int k = 0; k < i; ++k)
+                        if ((a >> k) & 1) anyNullable = anyNullable || nullable[k];
                     if (anyNullable) continue;
                     sp.probeKeys.push_back(side ? t.args[1] : t.args[0]);
                     sp.buildKeys.push_back(side ? t.args[0] : t.args[1]);
@@ -708,15 +743,17 @@ std::shared_ptr<SelectPlan> planSelect(const sql::Select &sel, const TableOpener
     std::vector<const sql::Expr *> exprs;
     std::vector<const sql::SelectItem *> itemOf;
     std::vector<QString> names;
-    struct StarCol { int source; int field; };
-    std::vector<std::pair<int, StarCol>> stars;   // output index -> column of a *
+    struct StarCol {
+        int source;
+        int field;
+    };
+    std::vector<std::pair<int, StarCol>> stars; // output index -> column of a *
     for (const sql::SelectItem &item : sel.items) {
         if (item.star) {
             bool any = false;
             for (size_t s = 0; s < plan->sources.size(); ++s) {
                 SourcePlan &sp = plan->sources[s];
-                if (!item.starQualifier.isEmpty()
-                    && item.starQualifier.compare(sp.alias, Qt::CaseInsensitive) != 0
+                if (!item.starQualifier.isEmpty() && item.starQualifier.compare(sp.alias, Qt::CaseInsensitive) != 0
                     && item.starQualifier.compare(sp.tableName, Qt::CaseInsensitive) != 0)
                     continue;
                 any = true;
@@ -728,7 +765,9 @@ std::shared_ptr<SelectPlan> planSelect(const sql::Select &sel, const TableOpener
                     sp.needed.insert(f);
                 }
             }
-            if (!any) fail(QStringLiteral("Unknown table or alias %1").arg(item.starQualifier.isEmpty() ? QStringLiteral("*") : item.starQualifier));
+            if (!any)
+                fail(QStringLiteral("Unknown table or alias %1")
+                         .arg(item.starQualifier.isEmpty() ? QStringLiteral("*") : item.starQualifier));
         } else {
             exprs.push_back(item.expr.get());
             itemOf.push_back(&item);
@@ -763,10 +802,17 @@ std::shared_ptr<SelectPlan> planSelect(const sql::Select &sel, const TableOpener
             const sql::Expr *ge = g.get();
             if (ge->kind == sql::ExprKind::Column && ge->qualifier.isEmpty()) {
                 bool isColumn = true;
-                try { binder.bindRow(*ge); } catch (const DbError &) { isColumn = false; }
+                try {
+                    binder.bindRow(*ge);
+                } catch (const DbError &) {
+                    isColumn = false;
+                }
                 if (!isColumn) {
                     for (const sql::SelectItem &item : sel.items)
-                        if (!item.star && item.alias.compare(ge->name, Qt::CaseInsensitive) == 0) { ge = item.expr.get(); break; }
+                        if (!item.star && item.alias.compare(ge->name, Qt::CaseInsensitive) == 0) {
+                            ge = item.expr.get();
+                            break;
+                        }
                 }
             } else if (ge->kind == sql::ExprKind::Literal && ge->value.type == ValueType::Number) {
                 const int n = int(ge->value.number);
@@ -793,7 +839,16 @@ std::shared_ptr<SelectPlan> planSelect(const sql::Select &sel, const TableOpener
                 const QString c = canon(b);
                 bool found = false;
                 for (size_t k = 0; k < binder.keyCanon.size(); ++k) {
-                    if (binder.keyCanon[k] == c) { FieldDef d = b.def; b = Bound(); b.op = Op::Slot; b.slot = int(k); b.def = d; b.type = typeOfField(d.type); found = true; break; }
+                    if (binder.keyCanon[k] == c) {
+                        FieldDef d = b.def;
+                        b = Bound();
+                        b.op = Op::Slot;
+                        b.slot = int(k);
+                        b.def = d;
+                        b.type = typeOfField(d.type);
+                        found = true;
+                        break;
+                    }
                 }
                 if (!found) {
                     AggSpec spec;
@@ -849,7 +904,10 @@ std::shared_ptr<SelectPlan> planSelect(const sql::Select &sel, const TableOpener
             k.column = n - 1;
         } else if (e.kind == sql::ExprKind::Column && e.qualifier.isEmpty()) {
             for (int c = 0; c < plan->columns.size(); ++c)
-                if (plan->columns[c].name.compare(e.name, Qt::CaseInsensitive) == 0) { k.column = c; break; }
+                if (plan->columns[c].name.compare(e.name, Qt::CaseInsensitive) == 0) {
+                    k.column = c;
+                    break;
+                }
         }
         if (k.column < 0) {
             if (plan->distinct) {

@@ -15,12 +15,12 @@ using TableOpener = std::function<std::shared_ptr<DbfTable>(const sql::TableRef 
 struct Scope {
     std::vector<SourcePlan> *sources = nullptr;
     const Scope *outer = nullptr;
-    bool *correlated = nullptr;   // set when a name resolves in an outer level
+    bool *correlated = nullptr; // set when a name resolves in an outer level
 };
 
 // correlated: set when the query reads a column of an outer level.
-std::shared_ptr<SelectPlan> planSelect(const sql::Select &select, const TableOpener &open,
-                                       const Scope *outer = nullptr, bool *correlated = nullptr);
+std::shared_ptr<SelectPlan> planSelect(const sql::Select &select, const TableOpener &open, const Scope *outer = nullptr,
+                                       bool *correlated = nullptr);
 
 // Binds an expression over one scope without aggregates (UPDATE, DELETE,
 // VALUES).

@@ -9,7 +9,9 @@ namespace db::plan {
 SqlType typeOfField(char t)
 {
     switch (t) {
-    case 'N': case 'F': case 'I': return SqlType::Number;
+    case 'N':
+    case 'F':
+    case 'I': return SqlType::Number;
     case 'D': return SqlType::Date;
     case 'L': return SqlType::Bool;
     default: return SqlType::Text;
@@ -82,10 +84,7 @@ QString formatNumber(double d)
     return s;
 }
 
-double dayNumber(const QDate &d)
-{
-    return double(d.toJulianDay() - QDate(1899, 12, 30).toJulianDay());
-}
+double dayNumber(const QDate &d) { return double(d.toJulianDay() - QDate(1899, 12, 30).toJulianDay()); }
 
 QString toText(const Value &v)
 {
@@ -124,7 +123,8 @@ std::optional<int> compareValues(const Value &a0, const Value &b0, bool textual)
     if (ta == tb) {
         switch (ta) {
         case ValueType::Text: return compareText(a->text, b->text);
-        case ValueType::Number: case ValueType::Bool: return cmpNum(a->number, b->number);
+        case ValueType::Number:
+        case ValueType::Bool: return cmpNum(a->number, b->number);
         case ValueType::Date: return a->julian < b->julian ? -1 : (a->julian > b->julian ? 1 : 0);
         case ValueType::Null: break;
         }
@@ -163,7 +163,8 @@ static int typeRank(ValueType t)
 {
     switch (t) {
     case ValueType::Null: return 0;
-    case ValueType::Bool: case ValueType::Number: return 1;
+    case ValueType::Bool:
+    case ValueType::Number: return 1;
     case ValueType::Date: return 2;
     case ValueType::Text: return 3;
     }
@@ -185,7 +186,8 @@ int orderValues(const Value &a, const Value &b)
     switch (a.type) {
     case ValueType::Null: return 0;
     case ValueType::Text: return compareText(a.text, b.text);
-    case ValueType::Number: case ValueType::Bool: return cmpNum(a.number, b.number);
+    case ValueType::Number:
+    case ValueType::Bool: return cmpNum(a.number, b.number);
     case ValueType::Date: return a.julian < b.julian ? -1 : (a.julian > b.julian ? 1 : 0);
     }
     return 0;
@@ -194,13 +196,24 @@ int orderValues(const Value &a, const Value &b)
 void appendKey(QString &key, const Value &v0, SqlType type)
 {
     std::optional<Value> c = type == SqlType::Unknown ? std::optional<Value>(v0) : coerce(v0, type);
-    if (!c) { key += QLatin1Char('x'); return; }
+    if (!c) {
+        key += QLatin1Char('x');
+        return;
+    }
     const Value &v = *c;
-    if (v.isNull() && type == SqlType::Text) { key += QLatin1String("t\x1f"); return; }
+    if (v.isNull() && type == SqlType::Text) {
+        key += QLatin1String("t\x1f");
+        return;
+    }
     switch (v.type) {
     case ValueType::Null: key += QLatin1Char('z'); return;
-    case ValueType::Text: key += QLatin1Char('t'); key += rightTrimmed(v.text); key += QChar(0x1f); return;
-    case ValueType::Number: case ValueType::Bool: {
+    case ValueType::Text:
+        key += QLatin1Char('t');
+        key += rightTrimmed(v.text);
+        key += QChar(0x1f);
+        return;
+    case ValueType::Number:
+    case ValueType::Bool: {
         double d = v.number == 0 ? 0.0 : v.number;
         quint16 parts[4];
         std::memcpy(parts, &d, sizeof d);
@@ -208,7 +221,11 @@ void appendKey(QString &key, const Value &v0, SqlType type)
         for (quint16 p : parts) key += QChar(p);
         return;
     }
-    case ValueType::Date: key += QLatin1Char('d'); key += QString::number(v.julian); key += QChar(0x1f); return;
+    case ValueType::Date:
+        key += QLatin1Char('d');
+        key += QString::number(v.julian);
+        key += QChar(0x1f);
+        return;
     }
 }
 
@@ -248,8 +265,10 @@ std::optional<Value> coerce(const Value &v, SqlType type)
         if (v.type == ValueType::Number) return Value::fromBool(v.number != 0);
         if (v.type == ValueType::Text) {
             const QString t = v.text.trimmed().toUpper();
-            if (t == QLatin1String("T") || t == QLatin1String("Y") || t == QLatin1String("TRUE")) return Value::fromBool(true);
-            if (t == QLatin1String("F") || t == QLatin1String("N") || t == QLatin1String("FALSE")) return Value::fromBool(false);
+            if (t == QLatin1String("T") || t == QLatin1String("Y") || t == QLatin1String("TRUE"))
+                return Value::fromBool(true);
+            if (t == QLatin1String("F") || t == QLatin1String("N") || t == QLatin1String("FALSE"))
+                return Value::fromBool(false);
             if (t.isEmpty()) return Value::null();
         }
         return std::nullopt;

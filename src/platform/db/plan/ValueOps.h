@@ -23,7 +23,7 @@ QDate parseDate(const QString &text);
 std::optional<double> parseNumber(const QString &text);
 // Shortest decimal text of a number ("12", "12.5").
 QString formatNumber(double d);
-QString toText(const Value &v);   // NULL -> ""
+QString toText(const Value &v); // NULL -> ""
 // Day number: days since 30.12.1899, as the tables keep dates in numbers.
 double dayNumber(const QDate &d);
 
@@ -42,6 +42,6 @@ void appendKey(QString &key, const Value &v, SqlType type);
 // to 12, "01.02.2022" to a date); nullopt when it does not convert.
 std::optional<Value> coerce(const Value &v, SqlType type);
 
-bool truthy(const Value &v);   // Bool/number non-zero; NULL false
+bool truthy(const Value &v); // Bool/number non-zero; NULL false
 
 } // namespace db::plan

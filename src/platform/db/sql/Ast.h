@@ -15,51 +15,51 @@ using ExprPtr = std::shared_ptr<Expr>;
 using SelectPtr = std::shared_ptr<Select>;
 
 enum class ExprKind {
-    Literal,     // value; quoted marks a double- or single-quoted text
-    Param,       // ? bound parameter, paramIndex
-    Column,      // qualifier.name
-    Unary,       // op: "NOT", "-", "+"
-    Binary,      // op: OR AND = <> < <= > >= + - * / ||
-    Function,    // name(args): UPPER, LOWER, SUBSTRING, COALESCE ...
-    Aggregate,   // name(args) / COUNT(*): COUNT SUM MAX MIN AVG
-    Cast,        // CAST(arg AS castType)
-    Trim,        // TRIM([BOTH|LEADING|TRAILING] [chars] FROM arg)
-    Like,        // args[0] [NOT] LIKE args[1]
-    IsNull,      // args[0] IS [NOT] NULL
-    Between,     // args[0] [NOT] BETWEEN args[1] AND args[2]
-    InList,      // args[0] [NOT] IN (args[1..])
-    InSelect,    // args[0] [NOT] IN (subquery)
-    Exists,      // [NOT] EXISTS (subquery)
-    Subquery,    // (SELECT ...) as a scalar
+    Literal,   // value; quoted marks a double- or single-quoted text
+    Param,     // ? bound parameter, paramIndex
+    Column,    // qualifier.name
+    Unary,     // op: "NOT", "-", "+"
+    Binary,    // op: OR AND = <> < <= > >= + - * / ||
+    Function,  // name(args): UPPER, LOWER, SUBSTRING, COALESCE ...
+    Aggregate, // name(args) / COUNT(*): COUNT SUM MAX MIN AVG
+    Cast,      // CAST(arg AS castType)
+    Trim,      // TRIM([BOTH|LEADING|TRAILING] [chars] FROM arg)
+    Like,      // args[0] [NOT] LIKE args[1]
+    IsNull,    // args[0] IS [NOT] NULL
+    Between,   // args[0] [NOT] BETWEEN args[1] AND args[2]
+    InList,    // args[0] [NOT] IN (args[1..])
+    InSelect,  // args[0] [NOT] IN (subquery)
+    Exists,    // [NOT] EXISTS (subquery)
+    Subquery,  // (SELECT ...) as a scalar
 };
 
 enum class TrimMode { Both, Leading, Trailing };
 
 // A column type as written in CREATE/ALTER TABLE and CAST.
 struct TypeName {
-    QString name;        // CHAR, DECIMAL, DATE, FLOAT, INTEGER ...
-    char dbfType = 'C';  // resulting dBASE type
+    QString name;       // CHAR, DECIMAL, DATE, FLOAT, INTEGER ...
+    char dbfType = 'C'; // resulting dBASE type
     int width = 0;
     int decimals = 0;
 };
 
 struct Expr {
     ExprKind kind = ExprKind::Literal;
-    int pos = 0;                 // offset in the statement text
-    Value value;                 // Literal
-    bool quoted = false;         // Literal written as a quoted text
-    int paramIndex = -1;         // Param
-    QString qualifier;           // Column: table name or alias ("" if none)
-    QString name;                // Column name; Function/Aggregate name (upper case)
-    QString op;                  // Unary/Binary operator (upper case)
+    int pos = 0;         // offset in the statement text
+    Value value;         // Literal
+    bool quoted = false; // Literal written as a quoted text
+    int paramIndex = -1; // Param
+    QString qualifier;   // Column: table name or alias ("" if none)
+    QString name;        // Column name; Function/Aggregate name (upper case)
+    QString op;          // Unary/Binary operator (upper case)
     std::vector<ExprPtr> args;
-    SelectPtr subquery;          // InSelect, Exists, Subquery
-    bool negated = false;        // NOT LIKE / NOT IN / IS NOT NULL / NOT BETWEEN / NOT EXISTS
-    bool star = false;           // COUNT(*)
-    bool distinct = false;       // COUNT(DISTINCT x)
-    TypeName castType;           // Cast
-    TrimMode trimMode = TrimMode::Both;  // Trim: args[0] the text, args[1] the characters if given
-    int height = 1;              // longest path down to a leaf, this node included
+    SelectPtr subquery;                 // InSelect, Exists, Subquery
+    bool negated = false;               // NOT LIKE / NOT IN / IS NOT NULL / NOT BETWEEN / NOT EXISTS
+    bool star = false;                  // COUNT(*)
+    bool distinct = false;              // COUNT(DISTINCT x)
+    TypeName castType;                  // Cast
+    TrimMode trimMode = TrimMode::Both; // Trim: args[0] the text, args[1] the characters if given
+    int height = 1;                     // longest path down to a leaf, this node included
 };
 
 struct TableRef {
@@ -74,11 +74,11 @@ enum class JoinType { First, Comma, Inner, Left, Right, Full };
 struct FromItem {
     JoinType join = JoinType::First;
     TableRef table;
-    ExprPtr on;          // Inner/Left/Right/Full
+    ExprPtr on; // Inner/Left/Right/Full
 };
 
 struct SelectItem {
-    ExprPtr expr;        // null for * and q.*
+    ExprPtr expr; // null for * and q.*
     QString alias;
     bool star = false;
     QString starQualifier;
@@ -106,7 +106,7 @@ struct ColumnDef {
 };
 
 struct AlterAction {
-    bool add = false;    // ADD col type, else DROP col
+    bool add = false; // ADD col type, else DROP col
     ColumnDef column;
 };
 
@@ -121,14 +121,14 @@ enum class StatementKind { Select, Insert, Update, Delete, CreateTable, AlterTab
 
 struct Statement {
     StatementKind kind = StatementKind::Select;
-    SelectPtr select;                    // Select; Insert ... SELECT
-    TableRef table;                      // target of the writing statements
-    QStringList columns;                 // Insert column list
-    std::vector<std::vector<ExprPtr>> rows;  // Insert VALUES rows
-    std::vector<Assignment> assignments; // Update
-    ExprPtr where;                       // Update/Delete
-    std::vector<ColumnDef> columnDefs;   // Create
-    std::vector<AlterAction> actions;    // Alter
+    SelectPtr select;                       // Select; Insert ... SELECT
+    TableRef table;                         // target of the writing statements
+    QStringList columns;                    // Insert column list
+    std::vector<std::vector<ExprPtr>> rows; // Insert VALUES rows
+    std::vector<Assignment> assignments;    // Update
+    ExprPtr where;                          // Update/Delete
+    std::vector<ColumnDef> columnDefs;      // Create
+    std::vector<AlterAction> actions;       // Alter
     int paramCount = 0;
 };
 

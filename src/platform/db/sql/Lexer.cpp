@@ -14,13 +14,18 @@ QString describePosition(const QString &sql, int pos)
 {
     int line = 1, col = 1;
     for (int i = 0; i < pos && i < sql.size(); ++i) {
-        if (sql[i] == QLatin1Char('\n')) { ++line; col = 1; }
-        else ++col;
+        if (sql[i] == QLatin1Char('\n')) {
+            ++line;
+            col = 1;
+        } else ++col;
     }
     return QStringLiteral("line %1, column %2").arg(line).arg(col);
 }
 
-static bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#'); }
+static bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
+}
 static bool isWordChar(QChar c) { return isWordStart(c) || c.isDigit(); }
 
 QVector<Token> tokenize(const QString &sql)
@@ -33,7 +38,10 @@ QVector<Token> tokenize(const QString &sql)
     };
     while (i < n) {
         const QChar c = sql[i];
-        if (c.isSpace()) { ++i; continue; }
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
         if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
             while (i < n && sql[i] != QLatin1Char('\n')) ++i;
             continue;
@@ -53,7 +61,11 @@ QVector<Token> tokenize(const QString &sql)
             bool closed = false;
             while (j < n) {
                 if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) { text += c; j += 2; continue; }
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        text += c;
+                        j += 2;
+                        continue;
+                    }
                     closed = true;
                     ++j;
                     break;

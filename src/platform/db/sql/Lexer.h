@@ -10,9 +10,9 @@ enum class TokenType { Word, DoubleQuoted, SingleQuoted, Number, Param, Symbol, 
 
 struct Token {
     TokenType type = TokenType::End;
-    QString text;     // word as written, text without quotes, symbol
-    int pos = 0;      // offset in the statement text
-    bool is(const char *word) const;   // a word, case-insensitive
+    QString text;                    // word as written, text without quotes, symbol
+    int pos = 0;                     // offset in the statement text
+    bool is(const char *word) const; // a word, case-insensitive
     bool isSymbol(const char *s) const { return type == TokenType::Symbol && text == QLatin1String(s); }
 };
 

@@ -12,10 +12,10 @@ namespace {
 const QSet<QString> &reservedWords()
 {
     static const QSet<QString> words = {
-        "SELECT", "FROM", "WHERE", "GROUP", "BY", "HAVING", "ORDER", "ON", "JOIN", "INNER", "LEFT",
-        "RIGHT", "FULL", "OUTER", "CROSS", "AND", "OR", "NOT", "AS", "SET", "VALUES", "UNION",
-        "ASC", "DESC", "INTO", "IN", "IS", "LIKE", "BETWEEN", "NULL", "DISTINCT", "ALL", "EXISTS",
-        "INSERT", "UPDATE", "DELETE", "CREATE", "ALTER", "DROP", "TABLE", "ADD", "ESCAPE"};
+        "SELECT", "FROM",   "WHERE",  "GROUP",  "BY",    "HAVING", "ORDER",   "ON",   "JOIN",     "INNER",  "LEFT",
+        "RIGHT",  "FULL",   "OUTER",  "CROSS",  "AND",   "OR",     "NOT",     "AS",   "SET",      "VALUES", "UNION",
+        "ASC",    "DESC",   "INTO",   "IN",     "IS",    "LIKE",   "BETWEEN", "NULL", "DISTINCT", "ALL",    "EXISTS",
+        "INSERT", "UPDATE", "DELETE", "CREATE", "ALTER", "DROP",   "TABLE",   "ADD",  "ESCAPE"};
     return words;
 }
 
@@ -73,7 +73,12 @@ private:
     };
 
     const Token &peek(int ahead = 0) const { return m_tokens[std::min<int>(m_at + ahead, int(m_tokens.size()) - 1)]; }
-    const Token &next() { const Token &t = peek(); if (m_at < m_tokens.size() - 1) ++m_at; return t; }
+    const Token &next()
+    {
+        const Token &t = peek();
+        if (m_at < m_tokens.size() - 1) ++m_at;
+        return t;
+    }
 
     [[noreturn]] void fail(const Token &t, const QString &what) const
     {
@@ -85,13 +90,35 @@ private:
         default: found = QStringLiteral("'%1'").arg(t.text);
         }
         throw DbError(QStringLiteral("SQL syntax error at %1 (offset %2): %3, found %4")
-                          .arg(describePosition(m_sql, t.pos)).arg(t.pos).arg(what, found));
+                          .arg(describePosition(m_sql, t.pos))
+                          .arg(t.pos)
+                          .arg(what, found));
     }
 
-    bool acceptWord(const char *w) { if (peek().is(w)) { next(); return true; } return false; }
-    bool acceptSymbol(const char *s) { if (peek().isSymbol(s)) { next(); return true; } return false; }
-    void expectWord(const char *w) { if (!acceptWord(w)) fail(peek(), QStringLiteral("expected %1").arg(QLatin1String(w))); }
-    void expectSymbol(const char *s) { if (!acceptSymbol(s)) fail(peek(), QStringLiteral("expected '%1'").arg(QLatin1String(s))); }
+    bool acceptWord(const char *w)
+    {
+        if (peek().is(w)) {
+            next();
+            return true;
+        }
+        return false;
+    }
+    bool acceptSymbol(const char *s)
+    {
+        if (peek().isSymbol(s)) {
+            next();
+            return true;
+        }
+        return false;
+    }
+    void expectWord(const char *w)
+    {
+        if (!acceptWord(w)) fail(peek(), QStringLiteral("expected %1").arg(QLatin1String(w)));
+    }
+    void expectSymbol(const char *s)
+    {
+        if (!acceptSymbol(s)) fail(peek(), QStringLiteral("expected '%1'").arg(QLatin1String(s)));
+    }
 
     bool isName(const Token &t) const
     {
@@ -167,7 +194,8 @@ private:
         if (peek().is("GROUP")) {
             next();
             expectWord("BY");
-            do s->groupBy.push_back(expression()); while (acceptSymbol(","));
+            do s->groupBy.push_back(expression());
+            while (acceptSymbol(","));
         }
         if (acceptWord("HAVING")) s->having = expression();
         if (peek().is("ORDER")) {
@@ -209,13 +237,16 @@ private:
                 acceptWord("INNER");
                 item.join = JoinType::Inner;
             } else if (peek().is("LEFT")) {
-                next(); acceptWord("OUTER");
+                next();
+                acceptWord("OUTER");
                 item.join = JoinType::Left;
             } else if (peek().is("RIGHT")) {
-                next(); acceptWord("OUTER");
+                next();
+                acceptWord("OUTER");
                 item.join = JoinType::Right;
             } else if (peek().is("FULL")) {
-                next(); acceptWord("OUTER");
+                next();
+                acceptWord("OUTER");
                 item.join = JoinType::Full;
             } else {
                 break;
@@ -236,14 +267,16 @@ private:
         st.table = tableRef(false);
         if (peek().isSymbol("(") && !peek(1).is("SELECT")) {
             next();
-            do st.columns << name("a column name"); while (acceptSymbol(","));
+            do st.columns << name("a column name");
+            while (acceptSymbol(","));
             expectSymbol(")");
         }
         if (acceptWord("VALUES")) {
             do {
                 expectSymbol("(");
                 std::vector<ExprPtr> row;
-                do row.push_back(expression()); while (acceptSymbol(","));
+                do row.push_back(expression());
+                while (acceptSymbol(","));
                 expectSymbol(")");
                 st.rows.push_back(row);
             } while (acceptSymbol(","));
@@ -304,10 +337,14 @@ private:
             if (!ok || v > 255) fail(n, QStringLiteral("expected a size of at most 255"));
             return v;
         };
-        if (t.name == QLatin1String("CHAR") || t.name == QLatin1String("VARCHAR") || t.name == QLatin1String("CHARACTER")) {
+        if (t.name == QLatin1String("CHAR") || t.name == QLatin1String("VARCHAR")
+            || t.name == QLatin1String("CHARACTER")) {
             t.dbfType = 'C';
             t.width = 1;
-            if (acceptSymbol("(")) { t.width = number(); expectSymbol(")"); }
+            if (acceptSymbol("(")) {
+                t.width = number();
+                expectSymbol(")");
+            }
             if (t.width < 1 || t.width > 254) fail(tok, QStringLiteral("a text column holds 1 to 254 characters"));
         } else if (t.name == QLatin1String("DECIMAL") || t.name == QLatin1String("NUMERIC")) {
             // p digits, a sign and the point always fit.
@@ -324,12 +361,14 @@ private:
         } else if (t.name == QLatin1String("DATE")) {
             t.dbfType = 'D';
             t.width = 8;
-        } else if (t.name == QLatin1String("FLOAT") || t.name == QLatin1String("DOUBLE") || t.name == QLatin1String("REAL")) {
+        } else if (t.name == QLatin1String("FLOAT") || t.name == QLatin1String("DOUBLE")
+                   || t.name == QLatin1String("REAL")) {
             acceptWord("PRECISION");
             t.dbfType = 'N';
             t.width = 20;
             t.decimals = 4;
-        } else if (t.name == QLatin1String("INTEGER") || t.name == QLatin1String("INT") || t.name == QLatin1String("SMALLINT")) {
+        } else if (t.name == QLatin1String("INTEGER") || t.name == QLatin1String("INT")
+                   || t.name == QLatin1String("SMALLINT")) {
             t.dbfType = 'N';
             t.width = 11;
         } else if (t.name == QLatin1String("BOOLEAN") || t.name == QLatin1String("LOGICAL")) {
@@ -381,9 +420,19 @@ private:
     }
 
     // Expressions, lowest precedence first.
-    ExprPtr make(ExprKind k, int pos) { auto e = std::make_shared<Expr>(); e->kind = k; e->pos = pos; return e; }
+    ExprPtr make(ExprKind k, int pos)
+    {
+        auto e = std::make_shared<Expr>();
+        e->kind = k;
+        e->pos = pos;
+        return e;
+    }
 
-    ExprPtr expression() { Nest n(*this); return orExpr(); }
+    ExprPtr expression()
+    {
+        Nest n(*this);
+        return orExpr();
+    }
 
     // A chain of one operator builds a tree as deep as it is long.
     void chainGuard(int &links)
@@ -465,7 +514,8 @@ private:
             const Token &t = peek();
             static const char *cmp[] = {"=", "<>", "!=", "<", "<=", ">", ">="};
             bool isCmp = false;
-            for (const char *c : cmp) if (t.isSymbol(c)) isCmp = true;
+            for (const char *c : cmp)
+                if (t.isSymbol(c)) isCmp = true;
             if (isCmp) {
                 auto e = make(ExprKind::Binary, next().pos);
                 e->op = t.text == QLatin1String("!=") ? QStringLiteral("<>") : t.text;
@@ -475,7 +525,10 @@ private:
             }
             bool negated = false;
             int save = m_at;
-            if (t.is("NOT")) { next(); negated = true; }
+            if (t.is("NOT")) {
+                next();
+                negated = true;
+            }
             const Token &k = peek();
             if (k.is("LIKE")) {
                 auto e = make(ExprKind::Like, next().pos);
@@ -503,7 +556,8 @@ private:
                     auto e = make(ExprKind::InList, pos);
                     e->negated = negated;
                     e->args = {left};
-                    do e->args.push_back(expression()); while (acceptSymbol(","));
+                    do e->args.push_back(expression());
+                    while (acceptSymbol(","));
                     left = grown(e);
                 }
                 expectSymbol(")");
@@ -557,7 +611,8 @@ private:
         if (peek().isSymbol("-") || peek().isSymbol("+")) {
             const Token &t = next();
             ExprPtr arg = unary();
-            if (t.text == QLatin1String("-") && arg->kind == ExprKind::Literal && arg->value.type == ValueType::Number) {
+            if (t.text == QLatin1String("-") && arg->kind == ExprKind::Literal
+                && arg->value.type == ValueType::Number) {
                 arg->value.number = -arg->value.number;
                 arg->pos = t.pos;
                 return arg;
@@ -610,10 +665,8 @@ private:
                 return e;
             }
             fail(t, QStringLiteral("expected an expression"));
-        case TokenType::End:
-            fail(t, QStringLiteral("expected an expression"));
-        case TokenType::Word:
-            break;
+        case TokenType::End: fail(t, QStringLiteral("expected an expression"));
+        case TokenType::Word: break;
         }
         if (t.is("NULL")) {
             next();
@@ -624,11 +677,12 @@ private:
             if (fn == QLatin1String("CAST")) return cast();
             if (fn == QLatin1String("TRIM")) return trim();
             if (fn == QLatin1String("SUBSTRING")) return substring();
-            if (!isName(t) ) fail(t, QStringLiteral("expected an expression"));
+            if (!isName(t)) fail(t, QStringLiteral("expected an expression"));
             next();
             next();
-            const bool aggregate = fn == QLatin1String("COUNT") || fn == QLatin1String("SUM") || fn == QLatin1String("MAX")
-                                   || fn == QLatin1String("MIN") || fn == QLatin1String("AVG");
+            const bool aggregate = fn == QLatin1String("COUNT") || fn == QLatin1String("SUM")
+                                   || fn == QLatin1String("MAX") || fn == QLatin1String("MIN")
+                                   || fn == QLatin1String("AVG");
             auto e = make(aggregate ? ExprKind::Aggregate : ExprKind::Function, t.pos);
             e->name = fn;
             if (aggregate) {
@@ -640,7 +694,8 @@ private:
                     e->args.push_back(expression());
                 }
             } else if (!peek().isSymbol(")")) {
-                do e->args.push_back(expression()); while (acceptSymbol(","));
+                do e->args.push_back(expression());
+                while (acceptSymbol(","));
             }
             expectSymbol(")");
             return grown(e);

@@ -27,11 +27,21 @@ namespace db {
 namespace fc = filecalls;
 namespace {
 
-constexpr int kGenerationOffset = 20;   // reserved header bytes 20..23
+constexpr int kGenerationOffset = 20; // reserved header bytes 20..23
 constexpr unsigned char kLanguageDriver = 0xC8;
 
-quint32 le32(const char *p) { quint32 v; memcpy(&v, p, 4); return v; }
-quint16 le16(const char *p) { quint16 v; memcpy(&v, p, 2); return v; }
+quint32 le32(const char *p)
+{
+    quint32 v;
+    memcpy(&v, p, 4);
+    return v;
+}
+quint16 le16(const char *p)
+{
+    quint16 v;
+    memcpy(&v, p, 2);
+    return v;
+}
 
 QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
 
@@ -83,8 +93,7 @@ void pwriteAll(int fd, const char *data, qint64 size, qint64 offset, const QStri
     while (done < size) {
         ssize_t n = fc::pwrite(fd, data + done, size_t(size - done), offset + done, path);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            throw DbError(QStringLiteral("cannot write table %1: %2").arg(fileName(path), fc::reason(errno)));
+        if (n <= 0) throw DbError(QStringLiteral("cannot write table %1: %2").arg(fileName(path), fc::reason(errno)));
         done += n;
     }
 }
@@ -104,8 +113,11 @@ void checkFields(const QVector<FieldDef> &fields, const QString &table)
         bool ok = false;
         switch (f.type) {
         case 'C': ok = f.width >= 1 && f.width <= 254 && f.decimals == 0; break;
-        case 'N': case 'F': ok = f.width >= 1 && f.width <= 20 && f.decimals >= 0 && f.decimals <= 15
-                                 && (f.decimals == 0 || f.decimals <= f.width - 2); break;
+        case 'N':
+        case 'F':
+            ok = f.width >= 1 && f.width <= 20 && f.decimals >= 0 && f.decimals <= 15
+                 && (f.decimals == 0 || f.decimals <= f.width - 2);
+            break;
         case 'D': ok = f.width == 8; break;
         case 'L': ok = f.width == 1; break;
         case 'I': ok = f.width == 4; break;
@@ -204,7 +216,10 @@ std::unique_ptr<DbfTable> DbfTable::open(const QString &path, OpenMode mode)
 DbfTable::~DbfTable()
 {
     try {
-        if (m_writeDepth > 0) { m_writeDepth = 1; rollbackWrite(); }
+        if (m_writeDepth > 0) {
+            m_writeDepth = 1;
+            rollbackWrite();
+        }
     } catch (...) {
     }
     closeFile();
@@ -295,8 +310,7 @@ void DbfTable::parseHeader()
     const quint32 count = le32(h + 4);
     m_headerLength = le16(h + 8);
     m_recordLength = le16(h + 10);
-    if (m_headerLength < 33 || m_headerLength > m_fileSize)
-        throw damaged(QStringLiteral("bad header length"));
+    if (m_headerLength < 33 || m_headerLength > m_fileSize) throw damaged(QStringLiteral("bad header length"));
     m_fields.clear();
     m_offsets.clear();
     m_byName.clear();
@@ -333,7 +347,8 @@ void DbfTable::parseHeader()
             if (longCharacters) f.width += 256 * f.decimals;
             f.decimals = 0;
         }
-        if (f.name.isEmpty() || f.width == 0) throw damaged(QStringLiteral("bad field descriptor %1").arg(m_fields.size() + 1));
+        if (f.name.isEmpty() || f.width == 0)
+            throw damaged(QStringLiteral("bad field descriptor %1").arg(m_fields.size() + 1));
         if ((f.type == 'D' && f.width < 8) || (f.type == 'I' && f.width != 4))
             throw damaged(QStringLiteral("bad width of field %1").arg(f.name));
         m_offsets.append(offset);
@@ -356,8 +371,8 @@ void DbfTable::parseHeader()
     quint32 count2 = count;
     if (qint64(m_headerLength) + qint64(count) * m_recordLength > m_fileSize) {
         // Opened while another process appends: look again under the lock.
-        const bool locked = m_writeDepth == 0
-            && m_lock->lock(FileLock::kStatementRegion, FileLock::Read, FileLock::defaultTimeoutMs());
+        const bool locked =
+            m_writeDepth == 0 && m_lock->lock(FileLock::kStatementRegion, FileLock::Read, FileLock::defaultTimeoutMs());
         if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
         if (m_map) ensureMapped(m_fileSize);
         count2 = headerWord(m_fd, m_map, 4);
@@ -378,7 +393,7 @@ void DbfTable::refresh() const
     if (needed > m_mapCapacity || needed > m_fileSize) {
         struct stat st;
         if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
-        if (needed > m_fileSize) return;   // a writer is half way: keep the old count
+        if (needed > m_fileSize) return; // a writer is half way: keep the old count
         if (m_map) ensureMapped(m_fileSize);
     }
     m_seenCount = int(count);
@@ -392,10 +407,7 @@ bool DbfTable::isCurrentFile() const
 
 // ---- reading -------------------------------------------------------------
 
-int DbfTable::fieldIndex(const QString &name) const
-{
-    return m_byName.value(name.trimmed().toUpper(), -1);
-}
+int DbfTable::fieldIndex(const QString &name) const { return m_byName.value(name.trimmed().toUpper(), -1); }
 
 int DbfTable::recordCount() const
 {
@@ -486,7 +498,7 @@ QByteArray DbfTable::encodeField(int field, const Value &v) const
 QByteArray DbfTable::encodeRecord(const QVector<Value> &values) const
 {
     QByteArray rec(m_recordLength, ' ');
-    const QString table = name();   // for the messages only; once a row
+    const QString table = name(); // for the messages only; once a row
     for (int i = 0; i < m_fields.size(); ++i) {
         const QByteArray b = fieldcodec::encode(i < values.size() ? values[i] : Value::null(), m_fields[i], table);
         memcpy(rec.data() + m_offsets[i], b.constData(), size_t(b.size()));
@@ -500,7 +512,10 @@ TableStamp DbfTable::stamp() const
 {
     TableStamp s;
     struct stat st;
-    if (::fstat(m_fd, &st) != 0) { s.size = -1; return s; }
+    if (::fstat(m_fd, &st) != 0) {
+        s.size = -1;
+        return s;
+    }
     s.device = quint64(st.st_dev);
     s.inode = quint64(st.st_ino);
     s.size = st.st_size;
@@ -509,7 +524,10 @@ TableStamp DbfTable::stamp() const
     char head[32];
     const char *h = m_map;
     if (!h) {
-        if (!fc::readFully(m_fd, head, 32, 0)) { s.size = -1; return s; }
+        if (!fc::readFully(m_fd, head, 32, 0)) {
+            s.size = -1;
+            return s;
+        }
         h = head;
     }
     s.generation = le32(h + kGenerationOffset);
@@ -576,7 +594,10 @@ void DbfTable::beginWrite(int timeoutMs)
         if (::fstat(m_fd, &st) != 0) throw DbError(QStringLiteral("cannot read table %1").arg(name()));
         m_fileSize = st.st_size;
         ensureMapped(m_fileSize);
-        if (generation() != m_seenGeneration) { m_indexes.clear(); m_seenGeneration = generation(); }
+        if (generation() != m_seenGeneration) {
+            m_indexes.clear();
+            m_seenGeneration = generation();
+        }
         m_seenCount = -1;
         refresh();
         if (m_seenCount < 0) throw DbError(QStringLiteral("table %1 is damaged").arg(name()));
@@ -596,13 +617,13 @@ void DbfTable::beginWrite(int timeoutMs)
 void DbfTable::reopenWritable()
 {
     const int fd = fc::open(m_path, O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        throw DbError(QStringLiteral("table %1 cannot be written: %2").arg(name(), fc::reason(errno)));
+    if (fd < 0) throw DbError(QStringLiteral("table %1 cannot be written: %2").arg(name(), fc::reason(errno)));
     auto lock = std::make_unique<FileLock>(fd);
     struct stat st;
     const bool same = ::fstat(fd, &st) == 0 && quint64(st.st_ino) == m_inode;
     if (m_mode == OpenMode::Exclusive) m_lock->unlock(FileLock::kOpenRegion);
-    if (!same || !lock->tryLock(FileLock::kOpenRegion, m_mode == OpenMode::Exclusive ? FileLock::Write : FileLock::Read)) {
+    if (!same
+        || !lock->tryLock(FileLock::kOpenRegion, m_mode == OpenMode::Exclusive ? FileLock::Write : FileLock::Read)) {
         ::close(fd);
         if (m_mode == OpenMode::Exclusive) m_lock->tryLock(FileLock::kOpenRegion, FileLock::Write);
         throw DbError(same ? QStringLiteral("table %1 is in use exclusively by another user").arg(name())
@@ -701,7 +722,7 @@ void DbfTable::rollbackWrite()
     try {
         if (journal) journal->rollback(m_fd);
     } catch (...) {
-        failure = std::current_exception();   // the journal stays for the next open
+        failure = std::current_exception(); // the journal stays for the next open
     }
     forgetBatch();
     releaseWriteLock();
@@ -731,7 +752,10 @@ void DbfTable::beginRead()
     }
     struct stat st;
     if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
-    if (generation() != m_seenGeneration) { m_indexes.clear(); m_seenGeneration = generation(); }
+    if (generation() != m_seenGeneration) {
+        m_indexes.clear();
+        m_seenGeneration = generation();
+    }
     m_seenCount = -1;
     refresh();
     if (m_seenCount < 0) {
@@ -749,7 +773,7 @@ void DbfTable::endRead()
 
 int DbfTable::append(const QVector<Value> &values)
 {
-    const QByteArray rec = encodeRecord(values);   // checked before anything is written
+    const QByteArray rec = encodeRecord(values); // checked before anything is written
     beginWrite();
     int number = -1;
     try {
@@ -794,7 +818,7 @@ void DbfTable::appendAll(const QVector<QVector<Value>> &records)
     encode(0);
     for (; k < pieces; ++k) encode(k);
     for (std::thread &t : helpers) t.join();
-    for (const std::exception_ptr &e : failed)   // the first bad record's error
+    for (const std::exception_ptr &e : failed) // the first bad record's error
         if (e) std::rethrow_exception(e);
     beginWrite();
     try {
@@ -889,16 +913,17 @@ void DbfTable::dropProductionIndex(const QString &path)
 void DbfTable::rewriteInto(const QVector<FieldDef> &newFields, const QVector<int> &from, bool dropDeleted)
 {
     const QString table = name();
-    if (m_mode != OpenMode::Exclusive)
-        throw DbError(QStringLiteral("table %1 must be opened exclusively").arg(table));
-    if (m_writeDepth > 0)
-        throw DbError(QStringLiteral("table %1 has a write in progress").arg(table));
+    if (m_mode != OpenMode::Exclusive) throw DbError(QStringLiteral("table %1 must be opened exclusively").arg(table));
+    if (m_writeDepth > 0) throw DbError(QStringLiteral("table %1 has a write in progress").arg(table));
     checkFields(newFields, table);
     refresh();
     // Build the new file beside the old one, then put it in its place.
     QVector<int> newOffsets;
     int recordLength = 1;
-    for (const FieldDef &f : newFields) { newOffsets.append(recordLength); recordLength += f.width; }
+    for (const FieldDef &f : newFields) {
+        newOffsets.append(recordLength);
+        recordLength += f.width;
+    }
     // The same columns in place (a pack): records keep their length and tail.
     bool sameLayout = newFields == m_fields && from.size() == m_fields.size();
     for (int i = 0; sameLayout && i < from.size(); ++i) sameLayout = from[i] == i;
@@ -916,12 +941,10 @@ void DbfTable::rewriteInto(const QVector<FieldDef> &newFields, const QVector<int
         for (int i = 0; !sameLayout && i < newFields.size(); ++i) {
             const int old = from.value(i, -1);
             QByteArray b;
-            if (old >= 0 && m_fields[old] == newFields[i])
-                b = QByteArray(src + m_offsets[old], m_fields[old].width);
+            if (old >= 0 && m_fields[old] == newFields[i]) b = QByteArray(src + m_offsets[old], m_fields[old].width);
             else if (old >= 0)
                 b = fieldcodec::encode(fieldcodec::decode(src + m_offsets[old], m_fields[old]), newFields[i], table);
-            else
-                b = fieldcodec::encode(Value::null(), newFields[i], table);
+            else b = fieldcodec::encode(Value::null(), newFields[i], table);
             memcpy(rec.data() + newOffsets[i], b.constData(), size_t(b.size()));
         }
         body.append(rec);
@@ -990,7 +1013,10 @@ void DbfTable::buildIndex(int field, bool mayLoad)
 {
     if (field < 0 || field >= m_fields.size())
         throw DbError(QStringLiteral("no column %1 in table %2").arg(field + 1).arg(name()));
-    if (generation() != m_seenGeneration) { m_indexes.clear(); m_seenGeneration = generation(); }
+    if (generation() != m_seenGeneration) {
+        m_indexes.clear();
+        m_seenGeneration = generation();
+    }
     refresh();
     if (m_indexes.contains(field) && m_indexCount.value(field) == m_seenCount) return;
     if (IndexCache *stored = mayLoad ? storedIndex(field) : nullptr) {
@@ -1064,7 +1090,10 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
                 QByteArray found, one;
                 bool agrees = true;
                 for (int r : *recs) {
-                    if (r >= m_seenCount) { agrees = false; break; }
+                    if (r >= m_seenCount) {
+                        agrees = false;
+                        break;
+                    }
                     const char *rec = readRecords(r, 1, one);
                     if (fieldcodec::keyOfBytes(rec + m_offsets[field], m_fields[field]) != k) {
                         agrees = false;

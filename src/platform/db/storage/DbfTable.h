@@ -22,26 +22,24 @@ class DbfTable {
 public:
     // Creates a new empty table (language driver 0xC8, Windows-1250) and
     // opens it. Fails with DbError when the file exists or a field is bad.
-    static std::unique_ptr<DbfTable> create(const QString &path,
-                                            const QVector<FieldDef> &fields,
+    static std::unique_ptr<DbfTable> create(const QString &path, const QVector<FieldDef> &fields,
                                             OpenMode mode = OpenMode::Shared);
     // Opens an existing table. Exclusive fails while anyone else has it
     // open; shared fails while someone has it exclusively. A damaged file
     // is a DbError.
-    static std::unique_ptr<DbfTable> open(const QString &path,
-                                          OpenMode mode = OpenMode::Shared);
+    static std::unique_ptr<DbfTable> open(const QString &path, OpenMode mode = OpenMode::Shared);
     ~DbfTable();
     DbfTable(const DbfTable &) = delete;
     DbfTable &operator=(const DbfTable &) = delete;
 
     QString path() const { return m_path; }
-    QString name() const;              // file name, for messages
+    QString name() const; // file name, for messages
     OpenMode mode() const { return m_mode; }
     // False when the file on disk was replaced since this handle opened it.
     bool isCurrentFile() const;
 
     const QVector<FieldDef> &fields() const { return m_fields; }
-    int fieldIndex(const QString &name) const;  // case-insensitive, -1 if none
+    int fieldIndex(const QString &name) const; // case-insensitive, -1 if none
 
     // Number of records, deleted ones included (read live from the header).
     int recordCount() const;
@@ -73,7 +71,7 @@ public:
     // value that does not fit is a DbError naming table and column, and
     // nothing is written. Inside a write batch the original bytes go to the
     // rollback journal first; outside one each call is its own batch.
-    int append(const QVector<Value> &values);   // returns the record number
+    int append(const QVector<Value> &values); // returns the record number
     // Appends many records with one write and one header update: the file
     // ends as after appending them one by one. Every record is checked
     // before anything is written.
@@ -149,7 +147,7 @@ public:
     QByteArray encodeField(int field, const Value &v) const;
 
 private:
-    friend class Engine;   // reads the change counter
+    friend class Engine; // reads the change counter
     DbfTable() = default;
     void openFile(const QString &path, OpenMode mode);
     void closeFile();
@@ -185,24 +183,24 @@ private:
     mutable qint64 m_mapCapacity = 0;
     mutable qint64 m_fileSize = 0;
     QVector<FieldDef> m_fields;
-    QVector<int> m_offsets;            // byte offset of each field in a record
-    QHash<QString, int> m_byName;      // upper-case name -> index
+    QVector<int> m_offsets;       // byte offset of each field in a record
+    QHash<QString, int> m_byName; // upper-case name -> index
     int m_headerLength = 0;
     int m_recordLength = 0;
-    int m_fieldsEnd = 0;               // first byte after the last field; a tail up to m_recordLength is kept
+    int m_fieldsEnd = 0; // first byte after the last field; a tail up to m_recordLength is kept
     int m_writeDepth = 0;
     int m_readDepth = 0;
     bool m_bumped = false;
     bool m_tableWritten = false;
-    bool m_readOnly = false;           // opened while the file could not be written
+    bool m_readOnly = false; // opened while the file could not be written
     mutable quint32 m_seenGeneration = 0;
     mutable int m_seenCount = 0;
     QHash<int, QHash<QByteArray, QVector<int>>> m_indexes;
-    QHash<int, int> m_indexCount;      // records covered by each index
-    QHash<int, int> m_indexWishes;     // statements that could have used one
-    int m_scans = 0;                   // whole-table scans of this handle
-    std::map<int, std::unique_ptr<IndexCache>> m_stored;   // stored indexes in use
-    QHash<int, int> m_storedLookups;   // lookups served by (or offered to) them
+    QHash<int, int> m_indexCount;                        // records covered by each index
+    QHash<int, int> m_indexWishes;                       // statements that could have used one
+    int m_scans = 0;                                     // whole-table scans of this handle
+    std::map<int, std::unique_ptr<IndexCache>> m_stored; // stored indexes in use
+    QHash<int, int> m_storedLookups;                     // lookups served by (or offered to) them
 };
 
 } // namespace db

@@ -18,7 +18,8 @@ int FaultInjector::before(filecalls::Call call, const QString &file)
     if (!m_only.isEmpty() && !m_only.contains(call)) return 0;
     ++m_count;
     if (m_recording)
-        m_log << QStringLiteral("%1 %2").arg(QString::fromLatin1(filecalls::callName(call)), QFileInfo(file).fileName());
+        m_log << QStringLiteral("%1 %2").arg(QString::fromLatin1(filecalls::callName(call)),
+                                             QFileInfo(file).fileName());
     if (m_action == Action::None || m_count < m_k || (m_count > m_k && !m_lasting)) return 0;
     if (m_action == Action::Kill) ::_exit(kKilledExit);
     return m_error;

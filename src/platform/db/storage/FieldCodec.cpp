@@ -21,7 +21,8 @@ bool isBlank(const char *p, int n)
 // the same strtod gives. Anything else goes to strtod.
 bool parsePlainNumber(const char *p, int n, double &out)
 {
-    static const double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static const double kPowers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     qint64 m = 0;
     int digits = 0, decimals = 0;
     bool negative = false, sign = false, point = false;
@@ -57,8 +58,7 @@ bool parseNumber(const char *p, int n, double &out)
         char c = p[i];
         if (c == ' ' || c == '\0') continue;
         if (c == ',') c = '.';
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return false;
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
         buf[len++] = c;
     }
     if (len == 0) return false;
@@ -71,15 +71,19 @@ bool parseNumber(const char *p, int n, double &out)
 QString columnText(const FieldDef &field)
 {
     if (field.type == 'N' || field.type == 'F')
-        return QStringLiteral("%1 %2(%3,%4)").arg(field.name).arg(QChar(field.type)).arg(field.width).arg(field.decimals);
+        return QStringLiteral("%1 %2(%3,%4)")
+            .arg(field.name)
+            .arg(QChar(field.type))
+            .arg(field.width)
+            .arg(field.decimals);
     return QStringLiteral("%1 %2(%3)").arg(field.name).arg(QChar(field.type)).arg(field.width);
 }
 
 [[noreturn]] void conversionError(const Value &value, const FieldDef &field, const QString &table)
 {
-    QString shown = value.type == ValueType::Text ? QStringLiteral("\"%1\"").arg(value.text)
-                  : value.type == ValueType::Date ? value.date().toString(QStringLiteral("dd.MM.yyyy"))
-                  : QString::number(value.number, 'g', 15);
+    QString shown = value.type == ValueType::Text   ? QStringLiteral("\"%1\"").arg(value.text)
+                    : value.type == ValueType::Date ? value.date().toString(QStringLiteral("dd.MM.yyyy"))
+                                                    : QString::number(value.number, 'g', 15);
     throw DbError(QStringLiteral("cannot convert %1 for column %2 of table %3").arg(shown, columnText(field), table));
 }
 
@@ -146,14 +150,22 @@ Value decode(const char *p, const FieldDef &f)
         for (int i = 0; i < 8; ++i) {
             if (p[i] < '0' || p[i] > '9') return Value::null();
             int digit = p[i] - '0';
-            if (i < 4) y = y * 10 + digit; else if (i < 6) m = m * 10 + digit; else d = d * 10 + digit;
+            if (i < 4) y = y * 10 + digit;
+            else if (i < 6) m = m * 10 + digit;
+            else d = d * 10 + digit;
         }
         return Value::fromDate(QDate(y, m, d));
     }
     case 'L':
         switch (p[0]) {
-        case 'T': case 't': case 'Y': case 'y': return Value::fromBool(true);
-        case 'F': case 'f': case 'N': case 'n': return Value::fromBool(false);
+        case 'T':
+        case 't':
+        case 'Y':
+        case 'y': return Value::fromBool(true);
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n': return Value::fromBool(false);
         default: return Value::null();
         }
     case 'I': {
@@ -162,7 +174,7 @@ Value decode(const char *p, const FieldDef &f)
         memcpy(&v, p, 4);
         return Value::fromNumber(v);
     }
-    default:   // memo and the types we do not read
+    default: // memo and the types we do not read
         return Value::null();
     }
 }
@@ -170,7 +182,7 @@ Value decode(const char *p, const FieldDef &f)
 QByteArray formatNumber(double value, int width, int decimals)
 {
     if (!std::isfinite(value) || decimals < 0 || decimals > 15) return {};
-    static constexpr double kSteps[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+    static constexpr double kSteps[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const double step = kSteps[decimals];
     double scaled = value * step;
@@ -184,7 +196,10 @@ QByteArray formatNumber(double value, int width, int decimals)
     unsigned long long mag = negative ? (unsigned long long)(-(units + 1)) + 1 : (unsigned long long)units;
     char digits[32];
     int n = 0;
-    do { digits[n++] = char('0' + mag % 10); mag /= 10; } while (mag || n <= decimals);
+    do {
+        digits[n++] = char('0' + mag % 10);
+        mag /= 10;
+    } while (mag || n <= decimals);
     char text[48];
     int len = 0;
     if (negative) text[len++] = '-';
@@ -265,14 +280,14 @@ QByteArray encode(const Value &value, const FieldDef &f, const QString &table)
         } else conversionError(value, f, table);
         d = std::trunc(d);
         if (d < -2147483648.0 || d > 2147483647.0)
-            throw DbError(QStringLiteral("the value %1 does not fit column %2 of table %3").arg(numberText(d), columnText(f), table));
+            throw DbError(QStringLiteral("the value %1 does not fit column %2 of table %3")
+                              .arg(numberText(d), columnText(f), table));
         qint32 v = qint32(d);
         QByteArray out(4, '\0');
         memcpy(out.data(), &v, 4);
         return out;
     }
-    default:
-        return QByteArray(f.width, ' ');
+    default: return QByteArray(f.width, ' ');
     }
 }
 
@@ -282,9 +297,12 @@ QByteArray keyOfBytes(const char *p, const FieldDef &f)
         // The key of the text read: the bytes Windows-1250 leaves undefined
         // read as U+FFFD, which compares and is written as '?'.
         QByteArray key(p, trimmedLength(p, f.width));
-        for (char &c : key)
-            switch (static_cast<unsigned char>(c)) {
-            case 0x81: case 0x83: case 0x88: case 0x90: case 0x98: c = '?'; break;
+        for (char &c : key) switch (static_cast<unsigned char>(c)) {
+            case 0x81:
+            case 0x83:
+            case 0x88:
+            case 0x90:
+            case 0x98: c = '?'; break;
             default: break;
             }
         return key;
@@ -297,10 +315,10 @@ QByteArray keyOfValue(const Value &v, const FieldDef &f)
 {
     if (f.type == 'C') {
         if (v.isNull()) return QByteArray();
-        QByteArray b = v.type == ValueType::Text ? cp1250::encode(v.text)
-                     : v.type == ValueType::Number ? numberText(v.number).toLatin1()
-                     : v.type == ValueType::Date ? v.date().toString(QStringLiteral("dd.MM.yyyy")).toLatin1()
-                     : QByteArray(v.number != 0 ? "T" : "F");
+        QByteArray b = v.type == ValueType::Text     ? cp1250::encode(v.text)
+                       : v.type == ValueType::Number ? numberText(v.number).toLatin1()
+                       : v.type == ValueType::Date   ? v.date().toString(QStringLiteral("dd.MM.yyyy")).toLatin1()
+                                                     : QByteArray(v.number != 0 ? "T" : "F");
         b.truncate(trimmedLength(b.constData(), int(b.size())));
         return b;
     }
@@ -312,7 +330,7 @@ QByteArray keyOfValue(const Value &v, const FieldDef &f)
     double d = v.number;
     if (v.type == ValueType::Text && !parseNumber(v.text.toLatin1().constData(), int(v.text.size()), d))
         return QByteArray("\x02", 1);
-    if (d == 0) d = 0;   // -0
+    if (d == 0) d = 0; // -0
     return QByteArray(reinterpret_cast<const char *>(&d), sizeof d);
 }
 

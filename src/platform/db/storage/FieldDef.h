@@ -6,15 +6,15 @@ namespace db {
 
 struct FieldDef {
     QString name;
-    char type = 'C';   // 'C','N','D','F','L','I','M'
+    char type = 'C'; // 'C','N','D','F','L','I','M'
     int width = 0;
     int decimals = 0;
 };
 
 inline bool operator==(const FieldDef &a, const FieldDef &b)
 {
-    return a.name.compare(b.name, Qt::CaseInsensitive) == 0 && a.type == b.type
-        && a.width == b.width && a.decimals == b.decimals;
+    return a.name.compare(b.name, Qt::CaseInsensitive) == 0 && a.type == b.type && a.width == b.width
+           && a.decimals == b.decimals;
 }
 
 } // namespace db

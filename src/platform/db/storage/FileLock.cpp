@@ -22,15 +22,12 @@ static bool setLock(int fd, long long offset, short type)
     }
 }
 
-bool FileLock::tryLock(long long offset, Kind kind)
-{
-    return setLock(m_fd, offset, kind == Read ? F_RDLCK : F_WRLCK);
-}
+bool FileLock::tryLock(long long offset, Kind kind) { return setLock(m_fd, offset, kind == Read ? F_RDLCK : F_WRLCK); }
 
 bool FileLock::lock(long long offset, Kind kind, int timeoutMs)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    int pause = 50;   // microseconds, growing
+    int pause = 50; // microseconds, growing
     for (;;) {
         if (tryLock(offset, kind)) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -39,10 +36,7 @@ bool FileLock::lock(long long offset, Kind kind, int timeoutMs)
     }
 }
 
-void FileLock::unlock(long long offset)
-{
-    setLock(m_fd, offset, F_UNLCK);
-}
+void FileLock::unlock(long long offset) { setLock(m_fd, offset, F_UNLCK); }
 
 int FileLock::defaultTimeoutMs() { return 15000; }
 

@@ -44,23 +44,32 @@ qint64 racyMarginNs(int fd)
     struct statfs fs;
     if (::fstatfs(fd, &fs) == 0) {
         switch (quint64(fs.f_type)) {
-        case 0xEF53:        // ext2/3/4
-        case 0x58465342:    // xfs
-        case 0x9123683E:    // btrfs
-        case 0x01021994:    // tmpfs
-        case 0x794C7630:    // overlayfs
-        case 0xF2F52010:    // f2fs
+        case 0xEF53:     // ext2/3/4
+        case 0x58465342: // xfs
+        case 0x9123683E: // btrfs
+        case 0x01021994: // tmpfs
+        case 0x794C7630: // overlayfs
+        case 0xF2F52010: // f2fs
             return 100'000'000LL;
-        default:
-            break;
+        default: break;
         }
     }
     return 3'000'000'000LL;
 }
 const QString kSuffix = QStringLiteral("-index");
 
-template <typename T> T get(const char *p) { T v; memcpy(&v, p, sizeof v); return v; }
-template <typename T> void put(QByteArray &b, int at, T v) { memcpy(b.data() + at, &v, sizeof v); }
+template <typename T>
+T get(const char *p)
+{
+    T v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename T>
+void put(QByteArray &b, int at, T v)
+{
+    memcpy(b.data() + at, &v, sizeof v);
+}
 
 QByteArray columnName(const FieldDef &f)
 {
@@ -151,7 +160,8 @@ QString IndexCache::pathFor(const QString &tablePath, const QString &column)
 
 bool IndexCache::isCacheFileName(const QString &fileName)
 {
-    return fileName.endsWith(kSuffix, Qt::CaseInsensitive) && fileName.contains(QStringLiteral(".dbf-"), Qt::CaseInsensitive);
+    return fileName.endsWith(kSuffix, Qt::CaseInsensitive)
+           && fileName.contains(QStringLiteral(".dbf-"), Qt::CaseInsensitive);
 }
 
 void IndexCache::removeAll(const QString &tablePath)
@@ -160,8 +170,7 @@ void IndexCache::removeAll(const QString &tablePath)
     const QString prefix = table.fileName() + QLatin1Char('-');
     QDir dir = table.dir();
     for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden))
-        if (n.startsWith(prefix, Qt::CaseInsensitive) && n.endsWith(kSuffix, Qt::CaseInsensitive))
-            dir.remove(n);
+        if (n.startsWith(prefix, Qt::CaseInsensitive) && n.endsWith(kSuffix, Qt::CaseInsensitive)) dir.remove(n);
 }
 
 // ---- reading -------------------------------------------------------------
@@ -180,7 +189,7 @@ std::unique_ptr<IndexCache> IndexCache::load(const QString &tablePath, const Ind
     c->m_size = st.st_size;
     const QByteArray expected = headerBytes(stamp, column);
     if (memcmp(map, expected.constData(), 104) != 0 || memcmp(map + 108, expected.constData() + 108, 4) != 0)
-        return nullptr;   // foreign, stale, another column or other keys
+        return nullptr; // foreign, stale, another column or other keys
     if (get<quint32>(map + 152) != sum(map, 152)) return nullptr;
     c->m_keyCount = get<quint32>(map + 104);
     c->m_entries = qint64(get<quint64>(map + 112));
@@ -189,13 +198,11 @@ std::unique_ptr<IndexCache> IndexCache::load(const QString &tablePath, const Ind
     c->m_postings = qint64(get<quint64>(map + 136));
     c->m_postingCount = qint64(get<quint64>(map + 144));
     // Every record of the table appears once; the parts follow each other.
-    const bool whole = c->m_entries == kHeaderSize
-        && c->m_keys == c->m_entries + qint64(c->m_keyCount) * kEntrySize
-        && c->m_keysSize >= 0 && c->m_keysSize <= c->m_size
-        && c->m_postings >= c->m_keys + c->m_keysSize && c->m_postings <= c->m_size && c->m_postings % 4 == 0
-        && c->m_postingCount == qint64(stamp.count)
-        && c->m_postings + c->m_postingCount * 4 == c->m_size
-        && c->m_keyCount <= stamp.count;
+    const bool whole = c->m_entries == kHeaderSize && c->m_keys == c->m_entries + qint64(c->m_keyCount) * kEntrySize
+                       && c->m_keysSize >= 0 && c->m_keysSize <= c->m_size && c->m_postings >= c->m_keys + c->m_keysSize
+                       && c->m_postings <= c->m_size && c->m_postings % 4 == 0
+                       && c->m_postingCount == qint64(stamp.count) && c->m_postings + c->m_postingCount * 4 == c->m_size
+                       && c->m_keyCount <= stamp.count;
     if (!whole) return nullptr;
     return c;
 }
@@ -220,8 +227,14 @@ std::optional<QVector<int>> IndexCache::find(const QByteArray &key) const
         if (!fc::readFully(m_fd, k.data(), keyLength, m_keys + keyOffset)) return std::nullopt;
         if (entrySum(quint32(mid), e, k.constData(), keyLength) != get<quint32>(e + 20)) return std::nullopt;
         const int c = compareKeys(k.constData(), keyLength, key.constData(), key.size());
-        if (c < 0) { lo = mid + 1; continue; }
-        if (c > 0) { hi = mid; continue; }
+        if (c < 0) {
+            lo = mid + 1;
+            continue;
+        }
+        if (c > 0) {
+            hi = mid;
+            continue;
+        }
         QByteArray bytes(qsizetype(n) * 4, Qt::Uninitialized);
         if (!fc::readFully(m_fd, bytes.data(), bytes.size(), m_postings + qint64(first) * 4)
             || sum(bytes.constData(), bytes.size()) != get<quint32>(e + 16))
@@ -284,8 +297,8 @@ IndexCache::Writer::Writer(const QString &tablePath, const IndexedColumn &column
     : m_path(pathFor(tablePath, column.def.name)), m_column(column), m_stamp(stamp)
 {
     static std::atomic<int> serial{0};
-    m_temp = m_path.left(m_path.size() - kSuffix.size())
-        + QStringLiteral(".%1.%2.tmp").arg(::getpid()).arg(++serial) + kSuffix;
+    m_temp = m_path.left(m_path.size() - kSuffix.size()) + QStringLiteral(".%1.%2.tmp").arg(::getpid()).arg(++serial)
+             + kSuffix;
     m_fd = ::open(QFile::encodeName(m_temp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (m_fd < 0) return;
     // The new file's time is the file clock now, before the scan reads.
@@ -348,7 +361,10 @@ void IndexCache::Writer::finish(const QHash<QByteArray, QVector<int>> &index, co
         memcpy(kp, k.constData(), size_t(k.size()));
         QVector<int> sorted = recs;
         std::sort(sorted.begin(), sorted.end());
-        for (int j = 0; j < sorted.size(); ++j) { const quint32 r = quint32(sorted[j]); memcpy(pp + qint64(j) * 4, &r, 4); }
+        for (int j = 0; j < sorted.size(); ++j) {
+            const quint32 r = quint32(sorted[j]);
+            memcpy(pp + qint64(j) * 4, &r, 4);
+        }
         const quint32 fields[5] = {keyAt, quint32(k.size()), postingAt, quint32(sorted.size()),
                                    sum(pp, qint64(sorted.size()) * 4)};
         memcpy(e, fields, 20);
@@ -361,8 +377,7 @@ void IndexCache::Writer::finish(const QHash<QByteArray, QVector<int>> &index, co
     ::close(m_fd);
     m_fd = -1;
     const QByteArray temp = QFile::encodeName(m_temp);
-    if (!written || ::rename(temp.constData(), QFile::encodeName(m_path).constData()) != 0)
-        ::unlink(temp.constData());
+    if (!written || ::rename(temp.constData(), QFile::encodeName(m_path).constData()) != 0) ::unlink(temp.constData());
 }
 
 void IndexCache::removeStaleTemps(const QString &folder)

@@ -33,7 +33,7 @@ struct TableStamp {
 // Which column an index covers: its place and description in the table.
 struct IndexedColumn {
     int field = 0;
-    int offset = 0;      // byte offset of the field in a record
+    int offset = 0; // byte offset of the field in a record
     FieldDef def;
 };
 
@@ -73,7 +73,7 @@ public:
     class Writer {
     public:
         Writer(const QString &tablePath, const IndexedColumn &column, const TableStamp &stamp);
-        ~Writer();   // an unfinished file is removed
+        ~Writer(); // an unfinished file is removed
         Writer(const Writer &) = delete;
         Writer &operator=(const Writer &) = delete;
         bool active() const { return m_fd >= 0; }

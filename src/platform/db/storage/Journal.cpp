@@ -96,8 +96,7 @@ void Journal::save(int tableFd, qint64 offset, qint64 length)
 void Journal::create()
 {
     m_fd = fc::open(m_path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC);
-    if (m_fd < 0)
-        throw DbError(QStringLiteral("cannot create the journal of %1: %2").arg(m_table, fc::reason(errno)));
+    if (m_fd < 0) throw DbError(QStringLiteral("cannot create the journal of %1: %2").arg(m_table, fc::reason(errno)));
     append(QByteArray(kMagic, 8) + le64(m_originalSize));
 }
 
@@ -142,7 +141,7 @@ void Journal::commit()
 
 void Journal::rollback(int tableFd)
 {
-    if (m_fd < 0) return;   // nothing was written to the table
+    if (m_fd < 0) return; // nothing was written to the table
     ::close(m_fd);
     m_fd = -1;
     replay(tableOf(m_path), tableFd);
@@ -245,7 +244,8 @@ Journal::Record Journal::writeRecord(const QString &recordPath, const QStringLis
         bytes += name;
     }
     const int fd = fc::open(recordPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
-    bool ok = fd >= 0 && writeAll(fd, bytes.constData(), bytes.size(), recordPath) && fc::fdatasync(fd, recordPath) == 0;
+    bool ok =
+        fd >= 0 && writeAll(fd, bytes.constData(), bytes.size(), recordPath) && fc::fdatasync(fd, recordPath) == 0;
     int error = errno;
     if (fd >= 0) ::close(fd);
     if (ok && fc::syncFolderOf(recordPath) != 0) {
@@ -254,7 +254,8 @@ Journal::Record Journal::writeRecord(const QString &recordPath, const QStringLis
     }
     if (!ok) {
         fc::unlink(recordPath);
-        throw DbError(QStringLiteral("cannot write the commit record %1: %2").arg(fileName(recordPath), fc::reason(error)));
+        throw DbError(
+            QStringLiteral("cannot write the commit record %1: %2").arg(fileName(recordPath), fc::reason(error)));
     }
     return record;
 }
@@ -262,8 +263,9 @@ Journal::Record Journal::writeRecord(const QString &recordPath, const QStringLis
 void Journal::removeRecord(const Record &record)
 {
     if (fc::unlink(record.path) != 0)
-        throw DbError(QStringLiteral("cannot remove the commit record %1: %2").arg(fileName(record.path), fc::reason(errno)));
-    fc::syncFolderOf(record.path);   // committed either way; this makes it last
+        throw DbError(
+            QStringLiteral("cannot remove the commit record %1: %2").arg(fileName(record.path), fc::reason(errno)));
+    fc::syncFolderOf(record.path); // committed either way; this makes it last
 }
 
 bool Journal::recordLive(const QString &recordPath, const QByteArray &nonce, QStringList *journals)
@@ -294,7 +296,7 @@ bool Journal::namesRecord(const QString &journalPath, const QString &recordPath,
     const QByteArray data = file.readAll();
     const QByteArray tail = nonce + recordPath.toUtf8();
     return data.endsWith(tail) && data.size() >= 16 + 12 + tail.size()
-        && memcmp(data.constData() + data.size() - tail.size() - 12, le64(kRecordMark).constData(), 8) == 0;
+           && memcmp(data.constData() + data.size() - tail.size() - 12, le64(kRecordMark).constData(), 8) == 0;
 }
 
 bool Journal::recoverRecord(const QString &recordPath, const QString &heldTable, int heldFd)
@@ -323,8 +325,7 @@ bool Journal::recoverRecord(const QString &recordPath, const QString &heldTable,
                 FileLock lock(fd);
                 // Left alone while in use: its own opener finishes it.
                 if (lock.tryLock(FileLock::kOpenRegion, FileLock::Read)
-                    && lock.tryLock(FileLock::kStatementRegion, FileLock::Write)
-                    && namesRecord(j, recordPath, nonce)) {
+                    && lock.tryLock(FileLock::kStatementRegion, FileLock::Write) && namesRecord(j, recordPath, nonce)) {
                     try {
                         replay(table, fd);
                     } catch (...) {
@@ -365,7 +366,8 @@ Journal::Plan Journal::check(const QString &tablePath, const QByteArray &data, i
     if (::fstat(tableFd, &st) != 0) throw damaged(QStringLiteral("the table cannot be read"));
     // A batch only ever grows the table, from a size that held a header.
     if (plan.originalSize < kSmallestTable || plan.originalSize > st.st_size)
-        throw damaged(QStringLiteral("original size %1 for a table of %2 bytes").arg(plan.originalSize).arg(qint64(st.st_size)));
+        throw damaged(
+            QStringLiteral("original size %1 for a table of %2 bytes").arg(plan.originalSize).arg(qint64(st.st_size)));
     qsizetype pos = 16;
     while (pos + 12 <= data.size()) {
         Entry e;
@@ -382,8 +384,10 @@ Journal::Plan Journal::check(const QString &tablePath, const QByteArray &data, i
         }
         if (e.length < 0 || e.offset < 0 || e.offset > plan.originalSize - e.length)
             throw damaged(QStringLiteral("an entry of %1 bytes at offset %2 lies outside the original %3 bytes")
-                              .arg(e.length).arg(e.offset).arg(plan.originalSize));
-        if (e.at + e.length > data.size()) break;   // the last entry, cut short: its write never began
+                              .arg(e.length)
+                              .arg(e.offset)
+                              .arg(plan.originalSize));
+        if (e.at + e.length > data.size()) break; // the last entry, cut short: its write never began
         plan.entries.append(e);
         pos = e.at + e.length;
     }

@@ -22,7 +22,7 @@ public:
     // Starts a journal for a table of the given size; the file is made by
     // the first save() or flush().
     Journal(const QString &tablePath, qint64 originalSize);
-    ~Journal();   // leaves the file: commit() or rollback() remove it
+    ~Journal(); // leaves the file: commit() or rollback() remove it
 
     qint64 originalSize() const { return m_originalSize; }
     QString path() const { return m_path; }
@@ -35,8 +35,8 @@ public:
     void flush();
     // Writes the name of the transaction's commit record, durably.
     void markRecord(const QString &recordPath, const QByteArray &nonce);
-    void commit();                  // the batch stands: remove the journal
-    void rollback(int tableFd);     // puts the table back, removes the journal
+    void commit();              // the batch stands: remove the journal
+    void rollback(int tableFd); // puts the table back, removes the journal
 
     // True when a journal file exists beside the table.
     static bool exists(const QString &tablePath);
@@ -55,7 +55,11 @@ public:
 
     // The commit record: written durably before the first journal names it;
     // the transaction commits when it is removed.
-    struct Record { QString path; QByteArray nonce; QStringList journals; };
+    struct Record {
+        QString path;
+        QByteArray nonce;
+        QStringList journals;
+    };
     static Record writeRecord(const QString &recordPath, const QStringList &journals);
     static void removeRecord(const Record &record);
     // Finishes a record left by a dead writer whose first table the caller
@@ -67,11 +71,15 @@ public:
 private:
     // The smallest table file: header, one descriptor, terminator.
     static constexpr qint64 kSmallestTable = 32 + 32 + 1;
-    struct Entry { qint64 offset; qsizetype at; qint32 length; };
+    struct Entry {
+        qint64 offset;
+        qsizetype at;
+        qint32 length;
+    };
     struct Plan {
         qint64 originalSize = -1;
         QVector<Entry> entries;
-        QString record;          // the commit record named, if any
+        QString record; // the commit record named, if any
         QByteArray nonce;
     };
     static Plan check(const QString &tablePath, const QByteArray &data, int tableFd);
@@ -86,10 +94,10 @@ private:
     QString m_table;
     int m_fd = -1;
     qint64 m_originalSize = 0;
-    static constexpr qint64 kBlock = 32 * 1024;   // the unit saved
-    QSet<qint64> m_saved;                           // blocks saved
-    bool m_dirty = false;     // written since the last sync
-    bool m_named = false;     // the folder synced since the file was made
+    static constexpr qint64 kBlock = 32 * 1024; // the unit saved
+    QSet<qint64> m_saved;                       // blocks saved
+    bool m_dirty = false;                       // written since the last sync
+    bool m_named = false;                       // the folder synced since the file was made
 };
 
 } // namespace db

@@ -24,8 +24,8 @@ using namespace enforcement::documents;
 class Details : public enftest::EnforcementFixture {
 protected:
     qint64 ana = 0;
-    void vehicle(qint64 id, const QString &type, const QString &make, const QString &fuel, qint64 year,
-                 qint64 capacity, const QString &serie, qint64 out)
+    void vehicle(qint64 id, const QString &type, const QString &make, const QString &fuel, qint64 year, qint64 capacity,
+                 const QString &serie, qint64 out)
     {
         records::VehicleFileRow v;
         v.idgos = ana;
@@ -41,19 +41,29 @@ protected:
     }
     void SetUp() override
     {
-        for (auto [k, v] : {std::pair{"TIZ1", "B"}, {"TIR1", "V"}, {"TIZ2", "C"}, {"TIR2", "0"}, {"TIZ3", "D"},
-                            {"TIR3", "IV"}, {"TEZ1", "A"}, {"TER1", "II"}})
+        for (auto [k, v] : {std::pair{"TIZ1", "B"},
+                            {"TIR1", "V"},
+                            {"TIZ2", "C"},
+                            {"TIR2", "0"},
+                            {"TIZ3", "D"},
+                            {"TIR3", "IV"},
+                            {"TEZ1", "A"},
+                            {"TER1", "II"}})
             settings().setText(k, v);
         ana = addTaxpayer("Ana", "3", "Vale");
         setPage("Pag4.dbf", ana, {{"CCB", 250}, {"AL1A", 0.5}, {"AL1C", 0.3}, {"CCF", 99}, {"AL2F", 7}});
         setPage("Pag1.dbf", ana, {{"L2A", 1.25}});
         // 1000 lei/m2 x 100 m2 x 1.10 (zone A, rank IV) x 1 (built 2010) = 110000.00
-        addBuilding(ana, {{"SUPRAFD", db::Value::fromNumber(100)}, {"RANG", db::Value::fromNumber(4)},
+        addBuilding(ana, {{"SUPRAFD", db::Value::fromNumber(100)},
+                          {"RANG", db::Value::fromNumber(4)},
                           {"ANUL", db::Value::fromNumber(2010)}});
         // 75 lei/m2 (annex of wood, no utilities) x 20 x 1.10 x 0.9 (built 1980) = 1485.00
-        addBuilding(ana, {{"SUPRAFD", db::Value::fromNumber(20)}, {"RANG", db::Value::fromNumber(4)},
-                          {"DESTINATIE", db::Value::fromNumber(2)}, {"CODMAT", db::Value::fromNumber(1)},
-                          {"CUUTIL", db::Value::fromText("NU")}, {"ADRESA", db::Value::fromText("  ")},
+        addBuilding(ana, {{"SUPRAFD", db::Value::fromNumber(20)},
+                          {"RANG", db::Value::fromNumber(4)},
+                          {"DESTINATIE", db::Value::fromNumber(2)},
+                          {"CODMAT", db::Value::fromNumber(1)},
+                          {"CUUTIL", db::Value::fromText("NU")},
+                          {"ADRESA", db::Value::fromText("  ")},
                           {"MIXTA", db::Value::fromText("X")}});
         vehicle(1, "Autoturisme", "Dacia", "benzina", 2015, 1400, "UU1", 0);
         vehicle(2, "Motocicleta", "Honda", "", 0, 0, "", 0);
@@ -76,8 +86,7 @@ TEST_F(Details, ThePropertyLinesInTheirOrder)
                   "cladire mixta rezidentiala cu destinatia cladire-anexa, din anul 1980, din lemn/caramida nearsa, "
                   "avand suprafata construita desfasurata de 20.00 mp si valoarea impozabila de 1485.00 lei",
                   "Autoturism marca Dacia combustibil: benzina anul fab. 2015 capacitate 1400 cmc serie sasiu UU1",
-                  "Motocicleta marca Honda",
-                  "Autoutilitara"}));
+                  "Motocicleta marca Honda", "Autoutilitara"}));
 }
 
 TEST_F(Details, ALegalPersonsBuildingsTakeTheShortValueText)
@@ -85,7 +94,8 @@ TEST_F(Details, ALegalPersonsBuildingsTakeTheShortValueText)
     exec("UPDATE " + path("Gospodar.dbf") + " SET TIP=\"JURIDICA\" WHERE IDGOS=" + QString::number(ana));
     const QStringList lines = PropertyLines(CertificateContext(*enftest::FakePaymentWindow(ana, {}).AOm()));
     ASSERT_EQ(lines.size(), 9);
-    const QString prefix = "cladire rezidentiala, adresa Str. Morii 5, cu destinatia cladire de locuit cu valoarea impozabila de ";
+    const QString prefix =
+        "cladire rezidentiala, adresa Str. Morii 5, cu destinatia cladire de locuit cu valoarea impozabila de ";
     EXPECT_TRUE(lines[4].startsWith(prefix)) << lines[4].toStdString();
     EXPECT_TRUE(lines[4].endsWith(" lei"));
     EXPECT_FALSE(lines[4].contains("din anul"));
@@ -98,7 +108,7 @@ TEST_F(Details, TheCounterTheFeeAndThePurposes)
     TCFiscDet d;
     d.prepare("Ana", c);
     EXPECT_EQ(d.NumePrenume->text(), "Ana");
-    EXPECT_EQ(d.CFNr->text(), "1");  // no counter yet
+    EXPECT_EQ(d.CFNr->text(), "1"); // no counter yet
     EXPECT_EQ(d.TipSup->currentIndex(), 0);
     EXPECT_EQ(d.TipSup->itemText(0), " * toate proprietatile *");
     EXPECT_FALSE(d.ImpRA->isEnabled());
@@ -122,7 +132,7 @@ TEST_F(Details, TheCounterTheFeeAndThePurposes)
     EXPECT_EQ(core::Settings::ReadSetting("SERVER", "CFNR"), "8");
     d.prepare("Ana", c);
     d.Serveste->setCurrentText("Notariat");
-    d.finish(false);  // "&Renunt"
+    d.finish(false); // "&Renunt"
     EXPECT_EQ(core::Settings::ReadSetting("SERVER", "CFNR"), "8");
     EXPECT_EQ(CertificateDetails::LoadPurposes(), QStringList{"banca Transilvania"});
 
@@ -139,11 +149,14 @@ TEST_F(Details, TheCounterTheFeeAndThePurposes)
 
 TEST_F(Details, PurposesAreNormalisedAndKeptOnce)
 {
-    const struct { QStringList before; const char *typed; QStringList after; } cases[] = {
-        {{}, "  banca   BT ", {"banca BT"}},
-        {{"banca BT"}, "banca  BT", {"banca BT"}},
-        {{"notar"}, "banca BT", {"banca BT", "notar"}},
-        {{"notar"}, "   ", {"notar"}}};
+    const struct {
+        QStringList before;
+        const char *typed;
+        QStringList after;
+    } cases[] = {{{}, "  banca   BT ", {"banca BT"}},
+                 {{"banca BT"}, "banca  BT", {"banca BT"}},
+                 {{"notar"}, "banca BT", {"banca BT", "notar"}},
+                 {{"notar"}, "   ", {"notar"}}};
     for (const auto &c : cases) EXPECT_EQ(CertificateDetails::AddPurpose(c.before, c.typed), c.after) << c.typed;
 }
 

@@ -29,11 +29,13 @@ using enftest::mainTax;
 
 TEST(CertificateRules, TheAddressingFollowsThePersonalCodesSex)
 {
+    // clang-format off
     const struct { bool person; const char *cnp, *text; } cases[] = {
         {true, "", "domnul"},          {true, "1850101123456", "domnul"}, {true, "2850101123456", "doamna"},
         {true, "5010101123456", "domnul"}, {true, "6010101123456", "doamna"}, {true, "7010101123456", "domnul"},
         {true, "8010101123456", "doamna"}, {true, "9010101123456", "domnul"}, {true, "  ", "domnul"},
         {false, "1850101123456", "persoana juridica"}};
+    // clang-format on
     for (const auto &c : cases) EXPECT_EQ(CertificateAddressing(c.person, c.cnp), c.text) << c.cnp;
 }
 
@@ -102,21 +104,21 @@ protected:
         settings().setText("TIR1", "V");
         core::setUserName("MARIA ION");
         for (const char *id : {"CFISCAL", "CFISCALPJ"})
-            core::EditableTemplates::SaveResourceToFile(id, "MODEL",
-                                                        core::folders().data + (id == QLatin1String("CFISCAL")
-                                                                                    ? "/CFiscal4.rtf"
-                                                                                    : "/CFiscalPJ.rtf"));
+            core::EditableTemplates::SaveResourceToFile(
+                id, "MODEL",
+                core::folders().data + (id == QLatin1String("CFISCAL") ? "/CFiscal4.rtf" : "/CFiscalPJ.rtf"));
         ana = addTaxpayer("Ana Pop", "3", "Vale");
         exec("UPDATE " + path("Gospodar.dbf") + " SET CNP=\"2850101123456\", STRADA=\"Morii\", ADRESA=\"nr. 5\" "
              "WHERE IDGOS=" + QString::number(ana));
         setPage("Pag4.dbf", ana, {{"AL1A", 0.5}});
         setPage("Pag6.dbf", ana, {{"VN2", 1400}, {"VN11", 2}});
         // 1000 x 100 m2 x 1.10 (zone A, rank IV) x 1 = 110000.00
-        addBuilding(ana, {{"SUPRAFD", db::Value::fromNumber(100)}, {"RANG", db::Value::fromNumber(4)},
+        addBuilding(ana, {{"SUPRAFD", db::Value::fromNumber(100)},
+                          {"RANG", db::Value::fromNumber(4)},
                           {"ANUL", db::Value::fromNumber(2010)}});
         vehicle(ana, 1, "Autoturisme", "Dacia", 2015, 0);
         vehicle(ana, 2, "Motocicleta", "Honda", 0, 0);
-        vehicle(ana, 3, "Autoutilitara", "Ford", 1999, 44000);   // gone
+        vehicle(ana, 3, "Autoutilitara", "Ford", 1999, 44000); // gone
         firma = addTaxpayer("Firma SRL", "12", "Vale", "JURIDICA");
         exec("UPDATE " + path("Gospodar.dbf") + " SET CNP=\"12345678\" WHERE IDGOS=" + QString::number(firma));
     }
@@ -161,7 +163,8 @@ TEST_F(Certificate, ANaturalPersonWithBuildingLandVehiclesAndSevenAmountLines)
 {
     enftest::CertificateWindow view(ana, QDate(2022, 3, 10));
     view.ti = {mainTax("Impozit pe cladiri", 150, 0, 0), mainTax("Impozit pe teren intravilan", 20, 5, 1),
-               mainTax("Impozit pe teren extravilan", 0, 0, 0), mainTax("Impozit pe mijloace de transport", 100, 40, 12)};
+               mainTax("Impozit pe teren extravilan", 0, 0, 0),
+               mainTax("Impozit pe mijloace de transport", 100, 40, 12)};
     view.td = {debit("Debit auto", 30, 2)};
     view.tt = {fee("Salubritate", 60, 10), fee("Amenzi", 0, 200)};
     const QString file = run(view);
@@ -215,8 +218,9 @@ TEST_F(Certificate, ALegalPersonGetsItsTemplateAndNoLand)
     ASSERT_FALSE(file.isEmpty());
     const QString text = asText(file);
     const QString flat = text.simplified();
-    for (const QString &part : QStringList{"persoane juridice", "FIRMA SRL", "12345678", "- 0 mp construiti, situata in comuna Vale.",
-                                           "- Nu detine terenuri.", "- autovehicule neinmatriculate: nu detine;"})
+    for (const QString &part :
+         QStringList{"persoane juridice", "FIRMA SRL", "12345678", "- 0 mp construiti, situata in comuna Vale.",
+                     "- Nu detine terenuri.", "- autovehicule neinmatriculate: nu detine;"})
         EXPECT_TRUE(flat.contains(part)) << part.toStdString() << "\n" << text.toStdString();
     const QStringList lines = text.split('\n');
     const int at = lines.indexOf("Taxa firma");
@@ -234,16 +238,18 @@ TEST_F(Certificate, AChosenPropertyAndMoreLinesThanTheTemplateHolds)
     ASSERT_FALSE(file.isEmpty());
     ASSERT_EQ(boxes.calls().size(), 1);
     EXPECT_EQ(boxes.last().kind, MsgKind::Warning);
-    EXPECT_EQ(boxes.last().text, "Certificatul are 12 randuri de sume, iar modelul CFiscal4.rtf are loc pentru 10."
-                                 "\rRandurile 11 - 12 nu apar in document, dar sunt cuprinse in total.");
+    EXPECT_EQ(boxes.last().text,
+              "Certificatul are 12 randuri de sume, iar modelul CFiscal4.rtf are loc pentru 10."
+              "\rRandurile 11 - 12 nu apar in document, dar sunt cuprinse in total.");
     const QString text = asText(file);
     const QString flat = text.simplified();
     // The chosen land line is the property named; the land still listed.
-    EXPECT_TRUE(flat.contains("- teren arabil intravilan, cu suprafata de 0.50 ha, incadrat in zona B rangul V, situata in comuna Vale."))
+    EXPECT_TRUE(flat.contains(
+        "- teren arabil intravilan, cu suprafata de 0.50 ha, incadrat in zona B rangul V, situata in comuna Vale."))
         << text.toStdString();
     const QStringList lines = text.split('\n');
     const int total = lines.indexOf("TOTAL DE PLATA");
-    EXPECT_EQ(lines.mid(total + 1, 5).filter(QRegularExpression("\\S")), QStringList{"78"});  // 1 + ... + 12
+    EXPECT_EQ(lines.mid(total + 1, 5).filter(QRegularExpression("\\S")), QStringList{"78"}); // 1 + ... + 12
     EXPECT_FALSE(flat.contains("Taxa 11"));
 }
 
@@ -284,7 +290,8 @@ TEST_F(Certificate, TheAgriculturalRegistersParcelsAsATable)
         QRegularExpression("GRADINA\\s+T1\\s+P1\\s+50001\\s+B1\\s+ARABIL\\s+0\\.25\\s"),
         QRegularExpression("LA MOARA\\s+T12\\s+P7\\s+50123\\s+B4\\s+VII\\s+1\\.2\\s"),
         QRegularExpression("PADUREA MARE\\s+T30\\s+P9\\s+\\.+\\s+B9\\s+PADURI\\s+0\\.3333\\s")};
-    for (const QRegularExpression &r : rows) EXPECT_TRUE(text.contains(r)) << r.pattern().toStdString() << "\n" << text.toStdString();
+    for (const QRegularExpression &r : rows)
+        EXPECT_TRUE(text.contains(r)) << r.pattern().toStdString() << "\n" << text.toStdString();
     // The last column wraps "INTRAVILAN" / "EXTRAVILAN" after nine letters.
     EXPECT_EQ(text.count("INTRAVILA"), 2);
     EXPECT_EQ(text.count("EXTRAVILA"), 1);

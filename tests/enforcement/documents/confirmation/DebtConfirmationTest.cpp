@@ -34,18 +34,18 @@ protected:
     void SetUp() override
     {
         for (auto [group, f, j] : {std::tuple{"Impozit pe cladiri", "A1", "A1"}, {"Amenzi", "F2", "J3"}})
-            exec("INSERT INTO " + path("CODCL.dbf") + " (GRUPA, CODCLF, CODCLJ, TIP) VALUES (" + db::quote(group)
-                 + ", " + db::quote(f) + ", " + db::quote(j) + ", \"T\")");
+            exec("INSERT INTO " + path("CODCL.dbf") + " (GRUPA, CODCLF, CODCLJ, TIP) VALUES (" + db::quote(group) + ", "
+                 + db::quote(f) + ", " + db::quote(j) + ", \"T\")");
         addTaxpayer("Ion Pop", "12", "Vale");
         addTaxpayer("Ion Pop", "7", "Vale");
         const qint64 ana = addTaxpayer("Ana Maria Constantinescu Popescu Teodorescu", "3", "Deal");
-        exec("UPDATE " + path("Gospodar.dbf") + " SET STRADA=\"Morii\", ADRESA=\"nr. 5\" WHERE IDGOS="
-             + QString::number(ana));
+        exec("UPDATE " + path("Gospodar.dbf")
+             + " SET STRADA=\"Morii\", ADRESA=\"nr. 5\" WHERE IDGOS=" + QString::number(ana));
     }
     static PickerInput valid()
     {
-        return {"Vale", "Ion Pop rol.7", "1250", "44", "45", "  DGFP   CLUJ ", " CLUJ ", " STR.  X ",
-                "Amenzi  >> PJ >>  J3"};
+        return {"Vale",      "Ion Pop rol.7",       "1250", "44", "45", "  DGFP   CLUJ ", " CLUJ ",
+                " STR.  X ", "Amenzi  >> PJ >>  J3"};
     }
 };
 
@@ -53,10 +53,11 @@ TEST_F(Confirmation, TheClassificationItemsAndTheirSplit)
 {
     const QStringList items = ClassificationItems();
     EXPECT_EQ(items, (QStringList{"Amenzi  >> PF >>  F2", "Amenzi  >> PJ >>  J3", "Impozit pe cladiri  >> PF >>  A1"}));
-    const struct { const char *item, *receivable, *account; } cases[] = {
-        {"Amenzi  >> PJ >>  J3", "Amenzi", "J3"},
-        {"Amenzi  >> PF >>  F2", "Amenzi", "F2"},
-        {"Impozit pe cladiri  >> PF >>  A1", "Impozit pe cladiri", "A1"}};
+    const struct {
+        const char *item, *receivable, *account;
+    } cases[] = {{"Amenzi  >> PJ >>  J3", "Amenzi", "J3"},
+                 {"Amenzi  >> PF >>  F2", "Amenzi", "F2"},
+                 {"Impozit pe cladiri  >> PF >>  A1", "Impozit pe cladiri", "A1"}};
     for (const auto &c : cases) {
         const auto [receivable, account] = SplitClassification(c.item);
         EXPECT_EQ(receivable, c.receivable);
@@ -67,6 +68,7 @@ TEST_F(Confirmation, TheClassificationItemsAndTheirSplit)
 TEST_F(Confirmation, TheChecksComeInOrder)
 {
     const QVector<PickerTaxpayer> all = PickerTaxpayers();
+    // clang-format off
     const struct { void (*spoil)(PickerInput &); const char *text, *control; } cases[] = {
         {[](PickerInput &i) { i.village.clear(); i.suma = "0"; }, "Nu ati ales Localitatea!", "SatulX"},
         {[](PickerInput &i) { i.titular.clear(); i.suma = "0"; }, "Nu ati ales Titularul!", "TitularX"},
@@ -76,6 +78,7 @@ TEST_F(Confirmation, TheChecksComeInOrder)
         {[](PickerInput &i) { i.numeDest = "   "; i.titular = "Nimeni rol.1"; }, "Lipseste Nume destinatar!", "NumeDest"},
         {[](PickerInput &i) { i.titular = "Ion Pop rol.3"; }, "Nu exista Titularul in satul ales!", "TitularX"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         PickerInput in = valid();
         c.spoil(in);
@@ -89,7 +92,7 @@ TEST_F(Confirmation, TheChecksComeInOrder)
     EXPECT_EQ(in.numeDest, "DGFP CLUJ");
     EXPECT_EQ(in.adrDest, "STR. X");
     ASSERT_GE(found, 0);
-    EXPECT_EQ(all[found].rol, "7");  // the namesake told apart by its roll
+    EXPECT_EQ(all[found].rol, "7"); // the namesake told apart by its roll
 }
 
 TEST_F(Confirmation, TheChosenTaxpayerIsCutToItsWidths)
@@ -202,10 +205,11 @@ TEST_F(Confirmation, TheDocumentWithTheAmountInWords)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll()).simplified();
     // Keys written in capitals put their values in capitals.
-    for (const char *part : {"JUDETUL CLUJ", "PRIMARIA VALE", "4567890", "nr. 17 din 10.03.2022", "nr. 45 din 02.03.2022",
-                             "borderoul de debite nr. 44 din 01.03.2022", "1250 lei (omiedouasutecincizeci)",
-                             "reprezentand AMENZI", "ION POP, cu domiciliul in localitatea VALE, STR.MORII NR. 5",
-                             "rolul nr. 7", "contul bugetar J3", "Catre: DGFP CLUJ", "Adresa: STR. X", "Localitatea: CLUJ"})
+    for (const char *part :
+         {"JUDETUL CLUJ", "PRIMARIA VALE", "4567890", "nr. 17 din 10.03.2022", "nr. 45 din 02.03.2022",
+          "borderoul de debite nr. 44 din 01.03.2022", "1250 lei (omiedouasutecincizeci)", "reprezentand AMENZI",
+          "ION POP, cu domiciliul in localitatea VALE, STR.MORII NR. 5", "rolul nr. 7", "contul bugetar J3",
+          "Catre: DGFP CLUJ", "Adresa: STR. X", "Localitatea: CLUJ"})
         EXPECT_TRUE(text.contains(part)) << part << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains('[')) << text.toStdString();
 }
@@ -221,7 +225,8 @@ TEST_F(Confirmation, AMissingTemplateOrNoFreeNameIsTold)
     for (int n = 0; n <= 99; ++n) QDir().mkpath(core::folders().program + "/Confirm" + QString::number(n) + ".rtf");
     EXPECT_TRUE(MakeDebtConfirmation(5).isEmpty());
     ASSERT_EQ(boxes.calls().size(), 2);
-    EXPECT_TRUE(boxes.last().text.startsWith("Nu mai este liber niciun nume Confirm0.rtf")) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.startsWith("Nu mai este liber niciun nume Confirm0.rtf"))
+        << boxes.last().text.toStdString();
     EXPECT_TRUE(opened.opened().isEmpty());
     EXPECT_TRUE(QFileInfo(core::folders().program + "/Confirm0.rtf").isDir());
 }

@@ -28,7 +28,8 @@ using enforcement::DeclarationFee;
 
 TEST(DeclarationLines, InstalmentsDueDatesAndAccounts)
 {
-    const QHash<QString, QString> accounts = {{"Impozit pe cladiri", "21.A.07.01.00"}, {"Taxa salubrizare", "36.02.50"}};
+    const QHash<QString, QString> accounts = {{"Impozit pe cladiri", "21.A.07.01.00"},
+                                              {"Taxa salubrizare", "36.02.50"}};
     const auto r = enforcement::MakeDeclarationLines(
         {{"Impozit pe cladiri", 50}, {"Impozit pe teren intravilan", 51}, {"Impozit pe mijloace de transport", 75}},
         {{"Taxa salubrizare", QDate(2022, 3, 15), 120}, {"TAXA SALUBRIZARE", QDate(2022, 1, 31), 7}}, accounts, 2022);
@@ -66,7 +67,8 @@ protected:
         settings().setText("LocalitateaLab", "Birlova");
         settings().setText("JudetulLab", "VALCEA");
         settings().setText("ContabilLab", "Popescu Maria");
-        for (auto [g, f] : {std::pair{"Impozit pe cladiri", "21.A.07.01.00"}, {"Taxa salubrizare", "36.02.50"},
+        for (auto [g, f] : {std::pair{"Impozit pe cladiri", "21.A.07.01.00"},
+                            {"Taxa salubrizare", "36.02.50"},
                             {"Impozit pe mijloace de transport", "16.A.02.02.01"}})
             exec("INSERT INTO " + path("CODCL.dbf") + " (GRUPA, CODCLF, CODCLJ) VALUES (\"" + g + "\", \"" + f
                  + "\", \"J" + f + "\")");
@@ -106,10 +108,10 @@ TEST_F(Declarations, TwoTaxpayersWorkedByHandThroughLibreOffice)
     addBalance(ana, "Impozit pe cladiri", {{"SUMA", 51}});
     addBalance(ana, "Impozit pe mijloace de transport", {{"SUMA", 50}});
     fee(ana, "3", "Taxa salubrizare", QDate(2022, 3, 15), 120);
-    fee(ana, "3", "Amenzi circulatie", QDate(2022, 3, 15), 200);    // a fine: never listed
+    fee(ana, "3", "Amenzi circulatie", QDate(2022, 3, 15), 200); // a fine: never listed
     fee(ana, "3", "AMENZI", QDate(2022, 3, 15), 300);
-    fee(ana, "3", "Impozit pe cladiri", QDate(2022, 1, 1), 51);      // a main-tax line: never listed
-    fee(ana, "3", "Taxa salubrizare", QDate(2021, 12, 31), 40);      // last year's
+    fee(ana, "3", "Impozit pe cladiri", QDate(2022, 1, 1), 51); // a main-tax line: never listed
+    fee(ana, "3", "Taxa salubrizare", QDate(2021, 12, 31), 40); // last year's
     addBalance(zero, "Impozit pe cladiri", {{"SUMA", 0}});
     addBalance(bob, "Impozit pe cladiri", {{"SUMA", 75}});
     fee(bob, "8", "Taxa paza", QDate(2022, 1, 31), 30);
@@ -121,16 +123,26 @@ TEST_F(Declarations, TwoTaxpayersWorkedByHandThroughLibreOffice)
     int pages = 0;
     const QString all = pdfText(run.document, pages).join("\n");
     EXPECT_EQ(pages, 2);
-    for (const char *line : {
-             "Impozit pe cladiri - rata I 26 31.03.2022 21.A.07.01.00",
-             "Impozit pe cladiri - rata II 25 30.09.2022 21.A.07.01.00",
-             "Impozit pe mijloace de transport 50 31.03.2022 16.A.02.02.01",
-             "Taxa salubrizare 120 15.04.2022 36.02.50",
-             "Impozit pe cladiri - rata I 38 31.03.2022 21.A.07.01.00",
-             "Impozit pe cladiri - rata II 37 30.09.2022 21.A.07.01.00",
-             "Taxa paza 30 28.02.2022 -",
-             "ANA POP", "BOB IONESCU", "PRIMARIA BIRLOVA", "JUDETUL VALCEA", "4567890", "Nr. 100 din 01.02.2022",
-             "Nr. 101 din 01.02.2022", "TOTAL 221", "TOTAL 105", ": 100 %", ": 0 %", "Rol nr. 3", "Rol nr. 8"})
+    for (const char *line : {"Impozit pe cladiri - rata I 26 31.03.2022 21.A.07.01.00",
+                             "Impozit pe cladiri - rata II 25 30.09.2022 21.A.07.01.00",
+                             "Impozit pe mijloace de transport 50 31.03.2022 16.A.02.02.01",
+                             "Taxa salubrizare 120 15.04.2022 36.02.50",
+                             "Impozit pe cladiri - rata I 38 31.03.2022 21.A.07.01.00",
+                             "Impozit pe cladiri - rata II 37 30.09.2022 21.A.07.01.00",
+                             "Taxa paza 30 28.02.2022 -",
+                             "ANA POP",
+                             "BOB IONESCU",
+                             "PRIMARIA BIRLOVA",
+                             "JUDETUL VALCEA",
+                             "4567890",
+                             "Nr. 100 din 01.02.2022",
+                             "Nr. 101 din 01.02.2022",
+                             "TOTAL 221",
+                             "TOTAL 105",
+                             ": 100 %",
+                             ": 0 %",
+                             "Rol nr. 3",
+                             "Rol nr. 8"})
         EXPECT_TRUE(all.contains(line)) << line << "\n" << all.toStdString();
     for (const char *absent : {"Amenzi", "AMENZI", "ZERO", " 40 ", "Nr. 102", "Rol nr. 5"})
         EXPECT_FALSE(all.contains(absent)) << absent;
@@ -141,7 +153,11 @@ TEST_F(Declarations, TwoTaxpayersWorkedByHandThroughLibreOffice)
 
 TEST_F(Declarations, ActNumbersSelectionAndExemptionPercentage)
 {
-    struct Case { const char *what; qint64 rol0, rol1; QStringList rols; };
+    struct Case {
+        const char *what;
+        qint64 rol0, rol1;
+        QStringList rols;
+    };
     const qint64 a = addTaxpayer("A", "4", "Vale", "FIZICA", {{"SCTI", 20}, {"SCAUTO", 60}});
     const qint64 b = addTaxpayer("B", "12", "Vale");
     const qint64 c = addTaxpayer("C", "30", "Deal");
@@ -149,7 +165,8 @@ TEST_F(Declarations, ActNumbersSelectionAndExemptionPercentage)
     const qint64 f = addTaxpayer("Firma", "6", "Vale", "JURIDICA");
     for (qint64 id : {a, b, c, f}) addBalance(id, "Impozit pe cladiri", {{"SUMA", 10}});
     addBalance(z, "Impozit pe cladiri", {{"SUMA", 0}});
-    const Case cases[] = {{"all", 0, 0, {"4", "12", "30"}}, {"from 10", 10, 0, {"12", "30"}}, {"5 to 12", 5, 12, {"12"}}};
+    const Case cases[] = {
+        {"all", 0, 0, {"4", "12", "30"}}, {"from 10", 10, 0, {"12", "30"}}, {"5 to 12", 5, 12, {"12"}}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         opened.clear();
@@ -159,8 +176,7 @@ TEST_F(Declarations, ActNumbersSelectionAndExemptionPercentage)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString rtf = cp1250::decode(file.readAll());
         // Acts 100, 101, ... in roll-number order, Z (nothing due) skipped.
-        for (int i = 0; i < k.rols.size(); ++i)
-            EXPECT_TRUE(rtf.contains(QString::number(100 + i))) << i;
+        for (int i = 0; i < k.rols.size(); ++i) EXPECT_TRUE(rtf.contains(QString::number(100 + i))) << i;
         EXPECT_FALSE(rtf.contains(QString::number(100 + k.rols.size())));
         EXPECT_FALSE(rtf.contains("Firma"));
     }
@@ -206,7 +222,11 @@ TEST_F(Declarations, AMissingTemplateIsNamedAndNothingIsWritten)
 TEST_F(Declarations, TheDialogRefusesABadIntervalOrActNumber)
 {
     enforcement::TSelROL d;
-    struct Case { const char *rol0, *rol1, *act; bool ok; QString problem; };
+    struct Case {
+        const char *rol0, *rol1, *act;
+        bool ok;
+        QString problem;
+    };
     const Case cases[] = {{"0", "0", "1", true, ""},
                           {"10", "0", "1", false, "Interval incorect!"},
                           {"5", "100", "0", false, "Numar incorect!"},

@@ -31,7 +31,7 @@ TEST_F(NoticeDialogs, NumberAndDateChecks)
     struct Case {
         const char *number;
         QDate date;
-        const char *problem;   // empty: accepted
+        const char *problem; // empty: accepted
     };
     const Case cases[] = {
         {"5", QDate(2022, 3, 13), ""},
@@ -100,7 +100,7 @@ TEST_F(NoticeDialogs, TheNotesFilterRefusesWhatCannotBeListed)
     d.ROL1->setText("5");
     EXPECT_FALSE(d.confirm());
     EXPECT_EQ(problems.calls().last().text.toStdString(), "Interval incorect!");
-    EXPECT_EQ(d.ROL0->text().toStdString(), "12");   // rewritten whole
+    EXPECT_EQ(d.ROL0->text().toStdString(), "12"); // rewritten whole
     d.ROL0->setText("5");
     d.ROL1->setText("12");
     d.SumLim->setChecked(true);
@@ -153,7 +153,8 @@ TEST_F(NoticeDialogs, ThePaymentWindowsNoticeIsNumberedMadeAndLogged)
     table.run(c);
     EXPECT_EQ(opened.opened().size(), 1);
     EXPECT_EQ(core::Settings::ReadSetting("Ioana", "Instiintare de plata").toStdString(), "13");
-    EXPECT_EQ(dump("Log.dbf", "ROL,ACTIUNE", "", "ROL"), QStringList({"ROL=3|ACTIUNE=Adaugare Formular 1 nr.12/10.03.2022"}));
+    EXPECT_EQ(dump("Log.dbf", "ROL,ACTIUNE", "", "ROL"),
+              QStringList({"ROL=3|ACTIUNE=Adaugare Formular 1 nr.12/10.03.2022"}));
 
     // Dan owes nothing: told, nothing opened, nothing logged.
     enftest::FakePaymentWindow nothing(dan, QDate(2022, 3, 10));

@@ -13,10 +13,11 @@ protected:
     void SetUp() override { core::EditableTemplates::ExtractMissingTemplates(core::folders().data); }
     QString xlsCells(const QString &file)
     {
-        const auto r = testsupport::runPython("import sys, xlrd\n"
-                                              "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
-                                              "print('\\n'.join(str(s.cell_value(r, c)) for r in range(s.nrows) for c in range(s.ncols)))\n",
-                                              {core::dataFile(file)});
+        const auto r = testsupport::runPython(
+            "import sys, xlrd\n"
+            "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+            "print('\\n'.join(str(s.cell_value(r, c)) for r in range(s.nrows) for c in range(s.ncols)))\n",
+            {core::dataFile(file)});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         return QString::fromUtf8(r.out).toUpper();
     }
@@ -28,7 +29,8 @@ protected:
     }
     static void expectKeys(const QString &text, const QStringList &keys, const QString &file)
     {
-        for (const QString &k : keys) EXPECT_TRUE(text.contains(k.toUpper())) << file.toStdString() << " " << k.toStdString();
+        for (const QString &k : keys)
+            EXPECT_TRUE(text.contains(k.toUpper())) << file.toStdString() << " " << k.toStdString();
     }
     static QStringList numbered(const QStringList &prefixes, int count)
     {
@@ -51,10 +53,11 @@ TEST_F(NoticeTemplates, EveryKeyTheDocumentsFillIsThere)
                 "#CONT", "#DEBIT", "#PENAL", "#DBF"},
                "Formular1.xls");
     const QStringList header = {"[JUDET]", "[COMUNA]", "[CUI]", "[PRIMAR]", "[INTOCMIT]", "[CONTABIL]", "[NR]",
-                                "[DATA]", "[NUMEP]", "[CNP]", "[ROL]", "[ADRESA]", "[SAT]"};
+                                "[DATA]",  "[NUMEP]",  "[CNP]", "[ROL]",    "[ADRESA]",   "[SAT]"};
     const QStringList lines = numbered({"[NA", "[NAT", "[IB", "[D", "[A", "[T"}, 20);
-    expectKeys(rtf("Titlu.rtf"), header + lines + numbered({"[NO", "[RM", "[DC", "[AC", "[TO"}, 12)
-                                     + QStringList{"[TR]", "[TC]", "[TA]", "[TD]", "[TT]"},
+    expectKeys(rtf("Titlu.rtf"),
+               header + lines + numbered({"[NO", "[RM", "[DC", "[AC", "[TO"}, 12)
+                   + QStringList{"[TR]", "[TC]", "[TA]", "[TD]", "[TT]"},
                "Titlu.rtf");
     for (const char *file : {"PopBanca2.rtf", "PopAngaj2.rtf"})
         expectKeys(rtf(file),

@@ -42,7 +42,8 @@ protected:
             {xls});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         QList<int> out;
-        for (const QString &p : QString::fromUtf8(r.out).trimmed().split(' ', Qt::SkipEmptyParts)) out << p.trimmed().toInt();
+        for (const QString &p : QString::fromUtf8(r.out).trimmed().split(' ', Qt::SkipEmptyParts))
+            out << p.trimmed().toInt();
         return out;
     }
     QString nrins() { return core::Settings::ReadSetting("Ioana", "NRINS"); }
@@ -53,7 +54,7 @@ TEST_F(PaymentNotes, TwoTaxpayersOneBlockEachWithTheirLinesAndTotals)
     const enforcement::NotesOutcome out = enforcement::MakePaymentNotes(TFInstiintari::instance(), choice());
     ASSERT_TRUE(out.ran);
     EXPECT_EQ(out.taxpayers, 3);
-    EXPECT_EQ(out.notes, 2);   // Dan owes nothing
+    EXPECT_EQ(out.notes, 2); // Dan owes nothing
     EXPECT_EQ(nrins(), "9");
     ASSERT_EQ(opened.opened().size(), 1);
     const enftest::SheetDump d = produced();
@@ -88,7 +89,8 @@ TEST_F(PaymentNotes, TwoTaxpayersOneBlockEachWithTheirLinesAndTotals)
     EXPECT_EQ(lo[12].toStdString(), "Impozit pe cladiri|07.02.01.01|200|1000|20|1220");
     EXPECT_EQ(lo[18].toStdString(), "TOTAL DE PLATA||280|1150|29|1459");
     EXPECT_EQ(lo[38].toStdString(), "TOTAL DE PLATA||0|2000|20|2020");
-    EXPECT_EQ(dbfRows("Instiintari.dbf", {"IDGOS", "NR", "DINDATA", "SUMA", "ROL", "NUMEP", "CNP", "STRADA", "ADRESA", "OPERAT"}),
+    EXPECT_EQ(dbfRows("Instiintari.dbf",
+                      {"IDGOS", "NR", "DINDATA", "SUMA", "ROL", "NUMEP", "CNP", "STRADA", "ADRESA", "OPERAT"}),
               QStringList({QString::number(ana) + "|7|16.05.2022|1459|3|Ana Pop|2900101123456|Morii|nr. 4|Ioana",
                            QString::number(bogdan) + "|8|16.05.2022|2020|5|Bogdan SRL|RO998|||Ioana"}));
 }
@@ -122,7 +124,8 @@ TEST_F(PaymentNotes, SelectionByRollInterval)
         // The non-numeric roll sorts first (no number), then by number.
         QStringList expected = c.rolls;
         EXPECT_EQ(rolls.size(), expected.size()) << c.rol0 << "/" << c.rol1;
-        for (const QString &r : expected) EXPECT_TRUE(rolls.contains(r)) << r.toStdString() << " " << c.rol0 << "/" << c.rol1;
+        for (const QString &r : expected)
+            EXPECT_TRUE(rolls.contains(r)) << r.toStdString() << " " << c.rol0 << "/" << c.rol1;
     }
 }
 

@@ -37,15 +37,15 @@ protected:
     {
         settings().setText("CUILab", "4567890");
         summons("1800101123456", "FIZICA", 4, QDate(2022, 3, 10));
-        summons("1800101123456", "FIZICA", 9, QDate(2022, 3, 5));   // the dossier: its own date
+        summons("1800101123456", "FIZICA", 9, QDate(2022, 3, 5)); // the dossier: its own date
         summons("1800101123456", "FIZICA", 7, QDate(2022, 3, 20));
-        summons("2900202123456", "FIZICA", 5, QDate(2022, 2, 1));   // first day of the period
-        summons("2900202123456", "FIZICA", 5, QDate(2022, 2, 3));   // same number: the later date
-        summons("2900202123456", "FIZICA", 12, QDate(2022, 3, 1), "DA");  // annulled
-        summons("12345678", "JURIDICA", 11, QDate(2022, 3, 31));    // last day of the period
+        summons("2900202123456", "FIZICA", 5, QDate(2022, 2, 1));        // first day of the period
+        summons("2900202123456", "FIZICA", 5, QDate(2022, 2, 3));        // same number: the later date
+        summons("2900202123456", "FIZICA", 12, QDate(2022, 3, 1), "DA"); // annulled
+        summons("12345678", "JURIDICA", 11, QDate(2022, 3, 31));         // last day of the period
         summons("12345678", "FIZICA", 2, QDate(2022, 2, 15));
-        summons("12345678", "JURIDICA", 30, QDate(2022, 1, 31));    // the day before
-        summons("12345678", "JURIDICA", 31, QDate(2022, 4, 1));     // the day after
+        summons("12345678", "JURIDICA", 30, QDate(2022, 1, 31)); // the day before
+        summons("12345678", "JURIDICA", 31, QDate(2022, 4, 1));  // the day after
     }
     static QDateTime noon() { return QDateTime(QDate(2022, 3, 10), QTime(12, 0)); }
 };
@@ -55,7 +55,8 @@ TEST_F(F2201, OneElementPerCodeAndTypeWithTheDossiersOwnDate)
     const QVector<doc::F2201Person> p = doc::F2201Persons(QDate(2022, 2, 1), QDate(2022, 3, 31));
     QStringList got;
     for (const doc::F2201Person &x : p)
-        got << x.cif + "|" + x.personType + "|" + QString::number(x.dossier) + "|" + x.dossierDate.toString("dd.MM.yyyy");
+        got << x.cif + "|" + x.personType + "|" + QString::number(x.dossier) + "|"
+                   + x.dossierDate.toString("dd.MM.yyyy");
     EXPECT_EQ(got, (QStringList{"12345678|FIZICA|2|15.02.2022", "2900202123456|FIZICA|5|03.02.2022",
                                 "1800101123456|FIZICA|9|05.03.2022", "12345678|JURIDICA|11|31.03.2022"}));
     EXPECT_TRUE(doc::F2201Persons(QDate(2022, 5, 1), QDate(2022, 5, 31)).isEmpty());
@@ -72,7 +73,8 @@ TEST_F(F2201, TheFileMatchesTheSchemaAndKeepsTheAttributeOrder)
 {
     const QString folder = home.file("xml");
     QDir().mkpath(folder);
-    ASSERT_TRUE(doc::MakeF2201Xml(QDate(2022, 2, 1), QDate(2022, 3, 31), [&] { return folder; }, noon()));
+    ASSERT_TRUE(doc::MakeF2201Xml(
+        QDate(2022, 2, 1), QDate(2022, 3, 31), [&] { return folder; }, noon()));
     EXPECT_EQ(boxes.last().heading, "ANAF F2201");
     EXPECT_EQ(boxes.last().text, "\rXML a fost creat!\rIncarcati-l in DuckIntegrator!");
     const QString file = folder + "/F2201.xml";
@@ -82,8 +84,8 @@ TEST_F(F2201, TheFileMatchesTheSchemaAndKeepsTheAttributeOrder)
     EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<F2201 ")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("\n  <persoane ")) << "indented";
 
-    const auto lint = testsupport::run("xmllint", {"--noout", "--schema",
-                                                   testsupport::sourcePath("tests/enforcement/data/F2201_1.xsd"), file});
+    const auto lint = testsupport::run(
+        "xmllint", {"--noout", "--schema", testsupport::sourcePath("tests/enforcement/data/F2201_1.xsd"), file});
     EXPECT_EQ(lint.exitCode, 0) << lint.err.toStdString();
 
     const auto py = testsupport::runPython(R"(
@@ -94,33 +96,44 @@ print(d.tagName)
 for k, v in d.attributes.items(): print(k + "=" + v)
 for p in d.getElementsByTagName("persoane"):
     print(",".join(k + "=" + v for k, v in p.attributes.items()))
-)", {file});
+)",
+                                           {file});
     ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
     const QStringList lines = QString::fromUtf8(py.out).split('\n', Qt::SkipEmptyParts);
     const QString abs = QDir(folder).absolutePath();
-    EXPECT_EQ(lines, (QStringList{
-        "F2201",
-        "xmlns=mfp:anaf:dgti:primarii:formulare:v1",
-        "xmlns:xsi=http://www.w3.org/2001/XMLSchema-instance",
-        "xsi:schemaLocation=mfp:anaf:dgti:primarii:formulare:v1 file:" + abs + "/F2201_1.xsd",
-        "Req_id=426085000000",
-        "Cui_primarie=4567890",
-        "Data_creare_mesaj=202203101200",
-        "cif=12345678,motiv=1,nr_dosar=2,data_dosar=15.02.2022,banci=1,venituri_cu_sume=0,venituri_fara_sume=0,bunuri=1",
-        "cif=2900202123456,motiv=1,nr_dosar=5,data_dosar=03.02.2022,banci=1,venituri_cu_sume=0,venituri_fara_sume=0,bunuri=1",
-        "cif=1800101123456,motiv=1,nr_dosar=9,data_dosar=05.03.2022,banci=1,venituri_cu_sume=0,venituri_fara_sume=0,bunuri=1",
-        "cif=12345678,motiv=1,nr_dosar=11,data_dosar=31.03.2022,banci=1,venituri_cu_sume=0,venituri_fara_sume=1,bunuri=1"}));
+    EXPECT_EQ(
+        lines,
+        (QStringList{
+            "F2201", "xmlns=mfp:anaf:dgti:primarii:formulare:v1", "xmlns:xsi=http://www.w3.org/2001/XMLSchema-instance",
+            "xsi:schemaLocation=mfp:anaf:dgti:primarii:formulare:v1 file:" + abs + "/F2201_1.xsd",
+            "Req_id=426085000000", "Cui_primarie=4567890", "Data_creare_mesaj=202203101200",
+            "cif=12345678,motiv=1,nr_dosar=2,data_dosar=15.02.2022,banci=1,venituri_cu_sume=0,venituri_fara_sume=0,bunuri=1",
+            "cif=2900202123456,motiv=1,nr_dosar=5,data_dosar=03.02.2022,banci=1,venituri_cu_sume=0,venituri_fara_sume=0,bunuri=1",
+            "cif=1800101123456,motiv=1,nr_dosar=9,data_dosar=05.03.2022,banci=1,venituri_cu_sume=0,venituri_fara_sume=0,bunuri=1",
+            "cif=12345678,motiv=1,nr_dosar=11,data_dosar=31.03.2022,banci=1,venituri_cu_sume=0,venituri_fara_sume=1,bunuri=1"}));
 }
 
 TEST_F(F2201, AnEmptyPeriodOrACancelledFolderWritesNothing)
 {
     bool asked = false;
-    EXPECT_FALSE(doc::MakeF2201Xml(QDate(2022, 5, 1), QDate(2022, 5, 31), [&] { asked = true; return QString(); }, noon()));
+    EXPECT_FALSE(doc::MakeF2201Xml(
+        QDate(2022, 5, 1), QDate(2022, 5, 31),
+        [&] {
+            asked = true;
+            return QString();
+        },
+        noon()));
     EXPECT_FALSE(asked);
     ASSERT_EQ(boxes.calls().size(), 1);
     EXPECT_EQ(boxes.last().heading, "F.2201");
     EXPECT_EQ(boxes.last().text, "\rNu aveti nicio somatie in perioada aleasa!");
-    EXPECT_FALSE(doc::MakeF2201Xml(QDate(2022, 2, 1), QDate(2022, 3, 31), [&] { asked = true; return QString(); }, noon()));
+    EXPECT_FALSE(doc::MakeF2201Xml(
+        QDate(2022, 2, 1), QDate(2022, 3, 31),
+        [&] {
+            asked = true;
+            return QString();
+        },
+        noon()));
     EXPECT_TRUE(asked);
     EXPECT_EQ(boxes.calls().size(), 1);
 }
@@ -135,7 +148,8 @@ TEST_F(F2201, AFolderThatCannotBeWrittenIsToldAndKeepsTheEarlierFile)
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("earlier");
     earlier.close();
-    EXPECT_FALSE(doc::MakeF2201Xml(QDate(2022, 2, 1), QDate(2022, 3, 31), [&] { return folder; }, noon()));
+    EXPECT_FALSE(doc::MakeF2201Xml(
+        QDate(2022, 2, 1), QDate(2022, 3, 31), [&] { return folder; }, noon()));
     ASSERT_EQ(boxes.calls().size(), 1);
     EXPECT_EQ(boxes.last().kind, MsgKind::Error);
     EXPECT_TRUE(boxes.last().text.startsWith("Fisierul F2201.xml nu a putut fi scris in folderul\r" + folder));
@@ -143,7 +157,8 @@ TEST_F(F2201, AFolderThatCannotBeWrittenIsToldAndKeepsTheEarlierFile)
     EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"F2201.xml"});
 
     // A folder that is gone.
-    EXPECT_FALSE(doc::MakeF2201Xml(QDate(2022, 2, 1), QDate(2022, 3, 31), [&] { return home.file("gone"); }, noon()));
+    EXPECT_FALSE(doc::MakeF2201Xml(
+        QDate(2022, 2, 1), QDate(2022, 3, 31), [&] { return home.file("gone"); }, noon()));
     EXPECT_EQ(boxes.calls().size(), 2);
     EXPECT_FALSE(QFile::exists(home.file("gone")));
 
@@ -156,7 +171,8 @@ TEST_F(F2201, AFolderThatCannotBeWrittenIsToldAndKeepsTheEarlierFile)
         old.write("old");
         old.close();
         QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner);
-        EXPECT_FALSE(doc::MakeF2201Xml(QDate(2022, 2, 1), QDate(2022, 3, 31), [&] { return ro; }, noon()));
+        EXPECT_FALSE(doc::MakeF2201Xml(
+            QDate(2022, 2, 1), QDate(2022, 3, 31), [&] { return ro; }, noon()));
         QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
         EXPECT_EQ(old.readAll(), "old");

@@ -26,9 +26,11 @@ using namespace enforcement::documents;
 TEST(SummonsChecks, TheConfirmationDateIsTwoDaysAfterTheSummonsAtTheEarliest)
 {
     const QDate summons(2022, 3, 10);
+    // clang-format off
     const struct { QDate confirmed; bool accepted; } cases[] = {
         {QDate(2022, 3, 12), true}, {QDate(2022, 4, 1), true}, {QDate(2022, 3, 11), false},
         {QDate(2022, 3, 9), false}, {QDate(), false}};
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.confirmed.toString().toStdString());
         EXPECT_EQ(SummonsRegister::ConfirmationRefusal(summons, c.confirmed).isEmpty(), c.accepted);
@@ -38,15 +40,18 @@ TEST(SummonsChecks, TheConfirmationDateIsTwoDaysAfterTheSummonsAtTheEarliest)
 
 TEST(SummonsChecks, TheReasonHasItsBlanksCollapsedAndMoreThanTwoCharacters)
 {
-    const struct { const char *typed, *reason; } cases[] = {
-        {"NU", ""}, {"  N  ", ""}, {"NU A", "NU A"}, {"  NU    A ", "NU A"}, {"PLATIT", "PLATIT"}, {"", ""}};
+    const struct {
+        const char *typed, *reason;
+    } cases[] = {{"NU", ""}, {"  N  ", ""}, {"NU A", "NU A"}, {"  NU    A ", "NU A"}, {"PLATIT", "PLATIT"}, {"", ""}};
     for (const auto &c : cases) EXPECT_EQ(SummonsRegister::Reason(c.typed), c.reason) << c.typed;
 }
 
 TEST(SummonsChecks, TheDataTextShowsDayNumbersAbove99)
 {
-    const struct { qint64 day; const char *text; } cases[] = {
-        {0, " - "}, {99, " - "}, {100, "09.04.1900"}, {44630, "10.03.2022"}};
+    const struct {
+        qint64 day;
+        const char *text;
+    } cases[] = {{0, " - "}, {99, " - "}, {100, "09.04.1900"}, {44630, "10.03.2022"}};
     for (const auto &c : cases) {
         RegisterSummons s;
         s.confirmedDay = c.day;
@@ -79,7 +84,7 @@ protected:
         summons(bob, "Bob", 2, QDate(2022, 3, 10), 44640);
         summons(ana, "Ana", 7, QDate(2022, 3, 10));
         summons(ana, "Ana", 3, QDate(2022, 2, 1), 44600);
-        summons(999, "Fara rol", 1, QDate(2022, 2, 1));  // no taxpayer
+        summons(999, "Fara rol", 1, QDate(2022, 2, 1)); // no taxpayer
     }
     static QStringList listed(const SummonsRegister &r)
     {
@@ -106,7 +111,7 @@ TEST_F(Register, TheWindowAnnulsWithAReasonAndKeepsTheSummonsSelected)
     TSomTitList w;
     w.LoadRegister();
     EXPECT_EQ(w.Cx->model()->rowCount(), 3);
-    w.select(2);  // Ana 7
+    w.select(2); // Ana 7
     w.TitleClick("NR");
     EXPECT_EQ(w.current()->idsom, 2);
 
@@ -114,7 +119,7 @@ TEST_F(Register, TheWindowAnnulsWithAReasonAndKeepsTheSummonsSelected)
     enftest::whenShown(d, [&] {
         EXPECT_EQ(d.NR->text(), "7");
         d.Motiv->setCurrentText("NU");
-        d.MemoBut->click();  // two characters
+        d.MemoBut->click(); // two characters
         EXPECT_EQ(problems.calls().size(), 1);
         EXPECT_EQ(problems.calls().last().text, "Lipseste motivul!");
         d.Motiv->setCurrentText("  O'NEIL   \"X\" ");

@@ -71,10 +71,7 @@ protected:
         f.open(QIODevice::ReadOnly);
         return QString::fromLatin1(f.readAll());
     }
-    static bool keyLeft(const QString &text)
-    {
-        return text.contains(QRegularExpression("\\[[A-Z]+[0-9]*\\]"));
-    }
+    static bool keyLeft(const QString &text) { return text.contains(QRegularExpression("\\[[A-Z]+[0-9]*\\]")); }
 };
 
 TEST_F(Summons, ASummonsWithItsLinesCountersAndDocument)
@@ -97,7 +94,7 @@ TEST_F(Summons, ASummonsWithItsLinesCountersAndDocument)
     ASSERT_TRUE(enforcement::MakeSummonsTitle(TFInstiintari::instance(), id, &rtf));
     EXPECT_EQ(QFileInfo(rtf).fileName().toStdString(), "SomTit0.rtf");
     EXPECT_EQ(opened.opened().size(), 1);
-    EXPECT_EQ(rtfText(rtf).count("{\\f0\\fs18   -}"), 6 * 16 + 5 * 10);   // the shipped 20 lines, 12 groups
+    EXPECT_EQ(rtfText(rtf).count("{\\f0\\fs18   -}"), 6 * 16 + 5 * 10); // the shipped 20 lines, 12 groups
     const QString text = asText(rtf);
     EXPECT_FALSE(keyLeft(text)) << text.toStdString();
     // Lines: group, document, account, debit, increases, total.
@@ -164,7 +161,8 @@ TEST_F(Summons, NoFreeNameOrNoTemplateWritesNothing)
         lock.open(QIODevice::WriteOnly);
     }
     EXPECT_FALSE(enforcement::MakeSummonsTitle(TFInstiintari::instance(), id));
-    EXPECT_TRUE(boxes.last().text.startsWith("Nu mai este liber nici un nume SomTit<n>.rtf")) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.startsWith("Nu mai este liber nici un nume SomTit<n>.rtf"))
+        << boxes.last().text.toStdString();
     QFile f0(program + "/SomTit0.rtf");
     f0.open(QIODevice::ReadOnly);
     EXPECT_EQ(f0.readAll(), QByteArray("earlier"));
@@ -183,8 +181,9 @@ TEST_F(Summons, AGarnishmentCitesTheTitleWithItsOwnDate)
     const qint64 id = enforcement::AddGarnishment(TFInstiintari::instance(), window, detail, 1340, t, &rtf);
     ASSERT_GT(id, 0);
     EXPECT_EQ(QFileInfo(rtf).fileName().toStdString(), "Pop0.rtf");
-    EXPECT_EQ(dbfRows("Popriri.dbf", {"IDPOP", "IDGOS", "NRTITLU", "DINDATA", "TIP", "TERT", "SEDIU", "SUMA", "OPERAT"}),
-              QStringList({QString("%1|%2|33|02.05.2022|BANCA|SC \"ALFA\" SRL|Str. O'Neil 3|1340|Ioana").arg(id).arg(ana)}));
+    EXPECT_EQ(
+        dbfRows("Popriri.dbf", {"IDPOP", "IDGOS", "NRTITLU", "DINDATA", "TIP", "TERT", "SEDIU", "SUMA", "OPERAT"}),
+        QStringList({QString("%1|%2|33|02.05.2022|BANCA|SC \"ALFA\" SRL|Str. O'Neil 3|1340|Ioana").arg(id).arg(ana)}));
     EXPECT_EQ(dump("Log.dbf", "ROL,ACTIUNE", "", "ROL"), QStringList({"ROL=3|ACTIUNE=Adaugare Poprire"}));
     const QString text = asText(rtf);
     EXPECT_FALSE(keyLeft(text)) << text.toStdString();
@@ -196,7 +195,8 @@ TEST_F(Summons, AGarnishmentCitesTheTitleWithItsOwnDate)
     EXPECT_TRUE(text.contains("2|Salubrizare|33/02.05.2022|120|36.02.06|"));
     EXPECT_TRUE(text.contains("3|-|-|-|-|"));
     EXPECT_FALSE(text.contains("/16.05.2022") || text.contains("/10.03.2022"));
-    for (const char *v : {"1340", "1320", "SC \"ALFA\" SRL", "O'Neil 3"}) EXPECT_TRUE(text.contains(v, Qt::CaseInsensitive)) << v;
+    for (const char *v : {"1340", "1320", "SC \"ALFA\" SRL", "O'Neil 3"})
+        EXPECT_TRUE(text.contains(v, Qt::CaseInsensitive)) << v;
 
     enforcement::DeleteGarnishment(id);
     EXPECT_EQ(count("Popriri.dbf"), 0);

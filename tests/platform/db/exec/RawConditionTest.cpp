@@ -29,17 +29,20 @@ TEST(RawCondition, SelectsTheRowsTheEvaluatorSelects)
     const QString path = home.file("t.dbf");
     // Blank, trailing NUL, an undefined Windows-1250 byte (read as '?'), a
     // cedilla letter, a blank number and a deleted row.
-    testsupport::writeFile(path, testsupport::dbfBytes({{"ID", 'N', 3, 0}, {"N", 'C', 6, 0}, {"V", 'N', 6, 1}},
-        {QByteArray("   1ADMIN    2.5"), QByteArray("   2        -1.0"), QByteArray("   3AD\x81      2.5"),
-         QByteArray("   4AD?      3.0"), QByteArray("   5ADMIN") + '\0' + QByteArray("   0.5"),
-         QByteArray("   6ADM         "), QByteArray("   7Ab       2.0"), QByteArray("   8\xAA        1.0"),
-         QByteArray("*  9ADMIN    2.5")}));
+    testsupport::writeFile(path,
+                           testsupport::dbfBytes({{"ID", 'N', 3, 0}, {"N", 'C', 6, 0}, {"V", 'N', 6, 1}},
+                                                 {QByteArray("   1ADMIN    2.5"), QByteArray("   2        -1.0"),
+                                                  QByteArray("   3AD\x81      2.5"), QByteArray("   4AD?      3.0"),
+                                                  QByteArray("   5ADMIN") + '\0' + QByteArray("   0.5"),
+                                                  QByteArray("   6ADM         "), QByteArray("   7Ab       2.0"),
+                                                  QByteArray("   8\xAA        1.0"), QByteArray("*  9ADMIN    2.5")}));
     const QString e = home.path();
     const QStringList ops = {"=", "<>", "<", "<=", ">", ">="};
     const QStringList texts = {"\"ADMIN\"", "\"AD?\"", "\"\"", "\"ADMIN  \"", "\"ADM\"", "\"Ș\"", "\"ş\""};
     for (const QString &op : ops) {
         for (const QString &c : texts) {
-            const QString evaluated = rowsOf(e, QStringLiteral("SELECT ID FROM t WHERE N + \"\" %1 %2").arg(op, c)).join(',');
+            const QString evaluated =
+                rowsOf(e, QStringLiteral("SELECT ID FROM t WHERE N + \"\" %1 %2").arg(op, c)).join(',');
             EXPECT_EQ(rowsOf(e, QStringLiteral("SELECT ID FROM t WHERE N %1 %2").arg(op, c)).join(','), evaluated)
                 << op.toStdString() << " " << c.toStdString();
             EXPECT_EQ(rowsOf(e, QStringLiteral("SELECT ID FROM t WHERE %2 %1 \"\" + N").arg(op, c)).join(','),

@@ -17,14 +17,16 @@ namespace {
 QString groupOf(int i)
 {
     if (i % 11 == 0) return QString();
-    return i % 7 == 3 ? QStringLiteral("Taxă de salubrizare %1").arg(i % 7) : QStringLiteral("Impozit pe cladiri %1").arg(i % 7);
+    return i % 7 == 3 ? QStringLiteral("Taxă de salubrizare %1").arg(i % 7)
+                      : QStringLiteral("Impozit pe cladiri %1").arg(i % 7);
 }
 QString nameOf(int i) { return QStringLiteral("CONTRIBUABIL %1").arg(i); }
 
 void append(DbfTable &t, int from, int to)
 {
     t.beginWrite();
-    for (int i = from; i < to; ++i) t.append({Value::fromNumber(i), Value::fromText(groupOf(i)), Value::fromText(nameOf(i))});
+    for (int i = from; i < to; ++i)
+        t.append({Value::fromNumber(i), Value::fromText(groupOf(i)), Value::fromText(nameOf(i))});
     t.commitWrite();
 }
 
@@ -38,7 +40,7 @@ TEST(RepeatedScan, EveryScanGivesTheRowsOnDisk)
     Engine e;
     int rows = 3000;
     for (int round = 0; round < 4; ++round) {
-        if (round == 2) {   // another handle changes a row and appends
+        if (round == 2) { // another handle changes a row and appends
             auto other = DbfTable::open(path);
             other->beginWrite();
             other->update(5, 1, Value::fromText("CHANGED"));

@@ -20,7 +20,8 @@ QString cell(const db::Value &v)
 {
     switch (v.type) {
     case db::ValueType::Null: return QStringLiteral("~");
-    case db::ValueType::Number: case db::ValueType::Bool: return sqltest::numberCell(v.number);
+    case db::ValueType::Number:
+    case db::ValueType::Bool: return sqltest::numberCell(v.number);
     case db::ValueType::Date: return v.date().toString(QStringLiteral("yyyy-MM-dd"));
     default: return db::plan::toText(v);
     }
@@ -66,7 +67,7 @@ class CorpusCompare : public SqlFixture {
 protected:
     QString root;
     sqlite3 *lite = nullptr;
-    QHash<QString, QString> liteNames;   // lower-case path -> SQLite table
+    QHash<QString, QString> liteNames; // lower-case path -> SQLite table
 
     QString localPaths(const QString &sql) const
     {
@@ -109,7 +110,8 @@ protected:
             }
             liteExec(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, cols.join(QStringLiteral(", "))));
             sqlite3_stmt *ins = nullptr;
-            const QByteArray insert = QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(name, marks.join(QLatin1Char(','))).toUtf8();
+            const QByteArray insert =
+                QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(name, marks.join(QLatin1Char(','))).toUtf8();
             ASSERT_EQ(sqlite3_prepare_v2(lite, insert.constData(), -1, &ins, nullptr), SQLITE_OK);
             for (int r = 0; r < 25; ++r) {
                 QVector<db::Value> row;
@@ -135,8 +137,9 @@ protected:
     // double-quoted texts single-quoted, "dd.MM.yyyy" as ISO dates.
     QString forSqlite(const QString &sql) const
     {
-        static const QRegularExpression token(QStringLiteral("\"((?:[^\"]|\"\")*)\"|\\b([A-Za-z][A-Za-z0-9_]*\\.dbf)\\b"),
-                                              QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression token(
+            QStringLiteral("\"((?:[^\"]|\"\")*)\"|\\b([A-Za-z][A-Za-z0-9_]*\\.dbf)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression date(QStringLiteral("^(\\d\\d)\\.(\\d\\d)\\.(\\d{4})$"));
         QString out;
         qsizetype at = 0;
@@ -151,7 +154,10 @@ protected:
             const bool table = !m.captured(2).isEmpty() || text.contains(QLatin1Char('/'))
                                || sql.left(m.capturedStart()).contains(tablePlace);
             const QString key = tableKey(m.captured(2).isEmpty() ? text : m.captured(2));
-            if (table && liteNames.contains(key)) { out += liteNames.value(key); continue; }
+            if (table && liteNames.contains(key)) {
+                out += liteNames.value(key);
+                continue;
+            }
             const QRegularExpressionMatch d = date.match(text);
             QString literal = d.hasMatch() ? d.captured(3) + '-' + d.captured(2) + '-' + d.captured(1) : text;
             out += QLatin1Char('\'') + literal.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');

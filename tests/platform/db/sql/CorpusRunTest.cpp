@@ -24,7 +24,10 @@ db::Value seedValue(const db::FieldDef &f, int r)
                         : db::Value::null();
     }
     if (f.type == 'N') {
-        if (n.startsWith(QLatin1String("ID"))) { const int ids[] = {12, 5, 7, 13}; return db::Value::fromNumber(ids[r]); }
+        if (n.startsWith(QLatin1String("ID"))) {
+            const int ids[] = {12, 5, 7, 13};
+            return db::Value::fromNumber(ids[r]);
+        }
         if (n.startsWith(QLatin1String("ANUL"))) return db::Value::fromNumber(2022);
         if (n == QLatin1String("NR") || n == QLatin1String("RAND")) return db::Value::fromNumber(r);
         const double amounts[] = {150, 0, -20, 1};
@@ -36,7 +39,8 @@ db::Value seedValue(const db::FieldDef &f, int r)
         t = pick({"BIRLOVA", "VALEA", "BIRLOVA", ""});
     else if (n == QLatin1String("TIP") && f.width == 1) t = pick({"M", "C", "A", "O"});
     else if (n == QLatin1String("TIP")) t = pick({"FIZICA", "JURIDICA", "FIZICA", "FIZICA"});
-    else if (n == QLatin1String("GRUPA")) t = pick({"Impozit pe cladiri", "Alte taxe", "Impozit pe teren intravilan", "Amenzi"});
+    else if (n == QLatin1String("GRUPA"))
+        t = pick({"Impozit pe cladiri", "Alte taxe", "Impozit pe teren intravilan", "Amenzi"});
     else if (n == QLatin1String("ROL")) t = pick({"12", "42", "7A", ""});
     else if (n == QLatin1String("ANULAT")) t = pick({"", "DA", "", ""});
     else if (n == QLatin1String("CATEG")) t = pick({"Vanzare", "Cumparare", "Vanzare", ""});
@@ -51,7 +55,7 @@ db::Value seedValue(const db::FieldDef &f, int r)
 class CorpusRun : public SqlFixture {
 protected:
     QString root;
-    QHash<QString, QString> schema;   // path -> CREATE TABLE
+    QHash<QString, QString> schema; // path -> CREATE TABLE
 
     QString localPaths(const QString &sql) const
     {

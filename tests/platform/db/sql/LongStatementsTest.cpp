@@ -48,9 +48,12 @@ TEST_F(LongStatements, ChainsUpToTheBoundRunOnASmallStackTallerOnesAreRefused)
     // The program's own longest conditions: a few dozen terms joined by
     // AND, each with ORs inside, as the report frame and the filters join them.
     QStringList terms;
-    for (int i = 0; i < 40; ++i)
-        terms << QStringLiteral("(S=\"BIRLOVA\" OR S=\"X%1\" OR A IS NULL)").arg(i);
-    const struct { const char *what; QString sql; const char *expected; } cases[] = {
+    for (int i = 0; i < 40; ++i) terms << QStringLiteral("(S=\"BIRLOVA\" OR S=\"X%1\" OR A IS NULL)").arg(i);
+    const struct {
+        const char *what;
+        QString sql;
+        const char *expected;
+    } cases[] = {
         {"own conditions", "SELECT A FROM \"T\" WHERE " + terms.join(" AND ") + " ORDER BY A", "1;3"},
         {"998 ORs", repeated("SELECT A FROM \"T\" WHERE A=9", " OR A=9", 997) + " OR A=2", "2"},
         {"998 additions", repeated("SELECT A", "+A", 998) + " FROM \"T\" WHERE A=1", "999"},
@@ -62,8 +65,9 @@ TEST_F(LongStatements, ChainsUpToTheBoundRunOnASmallStackTallerOnesAreRefused)
          "999;1000;1001"},
         {"1,000 additions", repeated("SELECT A", "+A", 1000) + " FROM \"T\"", "error"},
         {"2,000 ORs", repeated("SELECT A FROM \"T\" WHERE A=1", " OR A=1", 2000), "error"},
-        {"nested: 120 parentheses of 10 links", QString("SELECT ") + repeated("", "(A+A+A+A+A+A+A+A+A+A+", 120) + "A"
-                                                    + QString(120, ')') + " FROM \"T\"", "error"},
+        {"nested: 120 parentheses of 10 links",
+         QString("SELECT ") + repeated("", "(A+A+A+A+A+A+A+A+A+A+", 120) + "A" + QString(120, ')') + " FROM \"T\"",
+         "error"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

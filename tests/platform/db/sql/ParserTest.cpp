@@ -54,15 +54,17 @@ TEST(SqlParser, ShapesOfTheTree)
     EXPECT_EQ(s.where->args[1]->kind, ExprKind::Literal);
     EXPECT_EQ(s.where->args[1]->value.text, QStringLiteral("N"));
 
-    st = parse(QStringLiteral("ALTER TABLE \"t.dbf\" DROP IDSOM, DROP IDGOS, ADD DEBIT DECIMAL(10,0), ADD C CHAR(24), ADD X DECIMAL(12,2)"));
+    st = parse(QStringLiteral(
+        "ALTER TABLE \"t.dbf\" DROP IDSOM, DROP IDGOS, ADD DEBIT DECIMAL(10,0), ADD C CHAR(24), ADD X DECIMAL(12,2)"));
     ASSERT_EQ(st.actions.size(), 5u);
     EXPECT_FALSE(st.actions[0].add);
-    EXPECT_EQ(st.actions[2].column.type.width, 11);   // p digits and a sign
+    EXPECT_EQ(st.actions[2].column.type.width, 11); // p digits and a sign
     EXPECT_EQ(st.actions[3].column.type.width, 24);
-    EXPECT_EQ(st.actions[4].column.type.width, 14);   // p digits, sign and point
+    EXPECT_EQ(st.actions[4].column.type.width, 14); // p digits, sign and point
     EXPECT_EQ(st.actions[4].column.type.decimals, 2);
 
-    st = parse(QStringLiteral("update \"t\" f set codclas=(select codclf from \"c\" c where c.grupa=f.grupa), A = ? where X = ?"));
+    st = parse(QStringLiteral(
+        "update \"t\" f set codclas=(select codclf from \"c\" c where c.grupa=f.grupa), A = ? where X = ?"));
     EXPECT_EQ(st.table.alias, QStringLiteral("f"));
     EXPECT_EQ(st.assignments[0].value->kind, ExprKind::Subquery);
     EXPECT_EQ(st.paramCount, 2);
@@ -73,7 +75,10 @@ TEST(SqlParser, ShapesOfTheTree)
 
 TEST(SqlParser, MalformedStatementsGiveThePosition)
 {
-    struct Case { const char *sql; const char *inMessage; };
+    struct Case {
+        const char *sql;
+        const char *inMessage;
+    };
     const Case cases[] = {
         {"", "expected a statement"},
         {"SELEC * FROM x", "line 1, column 1"},
@@ -103,7 +108,8 @@ TEST(SqlParser, MalformedStatementsGiveThePosition)
             parse(QString::fromUtf8(c.sql));
             ADD_FAILURE() << "no error for: " << c.sql;
         } catch (const DbError &e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.inMessage))) << c.sql << " -> " << qPrintable(e.message());
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.inMessage)))
+                << c.sql << " -> " << qPrintable(e.message());
             EXPECT_TRUE(e.message().startsWith(QLatin1String("SQL syntax error at line"))) << qPrintable(e.message());
         }
     }
@@ -118,23 +124,31 @@ TEST(SqlParser, CutAndMangledStatementsNeverCrash)
     quint32 seed = 12345;
     for (const QString &s : statements) {
         for (int cut = 0; cut < s.size(); cut += 3) {
-            try { parse(s.left(cut)); } catch (const DbError &) {}
+            try {
+                parse(s.left(cut));
+            } catch (const DbError &) {
+            }
         }
         for (int k = 0; k < 20; ++k) {
             QString m = s;
             seed = seed * 1103515245u + 12345u;
             const int at = int((seed >> 8) % quint32(m.size()));
             m[at] = junk[int((seed >> 20) % quint32(junk.size()))];
-            try { parse(m); } catch (const DbError &) {}
+            try {
+                parse(m);
+            } catch (const DbError &) {
+            }
         }
     }
 }
 
 TEST(SqlParser, DeepOrLongExpressionsAreRefused)
 {
-    const QString deep = QStringLiteral("SELECT ") + QString(5000, QLatin1Char('(')) + QStringLiteral("1") + QString(5000, QLatin1Char(')'));
+    const QString deep = QStringLiteral("SELECT ") + QString(5000, QLatin1Char('(')) + QStringLiteral("1")
+                         + QString(5000, QLatin1Char(')'));
     const QString longChain = QStringLiteral("SELECT 1") + QStringLiteral("+1").repeated(50000);
-    const QString negations = QStringLiteral("SELECT * FROM x WHERE ") + QStringLiteral("NOT ").repeated(50000) + QStringLiteral("A");
+    const QString negations =
+        QStringLiteral("SELECT * FROM x WHERE ") + QStringLiteral("NOT ").repeated(50000) + QStringLiteral("A");
     for (const QString &s : {deep, longChain, negations}) {
         try {
             parse(s);

@@ -33,21 +33,27 @@ protected:
     }
 };
 
-struct Case { const char *sql; const char *expected; };
+struct Case {
+    const char *sql;
+    const char *expected;
+};
 
 TEST_F(SqlDialect, Expressions)
 {
     const Case cases[] = {
         // Double-quoted tokens are texts; + concatenates texts; quotes doubled.
         {"SELECT \"a\"\"b\" + ROL FROM \"Gospodar\" WHERE IDGOS=1", "a\"b12"},
-        {"SELECT TRIM(BOTH \" \" FROM \"str.\"+STRADA+\" \"+ADRESA) FROM \"Gospodar\" ORDER BY IDGOS", "str.Morii Nr. 5;str. Nr. 1;str.Mare;str.Mica 2"},
+        {"SELECT TRIM(BOTH \" \" FROM \"str.\"+STRADA+\" \"+ADRESA) FROM \"Gospodar\" ORDER BY IDGOS",
+         "str.Morii Nr. 5;str. Nr. 1;str.Mare;str.Mica 2"},
         {"SELECT TRIM(TRAILING \" \" FROM \"x\"+ADRESA) AS A FROM \"Gospodar\" WHERE IDGOS=3", "x"},
         {"SELECT TRIM(LEADING \"0\" FROM \"0012\"), TRIM(\"  a  \") FROM \"CodCL\" WHERE GRUPA=\"Alte taxe\"", "12,a"},
         {"SELECT ROL || \"/\" || SATUL FROM \"Gospodar\" WHERE IDGOS=2", "7/BIRLOVA"},
-        {"SELECT UPPER(NUMEP), LOWER(NUMEP), SUBSTRING(NUMEP FROM 1 FOR 3), SUBSTRING(NUMEP, 4) FROM \"Gospodar\" WHERE IDGOS=2", "IONESCU ANA,ionescu ana,Ion,escu Ana"},
+        {"SELECT UPPER(NUMEP), LOWER(NUMEP), SUBSTRING(NUMEP FROM 1 FOR 3), SUBSTRING(NUMEP, 4) FROM \"Gospodar\" WHERE IDGOS=2",
+         "IONESCU ANA,ionescu ana,Ion,escu Ana"},
         // CAST: a text that is not a number is NULL; CHAR(n) cuts.
         {"SELECT ROL, CAST(ROL AS FLOAT) FROM \"Gospodar\" ORDER BY IDGOS", "12,12;7,7;A1,~;~,~"},
-        {"SELECT CAST(IDGOS AS CHAR(5)), CAST(\"12.7\" AS INTEGER), CAST(\"01.02.2022\" AS DATE), CAST(SUMA AS CHAR(2)), CAST(\"x\" AS DATE) FROM \"Datorii\" WHERE IDDAT=1 AND IDGOS=1", "1,12,01.02.2022,10,~"},
+        {"SELECT CAST(IDGOS AS CHAR(5)), CAST(\"12.7\" AS INTEGER), CAST(\"01.02.2022\" AS DATE), CAST(SUMA AS CHAR(2)), CAST(\"x\" AS DATE) FROM \"Datorii\" WHERE IDDAT=1 AND IDGOS=1",
+         "1,12,01.02.2022,10,~"},
         {"SELECT MAX(CAST(ROL AS FLOAT)) AS ROLMAX FROM \"Gospodar\"", "12"},
         // Numbers.
         {"SELECT SUMA * 2 - 1, -SUMA, SUMA / 4, 7 / 0 FROM \"Datorii\" WHERE IDDAT=3", "79.5,-40.25,10.0625,~"},
@@ -104,17 +110,21 @@ TEST_F(SqlDialect, DatesAsText)
 TEST_F(SqlDialect, AggregatesAndGrouping)
 {
     const Case cases[] = {
-        {"SELECT COUNT(*), SUM(SUMA), MAX(SUMA), MIN(SUMA), AVG(SUMA) FROM \"Datorii\" WHERE TIP=\"A\"", "2,140.75,100.5,40.25,70.375"},
+        {"SELECT COUNT(*), SUM(SUMA), MAX(SUMA), MIN(SUMA), AVG(SUMA) FROM \"Datorii\" WHERE TIP=\"A\"",
+         "2,140.75,100.5,40.25,70.375"},
         // Aggregates over no rows are NULL; COUNT is 0.
         {"SELECT COUNT(*), SUM(SUMA), MAX(IDDAT) AS XX FROM \"Datorii\" WHERE TIP=\"Z\"", "0,~,~"},
-        {"SELECT GRUPA, SUM(SUMA) AS S FROM \"Datorii\" GROUP BY GRUPA HAVING SUM(SUMA)>30 ORDER BY S DESC", "Amenzi,300;Impozit pe cladiri,140.75"},
-        {"SELECT IDGOS, SUM(SUMA) * 2 + COUNT(*) AS X FROM \"Datorii\" GROUP BY IDGOS ORDER BY 2", "2,92.5;1,243;9,601"},
+        {"SELECT GRUPA, SUM(SUMA) AS S FROM \"Datorii\" GROUP BY GRUPA HAVING SUM(SUMA)>30 ORDER BY S DESC",
+         "Amenzi,300;Impozit pe cladiri,140.75"},
+        {"SELECT IDGOS, SUM(SUMA) * 2 + COUNT(*) AS X FROM \"Datorii\" GROUP BY IDGOS ORDER BY 2",
+         "2,92.5;1,243;9,601"},
         {"SELECT TIP, COUNT(DISTINCT GRUPA) FROM \"Datorii\" GROUP BY TIP ORDER BY TIP", "A,1;M,2"},
         {"SELECT DISTINCT GRUPA FROM \"Datorii\" ORDER BY GRUPA", "Alte taxe;Amenzi;Impozit pe cladiri"},
         {"SELECT SUM(SUMA) - SUM(IDDAT) AS SOLD FROM \"Datorii\" WHERE IDGOS=1", "117.5"},
         // GROUP BY an output alias or a column number; a column outside GROUP BY.
         {"SELECT TIP AS K, COUNT(*) FROM \"Datorii\" GROUP BY K ORDER BY K DESC", "M,3;A,2"},
-        {"SELECT UPPER(GRUPA), MAX(IDDAT) FROM \"Datorii\" GROUP BY 1 ORDER BY 2", "IMPOZIT PE CLADIRI,3;AMENZI,4;ALTE TAXE,5"},
+        {"SELECT UPPER(GRUPA), MAX(IDDAT) FROM \"Datorii\" GROUP BY 1 ORDER BY 2",
+         "IMPOZIT PE CLADIRI,3;AMENZI,4;ALTE TAXE,5"},
         {"SELECT IDGOS, GRUPA, COUNT(*) FROM \"Datorii\" WHERE IDGOS=9 GROUP BY IDGOS", "9,Amenzi,1"},
     };
     for (const Case &c : cases) EXPECT_EQ(query(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.sql;
@@ -122,6 +132,7 @@ TEST_F(SqlDialect, AggregatesAndGrouping)
 
 TEST_F(SqlDialect, Joins)
 {
+    // clang-format off
     const Case cases[] = {
         {"SELECT A.IDDAT, B.NUMEP FROM \"Datorii\" A, \"Gospodar\" B WHERE A.IDGOS=B.IDGOS AND A.TIP=\"A\" ORDER BY A.IDDAT", "1,POPESCU ION;3,Ionescu Ana"},
         {"SELECT A.IDDAT, B.ROL FROM \"Datorii\" A JOIN \"Gospodar\" B ON A.IDGOS=B.IDGOS ORDER BY 1", "1,12;2,12;3,7;5,7"},
@@ -136,6 +147,7 @@ TEST_F(SqlDialect, Joins)
         {"SELECT IDGOS FROM \"Gospodar\" G WHERE EXISTS (SELECT * FROM \"Datorii\" D WHERE D.IDGOS=G.IDGOS AND D.SUMA>50)", "1"},
         {"SELECT IDGOS, (SELECT MAX(SUMA) FROM \"Datorii\" D WHERE D.IDGOS=G.IDGOS) AS M FROM \"Gospodar\" G ORDER BY IDGOS", "1,100.5;2,40.25;3,~;4,~"},
     };
+    // clang-format on
     for (const Case &c : cases) EXPECT_EQ(query(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.sql;
 }
 
@@ -156,25 +168,37 @@ TEST_F(SqlDialect, OutputNamesAndTypes)
     EXPECT_EQ(rs.rows.size(), 4);
     EXPECT_EQ(rs.columnIndex(QStringLiteral("tot")), 3);
     // Two columns of one name: the second is renamed.
-    const db::ResultSet two = exec(QStringLiteral("SELECT * FROM \"Datorii\" A, \"Gospodar\" B WHERE A.IDGOS=B.IDGOS AND A.IDDAT=1"));
+    const db::ResultSet two =
+        exec(QStringLiteral("SELECT * FROM \"Datorii\" A, \"Gospodar\" B WHERE A.IDGOS=B.IDGOS AND A.IDDAT=1"));
     EXPECT_EQ(two.columns[6].name, QStringLiteral("IDGOS_1"));
 }
 
 TEST_F(SqlDialect, WritingStatements)
 {
     EXPECT_EQ(exec(QStringLiteral("UPDATE \"Datorii\" SET SUMA=SUMA+10, TIP=\"X\" WHERE IDGOS=1")).rowsAffected, 2);
-    EXPECT_EQ(query(QStringLiteral("SELECT IDDAT, SUMA, TIP FROM \"Datorii\" WHERE IDGOS=1 ORDER BY 1")), QStringLiteral("1,110.5,X;2,30,X"));
+    EXPECT_EQ(query(QStringLiteral("SELECT IDDAT, SUMA, TIP FROM \"Datorii\" WHERE IDGOS=1 ORDER BY 1")),
+              QStringLiteral("1,110.5,X;2,30,X"));
     // Correlated scalar subquery in SET with a table alias.
     script({"ALTER TABLE \"Datorii\" ADD CODCLAS CHAR(24), ADD NR DECIMAL(6,0), DROP TIP"});
-    EXPECT_EQ(exec(QStringLiteral("UPDATE \"Datorii\" F SET F.CODCLAS=(SELECT CODCLF FROM \"CodCL\" C WHERE C.GRUPA=F.GRUPA)")).rowsAffected, 5);
+    EXPECT_EQ(exec(QStringLiteral(
+                       "UPDATE \"Datorii\" F SET F.CODCLAS=(SELECT CODCLF FROM \"CodCL\" C WHERE C.GRUPA=F.GRUPA)"))
+                  .rowsAffected,
+              5);
     EXPECT_EQ(query(QStringLiteral("SELECT IDDAT, CODCLAS, NR FROM \"Datorii\" ORDER BY IDDAT")),
               QStringLiteral("1,07.02.01,~;2,36.02.50,~;3,07.02.01,~;4,~,~;5,36.02.50,~"));
     EXPECT_EQ(query(QStringLiteral("SELECT TIP FROM \"Datorii\"")).left(6), QStringLiteral("error:"));
     // INSERT ... SELECT with constants, into a quoted short name.
     script({"CREATE TABLE \"Work\" (K CHAR(2), IDGOS DECIMAL(10,0), T DECIMAL(12,2), D DATE)"});
-    EXPECT_EQ(exec(QStringLiteral("INSERT INTO \"Work\" (K, IDGOS, T, D) SELECT \"BD\", IDGOS, SUM(SUMA), \"01.01.2022\" FROM \"Datorii\" GROUP BY IDGOS")).rowsAffected, 3);
-    EXPECT_EQ(query(QStringLiteral("SELECT * FROM \"Work\" ORDER BY IDGOS")), QStringLiteral("BD,1,140.5,01.01.2022;BD,2,45.25,01.01.2022;BD,9,300,01.01.2022"));
-    EXPECT_EQ(exec(QStringLiteral("DELETE FROM \"Work\" WHERE IDGOS IN (SELECT IDGOS FROM \"Gospodar\")")).rowsAffected, 2);
+    EXPECT_EQ(
+        exec(
+            QStringLiteral(
+                "INSERT INTO \"Work\" (K, IDGOS, T, D) SELECT \"BD\", IDGOS, SUM(SUMA), \"01.01.2022\" FROM \"Datorii\" GROUP BY IDGOS"))
+            .rowsAffected,
+        3);
+    EXPECT_EQ(query(QStringLiteral("SELECT * FROM \"Work\" ORDER BY IDGOS")),
+              QStringLiteral("BD,1,140.5,01.01.2022;BD,2,45.25,01.01.2022;BD,9,300,01.01.2022"));
+    EXPECT_EQ(exec(QStringLiteral("DELETE FROM \"Work\" WHERE IDGOS IN (SELECT IDGOS FROM \"Gospodar\")")).rowsAffected,
+              2);
     EXPECT_EQ(query(QStringLiteral("SELECT IDGOS FROM \"Work\"")), QStringLiteral("9"));
     script({"DROP TABLE \"Work\""});
     EXPECT_TRUE(query(QStringLiteral("SELECT * FROM \"Work\"")).startsWith(QLatin1String("error:")));
@@ -184,8 +208,10 @@ TEST_F(SqlDialect, TruncationAndOverflow)
 {
     script({"CREATE TABLE \"T\" (C CHAR(3), N DECIMAL(3,1), D DATE)"});
     // A text longer than its column is cut; extra decimals are truncated toward zero.
-    script({"INSERT INTO \"T\" VALUES (\"abcdef\", 12.39, \"02.03.2022\")", "INSERT INTO \"T\" VALUES (\"x\", -1.99, NULL)"});
-    EXPECT_EQ(query(QStringLiteral("SELECT C, N, D FROM \"T\" ORDER BY N")), QStringLiteral("x,-1.9,~;abc,12.3,02.03.2022"));
+    script({"INSERT INTO \"T\" VALUES (\"abcdef\", 12.39, \"02.03.2022\")",
+            "INSERT INTO \"T\" VALUES (\"x\", -1.99, NULL)"});
+    EXPECT_EQ(query(QStringLiteral("SELECT C, N, D FROM \"T\" ORDER BY N")),
+              QStringLiteral("x,-1.9,~;abc,12.3,02.03.2022"));
     // A number that does not fit is an error naming table and column, and the
     // statement changes nothing (the first row fits, the second does not).
     const QString err = query(QStringLiteral("UPDATE \"T\" SET N = N * 60"));
@@ -193,7 +219,8 @@ TEST_F(SqlDialect, TruncationAndOverflow)
     EXPECT_TRUE(err.contains(QLatin1String("N"))) << qPrintable(err);
     EXPECT_EQ(query(QStringLiteral("SELECT N FROM \"T\" ORDER BY N")), QStringLiteral("-1.9;12.3"));
     // INSERT ... SELECT whose second row does not fit adds no row.
-    EXPECT_TRUE(query(QStringLiteral("INSERT INTO \"T\" (C, N) SELECT C, N * 60 FROM \"T\"")).startsWith(QLatin1String("error:")));
+    EXPECT_TRUE(query(QStringLiteral("INSERT INTO \"T\" (C, N) SELECT C, N * 60 FROM \"T\""))
+                    .startsWith(QLatin1String("error:")));
     const QString bad = query(QStringLiteral("INSERT INTO \"T\" (N) VALUES (\"abc\")"));
     EXPECT_TRUE(bad.contains(QLatin1String("column N of table T.dbf"))) << qPrintable(bad);
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM \"T\"")), QStringLiteral("2"));
@@ -201,12 +228,18 @@ TEST_F(SqlDialect, TruncationAndOverflow)
 
 TEST_F(SqlDialect, BoundParameters)
 {
-    EXPECT_EQ(query(QStringLiteral("SELECT NUMEP FROM \"Gospodar\" WHERE IDGOS=? OR ROL=?"), {db::Value::fromNumber(3), db::Value::fromText(QStringLiteral("7"))}),
+    EXPECT_EQ(query(QStringLiteral("SELECT NUMEP FROM \"Gospodar\" WHERE IDGOS=? OR ROL=?"),
+                    {db::Value::fromNumber(3), db::Value::fromText(QStringLiteral("7"))}),
               QStringLiteral("Ionescu Ana;SC ALFA SRL"));
     EXPECT_EQ(exec(QStringLiteral("INSERT INTO \"CodCL\" (GRUPA, CODCLF) VALUES (?, ?)"),
-                   {db::Value::fromText(QStringLiteral("a\"b")), db::Value::fromText(QStringLiteral("x"))}).rowsAffected, 1);
-    EXPECT_EQ(query(QStringLiteral("SELECT CODCLF FROM \"CodCL\" WHERE GRUPA=?"), {db::Value::fromText(QStringLiteral("a\"b"))}), QStringLiteral("x"));
-    EXPECT_TRUE(query(QStringLiteral("SELECT * FROM \"CodCL\" WHERE GRUPA=?")).contains(QLatin1String("1 parameters but 0")));
+                   {db::Value::fromText(QStringLiteral("a\"b")), db::Value::fromText(QStringLiteral("x"))})
+                  .rowsAffected,
+              1);
+    EXPECT_EQ(query(QStringLiteral("SELECT CODCLF FROM \"CodCL\" WHERE GRUPA=?"),
+                    {db::Value::fromText(QStringLiteral("a\"b"))}),
+              QStringLiteral("x"));
+    EXPECT_TRUE(
+        query(QStringLiteral("SELECT * FROM \"CodCL\" WHERE GRUPA=?")).contains(QLatin1String("1 parameters but 0")));
 }
 
 TEST_F(SqlDialect, SemanticErrorsAreClear)
@@ -228,7 +261,8 @@ TEST_F(SqlDialect, SemanticErrorsAreClear)
     };
     for (const Case &c : cases) {
         const QString r = query(QString::fromUtf8(c.sql));
-        EXPECT_TRUE(r.startsWith(QLatin1String("error:")) && r.contains(QString::fromUtf8(c.expected))) << c.sql << " -> " << qPrintable(r);
+        EXPECT_TRUE(r.startsWith(QLatin1String("error:")) && r.contains(QString::fromUtf8(c.expected)))
+            << c.sql << " -> " << qPrintable(r);
     }
 }
 
@@ -248,7 +282,10 @@ TEST_F(SqlDialect, MangledStatementsRunOrFailCleanly)
     };
     const QString junk = QStringLiteral("(),\"'*?.=<>+-|;/ 0aZ");
     quint32 seed = 777;
-    auto rnd = [&](quint32 n) { seed = seed * 1664525u + 1013904223u; return (seed >> 8) % n; };
+    auto rnd = [&](quint32 n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
     int errors = 0, results = 0;
     for (const QString &s : statements) {
         const QStringList words = s.split(QLatin1Char(' '));
@@ -290,7 +327,9 @@ TEST_F(SqlDialect, IndexedLookupsMatchScans)
         if (round == 0) exec(QStringLiteral("UPDATE \"Datorii\" SET IDGOS=1 WHERE IDDAT=5"));
         if (round == 1) exec(QStringLiteral("UPDATE \"Datorii\" SET GRUPA=\"Alte taxe \" + \"x\" WHERE IDDAT=5"));
     }
-    EXPECT_EQ(query(QStringLiteral("SELECT IDDAT FROM \"Datorii\" WHERE IDGOS=?"), {db::Value::fromText(QStringLiteral("1"))}), QStringLiteral("1;2;5"));
+    EXPECT_EQ(query(QStringLiteral("SELECT IDDAT FROM \"Datorii\" WHERE IDGOS=?"),
+                    {db::Value::fromText(QStringLiteral("1"))}),
+              QStringLiteral("1;2;5"));
 }
 
 TEST_F(SqlDialect, TablesOfDifferentFoldersAndSpellings)
@@ -302,7 +341,8 @@ TEST_F(SqlDialect, TablesOfDifferentFoldersAndSpellings)
     // A comma join of a table in the private folder, named by its full path
     // in another spelling, with one in another folder.
     const QString mine = dir.filePath(QStringLiteral("GOSPODAR.DBF"));
-    EXPECT_EQ(query(QStringLiteral("SELECT I.ROL, V.LOCALIT FROM \"%1\" I, \"%2\" V WHERE I.IDGOS=V.IDGOS").arg(mine, other.filePath(QStringLiteral("volume.dbf")))),
+    EXPECT_EQ(query(QStringLiteral("SELECT I.ROL, V.LOCALIT FROM \"%1\" I, \"%2\" V WHERE I.IDGOS=V.IDGOS")
+                        .arg(mine, other.filePath(QStringLiteral("volume.dbf")))),
               QStringLiteral("7,Deal"));
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM gospodar.dbf")), QStringLiteral("4"));
 }

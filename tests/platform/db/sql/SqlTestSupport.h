@@ -73,7 +73,11 @@ protected:
     void script(const QStringList &statements)
     {
         for (const QString &s : statements) {
-            try { exec(s); } catch (const db::DbError &e) { FAIL() << qPrintable(s) << " -> " << qPrintable(e.message()); }
+            try {
+                exec(s);
+            } catch (const db::DbError &e) {
+                FAIL() << qPrintable(s) << " -> " << qPrintable(e.message());
+            }
         }
     }
 };

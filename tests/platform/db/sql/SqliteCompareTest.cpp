@@ -16,7 +16,8 @@ QString cell(const db::Value &v)
 {
     switch (v.type) {
     case db::ValueType::Null: return QStringLiteral("~");
-    case db::ValueType::Number: case db::ValueType::Bool: return sqltest::numberCell(v.number);
+    case db::ValueType::Number:
+    case db::ValueType::Bool: return sqltest::numberCell(v.number);
     default: return db::plan::toText(v);
     }
 }
@@ -72,8 +73,10 @@ QStringList csvCells(const QString &line)
             else if (c == QLatin1Char('"')) quoted = false;
             else cur += c;
         } else if (c == QLatin1Char('"')) quoted = true;
-        else if (c == QLatin1Char(',')) { cells << cur; cur.clear(); }
-        else cur += c;
+        else if (c == QLatin1Char(',')) {
+            cells << cur;
+            cur.clear();
+        } else cur += c;
     }
     cells << cur;
     for (QString &cellText : cells) {
@@ -97,17 +100,22 @@ protected:
             "CREATE TABLE \"G\" (IDGOS DECIMAL(10,0), SATUL CHAR(12), ROL CHAR(6), NUMEP CHAR(20), TIP CHAR(8), NRPERS DECIMAL(3,0))",
             "CREATE TABLE \"D\" (IDDAT DECIMAL(10,0), IDGOS DECIMAL(10,0), GRUPA CHAR(30), SUMA DECIMAL(10,2), REST DECIMAL(10,2), TIP CHAR(1))",
         };
-        for (const QString &s : ddl) { exec(s); liteExec(s); }
+        for (const QString &s : ddl) {
+            exec(s);
+            liteExec(s);
+        }
         QRandomGenerator rng(20220101);
         const char *villages[] = {"BIRLOVA", "VALEA", "Sat Nou", "ALBA"};
         const char *groups[] = {"Impozit pe cladiri", "Impozit pe teren", "Alte taxe", "Amenzi", "Taxa apa"};
         const char *syll[] = {"Ab", "an", "PO", "pe", "Ion", "ESC", "u", "Mar"};
-        exec(QStringLiteral("SELECT 1 FROM \"G\""));   // opened once
+        exec(QStringLiteral("SELECT 1 FROM \"G\"")); // opened once
         for (int g = 1; g <= 120; ++g) {
             QString name;
             for (int k = 0; k < 3; ++k) name += QLatin1String(syll[rng.bounded(8)]);
             const QString sql = QStringLiteral("INSERT INTO \"G\" VALUES (%1, '%2', 'R%3', '%4', '%5', %6)")
-                                    .arg(g).arg(QLatin1String(villages[rng.bounded(4)])).arg(rng.bounded(60))
+                                    .arg(g)
+                                    .arg(QLatin1String(villages[rng.bounded(4)]))
+                                    .arg(rng.bounded(60))
                                     .arg(name, rng.bounded(5) ? QStringLiteral("FIZICA") : QStringLiteral("JURIDICA"))
                                     .arg(rng.bounded(6));
             exec(sql);
@@ -115,7 +123,9 @@ protected:
         }
         for (int d = 1; d <= 500; ++d) {
             const QString sql = QStringLiteral("INSERT INTO \"D\" VALUES (%1, %2, '%3', %4, %5, '%6')")
-                                    .arg(d).arg(rng.bounded(130) + 1).arg(QLatin1String(groups[rng.bounded(5)]))
+                                    .arg(d)
+                                    .arg(rng.bounded(130) + 1)
+                                    .arg(QLatin1String(groups[rng.bounded(5)]))
                                     .arg(double(rng.bounded(100000)) / 100, 0, 'f', 2)
                                     .arg(double(rng.bounded(100000) - 20000) / 100, 0, 'f', 2)
                                     .arg(QLatin1String(rng.bounded(3) ? "A" : "M"));
@@ -139,7 +149,8 @@ protected:
             theirs.sort();
         }
         EXPECT_FALSE(theirs.isEmpty() && ours.isEmpty() && sql.contains(QLatin1String("NOT EMPTY"))) << qPrintable(sql);
-        EXPECT_EQ(ours.join(QLatin1Char('\n')).toStdString(), theirs.join(QLatin1Char('\n')).toStdString()) << qPrintable(sql);
+        EXPECT_EQ(ours.join(QLatin1Char('\n')).toStdString(), theirs.join(QLatin1Char('\n')).toStdString())
+            << qPrintable(sql);
     }
 };
 
@@ -188,7 +199,11 @@ TEST_F(SqliteCompare, WritesLeaveTheSameTables)
     };
     for (const char *s : statements) {
         const QString sql = QString::fromUtf8(s);
-        try { exec(sql); } catch (const db::DbError &e) { ADD_FAILURE() << qPrintable(e.message()) << " in " << s; }
+        try {
+            exec(sql);
+        } catch (const db::DbError &e) {
+            ADD_FAILURE() << qPrintable(e.message()) << " in " << s;
+        }
         liteExec(sql);
     }
     compare(QStringLiteral("SELECT * FROM \"D\" ORDER BY IDDAT"));

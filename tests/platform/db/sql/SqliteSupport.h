@@ -41,7 +41,8 @@ inline QStringList sqliteRows(sqlite3 *lite, const QString &sql)
         for (int c = 0; c < sqlite3_column_count(st); ++c) {
             switch (sqlite3_column_type(st, c)) {
             case SQLITE_NULL: cells << QStringLiteral("~"); break;
-            case SQLITE_INTEGER: case SQLITE_FLOAT: cells << numberCell(sqlite3_column_double(st, c)); break;
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT: cells << numberCell(sqlite3_column_double(st, c)); break;
             default: cells << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
             }
         }
