@@ -220,10 +220,7 @@ bool TGospodarieF::Open(qint64 idgos, const QString &locality)
     ExecB->setEnabled(!locked);
     CertifBut->setEnabled(!locked);
     FaraDebB->setEnabled(!locked);
-    m_ti->reload();
-    m_tt->reload();
-    m_td->reload();
-    refreshTotals();
+    reloadGrids();
     return true;
 }
 
@@ -262,6 +259,14 @@ void TGospodarieF::showTaxpayer()
     Observatii->setPlainText(t.obs);
 }
 
+void TGospodarieF::reloadGrids()
+{
+    m_ti->reload();
+    m_tt->reload();
+    m_td->reload();
+    refreshTotals();
+}
+
 void TGospodarieF::refreshTotals()
 {
     TotPlata1->setText(QString::number(m_session.TotalDue()));
@@ -274,10 +279,7 @@ void TGospodarieF::refreshTotals()
 void TGospodarieF::CalcOm()
 {
     core::guardEngine(QStringLiteral("Incasari"), [&] { m_session.SetDate(LaData->date()); });
-    m_ti->reload();
-    m_tt->reload();
-    m_td->reload();
-    refreshTotals();
+    reloadGrids();
 }
 
 void TGospodarieF::OperButClick()
@@ -307,10 +309,7 @@ void TGospodarieF::OperButClick()
             });
         });
     }
-    m_ti->reload();
-    m_tt->reload();
-    m_td->reload();
-    refreshTotals();
+    reloadGrids();
 }
 
 void TGospodarieF::AddTaxaBClick()
@@ -323,10 +322,7 @@ void TGospodarieF::AddTaxaBClick()
     core::MainActions::instance().run(c);
     if (!c.confirmed) return;
     core::guardEngine(QStringLiteral("Incasari"), [&] { m_session.AddFee(c.result); });
-    m_ti->reload();
-    m_tt->reload();
-    m_td->reload();
-    refreshTotals();
+    reloadGrids();
 }
 
 void TGospodarieF::runHook(const QString &handler, const QString &caption)

@@ -61,6 +61,8 @@ public:
 
 private:
     void showTaxpayer();
+    // The three grids read again from the session, then the totals.
+    void reloadGrids();
     void refreshTotals();
     PaymentSession m_session;
     std::unique_ptr<AmountsDueModel> m_ti, m_tt, m_td;
