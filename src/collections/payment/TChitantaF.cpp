@@ -97,18 +97,11 @@ TChitantaF::TChitantaF(QWidget *parent) : DialogBase(parent)
     bottom->addWidget(totalCaption);
     bottom->addWidget(TotalL);
     bottom->addStretch();
-    OperBut = new QPushButton(QStringLiteral("&OPEREAZA"), this);
-    OperBut->setObjectName(QStringLiteral("OperBut"));
-    DetModif = new QPushButton(QStringLiteral("Detalii / &Modificari"), this);
-    DetModif->setObjectName(QStringLiteral("DetModif"));
-    CodClasif = new QPushButton(QStringLiteral("Coduri clasificare"), this);
-    CodClasif->setObjectName(QStringLiteral("CodClasif"));
-    CloseBut = new QPushButton(QStringLiteral("&Renunt"), this);
-    CloseBut->setObjectName(QStringLiteral("CloseBut"));
-    for (QPushButton *b : {OperBut, DetModif, CodClasif, CloseBut}) {
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-    }
+    OperBut = core::NamedButton(this, "OperBut", QStringLiteral("&OPEREAZA"));
+    DetModif = core::NamedButton(this, "DetModif", QStringLiteral("Detalii / &Modificari"));
+    CodClasif = core::NamedButton(this, "CodClasif", QStringLiteral("Coduri clasificare"));
+    CloseBut = core::NamedButton(this, "CloseBut", QStringLiteral("&Renunt"));
+    for (QPushButton *b : {OperBut, DetModif, CodClasif, CloseBut}) bottom->addWidget(b);
     main->addLayout(bottom);
 
     connect(OperBut, &QPushButton::clicked, this, [this] { OperButP(); });

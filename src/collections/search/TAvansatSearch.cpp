@@ -7,6 +7,7 @@
 #include "core/ui/Contor.h"
 #include "core/ui/FormHelpers.h"
 #include "core/ui/ReadOnlyList.h"
+#include "core/ui/WindowParts.h"
 #include "widgets/NumericEdit.h"
 #include "widgets/StepProgressBar.h"
 #include "widgets/grid/ExtDBGrid.h"
@@ -90,17 +91,13 @@ TAvansatSearch::TAvansatSearch(QWidget *parent) : DialogBase(parent)
     main->addWidget(Grid, 1);
 
     auto *buttons = new QHBoxLayout;
-    AlesBut = new QPushButton(QStringLiteral("&Am ales ROL-ul"), this);
-    AlesBut->setObjectName(QStringLiteral("AlesBut"));
-    FaraDebB = new QPushButton(QStringLiteral("Incasari fara debit"), this);
-    FaraDebB->setObjectName(QStringLiteral("FaraDebB"));
-    Button1 = new QPushButton(QStringLiteral("Istoric chitante fara debit"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    AlesBut = core::NamedButton(this, "AlesBut", QStringLiteral("&Am ales ROL-ul"));
+    FaraDebB = core::NamedButton(this, "FaraDebB", QStringLiteral("Incasari fara debit"));
+    Button1 = core::NamedButton(this, "Button1", QStringLiteral("Istoric chitante fara debit"));
     buttons->addWidget(FaraDebB);
     buttons->addWidget(Button1);
     buttons->addStretch();
     buttons->addWidget(AlesBut);
-    for (QPushButton *b : {AlesBut, FaraDebB, Button1}) b->setAutoDefault(false);
     main->addLayout(buttons);
 
     auto refilter = [this] { ApplyFilter(); };
