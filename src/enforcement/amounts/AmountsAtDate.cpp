@@ -16,9 +16,16 @@ bool isMainGroup(const QString &group)
     return false;
 }
 
-// A debt line of a group other than the four main taxes (a line of no group
-// too).
-bool otherGroup(const records::DebtRow &d) { return !isMainGroup(d.grupa); }
+// A fee or fine line the amounts due take: of a group other than the four
+// main taxes (or of none), with an amount, a remainder or a bonus.
+bool owedFee(const records::DebtRow &d) { return !isMainGroup(d.grupa) && (d.suma != 0 || d.rest != 0 || d.reduc > 0); }
+
+// A fee or fine line of a group other than the four main taxes (or of none)
+// dated by the year's start.
+bool openingFee(const records::DebtRow &d, const QDate &yearStart)
+{
+    return !isMainGroup(d.grupa) && d.dindata.isValid() && d.dindata <= yearStart;
+}
 
 } // namespace
 
@@ -29,7 +36,7 @@ records::AmountTables DataFolderAmountTables()
     t.debts = core::dataFile<records::DebtRow>();
     t.debits = core::dataFile<records::DebitRow>();
     // Only the debt lines a computation takes are kept.
-    t.keepDebt = [](const records::DebtRow &d) { return (d.suma != 0 || d.rest != 0 || d.reduc > 0) && otherGroup(d); };
+    t.keepDebt = owedFee;
     return t;
 }
 
@@ -39,9 +46,7 @@ records::AmountTables DataFolderOpeningTables()
     t.balances = core::dataFile<records::BalanceRow>();
     t.debts = core::dataFile<records::DebtRow>();
     const QDate yearStart(core::FiscalYear.toInt(), 1, 1);
-    t.keepDebt = [yearStart](const records::DebtRow &d) {
-        return d.dindata.isValid() && d.dindata <= yearStart && otherGroup(d);
-    };
+    t.keepDebt = [yearStart](const records::DebtRow &d) { return openingFee(d, yearStart); };
     return t;
 }
 
@@ -57,7 +62,7 @@ AmountsAtDate ComputeAmountsDue(const records::TaxpayerRows &rows, bool isPerson
     AmountsAtDate out;
     qint64 total = 0;
     for (const records::DebtRow &d : rows.debts) {
-        if (isMainGroup(d.grupa) || !(d.suma != 0 || d.rest != 0 || d.reduc > 0)) continue;
+        if (!owedFee(d)) continue;
         OwedFee f{d, {}};
         f.due.suma = d.suma;
         f.due.rest = d.rest;
@@ -103,7 +108,7 @@ OpeningAmounts ComputeDueByGroup(const records::TaxpayerRows &rows)
         out.hasCredit = out.hasCredit || p.credit;
     }
     for (const records::DebtRow &d : rows.debts) {
-        if (isMainGroup(d.grupa) || !d.dindata.isValid() || d.dindata > yearStart) continue;
+        if (!openingFee(d, yearStart)) continue;
         const taxes::OpeningPosition p = taxes::OpeningFee(d.restini);
         out.fees.append({d.grupa, d.restini, 0});
         out.hasDebt = out.hasDebt || p.debt;
