@@ -7,12 +7,23 @@
 
 namespace core {
 
-qint64 InsertNotice(const records::NoticeRow &row)
+namespace {
+// The row as it is stored: its id, its amount in whole lei, the operator.
+records::NoticeRow stored(const records::NoticeRow &row, qint64 id, const QString &user)
 {
     records::NoticeRow r = row;
-    r.id = Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDINS")).trimmed().toLongLong();
+    r.id = id;
     r.amount = row.amount.roundHalfAway();
-    r.operatorName = userName();
+    r.operatorName = user;
+    return r;
+}
+} // namespace
+
+qint64 InsertNotice(const records::NoticeRow &row)
+{
+    const records::NoticeRow r = stored(
+        row, Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDINS")).trimmed().toLongLong(),
+        userName());
     records::insert(dataFile<records::NoticeRow>(), r);
     return r.id;
 }
@@ -25,12 +36,9 @@ qint64 InsertNotices(const QVector<records::NoticeRow> &rows)
     CounterReservation taken;
     const qint64 first = taken.take(server, key, int(rows.size()));
     const QString user = userName();
-    QVector<records::NoticeRow> out = rows;
-    for (int i = 0; i < out.size(); ++i) {
-        out[i].id = first + i;
-        out[i].amount = rows[i].amount.roundHalfAway();
-        out[i].operatorName = user;
-    }
+    QVector<records::NoticeRow> out;
+    out.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) out << stored(rows[i], first + i, user);
     records::append(dataFile<records::NoticeRow>(), out);
     taken.commit();
     return first;
