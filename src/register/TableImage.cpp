@@ -15,6 +15,19 @@ constexpr qint64 PieceBytes = 8 << 20;
 
 } // namespace
 
+void runAll(const std::vector<std::function<void()>> &tasks, platform::TaskPool *pool)
+{
+    if (!pool) {
+        for (const auto &task : tasks) task();
+        return;
+    }
+    std::vector<std::future<void>> done;
+    done.reserve(tasks.size());
+    for (const auto &task : tasks) done.push_back(pool->submit(task));
+    for (std::future<void> &f : done) f.wait();
+    for (std::future<void> &f : done) f.get();
+}
+
 TableImages TableImage::readData(const QStringList &files, platform::TaskPool *pool)
 {
     db::Engine &engine = db::Engine::global();
@@ -62,15 +75,10 @@ TableImages TableImage::readData(const QStringList &files, platform::TaskPool *p
         for (int i = 0; i < p.count; ++i, r += length)
             if (*r != '*') p.live.push_back(r);
     };
-    if (pool) {
-        std::vector<std::future<void>> done;
-        done.reserve(pieces.size());
-        for (Piece &p : pieces) done.push_back(pool->submit([&readPiece, &p] { readPiece(p); }));
-        for (std::future<void> &f : done) f.wait(); // all of them before any error goes up
-        for (std::future<void> &f : done) f.get();
-    } else {
-        for (Piece &p : pieces) readPiece(p);
-    }
+    std::vector<std::function<void()>> tasks;
+    tasks.reserve(pieces.size());
+    for (Piece &p : pieces) tasks.push_back([&readPiece, &p] { readPiece(p); });
+    runAll(tasks, pool);
     for (const Piece &p : pieces) p.image->m_records.insert(p.image->m_records.end(), p.live.begin(), p.live.end());
     TableImages out;
     for (int i = 0; i < files.size(); ++i) out.insert(files[i], std::move(images[size_t(i)]));

@@ -9,7 +9,9 @@
 #include <QHash>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 class DbfTable;
@@ -23,6 +25,10 @@ namespace reg {
 class TableImage;
 // Tables read whole together, by the file name they were asked by.
 using TableImages = QHash<QString, std::shared_ptr<const TableImage>>;
+
+// Runs the tasks, on the pool's threads when given; all of them end before
+// the first error goes up.
+void runAll(const std::vector<std::function<void()>> &tasks, platform::TaskPool *pool);
 
 class TableImage {
 public:

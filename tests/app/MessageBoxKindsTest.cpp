@@ -23,7 +23,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <functional>
 #include <gtest/gtest.h>
 
 using namespace app;

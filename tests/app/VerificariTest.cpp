@@ -9,7 +9,6 @@
 #include "data/TableMaintenance.h"
 #include "data/TableLayouts.h"
 #include "platform/db/Engine.h"
-#include "platform/db/Quote.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
 #include "support/datafolder/MoneyRows.h"

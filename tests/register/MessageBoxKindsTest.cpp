@@ -4,7 +4,6 @@
 #include "core/ui/Errori.h"
 #include "register/assessment/PaymentAddition.h"
 #include "support/datafolder/MessageBoxCases.h"
-#include <functional>
 #include <gtest/gtest.h>
 
 using namespace reg;

@@ -6,7 +6,6 @@
 #include "platform/db/dataset/TQuery.h"
 #include "platform/db/plan/ValueOps.h"
 #include "register/TableImage.h"
-#include "platform/TaskPool.h"
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -85,11 +84,10 @@ QVector<TaxpayerDeclaration> DeclarationReader::readRegister(const TableImage &t
     };
     constexpr int Piece = 2000;
     if (pool && n > Piece) {
-        std::vector<std::future<void>> done;
+        std::vector<std::function<void()>> tasks;
         for (int from = 0; from < n; from += Piece)
-            done.push_back(pool->submit([&decode, from, n] { decode(from, std::min(from + Piece, n)); }));
-        for (std::future<void> &f : done) f.wait(); // all of them before any error goes up
-        for (std::future<void> &f : done) f.get();
+            tasks.push_back([&decode, from, n] { decode(from, std::min(from + Piece, n)); });
+        runAll(tasks, pool);
     } else {
         decode(0, n);
     }

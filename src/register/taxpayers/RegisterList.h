@@ -25,10 +25,9 @@ public:
     bool isEmpty() const { return !isOpen() || m_query.IsEmpty(); }
     int count() const { return isOpen() ? m_query.RecordCount() : 0; }
 
-    // Opens the list with the filter it has (none after a reset).
+    // Opens the list with the filter it has.
     void open();
     void close();
-    void resetFilter() { m_filter = {}; }
     // Applies a filter when it differs from the one in use (the list is
     // read again and stands on its first row); returns whether it did.
     bool setFilter(const RegisterFilter &filter);

@@ -291,11 +291,9 @@ void TGospodarii::LoadDeclarationPage(int page)
             m_buildingsPage->reload(0);
         } else if (page == 11) {
             // The page waits while its lists open (the window's other
-            // controls have nothing to do with them).
-            QWidget *taxes = PageControl1->widget(11);
-            taxes->setEnabled(false);
+            // controls have nothing to do with them); enabled again below.
+            PageControl1->widget(11)->setEnabled(false);
             m_yearLists->openFor(Gx.isEmpty() ? -2 : id);
-            taxes->setEnabled(true);
         } else if (Gx.isEmpty()) {
             ClearDeclarationPage(page);
         } else {
@@ -334,8 +332,6 @@ void TGospodarii::ClearDeclarationPage(int page)
     }
     m_pages.clear(page);
 }
-
-void TGospodarii::InsertEmptyPages(const QString &idgos) { DeclarationStore::insertEmptyPages(idgos.toLongLong()); }
 
 void TGospodarii::Memorare11Click(int page)
 {
@@ -401,9 +397,8 @@ void TGospodarii::AddGospodarie()
 void TGospodarii::EditGospodarie()
 {
     std::optional<TaxpayerOutcome> changed;
-    core::guardEngine(ErrorHeading, [&] {
-        changed = TaxpayerActions::EditGospodarie(Gx.isEmpty() ? 0 : Gx.idgos(), localities(), ExtDBGrid3, this);
-    });
+    core::guardEngine(ErrorHeading,
+                      [&] { changed = TaxpayerActions::EditGospodarie(Gx.idgos(), localities(), ExtDBGrid3, this); });
     if (changed) ShowTaxpayer(changed->idgos, changed->locality, changed->name);
 }
 
@@ -411,8 +406,7 @@ void TGospodarii::DelGospodarie()
 {
     const qint64 neighbour = NeighbourOfCurrent();
     bool deleted = false;
-    core::guardEngine(ErrorHeading,
-                      [&] { deleted = TaxpayerActions::DelGospodarie(Gx.isEmpty() ? 0 : Gx.idgos(), ExtDBGrid3); });
+    core::guardEngine(ErrorHeading, [&] { deleted = TaxpayerActions::DelGospodarie(Gx.idgos(), ExtDBGrid3); });
     if (deleted) ReloadAfterDelete(neighbour);
 }
 

@@ -57,7 +57,6 @@ public:
     // False when a check refused the values or the table failed.
     bool SaveDeclarationPage(int page);
     void ClearDeclarationPage(int page);
-    void InsertEmptyPages(const QString &idgos);
     void Memorare11Click(int page);
     void Anulare1Click(int page);
     // The offer to store a changed page when the window closes.
