@@ -72,7 +72,8 @@ public:
 
     const QStringList &names() const { return m_names; }
     bool contains(int position) const { return m_in[size_t(position)]; }
-    bool inRange(int position) const { return position >= 0 && size_t(position) < m_in.size(); }
+    // Whether each of the row's columns, by position, is in the set.
+    const std::vector<bool> &members() const { return m_in; }
 
     // Whether the two rows hold equal values in these columns.
     bool same(const Row &a, const Row &b) const

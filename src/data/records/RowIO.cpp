@@ -44,10 +44,11 @@ QString ColumnValues::setList() const { return repeated(columns, QStringLiteral(
 
 namespace detail {
 
-bool DataSetReader::wanted()
+bool DataSetReader::wanted(int width)
 {
     const bool yes = !m_read || (size_t(m_position) < m_read->size() && (*m_read)[size_t(m_position)]);
     ++m_position;
+    if (!yes && m_fields) m_field += width;
     return yes;
 }
 
@@ -60,50 +61,38 @@ db::TField &DataSetReader::field(const char *c)
 void DataSetReader::operator()(const char *c, QString &m)
 {
     if (wanted()) m = field(c).AsString();
-    else if (m_fields) ++m_field;
 }
 void DataSetReader::operator()(const char *c, QDate &m)
 {
     if (wanted()) m = field(c).AsDateTime();
-    else if (m_fields) ++m_field;
 }
 void DataSetReader::operator()(const char *c, qint64 &m)
 {
     if (wanted()) m = field(c).AsInteger();
-    else if (m_fields) ++m_field;
 }
 void DataSetReader::operator()(const char *c, int &m)
 {
     if (wanted()) m = int(field(c).AsInteger());
-    else if (m_fields) ++m_field;
 }
 void DataSetReader::operator()(const char *c, long double &m)
 {
     if (wanted()) m = field(c).AsFloat();
-    else if (m_fields) ++m_field;
 }
 void DataSetReader::operator()(const char *c, Currency &m)
 {
     if (wanted()) m = field(c).AsCurrency();
-    else if (m_fields) ++m_field;
 }
 
 void DataSetReader::operator()(const char *c, std::optional<qint64> &m)
 {
-    if (!wanted()) {
-        if (m_fields) ++m_field;
-        return;
-    }
+    if (!wanted()) return;
     const db::TField &f = field(c);
     m = f.IsNull() ? std::nullopt : std::optional<qint64>(f.AsInteger());
 }
 
 void DataSetReader::spread(const char *first, const char *second, QString &m)
 {
-    if (!wanted()) {
-        if (m_fields) m_field += 2;
-        return;
-    }
+    if (!wanted(2)) return;
     // The second column follows the first directly; the first is padded
     // back to its width when the second goes on, so that blanks at the cut
     // are not lost.

@@ -46,7 +46,9 @@ public:
     void operator()(const char *column, std::optional<qint64> &m);
     void spread(const char *first, const char *second, QString &m);
 private:
-    bool wanted();
+    // Whether the column at the next position is read; one not read passes
+    // over its `width` fields.
+    bool wanted(int width = 1);
     db::TField &field(const char *column);
     db::TDataSet &m_ds;
     const char *m_table;
@@ -116,10 +118,8 @@ public:
     // Only the columns of the set, the others left as a new row has them.
     Row read(const ColumnSet<Row> &only) const
     {
-        std::vector<bool> in;
-        for (int i = 0; only.inRange(i); ++i) in.push_back(only.contains(i));
         Row r;
-        columns(r, detail::DataSetReader(m_ds, Row::Table, &m_fields, &in));
+        columns(r, detail::DataSetReader(m_ds, Row::Table, &m_fields, &only.members()));
         return r;
     }
 private:

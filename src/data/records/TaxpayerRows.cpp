@@ -27,9 +27,9 @@ QString andTaxpayer(const QString &where)
 // The rows of a table kept: a table with a condition through a query, one
 // without scanned, each record's probe columns read first and the whole
 // row only when they keep it.
-template <class Row, class Keep, class Put>
-void readGrouped(const QString &path, const QString &where, const QSet<qint64> *only, const Keep &keep,
-                 const ColumnSet<Row> &probe, Put put)
+template <class Row, class Put>
+void readGrouped(const QString &path, const QString &where, const QSet<qint64> *only,
+                 const std::function<bool(const Row &)> &keep, const ColumnSet<Row> &probe, Put put)
 {
     if (path.isEmpty()) return;
     const auto kept = [&](const Row &r) { return (!only || only->contains(r.idgos)) && (!keep || keep(r)); };
@@ -75,16 +75,14 @@ RowsByTaxpayer::RowsByTaxpayer(const AmountTables &t, const QSet<qint64> *only)
         for (qint64 id : *only) m_rows.insert(id, readTaxpayerRows(t, id));
         return;
     }
-    const std::function<bool(const BalanceRow &)> all;
-    const std::function<bool(const DebitRow &)> every;
     static const ColumnSet<BalanceRow> balanceProbe{"IDGOS"};
     static const ColumnSet<DebtRow> debtProbe{"IDGOS", "DINDATA", "GRUPA", "SUMA", "REST", "REDUC"};
     static const ColumnSet<DebitRow> debitProbe{"IDGOS"};
-    readGrouped<BalanceRow>(t.balances, t.balancesWhere, only, all, balanceProbe,
+    readGrouped<BalanceRow>(t.balances, t.balancesWhere, only, {}, balanceProbe,
                             [&](BalanceRow &&r) { m_rows[r.idgos].balances.append(std::move(r)); });
     readGrouped<DebtRow>(t.debts, t.debtsWhere, only, t.keepDebt, debtProbe,
                          [&](DebtRow &&r) { m_rows[r.idgos].debts.append(std::move(r)); });
-    readGrouped<DebitRow>(t.debits, t.debitsWhere, only, every, debitProbe,
+    readGrouped<DebitRow>(t.debits, t.debitsWhere, only, {}, debitProbe,
                           [&](DebitRow &&r) { m_rows[r.idgos].debits.append(std::move(r)); });
 }
 

@@ -231,10 +231,9 @@ private:
         scan(i, [&]() {
             const int idx = b.count++;
             b.next.push_back(-1);
-            if (!b.hashed) {
-            } else if (b.numberKey) {
+            if (b.hashed && b.numberKey) {
                 if (const std::optional<double> d = numberOf(sp.buildKeys[0])) b.link(b.numbers.at(*d), idx);
-            } else if (makeKey(sp.buildKeys, sp.keyTypes, key)) {
+            } else if (b.hashed && makeKey(sp.buildKeys, sp.keyTypes, key)) {
                 auto it = b.index.find(key);
                 const bool fresh = it == b.index.end();
                 if (fresh) it = b.index.insert(key, {idx, idx});

@@ -297,14 +297,10 @@ QByteArray keyOfBytes(const char *p, const FieldDef &f)
         // The key of the text read: the bytes Windows-1250 leaves undefined
         // read as U+FFFD, which compares and is written as '?'.
         QByteArray key(p, trimmedLength(p, f.width));
-        for (char &c : key) switch (static_cast<unsigned char>(c)) {
-            case 0x81:
-            case 0x83:
-            case 0x88:
-            case 0x90:
-            case 0x98: c = '?'; break;
-            default: break;
-            }
+        for (char &c : key) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b >= 0x80 && cp1250::decodeChar(b) == QChar::ReplacementCharacter) c = '?';
+        }
         return key;
     }
     Value v = decode(p, f);
