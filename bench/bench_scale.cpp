@@ -116,13 +116,14 @@ void useTown(int taxpayers)
     current = taxpayers;
 }
 
-// Resident memory now, in MiB (mapped table pages a run touched count too).
-double residentMiB()
+// A line of this process's status in MiB (VmRSS: resident now, mapped
+// table pages a run touched included; RssFile: those pages).
+double statusMiB(const char *key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
 }
 
@@ -133,10 +134,15 @@ void startPeak(benchmark::State &state)
     db::Engine::global().closeAll();
     malloc_trim(0);
     bench::resetPeakMemory();
-    state.counters["start_MiB"] = residentMiB();
+    state.counters["start_MiB"] = statusMiB("VmRSS:");
 }
 
-void endPeak(benchmark::State &state) { state.counters["peak_MiB"] = double(bench::peakMemoryKiB()) / 1024.0; }
+// The peak, and of the memory in use at the end the table pages mapped.
+void endPeak(benchmark::State &state)
+{
+    state.counters["peak_MiB"] = double(bench::peakMemoryKiB()) / 1024.0;
+    state.counters["mapped_MiB"] = statusMiB("RssFile:");
+}
 
 TFInstiintari &worker() { return TFInstiintari::instance(); }
 

@@ -15,7 +15,6 @@
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Clock.h"
 #include "platform/db/Engine.h"
-#include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "data/records/TableScan.h"
 #include "widgets/StepProgressBar.h"
@@ -78,6 +77,12 @@ public:
         for (int c : columns) m_slot[size_t(c)] = m_width++;
     }
     void add(Key k, int column, double v) { sumsOf(k)[m_slot[size_t(column)]] += v; }
+    void clear()
+    {
+        m_keys = {};
+        m_sums = {};
+        m_count = 0;
+    }
     // Calls back on every key with each of its columns' sum.
     template <class Each>
     void forEach(Each each) const
@@ -103,7 +108,13 @@ private:
     size_t slotOf(Key k) const
     {
         const size_t mask = m_keys.size() - 1;
-        size_t i = size_t((k * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        // The roll number stands in the high half: mixed into every bit.
+        Key h = k ^ (k >> 33);
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ull;
+        h ^= h >> 33;
+        size_t i = size_t(h) & mask;
         while (m_keys[i] != Free && m_keys[i] != k) i = (i + 1) & mask;
         return i;
     }
@@ -165,20 +176,23 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         auto rolOf = [&](bool hasRol, const QString &rol) {
             return rols.id(hasRol ? QLatin1Char('1') + rol : QLatin1Char('0') + rol);
         };
+        // The taxpayers are read once: their roll numbers for the movements,
+        // then, in the same order, their balances.
         QHash<qint64, QVector<int>> people;
         QVector<int> allPeople;
-        {
-            db::TQuery g0;
-            g0.SQL.Add(QStringLiteral("SELECT IDGOS, ROL, TIP FROM ") + gospodar);
-            g0.Open();
-            db::TField &id = g0.FieldByName(QStringLiteral("IDGOS")), &rol = g0.FieldByName(QStringLiteral("ROL")),
-                       &tp = g0.FieldByName(QStringLiteral("TIP"));
-            for (g0.First(); !g0.Eof(); g0.Next()) {
-                if (!tip.isEmpty() && (tp.IsNull() || tp.AsString() != tip)) continue;
-                const int person = rolOf(!rol.IsNull(), rol.AsString());
-                allPeople << person;
-                if (!id.IsNull()) people[id.AsInteger()] << person;
-            }
+        QVector<qint64> listed;
+        db::TQuery q;
+        q.SQL.Add(QStringLiteral("SELECT IDGOS, ROL, TIP, NOTAX FROM ") + gospodar + QStringLiteral(" ORDER BY IDGOS"));
+        q.Open();
+        db::TField &qid = q.FieldByName(QStringLiteral("IDGOS")), &qrol = q.FieldByName(QStringLiteral("ROL")),
+                   &qtip = q.FieldByName(QStringLiteral("TIP"));
+        auto ofKind = [&] { return tip.isEmpty() || (!qtip.IsNull() && qtip.AsString() == tip); };
+        for (q.First(); !q.Eof(); q.Next()) {
+            if (!ofKind()) continue;
+            const int person = rolOf(!qrol.IsNull(), qrol.AsString());
+            allPeople << person;
+            if (!qid.IsNull()) people[qid.AsInteger()] << person;
+            listed << qid.AsInteger();
         }
         const int nCols = int(Amounts.size());
         enum { LRAVANS, LR, LRMAJ, DEBIT, BD, BS, INCDEB, INCBON, INCLR, INCMAJC, INCMAJLR, INCFD, INCNUM };
@@ -213,7 +227,11 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             if (c != SOLDLR) g[c] += v;
             else if (!groups.name(group).trimmed().isEmpty()) remainders[lineOf(k)] += v;
         };
-        auto fold = [&](const Statement &st) { st.forEach([&](Key k, int c, double v) { put(k, c, std::round(v)); }); };
+        // A statement's sums folded in and let go.
+        auto fold = [&](Statement &st) {
+            st.forEach([&](Key k, int c, double v) { put(k, c, std::round(v)); });
+            st.clear();
+        };
         auto add = [](Statement &st, Key k, int col, double v) { st.add(k, col, v); };
         // The taxpayers of a source row: its own, or none when both kinds go.
         const QVector<int> nobody, noRol = {rolOf(false, QString())};
@@ -266,8 +284,12 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                     if (date > y0 && hasRd && rd > 0) add(bs, k, BS, -rd);
                 }
             });
+            // Sums of whole lei folded in any order give the same totals.
             fold(lrAvans);
             fold(lr);
+            fold(debit);
+            fold(bd);
+            fold(bs);
             Statement sold{LRAVANS, LR, LRMAJ};
             records::scanTable(source("SoldCalc.dbf"), [&](db::TDataSet &sc) {
                 static const QLatin1StringView names[] = {QLatin1StringView("IDGOS"), QLatin1StringView("GRUPA"),
@@ -289,7 +311,6 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             });
             fold(sold);
             progress.StepIt();
-            fold(debit);
 
             // The exemptions: every taxpayer gets a line per main tax, 0 when exempt of nothing.
             static const char *const exemptions[4][2] = {
@@ -317,7 +338,7 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                     }
                 }
             });
-            for (const Statement &e : ex) fold(e);
+            for (Statement &e : ex) fold(e);
             progress.StepIt();
 
             Statement debBd{BD}, debBs{BS};
@@ -334,8 +355,6 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             });
             fold(debBd);
             fold(debBs);
-            fold(bd);
-            fold(bs);
             progress.StepIt();
         }
 
@@ -381,19 +400,14 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         QDate r = platform::Clock::today();
         const QDate yearEnd(core::FiscalYear.toInt(), 12, 31);
         if (r > yearEnd) r = yearEnd;
-        QStringList select = {QStringLiteral("SELECT IDGOS, ROL, TIP, NOTAX"), QStringLiteral("FROM ") + gospodar};
-        if (!tip.isEmpty()) select << QStringLiteral("WHERE TIP=") + db::quote(tip);
-        select << QStringLiteral("ORDER BY IDGOS");
-        db::TQuery q;
-        for (const QString &l : select) q.SQL.Add(l);
-        q.Open();
-        progress.Bar->setMaximum(q.RecordCount() / 100);
+        progress.Bar->setMaximum(int(listed.size()) / 100);
         progress.Bar->setPosition(0);
         // The balances are whole lei: each goes to its group or line at once.
         {
-            const records::RowsByTaxpayer owed(DataFolderAmountTables(), TaxpayersOf(q));
+            const records::RowsByTaxpayer owed(DataFolderAmountTables(), listed);
             int recNo = 0;
             for (q.First(); !q.Eof(); q.Next()) {
+                if (!ofKind()) continue;
                 ++recNo;
                 const int rol = rolOf(true, q.FieldByName(QStringLiteral("ROL")).AsString());
                 const AmountsAtDate due =
