@@ -1,4 +1,5 @@
-// A table scanned in blocks of records, the current one decoded on demand.
+// A table scanned in blocks of records, or chosen records read in runs, the
+// current one decoded on demand.
 #include "data/records/TableScan.h"
 #include "platform/db/Engine.h"
 #include "platform/db/dataset/TDataSet.h"
@@ -34,6 +35,11 @@ private:
 
 void scanTable(const QString &path, const std::function<void(db::TDataSet &)> &each)
 {
+    scanTable(path, [&](int, db::TDataSet &ds) { each(ds); });
+}
+
+void scanTable(const QString &path, const std::function<void(int record, db::TDataSet &)> &each)
+{
     db::Engine &engine = db::Engine::global();
     db::Engine::StatementScope scope(engine);
     const std::shared_ptr<db::DbfTable> table = scope.read(engine.resolveTable(path));
@@ -49,8 +55,41 @@ void scanTable(const QString &path, const std::function<void(db::TDataSet &)> &e
             const char *record = base + qint64(i) * length;
             if (record[0] == '*') continue;
             cursor.show(record);
-            each(cursor);
+            each(from + i, cursor);
         }
+    }
+    scope.commit();
+}
+
+void readTableRecords(const QString &path, const std::vector<int> &records,
+                      const std::function<void(int record, db::TDataSet &)> &each)
+{
+    if (records.empty()) return;
+    // Records this close are read in one go with the ones between.
+    constexpr int Gap = 16;
+    db::Engine &engine = db::Engine::global();
+    db::Engine::StatementScope scope(engine);
+    const std::shared_ptr<db::DbfTable> table = scope.read(engine.resolveTable(path));
+    RecordCursor cursor(*table);
+    const int count = table->recordCount();
+    const int length = table->recordLength();
+    const int most = qMax(1, (1 << 18) / qMax(1, length));
+    QByteArray block;
+    for (size_t i = 0; i < records.size() && records[i] < count;) {
+        const int first = records[i];
+        size_t j = i + 1;
+        while (j < records.size() && records[j] < count && records[j] - records[j - 1] <= Gap
+               && records[j] - first < most)
+            ++j;
+        const int last = records[j - 1];
+        const char *base = table->readRecords(first, last - first + 1, block);
+        for (size_t k = i; k < j; ++k) {
+            const char *record = base + qint64(records[k] - first) * length;
+            if (record[0] == '*') continue;
+            cursor.show(record);
+            each(records[k], cursor);
+        }
+        i = j;
     }
     scope.commit();
 }

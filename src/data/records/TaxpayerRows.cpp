@@ -1,9 +1,11 @@
-// The amount tables read once, grouped by taxpayer.
+// The amount tables indexed by taxpayer once, then read a batch of
+// taxpayers at a time.
 #include "data/records/TaxpayerRows.h"
 #include "data/records/RowIO.h"
 #include "data/records/TableScan.h"
 #include "platform/FileResolve.h"
 #include "platform/db/Engine.h"
+#include <algorithm>
 #include <optional>
 
 namespace records {
@@ -12,6 +14,10 @@ namespace {
 
 // Up to this many taxpayers a selection is read by one query each.
 constexpr int FewTaxpayers = 8;
+// A batch of taxpayers read together holds about this many rows, and at
+// most this many taxpayers.
+constexpr size_t BatchRows = 4096;
+constexpr qsizetype BatchTaxpayers = 1024;
 
 QString tableIn(const QString &folder, const char *name)
 {
@@ -19,31 +25,44 @@ QString tableIn(const QString &folder, const char *name)
     return db::Engine::global().tableExists(path) ? path : QString();
 }
 
-QString andTaxpayer(const QString &where)
+const QString ByTaxpayer = QStringLiteral("IDGOS=?");
+
+// The record numbers of a table's rows kept, by taxpayer: each record's
+// probe columns read, no row held.
+template <class Row, class Entry>
+std::vector<Entry> indexTable(const QString &path, const QSet<qint64> *only,
+                              const std::function<bool(const Row &)> &keep, const ColumnSet<Row> &probe)
 {
-    return where.isEmpty() ? QStringLiteral("IDGOS=?") : QStringLiteral("IDGOS=? AND (") + where + QLatin1Char(')');
+    std::vector<Entry> out;
+    if (path.isEmpty()) return out;
+    std::optional<RowReader<Row>> reader;
+    scanTable(path, [&](int record, db::TDataSet &ds) {
+        if (!reader) reader.emplace(ds);
+        const Row r = reader->read(probe);
+        if ((!only || only->contains(r.idgos)) && (!keep || keep(r))) out.push_back({r.idgos, record});
+    });
+    std::sort(out.begin(), out.end());
+    out.shrink_to_fit();
+    return out;
 }
 
-// The rows of a table kept: a table with a condition through a query, one
-// without scanned, each record's probe columns read first and the whole
-// row only when they keep it.
+// Reads the records of `wanted` (record, taxpayer; by record) and hands
+// each row still of its taxpayer and kept to put.
 template <class Row, class Put>
-void readGrouped(const QString &path, const QString &where, const QSet<qint64> *only,
-                 const std::function<bool(const Row &)> &keep, const ColumnSet<Row> &probe, Put put)
+void readWanted(const QString &path, const std::vector<std::pair<int, qint64>> &wanted,
+                const std::function<bool(const Row &)> &keep, Put put)
 {
-    if (path.isEmpty()) return;
-    const auto kept = [&](const Row &r) { return (!only || only->contains(r.idgos)) && (!keep || keep(r)); };
-    if (!where.isEmpty()) {
-        detail::forEachRecord(path, where, {}, {}, [&](db::TDataSet &ds) {
-            Row r = read<Row>(ds);
-            if (kept(r)) put(std::move(r));
-        });
-        return;
-    }
+    if (wanted.empty()) return;
+    std::vector<int> records;
+    records.reserve(wanted.size());
+    for (const auto &w : wanted) records.push_back(w.first);
     std::optional<RowReader<Row>> reader;
-    scanTable(path, [&](db::TDataSet &ds) {
+    size_t at = 0;
+    readTableRecords(path, records, [&](int record, db::TDataSet &ds) {
+        while (wanted[at].first != record) ++at;
         if (!reader) reader.emplace(ds);
-        if (kept(reader->read(probe))) put(reader->read());
+        Row r = reader->read();
+        if (r.idgos == wanted[at].second && (!keep || keep(r))) put(std::move(r));
     });
 }
 
@@ -62,35 +81,131 @@ TaxpayerRows readTaxpayerRows(const AmountTables &t, qint64 idgos)
 {
     TaxpayerRows out;
     const QVector<db::Value> id = {db::Value::fromNumber(double(idgos))};
-    if (!t.balances.isEmpty()) out.balances = select<BalanceRow>(t.balances, andTaxpayer(t.balancesWhere), id);
-    if (!t.debts.isEmpty()) out.debts = select<DebtRow>(t.debts, andTaxpayer(t.debtsWhere), id);
+    if (!t.balances.isEmpty()) out.balances = select<BalanceRow>(t.balances, ByTaxpayer, id);
+    if (!t.debts.isEmpty()) out.debts = select<DebtRow>(t.debts, ByTaxpayer, id);
     if (t.keepDebt) out.debts.removeIf([&](const DebtRow &d) { return !t.keepDebt(d); });
-    if (!t.debits.isEmpty()) out.debits = select<DebitRow>(t.debits, andTaxpayer(t.debitsWhere), id);
+    if (!t.debits.isEmpty()) out.debits = select<DebitRow>(t.debits, ByTaxpayer, id);
     return out;
 }
 
-RowsByTaxpayer::RowsByTaxpayer(const AmountTables &t, const QSet<qint64> *only)
+std::pair<size_t, size_t> RowsByTaxpayer::Index::range(qint64 idgos) const
+{
+    const auto first =
+        std::lower_bound(entries.begin(), entries.end(), idgos, [](const Entry &e, qint64 id) { return e.idgos < id; });
+    auto last = first;
+    while (last != entries.end() && last->idgos == idgos) ++last;
+    return {size_t(first - entries.begin()), size_t(last - entries.begin())};
+}
+
+RowsByTaxpayer::RowsByTaxpayer(const AmountTables &t, const QSet<qint64> *only) : m_tables(t)
 {
     if (only && only->size() <= FewTaxpayers) {
-        for (qint64 id : *only) m_rows.insert(id, readTaxpayerRows(t, id));
+        m_fewOnly = true;
+        for (qint64 id : *only) m_few.insert(id, readTaxpayerRows(t, id));
         return;
     }
     static const ColumnSet<BalanceRow> balanceProbe{"IDGOS"};
     static const ColumnSet<DebtRow> debtProbe{"IDGOS", "DINDATA", "GRUPA", "SUMA", "REST", "REDUC"};
     static const ColumnSet<DebitRow> debitProbe{"IDGOS"};
-    readGrouped<BalanceRow>(t.balances, t.balancesWhere, only, {}, balanceProbe,
-                            [&](BalanceRow &&r) { m_rows[r.idgos].balances.append(std::move(r)); });
-    readGrouped<DebtRow>(t.debts, t.debtsWhere, only, t.keepDebt, debtProbe,
-                         [&](DebtRow &&r) { m_rows[r.idgos].debts.append(std::move(r)); });
-    readGrouped<DebitRow>(t.debits, t.debitsWhere, only, {}, debitProbe,
-                          [&](DebitRow &&r) { m_rows[r.idgos].debits.append(std::move(r)); });
+    m_balances = {t.balances, indexTable<BalanceRow, Entry>(t.balances, only, {}, balanceProbe)};
+    m_debts = {t.debts, indexTable<DebtRow, Entry>(t.debts, only, t.keepDebt, debtProbe)};
+    m_debits = {t.debits, indexTable<DebitRow, Entry>(t.debits, only, {}, debitProbe)};
+    // With no order given, the taxpayers are walked by number.
+    std::vector<qint64> ids;
+    for (const Index *x : {&m_balances, &m_debts, &m_debits})
+        for (size_t i = 0; i < x->entries.size(); ++i)
+            if (i == 0 || x->entries[i].idgos != x->entries[i - 1].idgos) ids.push_back(x->entries[i].idgos);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    m_order = QVector<qint64>(ids.begin(), ids.end());
+    m_ordered = true;
+}
+
+RowsByTaxpayer::RowsByTaxpayer(const AmountTables &t, QVector<qint64> order) : RowsByTaxpayer(t)
+{
+    m_order = std::move(order);
+    m_ordered = false;
+}
+
+bool RowsByTaxpayer::has(qint64 idgos) const
+{
+    if (m_fewOnly) {
+        const auto it = m_few.constFind(idgos);
+        return it != m_few.constEnd() && (!it->balances.isEmpty() || !it->debts.isEmpty() || !it->debits.isEmpty());
+    }
+    for (const Index *x : {&m_balances, &m_debts, &m_debits}) {
+        const auto r = x->range(idgos);
+        if (r.first != r.second) return true;
+    }
+    return false;
 }
 
 const TaxpayerRows &RowsByTaxpayer::of(qint64 idgos) const
 {
     static const TaxpayerRows none;
-    const auto it = m_rows.constFind(idgos);
-    return it == m_rows.constEnd() ? none : *it;
+    if (m_fewOnly) {
+        const auto it = m_few.constFind(idgos);
+        return it == m_few.constEnd() ? none : *it;
+    }
+    auto it = m_batch.constFind(idgos);
+    if (it != m_batch.constEnd()) {
+        ++m_asked;
+        return *it;
+    }
+    // The batch starts at the taxpayer asked for: where the walk stands,
+    // else found by number; a taxpayer out of the order given is read alone.
+    qsizetype start = -1;
+    if (m_next < m_order.size() && m_order[m_next] == idgos) start = m_next;
+    else if (m_ordered) {
+        const auto at = std::lower_bound(m_order.begin(), m_order.end(), idgos);
+        if (at == m_order.end() || *at != idgos) return none; // no rows
+        start = at - m_order.begin();
+    }
+    // A walk that asks for at most half of a batch's taxpayers gets
+    // smaller batches, one that asks for more larger ones again.
+    if (!m_batch.isEmpty())
+        m_batchTaxpayers = m_asked * 2 <= m_batch.size() ? qMax<qsizetype>(1, m_batchTaxpayers / 2)
+                                                         : qMin(BatchTaxpayers, m_batchTaxpayers * 2);
+    m_asked = 1;
+    QVector<qint64> ids;
+    if (start < 0) ids << idgos;
+    else {
+        size_t rows = 0;
+        qsizetype end = start;
+        while (end < m_order.size() && (end == start || (rows < BatchRows && end - start < m_batchTaxpayers))) {
+            const qint64 id = m_order[end++];
+            for (const Index *x : {&m_balances, &m_debts, &m_debits}) {
+                const auto r = x->range(id);
+                rows += r.second - r.first;
+            }
+            ids << id;
+        }
+        m_next = end;
+    }
+    load(ids);
+    it = m_batch.constFind(idgos);
+    return it == m_batch.constEnd() ? none : *it;
+}
+
+void RowsByTaxpayer::load(const QVector<qint64> &ids) const
+{
+    m_batch.clear();
+    for (qint64 id : ids) m_batch.insert(id, {});
+    auto wanted = [&](const Index &x) {
+        std::vector<std::pair<int, qint64>> out;
+        for (qint64 id : ids) {
+            const auto r = x.range(id);
+            for (size_t i = r.first; i < r.second; ++i) out.push_back({x.entries[i].record, id});
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    readWanted<BalanceRow>(m_balances.path, wanted(m_balances), {},
+                           [&](BalanceRow &&r) { m_batch[r.idgos].balances.append(std::move(r)); });
+    readWanted<DebtRow>(m_debts.path, wanted(m_debts), m_tables.keepDebt,
+                        [&](DebtRow &&r) { m_batch[r.idgos].debts.append(std::move(r)); });
+    readWanted<DebitRow>(m_debits.path, wanted(m_debits), {},
+                         [&](DebitRow &&r) { m_batch[r.idgos].debits.append(std::move(r)); });
 }
 
 } // namespace records

@@ -1,8 +1,9 @@
 // What a taxpayer owes is computed from three tables: the balances
 // (SoldCalc.dbf), the debt lines (Datorii.dbf) and the in-year debits
 // (Debit.dbf). This reader gives one taxpayer's rows of them, or the rows of
-// a whole selection grouped by taxpayer, each table read once, every
-// taxpayer's rows in the table's order.
+// a whole selection taxpayer by taxpayer: each table's records numbered by
+// taxpayer once in a flat index, then a few taxpayers' rows read at a time,
+// every taxpayer's rows in the table's order.
 #pragma once
 #include "data/records/Datorii.h"
 #include "data/records/Debit.h"
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace records {
 
@@ -22,13 +25,10 @@ struct TaxpayerRows {
 };
 
 // The three tables' paths; a table with an empty path is not read (its rows
-// are none). `*Where`: a condition on that table's rows, empty for all;
-// `keepDebt`: the debt lines kept, when set, judged on their IDGOS, DINDATA,
-// GRUPA, SUMA, REST and REDUC only (a table without a condition is scanned
-// record by record, none of its rows held or read whole but those kept).
+// are none). `keepDebt`: the debt lines kept, when set, judged on their
+// IDGOS, DINDATA, GRUPA, SUMA, REST and REDUC only.
 struct AmountTables {
     QString balances, debts, debits;
-    QString balancesWhere, debtsWhere, debitsWhere;
     std::function<bool(const DebtRow &)> keepDebt;
 
     // The tables of a data folder as they are named, found without regard
@@ -40,18 +40,47 @@ struct AmountTables {
 TaxpayerRows readTaxpayerRows(const AmountTables &tables, qint64 idgos);
 
 // The rows of every taxpayer, or only of those in `only` when it is given
-// (a few of them are read taxpayer by taxpayer, more by reading the tables
-// whole).
+// (a few of them are read taxpayer by taxpayer, more through the index).
+// The index holds a record number per row kept (16 bytes), the rows asked
+// for are read when asked: the taxpayers of `order` from the one asked on,
+// or with no order those of the next numbers, a batch of a few thousand
+// rows at a time (fewer when the walk skips most of them). A row changed since the index was made is read as it is
+// now; one deleted or given to another taxpayer since is left out.
 class RowsByTaxpayer {
 public:
     RowsByTaxpayer() = default;
     explicit RowsByTaxpayer(const AmountTables &tables, const QSet<qint64> *only = nullptr);
-    // The taxpayer's rows; none when it has none.
+    // The taxpayers will be asked for in this order.
+    RowsByTaxpayer(const AmountTables &tables, QVector<qint64> order);
+    // The taxpayer's rows; none when it has none. The reference holds until
+    // the next call.
     const TaxpayerRows &of(qint64 idgos) const;
-    int taxpayers() const { return int(m_rows.size()); }
+    // Whether the taxpayer has a row in one of the tables.
+    bool has(qint64 idgos) const;
 
 private:
-    QHash<qint64, TaxpayerRows> m_rows;
+    struct Entry {
+        qint64 idgos;
+        int record;
+        bool operator<(const Entry &o) const { return idgos != o.idgos ? idgos < o.idgos : record < o.record; }
+    };
+    struct Index {
+        QString path;
+        std::vector<Entry> entries; // by taxpayer, then record
+        // The entries of one taxpayer.
+        std::pair<size_t, size_t> range(qint64 idgos) const;
+    };
+    void load(const QVector<qint64> &ids) const;
+
+    AmountTables m_tables;
+    Index m_balances, m_debts, m_debits;
+    QVector<qint64> m_order; // the walk: the order given, or every taxpayer by number
+    bool m_ordered = false;  // m_order is the numbers, ascending
+    bool m_fewOnly = false;  // a few taxpayers, read whole
+    QHash<qint64, TaxpayerRows> m_few;
+    mutable QHash<qint64, TaxpayerRows> m_batch;
+    mutable qsizetype m_next = 0; // where in m_order the next batch starts
+    mutable qsizetype m_batchTaxpayers = 1024, m_asked = 0;
 };
 
 } // namespace records

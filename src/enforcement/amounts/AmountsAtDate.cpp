@@ -3,6 +3,8 @@
 #include "core/AppState.h"
 #include "core/Computation.h"
 #include "platform/Currency.h"
+#include "platform/db/dataset/TDataSet.h"
+#include "platform/db/dataset/TField.h"
 #include <QStringList>
 
 namespace enforcement {
@@ -48,6 +50,16 @@ records::AmountTables DataFolderOpeningTables()
     const QDate yearStart(core::FiscalYear.toInt(), 1, 1);
     t.keepDebt = [yearStart](const records::DebtRow &d) { return openingFee(d, yearStart); };
     return t;
+}
+
+QVector<qint64> TaxpayersOf(db::TDataSet &selection)
+{
+    QVector<qint64> out;
+    out.reserve(selection.RecordCount());
+    db::TField &id = selection.FieldByName(QStringLiteral("IDGOS"));
+    for (selection.First(); !selection.Eof(); selection.Next()) out << id.AsInteger();
+    selection.First();
+    return out;
 }
 
 AmountsAtDate ComputeAmountsDue(const records::TaxpayerRows &rows, bool isPerson, const QDate &atDate, bool noIncreases,

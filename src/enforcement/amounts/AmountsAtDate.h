@@ -1,6 +1,6 @@
 // What one taxpayer owes at a date, for the documents and lists, computed in
-// memory from the taxpayer's rows (records::TaxpayerRows, read once for a
-// whole selection by records::RowsByTaxpayer): every balance row as a main
+// memory from the taxpayer's rows (records::TaxpayerRows, read for a whole
+// selection a batch of taxpayers at a time by records::RowsByTaxpayer): every balance row as a main
 // tax, every fee or fine line owing or bearing a bonus, every in-year
 // debit, each with its computed columns (rules in taxes/DocumentAmountsDue),
 // and the total in whole lei. Also the opening position at 1 January.
@@ -10,6 +10,10 @@
 #include <QDate>
 #include <QVector>
 
+namespace db {
+class TDataSet;
+}
+
 namespace enforcement {
 
 // The data folder's amount tables as ComputeAmountsDue reads them (debt
@@ -18,6 +22,10 @@ namespace enforcement {
 // dated up to 1 January).
 records::AmountTables DataFolderAmountTables();
 records::AmountTables DataFolderOpeningTables();
+// The taxpayers of a selection (its IDGOS column) in the order it lists
+// them, the order a list asks for their rows; the selection is left on its
+// first record.
+QVector<qint64> TaxpayersOf(db::TDataSet &selection);
 
 struct OwedMainTax {
     records::BalanceRow row;

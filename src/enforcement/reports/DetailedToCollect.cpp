@@ -257,10 +257,16 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
         progress.Bar->setPosition(0);
         progress.Bar->setMaximum(q.RecordCount() / 50);
         progress.ShowProgress();
+        TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("DEINCASAT"));
+        xls::TWorkbookImport &x = xls.XCell;
+        const int dataRow = 10, headRow = 7;
+        // With no limit, credits and zeros kept, every taxpayer takes a row:
+        // a list longer than a sheet is refused before its amounts.
+        if (!p.sumLimits && p.withCredits && p.siZero) CheckSheetRows(q.RecordCount(), dataRow, x.MaxRow() - dataRow);
         DetailedToCollectSheet sheet;
         {
             // The rows read are let go before the workbook is built.
-            const records::RowsByTaxpayer owed(DataFolderAmountTables());
+            const records::RowsByTaxpayer owed(DataFolderAmountTables(), TaxpayersOf(q));
             int recNo = 0;
             for (q.First(); !q.Eof(); q.Next()) {
                 const QString tip = q.FieldByName(QStringLiteral("TIP")).AsString();
@@ -298,15 +304,12 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
         q.Close();
         sheet.filter(p);
 
-        TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("DEINCASAT"));
         xls.SetKeyText(QStringLiteral("[UAT]"), QStringLiteral("U.A.T. ") + TownHallName());
         xls.SetKeyText(QStringLiteral("[Localitatea]"), core::townHallIdentity().locality);
         xls.SetKeyText(QStringLiteral("[IndOp]"), QStringLiteral("Ind.Op. ") + opText);
         xls.SetKeyText(QStringLiteral("[Data]"),
                        QStringLiteral("la data de ") + today.toString(QStringLiteral("dd.MM.yyyy")));
         xls.SetKeyText(QStringLiteral("[User]"), core::userName());
-        xls::TWorkbookImport &x = xls.XCell;
-        const int dataRow = 10, headRow = 7;
 
         // Each further group takes a copy of the "Taxa 1" block inserted
         // before it; the template block goes at the end.

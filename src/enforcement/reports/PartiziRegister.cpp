@@ -1,7 +1,7 @@
 // The Partizi register: the year's movements (each source table read once)
 // and the balances of every taxpayer at the report date, summed in memory
-// per roll number and group with its budget account and written in one
-// append, then grouped per group and account into PARTIZI.
+// per roll number and group, then per group with its budget account and
+// written in one append, then grouped per group and account into PARTIZI.
 #include "enforcement/reports/PartiziRegister.h"
 #include "core/AppState.h"
 #include "core/Computation.h"
@@ -15,7 +15,6 @@
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Clock.h"
 #include "platform/db/Engine.h"
-#include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "data/records/TableScan.h"
 #include "widgets/StepProgressBar.h"
@@ -24,8 +23,11 @@
 #include <QLabel>
 #include <QHash>
 #include <QMap>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 namespace enforcement::reports {
 
@@ -65,6 +67,77 @@ private:
 using Key = quint64;
 Key keyOf(int rol, int group) { return (Key(quint32(rol)) << 32) | quint32(group); }
 
+// One statement's sums per key of the columns it writes, in flat arrays
+// (open addressing): a town's statements have millions of keys.
+class Statement {
+public:
+    explicit Statement(std::initializer_list<int> columns)
+    {
+        m_slot.fill(-1);
+        for (int c : columns) m_slot[size_t(c)] = m_width++;
+    }
+    void add(Key k, int column, double v) { sumsOf(k)[m_slot[size_t(column)]] += v; }
+    void clear()
+    {
+        m_keys = {};
+        m_sums = {};
+        m_count = 0;
+    }
+    // Calls back on every key with each of its columns' sum.
+    template <class Each>
+    void forEach(Each each) const
+    {
+        for (size_t i = 0; i < m_keys.size(); ++i)
+            if (m_keys[i] != Free)
+                for (size_t c = 0; c < m_slot.size(); ++c)
+                    if (m_slot[c] >= 0) each(m_keys[i], int(c), m_sums[i * size_t(m_width) + size_t(m_slot[c])]);
+    }
+
+private:
+    static constexpr Key Free = ~Key(0); // no roll or group number reaches it
+    double *sumsOf(Key k)
+    {
+        if ((m_count + 1) * 4 > m_keys.size() * 3) grow();
+        size_t i = slotOf(k);
+        if (m_keys[i] == Free) {
+            m_keys[i] = k;
+            ++m_count;
+        }
+        return &m_sums[i * size_t(m_width)];
+    }
+    size_t slotOf(Key k) const
+    {
+        const size_t mask = m_keys.size() - 1;
+        // The roll number stands in the high half: mixed into every bit.
+        Key h = k ^ (k >> 33);
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ull;
+        h ^= h >> 33;
+        size_t i = size_t(h) & mask;
+        while (m_keys[i] != Free && m_keys[i] != k) i = (i + 1) & mask;
+        return i;
+    }
+    void grow()
+    {
+        std::vector<Key> keys(qMax<size_t>(64, m_keys.size() * 2), Free);
+        std::vector<double> sums(keys.size() * size_t(m_width), 0.0);
+        keys.swap(m_keys);
+        sums.swap(m_sums);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == Free) continue;
+            const size_t at = slotOf(keys[i]);
+            m_keys[at] = keys[i];
+            std::copy_n(&sums[i * size_t(m_width)], m_width, &m_sums[at * size_t(m_width)]);
+        }
+    }
+    std::array<int, 17> m_slot{};
+    int m_width = 0;
+    size_t m_count = 0;
+    std::vector<Key> m_keys;
+    std::vector<double> m_sums;
+};
+
 // A text as a column of that width gives it back: cut, without trailing blanks.
 QString storedText(const QString &text, int width)
 {
@@ -103,36 +176,63 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         auto rolOf = [&](bool hasRol, const QString &rol) {
             return rols.id(hasRol ? QLatin1Char('1') + rol : QLatin1Char('0') + rol);
         };
+        // The taxpayers are read once: their roll numbers for the movements,
+        // then, in the same order, their balances.
         QHash<qint64, QVector<int>> people;
         QVector<int> allPeople;
-        {
-            db::TQuery g0;
-            g0.SQL.Add(QStringLiteral("SELECT IDGOS, ROL, TIP FROM ") + gospodar);
-            g0.Open();
-            db::TField &id = g0.FieldByName(QStringLiteral("IDGOS")), &rol = g0.FieldByName(QStringLiteral("ROL")),
-                       &tp = g0.FieldByName(QStringLiteral("TIP"));
-            for (g0.First(); !g0.Eof(); g0.Next()) {
-                if (!tip.isEmpty() && (tp.IsNull() || tp.AsString() != tip)) continue;
-                const int person = rolOf(!rol.IsNull(), rol.AsString());
-                allPeople << person;
-                if (!id.IsNull()) people[id.AsInteger()] << person;
-            }
+        QVector<qint64> listed;
+        db::TQuery q;
+        q.SQL.Add(QStringLiteral("SELECT IDGOS, ROL, TIP, NOTAX FROM ") + gospodar + QStringLiteral(" ORDER BY IDGOS"));
+        q.Open();
+        db::TField &qid = q.FieldByName(QStringLiteral("IDGOS")), &qrol = q.FieldByName(QStringLiteral("ROL")),
+                   &qtip = q.FieldByName(QStringLiteral("TIP"));
+        auto ofKind = [&] { return tip.isEmpty() || (!qtip.IsNull() && qtip.AsString() == tip); };
+        for (q.First(); !q.Eof(); q.Next()) {
+            if (!ofKind()) continue;
+            const int person = rolOf(!qrol.IsNull(), qrol.AsString());
+            allPeople << person;
+            if (!qid.IsNull()) people[qid.AsInteger()] << person;
+            listed << qid.AsInteger();
         }
         const int nCols = int(Amounts.size());
         enum { LRAVANS, LR, LRMAJ, DEBIT, BD, BS, INCDEB, INCBON, INCLR, INCMAJC, INCMAJLR, INCFD, INCNUM };
+        enum { SOLDDEB = 13, SOLDMAJ, SOLDAVANS, SOLDLR };
         using Sums = std::array<double, 17>;
-        QHash<Key, Sums> totals;
-        // One statement's sums, each rounded to whole lei as its row is stored.
-        struct Statement {
-            QHash<Key, Sums> sums;
-        };
-        auto fold = [&](const Statement &st) {
-            for (auto it = st.sums.begin(); it != st.sums.end(); ++it) {
-                Sums &t0 = totals[it.key()];
-                for (int c = 0; c < nCols; ++c) t0[c] += std::round(it.value()[c]);
+        // A line per roll number and group holds the sums of its rows, each
+        // statement's rounded to whole lei as its row is stored; the lines
+        // are then summed per group, the negative remainder of a line moved
+        // to the advances. So only the remainder is kept per line (under
+        // the roll number as the table holds it and the group cut to its
+        // width), the other columns summed per group at once; a group met
+        // has its line even when it sums to nothing.
+        QHash<int, Sums> byGroup;
+        Names lineRols, lineGroups;
+        std::vector<int> lineRolOf;
+        QHash<Key, double> remainders;
+        auto lineOf = [&](Key k) {
+            const int rol = int(k >> 32);
+            if (size_t(rol) >= lineRolOf.size()) lineRolOf.resize(size_t(rol) + 1, -1);
+            if (lineRolOf[size_t(rol)] < 0) {
+                const QString &rolKey = rols.name(rol);
+                const QString text = rolKey.mid(1, 9);
+                const bool hasRol = rolKey.startsWith(QLatin1Char('1')) && !text.trimmed().isEmpty();
+                lineRolOf[size_t(rol)] = lineRols.id(hasRol ? QLatin1Char('1') + text : QStringLiteral("0"));
             }
+            return keyOf(lineRolOf[size_t(rol)], lineGroups.id(groups.name(int(k & 0xffffffffu)).left(60)));
         };
-        auto add = [](Statement &st, Key k, int col, double v) { st.sums[k][col] += v; };
+        // A key's sum of a column, rounded as its row is stored, into its group or line.
+        auto put = [&](Key k, int c, double v) {
+            const int group = int(k & 0xffffffffu);
+            Sums &g = byGroup[group];
+            if (c != SOLDLR) g[c] += v;
+            else if (!groups.name(group).trimmed().isEmpty()) remainders[lineOf(k)] += v;
+        };
+        // A statement's sums folded in and let go.
+        auto fold = [&](Statement &st) {
+            st.forEach([&](Key k, int c, double v) { put(k, c, std::round(v)); });
+            st.clear();
+        };
+        auto add = [](Statement &st, Key k, int col, double v) { st.add(k, col, v); };
         // The taxpayers of a source row: its own, or none when both kinds go.
         const QVector<int> nobody, noRol = {rolOf(false, QString())};
         auto owners = [&](const db::TField &id) -> const QVector<int> & {
@@ -154,7 +254,7 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         auto source = [](const char *table) { return core::dataFile(QLatin1String(table)); };
 
         {
-            Statement lrAvans, lr, debit, bd, bs;
+            Statement lrAvans{LRAVANS}, lr{LR}, debit{DEBIT}, bd{BD}, bs{BS};
             QSet<QString> mainKinds;
             for (int k = 0; k < 4; ++k) mainKinds << core::TaxKindNames[k];
             records::scanTable(source("Datorii.dbf"), [&](db::TDataSet &d) {
@@ -184,9 +284,13 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                     if (date > y0 && hasRd && rd > 0) add(bs, k, BS, -rd);
                 }
             });
+            // Sums of whole lei folded in any order give the same totals.
             fold(lrAvans);
             fold(lr);
-            Statement sold;
+            fold(debit);
+            fold(bd);
+            fold(bs);
+            Statement sold{LRAVANS, LR, LRMAJ};
             records::scanTable(source("SoldCalc.dbf"), [&](db::TDataSet &sc) {
                 static const QLatin1StringView names[] = {QLatin1StringView("IDGOS"), QLatin1StringView("GRUPA"),
                                                           QLatin1StringView("DEPOZI"), QLatin1StringView("DATORI"),
@@ -207,14 +311,13 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             });
             fold(sold);
             progress.StepIt();
-            fold(debit);
 
             // The exemptions: every taxpayer gets a line per main tax, 0 when exempt of nothing.
             static const char *const exemptions[4][2] = {
                 {"SCCLAD", nullptr}, {"SCCC", "SCTI"}, {"SCTE", nullptr}, {"SCAUTO", nullptr}};
             int mainGroup[4];
             for (int k = 0; k < 4; ++k) mainGroup[k] = groups.id(core::TaxKindNames[k]);
-            Statement ex[4];
+            std::vector<Statement> ex(4, Statement{DEBIT, BS});
             for (int k = 0; k < 4; ++k)
                 for (int o : allPeople) add(ex[k], keyOf(o, mainGroup[k]), DEBIT, 0);
             records::scanTable(source("ScVeterani.dbf"), [&](db::TDataSet &v) {
@@ -235,10 +338,10 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                     }
                 }
             });
-            for (const Statement &e : ex) fold(e);
+            for (Statement &e : ex) fold(e);
             progress.StepIt();
 
-            Statement debBd, debBs;
+            Statement debBd{BD}, debBs{BS};
             records::scanTable(source("Debit.dbf"), [&](db::TDataSet &b) {
                 db::TField &bid = b.FieldByName(QLatin1StringView("IDGOS")),
                            &bgr = b.FieldByName(QLatin1StringView("GRUPA")),
@@ -252,13 +355,11 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             });
             fold(debBd);
             fold(debBs);
-            fold(bd);
-            fold(bs);
             progress.StepIt();
         }
 
         {
-            Statement paid, fd, numbered;
+            Statement paid{INCDEB, INCBON, INCLR, INCMAJC, INCMAJLR}, fd{INCFD}, numbered{INCNUM};
             records::scanTable(source("Chitante.dbf"), [&](db::TDataSet &c) {
                 static const QLatin1StringView names[] = {
                     QLatin1StringView("IDGOS"),   QLatin1StringView("ROL"),      QLatin1StringView("GRUPA"),
@@ -299,20 +400,14 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         QDate r = platform::Clock::today();
         const QDate yearEnd(core::FiscalYear.toInt(), 12, 31);
         if (r > yearEnd) r = yearEnd;
-        QStringList select = {QStringLiteral("SELECT IDGOS, ROL, TIP, NOTAX"), QStringLiteral("FROM ") + gospodar};
-        if (!tip.isEmpty()) select << QStringLiteral("WHERE TIP=") + db::quote(tip);
-        select << QStringLiteral("ORDER BY IDGOS");
-        db::TQuery q;
-        for (const QString &l : select) q.SQL.Add(l);
-        q.Open();
-        progress.Bar->setMaximum(q.RecordCount() / 100);
+        progress.Bar->setMaximum(int(listed.size()) / 100);
         progress.Bar->setPosition(0);
-        enum { SOLDDEB = 13, SOLDMAJ, SOLDAVANS, SOLDLR };
-        Statement balances;
+        // The balances are whole lei: each goes to its group or line at once.
         {
-            const records::RowsByTaxpayer owed(DataFolderAmountTables());
+            const records::RowsByTaxpayer owed(DataFolderAmountTables(), listed);
             int recNo = 0;
             for (q.First(); !q.Eof(); q.Next()) {
+                if (!ofKind()) continue;
                 ++recNo;
                 const int rol = rolOf(true, q.FieldByName(QStringLiteral("ROL")).AsString());
                 const AmountsAtDate due =
@@ -325,17 +420,17 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                     if (row.values.deplata == 0 && !row.hasDebits) continue;
                     const taxes::ListSplit s = taxes::SplitMainTax(row.values);
                     const Key k = keyOf(rol, groups.id(row.group));
-                    add(balances, k, SOLDMAJ, double(s.maj));
-                    add(balances, k, SOLDLR, double(s.ram));
-                    if (s.balance < 1) add(balances, k, SOLDAVANS, double(-s.avans));
-                    else add(balances, k, SOLDDEB, double(s.cur));
+                    put(k, SOLDMAJ, double(s.maj));
+                    put(k, SOLDLR, double(s.ram));
+                    if (s.balance < 1) put(k, SOLDAVANS, double(-s.avans));
+                    else put(k, SOLDDEB, double(s.cur));
                 }
                 for (const ListFeeRow &f : a.fees) {
                     if (f.deplata == 0) continue;
                     const Key k = keyOf(rol, groups.id(f.group));
-                    add(balances, k, SOLDLR, double(f.rest1));
-                    if (f.deplata < 1) add(balances, k, SOLDAVANS, double(f.cur1));
-                    else add(balances, k, SOLDDEB, double(f.cur1));
+                    put(k, SOLDLR, double(f.rest1));
+                    if (f.deplata < 1) put(k, SOLDAVANS, double(f.cur1));
+                    else put(k, SOLDDEB, double(f.cur1));
                 }
                 if (recNo % 100 == 0) {
                     progress.StepIt();
@@ -344,8 +439,6 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             }
         }
         q.Close();
-        fold(balances);
-        balances = {};
         // The budget account of each group: the largest code listed for it.
         QHash<QString, QString> accounts;
         if (p != 3) {
@@ -360,22 +453,9 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                 else if (cod.AsString() > *it) *it = cod.AsString();
             }
         }
-        // The lines per roll number and group as the table holds them
-        // (its widths, an empty text stored as none), lines of no group
-        // left out, a negative remainder moved to the advances; then summed
-        // per group and account as the register groups them.
-        using Line = QPair<QPair<bool, QString>, QString>;
-        QHash<Line, Sums> lines;
-        for (auto t = totals.cbegin(); t != totals.cend(); ++t) {
-            const QString &group = groups.name(int(t.key() & 0xffffffffu));
-            if (group.trimmed().isEmpty()) continue;
-            const QString &rolKey = rols.name(int(t.key() >> 32));
-            const QString rol = rolKey.mid(1, 9);
-            const bool hasRol = rolKey.startsWith(QLatin1Char('1')) && !rol.trimmed().isEmpty();
-            Sums &line = lines[Line{{hasRol, hasRol ? rol : QString()}, group.left(60)}];
-            for (int c = 0; c < nCols; ++c) line[c] += t.value()[c];
-        }
-        totals = {};
+        // Summed per group and account as the register groups them (the
+        // table's widths, an empty text stored as none), lines of no group
+        // left out.
         struct Grouped {
             QString group;
             db::Value account;
@@ -383,14 +463,7 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         };
         QHash<QString, int> sumAt;
         QVector<Grouped> sums;
-        for (auto l = lines.cbegin(); l != lines.cend(); ++l) {
-            Sums v = l.value();
-            v[INCBON] = -v[INCBON];
-            if (v[SOLDLR] < 0) {
-                v[SOLDAVANS] += v[SOLDLR];
-                v[SOLDLR] = 0;
-            }
-            const QString &group = l.key().second;
+        auto groupedOf = [&](const QString &group) -> Sums & {
             const auto account = accounts.constFind(group);
             const db::Value code = p == 3                           ? db::Value::fromText(QStringLiteral("-"))
                                    : account != accounts.constEnd() ? db::Value::fromText(*account)
@@ -402,9 +475,18 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                 it = sumAt.insert(at, int(sums.size()));
                 sums.append({group, code, {}});
             }
-            Sums &sum = sums[*it].sums;
-            for (int c = 0; c < nCols; ++c) sum[c] += v[c];
+            return sums[*it].sums;
+        };
+        for (auto g = byGroup.cbegin(); g != byGroup.cend(); ++g) {
+            const QString &group = groups.name(g.key());
+            if (group.trimmed().isEmpty()) continue;
+            Sums &sum = groupedOf(group.left(60));
+            for (int c = 0; c < nCols; ++c) sum[c] += c == INCBON ? -g.value()[c] : g.value()[c];
         }
+        byGroup = {};
+        for (auto l = remainders.cbegin(); l != remainders.cend(); ++l)
+            groupedOf(lineGroups.name(int(l.key() & 0xffffffffu)))[l.value() < 0 ? SOLDAVANS : SOLDLR] += l.value();
+        remainders = {};
         QVector<QVector<db::Value>> rows;
         rows.reserve(sums.size());
         for (const Grouped &g0 : sums) {

@@ -108,7 +108,26 @@ bool ReportRemainders(TFInstiintari &w, const RolChoice &choiceIn, const Remaind
             return;
         }
         progress.Bar->setMaximum(q.RecordCount() / 20);
-        const records::RowsByTaxpayer owed(DataFolderOpeningTables());
+        const records::RowsByTaxpayer owed(DataFolderOpeningTables(), TaxpayersOf(q));
+        TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("MODELRAM"));
+        xls::TWorkbookImport &x = xls.XCell;
+        const int dataRow = 9, headRow = dataRow - 2;
+        // Listing every taxpayer, the rows are known before the amounts:
+        // one for each taxpayer with a balance or an opening fee line, one
+        // for neighbours of the same roll number and name.
+        if (!o.onlyWithAmounts) {
+            qint64 listed = 0;
+            QString rol, name;
+            for (; !q.Eof(); q.Next()) {
+                if (!owed.has(q.FieldByName(QStringLiteral("IDGOS")).AsInteger())) continue;
+                const QString r = q.FieldByName(QStringLiteral("ROL")).AsString();
+                const QString n = q.FieldByName(QStringLiteral("NUMEP")).AsString();
+                if (listed == 0 || r != rol || n != name) ++listed;
+                rol = r;
+                name = n;
+            }
+            CheckSheetRows(listed, dataRow, x.MaxRow() - dataRow);
+        }
 
         RemaindersSheet sheet(o.arrears);
         int recNo = 0;
@@ -135,7 +154,6 @@ bool ReportRemainders(TFInstiintari &w, const RolChoice &choiceIn, const Remaind
         q.Close();
         progress.HideProgress();
 
-        TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("MODELRAM"));
         xls.SetKeyText(QStringLiteral("#PRIMARIA"), QStringLiteral("Primaria ") + TownHallName());
         xls.SetKeyText(QStringLiteral("#LOCALIT"),
                        QStringLiteral("Localitatea ") + (c.villageChosen() ? c.village : QStringLiteral(" * toate *")));
@@ -143,8 +161,6 @@ bool ReportRemainders(TFInstiintari &w, const RolChoice &choiceIn, const Remaind
                        QStringLiteral("LISTA ") + word.toUpper() + QLatin1Char(' ') + core::FiscalYear);
         xls.SetKeyText(QStringLiteral("#LADATA"),
                        QStringLiteral("la data de 31.12.") + QString::number(core::FiscalYear.toInt() - 1));
-        xls::TWorkbookImport &x = xls.XCell;
-        const int dataRow = 9, headRow = dataRow - 2;
 
         // Each further group gets a copy of the template column at column
         // 14, so the later ones stand before the earlier ones.

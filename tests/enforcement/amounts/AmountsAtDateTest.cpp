@@ -186,4 +186,49 @@ TEST_F(AmountsAtDate, ASelectionGivesEachTaxpayerItsOwnRowsInTableOrder)
                                             "Paza", "Cumparare", "Taxa"}));
 }
 
+// A town's selection is read a batch of taxpayers at a time: walked by
+// number up and down, and in an order given, each taxpayer gets its rows in
+// table order across batches, as the table holds them when asked.
+TEST_F(AmountsAtDate, ASelectionIsReadInBatchesInAnyOrderAsItIsNow)
+{
+    // Numbers past the fixture's taxpayers.
+    constexpr int First = 1001, Taxpayers = 3000, Last = First + Taxpayers - 1;
+    QVector<records::BalanceRow> rows;
+    for (int k = 0; k < 2; ++k)
+        for (int id = First; id <= Last; ++id) {
+            records::BalanceRow b;
+            b.idres = k * Taxpayers + id;
+            b.idgos = id;
+            b.grupa = QStringLiteral("G%1-%2").arg(id).arg(k);
+            rows << b;
+        }
+    const QString path = core::dataFile<records::BalanceRow>();
+    records::append(path, rows);
+    const records::AmountTables tables = records::AmountTables::inFolder(core::folders().data);
+    auto expected = [](qint64 id) {
+        if (id == 2500) return QStringList({"G2500-1"});
+        return QStringList({QStringLiteral("G%1-0").arg(id), QStringLiteral("G%1-1").arg(id)});
+    };
+    auto groups = [](const records::TaxpayerRows &r) {
+        QStringList out;
+        for (const auto &b : r.balances) out << b.grupa;
+        return out;
+    };
+    QVector<qint64> up, down, given;
+    for (qint64 id = First; id <= Last; ++id) {
+        up << id;
+        down.prepend(id);
+        given << (id * 7919) % Taxpayers + First;
+    }
+    const records::RowsByTaxpayer byNumber(tables), inOrder(tables, given);
+    records::remove(path, QStringLiteral("GRUPA=?"), {db::Value::fromText("G2500-0")});
+    for (const auto &[walk, all] : {std::pair{&up, &byNumber}, {&down, &byNumber}, {&given, &inOrder}})
+        for (qint64 id : *walk) {
+            ASSERT_EQ(groups(all->of(id)), expected(id)) << id;
+            ASSERT_TRUE(all->has(id));
+        }
+    EXPECT_FALSE(byNumber.has(Last + 1));
+    EXPECT_TRUE(byNumber.of(Last + 1).balances.isEmpty());
+}
+
 } // namespace

@@ -6,9 +6,14 @@
 #include "../EnforcementFixture.h"
 #include "../ReportReadback.h"
 #include "core/AppState.h"
+#include "core/ui/Contor.h"
+#include "data/records/Gospodar.h"
+#include "data/records/RowIO.h"
+#include "enforcement/SheetLimit.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/DetailedToCollect.h"
 #include "support/TestSupport.h"
+#include "widgets/StepProgressBar.h"
 
 namespace {
 
@@ -255,6 +260,31 @@ TEST_F(DetailedToCollect, LimitsKeepTheirBoundsAndAnEmptyListIsTold)
     ASSERT_EQ(boxes.calls().size(), 1);
     EXPECT_EQ(boxes.last().heading, "Lista de incasat");
     EXPECT_EQ(boxes.last().text, "Nu exista nici un ROL in Munte!");
+    EXPECT_TRUE(opened.opened().isEmpty());
+}
+
+// With no limit, credits and zeros kept, every taxpayer takes a row: a list
+// longer than a sheet is refused before any amount is computed (the
+// progress never moves).
+TEST_F(DetailedToCollect, AListLongerThanASheetIsRefusedBeforeItsAmounts)
+{
+    QVector<records::TaxpayerRecord> many;
+    for (int i = 0; i < 65530; ++i) {
+        records::TaxpayerRecord p;
+        p.idgos = 1000 + i;
+        p.satul = "Vale";
+        p.rol = QString::number(1000 + i);
+        p.numep = "T";
+        many << p;
+    }
+    records::append(core::dataFile<records::TaxpayerRecord>(), many);
+    CollectionListParams p;
+    p.siZero = true;
+    p.withCredits = true;
+    EXPECT_FALSE(enforcement::reports::ReportDetailedToCollect(enforcement::TFInstiintari::instance(), p));
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.last().text, enforcement::SheetLimitText(2 + 65530));
+    EXPECT_EQ(TContor::instance().Bar->position(), 0);
     EXPECT_TRUE(opened.opened().isEmpty());
 }
 

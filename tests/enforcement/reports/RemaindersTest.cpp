@@ -6,9 +6,15 @@
 #include "../EnforcementFixture.h"
 #include "../ReportReadback.h"
 #include "core/AppState.h"
+#include "core/ui/Contor.h"
+#include "data/records/Gospodar.h"
+#include "data/records/RowIO.h"
+#include "data/records/SoldCalc.h"
+#include "enforcement/SheetLimit.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/Remainders.h"
 #include "support/TestSupport.h"
+#include "widgets/StepProgressBar.h"
 
 namespace {
 
@@ -191,6 +197,36 @@ TEST_F(Remainders, NoTaxpayerInTheIntervalIsTold)
     ASSERT_EQ(boxes.calls().size(), 1);
     EXPECT_EQ(boxes.last().heading, "Lista cu Ramasite");
     EXPECT_EQ(boxes.last().text, "Nu exista nici un ROL in intervalul specificat!");
+    EXPECT_TRUE(opened.opened().isEmpty());
+}
+
+// Listing every taxpayer, a list longer than a sheet is refused before any
+// amount is computed (the progress never moves), naming the rows it would
+// have had: one per taxpayer with a balance or an opening fee line.
+TEST_F(Remainders, AListLongerThanASheetIsRefusedBeforeItsAmounts)
+{
+    QVector<records::TaxpayerRecord> many;
+    QVector<records::BalanceRow> balances;
+    for (int i = 0; i < 70000; ++i) {
+        records::TaxpayerRecord p;
+        p.idgos = 1000 + i;
+        p.satul = "Vale";
+        p.rol = QString::number(1000 + i);
+        p.numep = "T";
+        many << p;
+        if (i % 20 == 0) continue; // no rows: no line
+        records::BalanceRow b;
+        b.idgos = p.idgos;
+        b.grupa = "Impozit pe cladiri";
+        b.datori = 1;
+        balances << b;
+    }
+    records::append(core::dataFile<records::TaxpayerRecord>(), many);
+    records::append(core::dataFile<records::BalanceRow>(), balances);
+    EXPECT_FALSE(enforcement::reports::ReportRemainders(enforcement::TFInstiintari::instance(), {}, {}));
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.last().text, enforcement::SheetLimitText(5 + 66500));
+    EXPECT_EQ(TContor::instance().Bar->position(), 0);
     EXPECT_TRUE(opened.opened().isEmpty());
 }
 

@@ -1,0 +1,298 @@
+// The program as the town grows: towns of 20,000, 60,000 and 200,000
+// taxpayers (the benchmarks' town with the registers' lines, in-year debits
+// and the budget accounts; 15 receipt lines a taxpayer), each made once and
+// kept under a cache folder, copied afresh for every run. On each: the
+// town-wide lists, one payment window opened, one collection and the bulk
+// assessment (last, as it rewrites the amounts). Each reports its wall and
+// process CPU time and its peak memory (peak_MiB, counted from the memory
+// in use when it starts); a list refused as too long for a sheet counts
+// refused=1.
+//
+// BIRLOVA_SCALE_SIZES chooses the towns (default "20000,60000,200000"; a
+// quick run: BIRLOVA_SCALE_SIZES=20000), BIRLOVA_SCALE_CACHE the folder of
+// the made towns (default <temp>/birlova-bench-scale); each benchmark's name
+// ends with its size, so --benchmark_filter can choose too.
+#include "collections/payment/CollectionOperation.h"
+#include "collections/payment/PaymentSession.h"
+#include "core/AppState.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/ui/Errori.h"
+#include "enforcement/TFInstiintari.h"
+#include "enforcement/reports/CreditsPerAccount.h"
+#include "enforcement/reports/DetailedToCollect.h"
+#include "enforcement/reports/PartiziRegister.h"
+#include "enforcement/reports/Remainders.h"
+#include "enforcement/reports/ToCollectSummary.h"
+#include "platform/Clock.h"
+#include "platform/ShellOpen.h"
+#include "platform/db/Engine.h"
+#include "register/assessment/BulkAssessment.h"
+#include "support/BenchSupport.h"
+#include "support/Town.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+
+namespace {
+
+using namespace enforcement;
+
+// Raised when the town's making changes, so that an older cached town is
+// made again.
+constexpr int TownVersion = 1;
+const QDate Today(2022, 6, 15);
+
+bench::TownSize townSize(int taxpayers)
+{
+    bench::TownSize s;
+    s.taxpayers = taxpayers;
+    s.enforcementLines = true;
+    s.inYearDebitsPerTaxpayer = 1;
+    s.accounts = true;
+    return s;
+}
+
+QString cacheFolder()
+{
+    const QString chosen = qEnvironmentVariable("BIRLOVA_SCALE_CACHE");
+    return chosen.isEmpty() ? QDir::temp().filePath(QStringLiteral("birlova-bench-scale")) : chosen;
+}
+
+// The town of that size, made into the cache folder unless it is there.
+QString cachedTown(int taxpayers)
+{
+    const QString folder = QDir(cacheFolder()).filePath(QStringLiteral("town-%1-v%2").arg(taxpayers).arg(TownVersion));
+    if (QFile::exists(folder + QStringLiteral("/.complete"))) return folder;
+    const QString part = folder + QStringLiteral(".part");
+    QDir(part).removeRecursively();
+    QElapsedTimer t;
+    t.start();
+    bench::makeTown(part, townSize(taxpayers));
+    db::Engine::global().closeAll();
+    QDir(folder).removeRecursively();
+    if (!QDir().rename(part, folder)) std::fprintf(stderr, "cannot keep the town in %s\n", qPrintable(folder));
+    QFile done(folder + QStringLiteral("/.complete"));
+    if (done.open(QIODevice::WriteOnly)) done.write("1");
+    std::printf("town of %d taxpayers made in %lld ms\n", taxpayers, (long long)t.elapsed());
+    return folder;
+}
+
+// The program pointed at a fresh copy of the town of that size, made once
+// per process and size; switching sizes points it at the other's copy.
+void useTown(int taxpayers)
+{
+    static int current = 0;
+    static QMap<int, QString> homes;
+    if (current == taxpayers) return;
+    db::Engine::global().closeAll();
+    if (!homes.contains(taxpayers)) {
+        const QString town = cachedTown(taxpayers);
+        const QByteArray name = QStringLiteral("scale-%1").arg(taxpayers).toUtf8();
+        bench::useScratchProgram(name.constData());
+        homes.insert(taxpayers, qEnvironmentVariable("BIRLOVA_HOME"));
+        QElapsedTimer t;
+        t.start();
+        bench::copyFolder(town, core::folders().data);
+        QFile::remove(QDir(core::folders().data).filePath(QStringLiteral(".complete")));
+        std::printf("town of %d taxpayers copied in %lld ms\n", taxpayers, (long long)t.elapsed());
+    } else {
+        const QString home = homes.value(taxpayers);
+        qputenv("BIRLOVA_HOME", home.toUtf8());
+        qputenv("XDG_CONFIG_HOME", QDir(home).filePath(QStringLiteral("../config")).toUtf8());
+        core::initFolders();
+    }
+    bench::completeDataFolder();
+    core::Session::CurrentUser().Name = QStringLiteral("CASIER1");
+    core::Settings::WriteSetting(QStringLiteral("CASIER1"), QStringLiteral("SERIA"), QStringLiteral("BRL"));
+    core::Settings::WriteSetting(QStringLiteral("CASIER1"), QStringLiteral("CHIT"), QStringLiteral("5000000"));
+    platform::Clock::setToday(Today);
+    db::Engine::global().closeAll();
+    current = taxpayers;
+}
+
+// A line of this process's status in MiB (VmRSS: resident now, mapped
+// table pages a run touched included; RssFile: those pages).
+double statusMiB(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// The peak is counted from the memory in use now: the tables closed (their
+// mapped pages let go) and freed memory given back first; start_MiB is that.
+void startPeak(benchmark::State &state)
+{
+    db::Engine::global().closeAll();
+    malloc_trim(0);
+    bench::resetPeakMemory();
+    state.counters["start_MiB"] = statusMiB("VmRSS:");
+}
+
+// The peak, and of the memory in use at the end the table pages mapped.
+void endPeak(benchmark::State &state)
+{
+    state.counters["peak_MiB"] = double(bench::peakMemoryKiB()) / 1024.0;
+    state.counters["mapped_MiB"] = statusMiB("RssFile:");
+}
+
+TFInstiintari &worker() { return TFInstiintari::instance(); }
+
+// A town-wide list, once; its workbook's opening recorded and the file removed.
+void runList(benchmark::State &state, const std::function<bool()> &list)
+{
+    useTown(int(state.range(0)));
+    platform::OpenRecorder opened;
+    MessageBoxRecorder boxes;
+    startPeak(state);
+    for (auto _ : state) {
+        const bool made = list();
+        if (!made && boxes.calls().isEmpty()) state.SkipWithError("the list stopped");
+        state.counters["refused"] = made ? 0 : 1;
+    }
+    endPeak(state);
+    for (const QString &f : opened.opened()) QFile::remove(f);
+}
+
+void BM_ToCollectSummary(benchmark::State &s)
+{
+    runList(s, [] { return reports::ReportToCollectSummary(worker(), {}); });
+}
+void BM_Partizi(benchmark::State &s)
+{
+    runList(s, [] { return reports::ReportPartiziRegister(worker(), 3); });
+}
+void BM_CreditsPerAccount(benchmark::State &s)
+{
+    runList(s, [] { return reports::ReportCreditsPerAccount(worker()); });
+}
+// Every taxpayer a row: longer than a sheet past 65,536 taxpayers.
+void BM_ArrearsList(benchmark::State &s)
+{
+    runList(s, [] { return reports::ReportRemainders(worker(), {}, {}); });
+}
+void BM_CreditsList(benchmark::State &s)
+{
+    runList(s, [] {
+        reports::RemaindersOptions o;
+        o.arrears = false;
+        o.onlyWithAmounts = true;
+        return reports::ReportRemainders(worker(), {}, o);
+    });
+}
+// Every taxpayer a row, as for the arrears list.
+void BM_DetailedToCollect(benchmark::State &s)
+{
+    runList(s, [] {
+        reports::CollectionListParams p;
+        p.siZero = true;
+        p.withCredits = true;
+        return reports::ReportDetailedToCollect(worker(), p);
+    });
+}
+
+// One payment window opened on an engine that has just opened the tables.
+void BM_PaymentWindow(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    useTown(n);
+    startPeak(state);
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::Engine::global().closeAll();
+        state.ResumeTiming();
+        collections::PaymentSession s;
+        if (!s.Open(qint64(++k) * 7919 % n + 1, Today)) state.SkipWithError("not opened");
+    }
+    endPeak(state);
+}
+
+// One collection: a taxpayer's window opened, every row paid in full, the
+// receipt written with its undo snapshot.
+void BM_Collection(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    useTown(n);
+    startPeak(state);
+    int k = 0, written = 0;
+    for (auto _ : state) {
+        collections::PaymentSession s;
+        s.Open(qint64(++k) * 104729 % n + 1, Today);
+        for (collections::Grid g : {collections::Grid::MainTaxes, collections::Grid::Fees, collections::Grid::Debits})
+            for (int r = 0; r < s.rowCount(g); ++r)
+                if (s.total(g, r) > 0) s.SetPaid(g, r, s.total(g, r));
+        collections::CollectionOperation op(s);
+        if (!op.Prepare().isEmpty()) continue;
+        collections::WrittenDocument w;
+        op.Write({QStringLiteral("CHITANTA"), 0, Today, QStringLiteral("PLATITOR")}, w);
+        op.Complete(w, {});
+        written += w.lines.isEmpty() ? 0 : 1;
+    }
+    state.counters["written"] = written;
+    endPeak(state);
+}
+
+// Cashiers on the 200,000 town (one, two and four workstations at once)
+// belong here: BM_Cashiers registered for the largest size only.
+
+// The yearly assessment of the whole town (its four villages).
+void BM_BulkAssessment(benchmark::State &state)
+{
+    useTown(int(state.range(0)));
+    const QStringList villages = {QStringLiteral("BIRLOVA"), QStringLiteral("VALEA MARE"), QStringLiteral("DEALU"),
+                                  QStringLiteral("POIENI")};
+    startPeak(state);
+    reg::BulkReport report;
+    for (auto _ : state) report = reg::BulkAssessment().run(villages);
+    state.counters["assessed"] = report.assessed;
+    endPeak(state);
+}
+
+QList<int> sizes()
+{
+    const QString chosen = qEnvironmentVariable("BIRLOVA_SCALE_SIZES", QStringLiteral("20000,60000,200000"));
+    QList<int> out;
+    for (const QString &s : chosen.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (s.trimmed().toInt() > 0) out << s.trimmed().toInt();
+    return out;
+}
+
+void registerAll()
+{
+    const std::pair<const char *, void (*)(benchmark::State &)> runs[] = {{"ToCollectSummary", BM_ToCollectSummary},
+                                                                          {"Partizi", BM_Partizi},
+                                                                          {"CreditsPerAccount", BM_CreditsPerAccount},
+                                                                          {"ArrearsList", BM_ArrearsList},
+                                                                          {"CreditsList", BM_CreditsList},
+                                                                          {"DetailedToCollect", BM_DetailedToCollect},
+                                                                          {"PaymentWindow", BM_PaymentWindow},
+                                                                          {"Collection", BM_Collection},
+                                                                          {"BulkAssessment", BM_BulkAssessment}};
+    for (int n : sizes())
+        for (const auto &[name, run] : runs) {
+            const bool few = QByteArray(name) == "PaymentWindow" || QByteArray(name) == "Collection";
+            benchmark::RegisterBenchmark(name, run)
+                ->Arg(n)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(few ? 3 : 1)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime();
+        }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    registerAll();
+    return bench::runWithApplication(argc, argv);
+}
