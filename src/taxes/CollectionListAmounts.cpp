@@ -11,7 +11,9 @@ ListSplit SplitMainTax(const ListMainTax &t)
     const qint64 balance = t.deplata + t.debits;
     qint64 s = t.debits;
     qint64 r = t.ram1;
-    qint64 c = t.cur1 - t.scut1;
+    // An exempted row's tax is out of CUR1 already (0 then): SCUT1 is not
+    // taken off again.
+    qint64 c = t.cur1;
     if (-s >= r) {
         s += r;
         r = 0;

@@ -12,7 +12,8 @@ namespace taxes {
 // A main-tax row of the amounts owed at a date with the debit lines of its
 // group. A group with debit lines but no balance row has every row value 0.
 struct ListMainTax {
-    qint64 deplata = 0, major1 = 0, ram1 = 0, cur1 = 0, scut1 = 0;
+    qint64 deplata = 0, major1 = 0, ram1 = 0, cur1 = 0;
+    qint64 scut1 = 0;         // the exemption, already out of cur1
     qint64 debits = 0;        // sum of SUMAC of the group's debit lines
     qint64 debitIncrease = 0; // their increases
 };
@@ -23,7 +24,8 @@ struct ListSplit {
 };
 
 // Negative debits swallow the arrears first, the rest lowers the current
-// part: R = RAM1, C = CUR1 - SCUT1, S = debits; when -S >= R, S += R and
+// part: R = RAM1, C = CUR1 (an exempted row's tax is out of it already, so
+// SCUT1 is not taken off again), S = debits; when -S >= R, S += R and
 // R = 0; C += S; balance = DEPLATA + the debits as they stand (the
 // swallowed arrears are not taken off twice). Owed (balance > 0): current C;
 // otherwise advance -C and current 0. Increases MAJOR1 + debitIncrease.

@@ -1,7 +1,10 @@
 // The split of a main tax and of a fee line for the lists of amounts to
 // collect, worked by hand: arrears swallowed by negative debits, the owed
-// and the advance branches, a fee's current part with its bonus already off.
+// and the advance branches, an exempted tax, a fee's current part with its
+// bonus already off.
 #include "taxes/CollectionListAmounts.h"
+#include "taxes/AmountsDue.h"
+#include "taxes/OwedAtDate.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,7 +19,6 @@ TEST(CollectionListAmounts, MainTax)
     const Case cases[] = {
         // deplata, major1, ram1, cur1, scut1, debits, debitIncrease
         {"owed, no debit", {130, 5, 30, 100, 0, 0, 0}, 30, 100, 5, 0, 130},
-        {"exemption off the current", {110, 0, 20, 100, 10, 0, 0}, 20, 90, 0, 0, 110},
         {"debit adds to current", {100, 2, 0, 100, 0, 50, 3}, 0, 150, 5, 0, 150},
         {"reduction swallows the arrears", {130, 0, 30, 100, 0, -50, 0}, 0, 80, 0, 0, 80},
         {"reduction exactly the arrears", {130, 0, 30, 100, 0, -30, 0}, 0, 100, 0, 0, 100},
@@ -35,6 +37,56 @@ TEST(CollectionListAmounts, MainTax)
         EXPECT_EQ(s.maj, c.maj) << c.what;
         EXPECT_EQ(s.avans, c.avans) << c.what;
         EXPECT_EQ(s.balance, c.balance) << c.what;
+    }
+}
+
+// An exempted row's tax is out of CUR1 already (0): the list takes it out
+// once, so a tax exempted whole splits as the same arrears without a tax, and
+// arrears plus current less advance are what the payment window shows.
+// Worked at 15.06.2022 (1 % a calendar month): arrears of 40 from 31.12.2021
+// bear 6 % = 2.4 -> 2.
+TEST(CollectionListAmounts, ExemptedTax)
+{
+    const QString cladiri = QStringLiteral("Impozit pe cladiri");
+    auto row = [&](qint64 suma, qint64 dator, qint64 depoz, qint64 scutire) {
+        records::BalanceRow b;
+        b.grupa = cladiri;
+        b.suma = suma;
+        b.rest = suma;
+        b.dator = dator;
+        b.depoz = depoz;
+        b.scutire = scutire;
+        return b;
+    };
+    struct Case {
+        const char *what;
+        records::BalanceRow b;
+        qint64 ram, cur, maj, avans, balance;
+    };
+    const Case cases[] = {
+        {"arrears without a tax", row(0, 40, 0, 0), 40, 0, 2, 0, 42},
+        {"tax of 50 exempted whole, same arrears", row(50, 40, 0, 50), 40, 0, 2, 0, 42},
+        // an exemption on the row leaves no current tax at all
+        {"30 of a tax of 100 exempted", row(100, 40, 0, 30), 40, 0, 2, 0, 42},
+        {"a credit of 30 without a tax", row(0, 0, 30, 0), 0, 0, 0, 30, -30},
+        {"tax of 50 exempted whole, same credit", row(50, 0, 30, 50), 0, 0, 0, 30, -30},
+        // 70 in two instalments of 35; the first, due 31.03, bears 3 % =
+        // 1.05 -> 1: increases 2 + 1
+        {"no exemption", row(70, 40, 0, 0), 40, 70, 3, 0, 113},
+    };
+    const taxes::OwedAt at{QDate(2022, 6, 15), 2022};
+    for (const Case &c : cases) {
+        const taxes::OwedMainTax o = taxes::OwedOnMainTax(c.b, at, taxes::DocumentPolicy);
+        const taxes::ListSplit s = taxes::SplitMainTax({o.deplata, o.major1, o.ram1, o.cur1, o.scut1, 0, 0});
+        EXPECT_EQ(s.ram, c.ram) << c.what;
+        EXPECT_EQ(s.cur, c.cur) << c.what;
+        EXPECT_EQ(s.maj, c.maj) << c.what;
+        EXPECT_EQ(s.avans, c.avans) << c.what;
+        EXPECT_EQ(s.balance, c.balance) << c.what;
+        taxes::MainTaxDue window;
+        window.rec = c.b;
+        taxes::ComputeMainTaxRow(window, at, false);
+        EXPECT_EQ(s.ram + s.cur - s.avans, window.ram1 + window.cur1) << c.what;
     }
 }
 
