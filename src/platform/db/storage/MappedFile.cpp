@@ -32,8 +32,7 @@ void onBus(int signal, siginfo_t *info, void *context)
     if (info->si_code == BUS_ADRERR) {
         const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
         for (MappedFile::Watch *w = g_watches.load(std::memory_order_acquire); w; w = w->next) {
-            if (at < w->begin.load(std::memory_order_acquire) || at >= w->end.load(std::memory_order_acquire))
-                continue;
+            if (at < w->begin.load(std::memory_order_acquire) || at >= w->end.load(std::memory_order_acquire)) continue;
             void *page = reinterpret_cast<void *>(at & ~(g_pageSize - 1));
             if (::mmap(page, g_pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
                 break;
@@ -75,8 +74,7 @@ MappedFile::Watch *takeWatch()
     auto *w = new MappedFile::Watch;
     w->used.store(true);
     w->next = head;
-    while (!g_watches.compare_exchange_weak(w->next, w, std::memory_order_acq_rel)) {
-    }
+    while (!g_watches.compare_exchange_weak(w->next, w, std::memory_order_acq_rel)) {}
     return w;
 }
 
