@@ -2,10 +2,12 @@
 // locks, which also serialise the threads of one process).
 #include "platform/ProfileFile.h"
 #include "platform/PlatformError.h"
+#include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,19 +16,31 @@ namespace platform {
 
 namespace {
 
+// The folder of a settings file may be written by others: nothing found
+// there is followed or waited on. A file that is a link is written through
+// (the file it names is locked and replaced), never replaced by a plain
+// file; a link to a missing file, or a name that holds no plain file (a
+// folder, a FIFO), is refused with a message.
 class LockedFile {
 public:
-    LockedFile(const QString &path, bool write) : m_path(path)
+    LockedFile(const QString &path, bool write) : m_path(write ? target(path) : path)
     {
-        const QByteArray p = QFile::encodeName(path);
+        const QByteArray p = QFile::encodeName(m_path);
         // A writer replaces the file by a new one: a lock taken on a file
         // that has been replaced meanwhile is let go and taken on the new.
         for (;;) {
-            m_fd = ::open(p.constData(), write ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
+            // Non-blocking, so that opening a FIFO never waits.
+            m_fd = ::open(p.constData(),
+                          write ? (O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                                : (O_RDONLY | O_NONBLOCK | O_CLOEXEC),
+                          0666);
             if (m_fd < 0) {
                 if (!write && errno == ENOENT) return; // missing file reads as empty
                 fail(write ? "cannot open for writing" : "cannot open");
             }
+            struct stat opened;
+            if (::fstat(m_fd, &opened) != 0) fail("cannot open");
+            if (!S_ISREG(opened.st_mode)) notAFile(m_path);
             struct flock fl;
             std::memset(&fl, 0, sizeof fl);
             fl.l_type = write ? F_WRLCK : F_RDLCK;
@@ -76,15 +90,22 @@ public:
 
     // The new contents go to a file beside, synced, then renamed over this
     // one while its lock is held: a crash or a power cut leaves the old file
-    // or the new, never a mix, and a failed write leaves the old one.
+    // or the new, never a mix, and a failed write leaves the old one. What
+    // stands under the name beside is a leftover of a writer that died (or
+    // was put there): its name is removed, never followed (a link, a hard
+    // link to a table, a FIFO), and the new file made afresh.
     void writeAll(const QByteArray &data)
     {
         const QByteArray target = QFile::encodeName(m_path);
         const QByteArray beside = target + ".new";
         struct stat st;
         const mode_t mode = ::fstat(m_fd, &st) == 0 ? (st.st_mode & 07777) : 0666;
-        const int out = ::open(beside.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (out < 0) fail("cannot write");
+        if (::unlink(beside.constData()) != 0 && errno != ENOENT) inTheWay(QFile::decodeName(beside));
+        const int out = ::open(beside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (out < 0) {
+            if (errno == EEXIST) inTheWay(QFile::decodeName(beside));
+            fail("cannot write");
+        }
         auto abandon = [&](const char *what) {
             const int saved = errno;
             ::close(out);
@@ -122,6 +143,50 @@ public:
     }
 
 private:
+    // The file a writer locks and replaces: the path itself, or the file
+    // its link names.
+    static QString target(const QString &path)
+    {
+        const QByteArray p = QFile::encodeName(path);
+        struct stat st;
+        if (::lstat(p.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        char *resolved = ::realpath(p.constData(), nullptr);
+        if (!resolved) {
+            const int error = errno;
+            char to[4096];
+            const ssize_t n = ::readlink(p.constData(), to, sizeof to - 1);
+            throw PlatformError(
+                QCoreApplication::translate("db", "the settings file %1 is a link to %2, which cannot be reached: %3")
+                    .arg(path, QFile::decodeName(QByteArray(to, n > 0 ? qsizetype(n) : 0)),
+                         QString::fromLocal8Bit(std::strerror(error))));
+        }
+        const QString out = QFile::decodeName(resolved);
+        std::free(resolved);
+        return out;
+    }
+    [[noreturn]] void notAFile(const QString &path)
+    {
+        errno = EINVAL;
+        const QString msg =
+            QCoreApplication::translate("db", "the settings file %1 is not a plain file (a folder or a pipe?)")
+                .arg(path);
+        close();
+        throw PlatformError(msg);
+    }
+    [[noreturn]] void inTheWay(const QString &beside)
+    {
+        const QString msg = QCoreApplication::translate("db",
+                                                        "cannot write %1: %2 is in the way and cannot be "
+                                                        "removed (%3)")
+                                .arg(m_path, beside, QString::fromLocal8Bit(std::strerror(errno)));
+        close();
+        throw PlatformError(msg);
+    }
+    void close()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+    }
     [[noreturn]] void fail(const char *what)
     {
         const QString msg = QStringLiteral("%1 %2: %3")

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -179,6 +181,108 @@ TEST(ProfileFile, TwoProcessesNeverShareAnId)
             if (!l.isEmpty()) ids.insert(l.toInt());
     EXPECT_EQ(ids.size(), 2000);
     EXPECT_EQ(ProfileFile(path).value("SERVER", "IDGOS"), "2001");
+}
+
+// What stands under the name of the file written beside a settings file
+// (Birlova.set, registry.ini), or under the settings file's own name, in
+// a folder others can write: a leftover beside is removed and never
+// followed, a settings file that is a link is written through, anything
+// else is an error naming it. Nothing outside the folder is written, and
+// nothing waits.
+TEST(ProfileFile, NothingUnderItsNamesIsFollowedOrWaitedOn)
+{
+    enum Kind { LinkOutside, DanglingLink, HardLinkToTable, Fifo, Folder };
+    struct Case {
+        const char *what;
+        bool beside; // planted as "<file>.new", else as the file itself
+        Kind kind;
+        const char *error; // empty: the write succeeds
+    };
+    const Case cases[] = {
+        {"link beside to a file outside", true, LinkOutside, ""},
+        {"dangling link beside", true, DanglingLink, ""},
+        {"hard link beside to a table", true, HardLinkToTable, ""},
+        {"FIFO beside", true, Fifo, ""},
+        {"folder beside", true, Folder, ".new is in the way"},
+        {"the file a link outside", false, LinkOutside, ""},
+        {"the file a dangling link", false, DanglingLink, "cannot be reached"},
+        {"the file a FIFO", false, Fifo, "is not a plain file"},
+        {"the file a folder", false, Folder, "is not a plain file"},
+    };
+    struct Store {
+        const char *name;
+        QString (*file)(const testsupport::ScratchHome &);
+        IniDocument::Encoding enc;
+        QByteArray text;
+        const char *section;
+        void (*write)(const QString &file);
+    };
+    const Store stores[] = {
+        {"Birlova.set", [](const testsupport::ScratchHome &h) { return h.file("Birlova.set"); },
+         IniDocument::Encoding::Cp1250, "[SERVER]\r\nIDGOS=5\r\n", "SERVER",
+         [](const QString &file) { ProfileFile(file).nextCounter("SERVER", "IDGOS"); }},
+        {"registry.ini", [](const testsupport::ScratchHome &) { return platform::Registry::storePath(); },
+         IniDocument::Encoding::Utf8, "[Software\\Test]\nIDGOS=5\n", "Software\\Test",
+         [](const QString &) { platform::Registry::write("Software\\Test", "IDGOS", "6"); }},
+    };
+    for (const Store &store : stores)
+        for (const Case &c : cases) {
+            const std::string label = std::string(store.name) + ": " + c.what;
+            testsupport::ScratchHome home;
+            QTemporaryDir outsideDir;
+            const QString file = store.file(home), folder = QFileInfo(file).path();
+            const QString table = folder + "/Chitante.dbf", outside = outsideDir.filePath("profile");
+            const QByteArray tableBytes = QByteArray(232, 'T');
+            testsupport::writeFile(table, tableBytes);
+            testsupport::writeFile(file, store.text);
+            testsupport::writeFile(outside, c.beside ? QByteArray("keep\n") : store.text);
+            const QString planted = c.beside ? file + ".new" : file;
+            const QByteArray at = QFile::encodeName(planted);
+            if (!c.beside) QFile::remove(file);
+            switch (c.kind) {
+            case LinkOutside: ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), at.constData()), 0); break;
+            case DanglingLink:
+                ASSERT_EQ(::symlink(QFile::encodeName(outside + ".made").constData(), at.constData()), 0);
+                break;
+            case HardLinkToTable: ASSERT_EQ(::link(QFile::encodeName(table).constData(), at.constData()), 0); break;
+            case Fifo: ASSERT_EQ(::mkfifo(at.constData(), 0644), 0); break;
+            case Folder: ASSERT_TRUE(QDir().mkpath(planted)); break;
+            }
+            const auto outsideBefore = testsupport::tree(outsideDir.path());
+            const testsupport::ChildResult r = testsupport::inChild([&]() -> QString {
+                try {
+                    ProfileFile(file, store.enc).read();
+                    store.write(file);
+                    return {};
+                } catch (const platform::PlatformError &e) {
+                    return e.message();
+                }
+            });
+            ASSERT_FALSE(r.timedOut) << label;
+            ASSERT_EQ(r.signal, 0) << label;
+            EXPECT_EQ(testsupport::readFile(table), tableBytes) << label;
+            if (*c.error) {
+                EXPECT_TRUE(r.text.contains(c.error) && r.text.contains(QFileInfo(planted).fileName()))
+                    << label << ": " << r.text.toStdString();
+            } else {
+                EXPECT_EQ(r.text, "") << label;
+                // A link to the file is kept and its target written.
+                const QString written = c.beside ? file : outside;
+                EXPECT_EQ(ProfileFile(written, store.enc).value(store.section, "IDGOS"), "6") << label;
+                EXPECT_EQ(QFileInfo(file).isSymLink(), !c.beside) << label;
+            }
+            if (c.beside || *c.error) {
+                EXPECT_EQ(testsupport::tree(outsideDir.path()), outsideBefore) << label;
+            }
+            if (c.beside && *c.error) {
+                EXPECT_EQ(testsupport::readFile(file), store.text) << label;
+            }
+            EXPECT_FALSE(QFile::exists(outside + ".made")) << label;
+            EXPECT_FALSE(QFile::exists(outside + ".new")) << label;
+            if (c.kind != Folder) {
+                EXPECT_FALSE(QFileInfo(file + ".new").exists() || QFileInfo(file + ".new").isSymLink()) << label;
+            }
+        }
 }
 
 TEST(Registry, FileStoreUnderConfigHome)

@@ -2,7 +2,11 @@
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -58,6 +62,52 @@ ProcessResult run(const QString &program, const QStringList &args, const QByteAr
 QString python3()
 {
     return QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+}
+
+ChildResult inChild(const std::function<QString()> &body, int timeoutMs)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return {QStringLiteral("no pipe"), 0, false};
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return {QStringLiteral("no child"), 0, false};
+    }
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        QString text;
+        try {
+            text = body();
+        } catch (const std::exception &e) {
+            text = QString::fromUtf8(e.what());
+        }
+        const QByteArray bytes = text.toUtf8();
+        ssize_t n = ::write(pipeFds[1], bytes.constData(), size_t(bytes.size()));
+        (void)n;
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    ChildResult result;
+    int status = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (clock.elapsed() > timeoutMs) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            result.timedOut = true;
+            break;
+        }
+        ::usleep(2000);
+    }
+    if (!result.timedOut && WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    QByteArray bytes;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) bytes.append(buf, n);
+    ::close(pipeFds[0]);
+    result.text = QString::fromUtf8(bytes);
+    return result;
 }
 
 ProcessResult runPython(const QString &script, const QStringList &args, int timeoutMs)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace testsupport {
 
@@ -31,6 +32,19 @@ struct ProcessResult {
 // Runs a program to its end (timeout in ms), optionally feeding stdin.
 ProcessResult run(const QString &program, const QStringList &args, const QByteArray &input = {}, int timeoutMs = 120000,
                   const QString &workingDir = {});
+
+// What a forked child gave back: the text its body returned, or the signal
+// that ended it, or that it ran past its time (and was killed).
+struct ChildResult {
+    QString text;
+    int signal = 0;
+    bool timedOut = false;
+};
+
+// Runs body in a forked child and waits for it at most timeoutMs, so that
+// a test of something that could hang or crash fails instead. An exception
+// out of body comes back as its text.
+ChildResult inChild(const std::function<QString()> &body, int timeoutMs = 10000);
 
 // Debian's python3 (with its xlrd, olefile and dbf modules), not a user's one.
 QString python3();

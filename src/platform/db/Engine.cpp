@@ -2,6 +2,7 @@
 // statement scopes and transactions.
 #include "platform/db/Engine.h"
 #include "platform/db/exec/Executor.h"
+#include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/FileLock.h"
 #include "platform/db/storage/IndexCache.h"
 #include "platform/db/storage/Journal.h"
@@ -369,8 +370,10 @@ void Engine::Transaction::commit()
 
 Engine::ReadLock::ReadLock(const QString &path)
 {
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) throw DbError(QStringLiteral("cannot open table %1").arg(QFileInfo(path).fileName()));
+    m_fd = filecalls::open(path, O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        throw DbError(
+            QStringLiteral("cannot open table %1: %2").arg(QFileInfo(path).fileName(), filecalls::reason(errno)));
     FileLock lock(m_fd);
     if (!lock.lock(FileLock::kStatementRegion, FileLock::Read, FileLock::defaultTimeoutMs())) {
         ::close(m_fd);

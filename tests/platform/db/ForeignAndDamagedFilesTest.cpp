@@ -1,5 +1,6 @@
 // Files written by other programs: foreign field types, the production-index
-// flag without its .mdx, and damaged or truncated files.
+// flag without its .mdx, damaged or truncated files, and files cut short
+// while open.
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace db;
 using db::ResultSet;
@@ -274,4 +277,92 @@ TEST(ForeignFiles, PaddedRecordsKeepTheirTailAndLongCharactersFillTheRecord)
     ASSERT_EQ(rs.rows.size(), 1);
     EXPECT_EQ(rs.rows[0][0].text, QString::fromLatin1(note));
     EXPECT_EQ(rs.rows[0][1].text, "XYZ");
+}
+
+namespace {
+
+// Another process cuts the file to `size` bytes, as a copy or a foreign
+// program would while this one has it open.
+void cutByAnotherProcess(const QString &path, qint64 size)
+{
+    const pid_t pid = fork();
+    if (pid == 0) _exit(::truncate(QFile::encodeName(path).constData(), size) == 0 ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+} // namespace
+
+// A table cut short by another process while this one has it mapped (a
+// second scan reads it through the mapping): cut to its header, to half
+// and to nothing, between two statements or inside a scan, the reader
+// gets the engine's "damaged" error naming the table, never a signal.
+TEST(DamagedFiles, TableCutShortWhileMappedIsAnErrorNotASignal)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Cut.dbf");
+    const int rows = 20000;
+    const qint64 header = 32 + 2 * 32 + 1, length = 1 + 8 + 40;
+    const qint64 full = header + rows * length + 1;
+    enum When { BetweenSelects, BetweenUpdates, InsideScan };
+    struct Case {
+        const char *what;
+        qint64 size;
+        When when;
+    };
+    const Case cases[] = {
+        {"to the header, between selects", header, BetweenSelects},
+        {"to half, between selects", full / 2, BetweenSelects},
+        {"to nothing, between selects", 0, BetweenSelects},
+        {"to nothing, between updates", 0, BetweenUpdates},
+        {"to half, between updates", full / 2, BetweenUpdates},
+        {"to the header, inside a scan", header, InsideScan},
+        {"to half, inside a scan", full / 2, InsideScan},
+        {"to nothing, inside a scan", 0, InsideScan},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(path);
+        {
+            auto t = DbfTable::create(path, {{"ID", 'N', 8, 0}, {"NUME", 'C', 40, 0}});
+            QVector<QVector<Value>> records;
+            for (int i = 0; i < rows; ++i) records.append({Value::fromNumber(i), Value::fromText("N")});
+            t->appendAll(records);
+        }
+        ASSERT_EQ(QFileInfo(path).size(), full);
+        const testsupport::ChildResult r = testsupport::inChild([&]() -> QString {
+            try {
+                if (c.when == InsideScan) {
+                    // The second scan of a handle gives the records' bytes
+                    // straight from the mapping; the cut comes while they
+                    // are read.
+                    auto t = DbfTable::open(path);
+                    t->beginRead();
+                    t->noteScan();
+                    t->noteScan();
+                    QByteArray block;
+                    const char *bytes = t->scanRecords(0, rows, block);
+                    cutByAnotherProcess(path, c.size);
+                    int stars = 0;
+                    for (qint64 i = 0; i < rows * length; ++i) stars += bytes[i] == '*';
+                    QVector<Value> row;
+                    t->readRecord(0, row);
+                    return QStringLiteral("no error (%1)").arg(stars);
+                }
+                Engine e;
+                const QString sql = c.when == BetweenSelects
+                                        ? "SELECT COUNT(*) FROM " + db::quote(path) + " WHERE NUME<>\"X\""
+                                        : "UPDATE " + db::quote(path) + " SET NUME=\"Y\" WHERE ID=-1";
+                for (int i = 0; i < 3; ++i) execute(e, sql);
+                cutByAnotherProcess(path, c.size);
+                execute(e, sql);
+                return QStringLiteral("no error");
+            } catch (const DbError &e) {
+                return e.message();
+            }
+        });
+        EXPECT_EQ(r.signal, 0) << c.what;
+        EXPECT_FALSE(r.timedOut) << c.what;
+        EXPECT_TRUE(r.text.contains("Cut.dbf") && r.text.contains("damaged")) << c.what << ": " << r.text.toStdString();
+    }
 }

@@ -1,6 +1,7 @@
 // The index stored beside a table: lookups through it give the rows of a
 // scan, and every change of the table (our writers, a foreign program, a
-// rewrite) or damage to the file makes it ignored, never wrong.
+// rewrite) or damage to the file makes it ignored, never wrong; what stands
+// under an index's name is never followed nor waited on.
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
@@ -8,7 +9,9 @@
 #include "platform/db/storage/IndexCache.h"
 #include "support/Files.h"
 #include "support/TestSupport.h"
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <fcntl.h>
@@ -239,4 +242,75 @@ TEST(IndexCache, RewritesAndDropRemoveStoredIndexes)
     Engine e;
     execute(e, "DROP TABLE " + table);
     EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files).isEmpty());
+}
+
+// The name of a stored index in a folder others can write: a link (to a
+// whole index outside, or dangling), a hard link to the table, a FIFO or a
+// folder under it is ignored, never followed nor waited on; lookups give
+// the rows of a scan and nothing outside the folder is written.
+TEST(IndexCache, NothingUnderAnIndexNameIsFollowedOrWaitedOn)
+{
+    enum Kind { LinkToIndex, DanglingLink, HardLinkToTable, Fifo, Folder };
+    const struct {
+        const char *what;
+        Kind kind;
+    } cases[] = {{"link to a whole index outside", LinkToIndex},
+                 {"dangling link", DanglingLink},
+                 {"hard link to the table", HardLinkToTable},
+                 {"FIFO", Fifo},
+                 {"folder", Folder}};
+    testsupport::ScratchHome home;
+    const QString path = makeTable(home);
+    const QByteArray tableBytes = testsupport::readFile(path);
+    const QList<double> scanned = found(path, "IDGOS=3");
+    storeIndexes(path);
+    const QString index = cacheOf(path, "IDGOS");
+    const QByteArray whole = testsupport::readFile(index);
+    ASSERT_FALSE(whole.isEmpty());
+    for (const auto &c : cases) {
+        QTemporaryDir outsideDir;
+        const QString outside = outsideDir.filePath("index");
+        writeFile(outside, whole); // made from the table as it is
+        const auto outsideBefore = testsupport::tree(outsideDir.path());
+        if (QFileInfo(index).isDir() && !QFileInfo(index).isSymLink()) QDir(index).removeRecursively();
+        QFile::remove(index);
+        const QByteArray at = QFile::encodeName(index);
+        switch (c.kind) {
+        case LinkToIndex: ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), at.constData()), 0); break;
+        case DanglingLink:
+            ASSERT_EQ(::symlink(QFile::encodeName(outside + ".made").constData(), at.constData()), 0);
+            break;
+        case HardLinkToTable: ASSERT_EQ(::link(QFile::encodeName(path).constData(), at.constData()), 0); break;
+        case Fifo: ASSERT_EQ(::mkfifo(at.constData(), 0644), 0); break;
+        case Folder: ASSERT_TRUE(QDir().mkpath(index)); break;
+        }
+        const testsupport::ChildResult r = testsupport::inChild([&]() -> QString {
+            if (servedByStoredIndex(path, "IDGOS")) return "served by what stands under the name";
+            QStringList ids;
+            for (int round = 0; round < 2; ++round) { // a fresh process, then one storing its index
+                Engine e;
+                for (int i = 0; i < 2; ++i) {
+                    QStringList once;
+                    for (const auto &row : execute(e, "SELECT IDCHIT FROM " + db::quote(path) + " WHERE IDGOS=3").rows)
+                        once << QString::number(row[0].number);
+                    once.sort();
+                    ids << once;
+                }
+            }
+            return ids.join(' ');
+        });
+        ASSERT_FALSE(r.timedOut) << c.what;
+        ASSERT_EQ(r.signal, 0) << c.what;
+        QStringList expected;
+        for (int round = 0; round < 4; ++round) {
+            QStringList once;
+            for (double id : scanned) once << QString::number(id);
+            once.sort();
+            expected << once;
+        }
+        EXPECT_EQ(r.text.toStdString(), expected.join(' ').toStdString()) << c.what;
+        EXPECT_EQ(testsupport::readFile(path), tableBytes) << c.what;
+        EXPECT_EQ(testsupport::tree(outsideDir.path()), outsideBefore) << c.what;
+        EXPECT_FALSE(QFile::exists(outside + ".made")) << c.what;
+    }
 }

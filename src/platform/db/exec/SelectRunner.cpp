@@ -183,6 +183,7 @@ private:
             const int n = qMin(step, count - from);
             const char *base = t.scanRecords(from, n, block);
             for (int i = 0; i < n; ++i) visit(base + qint64(i) * length);
+            t.checkMapped();
         }
     }
 

@@ -5,6 +5,7 @@
 #include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/FileLock.h"
 #include "platform/db/storage/Journal.h"
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <exception>
 #include <fcntl.h>
 #include <optional>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -60,16 +60,6 @@ QByteArray readHead(int fd, qint64 fileSize)
         if (!fc::readFully(fd, head.data() + size, full - size, size)) return {};
     }
     return head;
-}
-
-// Four bytes of the header as they are now: from the mapping when there is
-// one, else read.
-quint32 headerWord(int fd, const char *map, int offset)
-{
-    if (map) return le32(map + offset);
-    char b[4];
-    if (!fc::readFully(fd, b, 4, offset)) throw DbError(QStringLiteral("cannot read a table header"));
-    return le32(b);
 }
 
 // True when the 32-byte slots from pos on read as field descriptors up to a
@@ -184,11 +174,11 @@ std::unique_ptr<DbfTable> DbfTable::create(const QString &path, const QVector<Fi
 {
     const QString table = fileName(path);
     checkFields(fields, table);
-    const QByteArray file = QFile::encodeName(path);
-    int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // Never through a link left under the name: that is a table already.
+    int fd = fc::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (errno == EEXIST) throw DbError(QStringLiteral("table %1 already exists").arg(table));
-        throw DbError(QStringLiteral("cannot create table %1: %2").arg(table, QString::fromLocal8Bit(strerror(errno))));
+        throw DbError(QStringLiteral("cannot create table %1: %2").arg(table, fc::reason(errno)));
     }
     // A journal beside a table that did not exist was left with an earlier
     // file of that name: it is not this table's.
@@ -199,7 +189,7 @@ std::unique_ptr<DbfTable> DbfTable::create(const QString &path, const QVector<Fi
         pwriteAll(fd, bytes.constData(), bytes.size(), 0, path);
     } catch (...) {
         ::close(fd);
-        ::unlink(file.constData());
+        fc::unlink(path);
         throw;
     }
     ::close(fd);
@@ -271,9 +261,7 @@ void DbfTable::openFile(const QString &path, OpenMode mode)
 
 void DbfTable::closeFile()
 {
-    if (m_map) ::munmap(const_cast<char *>(m_map), size_t(m_mapCapacity));
-    m_map = nullptr;
-    m_mapCapacity = 0;
+    m_mapping.unmap();
     m_lock.reset();
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
@@ -281,16 +269,41 @@ void DbfTable::closeFile()
 
 void DbfTable::ensureMapped(qint64 size) const
 {
-    if (m_map && size <= m_mapCapacity) return;
-    if (m_map) ::munmap(const_cast<char *>(m_map), size_t(m_mapCapacity));
-    m_map = nullptr;
+    if (m_mapping.data() && size <= m_mapping.capacity()) return;
+    checkMapped(); // what the old mapping gave stands before it goes
     // Room to grow, so that appends rarely map again; pages past the end of
-    // the file are never touched.
-    qint64 capacity = size + size / 2 + (1 << 20);
-    void *p = ::mmap(nullptr, size_t(capacity), PROT_READ, MAP_SHARED, m_fd, 0);
-    if (p == MAP_FAILED) throw DbError(QStringLiteral("cannot read table %1").arg(name()));
-    m_map = static_cast<const char *>(p);
-    m_mapCapacity = capacity;
+    // the file are never touched but when another program cuts it short.
+    const qint64 capacity = size + size / 2 + (1 << 20);
+    if (!m_mapping.map(m_fd, capacity)) throw DbError(QStringLiteral("cannot read table %1").arg(name()));
+}
+
+DbError DbfTable::cutShort() const
+{
+    return DbError(
+        QCoreApplication::translate("db", "table %1 is damaged: the file is shorter than its records").arg(name()));
+}
+
+void DbfTable::checkMapped() const
+{
+    if (!m_mapping.cut()) return;
+    // Another program cut the file while it was mapped: the bytes read
+    // past its new end were zeros, and the mapping is made afresh.
+    m_mapping.unmap();
+    throw cutShort();
+}
+
+// Four bytes of the header as they are now: from the mapping when there is
+// one, else read.
+quint32 DbfTable::headerWord(int offset) const
+{
+    if (const char *map = m_mapping.data()) {
+        const quint32 v = le32(map + offset);
+        checkMapped();
+        return v;
+    }
+    char b[4];
+    if (!fc::readFully(m_fd, b, 4, offset)) throw cutShort();
+    return le32(b);
 }
 
 void DbfTable::parseHeader()
@@ -374,8 +387,8 @@ void DbfTable::parseHeader()
         const bool locked =
             m_writeDepth == 0 && m_lock->lock(FileLock::kStatementRegion, FileLock::Read, FileLock::defaultTimeoutMs());
         if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
-        if (m_map) ensureMapped(m_fileSize);
-        count2 = headerWord(m_fd, m_map, 4);
+        if (m_mapping.data()) ensureMapped(m_fileSize);
+        count2 = headerWord(4);
         if (locked) m_lock->unlock(FileLock::kStatementRegion);
         if (qint64(m_headerLength) + qint64(count2) * m_recordLength > m_fileSize)
             throw damaged(QStringLiteral("the file is shorter than its %1 records").arg(count2));
@@ -387,14 +400,14 @@ void DbfTable::parseHeader()
 void DbfTable::refresh() const
 {
     // Another process may have appended: the header is read live.
-    const quint32 count = headerWord(m_fd, m_map, 4);
+    const quint32 count = headerWord(4);
     if (int(count) == m_seenCount) return;
     const qint64 needed = qint64(m_headerLength) + qint64(count) * m_recordLength;
-    if (needed > m_mapCapacity || needed > m_fileSize) {
+    if (needed > m_mapping.capacity() || needed > m_fileSize) {
         struct stat st;
         if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
         if (needed > m_fileSize) return; // a writer is half way: keep the old count
-        if (m_map) ensureMapped(m_fileSize);
+        if (m_mapping.data()) ensureMapped(m_fileSize);
     }
     m_seenCount = int(count);
 }
@@ -426,14 +439,16 @@ void DbfTable::checkRecord(int rec) const
 
 const char *DbfTable::recordPtr(int rec) const
 {
-    if (!m_map) ensureMapped(m_fileSize);
-    return m_map + m_headerLength + qint64(rec) * m_recordLength;
+    if (!m_mapping.data()) ensureMapped(m_fileSize);
+    return m_mapping.data() + m_headerLength + qint64(rec) * m_recordLength;
 }
 
 bool DbfTable::isDeleted(int rec) const
 {
     checkRecord(rec);
-    return recordPtr(rec)[0] == '*';
+    const bool deleted = recordPtr(rec)[0] == '*';
+    checkMapped();
+    return deleted;
 }
 
 Value DbfTable::value(int rec, int field) const
@@ -441,7 +456,9 @@ Value DbfTable::value(int rec, int field) const
     checkRecord(rec);
     if (field < 0 || field >= m_fields.size())
         throw DbError(QStringLiteral("no column %1 in table %2").arg(field + 1).arg(name()));
-    return fieldcodec::decode(recordPtr(rec) + m_offsets[field], m_fields[field]);
+    Value v = fieldcodec::decode(recordPtr(rec) + m_offsets[field], m_fields[field]);
+    checkMapped();
+    return v;
 }
 
 Value DbfTable::valueOf(const char *record, int field) const
@@ -460,7 +477,8 @@ const char *DbfTable::readRecords(int first, int count, QByteArray &buf) const
     while (done < length) {
         const ssize_t n = ::pread(m_fd, buf.data() + done, size_t(length - done), at + done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw DbError(QStringLiteral("cannot read table %1").arg(name()));
+        if (n == 0) throw cutShort();
+        if (n < 0) throw DbError(QStringLiteral("cannot read table %1").arg(name()));
         done += n;
     }
     return buf.constData();
@@ -471,6 +489,12 @@ const char *DbfTable::scanRecords(int first, int count, QByteArray &buf)
     if (m_scans < 2) return readRecords(first, count, buf);
     checkRecord(first);
     checkRecord(first + count - 1);
+    // The block is in the file as it is now; a cut while it is read reads
+    // zeros, caught by checkMapped() after it.
+    checkMapped();
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0 || st.st_size < qint64(m_headerLength) + qint64(first + count) * m_recordLength)
+        throw cutShort();
     return recordPtr(first);
 }
 
@@ -480,12 +504,15 @@ void DbfTable::readRecord(int rec, QVector<Value> &out) const
     const char *p = recordPtr(rec);
     out.resize(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i) out[i] = fieldcodec::decode(p + m_offsets[i], m_fields[i]);
+    checkMapped();
 }
 
 QByteArray DbfTable::rawField(int rec, int field) const
 {
     checkRecord(rec);
-    return QByteArray(recordPtr(rec) + m_offsets[field], m_fields[field].width);
+    QByteArray bytes(recordPtr(rec) + m_offsets[field], m_fields[field].width);
+    checkMapped();
+    return bytes;
 }
 
 // ---- writing -------------------------------------------------------------
@@ -506,7 +533,7 @@ QByteArray DbfTable::encodeRecord(const QVector<Value> &values) const
     return rec;
 }
 
-quint32 DbfTable::generation() const { return headerWord(m_fd, m_map, kGenerationOffset); }
+quint32 DbfTable::generation() const { return headerWord(kGenerationOffset); }
 
 TableStamp DbfTable::stamp() const
 {
@@ -521,14 +548,11 @@ TableStamp DbfTable::stamp() const
     s.size = st.st_size;
     s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec;
     s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000LL + st.st_ctim.tv_nsec;
-    char head[32];
-    const char *h = m_map;
-    if (!h) {
-        if (!fc::readFully(m_fd, head, 32, 0)) {
-            s.size = -1;
-            return s;
-        }
-        h = head;
+    char h[32];
+    if (const char *map = m_mapping.data()) memcpy(h, map, 32);
+    if (m_mapping.data() ? m_mapping.cut() : !fc::readFully(m_fd, h, 32, 0)) {
+        s.size = -1;
+        return s;
     }
     s.generation = le32(h + kGenerationOffset);
     s.count = le32(h + 4);
@@ -750,17 +774,20 @@ void DbfTable::beginRead()
         }
         m_indexes.clear();
     }
-    struct stat st;
-    if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
-    if (generation() != m_seenGeneration) {
-        m_indexes.clear();
-        m_seenGeneration = generation();
-    }
-    m_seenCount = -1;
-    refresh();
-    if (m_seenCount < 0) {
+    try {
+        struct stat st;
+        if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
+        if (m_fileSize < m_headerLength) throw cutShort();
+        if (generation() != m_seenGeneration) {
+            m_indexes.clear();
+            m_seenGeneration = generation();
+        }
+        m_seenCount = -1;
+        refresh();
+        if (m_seenCount < 0) throw DbError(QStringLiteral("table %1 is damaged").arg(name()));
+    } catch (...) {
         endRead();
-        throw DbError(QStringLiteral("table %1 is damaged").arg(name()));
+        throw;
     }
 }
 
@@ -865,6 +892,7 @@ void DbfTable::update(int rec, const QVector<Value> &values)
         // A tail past the fields (other programs pad their records) stays.
         if (m_fieldsEnd < m_recordLength)
             memcpy(bytes.data() + m_fieldsEnd, recordPtr(rec) + m_fieldsEnd, size_t(m_recordLength - m_fieldsEnd));
+        checkMapped();
         if (m_journal) m_journal->save(m_fd, start, m_recordLength);
         indexRemove(rec);
         writeAt(start, bytes, false);
@@ -895,12 +923,12 @@ void DbfTable::markDeleted(int rec, bool deleted)
 
 void DbfTable::dropProductionIndex(const QString &path)
 {
-    int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    int fd = fc::open(path, O_RDWR | O_CLOEXEC);
     if (fd < 0) return;
     const char zero = 0;
     struct stat st;
     if (::fstat(fd, &st) == 0 && st.st_size > 28) {
-        ssize_t n = ::pwrite(fd, &zero, 1, 28);
+        ssize_t n = fc::pwrite(fd, &zero, 1, 28, path);
         (void)n;
     }
     ::close(fd);
@@ -950,24 +978,31 @@ void DbfTable::rewriteInto(const QVector<FieldDef> &newFields, const QVector<int
         body.append(rec);
         ++kept;
     }
+    checkMapped(); // never a new file made of what a cut left
     body.append(char(0x1A));
     const QByteArray header = buildHeader(newFields, quint32(kept), generation() + 1, recordLength);
+    // The file beside is made afresh under the exclusive open: a leftover
+    // under its name (a link, a hard link, a FIFO) is removed, never
+    // written through.
     const QString temp = m_path + QStringLiteral(".rewrite");
-    const QByteArray tempName = QFile::encodeName(temp);
-    int fd = ::open(tempName.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw DbError(QStringLiteral("cannot rewrite table %1").arg(table));
+    if (fc::unlink(temp) != 0 && errno != ENOENT)
+        throw DbError(QCoreApplication::translate("db", "cannot rewrite table %1: %2 is in the way (%3)")
+                          .arg(table, fileName(temp), fc::reason(errno)));
+    int fd = fc::open(temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) throw DbError(QStringLiteral("cannot rewrite table %1: %2").arg(table, fc::reason(errno)));
     try {
         pwriteAll(fd, header.constData(), header.size(), 0, temp);
         pwriteAll(fd, body.constData(), body.size(), header.size(), temp);
-        ::fsync(fd);
+        if (fc::fdatasync(fd, temp) != 0)
+            throw DbError(QStringLiteral("cannot rewrite table %1: %2").arg(table, fc::reason(errno)));
     } catch (...) {
         ::close(fd);
-        ::unlink(tempName.constData());
+        fc::unlink(temp);
         throw;
     }
     ::close(fd);
-    if (::rename(tempName.constData(), QFile::encodeName(m_path).constData()) != 0) {
-        ::unlink(tempName.constData());
+    if (fc::rename(temp, m_path) != 0) {
+        fc::unlink(temp);
         throw DbError(QStringLiteral("cannot replace table %1").arg(table));
     }
     const QString path = m_path;
@@ -1126,6 +1161,7 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
         records->reserve(qsizetype(out.size()) * m_recordLength);
         for (int r : out) records->append(recordPtr(r), m_recordLength);
     }
+    checkMapped();
     return out;
 }
 
@@ -1136,6 +1172,7 @@ void DbfTable::indexRemove(int rec)
         auto bucket = it->find(key);
         if (bucket != it->end()) bucket->removeOne(rec);
     }
+    checkMapped();
 }
 
 void DbfTable::indexAdd(int rec)
@@ -1145,6 +1182,7 @@ void DbfTable::indexAdd(int rec)
         (*it)[key].append(rec);
         if (rec >= m_indexCount.value(it.key())) m_indexCount[it.key()] = rec + 1;
     }
+    checkMapped();
 }
 
 } // namespace db

@@ -5,6 +5,7 @@
 #include "platform/db/Value.h"
 #include "platform/db/storage/FieldDef.h"
 #include "platform/db/storage/IndexCache.h"
+#include "platform/db/storage/MappedFile.h"
 #include <QHash>
 #include <QString>
 #include <QVector>
@@ -59,6 +60,12 @@ public:
     // Counts this handle's whole-table scans; scanRecords() reads those
     // after the first from the mapping.
     void noteScan() { ++m_scans; }
+    // Every read of the records above and below is checked against the
+    // file as it is: one cut short by another program meanwhile is a
+    // DbError "table is damaged", never a signal. The bytes scanRecords()
+    // gave read as zeros past the cut; checkMapped() after reading them
+    // throws then.
+    void checkMapped() const;
     int recordLength() const { return m_recordLength; }
     // Byte offset of a field in a record.
     int fieldOffset(int field) const { return m_offsets[field]; }
@@ -154,6 +161,8 @@ private:
     void parseHeader();
     void mapFile();
     void ensureMapped(qint64 size) const;
+    quint32 headerWord(int offset) const;
+    DbError cutShort() const;
     void refresh() const;
     void writeAt(qint64 offset, const QByteArray &bytes, bool journalIt);
     void writeHeaderCount(int count);
@@ -179,8 +188,7 @@ private:
     quint64 m_inode = 0;
     std::unique_ptr<FileLock> m_lock;
     std::unique_ptr<Journal> m_journal;
-    mutable const char *m_map = nullptr;
-    mutable qint64 m_mapCapacity = 0;
+    mutable MappedFile m_mapping;
     mutable qint64 m_fileSize = 0;
     QVector<FieldDef> m_fields;
     QVector<int> m_offsets;       // byte offset of each field in a record

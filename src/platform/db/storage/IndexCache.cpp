@@ -178,14 +178,17 @@ void IndexCache::removeAll(const QString &tablePath)
 std::unique_ptr<IndexCache> IndexCache::load(const QString &tablePath, const IndexedColumn &column,
                                              const TableStamp &stamp)
 {
-    const int fd = ::open(QFile::encodeName(pathFor(tablePath, column.def.name)).constData(), O_RDONLY | O_CLOEXEC);
+    // Anything but a plain file under the name (a link, a FIFO, a folder)
+    // is ignored: never followed, never waited on.
+    const int fd = ::open(QFile::encodeName(pathFor(tablePath, column.def.name)).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     std::unique_ptr<IndexCache> c(new IndexCache);
     c->m_fd = fd;
     c->m_stamp = stamp;
     struct stat st;
     char map[kHeaderSize];
-    if (::fstat(fd, &st) != 0 || !fc::readFully(fd, map, kHeaderSize, 0)) return nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !fc::readFully(fd, map, kHeaderSize, 0)) return nullptr;
     c->m_size = st.st_size;
     const QByteArray expected = headerBytes(stamp, column);
     if (memcmp(map, expected.constData(), 104) != 0 || memcmp(map + 108, expected.constData() + 108, 4) != 0)
@@ -299,7 +302,12 @@ IndexCache::Writer::Writer(const QString &tablePath, const IndexedColumn &column
     static std::atomic<int> serial{0};
     m_temp = m_path.left(m_path.size() - kSuffix.size()) + QStringLiteral(".%1.%2.tmp").arg(::getpid()).arg(++serial)
              + kSuffix;
-    m_fd = ::open(QFile::encodeName(m_temp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // Made afresh, never through what stands under the name: a leftover
+    // (a link, a FIFO) is removed first; the finished file is renamed
+    // over the index's name, which replaces a link there, not its target.
+    const QByteArray temp = QFile::encodeName(m_temp);
+    ::unlink(temp.constData());
+    m_fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (m_fd < 0) return;
     // The new file's time is the file clock now, before the scan reads.
     struct stat st;
