@@ -3,7 +3,7 @@
 #include "AdminTestSupport.h"
 #include "platform/archive/BackupArchive.h"
 #include "admin/BackupService.h"
-#include "platform/db/storage/Journal.h"
+#include "platform/db/storage/commit/Journal.h"
 #include "support/Files.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

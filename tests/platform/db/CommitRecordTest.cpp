@@ -4,7 +4,7 @@
 // of a file call inside it is reported and left repairable.
 #include "platform/db/Engine.h"
 #include "platform/db/storage/FaultInjector.h"
-#include "platform/db/storage/Journal.h"
+#include "platform/db/storage/commit/Journal.h"
 #include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QDir>
