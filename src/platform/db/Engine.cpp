@@ -258,10 +258,11 @@ void Engine::repairAfterStop()
             t->rollbackWrite();
         }
     } catch (const DbError &e) {
-        throw DbError(QCoreApplication::translate("db", "The data folder could not be written a moment ago (%1) and "
-                                                        "the tables are not repaired yet (%2). Check that the data "
-                                                        "folder can be written and try again; if this goes on, "
-                                                        "close the program and open it again.")
+        throw DbError(QCoreApplication::translate("db",
+                                                  "The data folder could not be written a moment ago (%1) and "
+                                                  "the tables are not repaired yet (%2). Check that the data "
+                                                  "folder can be written and try again; if this goes on, "
+                                                  "close the program and open it again.")
                           .arg(m_stopped, e.message()));
     }
     m_stopped.clear();

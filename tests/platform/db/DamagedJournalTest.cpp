@@ -94,8 +94,7 @@ TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
         {"entry at a negative offset", w.tableAfter[1], plus(-32, "abcd"), false},
         {"entry past the original end", w.tableAfter[1], plus(size, "abcd"), false},
         {"entry running over the original end", w.tableAfter[1], plus(size - 2, "abcd"), false},
-        {"entry at an offset near 2^63", w.tableAfter[1], plus(std::numeric_limits<qint64>::max() - 1, "abcd"),
-         false},
+        {"entry at an offset near 2^63", w.tableAfter[1], plus(std::numeric_limits<qint64>::max() - 1, "abcd"), false},
         // A tail the writer never synced: what the disk held there, or an
         // entry whose bytes were not all written.
         {"a tail of stray bytes", w.tableAfter[1], whole + QByteArray(40, '\x7f'), true},

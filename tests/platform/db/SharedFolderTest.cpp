@@ -5,6 +5,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
+#include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "support/Files.h"
 #include "support/TestSupport.h"
@@ -108,15 +109,17 @@ TEST(SharedFolder, NamesThatLeadOutsideTheFolderAreNeverFollowed)
     // a writer there would leave, for a record or journal of ours to name.
     const QString outsideRecord = outside + "/O.dbf-tx-journal";
     auto plantVictim = [&] {
-        writeFile(victim + "-journal", oldJournal(QFileInfo(victim).size(), QByteArray(8, 'X'), 100, nonce,
-                                                  outsideRecord));
+        writeFile(victim + "-journal",
+                  oldJournal(QFileInfo(victim).size(), QByteArray(8, 'X'), 100, nonce, outsideRecord));
         writeFile(outsideRecord, oldRecord(nonce, {victim + "-journal"}));
     };
     const Case cases[] = {
         {"journal: a link to a file outside", [&] { QFile::link(outside + "/secret.txt", journal); }, Read, true},
         {"journal: a dangling link", [&] { QFile::link(outside + "/new.txt", journal); }, Write, true},
         {"journal: a hard link to a file outside",
-         [&] { ::link(QFile::encodeName(outside + "/secret.txt").constData(), QFile::encodeName(journal).constData()); },
+         [&] {
+             ::link(QFile::encodeName(outside + "/secret.txt").constData(), QFile::encodeName(journal).constData());
+         },
          Write, true},
         {"journal: a pipe", [&] { ::mkfifo(QFile::encodeName(journal).constData(), 0644); }, Read, true},
         {"journal: a folder", [&] { QDir().mkpath(journal); }, Write, true},
@@ -181,6 +184,20 @@ TEST(SharedFolder, NamesThatLeadOutsideTheFolderAreNeverFollowed)
     }
 }
 
+// Holds each look for a journal a moment, so that two readers that take
+// their read locks together both hold them when they find the journal.
+class SlowLook : public filecalls::Hook {
+public:
+    SlowLook() { filecalls::setHook(this); }
+    ~SlowLook() override { filecalls::setHook(nullptr); }
+    int before(filecalls::Call call, const QString &file) override
+    {
+        if (call == filecalls::Call::Stat && file.endsWith("-journal"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return 0;
+    }
+};
+
 // A writer dies inside its batch while two readers wait for the table: as
 // they come in together, neither waits on the other's read lock, and both
 // read the rows as they were before the dead writer's batch.
@@ -203,6 +220,7 @@ TEST(SharedFolder, ReadersAfterADeadWriterReadTheCommittedRows)
     pid_t readers[2];
     for (int i = 0; i < 2; ++i)
         readers[i] = startChild(home.file(QString("read%1").arg(i)), [&] {
+            SlowLook slow;
             Engine engine;
             const ResultSet rs = execute(engine, "SELECT SUMA FROM " + quote(path));
             throw DbError(QString::number(rs.rows[0][0].number));

@@ -555,6 +555,7 @@ void DbfTable::writeAt(qint64 offset, const QByteArray &bytes, bool journalIt)
 // journal is durable before the table is overwritten.
 void DbfTable::writeTable(qint64 offset, const char *data, qint64 size)
 {
+    Q_ASSERT(m_writeDepth > 0 || m_mode == OpenMode::Exclusive); // under the write lock (R1)
     if (m_journal) {
         const bool bump = !m_bumped;
         if (bump) m_journal->save(m_fd, 0, 32);
@@ -712,7 +713,6 @@ void DbfTable::finishCommit()
 
 bool DbfTable::hasJournalFile() const { return m_journal && m_journal->hasFile(); }
 
-
 void DbfTable::rollbackWrite()
 {
     if (m_writeDepth == 0) return;
@@ -745,8 +745,7 @@ void DbfTable::beginRead()
             // wait on each other.
             if (m_readOnly) reopenWritable();
             m_lock->unlock(FileLock::kStatementRegion);
-            if (!m_lock->lock(FileLock::kStatementRegion, FileLock::Write, FileLock::defaultTimeoutMs()))
-                throw busy();
+            if (!m_lock->lock(FileLock::kStatementRegion, FileLock::Write, FileLock::defaultTimeoutMs())) throw busy();
             Journal::recover(m_path, m_fd);
             // Turned into a read lock in one step: no writer comes between.
             if (!m_lock->tryLock(FileLock::kStatementRegion, FileLock::Read)) throw busy();

@@ -91,8 +91,9 @@ CommitRecord::Admission CommitRecord::admit(const QString &tablePath)
         // A record a dead writer left beside the first table is finished first.
         if (record.exists() && !finish(m_path, {}, tablePath, -1)) {
             m_path.clear();
-            throw LockBusy(QCoreApplication::translate("db", "Table %1 is in use (an unfinished transaction of "
-                                                             "another workstation is being undone).")
+            throw LockBusy(QCoreApplication::translate("db",
+                                                       "Table %1 is in use (an unfinished transaction of "
+                                                       "another workstation is being undone).")
                                .arg(m_owner));
         }
         m_nonce = QByteArray(kRecordNonceSize, '\0');
@@ -230,8 +231,9 @@ bool CommitRecord::finish(const QString &recordPath, const QByteArray &nonce, co
                 continue;
             }
             // Left alone while in use: its own opener finishes it.
-            const int fd = tablePath == owner && ownerFd >= 0 ? ::dup(ownerFd)
-                                                               : NamedFile{tablePath, fileNameOf(tablePath)}.open(O_RDWR);
+            const int fd = tablePath == owner && ownerFd >= 0
+                               ? ::dup(ownerFd)
+                               : NamedFile{tablePath, fileNameOf(tablePath)}.open(O_RDWR);
             if (fd < 0) {
                 left = true;
                 continue;

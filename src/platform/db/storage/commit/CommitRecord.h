@@ -63,8 +63,8 @@ private:
     QString m_owner;  // the table the record is named for, for messages
     QByteArray m_nonce;
     int m_fd = -1;
-    QStringList m_joined;       // tables held, in the order joined
-    QStringList m_listed;       // journal names the record lists
+    QStringList m_joined;        // tables held, in the order joined
+    QStringList m_listed;        // journal names the record lists
     QHash<QString, int> m_ahead; // table -> journal made ahead, not yet taken
 };
 

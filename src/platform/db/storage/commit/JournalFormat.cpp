@@ -30,7 +30,8 @@ constexpr qint64 kSmallestTable = 32 + 32 + 1;
 QByteArray le64(qint64 v) { return QByteArray(reinterpret_cast<const char *>(&v), 8); }
 QByteArray le32(quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); }
 QByteArray le16(quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); }
-template <typename T> T at(const QByteArray &data, qsizetype pos)
+template <typename T>
+T at(const QByteArray &data, qsizetype pos)
 {
     T v;
     memcpy(&v, data.constData() + pos, sizeof v);
@@ -48,16 +49,18 @@ quint32 crc(const QByteArray &seed, const char *data, qsizetype size)
 
 DbError damaged(const QString &table, const QString &journal, const QString &why)
 {
-    return DbError(QCoreApplication::translate("db", "Table %1 cannot be opened: its rollback journal %2 is damaged "
-                                                     "(%3); the table and the journal are left as they are.")
+    return DbError(QCoreApplication::translate("db",
+                                               "Table %1 cannot be opened: its rollback journal %2 is damaged "
+                                               "(%3); the table and the journal are left as they are.")
                        .arg(table, journal, why));
 }
 
 DbError namesOutside(const QString &table, const QString &file, const QString &name)
 {
-    return DbError(QCoreApplication::translate("db", "Table %1 cannot be opened: %2 beside it names \"%3\", which is "
-                                                     "not a file of its folder; nothing was changed. Have %2 removed "
-                                                     "from the data folder, then try again.")
+    return DbError(QCoreApplication::translate("db",
+                                               "Table %1 cannot be opened: %2 beside it names \"%3\", which is "
+                                               "not a file of its folder; nothing was changed. Have %2 removed "
+                                               "from the data folder, then try again.")
                        .arg(table, file, name));
 }
 
@@ -96,7 +99,8 @@ void parseOldJournal(const QByteArray &data, JournalPlan &plan)
         if (e.offset == kOldRecordMark && e.length > kRecordNonceSize) {
             if (e.at + e.length <= data.size()) {
                 plan.recordNonce = data.mid(e.at, kRecordNonceSize);
-                plan.record = fileNameOf(QString::fromUtf8(data.mid(e.at + kRecordNonceSize, e.length - kRecordNonceSize)));
+                plan.record =
+                    fileNameOf(QString::fromUtf8(data.mid(e.at + kRecordNonceSize, e.length - kRecordNonceSize)));
             }
             break;
         }
@@ -151,8 +155,9 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
     for (const JournalEntry &e : plan.entries)
         if (e.length < 0 || e.offset < 0 || e.offset > plan.originalSize - e.length)
             throw damaged(table, journalName,
-                          QCoreApplication::translate("db", "an entry of %1 bytes at offset %2 lies outside the "
-                                                            "original %3 bytes")
+                          QCoreApplication::translate("db",
+                                                      "an entry of %1 bytes at offset %2 lies outside the "
+                                                      "original %3 bytes")
                               .arg(e.length)
                               .arg(e.offset)
                               .arg(plan.originalSize));

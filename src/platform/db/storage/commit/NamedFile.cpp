@@ -16,8 +16,9 @@ namespace {
 
 DbError failed(const NamedFile &file, int error)
 {
-    return DbError(QCoreApplication::translate("db", "Table %1 cannot be used: the file %2 beside it cannot be read or "
-                                                     "written (%3).")
+    return DbError(QCoreApplication::translate("db",
+                                               "Table %1 cannot be used: the file %2 beside it cannot be read or "
+                                               "written (%3).")
                        .arg(file.table, fileNameOf(file.path), fc::reason(error)));
 }
 

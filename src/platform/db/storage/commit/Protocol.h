@@ -18,7 +18,9 @@
 // R3. A commit record, with its name and every journal it lists, is
 //     durable before any journal names it. A table that joins the
 //     transaction later is listed (and the record synced) before its
-//     journal names the record.
+//     journal names the record. A table of another folder than the
+//     record's has a journal that names no record: it commits alone, after
+//     the record is removed.
 // R4. Every table of the transaction is durable before its record is
 //     removed; the removal, made durable, is the commit.
 // R5. A journal naming a record that is gone, or that holds another nonce,
