@@ -503,3 +503,35 @@ TEST(CommitRecord, APassingFaultPassesWithTheNextWrite)
         EXPECT_TRUE(leftovers(folder).isEmpty()) << leftovers(folder).join(' ').toStdString();
     }
 }
+
+namespace {
+
+// A share that answers a retried unlink with ENOENT: the file is removed,
+// the call reports it missing.
+class RetriedUnlink : public filecalls::Hook {
+public:
+    RetriedUnlink() { filecalls::setHook(this); }
+    ~RetriedUnlink() override { filecalls::setHook(nullptr); }
+    int before(Call call, const QString &file) override
+    {
+        if (call != Call::Unlink) return 0;
+        QFile::remove(file);
+        return ENOENT;
+    }
+};
+
+} // namespace
+
+// Gone after our own unlink is removed: the transaction stands.
+TEST(CommitRecord, AnUnlinkAnsweredWithNoSuchFileHasRemoved)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data");
+    makeTables(folder);
+    {
+        RetriedUnlink share;
+        transaction(folder, 2);
+    }
+    EXPECT_EQ(stateOf(folder, 2), 1);
+    EXPECT_TRUE(leftovers(folder).isEmpty()) << leftovers(folder).join(' ').toStdString();
+}
