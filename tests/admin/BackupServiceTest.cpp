@@ -4,7 +4,7 @@
 #include "platform/FileMoves.h"
 #include "platform/archive/BackupArchive.h"
 #include "admin/BackupService.h"
-#include "platform/db/storage/Journal.h"
+#include "platform/db/storage/commit/Journal.h"
 #include "support/Files.h"
 #include <QDirIterator>
 #include <QTemporaryDir>

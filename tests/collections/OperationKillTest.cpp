@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -108,14 +109,19 @@ protected:
     }
 
     // The transaction's tables as they are on disk, after the engine has
-    // opened (and so repaired) each of them.
-    QMap<QString, QByteArray> tablesNow()
+    // opened (and so repaired) each of them, the folder under another path
+    // when moved (as a share mounted elsewhere, or a folder restored
+    // elsewhere, is).
+    QMap<QString, QByteArray> tablesNow(bool moved = false)
     {
+        const QString folder = moved ? m_folder + "-moved" : m_folder;
+        if (moved) EXPECT_TRUE(QDir().rename(m_folder, folder));
         db::Engine engine;
-        for (const QString &t : kTables) engine.table(m_folder + "/" + t);
+        for (const QString &t : kTables) engine.table(folder + "/" + t);
         engine.closeAll();
         QMap<QString, QByteArray> out;
-        for (const QString &t : kTables) out[t] = testsupport::readFile(m_folder + "/" + t);
+        for (const QString &t : kTables) out[t] = testsupport::readFile(folder + "/" + t);
+        if (moved) EXPECT_TRUE(QDir().rename(folder, m_folder));
         return out;
     }
 
@@ -159,7 +165,7 @@ protected:
         int old = 0, whole = 0;
         for (int k = 1; k <= calls; ++k) {
             ASSERT_EQ(runChild(start, operation, k), -1) << "call " << k;
-            const QMap<QString, QByteArray> now = tablesNow();
+            const QMap<QString, QByteArray> now = tablesNow(true);
             if (now == before) ++old;
             else if (now == after) ++whole;
             else {
@@ -242,4 +248,27 @@ TEST_F(OperationKillTest, RepairedCancellationReadsTheSameFromOutside)
             EXPECT_NE(sold, (QStringList{"REST=200|DATOR=100", "REST=120|DATOR=0"}));
         }
     }
+}
+
+// A collection syncs only what the commit order needs: at most each table
+// it changes and that table's journal once, plus its commit record, and the
+// folder twice (the names it makes, the record's removal).
+TEST_F(OperationKillTest, CollectionSyncsEachTableTwicePlusTwo)
+{
+    auto c = prepareCollection();
+    db::FaultInjector recorder;
+    recorder.setRecording(true);
+    c->write();
+    const QString folder = QFileInfo(m_folder).fileName();
+    QSet<QString> tables;
+    int fileSyncs = 0, folderSyncs = 0;
+    for (const QString &line : recorder.log()) {
+        if (line.startsWith("write ") && line.endsWith(".dbf")) tables.insert(line.mid(6));
+        if (line.startsWith("sync ")) ++(line == "sync " + folder ? folderSyncs : fileSyncs);
+    }
+    RecordProperty("file_syncs", fileSyncs);
+    RecordProperty("folder_syncs", folderSyncs);
+    std::cout << "tables " << tables.size() << ", file syncs " << fileSyncs << ", folder syncs " << folderSyncs << "\n";
+    EXPECT_LE(fileSyncs, 2 * tables.size() + 2) << recorder.log().join('\n').toStdString();
+    EXPECT_LE(folderSyncs, 2) << recorder.log().join('\n').toStdString();
 }

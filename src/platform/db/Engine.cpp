@@ -5,8 +5,11 @@
 #include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/FileLock.h"
 #include "platform/db/storage/IndexCache.h"
-#include "platform/db/storage/Journal.h"
+#include "platform/db/storage/commit/CommitRecord.h"
+#include "platform/db/storage/commit/Journal.h"
+#include "platform/db/storage/commit/LockOrder.h"
 #include "platform/FileResolve.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,6 +122,7 @@ void Engine::closeAll()
     if (m_inTransaction) rollback();
     m_tables.clear();
     m_stopped.clear(); // the tables are repaired as they are opened again
+    m_repair.clear();
 }
 
 int Engine::appendRows(const QString &path, const QStringList &columns, const QVector<QVector<Value>> &rows)
@@ -141,7 +145,7 @@ Engine::StatementScope::~StatementScope()
     for (auto &t : m_read) t->endRead();
     if (m_done) return;
     try {
-        m_engine.rollbackTables(m_written);
+        m_engine.rollbackTables(m_written, nullptr);
     } catch (...) {
     }
     // A failed statement inside a transaction ends the whole transaction.
@@ -166,10 +170,10 @@ std::shared_ptr<DbfTable> Engine::StatementScope::read(const QString &path)
 
 std::shared_ptr<DbfTable> Engine::StatementScope::write(const QString &path)
 {
-    if (!m_engine.m_stopped.isEmpty()) throw DbError(m_engine.m_stopped);
+    m_engine.repairAfterStop();
     auto t = m_engine.table(path);
     if (std::find(m_written.begin(), m_written.end(), t) == m_written.end()) {
-        t->beginWrite();
+        t->beginWrite(-1, m_engine.m_inTransaction ? m_engine.m_record.get() : nullptr);
         m_written.push_back(t);
     }
     return t;
@@ -180,7 +184,7 @@ void Engine::StatementScope::commit()
     if (m_done) return;
     if (!m_engine.m_inTransaction) {
         m_done = true;
-        m_engine.commitTables(m_written);
+        m_engine.commitTables(m_written, nullptr);
         return;
     }
     for (auto &t : m_written) {
@@ -198,6 +202,7 @@ void Engine::begin()
     if (m_inTransaction) throw DbError(QStringLiteral("a transaction is already open"));
     m_inTransaction = true;
     m_failed = false;
+    m_record = std::make_unique<commit::CommitRecord>();
 }
 
 void Engine::commit()
@@ -212,7 +217,8 @@ void Engine::commit()
     auto tables = std::move(m_txWritten);
     m_txWritten.clear();
     m_inTransaction = false;
-    commitTables(tables);
+    const std::unique_ptr<commit::CommitRecord> record = std::move(m_record);
+    commitTables(tables, record.get());
 }
 
 void Engine::rollback()
@@ -224,23 +230,50 @@ void Engine::rollback()
     auto tables = std::move(m_txWritten);
     m_txWritten.clear();
     m_inTransaction = false;
-    rollbackTables(tables);
+    const std::unique_ptr<commit::CommitRecord> record = std::move(m_record);
+    rollbackTables(tables, record.get());
 }
 
 // ---- commit and rollback of the batches of several tables ------------------
 
-void Engine::stopWrites(const QString &why)
+void Engine::stopWrites(const QString &why, const std::vector<std::shared_ptr<DbfTable>> &tables)
 {
-    if (m_stopped.isEmpty())
-        m_stopped = QStringLiteral(
-                        "the tables are no longer written after an error (%1); "
-                        "they are repaired when opened again")
-                        .arg(why);
+    if (m_stopped.isEmpty()) m_stopped = why;
+    for (const auto &t : tables)
+        if (!m_repair.contains(t->path())) m_repair << t->path();
+}
+
+// A commit or rollback that could not finish (the share read-only for a
+// moment, an I/O error) left journals beside its tables: each is opened
+// again and locked for writing, which replays or removes what was left.
+void Engine::repairAfterStop()
+{
+    if (m_stopped.isEmpty()) return;
+    try {
+        for (const QString &path : std::as_const(m_repair)) {
+            auto it = m_tables.find(key(path));
+            if (it != m_tables.end() && (*it)->inWrite()) continue; // ours now, repaired when locked
+            if (it != m_tables.end()) m_tables.erase(it);
+            auto t = table(path);
+            t->beginWrite();
+            t->rollbackWrite();
+        }
+    } catch (const DbError &e) {
+        throw DbError(QCoreApplication::translate("db",
+                                                  "The data folder could not be written a moment ago (%1) and "
+                                                  "the tables are not repaired yet (%2). Check that the data "
+                                                  "folder can be written and try again; if this goes on, "
+                                                  "close the program and open it again.")
+                          .arg(m_stopped, e.message()));
+    }
+    m_stopped.clear();
+    m_repair.clear();
 }
 
 // Each table is rolled back even when another fails; the first failure is
-// raised once all are done, and stops the engine's writes.
-void Engine::rollbackTables(const std::vector<std::shared_ptr<DbfTable>> &tables)
+// raised once all are done, and stops the engine's writes. The record goes
+// once every table it lists is put back (R6).
+void Engine::rollbackTables(const std::vector<std::shared_ptr<DbfTable>> &tables, commit::CommitRecord *record)
 {
     std::optional<DbError> first;
     for (const auto &t : tables) {
@@ -250,23 +283,27 @@ void Engine::rollbackTables(const std::vector<std::shared_ptr<DbfTable>> &tables
             if (!first) first = e;
         }
     }
+    if (record && !first && m_stopped.isEmpty()) {
+        try {
+            record->discard();
+        } catch (const DbError &e) {
+            first = e;
+        }
+    }
     if (first) {
-        stopWrites(first->message());
+        stopWrites(first->message(), tables);
         throw *first;
     }
 }
 
-// One table commits alone (its journal's removal). Several commit through a
-// commit record naming their journals: written and synced, then named in
-// each journal with the tables synced, the transaction commits when the
-// record is removed; the journals left then are only cleared away.
-void Engine::commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables)
+// A statement's tables, or a transaction's that made no journal, commit
+// each alone (its journal's removal). A transaction's commit through its
+// record: every table made durable (R4), the record removed durably (the
+// commit), then the journals (R7).
+void Engine::commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables, commit::CommitRecord *record)
 {
-    std::vector<DbfTable *> changed;
-    for (const auto &t : tables)
-        if (t->hasJournalFile()) changed.push_back(t.get());
-    if (changed.size() <= 1) {
-        std::optional<DbError> first;
+    std::optional<DbError> first;
+    if (!record || !record->started()) {
         for (const auto &t : tables) {
             try {
                 t->commitWrite();
@@ -275,32 +312,23 @@ void Engine::commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables)
             }
         }
         if (first) {
-            stopWrites(first->message());
+            stopWrites(first->message(), tables);
             throw *first;
         }
         return;
     }
-    Journal::Record record;
     try {
-        if (!changed.front()->clearStaleRecord())
-            throw DbError(
-                QStringLiteral("table %1 is in use (an unfinished transaction of another user is being undone)")
-                    .arg(changed.front()->name()));
-        QStringList journals;
-        for (DbfTable *t : changed) journals << t->journalPath();
-        record = Journal::writeRecord(Journal::recordPathFor(changed.front()->path()), journals);
-        for (DbfTable *t : changed) t->prepareCommit(record.path, record.nonce);
-        Journal::removeRecord(record);
+        for (const auto &t : tables) t->prepareCommit();
+        record->dropUnused();
+        record->commitPoint();
     } catch (const DbError &) {
         try {
-            rollbackTables(tables);
-            if (!record.path.isEmpty()) Journal::removeRecord(record);
+            rollbackTables(tables, record);
         } catch (const DbError &) {
             // The record stays with the journals that still name it.
         }
         throw;
     }
-    std::optional<DbError> first;
     for (const auto &t : tables) {
         try {
             t->finishCommit();
@@ -308,33 +336,26 @@ void Engine::commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables)
             if (!first) first = e;
         }
     }
-    // Committed: a journal that could not be removed is cleared at the next
-    // open; until then nothing more is written.
-    if (first) stopWrites(first->message());
+    // Committed: a journal that could not be removed is cleared by the next
+    // write, or when the table is next opened.
+    if (first) stopWrites(first->message(), tables);
 }
 
 QStringList Engine::lockOrder(const QStringList &paths) const
 {
-    QStringList out;
-    for (const QString &p : paths) {
-        const QString k = key(p);
-        if (!out.contains(k)) out.append(k);
-    }
-    std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) {
-        const int byName = QFileInfo(a).fileName().compare(QFileInfo(b).fileName(), Qt::CaseInsensitive);
-        return byName != 0 ? byName < 0 : a < b;
-    });
-    return out;
+    QStringList keys;
+    for (const QString &p : paths) keys << key(p);
+    return commit::lockOrder(keys);
 }
 
 void Engine::lockTablesForWrite(const QStringList &paths, int timeoutMs)
 {
     if (!m_inTransaction) throw DbError(QStringLiteral("no transaction is open"));
-    if (!m_stopped.isEmpty()) throw DbError(m_stopped);
+    repairAfterStop();
     for (const QString &k : lockOrder(paths)) {
         auto t = table(k);
         if (std::find(m_txWritten.begin(), m_txWritten.end(), t) != m_txWritten.end()) continue;
-        t->beginWrite(timeoutMs);
+        t->beginWrite(timeoutMs, m_record.get());
         m_txWritten.push_back(t);
     }
 }

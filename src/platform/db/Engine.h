@@ -13,6 +13,9 @@
 #include <vector>
 
 namespace db {
+namespace commit {
+class CommitRecord;
+}
 
 class Engine {
 public:
@@ -87,15 +90,16 @@ public:
     // Engine transaction over several statements and tables. A statement
     // that fails inside it rolls the whole transaction back (commit() then
     // raises DbError; rollback() is harmless).
-    // A transaction over several tables commits through a commit record
-    // (see Journal). A commit or rollback that cannot finish (a journal not
-    // removed, a table not restored) stops the engine's writes with that
-    // error until closeAll(); the tables are repaired when opened again.
+    // A transaction commits through a commit record (storage/commit/). A
+    // commit or rollback that cannot finish (a journal not removed, a table
+    // not restored) stops the engine's writes; the next write opens the
+    // tables concerned again, which repairs them, and goes on. Only when
+    // that fails is it refused, with what to do.
     void begin();
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
-    // Empty, or why the engine no longer writes.
+    // Empty, or why the engine stopped writing until its tables are repaired.
     QString stoppedReason() const { return m_stopped; }
 
     // The write locks of an operation, taken inside the open transaction
@@ -150,16 +154,19 @@ public:
 private:
     friend class StatementScope;
     QString key(const QString &path) const;
-    void commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables);
-    void rollbackTables(const std::vector<std::shared_ptr<DbfTable>> &tables);
-    void stopWrites(const QString &why);
+    void commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables, commit::CommitRecord *record);
+    void rollbackTables(const std::vector<std::shared_ptr<DbfTable>> &tables, commit::CommitRecord *record);
+    void stopWrites(const QString &why, const std::vector<std::shared_ptr<DbfTable>> &tables);
+    void repairAfterStop();
 
     QString m_privateFolder;
     QHash<QString, std::shared_ptr<DbfTable>> m_tables;
     bool m_inTransaction = false;
     bool m_failed = false;
     std::vector<std::shared_ptr<DbfTable>> m_txWritten;
+    std::unique_ptr<commit::CommitRecord> m_record; // of the open transaction
     QString m_stopped;
+    QStringList m_repair; // the tables a commit or rollback left unfinished
 };
 
 } // namespace db

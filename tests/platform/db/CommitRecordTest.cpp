@@ -4,7 +4,7 @@
 // of a file call inside it is reported and left repairable.
 #include "platform/db/Engine.h"
 #include "platform/db/storage/FaultInjector.h"
-#include "platform/db/storage/Journal.h"
+#include "platform/db/storage/commit/Journal.h"
 #include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QDir>
@@ -38,6 +38,7 @@ void makeTables(const QString &folder)
         pristine = testsupport::readFile(tablePath(folder, 0));
     }
     QDir(folder).removeRecursively();
+    QDir(folder + "-moved").removeRecursively();
     QDir().mkpath(folder);
     for (int i = 0; i < kTables; ++i) testsupport::writeFile(tablePath(folder, i), pristine);
 }
@@ -99,6 +100,8 @@ QStringList leftovers(const QString &folder) { return QDir(folder).entryList({"*
 
 } // namespace
 
+// Each time the folder is opened again under another path (renamed, as a
+// share mounted elsewhere or a folder restored elsewhere is).
 TEST(CommitRecord, FiveTablesKilledAtEveryFileCallAreAllOrNothing)
 {
     testsupport::ScratchHome home;
@@ -116,13 +119,15 @@ TEST(CommitRecord, FiveTablesKilledAtEveryFileCallAreAllOrNothing)
     for (int k = 1; k <= calls; ++k) {
         makeTables(folder);
         ASSERT_EQ(runKilledAt(folder, k), FaultInjector::kKilledExit) << "call " << k;
+        const QString moved = folder + "-moved";
+        ASSERT_TRUE(QDir().rename(folder, moved));
         // Reopened in turn from a different table each time.
         Engine engine;
-        for (int i = 0; i < kTables; ++i) engine.table(tablePath(folder, (i + k) % kTables));
+        for (int i = 0; i < kTables; ++i) engine.table(tablePath(moved, (i + k) % kTables));
         engine.closeAll();
-        const int state = stateOf(folder);
+        const int state = stateOf(moved);
         ASSERT_NE(state, -1) << "killed at file call " << k << " of " << calls;
-        EXPECT_TRUE(leftovers(folder).isEmpty()) << "call " << k << ": " << leftovers(folder).join(' ').toStdString();
+        EXPECT_TRUE(leftovers(moved).isEmpty()) << "call " << k << ": " << leftovers(moved).join(' ').toStdString();
         (state == 1 ? sawNew : sawOld) = true;
     }
     EXPECT_TRUE(sawOld);
@@ -410,4 +415,123 @@ TEST(CommitRecord, JournalOfAnEarlierFileIsRemovedWhenTheTableIsMadeAgain)
     Engine::StatementScope s(engine);
     EXPECT_EQ(s.write(path)->append({Value::fromNumber(1), Value::fromNumber(1), Value::fromText("nou")}), 0);
     s.commit();
+}
+
+// A commit syncs only what its order needs: each table and its journal
+// once, the commit record once, and the folder for the names made (the
+// record and the journals together) and for the record's removal.
+TEST(CommitRecord, ACommitSyncsEachTableAndJournalOnce)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data");
+    makeTables(folder);
+    for (int tables : {1, 3, 5}) {
+        SCOPED_TRACE(tables);
+        FaultInjector recorder;
+        recorder.setRecording(true);
+        {
+            Engine engine;
+            Engine::Transaction tx(engine);
+            QStringList paths;
+            for (int i = 0; i < tables; ++i) paths << tablePath(folder, i);
+            engine.lockTablesForWrite(paths);
+            for (int i = 0; i < tables; ++i) {
+                Engine::StatementScope s(engine);
+                auto t = s.write(tablePath(folder, i));
+                t->update(0, 1, Value::fromNumber(7 + tables));
+                t->append({Value::fromNumber(9), Value::fromNumber(1), Value::fromText("nou")});
+                s.commit();
+            }
+            tx.commit();
+        }
+        const QString dir = QFileInfo(folder).fileName();
+        int fileSyncs = 0, folderSyncs = 0;
+        for (const QString &line : recorder.log())
+            if (line.startsWith("sync ")) ++(line == "sync " + dir ? folderSyncs : fileSyncs);
+        EXPECT_LE(fileSyncs, 2 * tables + 2) << recorder.log().join('\n').toStdString();
+        EXPECT_LE(folderSyncs, 2) << recorder.log().join('\n').toStdString();
+        EXPECT_EQ(DbfTable::open(tablePath(folder, tables - 1))->value(0, 1).number, 7 + tables);
+    }
+}
+
+// The share read-only for a moment while a transaction ends (its journals
+// cannot be removed, or the tables cannot be written back): once it can be
+// written again, the next transaction of the same engine repairs what was
+// left and goes on.
+TEST(CommitRecord, APassingFaultPassesWithTheNextWrite)
+{
+    for (const Call call : {Call::Unlink, Call::Sync}) {
+        SCOPED_TRACE(filecalls::callName(call));
+        testsupport::ScratchHome home;
+        const QString folder = home.file("data");
+        makeTables(folder);
+        Engine engine;
+        auto twoTables = [&](int row, int value) {
+            Engine::Transaction tx(engine);
+            for (int i = 0; i < 2; ++i) {
+                Engine::StatementScope s(engine);
+                s.write(tablePath(folder, i))->update(row, 1, Value::fromNumber(value));
+                s.commit();
+            }
+            tx.commit();
+        };
+        // From the first call of the kind at the commit: the record's
+        // removal, or the sync of the first table.
+        int k = 1;
+        if (call == Call::Sync) {
+            FaultInjector recorder;
+            recorder.onlyCalls({Call::Sync});
+            recorder.setRecording(true);
+            twoTables(2, 4);
+            k = int(recorder.log().indexOf("sync T0.dbf")) + 1;
+            ASSERT_GT(k, 0);
+        }
+        {
+            FaultInjector readOnly(FaultInjector::Action::Fail, k, EROFS);
+            readOnly.onlyCalls({call});
+            readOnly.setLasting(true);
+            EXPECT_THROW(twoTables(0, 5), DbError);
+            EXPECT_FALSE(engine.stoppedReason().isEmpty());
+        }
+        twoTables(1, 6);
+        EXPECT_TRUE(engine.stoppedReason().isEmpty());
+        engine.closeAll();
+        for (int i = 0; i < 2; ++i) {
+            auto t = DbfTable::open(tablePath(folder, i));
+            EXPECT_EQ(t->value(1, 1).number, 6);
+        }
+        EXPECT_TRUE(leftovers(folder).isEmpty()) << leftovers(folder).join(' ').toStdString();
+    }
+}
+
+namespace {
+
+// A share that answers a retried unlink with ENOENT: the file is removed,
+// the call reports it missing.
+class RetriedUnlink : public filecalls::Hook {
+public:
+    RetriedUnlink() { filecalls::setHook(this); }
+    ~RetriedUnlink() override { filecalls::setHook(nullptr); }
+    int before(Call call, const QString &file) override
+    {
+        if (call != Call::Unlink) return 0;
+        QFile::remove(file);
+        return ENOENT;
+    }
+};
+
+} // namespace
+
+// Gone after our own unlink is removed: the transaction stands.
+TEST(CommitRecord, AnUnlinkAnsweredWithNoSuchFileHasRemoved)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data");
+    makeTables(folder);
+    {
+        RetriedUnlink share;
+        transaction(folder, 2);
+    }
+    EXPECT_EQ(stateOf(folder, 2), 1);
+    EXPECT_TRUE(leftovers(folder).isEmpty()) << leftovers(folder).join(' ').toStdString();
 }

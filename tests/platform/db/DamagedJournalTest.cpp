@@ -7,7 +7,8 @@
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
 #include "platform/db/storage/DbfTable.h"
-#include "platform/db/storage/Journal.h"
+#include "platform/db/storage/commit/Journal.h"
+#include "platform/db/storage/commit/JournalFormat.h"
 #include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QFile>
@@ -64,11 +65,15 @@ TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
     const DeadWriter w = deadWriter(home.path());
     const QByteArray &whole = w.journalAfter[1];
     const qint64 size = w.original.size();
-    // The journal's header, then the entries as the writer saved them.
-    const QByteArray entries = whole.mid(16);
-    auto withSize = [&](qint64 s) { return whole.left(8) + i64(s) + entries; };
-    auto plus = [&](qint64 offset, qint32 length, const QByteArray &bytes) {
-        return whole + i64(offset) + i32(length) + bytes;
+    // The journal's header (its nonce seeds the checksums), then the entries
+    // as the writer saved them; made up ones are whole, checksums and all.
+    const QByteArray nonce = whole.mid(8, 8);
+    const QByteArray header = commit::journalHeader(nonce, size, {}, {});
+    ASSERT_TRUE(whole.startsWith(header));
+    const QByteArray entries = whole.mid(header.size());
+    auto withSize = [&](qint64 s) { return commit::journalHeader(nonce, s, {}, {}) + entries; };
+    auto plus = [&](qint64 offset, const QByteArray &bytes) {
+        return whole + commit::journalEntry(nonce, offset, bytes);
     };
     struct Case {
         const char *what;
@@ -86,12 +91,16 @@ TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
         {"original size one past the table", w.tableAfter[1], withSize(w.tableAfter[1].size() + 1), false},
         {"original size 0", w.tableAfter[1], withSize(0), false},
         {"original size negative", w.tableAfter[1], withSize(-1), false},
-        {"entry at a negative offset", w.tableAfter[1], plus(-32, 4, "abcd"), false},
-        {"entry past the original end", w.tableAfter[1], plus(size, 4, "abcd"), false},
-        {"entry running over the original end", w.tableAfter[1], plus(size - 2, 4, "abcd"), false},
-        {"entry at an offset near 2^63", w.tableAfter[1], plus(std::numeric_limits<qint64>::max() - 1, 4, "abcd"),
-         false},
-        {"entry of negative length", w.tableAfter[1], plus(0, -4, "abcd"), false},
+        {"entry at a negative offset", w.tableAfter[1], plus(-32, "abcd"), false},
+        {"entry past the original end", w.tableAfter[1], plus(size, "abcd"), false},
+        {"entry running over the original end", w.tableAfter[1], plus(size - 2, "abcd"), false},
+        {"entry at an offset near 2^63", w.tableAfter[1], plus(std::numeric_limits<qint64>::max() - 1, "abcd"), false},
+        // A tail the writer never synced: what the disk held there, or an
+        // entry whose bytes were not all written.
+        {"a tail of stray bytes", w.tableAfter[1], whole + QByteArray(40, '\x7f'), true},
+        {"an entry of negative length", w.tableAfter[1], whole + i64(0) + i32(-4) + "abcd" + i32(0), true},
+        {"an entry whose bytes were not all written", w.tableAfter[1],
+         whole + plus(0, QByteArray(64, 'x')).mid(whole.size()).replace(20, 8, "00000000"), true},
         {"not one of ours", w.original, QByteArray("Stimate contribuabil, va rugam sa achitati"), true},
     };
     Engine engine;

@@ -4,7 +4,9 @@
 #include "platform/db/storage/FieldCodec.h"
 #include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/FileLock.h"
-#include "platform/db/storage/Journal.h"
+#include "platform/db/storage/commit/CommitRecord.h"
+#include "platform/db/storage/commit/Journal.h"
+#include "platform/db/storage/commit/NamedFile.h"
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -240,12 +242,13 @@ void DbfTable::openFile(const QString &path, OpenMode mode)
                           : QStringLiteral("table %1 is in use exclusively by another user").arg(table));
     }
     try {
-        const bool record = QFileInfo::exists(Journal::recordPathFor(path));
+        const QString recordPath = Journal::recordPathFor(path);
+        const bool record = commit::NamedFile{recordPath, table}.exists();
         if ((record || Journal::exists(path)) && m_lock->tryLock(FileLock::kStatementRegion, FileLock::Write)) {
-            // A writer died: finish or undo what it left.
+            // A writer died: finish or undo what it left (R1).
             try {
                 Journal::recover(path, m_fd);
-                if (record) Journal::recoverRecord(Journal::recordPathFor(path), path, m_fd);
+                if (record) commit::CommitRecord::finish(recordPath, {}, path, m_fd);
             } catch (...) {
                 m_lock->unlock(FileLock::kStatementRegion);
                 throw;
@@ -575,6 +578,7 @@ void DbfTable::writeAt(qint64 offset, const QByteArray &bytes, bool journalIt)
 // journal is durable before the table is overwritten.
 void DbfTable::writeTable(qint64 offset, const char *data, qint64 size)
 {
+    Q_ASSERT(m_writeDepth > 0 || m_mode == OpenMode::Exclusive); // under the write lock (R1)
     if (m_journal) {
         const bool bump = !m_bumped;
         if (bump) m_journal->save(m_fd, 0, 32);
@@ -604,7 +608,7 @@ void DbfTable::writeHeaderCount(int count)
     m_seenCount = count;
 }
 
-void DbfTable::beginWrite(int timeoutMs)
+void DbfTable::beginWrite(int timeoutMs, commit::CommitRecord *record)
 {
     if (m_writeDepth++ > 0) return;
     try {
@@ -625,7 +629,8 @@ void DbfTable::beginWrite(int timeoutMs)
         m_seenCount = -1;
         refresh();
         if (m_seenCount < 0) throw DbError(QStringLiteral("table %1 is damaged").arg(name()));
-        m_journal = std::make_unique<Journal>(m_path, m_fileSize);
+        m_journal = std::make_unique<Journal>(m_path, m_fileSize, record);
+        if (record) record->join(m_path);
         m_bumped = false;
         m_tableWritten = false;
     } catch (...) {
@@ -637,7 +642,8 @@ void DbfTable::beginWrite(int timeoutMs)
 }
 
 // The share was read-only when the table was opened: a handle that can
-// write replaces the read-only one.
+// write replaces the read-only one. The new handle takes the locks the old
+// one holds before the old one is closed (closing it lets them go).
 void DbfTable::reopenWritable()
 {
     const int fd = fc::open(m_path, O_RDWR | O_CLOEXEC);
@@ -646,19 +652,21 @@ void DbfTable::reopenWritable()
     struct stat st;
     const bool same = ::fstat(fd, &st) == 0 && quint64(st.st_ino) == m_inode;
     if (m_mode == OpenMode::Exclusive) m_lock->unlock(FileLock::kOpenRegion);
-    if (!same
-        || !lock->tryLock(FileLock::kOpenRegion, m_mode == OpenMode::Exclusive ? FileLock::Write : FileLock::Read)) {
+    const bool locked =
+        same && lock->tryLock(FileLock::kOpenRegion, m_mode == OpenMode::Exclusive ? FileLock::Write : FileLock::Read);
+    // A statement reading the table keeps it read-locked throughout.
+    const bool reading = !locked || m_readDepth == 0 || lock->tryLock(FileLock::kStatementRegion, FileLock::Read);
+    if (!locked || !reading) {
         ::close(fd);
         if (m_mode == OpenMode::Exclusive) m_lock->tryLock(FileLock::kOpenRegion, FileLock::Write);
-        throw DbError(same ? QStringLiteral("table %1 is in use exclusively by another user").arg(name())
-                           : QStringLiteral("table %1 was replaced on disk; open it again").arg(name()));
+        throw LockBusy(!same ? QStringLiteral("table %1 was replaced on disk; open it again").arg(name())
+                             : QStringLiteral("table %1 is in use exclusively by another user").arg(name()));
     }
     // The mapping stays: it is of the same file.
     ::close(m_fd);
     m_fd = fd;
     m_lock = std::move(lock);
     m_readOnly = false;
-    if (m_readDepth > 0) m_lock->tryLock(FileLock::kStatementRegion, FileLock::Read);
 }
 
 void DbfTable::releaseWriteLock()
@@ -705,10 +713,9 @@ void DbfTable::commitWrite()
     releaseWriteLock();
 }
 
-void DbfTable::prepareCommit(const QString &recordPath, const QByteArray &nonce)
+void DbfTable::prepareCommit()
 {
     if (m_writeDepth != 1 || !m_journal || !m_journal->hasFile()) return;
-    m_journal->markRecord(recordPath, nonce);
     if (m_tableWritten && fc::fdatasync(m_fd, m_path) != 0)
         throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(errno)));
 }
@@ -729,14 +736,6 @@ void DbfTable::finishCommit()
 
 bool DbfTable::hasJournalFile() const { return m_journal && m_journal->hasFile(); }
 
-QString DbfTable::journalPath() const { return Journal::pathFor(m_path); }
-
-bool DbfTable::clearStaleRecord()
-{
-    const QString record = Journal::recordPathFor(m_path);
-    return !QFileInfo::exists(record) || Journal::recoverRecord(record, m_path, m_fd);
-}
-
 void DbfTable::rollbackWrite()
 {
     if (m_writeDepth == 0) return;
@@ -756,23 +755,29 @@ void DbfTable::rollbackWrite()
 void DbfTable::beginRead()
 {
     if (m_readDepth++ > 0 || m_writeDepth > 0) return;
-    if (!m_lock->lock(FileLock::kStatementRegion, FileLock::Read, FileLock::defaultTimeoutMs())) {
+    const auto busy = [&] {
         m_readDepth = 0;
-        throw DbError(QStringLiteral("table %1 is in use (locked by another user)").arg(name()));
-    }
-    if (Journal::exists(m_path)) {
-        // A writer died half way: put the table back before reading it.
-        if (m_lock->lock(FileLock::kStatementRegion, FileLock::Write, FileLock::defaultTimeoutMs())) {
-            try {
-                if (Journal::exists(m_path)) Journal::recover(m_path, m_fd);
-            } catch (...) {
-                m_readDepth = 0;
-                m_lock->unlock(FileLock::kStatementRegion);
-                throw;
-            }
-            m_lock->tryLock(FileLock::kStatementRegion, FileLock::Read);
+        return LockBusy(QCoreApplication::translate("db", "Table %1 is in use (locked by another user).").arg(name()));
+    };
+    if (!m_lock->lock(FileLock::kStatementRegion, FileLock::Read, FileLock::defaultTimeoutMs())) throw busy();
+    try {
+        if (Journal::exists(m_path)) {
+            // Under a lock of the table, a journal is a dead writer's (R1):
+            // the table is put back under the write lock, never read
+            // through. The read lock goes first, so that two readers never
+            // wait on each other.
+            if (m_readOnly) reopenWritable();
+            m_lock->unlock(FileLock::kStatementRegion);
+            if (!m_lock->lock(FileLock::kStatementRegion, FileLock::Write, FileLock::defaultTimeoutMs())) throw busy();
+            Journal::recover(m_path, m_fd);
+            // Turned into a read lock in one step: no writer comes between.
+            if (!m_lock->tryLock(FileLock::kStatementRegion, FileLock::Read)) throw busy();
+            m_indexes.clear();
         }
-        m_indexes.clear();
+    } catch (...) {
+        m_readDepth = 0;
+        m_lock->unlock(FileLock::kStatementRegion);
+        throw;
     }
     try {
         struct stat st;

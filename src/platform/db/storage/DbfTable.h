@@ -16,6 +16,9 @@ namespace db {
 
 class Journal;
 class FileLock;
+namespace commit {
+class CommitRecord;
+}
 
 enum class OpenMode { Shared, Exclusive };
 
@@ -91,29 +94,27 @@ public:
     // commitWrite()/rollbackWrite(); nested calls count. A batch left open
     // when the process dies is rolled back when the table is next opened.
     // The lock is awaited timeoutMs (< 0: the default wait); LockBusy when
-    // it is not had.
-    void beginWrite(int timeoutMs = -1);
+    // it is not had. Inside an engine transaction its commit record makes
+    // the journal (commit/CommitRecord.h).
+    void beginWrite(int timeoutMs = -1, commit::CommitRecord *record = nullptr);
     // Commit and rollback fail with a DbError that names the table and the
     // system's reason; the write lock is let go either way.
     void commitWrite();
     void rollbackWrite();
     bool inWrite() const { return m_writeDepth > 0; }
 
-    // The commit of a batch that is part of a transaction over several
-    // tables: prepareCommit() names the transaction's commit record in the
-    // journal and makes the table durable; once the record is removed,
-    // finishCommit() removes the journal and lets the lock go.
-    void prepareCommit(const QString &recordPath, const QByteArray &nonce);
+    // The commit of a batch that is part of a transaction with a commit
+    // record: prepareCommit() makes the table durable; once the record is
+    // removed, finishCommit() removes the journal and lets the lock go.
+    void prepareCommit();
     void finishCommit();
     // True when the batch has changed the table (its journal file exists).
     bool hasJournalFile() const;
-    QString journalPath() const;
-    // Finishes a commit record left beside this table by a dead writer
-    // (inside a batch); false when one of its journals is still in use.
-    bool clearStaleRecord();
 
     // Shared read lock held by a statement that reads this table, so that
     // it never sees half of another process's statement. Nested calls count.
+    // A journal found beside the table is repaired under the write lock
+    // first, or the read refused with LockBusy: never read through.
     void beginRead();
     void endRead();
 

@@ -40,6 +40,7 @@ const char *callName(Call call)
     case Call::Truncate: return "truncate";
     case Call::Unlink: return "unlink";
     case Call::Rename: return "rename";
+    case Call::Stat: return "stat";
     }
     return "?";
 }
@@ -102,6 +103,12 @@ int rename(const QString &from, const QString &to)
 {
     if (!allowed(Call::Rename, to)) return -1;
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+}
+
+int lstat(const QString &path, struct stat *st)
+{
+    if (!allowed(Call::Stat, path)) return -1;
+    return ::lstat(QFile::encodeName(path).constData(), st);
 }
 
 int syncFolderOf(const QString &path)

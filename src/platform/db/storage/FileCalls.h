@@ -6,11 +6,12 @@
 #pragma once
 #include <QHashFunctions>
 #include <QString>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace db::filecalls {
 
-enum class Call { Open, Read, Write, Sync, Truncate, Unlink, Rename };
+enum class Call { Open, Read, Write, Sync, Truncate, Unlink, Rename, Stat };
 inline size_t qHash(Call call, size_t seed = 0) { return ::qHash(int(call), seed); }
 const char *callName(Call call);
 
@@ -35,6 +36,8 @@ int fdatasync(int fd, const QString &file);
 int ftruncate(int fd, off_t size, const QString &file);
 int unlink(const QString &path);
 int rename(const QString &from, const QString &to);
+// lstat(2): the entry itself, a link not followed.
+int lstat(const QString &path, struct stat *st);
 // Reads exactly `length` bytes at `offset`, past interruptions; false at
 // an error or the end of the file. Not seen by the hook: headers and stored
 // indexes are read through it.

@@ -1,0 +1,270 @@
+// The commit record: made, listed, removed; and finished after a crash.
+#include "platform/db/storage/commit/CommitRecord.h"
+#include "platform/db/Value.h"
+#include "platform/db/storage/FileCalls.h"
+#include "platform/db/storage/FileLock.h"
+#include "platform/db/storage/commit/Journal.h"
+#include "platform/db/storage/commit/NamedFile.h"
+#include "platform/db/storage/commit/Protocol.h"
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace db::commit {
+namespace fc = filecalls;
+namespace {
+
+// Far larger than a record of ours (a few hundred names).
+constexpr qint64 kMaxRecordBytes = 1 << 20;
+
+QString tableOfJournal(const QString &journalPath) { return journalPath.chopped(kJournalSuffix.size()); }
+QString tableOfRecord(const QString &recordPath) { return recordPath.chopped(kRecordSuffix.size()); }
+
+bool writeAll(int fd, const QByteArray &bytes, const QString &file)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = fc::write(fd, bytes.constData() + done, size_t(bytes.size() - done), file);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+DbError recordFailed(const QString &record, int error)
+{
+    return DbError(QCoreApplication::translate("db", "Cannot write the commit record %1: %2")
+                       .arg(fileNameOf(record), fc::reason(error)));
+}
+
+// The record and nonce a journal names, or an empty record.
+JournalPlan naming(const QString &tablePath)
+{
+    const NamedFile file{Journal::pathFor(tablePath), fileNameOf(tablePath)};
+    const int fd = file.open(O_RDONLY);
+    if (fd < 0) return {};
+    QByteArray data;
+    try {
+        readWhole(fd, file, std::numeric_limits<qint32>::max(), data);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return parseJournal(data, fileNameOf(tablePath), fileNameOf(file.path), -1);
+}
+
+} // namespace
+
+CommitRecord::~CommitRecord()
+{
+    for (int fd : std::as_const(m_ahead)) ::close(fd);
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+void CommitRecord::join(const QString &tablePath)
+{
+    if (!m_joined.contains(tablePath)) m_joined << tablePath;
+}
+
+bool CommitRecord::covers(const QString &tablePath) const { return !started() || folderOf(tablePath) == m_folder; }
+
+void CommitRecord::appendEntry(const QString &journalName)
+{
+    if (!writeAll(m_fd, recordEntry(m_nonce, journalName), m_path)) throw recordFailed(m_path, errno);
+    m_listed << journalName;
+}
+
+CommitRecord::Admission CommitRecord::admit(const QString &tablePath)
+{
+    Q_ASSERT(covers(tablePath));
+    Q_ASSERT(m_joined.contains(tablePath)); // its lock is held (R1)
+    const QString journalName = fileNameOf(Journal::pathFor(tablePath));
+    if (!started()) {
+        m_path = Journal::recordPathFor(tablePath);
+        m_folder = folderOf(tablePath);
+        m_owner = fileNameOf(tablePath);
+        const NamedFile record{m_path, m_owner};
+        // A record a dead writer left beside the first table is finished first.
+        if (record.exists() && !finish(m_path, {}, tablePath, -1)) {
+            m_path.clear();
+            throw LockBusy(QCoreApplication::translate("db",
+                                                       "Table %1 is in use (an unfinished transaction of "
+                                                       "another workstation is being undone).")
+                               .arg(m_owner));
+        }
+        m_nonce = QByteArray(kRecordNonceSize, '\0');
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(m_nonce.data()), kRecordNonceSize / 4);
+        QStringList tables{tablePath};
+        for (const QString &t : std::as_const(m_joined))
+            if (t != tablePath && folderOf(t) == m_folder) tables << t;
+        m_fd = record.create();
+        if (!writeAll(m_fd, recordHeader(m_nonce), m_path)) throw recordFailed(m_path, errno);
+        for (const QString &t : tables) appendEntry(fileNameOf(Journal::pathFor(t)));
+        if (fc::fdatasync(m_fd, m_path) != 0) throw recordFailed(m_path, errno);
+        for (const QString &t : tables)
+            if (t != tablePath) m_ahead.insert(t, NamedFile{Journal::pathFor(t), fileNameOf(t)}.create());
+        Admission a{NamedFile{Journal::pathFor(tablePath), m_owner}.create(), fileNameOf(m_path), m_nonce};
+        // One sync for the names of the record and every journal (R2, R3).
+        if (fc::syncFolderOf(m_path) != 0) {
+            const int error = errno;
+            ::close(a.fd);
+            throw recordFailed(m_path, error);
+        }
+        return a;
+    }
+    if (m_ahead.contains(tablePath)) return Admission{m_ahead.take(tablePath), fileNameOf(m_path), m_nonce};
+    // A table that joined after the record was made: listed durably first.
+    if (!m_listed.contains(journalName)) {
+        appendEntry(journalName);
+        if (fc::fdatasync(m_fd, m_path) != 0) throw recordFailed(m_path, errno);
+    }
+    Admission a{NamedFile{Journal::pathFor(tablePath), fileNameOf(tablePath)}.create(), fileNameOf(m_path), m_nonce};
+    if (fc::syncFolderOf(m_path) != 0) {
+        const int error = errno;
+        ::close(a.fd);
+        throw recordFailed(m_path, error);
+    }
+    return a;
+}
+
+void CommitRecord::dropUnused()
+{
+    for (auto it = m_ahead.begin(); it != m_ahead.end(); it = m_ahead.erase(it)) {
+        ::close(it.value());
+        NamedFile{Journal::pathFor(it.key()), fileNameOf(it.key())}.remove();
+    }
+}
+
+void CommitRecord::commitPoint()
+{
+    if (!started()) return;
+    ::close(m_fd);
+    m_fd = -1;
+    if (fc::unlink(m_path) != 0 && errno != ENOENT)
+        throw DbError(QCoreApplication::translate("db", "Cannot remove the commit record %1: %2")
+                          .arg(fileNameOf(m_path), fc::reason(errno)));
+    // Committed either way; this makes it last.
+    fc::syncFolderOf(m_path);
+    m_path.clear();
+}
+
+void CommitRecord::discard()
+{
+    if (!started()) return;
+    dropUnused();
+    ::close(m_fd);
+    m_fd = -1;
+    NamedFile{m_path, m_owner}.remove();
+    m_path.clear();
+}
+
+RecordContent CommitRecord::read(const QString &recordPath, const QString &table)
+{
+    const NamedFile file{recordPath, table};
+    const int fd = file.open(O_RDONLY);
+    if (fd < 0) return {};
+    QByteArray data;
+    bool fits = false;
+    try {
+        fits = readWhole(fd, file, kMaxRecordBytes, data);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    if (!fits) {
+        RecordContent foreign;
+        foreign.state = RecordContent::Foreign;
+        return foreign;
+    }
+    return parseRecord(data, table, fileNameOf(recordPath));
+}
+
+bool CommitRecord::finish(const QString &recordPath, const QByteArray &nonce, const QString &heldTable, int heldFd)
+{
+    const QString owner = tableOfRecord(recordPath);
+    const QString table = fileNameOf(heldTable);
+    int ownerFd = -1;
+    if (owner != heldTable) {
+        // R6: the record's own table, locked for writing, or left alone.
+        const int fd = NamedFile{owner, fileNameOf(owner)}.open(O_RDWR);
+        if (fd < 0) return false;
+        FileLock lock(fd);
+        if (!lock.tryLock(FileLock::kOpenRegion, FileLock::Read)
+            || !lock.tryLock(FileLock::kStatementRegion, FileLock::Write)) {
+            ::close(fd);
+            return false;
+        }
+        ownerFd = fd;
+    }
+    struct Closer {
+        int fd;
+        ~Closer()
+        {
+            if (fd >= 0) ::close(fd); // its locks go with it
+        }
+    } closer{ownerFd};
+    const RecordContent record = read(recordPath, table);
+    if (record.state != RecordContent::Live) {
+        // Not one of ours: no journal relies on it.
+        if (record.state == RecordContent::Foreign) NamedFile{recordPath, table}.remove();
+        return true;
+    }
+    if (!nonce.isEmpty() && record.nonce != nonce) return true; // another transaction's since
+    const QString folder = folderOf(recordPath);
+    const QString recordName = fileNameOf(recordPath);
+    auto namesIt = [&](const QString &tablePath) {
+        const JournalPlan plan = naming(tablePath);
+        return plan.record == recordName && plan.recordNonce == record.nonce;
+    };
+    bool left = false;
+    for (const QString &journal : record.journals) {
+        const QString tablePath = tableOfJournal(folder + journal);
+        try {
+            if (!namesIt(tablePath)) continue;
+            if (tablePath == heldTable && heldFd >= 0) {
+                Journal::replay(tablePath, heldFd);
+                continue;
+            }
+            // Left alone while in use: its own opener finishes it.
+            const int fd = tablePath == owner && ownerFd >= 0
+                               ? ::dup(ownerFd)
+                               : NamedFile{tablePath, fileNameOf(tablePath)}.open(O_RDWR);
+            if (fd < 0) {
+                left = true;
+                continue;
+            }
+            FileLock lock(fd);
+            const bool locked = tablePath == owner || tablePath == heldTable
+                                || (lock.tryLock(FileLock::kOpenRegion, FileLock::Read)
+                                    && lock.tryLock(FileLock::kStatementRegion, FileLock::Write));
+            try {
+                if (locked && tablePath != heldTable && namesIt(tablePath)) Journal::replay(tablePath, fd);
+            } catch (...) {
+                ::close(fd);
+                throw;
+            }
+            ::close(fd);
+            if (!locked || tablePath == heldTable) left = true;
+        } catch (const DbError &) {
+            left = true; // its journal stays, and with it the record
+        }
+    }
+    for (const QString &journal : record.journals) {
+        try {
+            if (!left && namesIt(tableOfJournal(folder + journal))) left = true;
+        } catch (const DbError &) {
+            left = true;
+        }
+    }
+    if (left) return false;
+    // No journal names it any more.
+    NamedFile{recordPath, table}.remove();
+    return true;
+}
+
+} // namespace db::commit

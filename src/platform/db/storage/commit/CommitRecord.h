@@ -1,0 +1,71 @@
+// The commit record of an engine transaction: made durable, listing the
+// journals of the tables the transaction holds, before the first journal
+// names it (R3); its removal, made durable, is the commit (R4). And the
+// recovery of a record a dead writer left (R6).
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include "platform/db/storage/commit/JournalFormat.h"
+
+namespace db::commit {
+
+class CommitRecord {
+public:
+    CommitRecord() = default;
+    ~CommitRecord(); // closes the journals made ahead and not taken
+    CommitRecord(const CommitRecord &) = delete;
+    CommitRecord &operator=(const CommitRecord &) = delete;
+
+    // A table the transaction now holds for writing (R1).
+    void join(const QString &tablePath);
+    // False for a table of another folder than the record's: its journal
+    // stands alone.
+    bool covers(const QString &tablePath) const;
+    // The journal of a table about to be written, made for it: the record
+    // is durable and lists it (R3); the first call makes the record and,
+    // ahead, the journals of every table joined so far, with one sync of
+    // the folder for all their names (R2). Returns the journal's open
+    // descriptor (the caller's), the record's name and nonce.
+    struct Admission {
+        int fd = -1;
+        QString record;
+        QByteArray nonce;
+    };
+    Admission admit(const QString &tablePath);
+    bool started() const { return !m_path.isEmpty(); }
+    QString path() const { return m_path; }
+
+    // The commit: removes the record durably. Every table is synced first
+    // (R4), by the caller.
+    void commitPoint();
+    // Removes the journals made ahead for tables that wrote nothing; the
+    // caller still holds their locks (R1).
+    void dropUnused();
+    // After every listed journal was put back: the record goes (R6).
+    void discard();
+
+    // Finishes a record a dead writer left (R6): under the write lock of
+    // the record's table (held by the caller when it is heldTable, else
+    // tried), every listed journal that still names the record and whose
+    // table can be locked is replayed; the record goes once none does.
+    // nonce empty: whatever the record holds. True when it is gone.
+    static bool finish(const QString &recordPath, const QByteArray &nonce, const QString &heldTable, int heldFd);
+    // What lies under a record's name (the table it is read for names the
+    // errors); a record larger than any of ours is Foreign.
+    static RecordContent read(const QString &recordPath, const QString &table);
+
+private:
+    void appendEntry(const QString &journalName);
+    QString m_path;
+    QString m_folder; // with its slash
+    QString m_owner;  // the table the record is named for, for messages
+    QByteArray m_nonce;
+    int m_fd = -1;
+    QStringList m_joined;        // tables held, in the order joined
+    QStringList m_listed;        // journal names the record lists
+    QHash<QString, int> m_ahead; // table -> journal made ahead, not yet taken
+};
+
+} // namespace db::commit

@@ -1,0 +1,237 @@
+// The rollback journal: written by a batch, replayed or removed after it.
+// Its bytes are JournalFormat's.
+#include "platform/db/storage/commit/Journal.h"
+#include "platform/db/Value.h"
+#include "platform/db/storage/FileCalls.h"
+#include "platform/db/storage/commit/CommitRecord.h"
+#include "platform/db/storage/commit/JournalFormat.h"
+#include "platform/db/storage/commit/NamedFile.h"
+#include "platform/db/storage/commit/Protocol.h"
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace db {
+namespace fc = filecalls;
+using commit::fileNameOf;
+using commit::NamedFile;
+
+namespace {
+
+bool writeAll(int fd, const char *data, qint64 size, const QString &file)
+{
+    while (size > 0) {
+        const ssize_t n = fc::write(fd, data, size_t(size), file);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+QByteArray readRange(int fd, qint64 offset, qint64 length, const QString &file)
+{
+    QByteArray buf(length, '\0');
+    qint64 done = 0;
+    while (done < length) {
+        ssize_t n = fc::pread(fd, buf.data() + done, size_t(length - done), offset + done, file);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw DbError(QStringLiteral("cannot read table %1: %2").arg(fileNameOf(file), fc::reason(errno)));
+        if (n == 0) break;
+        done += n;
+    }
+    buf.truncate(done);
+    return buf;
+}
+
+NamedFile journalOf(const QString &tablePath) { return NamedFile{Journal::pathFor(tablePath), fileNameOf(tablePath)}; }
+
+// The journal's bytes; false when there is none.
+bool readJournal(const QString &tablePath, QByteArray &data)
+{
+    const NamedFile file = journalOf(tablePath);
+    const int fd = file.open(O_RDONLY);
+    if (fd < 0) return false;
+    try {
+        commit::readWhole(fd, file, std::numeric_limits<qint32>::max(), data);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return true;
+}
+
+qint64 sizeOf(int tableFd, const QString &tablePath)
+{
+    struct stat st;
+    if (::fstat(tableFd, &st) != 0)
+        throw DbError(QStringLiteral("cannot read table %1: %2").arg(fileNameOf(tablePath), fc::reason(errno)));
+    return st.st_size;
+}
+
+// Puts the table back from a checked journal (newest entry first: the
+// earliest copy of a region is its original), durably, then removes the
+// journal (R7).
+void apply(const QString &tablePath, const QByteArray &data, const commit::JournalPlan &plan, int tableFd)
+{
+    const QString table = fileNameOf(tablePath);
+    auto failed = [&] {
+        return DbError(QStringLiteral("cannot restore %1 from its journal: %2").arg(table, fc::reason(errno)));
+    };
+    for (auto it = plan.entries.crbegin(); it != plan.entries.crend(); ++it) {
+        qint64 done = 0;
+        while (done < it->length) {
+            const ssize_t n = fc::pwrite(tableFd, data.constData() + it->at + done, size_t(it->length - done),
+                                         it->offset + done, tablePath);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw failed();
+            done += n;
+        }
+    }
+    if (plan.originalSize >= 0) {
+        if (fc::ftruncate(tableFd, plan.originalSize, tablePath) != 0) throw failed();
+        if (fc::fdatasync(tableFd, tablePath) != 0) throw failed();
+    }
+    journalOf(tablePath).remove();
+}
+
+} // namespace
+
+QString Journal::pathFor(const QString &tablePath) { return tablePath + commit::kJournalSuffix; }
+QString Journal::recordPathFor(const QString &tablePath) { return tablePath + commit::kRecordSuffix; }
+
+Journal::Journal(const QString &tablePath, qint64 originalSize, commit::CommitRecord *record)
+    : m_path(pathFor(tablePath)), m_tablePath(tablePath), m_table(fileNameOf(tablePath)), m_record(record),
+      m_originalSize(originalSize)
+{
+}
+
+Journal::~Journal()
+{
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+// Whole blocks are saved, so that a run of changed rows in one block costs
+// one sync of the journal instead of one per row.
+void Journal::save(int tableFd, qint64 offset, qint64 length)
+{
+    const qint64 end = std::min(offset + length, m_originalSize);
+    for (qint64 block = offset / kBlock * kBlock; block < end; block += kBlock) {
+        if (m_saved.contains(block)) continue;
+        const qint64 size = std::min(kBlock, m_originalSize - block);
+        const QByteArray original = readRange(tableFd, block, size, m_tablePath);
+        if (m_fd < 0) create();
+        m_saved.insert(block);
+        append(commit::journalEntry(m_nonce, block, original));
+    }
+}
+
+void Journal::create()
+{
+    QString record;
+    QByteArray recordNonce;
+    if (m_record && m_record->covers(m_tablePath)) {
+        const commit::CommitRecord::Admission a = m_record->admit(m_tablePath);
+        m_fd = a.fd;
+        record = a.record;
+        recordNonce = a.nonce;
+        m_named = true; // the record's sync of the folder made the name last
+    } else {
+        m_fd = journalOf(m_tablePath).create();
+    }
+    m_nonce = QByteArray(8, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(m_nonce.data()), 2);
+    append(commit::journalHeader(m_nonce, m_originalSize, record, recordNonce));
+}
+
+void Journal::append(const QByteArray &bytes)
+{
+    if (!writeAll(m_fd, bytes.constData(), bytes.size(), m_path))
+        throw DbError(QStringLiteral("cannot write the journal of %1: %2").arg(m_table, fc::reason(errno)));
+    m_dirty = true;
+}
+
+void Journal::flush()
+{
+    if (m_fd < 0) create();
+    if (!m_dirty) return;
+    if (fc::fdatasync(m_fd, m_path) != 0)
+        throw DbError(QStringLiteral("cannot write the journal of %1: %2").arg(m_table, fc::reason(errno)));
+    // A new journal's name must last as well as its bytes (R2).
+    if (!m_named) {
+        if (fc::syncFolderOf(m_path) != 0)
+            throw DbError(QStringLiteral("cannot write the journal of %1: %2").arg(m_table, fc::reason(errno)));
+        m_named = true;
+    }
+    m_dirty = false;
+}
+
+void Journal::commit()
+{
+    if (m_fd < 0) return;
+    ::close(m_fd);
+    m_fd = -1;
+    journalOf(m_tablePath).remove();
+}
+
+void Journal::rollback(int tableFd)
+{
+    if (m_fd < 0) return; // nothing was written to the table
+    ::close(m_fd);
+    m_fd = -1;
+    replay(m_tablePath, tableFd);
+}
+
+bool Journal::exists(const QString &tablePath) { return journalOf(tablePath).exists(); }
+
+void Journal::replay(const QString &tablePath, int tableFd)
+{
+    QByteArray data;
+    if (!readJournal(tablePath, data)) return;
+    const commit::JournalPlan plan =
+        commit::parseJournal(data, fileNameOf(tablePath), fileNameOf(pathFor(tablePath)), sizeOf(tableFd, tablePath));
+    apply(tablePath, data, plan, tableFd);
+}
+
+void Journal::recover(const QString &tablePath, int tableFd)
+{
+    QByteArray data;
+    if (!readJournal(tablePath, data)) return;
+    const QString table = fileNameOf(tablePath);
+    const commit::JournalPlan plan =
+        commit::parseJournal(data, table, fileNameOf(pathFor(tablePath)), sizeOf(tableFd, tablePath));
+    if (plan.record.isEmpty()) {
+        apply(tablePath, data, plan, tableFd);
+        return;
+    }
+    // Named in the table's own folder, wherever the folder is mounted.
+    const QString recordPath = commit::folderOf(tablePath) + plan.record;
+    const commit::RecordContent record = commit::CommitRecord::read(recordPath, table);
+    if (record.state != commit::RecordContent::Live || record.nonce != plan.recordNonce) {
+        // Its transaction ended (R5): the table stands.
+        journalOf(tablePath).remove();
+        return;
+    }
+    apply(tablePath, data, plan, tableFd);
+    commit::CommitRecord::finish(recordPath, plan.recordNonce, tablePath, tableFd);
+}
+
+bool Journal::isCommitted(const QString &tablePath)
+{
+    QByteArray data;
+    if (!readJournal(tablePath, data)) return false;
+    const QString table = fileNameOf(tablePath);
+    const commit::JournalPlan plan = commit::parseJournal(data, table, fileNameOf(pathFor(tablePath)), -1);
+    if (plan.record.isEmpty()) return false;
+    const commit::RecordContent record = commit::CommitRecord::read(commit::folderOf(tablePath) + plan.record, table);
+    return record.state != commit::RecordContent::Live || record.nonce != plan.recordNonce;
+}
+
+} // namespace db

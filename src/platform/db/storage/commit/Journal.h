@@ -1,0 +1,73 @@
+// The rollback journal of one table file: the original bytes of every
+// region a write batch changes, saved before the change, and the original
+// size; with the name and nonce of its transaction's commit record when it
+// has one. A journal left by a dead writer is replayed before the table is
+// used, unless its record says its transaction ended (Protocol.h, R5).
+#pragma once
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+namespace db {
+namespace commit {
+class CommitRecord;
+}
+
+class Journal {
+public:
+    static QString pathFor(const QString &tablePath);
+    // The commit record of a transaction whose first table is tablePath.
+    static QString recordPathFor(const QString &tablePath);
+
+    // Starts a journal for a table of the given size; the file is made by
+    // the first save() or flush(), through the transaction's record when
+    // there is one (null: the batch stands alone).
+    Journal(const QString &tablePath, qint64 originalSize, commit::CommitRecord *record = nullptr);
+    ~Journal(); // leaves the file: commit() or rollback() remove it
+
+    qint64 originalSize() const { return m_originalSize; }
+    QString path() const { return m_path; }
+    bool hasFile() const { return m_fd >= 0; }
+    // Saves the original bytes of the blocks holding [offset, offset+length)
+    // that lie inside the original file, read from tableFd, unless saved
+    // already.
+    void save(int tableFd, qint64 offset, qint64 length);
+    // Makes the saved bytes durable; called before the table is overwritten.
+    void flush();
+    void commit();              // the batch stands: remove the journal
+    void rollback(int tableFd); // puts the table back, removes the journal
+
+    // True when anything lies under the journal's name beside the table.
+    static bool exists(const QString &tablePath);
+    // Repairs a table whose journal was left behind (the caller holds its
+    // statement write lock): a journal of an ended transaction is removed;
+    // otherwise it is replayed, with the others of its transaction that can
+    // be locked. A journal whose sizes or offsets no write batch of ours
+    // could leave, or that names a record outside the folder, is not
+    // applied: a DbError naming the table, table and journal untouched.
+    static void recover(const QString &tablePath, int tableFd);
+    // True when the table's journal is one of an ended transaction: the
+    // table stands as it is.
+    static bool isCommitted(const QString &tablePath);
+    // Replays the journal whatever its record (the copy of a table).
+    static void replay(const QString &tablePath, int tableFd);
+
+private:
+    void create();
+    void append(const QByteArray &bytes);
+
+    QString m_path;
+    QString m_tablePath;
+    QString m_table;
+    commit::CommitRecord *m_record;
+    int m_fd = -1;
+    qint64 m_originalSize = 0;
+    QByteArray m_nonce; // seeds the checksums of this journal's entries
+    quint32 m_seed = 0;
+    static constexpr qint64 kBlock = 32 * 1024; // the unit saved
+    QSet<qint64> m_saved;                       // blocks saved
+    bool m_dirty = false;                       // written since the last sync
+    bool m_named = false;                       // the folder synced since the file was made
+};
+
+} // namespace db

@@ -1,0 +1,223 @@
+// Journal: "BRLJRNL2", its nonce (8), the original size (8), the record's
+// nonce (16, zero without a record), the record's name (length (2) and
+// UTF-8 bytes), the CRC-32 of all that (4); then entries of offset (8),
+// length (4), the original bytes and the CRC-32 of the three seeded with
+// the journal's nonce (4).
+// Record: "BRLTXRC2", nonce (16), the CRC-32 of both (4); then for each
+// journal its name (length (2) and UTF-8 bytes) and their CRC-32 seeded
+// with the nonce (4).
+// The journals and records of earlier versions ("BRLJRNL1", "BRLTXREC")
+// named files by path: their file names are taken, in the table's folder.
+#include "platform/db/storage/commit/JournalFormat.h"
+#include "platform/db/Value.h"
+#include "platform/db/storage/commit/Protocol.h"
+#include <QCoreApplication>
+#include <cstring>
+#include <zlib.h>
+
+namespace db::commit {
+namespace {
+
+const char kMagic[8] = {'B', 'R', 'L', 'J', 'R', 'N', 'L', '2'};
+const char kOldMagic[8] = {'B', 'R', 'L', 'J', 'R', 'N', 'L', '1'};
+const char kRecordMagic[8] = {'B', 'R', 'L', 'T', 'X', 'R', 'C', '2'};
+const char kOldRecordMagic[8] = {'B', 'R', 'L', 'T', 'X', 'R', 'E', 'C'};
+constexpr int kNonceSize = 8;
+constexpr qint64 kOldRecordMark = -1;
+// The smallest table file: header, one descriptor, terminator.
+constexpr qint64 kSmallestTable = 32 + 32 + 1;
+
+QByteArray le64(qint64 v) { return QByteArray(reinterpret_cast<const char *>(&v), 8); }
+QByteArray le32(quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); }
+QByteArray le16(quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); }
+template <typename T>
+T at(const QByteArray &data, qsizetype pos)
+{
+    T v;
+    memcpy(&v, data.constData() + pos, sizeof v);
+    return v;
+}
+
+quint32 crc(quint32 seed, const char *data, qsizetype size)
+{
+    return quint32(crc32(seed, reinterpret_cast<const Bytef *>(data), uInt(size)));
+}
+quint32 crc(const QByteArray &seed, const char *data, qsizetype size)
+{
+    return crc(crc(0, seed.constData(), seed.size()), data, size);
+}
+
+DbError damaged(const QString &table, const QString &journal, const QString &why)
+{
+    return DbError(QCoreApplication::translate("db",
+                                               "Table %1 cannot be opened: its rollback journal %2 is damaged "
+                                               "(%3); the table and the journal are left as they are.")
+                       .arg(table, journal, why));
+}
+
+DbError namesOutside(const QString &table, const QString &file, const QString &name)
+{
+    return DbError(QCoreApplication::translate("db",
+                                               "Table %1 cannot be opened: %2 beside it names \"%3\", which is "
+                                               "not a file of its folder; nothing was changed. Have %2 removed "
+                                               "from the data folder, then try again.")
+                       .arg(table, file, name));
+}
+
+} // namespace
+
+QByteArray journalHeader(const QByteArray &nonce, qint64 originalSize, const QString &record,
+                         const QByteArray &recordNonce)
+{
+    Q_ASSERT(nonce.size() == kNonceSize);
+    const QByteArray name = record.toUtf8();
+    QByteArray h(kMagic, 8);
+    h += nonce;
+    h += le64(originalSize);
+    h += recordNonce.isEmpty() ? QByteArray(kRecordNonceSize, '\0') : recordNonce;
+    h += le16(quint16(name.size()));
+    h += name;
+    h += le32(crc(0, h.constData(), h.size()));
+    return h;
+}
+
+QByteArray journalEntry(const QByteArray &nonce, qint64 offset, const QByteArray &original)
+{
+    QByteArray e = le64(offset) + le32(quint32(original.size())) + original;
+    e += le32(crc(nonce, e.constData(), e.size()));
+    return e;
+}
+
+namespace {
+
+// The entries of an earlier version's journal, and its record's path.
+void parseOldJournal(const QByteArray &data, JournalPlan &plan)
+{
+    qsizetype pos = 16;
+    while (pos + 12 <= data.size()) {
+        JournalEntry e{at<qint64>(data, pos), pos + 12, at<qint32>(data, pos + 8)};
+        if (e.offset == kOldRecordMark && e.length > kRecordNonceSize) {
+            if (e.at + e.length <= data.size()) {
+                plan.recordNonce = data.mid(e.at, kRecordNonceSize);
+                plan.record =
+                    fileNameOf(QString::fromUtf8(data.mid(e.at + kRecordNonceSize, e.length - kRecordNonceSize)));
+            }
+            break;
+        }
+        if (e.length < 0 || e.at + e.length > data.size()) break; // cut short: its write never began
+        plan.entries.append(e);
+        pos = e.at + e.length;
+    }
+}
+
+} // namespace
+
+JournalPlan parseJournal(const QByteArray &data, const QString &table, const QString &journalName, qint64 tableSize)
+{
+    JournalPlan plan;
+    if (data.size() >= 16 && memcmp(data.constData(), kOldMagic, 8) == 0) {
+        plan.originalSize = at<qint64>(data, 8);
+        parseOldJournal(data, plan);
+    } else {
+        // Not one of ours, or its header never whole (written and synced
+        // before any change to the table): nothing to put back.
+        constexpr qsizetype fixed = 8 + kNonceSize + 8 + kRecordNonceSize + 2;
+        if (data.size() < fixed + 4 || memcmp(data.constData(), kMagic, 8) != 0) return plan;
+        const qsizetype nameLength = at<quint16>(data, fixed - 2);
+        const qsizetype headerEnd = fixed + nameLength + 4;
+        if (headerEnd > data.size() || crc(0, data.constData(), headerEnd - 4) != at<quint32>(data, headerEnd - 4))
+            return plan;
+        const QByteArray nonce = data.mid(8, kNonceSize);
+        const quint32 seed = crc(0, nonce.constData(), nonce.size());
+        plan.originalSize = at<qint64>(data, 8 + kNonceSize);
+        if (nameLength > 0) {
+            plan.recordNonce = data.mid(8 + kNonceSize + 8, kRecordNonceSize);
+            plan.record = QString::fromUtf8(data.mid(fixed, nameLength));
+        }
+        qsizetype pos = headerEnd;
+        while (pos + 16 <= data.size()) {
+            JournalEntry e{at<qint64>(data, pos), pos + 12, at<qint32>(data, pos + 8)};
+            if (e.length < 0 || e.length > data.size() - pos - 16) break;
+            if (crc(seed, data.constData() + pos, 12 + e.length) != at<quint32>(data, e.at + e.length)) break;
+            plan.entries.append(e);
+            pos = e.at + e.length + 4;
+        }
+    }
+    if (!plan.record.isEmpty() && (!isPlainName(plan.record) || !plan.record.endsWith(kRecordSuffix)))
+        throw namesOutside(table, journalName, plan.record);
+    if (tableSize < 0) return plan;
+    // A batch only ever grows the table, from a size that held a header.
+    if (plan.originalSize < kSmallestTable || plan.originalSize > tableSize)
+        throw damaged(table, journalName,
+                      QCoreApplication::translate("db", "original size %1 for a table of %2 bytes")
+                          .arg(plan.originalSize)
+                          .arg(tableSize));
+    for (const JournalEntry &e : plan.entries)
+        if (e.length < 0 || e.offset < 0 || e.offset > plan.originalSize - e.length)
+            throw damaged(table, journalName,
+                          QCoreApplication::translate("db",
+                                                      "an entry of %1 bytes at offset %2 lies outside the "
+                                                      "original %3 bytes")
+                              .arg(e.length)
+                              .arg(e.offset)
+                              .arg(plan.originalSize));
+    return plan;
+}
+
+QByteArray recordHeader(const QByteArray &nonce)
+{
+    QByteArray h = QByteArray(kRecordMagic, 8) + nonce;
+    return h + le32(crc(0, h.constData(), h.size()));
+}
+
+QByteArray recordEntry(const QByteArray &nonce, const QString &journalName)
+{
+    const QByteArray name = journalName.toUtf8();
+    QByteArray e = le16(quint16(name.size())) + name;
+    return e + le32(crc(nonce, e.constData(), e.size()));
+}
+
+RecordContent parseRecord(const QByteArray &data, const QString &table, const QString &recordName)
+{
+    RecordContent r;
+    r.state = RecordContent::Foreign;
+    constexpr qsizetype header = 8 + kRecordNonceSize;
+    if (data.size() < header + 4) return r;
+    auto take = [&](const QString &name) {
+        if (!isPlainName(name) || !name.endsWith(kJournalSuffix) || name.endsWith(kRecordSuffix))
+            throw namesOutside(table, recordName, name);
+        r.journals << name;
+    };
+    if (memcmp(data.constData(), kOldRecordMagic, 8) == 0) {
+        // Names are never empty: a count past them is not believed.
+        const qint32 count = at<qint32>(data, header);
+        qsizetype pos = header + 4;
+        for (qint32 i = 0; i < count && pos + 4 <= data.size(); ++i) {
+            const qint32 length = at<qint32>(data, pos);
+            if (length <= 0 || length > data.size() - pos - 4) break;
+            take(fileNameOf(QString::fromUtf8(data.mid(pos + 4, length))));
+            pos += 4 + length;
+        }
+    } else if (memcmp(data.constData(), kRecordMagic, 8) == 0) {
+        if (crc(0, data.constData(), header) != at<quint32>(data, header)) return r;
+        const QByteArray nonce = data.mid(8, kRecordNonceSize);
+        const quint32 seed = crc(0, nonce.constData(), nonce.size());
+        qsizetype pos = header + 4;
+        // Up to the first entry whose write never finished.
+        while (pos + 2 <= data.size()) {
+            const qsizetype length = at<quint16>(data, pos);
+            if (length == 0 || pos + 2 + length + 4 > data.size()
+                || crc(seed, data.constData() + pos, 2 + length) != at<quint32>(data, pos + 2 + length))
+                break;
+            take(QString::fromUtf8(data.mid(pos + 2, length)));
+            pos += 2 + length + 4;
+        }
+    } else {
+        return r;
+    }
+    r.state = RecordContent::Live;
+    r.nonce = data.mid(8, kRecordNonceSize);
+    return r;
+}
+
+} // namespace db::commit

@@ -1,0 +1,12 @@
+// The one order in which an operation takes the write locks of its tables
+// (Protocol.h, R9): by file name without regard to case, the same on every
+// workstation whatever the share's mount point; the path breaks a tie.
+#pragma once
+#include <QStringList>
+
+namespace db::commit {
+
+// The paths, once each, in lock order.
+QStringList lockOrder(QStringList paths);
+
+} // namespace db::commit

@@ -1,0 +1,102 @@
+// The protocol's files, opened and made without trusting what the name holds.
+#include "platform/db/storage/commit/NamedFile.h"
+#include "platform/db/Value.h"
+#include "platform/db/storage/FileCalls.h"
+#include "platform/db/storage/commit/Protocol.h"
+#include <QCoreApplication>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace db::commit {
+namespace fc = filecalls;
+
+namespace {
+
+DbError failed(const NamedFile &file, int error)
+{
+    return DbError(QCoreApplication::translate("db",
+                                               "Table %1 cannot be used: the file %2 beside it cannot be read or "
+                                               "written (%3).")
+                       .arg(file.table, fileNameOf(file.path), fc::reason(error)));
+}
+
+} // namespace
+
+void NamedFile::refuseForeign() const
+{
+    throw DbError(QCoreApplication::translate("db",
+                                              "Table %1 cannot be used: %2 beside it is not a file the program made "
+                                              "(a link, a pipe, a folder or a file linked elsewhere). Have it removed "
+                                              "from the data folder, then try again.")
+                      .arg(table, fileNameOf(path)));
+}
+
+bool NamedFile::exists() const
+{
+    struct stat st;
+    if (fc::lstat(path, &st) == 0) return true;
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw failed(*this, errno);
+}
+
+int NamedFile::open(int flags) const
+{
+    const int fd = fc::open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return -1;
+        if (errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == ENOTDIR) refuseForeign();
+        throw failed(*this, errno);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        ::close(fd);
+        refuseForeign();
+    }
+    return fd;
+}
+
+int NamedFile::create() const
+{
+    struct stat st;
+    if (fc::lstat(path, &st) == 0) {
+        if (!S_ISREG(st.st_mode) || st.st_nlink != 1) refuseForeign();
+        remove();
+    } else if (errno != ENOENT) {
+        throw failed(*this, errno);
+    }
+    const int fd = fc::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST || errno == ELOOP) refuseForeign();
+        throw failed(*this, errno);
+    }
+    return fd;
+}
+
+void NamedFile::remove() const
+{
+    // Gone already is removed: a share answers a retried unlink so.
+    if (fc::unlink(path) != 0 && errno != ENOENT) throw failed(*this, errno);
+}
+
+bool readWhole(int fd, const NamedFile &file, qint64 maxBytes, QByteArray &bytes)
+{
+    bytes.clear();
+    struct stat st;
+    if (::fstat(fd, &st) != 0) throw failed(file, errno);
+    if (st.st_size > maxBytes) return false;
+    bytes.resize(qsizetype(st.st_size));
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = fc::pread(fd, bytes.data() + done, size_t(bytes.size() - done), done, file.path);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw failed(file, errno);
+        if (n == 0) break;
+        done += n;
+    }
+    bytes.truncate(done);
+    return true;
+}
+
+} // namespace db::commit

@@ -1,0 +1,35 @@
+// The files the engine keeps beside a table under fixed names (journals,
+// commit records): opened without following a link or waiting on a pipe,
+// used only when they are regular files of one link, made exclusively
+// (rule R8 of Protocol.h).
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace db::commit {
+
+// A file of the protocol named for a table, for messages.
+struct NamedFile {
+    QString path;  // where it lies
+    QString table; // the table it serves, for messages
+
+    bool exists() const; // anything under the name; DbError when it cannot be told
+    // Opens the file as it is: -1 with errno ENOENT when there is none;
+    // DbError naming the table when it is anything but a regular file of
+    // one link, or cannot be opened.
+    int open(int flags) const;
+    // Makes the file anew (read-write), removing a leftover regular file
+    // first; DbError when the name holds anything else or the file cannot
+    // be made.
+    int create() const;
+    // Removes the file; gone already counts as removed. DbError otherwise.
+    void remove() const;
+    // The error for something under the name that the engine never made.
+    [[noreturn]] void refuseForeign() const;
+};
+
+// Reads the whole of an open file, at most maxBytes; false when it is
+// longer (bytes stays empty). DbError when it cannot be read.
+bool readWhole(int fd, const NamedFile &file, qint64 maxBytes, QByteArray &bytes);
+
+} // namespace db::commit

@@ -1,0 +1,70 @@
+// The commit protocol of the engine: rollback journals, commit records,
+// their recovery and the lock order, and the rules they rest on. Each rule
+// is numbered; the code that relies on one names it.
+//
+// Files. A table T has its journal "T-journal" beside it. A transaction
+// whose first journaled table is T has its commit record "T-tx-journal".
+// A journal names its record, and a record lists its journals, by file
+// name only, resolved in the folder of the table being opened: a folder
+// mounted, copied or restored elsewhere recovers as it would in place.
+//
+// R1. A writer holds its table's statement write lock from its first byte
+//     written (to the journal or the table) until its journal is removed
+//     or replayed. So a statement holding any lock of the table finds a
+//     journal only when its writer is gone; it repairs the table under the
+//     write lock or refuses with "in use", and never reads through it.
+// R2. A journal's bytes, and its name, are durable before the table region
+//     they keep is overwritten.
+// R3. A commit record, with its name and every journal it lists, is
+//     durable before any journal names it. A table that joins the
+//     transaction later is listed (and the record synced) before its
+//     journal names the record. A table of another folder than the
+//     record's has a journal that names no record: it commits alone, after
+//     the record is removed.
+// R4. Every table of the transaction is durable before its record is
+//     removed; the removal, made durable, is the commit.
+// R5. A journal naming a record that is gone, or that holds another nonce,
+//     belongs to a transaction that ended: its table stands and the journal
+//     is only removed. A journal naming a record that holds its nonce is
+//     of an unfinished transaction: its table is put back.
+// R6. A record is changed or removed only under the statement write lock
+//     of the table it is named for, and removed by recovery only when no
+//     journal it lists still names it.
+// R7. A journal is removed only once its table is durably in its final
+//     state (committed, or put back and synced), so that a removal lost in
+//     a power cut leaves a journal R5 judges harmlessly.
+// R8. Nothing found under the name of a journal or a record is trusted: it
+//     is opened without following a link and without waiting (O_NOFOLLOW,
+//     O_NONBLOCK), and anything but a regular file of one link is damage,
+//     never written. A name read from a journal or a record that is not a
+//     plain name of the folder is damage. New files are made with
+//     O_CREAT|O_EXCL|O_NOFOLLOW after a leftover is removed under R1.
+// R9. Tables are locked for a money operation in one order for the whole
+//     program, by file name without regard to case (LockOrder.h), so two
+//     operations never wait on each other crosswise.
+#pragma once
+#include <QString>
+
+namespace db::commit {
+
+constexpr QLatin1String kJournalSuffix("-journal");
+constexpr QLatin1String kRecordSuffix("-tx-journal");
+
+// A name that stands for a file of the folder it is resolved in: not empty,
+// no folder part, not "." or "..".
+inline bool isPlainName(const QString &name)
+{
+    return !name.isEmpty() && name.size() <= 255 && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0))
+           && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+// The folder part of a path, with its slash ("" for a bare name).
+inline QString folderOf(const QString &path)
+{
+    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+inline QString fileNameOf(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+} // namespace db::commit

@@ -1,0 +1,230 @@
+// The data folder is a share anyone may write: what lies under the names of
+// the engine's journals and commit records is never followed, waited on or
+// trusted to name files outside the folder; and readers that find a dead
+// writer's journal put the table back instead of reading through it.
+#include "platform/db/Engine.h"
+#include "platform/db/Quote.h"
+#include "platform/db/exec/Executor.h"
+#include "platform/db/storage/FileCalls.h"
+#include "platform/db/storage/commit/Journal.h"
+#include "support/Files.h"
+#include "support/TestSupport.h"
+#include <QDir>
+#include <QFile>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace db;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+const QVector<FieldDef> kFields = {{"IDDAT", 'N', 11, 0}, {"SUMA", 'N', 7, 0}};
+
+QByteArray i64(qint64 v) { return QByteArray(reinterpret_cast<const char *>(&v), 8); }
+QByteArray i32(qint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); }
+
+void makeTable(const QString &path)
+{
+    auto t = DbfTable::create(path, kFields);
+    for (int r = 0; r < 3; ++r) t->append({Value::fromNumber(r + 1), Value::fromNumber(100)});
+}
+
+// A journal and a commit record as the engine's earlier version wrote them,
+// naming each other and their files by absolute path.
+QByteArray oldJournal(qint64 originalSize, const QByteArray &entry, qint64 at, const QByteArray &nonce,
+                      const QString &record)
+{
+    const QByteArray name = nonce + record.toUtf8();
+    return "BRLJRNL1" + i64(originalSize) + i64(at) + i32(qint32(entry.size())) + entry + i64(-1)
+           + i32(qint32(name.size())) + name;
+}
+QByteArray oldRecord(const QByteArray &nonce, const QStringList &journals, qint32 count = -1)
+{
+    QByteArray r = "BRLTXREC" + nonce + i32(count < 0 ? qint32(journals.size()) : count);
+    for (const QString &j : journals) r += i32(qint32(j.toUtf8().size())) + j.toUtf8();
+    return r;
+}
+
+// Runs f in a child, which writes its outcome ("ok" or the error's text).
+pid_t startChild(const QString &resultFile, const std::function<void()> &f)
+{
+    QFile::remove(resultFile);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        QByteArray out = "ok";
+        try {
+            f();
+        } catch (const DbError &e) {
+            out = e.message().toUtf8();
+        }
+        writeFile(resultFile, out);
+        _exit(0);
+    }
+    return pid;
+}
+
+// The child's outcome, or "waited" when it has not ended within a few
+// seconds (killed then).
+QString awaitChild(pid_t pid, const QString &resultFile)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return QString::fromUtf8(readFile(resultFile));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return QStringLiteral("waited");
+}
+
+QString outcomeInChild(const QString &resultFile, const std::function<void()> &f)
+{
+    return awaitChild(startChild(resultFile, f), resultFile);
+}
+
+} // namespace
+
+TEST(SharedFolder, NamesThatLeadOutsideTheFolderAreNeverFollowed)
+{
+    testsupport::ScratchHome home;
+    const QString data = home.file("data"), outside = home.file("outside");
+    const QString t0 = data + "/T0.dbf", t1 = data + "/T1.dbf", victim = outside + "/victim.dbf";
+    const QString journal = Journal::pathFor(t0), record = Journal::recordPathFor(t0);
+    const QByteArray nonce(16, 'n');
+    enum Action { Read, Write, TwoTables };
+    struct Case {
+        const char *what;
+        std::function<void()> plant;
+        Action action;
+        bool refused; // with a message naming the table
+    };
+    // A journal of the victim's, naming a record outside that lists it: what
+    // a writer there would leave, for a record or journal of ours to name.
+    const QString outsideRecord = outside + "/O.dbf-tx-journal";
+    auto plantVictim = [&] {
+        writeFile(victim + "-journal",
+                  oldJournal(QFileInfo(victim).size(), QByteArray(8, 'X'), 100, nonce, outsideRecord));
+        writeFile(outsideRecord, oldRecord(nonce, {victim + "-journal"}));
+    };
+    const Case cases[] = {
+        {"journal: a link to a file outside", [&] { QFile::link(outside + "/secret.txt", journal); }, Read, true},
+        {"journal: a dangling link", [&] { QFile::link(outside + "/new.txt", journal); }, Write, true},
+        {"journal: a hard link to a file outside",
+         [&] {
+             ::link(QFile::encodeName(outside + "/secret.txt").constData(), QFile::encodeName(journal).constData());
+         },
+         Write, true},
+        {"journal: a pipe", [&] { ::mkfifo(QFile::encodeName(journal).constData(), 0644); }, Read, true},
+        {"journal: a folder", [&] { QDir().mkpath(journal); }, Write, true},
+        {"record: a dangling link", [&] { QFile::link(outside + "/new.txt", record); }, TwoTables, true},
+        {"record: a link to a file outside", [&] { QFile::link(outside + "/secret.txt", record); }, TwoTables, true},
+        {"record: a pipe", [&] { ::mkfifo(QFile::encodeName(record).constData(), 0644); }, TwoTables, true},
+        {"record: a folder", [&] { QDir().mkpath(record); }, TwoTables, true},
+        {"record listing a journal outside by path",
+         [&] {
+             plantVictim();
+             writeFile(record, oldRecord(nonce, {victim + "-journal"}));
+         },
+         Read, false},
+        {"journal naming a record outside by path",
+         [&] {
+             plantVictim();
+             writeFile(journal, oldJournal(QFileInfo(t0).size(), QByteArray(8, 'Y'), 100, nonce, outsideRecord));
+         },
+         Read, false},
+        {"record of 2^31 empty names",
+         [&] {
+             QByteArray r = oldRecord(nonce, {}, std::numeric_limits<qint32>::max());
+             r.resize(r.size() + (8 << 20));
+             writeFile(record, r);
+         },
+         Read, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &d : {data, outside}) QDir(d).removeRecursively();
+        QDir().mkpath(data);
+        QDir().mkpath(outside);
+        makeTable(t0);
+        makeTable(t1);
+        makeTable(victim);
+        writeFile(outside + "/secret.txt", "export PATH=/tmp/x:$PATH\n");
+        c.plant();
+        const QMap<QString, QByteArray> before = testsupport::tree(outside);
+        const QString outcome = outcomeInChild(home.file("outcome"), [&] {
+            Engine engine;
+            if (c.action == Read) {
+                const ResultSet rs = execute(engine, "SELECT SUMA FROM " + quote(t0));
+                if (rs.rows.size() != 3 || rs.rows[0][0].number != 100) throw DbError("read through a journal");
+            } else {
+                Engine::Transaction tx(engine);
+                for (const QString &t : c.action == TwoTables ? QStringList{t0, t1} : QStringList{t0}) {
+                    Engine::StatementScope s(engine);
+                    s.write(t)->update(0, 1, Value::fromNumber(7));
+                    s.commit();
+                }
+                tx.commit();
+            }
+        });
+        if (c.refused) {
+            EXPECT_TRUE(outcome.contains("T0.dbf")) << outcome.toStdString();
+            EXPECT_EQ(DbfTable::open(t1)->value(0, 1).number, 100);
+        } else {
+            EXPECT_EQ(outcome, "ok");
+        }
+        EXPECT_EQ(testsupport::tree(outside), before) << "nothing outside the folder changes";
+        EXPECT_FALSE(QFile::exists(outside + "/new.txt"));
+    }
+}
+
+// Holds each look for a journal a moment, so that two readers that take
+// their read locks together both hold them when they find the journal.
+class SlowLook : public filecalls::Hook {
+public:
+    SlowLook() { filecalls::setHook(this); }
+    ~SlowLook() override { filecalls::setHook(nullptr); }
+    int before(filecalls::Call call, const QString &file) override
+    {
+        if (call == filecalls::Call::Stat && file.endsWith("-journal"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return 0;
+    }
+};
+
+// A writer dies inside its batch while two readers wait for the table: as
+// they come in together, neither waits on the other's read lock, and both
+// read the rows as they were before the dead writer's batch.
+TEST(SharedFolder, ReadersAfterADeadWriterReadTheCommittedRows)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Datorii.dbf");
+    makeTable(path);
+    const QString ready = home.file("ready");
+    const pid_t writer = fork();
+    if (writer == 0) {
+        Engine engine;
+        Engine::StatementScope s(engine);
+        s.write(path)->update(0, 1, Value::fromNumber(7));
+        writeFile(ready, "1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        _exit(0); // dies holding its batch
+    }
+    while (!QFile::exists(ready)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pid_t readers[2];
+    for (int i = 0; i < 2; ++i)
+        readers[i] = startChild(home.file(QString("read%1").arg(i)), [&] {
+            SlowLook slow;
+            Engine engine;
+            const ResultSet rs = execute(engine, "SELECT SUMA FROM " + quote(path));
+            throw DbError(QString::number(rs.rows[0][0].number));
+        });
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(awaitChild(readers[i], home.file(QString("read%1").arg(i))), "100");
+    waitpid(writer, nullptr, 0);
+}
