@@ -120,4 +120,7 @@ BENCHMARK(BM_AssessmentLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 } // namespace
 
-int main(int argc, char **argv) { return bench::runWithApplication(argc, argv, "town copied", [] { useTown(); }); }
+int main(int argc, char **argv)
+{
+    return bench::runWithApplication(argc, argv, "town copied", [] { useTown(); });
+}
