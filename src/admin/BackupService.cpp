@@ -4,10 +4,12 @@
 #include "admin/FolderFiles.h"
 #include "admin/TableCopy.h"
 #include "platform/FileMoves.h"
+#include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 
 namespace admin {
 namespace {
@@ -28,6 +30,34 @@ struct ProgressScope {
     ProgressScope(BackupProgress &p, const QString &caption) : p(p) { p.show(caption); }
     ~ProgressScope() { p.hide(); }
 };
+
+// Runs the file work of a long step on a thread of its own while this
+// thread, when it pumps a window's events, goes on pumping them: the steps
+// the work reports are handed to the progress here, on this thread. Run
+// in place when nothing pumps.
+template <typename F>
+auto aside(BackupProgress &progress, F work) -> decltype(work(archive::ArchiveProgress()))
+{
+    if (!platform::WaitPump::installed())
+        return work([&progress](int position, int count) { progress.step(position, count); });
+    std::atomic<qint64> last{-1}; // position and count in one word
+    auto pack = [](int position, int count) { return (qint64(count) << 32) | quint32(position); };
+    auto f = std::async(std::launch::async,
+                        [&] { return work([&](int position, int count) { last = pack(position, count); }); });
+    qint64 shown = -1;
+    auto show = [&] {
+        const qint64 now = last;
+        if (now != shown && now >= 0) progress.step(int(quint32(now & 0xffffffff)), int(now >> 32));
+        shown = now;
+    };
+    platform::WaitPump::pumpNow();
+    while (f.wait_for(platform::WaitPump::Period) != std::future_status::ready) {
+        show();
+        platform::WaitPump::pumpNow();
+    }
+    show();
+    return f.get();
+}
 
 } // namespace
 
@@ -73,14 +103,18 @@ QString BackupService::copyDataToTemp(const QString &folder, QString *error)
             return {};
         }
     }
-    for (const QString &f : files) {
-        // A missing table in a backup is worse than no backup: fail it.
-        const QString e = copyTableFile(f, QDir(copy).filePath(QFileInfo(f).fileName()));
-        if (!e.isEmpty()) {
-            deleteFolder(copy);
-            *error = e;
-            return {};
+    // A missing table in a backup is worse than no backup: fail it.
+    const QString e = aside(*m_progress, [&](const archive::ArchiveProgress &) {
+        for (const QString &f : files) {
+            const QString failed = copyTableFile(f, QDir(copy).filePath(QFileInfo(f).fileName()));
+            if (!failed.isEmpty()) return failed;
         }
+        return QString();
+    });
+    if (!e.isEmpty()) {
+        deleteFolder(copy);
+        *error = e;
+        return {};
     }
     return copy;
 }
@@ -103,8 +137,9 @@ BackupOutcome BackupService::writeBackup(const QString &archivePath, bool manual
     {
         ProgressScope scope(*m_progress, QStringLiteral("Salvez datele..."));
         try {
-            archive::BackupArchive::write(archivePath, listDataFiles(copy),
-                                          [this](int pos, int count) { m_progress->step(pos, count); });
+            aside(*m_progress, [&](const archive::ArchiveProgress &step) {
+                archive::BackupArchive::write(archivePath, listDataFiles(copy), step);
+            });
             outcome.ok = QFileInfo::exists(archivePath);
             if (!outcome.ok) error = NoDisk;
         } catch (const archive::ArchiveError &e) {
@@ -214,8 +249,9 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     QStringList incoming;
     QString why;
     try {
-        const archive::UnpackResult r = archive::BackupArchive::unpack(
-            archivePath, incomingFolder, [this](int pos, int count) { m_progress->step(pos, count); });
+        const archive::UnpackResult r = aside(*m_progress, [&](const archive::ArchiveProgress &step) {
+            return archive::BackupArchive::unpack(archivePath, incomingFolder, step);
+        });
         if (r.failed) why = r.error;
         else
             for (const QString &f : listDataFiles(incomingFolder))
@@ -252,15 +288,17 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     // that nothing it still writes is missing from the kept copies.
     db::Engine::global().closeAll();
     const QStringList old = listDataFiles(data);
-    for (const QString &f : old) {
-        const QString name = QFileInfo(f).fileName();
-        if (!copyFile(f, QDir(bak).filePath(name), &why)) {
-            putBackEarlierBak();
-            deleteFolder(work);
-            return failed(QStringLiteral("Nu pot copia %1 in %2: %3")
-                              .arg(QDir::toNativeSeparators(f), QDir::toNativeSeparators(bak), why),
-                          unchangedIn(data));
-        }
+    const QString notCopied = aside(*m_progress, [&](const archive::ArchiveProgress &) {
+        for (const QString &f : old)
+            if (!copyFile(f, QDir(bak).filePath(QFileInfo(f).fileName()), &why)) return f;
+        return QString();
+    });
+    if (!notCopied.isEmpty()) {
+        putBackEarlierBak();
+        deleteFolder(work);
+        return failed(QStringLiteral("Nu pot copia %1 in %2: %3")
+                          .arg(QDir::toNativeSeparators(notCopied), QDir::toNativeSeparators(bak), why),
+                      unchangedIn(data));
     }
 
     // 3. The swap, by renames on the data folder's disk: the old files to

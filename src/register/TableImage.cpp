@@ -2,6 +2,7 @@
 #include "register/TableImage.h"
 #include "core/AppState.h"
 #include "platform/TaskPool.h"
+#include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
 #include "platform/db/storage/DbfTable.h"
 #include <algorithm>
@@ -24,7 +25,7 @@ void runAll(const std::vector<std::function<void()>> &tasks, platform::TaskPool 
     std::vector<std::future<void>> done;
     done.reserve(tasks.size());
     for (const auto &task : tasks) done.push_back(pool->submit(task));
-    for (std::future<void> &f : done) f.wait();
+    for (std::future<void> &f : done) platform::WaitPump::wait(f);
     for (std::future<void> &f : done) f.get();
 }
 

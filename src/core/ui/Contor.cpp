@@ -1,6 +1,7 @@
 // The progress window: showing, stepping and hiding with the active window
 // disabled meanwhile.
 #include "core/ui/Contor.h"
+#include "platform/WaitPump.h"
 #include "platform/WindowPlace.h"
 #include "widgets/StepProgressBar.h"
 #include <QApplication>
@@ -35,6 +36,8 @@ TContor::TContor(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 
+TContor::~TContor() = default;
+
 TContor &TContor::instance()
 {
     static QPointer<TContor> contor;
@@ -48,9 +51,11 @@ void TContor::ShowProgressWithStop() { show(true); }
 void TContor::show(bool withStop)
 {
     Bar->setPosition(0);
-    QCoreApplication::processEvents();
-    Button1->setVisible(withStop);
+    // Cleared before the events are pumped: a click already made on the
+    // stop button is heard.
     StopRequested = false;
+    Button1->setVisible(withStop);
+    QCoreApplication::processEvents();
     m_drawnSteps = 0;
     m_sinceDrawn.start();
     if (isVisible()) return;
@@ -71,6 +76,7 @@ void TContor::show(bool withStop)
     platform::StandAboveOpener(this);
     QWidget::show();
     raise();
+    m_pump = std::make_unique<platform::WaitPump>([] { QCoreApplication::processEvents(); });
     QCoreApplication::processEvents();
 }
 
@@ -96,6 +102,7 @@ void TContor::StepTo(int position, const QString &text)
 void TContor::HideProgress()
 {
     if (!isVisible()) return;
+    m_pump.reset();
     hide();
     QCoreApplication::processEvents();
     if (m_disabled) {

@@ -1,11 +1,16 @@
 // TContor: the progress window of long operations, with a description, a
-// bar and an optional "Opreste" button whose flag long loops poll.
+// bar and an optional "Opreste" button whose flag long loops poll. While it
+// shows, a run waiting for its workers pumps the window's events.
 #pragma once
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
+namespace platform {
+class WaitPump;
+}
 class QPushButton;
 namespace widgets {
 class TStepProgressBar;
@@ -15,6 +20,7 @@ class TContor : public QWidget {
     Q_OBJECT
 public:
     explicit TContor(QWidget *parent = nullptr);
+    ~TContor() override;
 
     // The one progress window of the process.
     static TContor &instance();
@@ -45,4 +51,5 @@ private:
     QPointer<QWidget> m_disabled;
     QElapsedTimer m_sinceDrawn;
     int m_drawnSteps = 0;
+    std::unique_ptr<platform::WaitPump> m_pump;
 };

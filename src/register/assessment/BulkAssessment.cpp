@@ -2,6 +2,7 @@
 #include "register/assessment/BulkAssessment.h"
 #include "core/AppState.h"
 #include "platform/TaskPool.h"
+#include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
 #include "register/TableImage.h"
 #include <QHash>
@@ -67,6 +68,8 @@ BulkAssessment::BulkAssessment() : m_assessment() {}
 
 QString BulkAssessment::otherLocalitiesText() { return QStringLiteral("(alte localitati)"); }
 
+QString BulkAssessment::readingText() { return QStringLiteral("Citesc datele..."); }
+
 BulkReport BulkAssessment::run(const QStringList &localities, const Progress &progress, const StopFlag &stop)
 {
     // The change counters of the tables read, as the run last knew them:
@@ -85,6 +88,10 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     };
     QVector<quint32> seen = generations();
     QSet<qint64> changedElsewhere;
+    BulkReport report;
+    // The progress shows before the town is read, and a stop asked for
+    // meanwhile ends the run before anything is written.
+    if (progress) progress(readingText(), 0, 1);
 
     // The town's tables read once, together, on all cores; the register
     // ordered as the register window lists it.
@@ -96,6 +103,10 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         tables =
             TableImage::readData(QStringList{registerFile} + TownDeclarations::files() + TownRows::files(), &readers);
         all = DeclarationReader::readRegister(*tables.take(registerFile), &readers);
+    }
+    if (stop && stop()) {
+        report.stopped = true;
+        return report;
     }
     QHash<QString, QVector<int>> byLocality;
     for (int i = 0; i < all.size(); ++i) byLocality[all[i].who.satul].append(i);
@@ -133,8 +144,9 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
 
     // Each taxpayer's pages and rows, decoded by the task that works it
     // out; a taxpayer id written twice gets the same pages as the first.
-    const TownDeclarations pages(taxpayers, tables);
-    const TownRows town(taxpayers, tables);
+    // Built aside while a window's thread pumps its events.
+    const TownDeclarations pages = platform::WaitPump::runAside([&] { return TownDeclarations(taxpayers, tables); });
+    const TownRows town = platform::WaitPump::runAside([&] { return TownRows(taxpayers, tables); });
     tables.clear();
 
     // Worked out ahead of the writer by the pool, a task per few taxpayers.
@@ -184,11 +196,10 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                 }
             });
         }
-        tasks[size_t(p / TaskSize)].wait();
+        platform::WaitPump::wait(tasks[size_t(p / TaskSize)]);
         return work[size_t(p)];
     };
 
-    BulkReport report;
     IdSource ids(4096); // unused ids go back to the counters at the end
     std::optional<db::Engine::Transaction> tx;
     // The new lines and balance rows of the open batch, appended when it

@@ -1,5 +1,5 @@
 // The assessment of every taxpayer, locality by locality, with progress
-// and a stop flag polled after each taxpayer. The town's rows are read
+// and a stop flag polled once the town is read and after each taxpayer. The town's rows are read
 // once, the taxpayers worked out on all cores and written in order by one
 // writer, a batch of taxpayers per transaction; a taxpayer whose rows were
 // changed elsewhere since the town read is worked out again from the rows
@@ -41,8 +41,10 @@ struct BulkReport {
 
 class BulkAssessment {
 public:
-    // text, position, maximum: a locality starts at position 0; each
-    // taxpayer advances by one.
+    // text, position, maximum: the town's read starts at position 0 (of 1,
+    // readingText()), then each locality at position 0; each taxpayer
+    // advances by one. The stop flag is polled once the town is read and
+    // after each taxpayer.
     using Progress = std::function<void(const QString &text, int position, int maximum)>;
     using StopFlag = std::function<bool()>;
 
@@ -62,6 +64,8 @@ public:
 
     // The text of the group of taxpayers of no listed locality.
     static QString otherLocalitiesText();
+    // The text shown while the town's tables are read.
+    static QString readingText();
 
 private:
     TaxpayerAssessment m_assessment;

@@ -5,6 +5,7 @@
 #include "core/ui/Errori.h"
 #include "widgets/StepProgressBar.h"
 #include <QLabel>
+#include <QPushButton>
 
 namespace reg {
 
@@ -61,9 +62,11 @@ std::optional<BulkReport> PaymentAddition::AddAllPlata(const QStringList &locali
             [&](const QString &text, int position, int maximum) {
                 if (position == 0) {
                     c.Descr->setText(text);
-                    c.HideProgress();
                     c.Bar->setMaximum(maximum);
-                    c.ShowProgressWithStop();
+                    // Shown once, so that a stop asked for between two
+                    // localities is not cleared.
+                    if (c.isVisible() && !c.Button1->isHidden()) c.Bar->setPosition(0);
+                    else c.ShowProgressWithStop();
                 } else {
                     c.StepTo(position, text);
                 }

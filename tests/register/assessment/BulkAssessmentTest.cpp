@@ -4,7 +4,11 @@
 // register window with their checks and messages.
 #include "../RegisterFixture.h"
 #include "core/AppState.h"
+#include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
+#include "widgets/StepProgressBar.h"
+#include <QPushButton>
+#include <QTimer>
 #include "core/Settings.h"
 #include "register/assessment/AssessmentStore.h"
 #include "register/assessment/BulkAssessment.h"
@@ -56,10 +60,10 @@ TEST_F(Bulk, AssessesEveryLocalityAndListsWhatItCouldNotTax)
     ASSERT_EQ(r.buildings.size(), 1);
     EXPECT_EQ(r.buildings[0].who.rol, "3");
     EXPECT_EQ(r.buildings[0].building.idmanual, 77);
-    EXPECT_EQ(progress,
-              (QStringList{"Adaugare BIRLOVA [0/2]", "Adaugare BIRLOVA 1 / 2 [1/2]", "Adaugare BIRLOVA 2 / 2 [2/2]",
-                           "Adaugare DEALU [0/1]", "Adaugare DEALU 1 / 1 [1/1]", "Adaugare PADURE [0/0]",
-                           "Adaugare (alte localitati) [0/1]", "Adaugare (alte localitati) 1 / 1 [1/1]"}));
+    EXPECT_EQ(progress, (QStringList{"Citesc datele... [0/1]", "Adaugare BIRLOVA [0/2]", "Adaugare BIRLOVA 1 / 2 [1/2]",
+                                     "Adaugare BIRLOVA 2 / 2 [2/2]", "Adaugare DEALU [0/1]",
+                                     "Adaugare DEALU 1 / 1 [1/1]", "Adaugare PADURE [0/0]",
+                                     "Adaugare (alte localitati) [0/1]", "Adaugare (alte localitati) 1 / 1 [1/1]"}));
     for (qint64 id : {a, c, d}) EXPECT_EQ(count("Datorii.dbf", "IDGOS=" + QString::number(id)), 1) << id;
     EXPECT_EQ(count("Datorii.dbf", "IDGOS=" + QString::number(b)), 0);
     EXPECT_EQ(r.summary(), "Au fost adaugate la plata 3 ROL-uri si respinse 1 ROL-uri.");
@@ -72,12 +76,45 @@ TEST_F(Bulk, AssessesEveryLocalityAndListsWhatItCouldNotTax)
 
 TEST_F(Bulk, StopsAfterTheCurrentTaxpayer)
 {
-    int seen = 0;
-    const BulkReport r = BulkAssessment().run({"BIRLOVA", "DEALU"}, {}, [&] { return ++seen == 1; });
+    int seen = 0; // polled once the town is read, then after each taxpayer
+    const BulkReport r = BulkAssessment().run({"BIRLOVA", "DEALU"}, {}, [&] { return ++seen == 2; });
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.lastLocality, "BIRLOVA");
     EXPECT_EQ(r.assessed + r.refused, 1);
     EXPECT_EQ(count("Datorii.dbf"), 1); // ANA, first by name
+}
+
+// The stop button is clicked as soon as the progress window shows it: the
+// window shows before the first taxpayer's work and the click is heard
+// then; clicked later, the run ends after a whole batch or none of it.
+TEST_F(Bulk, TheStopButtonIsHeardFromTheStart)
+{
+    struct Case {
+        int clickAtStep; // the bar position at which the stop is clicked
+        int assessed;
+    };
+    for (const Case &k : {Case{0, 0}, Case{1, 1}}) {
+        SCOPED_TRACE(k.clickAtStep);
+        TContor &c = TContor::instance();
+        bool clicked = false, shownBeforeWork = false;
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            if (clicked || !c.isVisible() || c.Button1->isHidden() || c.Bar->position() < k.clickAtStep) return;
+            if (k.clickAtStep == 0) shownBeforeWork = count("Datorii.dbf") == 0;
+            clicked = true;
+            c.Button1->click();
+        });
+        clicker.start(0);
+        MessageBoxRecorder boxes({mrDa, mrOk});
+        const auto report = PaymentAddition::AddAllPlata({"BIRLOVA", "DEALU"}, false);
+        clicker.stop();
+        ASSERT_TRUE(report.has_value());
+        EXPECT_TRUE(clicked);
+        EXPECT_TRUE(report->stopped);
+        EXPECT_EQ(report->assessed, k.assessed);
+        EXPECT_EQ(count("Datorii.dbf"), k.assessed); // each assessed taxpayer committed whole, no other
+        if (k.clickAtStep == 0) EXPECT_TRUE(shownBeforeWork);
+    }
 }
 
 TEST_F(Bulk, WindowOperationsCheckAskAndReport)

@@ -1,0 +1,126 @@
+// How long the window's event loop goes without a turn during the long runs
+// on the town (20,000 taxpayers): a 10 ms timer ticks on the window's thread
+// while a backup, a restore and a bulk assessment run as their windows start
+// them; the longest gap between two ticks is reported (target: under 250 ms).
+#include "admin/TForm21.h"
+#include "core/AppState.h"
+#include "data/TableMaintenance.h"
+#include "register/assessment/PaymentAddition.h"
+#include "support/BenchSupport.h"
+#include "support/Town.h"
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+
+namespace {
+
+void useTown()
+{
+    static const bool done = [] {
+        bench::useScratchProgram("responsiveness-home");
+        bench::copyFolder(bench::sharedTown(), core::folders().data);
+        bench::completeDataFolder();
+        return true;
+    }();
+    (void)done;
+}
+
+// The longest gap between the ticks of a 10 ms timer while run() runs,
+// from its start to its end.
+template <typename F>
+qint64 longestGap(F run)
+{
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    auto tick = [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    };
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, tick);
+    timer.start(10);
+    clock.start();
+    run();
+    tick();
+    return longest;
+}
+
+// An active window over which the progress window stands, as in the program.
+struct Owner {
+    QWidget window;
+    Owner()
+    {
+        window.resize(800, 600);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+    }
+};
+
+void report(benchmark::State &state, qint64 longest)
+{
+    state.counters["longest_gap_ms"] = double(longest);
+    if (longest >= 250) std::printf("the event loop waited %lld ms\n", (long long)longest);
+}
+
+void BM_BackupLongestGap(benchmark::State &state)
+{
+    useTown();
+    Owner owner;
+    admin::TForm21 form({core::folders().data, core::folders().data, core::folders().program});
+    const QString archive = QDir(bench::scratchFolder("responsiveness-out")).filePath("town.b22");
+    qint64 longest = 0;
+    for (auto _ : state)
+        longest = std::max(longest, longestGap([&] {
+                               if (!form.BackupDataFolder(archive)) state.SkipWithError("backup failed");
+                           }));
+    report(state, longest);
+}
+
+void BM_RestoreLongestGap(benchmark::State &state)
+{
+    useTown();
+    Owner owner;
+    const QString archive = QDir(bench::scratchFolder("responsiveness-in")).filePath("town.b22");
+    const QString target = QDir(bench::scratchFolder("responsiveness-restore")).filePath("Data");
+    bench::copyFolder(core::folders().data, target);
+    admin::TForm21 form({target, target, QFileInfo(target).absolutePath()});
+    if (!form.BackupDataFolder(archive)) {
+        state.SkipWithError("backup failed");
+        return;
+    }
+    qint64 longest = 0;
+    for (auto _ : state)
+        longest = std::max(longest, longestGap([&] {
+                               if (!form.RestoreArchive(archive)) state.SkipWithError("restore failed");
+                           }));
+    report(state, longest);
+}
+
+void BM_AssessmentLongestGap(benchmark::State &state)
+{
+    useTown();
+    Owner owner;
+    const QStringList localities = data::villageList(core::folders().data);
+    qint64 longest = 0;
+    for (auto _ : state)
+        longest = std::max(longest, longestGap([&] { reg::PaymentAddition::AddAllPlata(localities, false, true); }));
+    report(state, longest);
+}
+
+BENCHMARK(BM_BackupLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RestoreLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AssessmentLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::runWithApplication(argc, argv, "town copied", [] { useTown(); });
+}
