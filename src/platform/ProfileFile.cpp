@@ -2,6 +2,7 @@
 // locks, which also serialise the threads of one process).
 #include "platform/ProfileFile.h"
 #include "platform/PlatformError.h"
+#include "platform/SystemReason.h"
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 namespace platform {
 
@@ -39,7 +41,7 @@ public:
                 rc = ::fcntl(m_fd, F_SETLKW, &fl);
 #endif
             } while (rc < 0 && errno == EINTR);
-            if (rc < 0) fail("cannot lock");
+            if (rc < 0) fail(QT_TRANSLATE_NOOP("platform", "cannot lock %1: %2"));
             struct stat held, now;
             const bool there = ::stat(p.constData(), &now) == 0;
             if (there && ::fstat(m_fd, &held) == 0 && held.st_ino == now.st_ino && held.st_dev == now.st_dev) return;
@@ -65,7 +67,7 @@ public:
             ssize_t n = ::pread(m_fd, buf, sizeof buf, pos);
             if (n < 0) {
                 if (errno == EINTR) continue;
-                fail("cannot read");
+                fail(QT_TRANSLATE_NOOP("platform", "cannot read %1: %2"));
             }
             if (n == 0) break;
             out.append(buf, n);
@@ -84,7 +86,7 @@ public:
         struct stat st;
         const mode_t mode = ::fstat(m_fd, &st) == 0 ? (st.st_mode & 07777) : 0666;
         const int out = ::open(beside.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (out < 0) fail("cannot write");
+        if (out < 0) fail(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
         auto abandon = [&](const char *what) {
             const int saved = errno;
             ::close(out);
@@ -104,13 +106,13 @@ public:
         if (::fchmod(out, mode) < 0 || ::fsync(out) < 0) abandon("cannot write");
         if (::close(out) < 0) {
             ::unlink(beside.constData());
-            fail("cannot write");
+            fail(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
         }
         if (::rename(beside.constData(), target.constData()) < 0) {
             const int saved = errno;
             ::unlink(beside.constData());
             errno = saved;
-            fail("cannot write");
+            fail(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
         }
         const int slash = target.lastIndexOf('/');
         const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
@@ -124,8 +126,7 @@ public:
 private:
     [[noreturn]] void fail(const char *what)
     {
-        const QString msg = QStringLiteral("%1 %2: %3")
-                                .arg(QString::fromLatin1(what), m_path, QString::fromLocal8Bit(std::strerror(errno)));
+        const QString msg = QCoreApplication::translate("platform", what).arg(m_path, systemReason(errno));
         if (m_fd >= 0) {
             ::close(m_fd);
             m_fd = -1;
@@ -171,10 +172,12 @@ QString ProfileFile::nextCounter(const QString &section, const QString &key)
         const qint64 n = v.trimmed().toLongLong(&ok);
         if (!ok)
             throw PlatformError(
-                QStringLiteral("'%1' is not a valid integer value (%2/%3 in %4)").arg(v, section, key, m_path));
+                QCoreApplication::translate("platform", "'%1' is not a valid integer value (%2/%3 in %4)")
+                    .arg(v, section, key, m_path));
         if (n == std::numeric_limits<qint64>::max())
-            throw PlatformError(QStringLiteral("the counter %1/%2 in %3 is at %4 and cannot advance")
-                                    .arg(section, key, m_path, v.trimmed()));
+            throw PlatformError(
+                QCoreApplication::translate("platform", "the counter %1/%2 in %3 is at %4 and cannot advance")
+                    .arg(section, key, m_path, v.trimmed()));
         result = v;
         d.setValue(section, key, QString::number(n + 1));
         return true;

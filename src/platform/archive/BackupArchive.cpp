@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <zlib.h>
 #include "platform/TaskPool.h"
+#include "platform/SystemReason.h"
 #include <deque>
 #include <memory>
 
@@ -22,8 +23,9 @@ constexpr qint64 MaxDeflateRatio = 1032;
 void writeAll(QFile &out, const char *data, qint64 size)
 {
     if (out.write(data, size) != size)
-        throw ArchiveError(QStringLiteral("Nu pot scrie arhiva %1: %2")
-                               .arg(QDir::toNativeSeparators(out.fileName()), out.errorString()));
+        throw ArchiveError(
+            QStringLiteral("Nu pot scrie arhiva %1: %2")
+                .arg(QDir::toNativeSeparators(out.fileName()), platform::systemReasonText(out.errorString())));
 }
 
 void writeInt32(QFile &out, qint32 value)
@@ -117,8 +119,9 @@ public:
     {
         QFile source(path);
         if (!source.open(QIODevice::ReadOnly))
-            throw ArchiveError(QStringLiteral("Nu pot citi fisierul %1: %2")
-                                   .arg(QDir::toNativeSeparators(path), source.errorString()));
+            throw ArchiveError(
+                QStringLiteral("Nu pot citi fisierul %1: %2")
+                    .arg(QDir::toNativeSeparators(path), platform::systemReasonText(source.errorString())));
         const qint64 size = source.size();
         if (size > MaxFileSize)
             throw ArchiveError(QStringLiteral("Fisierul %1 are 2 GB sau mai mult si nu poate fi salvat.")
@@ -252,7 +255,8 @@ public:
             if (produced > size - written) return QStringLiteral("fisierul este mai lung decat marimea inregistrata");
             if (produced && target.write(out.data(), produced) != produced)
                 throw ArchiveError(QStringLiteral("Nu pot scrie fisierul %1: %2")
-                                       .arg(QDir::toNativeSeparators(target.fileName()), target.errorString()));
+                                       .arg(QDir::toNativeSeparators(target.fileName()),
+                                            platform::systemReasonText(target.errorString())));
             written += produced;
             if (rc == Z_STREAM_END) break;
         }
@@ -292,8 +296,9 @@ void write(const QString &archivePath, const QStringList &files, const ArchivePr
 
     QFile archive(archivePath);
     if (!archive.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ArchiveError(QStringLiteral("Nu pot crea arhiva %1: %2")
-                               .arg(QDir::toNativeSeparators(archivePath), archive.errorString()));
+        throw ArchiveError(
+            QStringLiteral("Nu pot crea arhiva %1: %2")
+                .arg(QDir::toNativeSeparators(archivePath), platform::systemReasonText(archive.errorString())));
     try {
         writeInt32(archive, qint32(stored.size()));
         ParallelWriter writer(archive, threads);
@@ -303,8 +308,9 @@ void write(const QString &archivePath, const QStringList &files, const ArchivePr
         }
         writer.finish();
         if (!archive.flush())
-            throw ArchiveError(QStringLiteral("Nu pot scrie arhiva %1: %2")
-                                   .arg(QDir::toNativeSeparators(archivePath), archive.errorString()));
+            throw ArchiveError(
+                QStringLiteral("Nu pot scrie arhiva %1: %2")
+                    .arg(QDir::toNativeSeparators(archivePath), platform::systemReasonText(archive.errorString())));
     } catch (...) {
         archive.close();
         archive.remove(); // an archive with fewer entries than its count is of no use
@@ -316,8 +322,9 @@ UnpackResult unpack(const QString &archivePath, const QString &destFolder, const
 {
     QFile file(archivePath);
     if (!file.open(QIODevice::ReadOnly))
-        throw ArchiveError(QStringLiteral("Nu pot deschide arhiva %1: %2")
-                               .arg(QDir::toNativeSeparators(archivePath), file.errorString()));
+        throw ArchiveError(
+            QStringLiteral("Nu pot deschide arhiva %1: %2")
+                .arg(QDir::toNativeSeparators(archivePath), platform::systemReasonText(file.errorString())));
     const QDir dest(destFolder);
     UnpackResult result;
     auto fail = [&result](const QString &why) {
@@ -363,8 +370,9 @@ UnpackResult unpack(const QString &archivePath, const QString &destFolder, const
         if (!existing.isEmpty() && QFileInfo(targetPath).isSymLink()) QFile::remove(targetPath);
         QFile target(targetPath);
         if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ArchiveError(QStringLiteral("Nu pot crea fisierul %1: %2")
-                                   .arg(QDir::toNativeSeparators(targetPath), target.errorString()));
+            throw ArchiveError(
+                QStringLiteral("Nu pot crea fisierul %1: %2")
+                    .arg(QDir::toNativeSeparators(targetPath), platform::systemReasonText(target.errorString())));
         onDisk.insert(name.toLower(), targetName);
         const QString error = reader.inflateInto(target, size, out);
         target.close();
