@@ -75,7 +75,8 @@ bool TRTFReplace::ChooseDest(const QString &base)
 QStringList TRTFReplace::readTemplate() const
 {
     QFile f(RTFSursa);
-    if (!f.open(QIODevice::ReadOnly)) throw platform::PlatformError(QCoreApplication::translate("documents", "cannot read %1: %2")
+    if (!f.open(QIODevice::ReadOnly))
+        throw platform::PlatformError(QCoreApplication::translate("documents", "cannot read %1: %2")
                                           .arg(RTFSursa, platform::systemReasonText(f.errorString())));
     return splitLines(f.readAll());
 }
@@ -284,7 +285,8 @@ void TRTFReplace::findPairs(const QString &line, qsizetype from, qsizetype to, i
 void TRTFReplace::ReplaceFrom(const QString &marker)
 {
     QFile src(RTFSursa);
-    if (!src.open(QIODevice::ReadOnly)) throw platform::PlatformError(QCoreApplication::translate("documents", "cannot read %1: %2")
+    if (!src.open(QIODevice::ReadOnly))
+        throw platform::PlatformError(QCoreApplication::translate("documents", "cannot read %1: %2")
                                           .arg(RTFSursa, platform::systemReasonText(src.errorString())));
     const QByteArray bytes = src.readAll();
     src.close();

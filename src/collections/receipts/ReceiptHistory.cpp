@@ -196,7 +196,9 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
             // removed it (and the document is then refused above).
             readSnapshot();
             if ((!sold.isEmpty() && !soldHeld) || (!dat.isEmpty() && !datHeld) || (!debit.isEmpty() && !debitHeld))
-                throw db::DbError(QCoreApplication::translate("collections", "the undo snapshot %1 changed while it was read").arg(doc.idanul));
+                throw db::DbError(
+                    QCoreApplication::translate("collections", "the undo snapshot %1 changed while it was read")
+                        .arg(doc.idanul));
             for (const records::UndoDebtRow &u : dat)
                 exec("UPDATE " + db::quote(core::dataFile<records::DebtRow>())
                          + " SET SUMA=?, REST=?, REDUC=?, SUMA2=?, RESTINI=? WHERE IDDAT=? AND " + cond,
