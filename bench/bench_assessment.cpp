@@ -7,6 +7,7 @@
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include "platform/db/Engine.h"
+#include "platform/db/exec/Executor.h"
 #include "register/assessment/BulkAssessment.h"
 #include "register/assessment/PaymentAddition.h"
 #include "support/BenchSupport.h"
@@ -175,9 +176,47 @@ void BM_AssessTownFromTheWindow(benchmark::State &state)
     state.counters["peak_KiB"] = double(bench::peakMemoryKiB());
 }
 
+// The second run again beside a cashier who collects from a taxpayer of
+// the next locality at the start of each (a locality is a batch here): every
+// batch finds the tables changed elsewhere and compares the rows of the
+// taxpayers not yet written with the town read.
+void BM_AssessTownBesideACashier(benchmark::State &state)
+{
+    Town &tw = town();
+    const QString cars = QStringLiteral("Impozit pe mijloace de transport");
+    reg::BulkReport report;
+    int paid = 0;
+    bench::resetPeakMemory();
+    for (auto _ : state) {
+        reg::BulkAssessment bulk;
+        bulk.setBatchSize(kTaxpayers / kLocalities);
+        report = bulk.run(tw.localities, [&](const QString &text, int position, int) {
+            const int next = int(tw.localities.indexOf(text.mid(9))) + 1;
+            if (position != 0 || next <= 0 || next >= kLocalities) return;
+            db::Engine other;
+            other.begin();
+            other.lockTablesForWrite({core::dataFile("Chitante.dbf"), core::dataFile("SoldCalc.dbf")});
+            // Locality k (from 0) holds the ids equal to k modulo 20.
+            const QString id = QString::number(kLocalities * 10 + next);
+            db::execute(other, "INSERT INTO \"" + core::dataFile("Chitante.dbf") + "\" (IDGOS, GRUPA, CURENT) VALUES ("
+                                   + id + ", '" + cars + "', 1)");
+            db::execute(other, "UPDATE \"" + core::dataFile("SoldCalc.dbf") + "\" SET REST=REST-1 WHERE IDGOS=" + id
+                                   + " AND GRUPA='" + cars + "'");
+            other.commit();
+            ++paid;
+        });
+    }
+    state.counters["taxpayers"] = report.assessed + report.refused;
+    state.counters["taxpayers_per_s"] =
+        benchmark::Counter(double(report.assessed + report.refused), benchmark::Counter::kIsRate);
+    state.counters["payments"] = paid;
+    state.counters["peak_KiB"] = double(bench::peakMemoryKiB());
+}
+
 BENCHMARK(BM_AssessTownFirstRun)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_AssessTownSecondRun)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_AssessTownFromTheWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_AssessTownBesideACashier)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

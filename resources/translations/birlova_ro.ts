@@ -3,13 +3,6 @@
 <!-- The program's own messages in Romanian: each source is the English text the code passes to QCoreApplication::translate (or QT_TRANSLATE_NOOP) in its context. lrelease compiles this file at build time and the program loads it at start-up. -->
 <TS version="2.1" language="ro_RO">
 <context>
-    <name>collections</name>
-    <message>
-        <source>the undo snapshot %1 changed while it was read</source>
-        <translation>copia de refacere %1 s-a modificat in timp ce era citita</translation>
-    </message>
-</context>
-<context>
     <name>core</name>
     <message>
         <source>'%1' is not a valid integer value (%2/%3 in %4)</source>

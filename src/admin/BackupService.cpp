@@ -3,6 +3,7 @@
 #include "platform/archive/BackupArchive.h"
 #include "admin/FolderFiles.h"
 #include "admin/TableCopy.h"
+#include "platform/FileMoves.h"
 #include "platform/db/Engine.h"
 #include <QDir>
 #include <QFile>
@@ -172,80 +173,144 @@ BackupOutcome BackupService::automaticBackup(const QString &backupFolder, const 
     return failure(QStringLiteral("Salvare automata"), QStringLiteral("Eroare la salvare!"));
 }
 
+namespace {
+
+// Where a restore works: beside the data folder, on its disk, so that the
+// incoming files go in and the old ones out by renames. Inside it when the
+// data folder is a file system of its own (a mount point).
+QString restoreWorkFolder(const QString &data)
+{
+    const QFileInfo fi(data);
+    const QString parent = fi.absolutePath();
+    if (platform::filemoves::sameFileSystem(parent, data)) return QDir(parent).filePath(fi.fileName() + ".restaurare");
+    return QDir(data).filePath(".restaurare");
+}
+
+QString unchangedIn(const QString &folder)
+{
+    return QStringLiteral("Datele existente au ramas neschimbate in %1.").arg(QDir::toNativeSeparators(folder));
+}
+
+} // namespace
+
 BackupOutcome BackupService::restoreArchive(const QString &archivePath)
 {
     const QString programFolder = m_folders.programFolder;
-    const QString unpackFolder = makeTempFolder(programFolder, "GMT");
-    if (unpackFolder.isEmpty())
+    const QString data = QDir::cleanPath(QFileInfo(m_folders.dataFolder).absoluteFilePath());
+    const QString work = restoreWorkFolder(data);
+    const QString incomingFolder = QDir(work).filePath("nou"), asideFolder = QDir(work).filePath("vechi");
+    // A leftover of a restore that died: its old files went to DataBAK first.
+    if ((QFileInfo::exists(work) && !deleteFolder(work)) || !QDir().mkpath(incomingFolder))
         return failure(QStringLiteral("Incarcare date"), QStringLiteral("\rNu pot scrie pe harddisk!"));
 
     ProgressScope scope(*m_progress, QStringLiteral("Desfac baza de date..."));
-    struct TempGuard {
-        QString path;
-        ~TempGuard() { deleteFolder(path); }
-    } tempGuard{unpackFolder};
-    const BackupOutcome failed = failure(QStringLiteral("Restaurare date"), RestoreFailed);
-
-    QStringList incoming;
-    try {
-        const archive::UnpackResult r = archive::BackupArchive::unpack(
-            archivePath, unpackFolder, [this](int pos, int count) { m_progress->step(pos, count); });
-        if (r.failed) return failed;
-    } catch (const archive::ArchiveError &) {
-        return failed;
-    }
-    for (const QString &f : listDataFiles(unpackFolder))
-        if (!db::Engine::isEngineFile(QFileInfo(f).fileName())) incoming << f;
-    if (incoming.isEmpty()) return failed;
-
-    // The earlier DataBAK is set aside until the new one is complete, so a
-    // failed restore leaves it as it was.
-    const QString bak = dataBakFolder();
-    QString oldBak;
-    if (QFileInfo(bak).isDir()) {
-        oldBak = makeTempFolder(programFolder, "OldBAK");
-        if (oldBak.isEmpty() || !QDir().rmdir(oldBak) || !QDir().rename(bak, oldBak)) return failed;
-    }
-    if (!QDir().mkpath(bak)) {
-        if (!oldBak.isEmpty()) QDir().rename(oldBak, bak);
-        return failed;
-    }
-
-    const QString data = m_folders.dataFolder;
-    // This process lets go of the old tables before they move to DataBAK, so
-    // that nothing it still writes lands in the kept copies.
-    db::Engine::global().closeAll();
-    QList<QPair<QString, QString>> moved; // data path, DataBAK path
-    QStringList written, emptied;         // files put in the data folder; empty ones they replaced
-    auto rollBack = [&]() {
-        for (const QString &w : written) QFile::remove(w);
-        for (const QString &e : emptied) QFile(e).open(QIODevice::WriteOnly);
-        for (const auto &m : moved) moveFile(m.second, m.first);
-        deleteFolder(bak);
-        if (!oldBak.isEmpty()) QDir().rename(oldBak, bak);
-        return failed;
+    auto failed = [&](const QString &why, const QString &where) {
+        QString text = RestoreFailed;
+        if (!why.isEmpty()) text += "\r\n" + why;
+        return failure(QStringLiteral("Restaurare date"), text + "\r\n" + where);
     };
 
-    for (const QString &f : listDataFiles(data)) {
-        const QString to = QDir(bak).filePath(QFileInfo(f).fileName());
-        if (!moveFile(f, to)) return rollBack();
-        moved << qMakePair(f, to);
+    // 1. The archive is unpacked beside the data folder, which stays as it is.
+    QStringList incoming;
+    QString why;
+    try {
+        const archive::UnpackResult r = archive::BackupArchive::unpack(
+            archivePath, incomingFolder, [this](int pos, int count) { m_progress->step(pos, count); });
+        if (r.failed) why = r.error;
+        else
+            for (const QString &f : listDataFiles(incomingFolder))
+                if (!db::Engine::isEngineFile(QFileInfo(f).fileName())) incoming << f;
+    } catch (const archive::ArchiveError &e) {
+        why = e.message();
     }
+    if (incoming.isEmpty()) {
+        deleteFolder(work); // with whatever part of a file was written
+        return failed(why, unchangedIn(data));
+    }
+
+    // 2. A copy of every current file goes to a new DataBAK; the earlier
+    // DataBAK is set aside until that copy is whole.
+    const QString bak = dataBakFolder();
+    QString oldBak;
+    auto putBackEarlierBak = [&]() {
+        deleteFolder(bak);
+        if (!oldBak.isEmpty()) platform::filemoves::rename(oldBak, bak);
+    };
+    if (QFileInfo(bak).isDir()) {
+        oldBak = makeTempFolder(programFolder, "OldBAK");
+        if (oldBak.isEmpty() || !QDir().rmdir(oldBak) || !platform::filemoves::rename(bak, oldBak, &why)) {
+            deleteFolder(work);
+            return failed(why, unchangedIn(data));
+        }
+    }
+    if (!QDir().mkpath(bak)) {
+        putBackEarlierBak();
+        deleteFolder(work);
+        return failed({}, unchangedIn(data));
+    }
+    // This process lets go of the old tables before they are copied, so
+    // that nothing it still writes is missing from the kept copies.
+    db::Engine::global().closeAll();
+    const QStringList old = listDataFiles(data);
+    for (const QString &f : old) {
+        const QString name = QFileInfo(f).fileName();
+        if (!copyFile(f, QDir(bak).filePath(name), &why)) {
+            putBackEarlierBak();
+            deleteFolder(work);
+            return failed(QStringLiteral("Nu pot copia %1 in %2: %3")
+                              .arg(QDir::toNativeSeparators(f), QDir::toNativeSeparators(bak), why),
+                          unchangedIn(data));
+        }
+    }
+
+    // 3. The swap, by renames on the data folder's disk: the old files to
+    // the side, the incoming ones in. Undone the same way when one fails.
+    QList<QPair<QString, QString>> renamed; // from, to, in order
+    auto undo = [&]() {
+        bool whole = true;
+        for (auto it = renamed.crbegin(); it != renamed.crend(); ++it)
+            if (!platform::filemoves::rename(it->second, it->first)) whole = false;
+        if (whole) {
+            putBackEarlierBak();
+            deleteFolder(work);
+            return failed(why, unchangedIn(data));
+        }
+        // DataBAK holds them all: it stays, and so does every old file
+        // that could not go back.
+        deleteFolder(incomingFolder);
+        if (!oldBak.isEmpty()) deleteFolder(oldBak);
+        return failed(why, QStringLiteral("Datele existente inainte de restaurare sunt pastrate in %1.")
+                               .arg(QDir::toNativeSeparators(bak)));
+    };
+    auto move = [&](const QString &from, const QString &to) {
+        if (!platform::filemoves::rename(from, to, &why)) {
+            why = QStringLiteral("Nu pot muta %1: %2").arg(QDir::toNativeSeparators(from), why);
+            return false;
+        }
+        renamed << qMakePair(from, to);
+        return true;
+    };
+    if (!QDir().mkpath(asideFolder)) {
+        why = QStringLiteral("Nu pot crea folderul %1.").arg(QDir::toNativeSeparators(asideFolder));
+        return undo();
+    }
+    for (const QString &f : old)
+        if (!move(f, QDir(asideFolder).filePath(QFileInfo(f).fileName()))) return undo();
     for (const QString &f : incoming) {
         const QString to = resolveNoCase(data, QFileInfo(f).fileName());
+        // An empty file (or a link) of that name goes to the side too, to
+        // come back if the swap is undone.
         const QFileInfo existing(to);
-        const bool wasEmptyFile = existing.isFile() && existing.size() == 0;
-        // Moved out of the unpack folder, which goes anyway: a rename where
-        // both lie on one disk, a copy otherwise.
-        if (!moveFile(f, to)) return rollBack();
-        if (wasEmptyFile) emptied << to;
-        written << to;
+        if ((existing.isSymLink() || existing.isFile()) && !move(to, QDir(asideFolder).filePath(existing.fileName())))
+            return undo();
+        if (!move(f, to)) return undo();
     }
-    // The engine's journals went to DataBAK with the old tables; an empty
-    // lock file left beside the restored tables goes too.
+    // The engine's journals went aside with the old tables; an empty lock
+    // file left beside the restored tables goes too.
     QDir dataDir(data);
     for (const QString &n : dataDir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (db::Engine::isEngineFile(n)) dataDir.remove(n);
+    deleteFolder(work);
     if (!oldBak.isEmpty()) deleteFolder(oldBak);
 
     BackupOutcome o;

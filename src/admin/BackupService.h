@@ -63,7 +63,11 @@ public:
     BackupOutcome automaticBackup(const QString &backupFolder, const QDate &day);
 
     // Replaces the data folder with the archive's files; the replaced files
-    // go to DataBAK. Nothing changes unless every file was put in place.
+    // go to DataBAK. The archive is unpacked beside the data folder, on its
+    // disk, a copy of the current files is made in DataBAK, and only then
+    // are the files swapped by renames. A failure undoes what was done; the
+    // message says where the old files are: still in the data folder, or in
+    // DataBAK when the swap could not be undone.
     BackupOutcome restoreArchive(const QString &archivePath);
 
     // Copies the data folder's files (not the engine's own scratch files) into

@@ -1,5 +1,6 @@
 // File and folder chores of the backup, through Qt's file classes.
 #include "admin/FolderFiles.h"
+#include "platform/FileMoves.h"
 #include "platform/FileResolve.h"
 #include <QDir>
 #include <QFile>
@@ -33,19 +34,54 @@ bool sameFolder(const QString &a, const QString &b)
     return canonicalFolder(a).compare(canonicalFolder(b), Qt::CaseInsensitive) == 0;
 }
 
-bool copyFile(const QString &from, const QString &to)
+namespace {
+
+// Streams a file into an open target, block by block; false with the
+// reason at the first read or write that fails.
+bool streamInto(const QString &from, QFile &out, QString *reason)
 {
-    if (QFileInfo(to).exists() || QFileInfo(to).isSymLink())
-        if (!QFile::remove(to)) return false;
-    return QFile::copy(from, to);
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (reason) *reason = in.errorString();
+        return false;
+    }
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(block.data(), block.size());
+        if (n < 0) {
+            if (reason) *reason = in.errorString();
+            return false;
+        }
+        if (n == 0) return true;
+        if (!platform::filemoves::write(out, block.constData(), n, reason)) return false;
+    }
+}
+
+} // namespace
+
+bool copyFile(const QString &from, const QString &to, QString *reason)
+{
+    QFile out(to);
+    if ((QFileInfo(to).exists() || QFileInfo(to).isSymLink()) && !out.remove()) {
+        if (reason) *reason = out.errorString();
+        return false;
+    }
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        if (reason) *reason = out.errorString();
+        return false;
+    }
+    if (streamInto(from, out, reason)) return true;
+    out.close();
+    out.remove();
+    return false;
 }
 
 bool moveFile(const QString &from, const QString &to)
 {
     if (QFileInfo(to).exists() || QFileInfo(to).isSymLink())
         if (!QFile::remove(to)) return false;
-    if (QFile::rename(from, to)) return true;
-    if (!QFile::copy(from, to)) return false;
+    if (platform::filemoves::rename(from, to)) return true;
+    if (!copyFile(from, to)) return false;
     if (QFile::remove(from)) return true;
     QFile::remove(to);
     return false;

@@ -19,9 +19,11 @@ QString resolveNoCase(const QString &folder, const QString &name);
 // without regard to case).
 bool sameFolder(const QString &a, const QString &b);
 
-// Copies a file, replacing the target; streamed.
-bool copyFile(const QString &from, const QString &to);
-// Moves a file (rename, or copy and delete across file systems).
+// Copies a file, replacing the target; streamed. A copy that fails leaves
+// no target behind; the reason in *reason.
+bool copyFile(const QString &from, const QString &to, QString *reason = nullptr);
+// Moves a file (rename, or copy and delete across file systems); a copy
+// that fails part way is removed.
 bool moveFile(const QString &from, const QString &to);
 
 // Deletes every file directly inside folder; failures are ignored.

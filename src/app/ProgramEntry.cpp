@@ -10,11 +10,20 @@
 #include "app/TForm4.h"
 #include "platform/SingleInstance.h"
 #include <QApplication>
+#include <QIcon>
 #include <QPalette>
 #include <QToolTip>
 
 namespace app {
 using namespace core;
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/app/icon/birlova-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
 
 int runProgram(QApplication &app)
 {
@@ -27,6 +36,10 @@ int runProgram(QApplication &app)
     };
     QApplication::setApplicationName(ProgramTitle);
     QApplication::setApplicationDisplayName(ProgramTitle);
+    // Our shield, on every window and in the desktop's task list
+    // (resources/desktop/birlova.desktop names the same icon).
+    QApplication::setDesktopFileName(QStringLiteral("birlova"));
+    QApplication::setWindowIcon(programIcon());
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, Qt::white);
     QToolTip::setPalette(tips);

@@ -85,6 +85,8 @@ TableImages TableImage::readData(const QStringList &files, platform::TaskPool *p
     return out;
 }
 
+int TableImage::recordLength() const { return m_table->recordLength(); }
+
 int TableImage::field(const QString &name) const
 {
     const auto it = m_byName.constFind(name);

@@ -39,6 +39,7 @@ public:
     int count() const { return int(m_records.size()); }
     const char *record(int i) const { return m_records[size_t(i)]; }
     const QVector<db::FieldDef> &fields() const { return m_fields; }
+    int recordLength() const;
     // Column by name (case-insensitive); -1 when the table has none.
     int field(const QString &name) const;
     // A field of a record of this image, as the table reads it.

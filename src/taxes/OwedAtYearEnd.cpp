@@ -82,7 +82,9 @@ CarriedOver CarryOverTaxpayer(const YearEndRows &rows, bool withFees, int previo
         const int k = CarriedTaxNumber(b.grupa);
         if (k == 0) continue;
         const YearEndTax t = OwedAtYearEnd(b, rows.noIncrease, previousYear);
-        const qint64 x = t.ram1 + t.cur1 - t.red1 - t.scut1;
+        // An exempted year's tax is already out of CUR1 (0 then): taking
+        // SCUT1 off again would turn the arrears into a credit.
+        const qint64 x = t.ram1 + t.cur1 - t.red1;
         // Two rows of one group add up rather than the last one replacing
         // the first.
         if (x >= 0) p.lin[size_t(k - 1)] += x;

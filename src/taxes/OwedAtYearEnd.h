@@ -64,9 +64,10 @@ struct CarriedOver {
 };
 
 // The taxpayer's Pag8 row and new debt lines:
-//   main taxes: X = RAM1 + CUR1 − RED1 − SCUT1 adds to LINk (X ≥ 0) or
-//     SOLDk (−X); PENk += MAJOR1 unless noIncrease or X < 0; two rows of
-//     one group add up;
+//   main taxes: X = RAM1 + CUR1 − RED1 adds to LINk (X ≥ 0) or SOLDk
+//     (−X), what the payment window shows at 31 December (an exempted
+//     year's tax is out of CUR1 already, so SCUT1 is not taken off again);
+//     PENk += MAJOR1 unless noIncrease or X < 0; two rows of one group add up;
 //   with fees: the seven fees add FeeOwedAtYearEnd to LIN5..LIN11, any other
 //     becomes a debt line of TIP "M" (REST = RESTINI = the amount);
 //   debits of a main tax: LINk += SUMAC, PENk += inc(SUMAC, PENDATA) (no

@@ -1,15 +1,19 @@
 // Backup and restore of a data folder: the round trip, failed restores that
 // change nothing, the refused targets and the automatic backup's names.
 #include "AdminTestSupport.h"
+#include "platform/FileMoves.h"
 #include "platform/archive/BackupArchive.h"
 #include "admin/BackupService.h"
 #include "platform/db/storage/Journal.h"
 #include "support/Files.h"
+#include <QDirIterator>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace admintest;
 using admin::BackupFolders;
+using admin::BackupOutcome;
 using admin::BackupService;
 using testsupport::readFile;
 using testsupport::rowBytes;
@@ -19,6 +23,11 @@ using testsupport::writeFile;
 namespace {
 
 using Files = QMap<QString, QByteArray>;
+
+QString unchangedIn(const QString &folder)
+{
+    return "Datele existente au ramas neschimbate in " + QDir::toNativeSeparators(folder) + ".";
+}
 
 // A program folder with its Data folder holding the given files.
 struct Install {
@@ -154,10 +163,121 @@ TEST(BackupService, FailedRestoresChangeNothing)
         EXPECT_FALSE(r.ok);
         ASSERT_EQ(r.messages.size(), 1);
         EXPECT_EQ(r.messages[0].heading, "Restaurare date");
-        EXPECT_EQ(r.messages[0].text, "Restaurare esuata!");
+        EXPECT_TRUE(r.messages[0].text.startsWith("Restaurare esuata!\r\n"));
+        EXPECT_TRUE(r.messages[0].text.endsWith("\r\n" + unchangedIn(target.folders.dataFolder)));
         EXPECT_EQ(target.data(), before);
         EXPECT_EQ(target.bak(), bakBefore);
         EXPECT_TRUE(target.temp().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(target.dir.filePath("Data.restaurare")));
+    }
+}
+
+// The data folder on a disk of its own: renames between the two disks fail
+// as the system's do, a disk refuses a write that would go past its size,
+// and renames on the data disk can be made to fail from the k-th one on.
+class TwoDisks : public platform::filemoves::Hook {
+public:
+    TwoDisks(QString programDisk, qint64 programSize, QString dataDisk, qint64 dataSize, int failRenamesFrom)
+        : m_roots{programDisk, dataDisk}, m_sizes{programSize, dataSize}, m_failFrom(failRenamesFrom)
+    {
+        platform::filemoves::setHook(this);
+    }
+    ~TwoDisks() override { platform::filemoves::setHook(nullptr); }
+
+    int beforeRename(const QString &from, const QString &to) override
+    {
+        if (diskOf(from) != diskOf(to)) return EXDEV;
+        if (diskOf(from) == 1 && m_failFrom > 0 && ++m_renames >= m_failFrom) return EIO;
+        return 0;
+    }
+    int beforeWrite(const QString &file, qint64 size) override
+    {
+        const int d = diskOf(file);
+        if (d < 0) return 0;
+        qint64 used = 0;
+        QDirIterator it(m_roots[d], QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) used += it.nextFileInfo().size();
+        return used + size > m_sizes[d] ? ENOSPC : 0;
+    }
+
+private:
+    int diskOf(const QString &path) const
+    {
+        for (int d = 0; d < 2; ++d)
+            if (QDir::cleanPath(path).startsWith(m_roots[d] + "/")) return d;
+        return -1;
+    }
+    QString m_roots[2];
+    qint64 m_sizes[2];
+    int m_failFrom, m_renames = 0;
+};
+
+TEST(BackupService, RestoreThatFailsPartWayKeepsEveryOldTable)
+{
+    auto table = [](int size, int seed) {
+        QByteArray t = rowBytes(size, seed);
+        t[28] = 0; // no production index, as a backup stores it
+        return t;
+    };
+    const Files old = {{"Big.dbf", table(40 * 1024, 3)}, {"Mic.dbf", dbf({"VECHI"})}, {"Birlova.set", Settings}};
+    const Files incoming = {
+        {"Big.dbf", table(30 * 1024, 4)}, {"Mic.dbf", dbf({"NOU"})}, {"Nou.dbf", table(150 * 1024, 5)}};
+    QTemporaryDir out;
+    {
+        Install source(incoming);
+        ASSERT_TRUE(BackupService(source.folders).backupDataFolder(out.filePath("nou.b22")).ok);
+    }
+    const qint64 K = 1024, Ample = 1024 * K;
+    struct Case {
+        const char *label;
+        qint64 programSize, dataSize;
+        int failRenamesFrom;
+        bool ok;
+        bool oldInData; // else in DataBAK
+    } cases[] = {
+        {"room on both disks", Ample, 256 * K, 0, true, false},
+        // 41 K of old files and 180 K of new ones beside them on 100 K
+        {"no room for the new files on the data disk", Ample, 100 * K, 0, false, true},
+        {"no room for the copies in DataBAK", 24 * K, Ample, 0, false, true},
+        {"a rename on the data disk fails, and every one after", Ample, Ample, 3, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir root;
+        const QString program = root.filePath("program"), disk = root.filePath("disc");
+        const QString data = disk + "/Data";
+        QDir().mkpath(program);
+        QDir().mkpath(data);
+        for (auto it = old.begin(); it != old.end(); ++it) writeFile(data + "/" + it.key(), it.value());
+        writeFile(data + "/Gol.txt", {});
+        writeFile(program + "/DataBAK/earlier.dbf", "earlier");
+        BackupOutcome r;
+        {
+            TwoDisks disks(program, c.programSize, disk, c.dataSize, c.failRenamesFrom);
+            r = BackupService({data, data, program}).restoreArchive(out.filePath("nou.b22"));
+        }
+        const Files inData = tree(data), inBak = tree(program + "/DataBAK");
+        ASSERT_EQ(r.ok, c.ok);
+        ASSERT_EQ(r.messages.size(), 1);
+        if (c.ok) {
+            Files expected = incoming;
+            expected.insert("Gol.txt", {});
+            EXPECT_EQ(inData, expected);
+            EXPECT_EQ(inBak, old);
+        } else {
+            EXPECT_EQ(r.messages[0].heading, "Restaurare date");
+            EXPECT_TRUE(r.messages[0].text.startsWith("Restaurare esuata!\r\n")) << r.messages[0].text.toStdString();
+            const QString where = QDir::toNativeSeparators(c.oldInData ? data : program + "/DataBAK");
+            EXPECT_TRUE(r.messages[0].text.endsWith(where + ".")) << r.messages[0].text.toStdString();
+            const Files &kept = c.oldInData ? inData : inBak;
+            for (auto it = old.begin(); it != old.end(); ++it)
+                EXPECT_EQ(kept.value(it.key()), it.value()) << it.key().toStdString();
+            if (c.oldInData) {
+                EXPECT_EQ(inBak, (Files{{"earlier.dbf", "earlier"}}));
+                EXPECT_FALSE(QFileInfo::exists(disk + "/Data.restaurare")) << "nothing of the new files is left";
+            }
+        }
+        EXPECT_TRUE(tree(program + "/Temp").isEmpty());
     }
 }
 

@@ -28,7 +28,7 @@ TEST(TForm21, ShowsTheMessagesOfItsWork)
     EXPECT_EQ(boxes.last().kind, MsgKind::Error);
 
     EXPECT_FALSE(form.RestoreArchive(dir.filePath("missing.b22")));
-    EXPECT_EQ(boxes.last().text, "Restaurare esuata!");
+    EXPECT_TRUE(boxes.last().text.startsWith("Restaurare esuata!\r\n"));
 
     EXPECT_EQ(form.ServBut->text(), "Copie / Recupereaza date la Distanta");
     EXPECT_EQ(boxes.calls().size(), 2);

@@ -31,6 +31,7 @@ TEST(Program, FirstStartLoginAndClose)
         TForm3 &main = TForm3::instance();
         if (!main.isVisible()) return;
         if (!loggedIn) {
+            EXPECT_EQ(main.windowIcon().pixmap(32).size(), QSize(32, 32));
             main.UserName->setText("ORICINE");
             main.Parola->setText("X");
             loggedIn = main.LogButClick();

@@ -101,10 +101,16 @@ TEST(OwedAtDate, PoliciesAgreeWhereTheirSwitchesAgree)
         }
         // The window gives a person the bonus whatever the amount when
         // Bonificatie50 is on, as the documents do.
-        if (a.person && a.bonusUnder50) ASSERT_TRUE(same(window, document)) << show(b, a);
+        if (a.person && a.bonusUnder50) {
+            ASSERT_TRUE(same(window, document)) << show(b, a);
+        }
         // Nobody's bonus: a company without BonifPJ; the documents, the notes.
-        if (!a.person && !a.bonusForCompanies) ASSERT_TRUE(same(window, note)) << show(b, a);
-        if (!a.person) ASSERT_TRUE(same(document, note)) << show(b, a);
+        if (!a.person && !a.bonusForCompanies) {
+            ASSERT_TRUE(same(window, note)) << show(b, a);
+        }
+        if (!a.person) {
+            ASSERT_TRUE(same(document, note)) << show(b, a);
+        }
         // The bonus is over after the first due date: every policy agrees,
         // and the year's end is one of them.
         if (a.at > a.firstDue()) {
@@ -158,13 +164,27 @@ TEST(OwedAtDate, FeesAndDebitsAgreeWhereTheirSwitchesAgree)
         const OwedDebit end = OwedOnDebit(e, a, YearEndPolicy);
         for (const OwedDebit *o : {&w, &doc, &end}) ASSERT_EQ(o->deplata, e.sumac + o->major);
         const bool purchase = e.categ == QLatin1String("Cumparare") || e.categ == QLatin1String("Majorare");
-        if (purchase && !a.noIncrease) ASSERT_EQ(w.major, doc.major);
-        if (purchase) ASSERT_EQ(doc.major, end.major);
-        if (e.categ == QLatin1String("Taxa") && !a.noIncrease) ASSERT_EQ(w.major, end.major);
-        if (!purchase && e.categ != QLatin1String("Taxa")) ASSERT_EQ(w.major, 0);
-        if (!purchase) ASSERT_EQ(doc.major, 0);
-        if (a.noIncrease) ASSERT_EQ(w.major, 0);
-        if (e.sumac <= 0) ASSERT_EQ(end.major, 0);
+        if (purchase && !a.noIncrease) {
+            ASSERT_EQ(w.major, doc.major);
+        }
+        if (purchase) {
+            ASSERT_EQ(doc.major, end.major);
+        }
+        if (e.categ == QLatin1String("Taxa") && !a.noIncrease) {
+            ASSERT_EQ(w.major, end.major);
+        }
+        if (!purchase && e.categ != QLatin1String("Taxa")) {
+            ASSERT_EQ(w.major, 0);
+        }
+        if (!purchase) {
+            ASSERT_EQ(doc.major, 0);
+        }
+        if (a.noIncrease) {
+            ASSERT_EQ(w.major, 0);
+        }
+        if (e.sumac <= 0) {
+            ASSERT_EQ(end.major, 0);
+        }
     }
 }
 

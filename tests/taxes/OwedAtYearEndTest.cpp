@@ -2,6 +2,7 @@
 // fees, the debits and the normalisation, worked by hand at 31.12.2021
 // (after 2015 the increase is 1 % per calendar month).
 #include "taxes/OwedAtYearEnd.h"
+#include "taxes/AmountsDue.h"
 #include <gtest/gtest.h>
 
 using namespace taxes;
@@ -171,6 +172,38 @@ TEST(OwedAtYearEnd, TaxpayerCases)
         EXPECT_EQ(out.pag8.pen[k], c.pen) << c.why;
         EXPECT_EQ(out.pag8.sold[k], c.sold) << c.why;
         EXPECT_TRUE(out.newDebts.isEmpty()) << c.why;
+    }
+}
+
+// An exempted year's tax is out of what is owed once: the carried arrears
+// and increase are what the payment window shows on 31.12.2021, and a year
+// exempted whole carries as the same arrears without a tax.
+TEST(OwedAtYearEnd, ExemptedYears)
+{
+    struct {
+        const char *why;
+        records::BalanceRow b;
+        qint64 lin, pen, sold;
+    } cases[] = {
+        // arrears of 40 from 31.12.2020: 40 x 12 % = 4.8 -> 5
+        {"arrears without a tax", balance(Cladiri, 0, 0, 40), 40, 5, 0},
+        {"whole year exempted, same arrears", balance(Cladiri, 50, 50, 40, 0, 0, 50), 40, 5, 0},
+        // an exemption on the lines leaves no current tax due at all
+        {"part of the year exempted on its lines", balance(Cladiri, 100, 100, 40, 0, 0, 30), 40, 5, 0},
+        // the assessment's own way: 100 less 30 exempted, nothing on SCUTIRE;
+        // 35 from 31.03 (3.15 -> 3) and 35 from 30.09 (1.05 -> 1)
+        {"part exempted in the amount", balance(Cladiri, 70, 70, 40), 110, 9, 0},
+        {"whole year exempted, a credit", balance(Cladiri, 50, 50, 0, 30, 0, 50), 0, 0, 30},
+    };
+    for (const auto &c : cases) {
+        const CarriedOver out = CarryOverTaxpayer({1, "", "", false, {c.b}, {}, {}}, false, 2021);
+        EXPECT_EQ(out.pag8.lin[1], c.lin) << c.why;
+        EXPECT_EQ(out.pag8.pen[1], c.pen) << c.why;
+        EXPECT_EQ(out.pag8.sold[1], c.sold) << c.why;
+        MainTaxDue window;
+        window.rec = c.b;
+        ComputeMainTaxRow(window, DueContext{QDate(2021, 12, 31), 2021}, false);
+        EXPECT_EQ(c.lin + c.pen - c.sold, window.deplata) << c.why;
     }
 }
 

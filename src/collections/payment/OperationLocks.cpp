@@ -12,16 +12,18 @@ namespace collections {
 
 QStringList CollectionTables(bool balances, bool fees, bool debits)
 {
-    QStringList t{core::dataFile<records::ReceiptLine>()};
-    if (balances) t << core::dataFile<records::BalanceRow>() << core::dataFile<records::UndoBalanceRow>();
+    QStringList t{core::dataFile<records::ReceiptLine>(), core::dataFile<records::BalanceRow>()};
+    if (balances) t << core::dataFile<records::UndoBalanceRow>();
     if (fees) t << core::dataFile<records::DebtRow>() << core::dataFile<records::UndoDebtRow>();
     if (debits) t << core::dataFile<records::DebitRow>() << core::dataFile<records::UndoDebitRow>();
     return t;
 }
 
-QStringList CancellationTables(bool balances, bool fees, bool debits)
+QStringList CancellationTables(bool snapshot)
 {
-    return CollectionTables(balances, fees, debits) << core::dataFile<records::CancelledLine>();
+    QStringList t{core::dataFile<records::ReceiptLine>(), core::dataFile<records::CancelledLine>()};
+    if (snapshot) t << CollectionTables(true, true, true);
+    return t;
 }
 
 void LockOperationTables(const QStringList &files) { core::LockTaxpayerTables(files); }

@@ -14,11 +14,14 @@ namespace collections {
 // The operation was refused: another workstation is changing the rows.
 using RowsBusy = core::RowsBusy;
 
-// Data-folder file names of the tables: the receipts, and the balances,
-// debt lines and debits with their snapshot tables when the operation has
-// rows there (a cancellation also the cancelled lines).
+// Data-folder file names of the tables. A collection: the receipts and the
+// balances (whose rows it checks either way), the balance snapshot when the
+// taxpayer has balances, the debt lines and debits with their snapshot
+// tables when it pays some.
 QStringList CollectionTables(bool balances, bool fees, bool debits);
-QStringList CancellationTables(bool balances, bool fees, bool debits);
+// A cancellation: the receipts and the cancelled lines, and with an undo
+// snapshot every table the snapshot may have rows in, locked before it is read.
+QStringList CancellationTables(bool snapshot);
 
 // Locks the tables in the open transaction of the global engine; RowsBusy
 // when one is held elsewhere past the wait (the caller's transaction then

@@ -17,7 +17,6 @@
 #include "platform/db/dataset/TQuery.h"
 #include <QMap>
 #include <algorithm>
-#include <QCoreApplication>
 
 namespace collections {
 
@@ -153,32 +152,30 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
     };
     const QString receipts = core::dataFile<records::ReceiptLine>();
     const QString cond = Condition();
-    // The snapshot, written once by the collection: only the tables it
-    // has rows in are locked and written.
     const QVector<Value> key{num(doc.idanul)};
     const QString undoSold = core::dataFile<records::UndoBalanceRow>(),
                   undoDat = core::dataFile<records::UndoDebtRow>(), undoDebit = core::dataFile<records::UndoDebitRow>();
-    QVector<records::UndoBalanceRow> sold;
-    QVector<records::UndoDebtRow> dat;
-    QVector<records::UndoDebitRow> debit;
-    auto readSnapshot = [&] {
-        if (doc.idanul == -1) return;
-        sold = records::select<records::UndoBalanceRow>(undoSold, "IDANUL=?", key);
-        dat = records::select<records::UndoDebtRow>(undoDat, "IDANUL=?", key);
-        debit = records::select<records::UndoDebitRow>(undoDebit, "IDANUL=?", key);
-    };
-    readSnapshot();
     {
         db::Engine::Transaction tx(db::Engine::global());
-        // Judged again on the rows as they stand now, held to the commit.
-        LockOperationTables(CancellationTables(!sold.isEmpty(), !dat.isEmpty(), !debit.isEmpty()));
-        const bool soldHeld = !sold.isEmpty(), datHeld = !dat.isEmpty(), debitHeld = !debit.isEmpty();
+        // Every table it may write is held before anything is read, to the
+        // commit: the document and its undo snapshot are judged as they
+        // stand now, and a table held elsewhere refuses it at once.
+        LockOperationTables(CancellationTables(doc.idanul != -1));
         Load();
         const QVector<records::ReceiptLine> lines = LinesOf(doc.idchit);
         if (lines.isEmpty()) return GoneRefusal();
         if (lines.first().platnume == QLatin1String("ANULAT")) return CancelledRefusal();
         const HistoryRefusal refusal = CancelRefusal(doc);
         if (!refusal.none()) return refusal;
+        // The snapshot, written once by the collection.
+        QVector<records::UndoBalanceRow> sold;
+        QVector<records::UndoDebtRow> dat;
+        QVector<records::UndoDebitRow> debit;
+        if (doc.idanul != -1) {
+            sold = records::select<records::UndoBalanceRow>(undoSold, "IDANUL=?", key);
+            dat = records::select<records::UndoDebtRow>(undoDat, "IDANUL=?", key);
+            debit = records::select<records::UndoDebitRow>(undoDebit, "IDANUL=?", key);
+        }
         PauseAfterCheck();
 
         QVector<records::CancelledLine> copies;
@@ -192,13 +189,6 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
                    " WHERE IDCHIT=?",
              {num(doc.idchit)});
         if (doc.idanul != -1) {
-            // Read again under the locks: a cancellation that went first
-            // removed it (and the document is then refused above).
-            readSnapshot();
-            if ((!sold.isEmpty() && !soldHeld) || (!dat.isEmpty() && !datHeld) || (!debit.isEmpty() && !debitHeld))
-                throw db::DbError(
-                    QCoreApplication::translate("collections", "the undo snapshot %1 changed while it was read")
-                        .arg(doc.idanul));
             for (const records::UndoDebtRow &u : dat)
                 exec("UPDATE " + db::quote(core::dataFile<records::DebtRow>())
                          + " SET SUMA=?, REST=?, REDUC=?, SUMA2=?, RESTINI=? WHERE IDDAT=? AND " + cond,
@@ -216,9 +206,9 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
                          + " SET SUMAINI=?, SUMAC=? WHERE IDDEB=? AND " + cond,
                      {num(u.sumaini), num(u.sumac), num(u.iddeb)});
             step(QStringLiteral("Refac situatia..."), 7, 10);
-            for (const auto &[table, held] :
-                 {std::pair{undoDat, datHeld}, std::pair{undoSold, soldHeld}, std::pair{undoDebit, debitHeld}})
-                if (held) exec("DELETE FROM " + db::quote(table) + " WHERE IDANUL=?", key);
+            for (const auto &[table, rows] : {std::pair{undoDat, !dat.isEmpty()}, std::pair{undoSold, !sold.isEmpty()},
+                                              std::pair{undoDebit, !debit.isEmpty()}})
+                if (rows) exec("DELETE FROM " + db::quote(table) + " WHERE IDANUL=?", key);
             step(QStringLiteral("Refac situatia..."), 10, 10);
         }
         tx.commit();

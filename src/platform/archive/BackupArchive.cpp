@@ -3,6 +3,7 @@
 // read-ahead block so that adjacent zlib streams need no stored length.
 #include "platform/archive/BackupArchive.h"
 #include "platform/Cp1250.h"
+#include "platform/FileMoves.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -253,10 +254,11 @@ public:
             if (rc == Z_BUF_ERROR && produced == 0 && m_pos == m_end && !fill())
                 return QStringLiteral("arhiva se termina in mijlocul fisierului");
             if (produced > size - written) return QStringLiteral("fisierul este mai lung decat marimea inregistrata");
-            if (produced && target.write(out.data(), produced) != produced)
-                throw ArchiveError(QStringLiteral("Nu pot scrie fisierul %1: %2")
-                                       .arg(QDir::toNativeSeparators(target.fileName()),
-                                            platform::systemReasonText(target.errorString())));
+            QString reason;
+            if (produced && !platform::filemoves::write(target, out.data(), produced, &reason))
+                throw ArchiveError(
+                    QStringLiteral("Nu pot scrie fisierul %1: %2")
+                        .arg(QDir::toNativeSeparators(target.fileName()), platform::systemReasonText(reason)));
             written += produced;
             if (rc == Z_STREAM_END) break;
         }
@@ -369,7 +371,8 @@ UnpackResult unpack(const QString &archivePath, const QString &destFolder, const
         // A link or file of that name is replaced, never written through.
         if (!existing.isEmpty() && QFileInfo(targetPath).isSymLink()) QFile::remove(targetPath);
         QFile target(targetPath);
-        if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // Unbuffered: a write the disk refuses fails here, not unseen at close.
+        if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             throw ArchiveError(
                 QStringLiteral("Nu pot crea fisierul %1: %2")
                     .arg(QDir::toNativeSeparators(targetPath), platform::systemReasonText(target.errorString())));

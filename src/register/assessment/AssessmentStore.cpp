@@ -6,6 +6,7 @@
 #include "platform/db/Engine.h"
 #include "register/TableImage.h"
 #include <QCoreApplication>
+#include <cstring>
 
 namespace reg {
 
@@ -153,6 +154,22 @@ TaxpayerRows TownRows::of(qint64 idgos) const
     each(Receipts, [&](db::TDataSet &ds) { taxes::AddReceipt(r.receipts, records::read<records::ReceiptRow>(ds)); });
     each(Exemptions, [&](db::TDataSet &ds) { r.exemptions.append(records::read<ExemptionRow>(ds)); });
     return r;
+}
+
+bool TownRows::sameRecords(qint64 idgos, const TownRows &other) const
+{
+    const auto mine = m_of.constFind(idgos), theirs = other.m_of.constFind(idgos);
+    for (int t = 0; t < TableCount; ++t) {
+        const QVector<const char *> none, &a = mine == m_of.cend() ? none : mine->of[t],
+                                          &b = theirs == other.m_of.cend() ? none : theirs->of[t];
+        if (a.size() != b.size()) return false;
+        if (a.isEmpty()) continue;
+        const int length = m_tables[t]->recordLength();
+        if (other.m_tables[t]->recordLength() != length) return false;
+        for (int i = 0; i < a.size(); ++i)
+            if (std::memcmp(a[i], b[i], size_t(length)) != 0) return false;
+    }
+    return true;
 }
 
 AssessmentChanges::AssessmentChanges(qint64 idgos, const taxes::DebtLineSet &lines, const taxes::BalanceSet &balances,

@@ -61,6 +61,9 @@ public:
     TownRows(const QSet<qint64> &taxpayers, const QHash<QString, std::shared_ptr<const TableImage>> &tables);
     static QStringList files();
     TaxpayerRows of(qint64 idgos) const;
+    // Whether the taxpayer's records are byte for byte those `other` holds
+    // for him (read at another time), in the same order.
+    bool sameRecords(qint64 idgos, const TownRows &other) const;
 
 private:
     enum { Debts, Balances, Receipts, Exemptions, TableCount };

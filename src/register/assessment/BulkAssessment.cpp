@@ -9,6 +9,7 @@
 #include <atomic>
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace reg {
 
@@ -68,11 +69,13 @@ QString BulkAssessment::otherLocalitiesText() { return QStringLiteral("(alte loc
 
 BulkReport BulkAssessment::run(const QStringList &localities, const Progress &progress, const StopFlag &stop)
 {
-    // The change counters of the tables read, as of the rows the taxpayers
-    // are worked out from: taken before the town read, then at each commit
-    // under the batch's locks. A batch that finds them changed when it has
-    // its locks (another workstation wrote meanwhile) works its taxpayers
-    // out again from the rows read under those locks.
+    // The change counters of the tables read, as the run last knew them:
+    // taken before the town read, then at each commit under the batch's
+    // locks, when only the run wrote since. A batch that finds them changed
+    // when it has its locks (another workstation wrote meanwhile) compares
+    // the rows of every taxpayer not written yet with the town read; each
+    // one whose rows differ is worked out again, when his turn comes, from
+    // the rows read under his batch's locks.
     db::Engine &engine = db::Engine::global();
     const QStringList readTables = AssessmentStore::tables();
     auto generations = [&] {
@@ -81,6 +84,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         return g;
     };
     QVector<quint32> seen = generations();
+    QSet<qint64> changedElsewhere;
 
     // The town's tables read once, together, on all cores; the register
     // ordered as the register window lists it.
@@ -141,6 +145,18 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     std::vector<Slot> work(static_cast<size_t>(total));
     TaxpayerDeclaration *declarations = all.data();
     const Item *items = order.constData();
+    // The taxpayers from position `from` on whose rows are no longer those
+    // of the town read (the run itself wrote none of theirs).
+    auto changedFrom = [&](int from) {
+        QSet<qint64> ahead;
+        for (int q = from; q < total; ++q)
+            if (!items[q].again) ahead.insert(declarations[items[q].index].who.idgos);
+        const TownRows now(ahead, TableImage::readData(TownRows::files()));
+        QSet<qint64> changed;
+        for (qint64 id : std::as_const(ahead))
+            if (!town.sameRecords(id, now)) changed.insert(id);
+        return changed;
+    };
     const int taskCount = (total + TaskSize - 1) / TaskSize;
     std::vector<std::future<void>> tasks(static_cast<size_t>(taskCount));
     std::atomic<bool> cancelled{false};
@@ -187,7 +203,6 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     };
     Spent spent;
     int batchStart = 0; // the first taxpayer written in the open transaction
-    bool stale = false; // the open batch's rows changed since read
     BulkReport before;  // the report when it was opened
     auto count = [&](int q) {
         const AssessOutcome &o = work[size_t(q)].assessed.outcome;
@@ -278,13 +293,17 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
             if (p == batchStart) {
                 try {
                     AssessmentStore::lockTables(-1);
-                    stale = generations() != seen;
+                    const QVector<quint32> now = generations();
+                    if (now != seen) {
+                        changedElsewhere = changedFrom(p);
+                        seen = now;
+                    }
                 } catch (const std::exception &e) {
                     failBatch(p, p, QString::fromUtf8(e.what()));
                     return report;
                 }
             }
-            if (order[p].again || stale) {
+            if (order[p].again || changedElsewhere.contains(d.who.idgos)) {
                 if (order[p].again) {
                     try {
                         AssessmentStore::append(later);

@@ -1,9 +1,9 @@
 // The assessment of every taxpayer, locality by locality, with progress
 // and a stop flag polled after each taxpayer. The town's rows are read
 // once, the taxpayers worked out on all cores and written in order by one
-// writer, a batch of taxpayers per transaction; a batch whose tables were
-// changed elsewhere since is worked out again from the rows under its
-// locks. Taxpayers without ROL are refused and listed, buildings taxed 0
+// writer, a batch of taxpayers per transaction; a taxpayer whose rows were
+// changed elsewhere since the town read is worked out again from the rows
+// under his batch's locks. Taxpayers without ROL are refused and listed, buildings taxed 0
 // (use "M" of older data, zone or rank outside the tables) are listed, and
 // taxpayers whose locality is not in the list are assessed last instead of
 // being passed over.

@@ -115,7 +115,8 @@ for g in rows('Gospodar.dbf'):
             c = 0
         if notax:
             new = 0
-        x = a + c - 0 - scut
+        # an exempted year's tax is out of c already (c = 0): not twice
+        x = a + c - 0
         p = 0 if notax or x < 0 else new + m0
         if x >= 0:
             lin[k] += x

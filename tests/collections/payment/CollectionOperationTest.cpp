@@ -7,6 +7,7 @@
 #include "collections/payment/PaymentSession.h"
 #include "core/ActivityLog.h"
 #include "core/AppState.h"
+#include "core/RowsBusy.h"
 #include "platform/db/Engine.h"
 #include "support/TestSupport.h"
 #include <QFile>
@@ -315,6 +316,34 @@ TEST_F(CollectionOperationTest, RowsChangedElsewhereAreNotOverwritten)
     EXPECT_EQ(counter("SERVER", "IDANUL"), QString());
     EXPECT_EQ(counter("CASIER", "CHIT"), "58");
     EXPECT_EQ(s.TotalDue(), 0);
+}
+
+// A taxpayer with only a fee: the collection still checks that he has no
+// balances, so it holds that table too before reading it, and a
+// workstation holding it refuses the collection with the short wait.
+TEST_F(CollectionOperationTest, ACollectionWithoutBalancesHoldsTheBalancesItChecks)
+{
+    const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+    addFee(id, QStringLiteral("Taxa salubrizare"), QStringLiteral("Decizia 7"), 20, 30);
+    PaymentSession s;
+    ASSERT_TRUE(s.Open(id, QDate(2022, 3, 10)));
+    payAll(s);
+    CollectionOperation op(s);
+    ASSERT_EQ(op.Prepare(), QString());
+    db::Engine other;
+    other.begin();
+    other.lockTablesForWrite({core::dataFile("SoldCalc.dbf")});
+    QString refusal;
+    WrittenDocument w;
+    try {
+        op.Write(receipt(), w);
+    } catch (const db::DbError &e) {
+        refusal = e.message();
+    }
+    other.rollback();
+    EXPECT_EQ(refusal, core::RowsBusy::Text());
+    EXPECT_TRUE(dbfRows("Chitante.dbf", "IDCHIT").isEmpty());
+    EXPECT_EQ(dbfRows("Datorii.dbf", "SUMA,REST"), QStringList{"SUMA=20|REST=30"});
 }
 
 // A failing statement leaves every table as it was and gives the ids back.

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include "widgets/grid/ExtDBGrid.h"
 #include "core/ActivityLog.h"
+#include "core/RowsBusy.h"
 #include "core/AppState.h"
 #include "core/Session.h"
 #include "platform/db/Engine.h"
@@ -142,6 +143,57 @@ TEST_F(ReceiptHistoryTest, ACancelledReceiptLeavesTheTablesAsBeforeIt)
     EXPECT_EQ(h.Cancel(doc, QStringLiteral("10")).text, "Documentul a fost deja anulat!");
     EXPECT_EQ(dbfRows("ChitAnul.dbf", "IDCHIT").size(), 3);
 }
+
+// Another workstation holds one of the tables the cancellation writes, the
+// undo snapshot's included: the cancellation is refused after the short
+// wait with the Romanian text, every table as it was; released, it goes.
+class CancelWhileHeld : public ReceiptHistoryTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(CancelWhileHeld, IsRefusedAndWritesNothing)
+{
+    const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+    addBalance(id, Cladiri, 200, 200, 20, 100, 0, 10);
+    addFee(id, QStringLiteral("Taxa salubrizare"), QStringLiteral("Decizia 7"), 20, 30);
+    addDebit(id, Cladiri, QStringLiteral("Contract 3"), QStringLiteral("Cumparare"), 100, QDate(2022, 3, 1));
+    collect(id, 150);
+    ReceiptHistory h(id);
+    h.Load();
+    const HistoryDocument doc = h.Documents().first();
+    const QStringList written{"Chitante.dbf", "ChitAnul.dbf", "SoldCalc.dbf", "UndelSold.dbf",
+                              "Datorii.dbf",  "UndelDat.dbf", "Debit.dbf",    "UndelDebit.dbf"};
+    auto files = [&] {
+        QList<QByteArray> out;
+        for (const QString &t : written) {
+            QFile f(core::dataFile(t));
+            out << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+        }
+        return out;
+    };
+    const QList<QByteArray> before = files();
+    for (const char *undo : {"UndelSold.dbf", "UndelDat.dbf", "UndelDebit.dbf"}) // a snapshot row in each
+        ASSERT_EQ(dbfRows(undo, "IDANUL").size(), 1) << undo;
+
+    db::Engine other;
+    other.begin();
+    other.lockTablesForWrite({core::dataFile(GetParam())});
+    QString refusal;
+    try {
+        h.Cancel(doc, QStringLiteral("10"));
+    } catch (const db::DbError &e) {
+        refusal = e.message();
+    }
+    other.rollback();
+    EXPECT_EQ(refusal, core::RowsBusy::Text());
+    EXPECT_TRUE(files() == before);
+
+    EXPECT_TRUE(h.Cancel(doc, QStringLiteral("10")).none());
+    EXPECT_EQ(dbfRows("SoldCalc.dbf", "REST,DATOR,MAJOR"), QStringList{"REST=200|DATOR=100|MAJOR=10"});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTableItWrites, CancelWhileHeld,
+                         ::testing::Values("Chitante.dbf", "ChitAnul.dbf", "SoldCalc.dbf", "UndelSold.dbf",
+                                           "Datorii.dbf", "UndelDat.dbf", "Debit.dbf", "UndelDebit.dbf"),
+                         [](const auto &info) { return QString(info.param).remove(".dbf").toStdString(); });
 
 // Receipts 1, 2, 3: 2 is refused while 3 stands; after 3, 2 may go and the
 // balances are those before 2. A later receipt moved to an earlier date

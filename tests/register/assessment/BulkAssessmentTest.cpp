@@ -13,6 +13,7 @@
 #include "platform/db/exec/Executor.h"
 #include "support/Files.h"
 #include <QDir>
+#include <QSet>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -142,50 +143,89 @@ TEST_F(Bulk, ATableErrorEndsTheRunAndUndoesThatTaxpayer)
     EXPECT_EQ(count("SoldCalc.dbf", "IDGOS=" + QString::number(c)), 0);
 }
 
-// A cashier at another workstation collects from a taxpayer after the run
-// read the town and before that taxpayer's batch is written: the batch sees
-// the change under its locks and assesses from the rows as they are then,
-// so the balance it rewrites still counts the payment (car tax now 2 x 75,
-// paid 30: 120 due).
-TEST_F(Bulk, APaymentCollectedElsewhereDuringTheRunIsKept)
-{
-    settings().setText("AUTO2", "75");
-    const QString cars = core::TaxKindNames[3];
-    struct Case {
-        const char *locality;
-        int batch;
-    } cases[] = {
-        {"BIRLOVA", 1000}, // before the first batch, right after the town read
-        {"DEALU", 1},      // between two batches
-    };
-    for (const Case &k : cases) {
-        SCOPED_TRACE(k.locality);
-        exec("DELETE FROM " + path("Chitante.dbf"));
-        for (qint64 id : {a, c}) setPage("Pag5.dbf", id, {{"AUTO2", 1}});
-        ASSERT_EQ(BulkAssessment().run({"BIRLOVA", "DEALU"}).assessed, 3);
-        const qint64 payer = QString(k.locality) == "BIRLOVA" ? a : c;
-        const QString row = "IDGOS=" + QString::number(payer) + " AND GRUPA='" + cars + "'";
-        ASSERT_EQ(dump("SoldCalc.dbf", "SUMA,REST", row, "IDRES"), QStringList{"SUMA=75|REST=75"});
-        setPage("Pag5.dbf", payer, {{"AUTO2", 2}}); // the run rewrites the balance
+namespace {
 
-        auto collect = [&] {
-            db::Engine other;
-            other.begin();
-            other.lockTablesForWrite({core::dataFile("Chitante.dbf"), core::dataFile("SoldCalc.dbf")});
-            db::execute(other, "INSERT INTO " + path("Chitante.dbf") + " (IDGOS, GRUPA, CURENT) VALUES ("
-                                   + QString::number(payer) + ", '" + cars + "', 30)");
-            db::execute(other, "UPDATE " + path("SoldCalc.dbf") + " SET REST=REST-30 WHERE " + row);
-            other.commit();
-        };
+// Seven villages of two taxpayers each; with batches of two taxpayers a village is a batch, and a village's start
+// comes between two batches.
+class BulkBesideACashier : public RegisterFixture {
+protected:
+    void SetUp() override
+    {
+        settings().setText("AUTO2", "75");
+        for (int v = 0; v < 7; ++v) {
+            villages << QString("SAT%1").arg(v);
+            for (const char *name : {"A", "B"}) {
+                ids << addTaxpayer(QString("%1 %2").arg(name).arg(v), QString::number(ids.size() + 1), villages.last());
+            }
+        }
+    }
+    QString carRow(qint64 id) const
+    {
+        return "IDGOS=" + QString::number(id) + " AND GRUPA='" + core::TaxKindNames[3] + "'";
+    }
+    // As a cashier's collection of 30 on the car tax writes it: the
+    // receipt line and the balance less 30, under both tables' locks.
+    void collect(qint64 id)
+    {
+        db::Engine other;
+        other.begin();
+        other.lockTablesForWrite({core::dataFile("Chitante.dbf"), core::dataFile("SoldCalc.dbf")});
+        db::execute(other, "INSERT INTO " + path("Chitante.dbf") + " (IDGOS, GRUPA, CURENT) VALUES ("
+                               + QString::number(id) + ", '" + core::TaxKindNames[3] + "', 30)");
+        db::execute(other, "UPDATE " + path("SoldCalc.dbf") + " SET REST=REST-30 WHERE " + carRow(id));
+        other.commit();
+    }
+    QStringList villages;
+    QVector<qint64> ids; // village v: ids[2v] and ids[2v+1]
+};
+
+} // namespace
+
+// Cashiers collect from taxpayers after the run read the town, while it
+// runs: each payer's car tax is now two cars (2 x 75 = 150), of which 30
+// are paid, so his batch must write 120 due, not the 150 worked out from
+// the town read. The payments land before batch `at` takes its locks, for
+// the second taxpayer of batch `payer`: that batch, or one, two or five
+// batches ahead, after other batches saw the tables changed and wrote.
+TEST_F(BulkBesideACashier, EveryPaymentMadeDuringTheRunIsKept)
+{
+    struct Payment {
+        int at, payer;
+    };
+    const QVector<QVector<Payment>> cases = {
+        {{0, 0}},         // right after the town read, for the first batch
+        {{1, 1}},         // between two batches, for the next one
+        {{1, 2}},         // one batch ahead
+        {{1, 3}},         // two batches ahead
+        {{1, 6}},         // five batches ahead
+        {{1, 4}, {2, 6}}, // two payments, the second after a batch that saw the first
+    };
+    for (const QVector<Payment> &payments : cases) {
+        SCOPED_TRACE(payments.size() == 1
+                         ? QString("at %1 for %2").arg(payments[0].at).arg(payments[0].payer).toStdString()
+                         : std::string("two payments"));
+        exec("DELETE FROM " + path("Chitante.dbf"));
+        for (qint64 id : ids) setPage("Pag5.dbf", id, {{"AUTO2", 1}});
+        ASSERT_EQ(BulkAssessment().run(villages).assessed, 14);
+        QSet<qint64> payers;
+        for (const Payment &m : payments) {
+            payers.insert(ids[2 * m.payer + 1]);
+            setPage("Pag5.dbf", ids[2 * m.payer + 1], {{"AUTO2", 2}}); // the run rewrites his balance
+        }
+
         BulkAssessment bulk;
-        bulk.setBatchSize(k.batch);
-        const BulkReport r = bulk.run({"BIRLOVA", "DEALU"}, [&](const QString &text, int position, int) {
-            if (position == 0 && text == QString("Adaugare ") + k.locality) collect();
+        bulk.setBatchSize(2);
+        const BulkReport r = bulk.run(villages, [&](const QString &text, int position, int) {
+            for (const Payment &m : payments)
+                if (position == 0 && text == "Adaugare " + villages[m.at]) collect(ids[2 * m.payer + 1]);
         });
         EXPECT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
-        EXPECT_EQ(r.assessed, 3);
-        EXPECT_EQ(count("Chitante.dbf", "IDGOS=" + QString::number(payer)), 1);
-        EXPECT_EQ(dump("SoldCalc.dbf", "SUMA,REST", row, "IDRES"), QStringList{"SUMA=150|REST=120"});
+        EXPECT_EQ(r.assessed, 14);
+        EXPECT_EQ(count("Chitante.dbf"), payments.size());
+        for (qint64 id : ids)
+            EXPECT_EQ(dump("SoldCalc.dbf", "SUMA,REST", carRow(id), "IDRES"),
+                      QStringList{payers.contains(id) ? "SUMA=150|REST=120" : "SUMA=75|REST=75"})
+                << id;
     }
 }
 

@@ -1,0 +1,52 @@
+// Renames and writes behind the optional hook.
+#include "platform/FileMoves.h"
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace platform::filemoves {
+namespace {
+
+Hook *g_hook = nullptr;
+
+bool failWith(int error, QString *reason)
+{
+    if (reason) *reason = QString::fromLocal8Bit(std::strerror(error));
+    return false;
+}
+
+} // namespace
+
+void setHook(Hook *hook) { g_hook = hook; }
+
+bool rename(const QString &from, const QString &to, QString *reason)
+{
+    if (g_hook)
+        if (const int e = g_hook->beforeRename(from, to)) return failWith(e, reason);
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) return failWith(EEXIST, reason);
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return failWith(errno, reason);
+    return true;
+}
+
+bool write(QFile &file, const char *data, qint64 size, QString *reason)
+{
+    if (g_hook)
+        if (const int e = g_hook->beforeWrite(file.fileName(), size)) return failWith(e, reason);
+    if (file.write(data, size) == size) return true;
+    if (reason) *reason = file.errorString();
+    return false;
+}
+
+bool sameFileSystem(const QString &a, const QString &b)
+{
+    struct stat sa, sb;
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0) return false;
+    if (::stat(QFile::encodeName(b).constData(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev;
+}
+
+} // namespace platform::filemoves

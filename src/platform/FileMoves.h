@@ -1,0 +1,34 @@
+// Renames and block writes of whole files (the backup's copies, the
+// restore's unpacking and its swap of the data folder), with a hook where a
+// test plays a second disk or a full one.
+#pragma once
+#include <QString>
+
+class QFile;
+
+namespace platform::filemoves {
+
+class Hook {
+public:
+    virtual ~Hook() = default;
+    // Asked before each call: 0 lets it run, an errno value makes it fail
+    // with that error without being made.
+    virtual int beforeRename(const QString &from, const QString &to) = 0;
+    virtual int beforeWrite(const QString &file, qint64 size) = 0;
+};
+
+// The hook in force, or null; not owned.
+void setHook(Hook *hook);
+
+// Renames a file or folder within one file system: never copies and never
+// replaces an existing target. False with the system's reason otherwise.
+bool rename(const QString &from, const QString &to, QString *reason = nullptr);
+
+// Writes all `size` bytes to an open file; false with the reason when it
+// could not (part of them may have been written).
+bool write(QFile &file, const char *data, qint64 size, QString *reason = nullptr);
+
+// True when both paths exist on one file system (renames between them work).
+bool sameFileSystem(const QString &a, const QString &b);
+
+} // namespace platform::filemoves

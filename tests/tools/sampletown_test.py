@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Runs tools/sampletown on a small size and reads the town from outside
+with python3's dbf module: the register in two villages, buildings, land
+and vehicle files, the year assessed, the receipts agreeing with what the
+balances say was paid, and the cash register's deposit of the day.
+
+Usage: sampletown_test.py SAMPLETOWN   (the built tool)
+"""
+import collections
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOL = sys.argv.pop(1) if len(sys.argv) > 1 else "build/tools/sampletown/sampletown"
+
+import dbf  # noqa: E402  (Debian's python3-dbf, installed by scripts/setup)
+
+
+def rows(folder, table):
+    with dbf.Table(os.path.join(folder, "Data", table)) as t:
+        return [{f.upper(): (r[f].rstrip() if isinstance(r[f], str) else r[f]) for f in t.field_names}
+                for r in t if not dbf.is_deleted(r)]
+
+
+class SampleTown(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.home = os.path.join(cls.scratch.name, "town")
+        env = dict(os.environ, BIRLOVA_DB_NOSYNC="1")
+        cls.run_ = subprocess.run([TOOL, cls.home, "--taxpayers", "40"], capture_output=True, text=True, env=env)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def test_the_tool_ends_with_the_command_that_starts_the_program(self):
+        self.assertEqual(self.run_.returncode, 0, self.run_.stderr)
+        last = self.run_.stdout.strip().split("\n")[-1]
+        self.assertEqual(last, "BIRLOVA_TODAY=15.03.2022 BIRLOVA_HOME=%s XDG_CONFIG_HOME=%s-config scripts/run"
+                         % (self.home, self.home))
+        for scratch in ("Temp", "TmpSQL"):
+            self.assertFalse(os.path.exists(os.path.join(self.home, scratch)), scratch)
+
+    def test_the_register_holds_two_villages_with_what_they_own(self):
+        people = rows(self.home, "Gospodar.dbf")
+        self.assertEqual(len(people), 40)
+        self.assertEqual({p["SATUL"] for p in people}, {"BIRLOVA", "VALEA MARE"})
+        self.assertEqual(sorted(int(p["ROL"]) for p in people), list(range(1, 41)))
+        self.assertTrue(any(ch in p["NUMEP"] for p in people for ch in "\u015e\u0162"), "no name with S or T cedilla")
+        self.assertEqual(sorted(z["LOCALIT"] for z in rows(self.home, "DefZone.dbf")), ["BIRLOVA", "VALEA MARE"])
+        ids = {p["IDGOS"] for p in people}
+        for table in ("Pag2.dbf", "AutoDet.dbf", "SoldCalc.dbf", "Datorii.dbf"):
+            owners = {r["IDGOS"] for r in rows(self.home, table)}
+            self.assertTrue(owners, table)
+            self.assertLessEqual(owners, ids, table)
+        # Every taxpayer has a yard, so every one is assessed a tax.
+        assessed = {b["IDGOS"] for b in rows(self.home, "SoldCalc.dbf") if b["SUMA"] > 0}
+        self.assertEqual(assessed, ids)
+
+    def test_receipts_agree_with_the_balances_and_the_cash_register(self):
+        receipts = rows(self.home, "Chitante.dbf")
+        self.assertGreater(len(receipts), 0)
+        paid = collections.Counter()
+        for r in receipts:
+            self.assertEqual(r["DATAI"], dbf.Date(2022, 3, 15))
+            paid[r["IDGOS"]] += r["TOTAL"]
+        # A partial payment: what a balance no longer owes is what was paid.
+        settled = collections.Counter()
+        for b in rows(self.home, "SoldCalc.dbf"):
+            settled[b["IDGOS"]] += b["SUMA"] - b["REST"]
+        self.assertEqual(+settled, +paid)
+        deposit = rows(self.home, "RegCasa.dbf")
+        self.assertEqual(len(deposit), 1)
+        self.assertEqual(deposit[0]["DATAI"], dbf.Date(2022, 3, 15))
+        self.assertEqual(deposit[0]["PLATIT"], sum(paid.values()))
+
+    def test_a_folder_that_is_not_empty_is_refused(self):
+        again = subprocess.run([TOOL, self.home, "--taxpayers", "5"], capture_output=True, text=True)
+        self.assertEqual(again.returncode, 2)
+        self.assertIn("is not empty", again.stderr)
+        self.assertEqual(len(rows(self.home, "Gospodar.dbf")), 40)
+
+
+if __name__ == "__main__":
+    unittest.main()
