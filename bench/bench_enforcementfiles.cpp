@@ -36,6 +36,17 @@ using namespace enforcement;
 
 const qint64 CertificateTaxpayer = 7;
 
+// The twelve digits of a CNP with its check digit (weights 279146358279,
+// remainder 10 counts as 1), so that the F2201 file takes the person.
+QString withCheckDigit(const QString &twelve)
+{
+    static const int w[] = {2, 7, 9, 1, 4, 6, 3, 5, 8, 2, 7, 9};
+    int sum = 0;
+    for (int i = 0; i < 12 && i < twelve.size(); ++i) sum += (twelve[i].unicode() - '0') * w[i];
+    const int check = sum % 11 == 10 ? 1 : sum % 11;
+    return twelve + QString::number(check);
+}
+
 void addDocuments()
 {
     QVector<records::TaxpayerRecord> taxpayers =
@@ -57,7 +68,7 @@ void addDocuments()
         s.annulled = i % 17 == 0 ? QStringLiteral("DA") : QStringLiteral("NU");
         s.roll = t.rol;
         s.name = t.numep;
-        s.personalCode = t.cnp;
+        s.personalCode = withCheckDigit(t.cnp.left(12));
         s.street = t.strada;
         s.address = t.adresa;
         s.personType = t.tip;

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/EditableTemplates.h"
 #include "core/ui/OpenFailureBox.h"
+#include "core/ui/ProgramTexts.h"
 #include "core/ui/QtTexts.h"
 #include "app/TForm1.h"
 #include "app/TForm3.h"
@@ -44,6 +45,7 @@ int runProgram(QApplication &app)
     QToolTip::setPalette(tips);
     EditableTemplates::registerResources();
     installOpenFailureBox();
+    installProgramTexts();
     installQtTexts();
 
     // The windows of the core, the start-up window first.

@@ -1,9 +1,7 @@
 // The core's process-wide state.
 #include "core/AppState.h"
 #include "platform/FileResolve.h"
-#include "platform/PlatformError.h"
 #include "platform/ProgramFolder.h"
-#include <QDir>
 
 namespace core {
 
@@ -25,8 +23,7 @@ void initFolders()
     f.data = f.localData;
     f.temp = f.program + QStringLiteral("/Temp");
     f.sqlPrivate = f.program + QStringLiteral("/TmpSQL");
-    for (const QString &d : {f.localData, f.sqlPrivate, f.temp})
-        if (!QDir().mkpath(d)) throw platform::PlatformError(QStringLiteral("cannot create the folder %1").arg(d));
+    for (const QString &d : {f.localData, f.sqlPrivate, f.temp}) platform::makeFolder(d);
 }
 
 QString dataFile(const QString &name) { return platform::resolveIn(folders().data, name); }

@@ -6,6 +6,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/Registry.h"
 #include <limits>
+#include <QCoreApplication>
 
 namespace core {
 
@@ -43,10 +44,12 @@ qint64 Settings::TakeCounterValues(const QString &section, const QString &key, i
         first = v.trimmed().toLongLong(&ok);
         if (!ok)
             throw platform::PlatformError(
-                QStringLiteral("'%1' is not a valid integer value (%2/%3 in %4)").arg(v, section, key, filePath()));
+                QCoreApplication::translate("core", "'%1' is not a valid integer value (%2/%3 in %4)")
+                    .arg(v, section, key, filePath()));
         if (count < 0 || first > std::numeric_limits<qint64>::max() - count)
-            throw platform::PlatformError(QStringLiteral("the counter %1/%2 in %3 is at %4 and cannot advance")
-                                              .arg(section, key, filePath(), v.trimmed()));
+            throw platform::PlatformError(
+                QCoreApplication::translate("core", "the counter %1/%2 in %3 is at %4 and cannot advance")
+                    .arg(section, key, filePath(), v.trimmed()));
         d.setValue(section, key, QString::number(first + count));
         return true;
     });

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QCoreApplication>
 
 namespace core {
 
@@ -44,7 +45,8 @@ QString getText(const QByteArray &rec, int offset)
 
 [[noreturn]] void ioError(const QString &what)
 {
-    throw platform::PlatformError(QStringLiteral("I/O error: %1 (%2)").arg(what, UserFile::path()));
+    throw platform::PlatformError(
+        QCoreApplication::translate("core", "I/O error: %1 (%2)").arg(what, UserFile::path()));
 }
 
 } // namespace
@@ -72,9 +74,10 @@ bool UserFile::exists() { return QFileInfo::exists(path()); }
 void UserFile::createWithBuiltInAdmin()
 {
     QFile f(path());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) ioError(QStringLiteral("cannot create the user file"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ioError(QCoreApplication::translate("core", "cannot create the user file"));
     const QByteArray rec = encode({BuiltInName, hashPassword(BuiltInPassword), RankAdmin, {}});
-    if (f.write(rec) != rec.size()) ioError(QStringLiteral("cannot write the user file"));
+    if (f.write(rec) != rec.size()) ioError(QCoreApplication::translate("core", "cannot write the user file"));
 }
 
 QByteArray UserFile::encode(const TUserRecord &r)
@@ -101,7 +104,7 @@ TUserRecord UserFile::decode(const QByteArray &rec)
 QList<TUserRecord> UserFile::readAll()
 {
     QFile f(path());
-    if (!f.open(QIODevice::ReadOnly)) ioError(QStringLiteral("cannot open the user file"));
+    if (!f.open(QIODevice::ReadOnly)) ioError(QCoreApplication::translate("core", "cannot open the user file"));
     const QByteArray all = f.readAll();
     QList<TUserRecord> out;
     for (qsizetype at = 0; at + RecordSize <= all.size(); at += RecordSize) out << decode(all.mid(at, RecordSize));
@@ -113,21 +116,23 @@ int UserFile::count() { return int(QFileInfo(path()).size() / RecordSize); }
 void UserFile::writeRecord(int index, const TUserRecord &record)
 {
     QFile f(path());
-    if (!f.open(QIODevice::ReadWrite)) ioError(QStringLiteral("cannot open the user file"));
-    if (index < 0 || qint64(index) * RecordSize >= f.size()) ioError(QStringLiteral("no such user record"));
+    if (!f.open(QIODevice::ReadWrite)) ioError(QCoreApplication::translate("core", "cannot open the user file"));
+    if (index < 0 || qint64(index) * RecordSize >= f.size())
+        ioError(QCoreApplication::translate("core", "no such user record"));
     const QByteArray rec = encode(record);
     if (!f.seek(qint64(index) * RecordSize) || f.write(rec) != rec.size())
-        ioError(QStringLiteral("cannot write the user file"));
+        ioError(QCoreApplication::translate("core", "cannot write the user file"));
 }
 
 void UserFile::append(const TUserRecord &record)
 {
     QFile f(path());
-    if (!f.open(QIODevice::ReadWrite)) ioError(QStringLiteral("cannot open the user file"));
+    if (!f.open(QIODevice::ReadWrite)) ioError(QCoreApplication::translate("core", "cannot open the user file"));
     // A torn last record is overwritten rather than followed.
     const qint64 end = f.size() / RecordSize * RecordSize;
     const QByteArray rec = encode(record);
-    if (!f.seek(end) || f.write(rec) != rec.size()) ioError(QStringLiteral("cannot write the user file"));
+    if (!f.seek(end) || f.write(rec) != rec.size())
+        ioError(QCoreApplication::translate("core", "cannot write the user file"));
     f.resize(end + RecordSize);
 }
 
@@ -138,7 +143,8 @@ bool UserFile::removeRecord(int index)
     const int last = int(all.size()) - 1;
     if (index != last) writeRecord(index, all[last]);
     QFile f(path());
-    if (!f.resize(qint64(last) * RecordSize)) ioError(QStringLiteral("cannot shorten the user file"));
+    if (!f.resize(qint64(last) * RecordSize))
+        ioError(QCoreApplication::translate("core", "cannot shorten the user file"));
     return true;
 }
 

@@ -4,10 +4,12 @@
 #include "platform/FileInUse.h"
 #include "platform/PlatformError.h"
 #include "platform/ShellOpen.h"
+#include "platform/SystemReason.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace {
 
@@ -73,7 +75,9 @@ bool TRTFReplace::ChooseDest(const QString &base)
 QStringList TRTFReplace::readTemplate() const
 {
     QFile f(RTFSursa);
-    if (!f.open(QIODevice::ReadOnly)) throw platform::PlatformError(QStringLiteral("cannot read %1").arg(RTFSursa));
+    if (!f.open(QIODevice::ReadOnly))
+        throw platform::PlatformError(QCoreApplication::translate("documents", "cannot read %1: %2")
+                                          .arg(RTFSursa, platform::systemReasonText(f.errorString())));
     return splitLines(f.readAll());
 }
 
@@ -81,7 +85,8 @@ void TRTFReplace::appendLines(const QStringList &lines)
 {
     QFile f(RTFDest);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(joinLines(lines)) < 0)
-        throw platform::PlatformError(QStringLiteral("cannot write %1").arg(RTFDest));
+        throw platform::PlatformError(QCoreApplication::translate("documents", "cannot write %1: %2")
+                                          .arg(RTFDest, platform::systemReasonText(f.errorString())));
 }
 
 bool TRTFReplace::BeginDoc(bool)
@@ -280,7 +285,9 @@ void TRTFReplace::findPairs(const QString &line, qsizetype from, qsizetype to, i
 void TRTFReplace::ReplaceFrom(const QString &marker)
 {
     QFile src(RTFSursa);
-    if (!src.open(QIODevice::ReadOnly)) throw platform::PlatformError(QStringLiteral("cannot read %1").arg(RTFSursa));
+    if (!src.open(QIODevice::ReadOnly))
+        throw platform::PlatformError(QCoreApplication::translate("documents", "cannot read %1: %2")
+                                          .arg(RTFSursa, platform::systemReasonText(src.errorString())));
     const QByteArray bytes = src.readAll();
     src.close();
     if (!m_indexBuilt) buildIndex();
@@ -347,7 +354,8 @@ void TRTFReplace::ReplaceFrom(const QString &marker)
     }
     QFile f(RTFDest);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(out) < 0)
-        throw platform::PlatformError(QStringLiteral("cannot write %1").arg(RTFDest));
+        throw platform::PlatformError(QCoreApplication::translate("documents", "cannot write %1: %2")
+                                          .arg(RTFDest, platform::systemReasonText(f.errorString())));
     ClearPairs();
 }
 

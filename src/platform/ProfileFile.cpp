@@ -2,6 +2,7 @@
 // locks, which also serialise the threads of one process).
 #include "platform/ProfileFile.h"
 #include "platform/PlatformError.h"
+#include "platform/SystemReason.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 namespace platform {
 
@@ -36,10 +38,10 @@ public:
                           0666);
             if (m_fd < 0) {
                 if (!write && errno == ENOENT) return; // missing file reads as empty
-                fail(write ? "cannot open for writing" : "cannot open");
+                fail(QT_TRANSLATE_NOOP("platform", "cannot open %1: %2"));
             }
             struct stat opened;
-            if (::fstat(m_fd, &opened) != 0) fail("cannot open");
+            if (::fstat(m_fd, &opened) != 0) fail(QT_TRANSLATE_NOOP("platform", "cannot open %1: %2"));
             if (!S_ISREG(opened.st_mode)) notAFile(m_path);
             struct flock fl;
             std::memset(&fl, 0, sizeof fl);
@@ -53,7 +55,7 @@ public:
                 rc = ::fcntl(m_fd, F_SETLKW, &fl);
 #endif
             } while (rc < 0 && errno == EINTR);
-            if (rc < 0) fail("cannot lock");
+            if (rc < 0) fail(QT_TRANSLATE_NOOP("platform", "cannot lock %1: %2"));
             struct stat held, now;
             const bool there = ::stat(p.constData(), &now) == 0;
             if (there && ::fstat(m_fd, &held) == 0 && held.st_ino == now.st_ino && held.st_dev == now.st_dev) return;
@@ -79,7 +81,7 @@ public:
             ssize_t n = ::pread(m_fd, buf, sizeof buf, pos);
             if (n < 0) {
                 if (errno == EINTR) continue;
-                fail("cannot read");
+                fail(QT_TRANSLATE_NOOP("platform", "cannot read %1: %2"));
             }
             if (n == 0) break;
             out.append(buf, n);
@@ -104,7 +106,7 @@ public:
         const int out = ::open(beside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (out < 0) {
             if (errno == EEXIST) inTheWay(QFile::decodeName(beside));
-            fail("cannot write");
+            fail(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
         }
         auto abandon = [&](const char *what) {
             const int saved = errno;
@@ -125,13 +127,13 @@ public:
         if (::fchmod(out, mode) < 0 || ::fsync(out) < 0) abandon("cannot write");
         if (::close(out) < 0) {
             ::unlink(beside.constData());
-            fail("cannot write");
+            fail(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
         }
         if (::rename(beside.constData(), target.constData()) < 0) {
             const int saved = errno;
             ::unlink(beside.constData());
             errno = saved;
-            fail("cannot write");
+            fail(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
         }
         const int slash = target.lastIndexOf('/');
         const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
@@ -158,7 +160,7 @@ private:
             throw PlatformError(
                 QCoreApplication::translate("db", "the settings file %1 is a link to %2, which cannot be reached: %3")
                     .arg(path, QFile::decodeName(QByteArray(to, n > 0 ? qsizetype(n) : 0)),
-                         QString::fromLocal8Bit(std::strerror(error))));
+                         systemReason(error)));
         }
         const QString out = QFile::decodeName(resolved);
         std::free(resolved);
@@ -178,7 +180,7 @@ private:
         const QString msg = QCoreApplication::translate("db",
                                                         "cannot write %1: %2 is in the way and cannot be "
                                                         "removed (%3)")
-                                .arg(m_path, beside, QString::fromLocal8Bit(std::strerror(errno)));
+                                .arg(m_path, beside, systemReason(errno));
         close();
         throw PlatformError(msg);
     }
@@ -189,8 +191,7 @@ private:
     }
     [[noreturn]] void fail(const char *what)
     {
-        const QString msg = QStringLiteral("%1 %2: %3")
-                                .arg(QString::fromLatin1(what), m_path, QString::fromLocal8Bit(std::strerror(errno)));
+        const QString msg = QCoreApplication::translate("platform", what).arg(m_path, systemReason(errno));
         if (m_fd >= 0) {
             ::close(m_fd);
             m_fd = -1;
@@ -236,10 +237,12 @@ QString ProfileFile::nextCounter(const QString &section, const QString &key)
         const qint64 n = v.trimmed().toLongLong(&ok);
         if (!ok)
             throw PlatformError(
-                QStringLiteral("'%1' is not a valid integer value (%2/%3 in %4)").arg(v, section, key, m_path));
+                QCoreApplication::translate("platform", "'%1' is not a valid integer value (%2/%3 in %4)")
+                    .arg(v, section, key, m_path));
         if (n == std::numeric_limits<qint64>::max())
-            throw PlatformError(QStringLiteral("the counter %1/%2 in %3 is at %4 and cannot advance")
-                                    .arg(section, key, m_path, v.trimmed()));
+            throw PlatformError(
+                QCoreApplication::translate("platform", "the counter %1/%2 in %3 is at %4 and cannot advance")
+                    .arg(section, key, m_path, v.trimmed()));
         result = v;
         d.setValue(section, key, QString::number(n + 1));
         return true;

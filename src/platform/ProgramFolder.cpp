@@ -1,9 +1,28 @@
 // Where the program keeps its folders.
 #include "platform/ProgramFolder.h"
 #include "platform/PlatformError.h"
+#include "platform/SystemReason.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <system_error>
+#include <filesystem>
 
 namespace platform {
+
+namespace {
+
+// 0 when path is a folder (made now or before), else the error number.
+int createFolder(const QString &path)
+{
+    std::error_code ec;
+    const std::filesystem::path p(path.toStdString());
+    std::filesystem::create_directories(p, ec);
+    if (ec) return ec.value();
+    if (!std::filesystem::is_directory(p, ec)) return ec ? ec.value() : ENOTDIR;
+    return 0;
+}
+
+} // namespace
 
 QString programFolder()
 {
@@ -14,8 +33,17 @@ QString programFolder()
         path = data + QStringLiteral("/birlova");
     }
     path = QDir::cleanPath(QDir(path).absolutePath());
-    if (!QDir().mkpath(path)) throw PlatformError(QStringLiteral("cannot create the program folder %1").arg(path));
+    if (const int e = createFolder(path))
+        throw PlatformError(QCoreApplication::translate("platform", "cannot create the program folder %1: %2")
+                                .arg(QDir::toNativeSeparators(path), systemReason(e)));
     return path;
+}
+
+void makeFolder(const QString &path)
+{
+    if (const int e = createFolder(path))
+        throw PlatformError(QCoreApplication::translate("platform", "cannot create the folder %1: %2")
+                                .arg(QDir::toNativeSeparators(path), systemReason(e)));
 }
 
 } // namespace platform

@@ -5,7 +5,12 @@
 
 namespace platform {
 
-// Absolute path without a trailing slash, created when missing.
+// Absolute path without a trailing slash, created when missing; a folder
+// that cannot be created is a PlatformError naming it and the system's reason.
 QString programFolder();
+
+// Creates path with its missing parents; a PlatformError naming the folder
+// and the system's reason when it cannot.
+void makeFolder(const QString &path);
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSaveFile>
+#include <QCoreApplication>
 
 namespace platform {
 
@@ -100,10 +101,10 @@ std::optional<QByteArray> Resources::load(const QString &type, const QString &na
 void Resources::saveToFile(const QString &type, const QString &name, const QString &file)
 {
     const auto data = load(type, name);
-    if (!data) throw PlatformError(QStringLiteral("resource %1/%2 not found").arg(type, name));
+    if (!data) throw PlatformError(QCoreApplication::translate("platform", "resource %1/%2 not found").arg(type, name));
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(*data) != data->size() || !out.commit())
-        throw PlatformError(QStringLiteral("cannot write %1").arg(file));
+        throw PlatformError(QCoreApplication::translate("platform", "cannot write %1").arg(file));
 }
 
 } // namespace platform

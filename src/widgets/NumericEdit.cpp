@@ -1,5 +1,6 @@
 // Key handling, pattern check and conversions of TNumericEdit.
 #include "widgets/NumericEdit.h"
+#include "platform/TypedAmount.h"
 #include <QKeyEvent>
 
 namespace widgets {
@@ -10,9 +11,9 @@ TNumericEdit::TNumericEdit(QWidget *parent) : QLineEdit(parent)
     setAcceptDrops(false);
 }
 
-Currency TNumericEdit::Value() const { return Currency::fromText(text()); }
+Currency TNumericEdit::Value() const { return platform::parseTypedAmount(text()).value_or(Currency()); }
 
-bool TNumericEdit::IsNumber() const { return Currency::parse(text()).has_value(); }
+bool TNumericEdit::IsNumber() const { return platform::parseTypedAmount(text()).has_value(); }
 
 void TNumericEdit::SetInitial(const QString &s)
 {

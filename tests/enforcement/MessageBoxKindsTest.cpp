@@ -114,7 +114,7 @@ TEST_F(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
                  r.number = 8;
                  r.date = QDate(2022, 3, 10);
                  r.annulled = "NU";
-                 r.personalCode = "1800101123456";
+                 r.personalCode = "1800101123450";
                  r.personType = "FIZICA";
                  r.name = "Ana";
                  records::insert(core::dataFile<records::SummonsRow>(), r);

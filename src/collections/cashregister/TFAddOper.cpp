@@ -93,7 +93,7 @@ ManualOperation TFAddOper::operation() const
     op.nr = Nr->text().toLongLong();
     op.docjus = DocJus->currentText();
     op.payment = TipOp->currentText() == QLatin1String("PLATA");
-    op.amount = TypedWholeLei(Suma->text());
+    op.amount = TypedWholeLei(Suma->text()).lei.value_or(0);
     return op;
 }
 
@@ -118,7 +118,12 @@ bool TFAddOper::MBut1Click()
         ShowProblem(QStringLiteral("Lipseste Documentul justificativ!"), DocJus);
         return false;
     }
-    if (TypedWholeLei(Suma->text()) <= 0) {
+    const WholeLei sum = TypedWholeLei(Suma->text());
+    if (!sum.lei) {
+        ShowProblem(sum.problem, Suma);
+        return false;
+    }
+    if (*sum.lei <= 0) {
         ShowProblem(QStringLiteral("Lipseste Suma!"), Suma);
         return false;
     }

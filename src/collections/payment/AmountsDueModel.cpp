@@ -1,5 +1,6 @@
 // The grids of the payment window over the session's lists.
 #include "collections/payment/AmountsDueModel.h"
+#include "collections/payment/TypedAmount.h"
 #include <QFont>
 #include <cstring>
 
@@ -129,11 +130,13 @@ bool AmountsDueModel::setData(const QModelIndex &index, const QVariant &value, i
     const char *c = Columns(m_grid)[index.column()].name;
     const QString text = value.toString().trimmed();
     if (index.column() == amountColumn()) {
-        // Whole lei: decimals typed with a point or a comma are rounded.
-        const std::optional<Currency> amount =
-            Currency::parse(QString(text).replace(QLatin1Char(','), QLatin1Char('.')));
-        if (!text.isEmpty() && !amount) return false;
-        if (!m_session.SetPaid(m_grid, index.row(), amount ? amount->roundHalfAway().wholeLei() : 0)) return false;
+        // Whole lei: a sum with bani is refused, never rounded.
+        const WholeLei paid = TypedWholeLei(text);
+        if (!paid.lei) {
+            emit amountRefused(paid.problem);
+            return false;
+        }
+        if (!m_session.SetPaid(m_grid, index.row(), *paid.lei)) return false;
         emit dataChanged(this->index(index.row(), 0), this->index(index.row(), amountColumn()));
         emit paidChanged();
         return true;

@@ -34,6 +34,8 @@ public:
 
 signals:
     void paidChanged();
+    // A typed amount was refused (no number, or bani in a sum of whole lei).
+    void amountRefused(const QString &problem);
 
 private:
     QString cell(int row, const char *column) const;

@@ -245,7 +245,12 @@ void TFFaraDebit::showLines(int select)
 void TFFaraDebit::AddBClick()
 {
     using At = WithoutDebtProblem::At;
-    const WithoutDebtProblem p = m_doc.AddLine(Grupa->currentText(), Explic->text(), TypedWholeLei(Suma->text()));
+    const WholeLei sum = TypedWholeLei(Suma->text());
+    if (!sum.lei) {
+        ShowProblem(sum.problem, Suma);
+        return;
+    }
+    const WithoutDebtProblem p = m_doc.AddLine(Grupa->currentText(), Explic->text(), *sum.lei);
     if (!p.ok()) {
         QWidget *at = p.at == At::Group    ? static_cast<QWidget *>(Grupa)
                       : p.at == At::Amount ? static_cast<QWidget *>(Suma)

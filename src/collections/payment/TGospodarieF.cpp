@@ -8,6 +8,7 @@
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/MainActions.h"
+#include "core/ui/Balloon.h"
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
 #include "core/ui/WindowParts.h"
@@ -185,6 +186,8 @@ TGospodarieF::TGospodarieF(QWidget *parent) : DialogBase(parent)
         // A double click on any cell, ACHITA too, pays the row in full or clears it.
         connect(view, &QTableView::doubleClicked, this,
                 [model = model](const QModelIndex &i) { model->toggle(i.row()); });
+        connect(model, &AmountsDueModel::amountRefused, this,
+                [view = view](const QString &problem) { ShowProblem(problem, view); });
     }
     connect(LaData, &widgets::TDateEdit::dateChanged, this, [this](const QDate &) { CalcOm(); });
     connect(OperBut, &QPushButton::clicked, this, [this] { OperButClick(); });

@@ -1,6 +1,6 @@
 // Typed amounts in whole lei.
 #include "collections/payment/TypedAmount.h"
-#include "platform/Currency.h"
+#include "platform/TypedAmount.h"
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -12,23 +12,16 @@ void AcceptTypedAmount(QLineEdit *field, int digits)
         QRegularExpression(QStringLiteral("[0-9]{0,%1}([.,][0-9]{0,2})?").arg(digits)), field));
 }
 
-namespace {
-std::optional<Currency> typedAmount(const QString &text)
+WholeLei TypedWholeLei(const QString &text)
 {
-    return Currency::parse(text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')));
-}
-} // namespace
-
-qint64 TypedWholeLei(const QString &text)
-{
-    const std::optional<Currency> typed = typedAmount(text);
-    return typed ? typed->roundHalfAway().wholeLei() : 0;
-}
-
-qint64 TypedLeiTruncated(const QString &text)
-{
-    const std::optional<Currency> typed = typedAmount(text);
-    return typed ? typed->truncated().wholeLei() : 0;
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) return {0, {}};
+    const std::optional<Currency> amount = platform::parseTypedAmount(typed);
+    if (!amount) return {std::nullopt, QStringLiteral("Suma \"%1\" nu este un numar!").arg(typed)};
+    if (amount->raw() % Currency::Scale != 0)
+        return {std::nullopt,
+                QStringLiteral("Suma se memoreaza in lei intregi: %1 are bani! Scrieti suma fara bani.").arg(typed)};
+    return {amount->wholeLei(), {}};
 }
 
 } // namespace collections

@@ -1,20 +1,28 @@
-// An amount field of the cash desk in whole lei: digits with a point or a
-// comma and up to two decimals may be typed, and the amount taken is
-// rounded half a leu up, as in the payment window's "ACHITA".
+// An amount field in whole lei (the cash register's sum, a payment without a
+// debt, the payment grid's "ACHITA", a list's limits): a point or a comma and
+// decimals may be typed, read by the one reading of typed amounts; a sum with
+// bani is refused with a message, never stored as another amount.
 #pragma once
+#include <QString>
 #include <QtGlobal>
+#include <optional>
 
 class QLineEdit;
-class QString;
 
 namespace collections {
 
 // Lets the field take up to `digits` whole digits with one decimal
 // separator (point or comma) and two decimals.
 void AcceptTypedAmount(QLineEdit *field, int digits);
-// The whole lei of a typed amount; 0 when it is empty or no number.
-qint64 TypedWholeLei(const QString &text);
-// The whole lei of a typed bound, its decimals dropped (a list's limits).
-qint64 TypedLeiTruncated(const QString &text);
+
+// A typed sum of whole lei.
+struct WholeLei {
+    std::optional<qint64> lei; // empty when the text is refused
+    QString problem;           // why, in Romanian
+};
+
+// The whole lei of a typed amount: 0 for an empty text, refused when it is
+// no amount or has bani ("200,50"; "200,00" is 200).
+WholeLei TypedWholeLei(const QString &text);
 
 } // namespace collections

@@ -37,15 +37,16 @@ TAddListDeInc::TAddListDeInc(QWidget *parent) : DialogBase(parent)
     DataC = new widgets::TDateEdit(this);
     DataC->setObjectName(QStringLiteral("DataC"));
     DataC->hide();
+    // The person type is a row of the form as the others, its box under theirs.
     TipPanel = new QWidget(this);
     auto *tip = new QHBoxLayout(TipPanel);
     tip->setContentsMargins(0, 0, 0, 0);
-    tip->addWidget(new QLabel(QStringLiteral("Tip persoana"), TipPanel));
     TipPers = new QComboBox(TipPanel);
     TipPers->setObjectName(QStringLiteral("TipPers"));
     TipPers->addItems({QStringLiteral("* indiferent *"), QStringLiteral("Fizica"), QStringLiteral("Juridica")});
     tip->addWidget(TipPers, 1);
-    form->addRow(TipPanel);
+    TipLabel = new QLabel(QStringLiteral("Tip persoana"), this);
+    form->addRow(TipLabel, TipPanel);
     IndOp = new QComboBox(this);
     IndOp->setObjectName(QStringLiteral("IndOp"));
     form->addRow(QStringLiteral("Indicativ operator"), IndOp);
@@ -101,6 +102,7 @@ void TAddListDeInc::prepare(bool showPersonType, bool showAmounts)
     IndOp->setCurrentIndex(0);
     DataC->setDate(platform::Clock::today());
     TipPanel->setVisible(showPersonType);
+    TipLabel->setVisible(showPersonType);
     SumPanel->setVisible(showAmounts);
     SatulX->setFocus();
 }
@@ -121,10 +123,17 @@ void TAddListDeInc::ArataClick()
         ShowProblem(QStringLiteral("Data aleasa nu poate fi din trecut!"), SatulX);
         return;
     }
-    if (!SumPanel->isHidden() && SumLim->isChecked()
-        && TypedLeiTruncated(SumMax->text()) < TypedLeiTruncated(SumMin->text())) {
-        ShowProblem(QStringLiteral("Sume incorecte!"), SumMax);
-        return;
+    if (!SumPanel->isHidden() && SumLim->isChecked()) {
+        const WholeLei low = TypedWholeLei(SumMin->text());
+        const WholeLei high = TypedWholeLei(SumMax->text());
+        if (!low.lei || !high.lei) {
+            ShowProblem(low.lei ? high.problem : low.problem, low.lei ? SumMax : SumMin);
+            return;
+        }
+        if (*high.lei < *low.lei) {
+            ShowProblem(QStringLiteral("Sume incorecte!"), SumMax);
+            return;
+        }
     }
     accept();
 }
@@ -146,8 +155,8 @@ ListToCollectParams TAddListDeInc::values() const
     p.withoutDebts = SiZero->isChecked();
     p.amountLimit = !SumPanel->isHidden() && SumLim->isChecked();
     if (p.amountLimit) {
-        p.minLei = TypedLeiTruncated(SumMin->text());
-        p.maxLei = TypedLeiTruncated(SumMax->text());
+        p.minLei = TypedWholeLei(SumMin->text()).lei.value_or(0);
+        p.maxLei = TypedWholeLei(SumMax->text()).lei.value_or(0);
     }
     return p;
 }

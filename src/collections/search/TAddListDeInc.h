@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -47,6 +48,7 @@ public:
     QCheckBox *SiPlusuri = nullptr, *SiZero = nullptr, *SumLim = nullptr;
     QLineEdit *SumMin = nullptr, *SumMax = nullptr;
     QWidget *SumPanel = nullptr, *TipPanel = nullptr;
+    QLabel *TipLabel = nullptr;
     QPushButton *MemoBut = nullptr, *CloseBut = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include <QtEndian>
 #include <zlib.h>
 #include "platform/TaskPool.h"
+#include "platform/SystemReason.h"
 #include <deque>
 #include <memory>
 
@@ -23,8 +24,9 @@ constexpr qint64 MaxDeflateRatio = 1032;
 void writeAll(QFile &out, const char *data, qint64 size)
 {
     if (out.write(data, size) != size)
-        throw ArchiveError(QStringLiteral("Nu pot scrie arhiva %1: %2")
-                               .arg(QDir::toNativeSeparators(out.fileName()), out.errorString()));
+        throw ArchiveError(
+            QStringLiteral("Nu pot scrie arhiva %1: %2")
+                .arg(QDir::toNativeSeparators(out.fileName()), platform::systemReasonText(out.errorString())));
 }
 
 void writeInt32(QFile &out, qint32 value)
@@ -118,8 +120,9 @@ public:
     {
         QFile source(path);
         if (!source.open(QIODevice::ReadOnly))
-            throw ArchiveError(QStringLiteral("Nu pot citi fisierul %1: %2")
-                                   .arg(QDir::toNativeSeparators(path), source.errorString()));
+            throw ArchiveError(
+                QStringLiteral("Nu pot citi fisierul %1: %2")
+                    .arg(QDir::toNativeSeparators(path), platform::systemReasonText(source.errorString())));
         const qint64 size = source.size();
         if (size > MaxFileSize)
             throw ArchiveError(QStringLiteral("Fisierul %1 are 2 GB sau mai mult si nu poate fi salvat.")
@@ -253,8 +256,9 @@ public:
             if (produced > size - written) return QStringLiteral("fisierul este mai lung decat marimea inregistrata");
             QString reason;
             if (produced && !platform::filemoves::write(target, out.data(), produced, &reason))
-                throw ArchiveError(QStringLiteral("Nu pot scrie fisierul %1: %2")
-                                       .arg(QDir::toNativeSeparators(target.fileName()), reason));
+                throw ArchiveError(
+                    QStringLiteral("Nu pot scrie fisierul %1: %2")
+                        .arg(QDir::toNativeSeparators(target.fileName()), platform::systemReasonText(reason)));
             written += produced;
             if (rc == Z_STREAM_END) break;
         }
@@ -294,8 +298,9 @@ void write(const QString &archivePath, const QStringList &files, const ArchivePr
 
     QFile archive(archivePath);
     if (!archive.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ArchiveError(QStringLiteral("Nu pot crea arhiva %1: %2")
-                               .arg(QDir::toNativeSeparators(archivePath), archive.errorString()));
+        throw ArchiveError(
+            QStringLiteral("Nu pot crea arhiva %1: %2")
+                .arg(QDir::toNativeSeparators(archivePath), platform::systemReasonText(archive.errorString())));
     try {
         writeInt32(archive, qint32(stored.size()));
         ParallelWriter writer(archive, threads);
@@ -305,8 +310,9 @@ void write(const QString &archivePath, const QStringList &files, const ArchivePr
         }
         writer.finish();
         if (!archive.flush())
-            throw ArchiveError(QStringLiteral("Nu pot scrie arhiva %1: %2")
-                                   .arg(QDir::toNativeSeparators(archivePath), archive.errorString()));
+            throw ArchiveError(
+                QStringLiteral("Nu pot scrie arhiva %1: %2")
+                    .arg(QDir::toNativeSeparators(archivePath), platform::systemReasonText(archive.errorString())));
     } catch (...) {
         archive.close();
         archive.remove(); // an archive with fewer entries than its count is of no use
@@ -318,8 +324,9 @@ UnpackResult unpack(const QString &archivePath, const QString &destFolder, const
 {
     QFile file(archivePath);
     if (!file.open(QIODevice::ReadOnly))
-        throw ArchiveError(QStringLiteral("Nu pot deschide arhiva %1: %2")
-                               .arg(QDir::toNativeSeparators(archivePath), file.errorString()));
+        throw ArchiveError(
+            QStringLiteral("Nu pot deschide arhiva %1: %2")
+                .arg(QDir::toNativeSeparators(archivePath), platform::systemReasonText(file.errorString())));
     const QDir dest(destFolder);
     UnpackResult result;
     auto fail = [&result](const QString &why) {
@@ -366,8 +373,9 @@ UnpackResult unpack(const QString &archivePath, const QString &destFolder, const
         QFile target(targetPath);
         // Unbuffered: a write the disk refuses fails here, not unseen at close.
         if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw ArchiveError(QStringLiteral("Nu pot crea fisierul %1: %2")
-                                   .arg(QDir::toNativeSeparators(targetPath), target.errorString()));
+            throw ArchiveError(
+                QStringLiteral("Nu pot crea fisierul %1: %2")
+                    .arg(QDir::toNativeSeparators(targetPath), platform::systemReasonText(target.errorString())));
         onDisk.insert(name.toLower(), targetName);
         const QString error = reader.inflateInto(target, size, out);
         target.close();

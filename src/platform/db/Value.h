@@ -1,6 +1,7 @@
 // The engine's value: what a dBASE field or an SQL expression holds, and
 // the engine's exception types.
 #pragma once
+#include "platform/db/EngineMessages.h"
 #include <QDate>
 #include <QString>
 #include <stdexcept>
@@ -53,13 +54,17 @@ struct Value {
     QDate date() const { return type == ValueType::Date ? QDate::fromJulianDay(julian) : QDate(); }
 };
 
-// Every failure of the engine: a clear English message naming the table
-// or the column.
+// Every failure of the engine: a clear message naming the table or the
+// column, in the program's language once its catalogue is installed.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit DbError(const QString &message) : DbError(Local{localMessage(message)}) {}
     const QString &message() const { return m_message; }
 private:
+    struct Local {
+        QString text;
+    };
+    explicit DbError(Local local) : std::runtime_error(local.text.toStdString()), m_message(std::move(local.text)) {}
     QString m_message;
 };
 

@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
+#include <QCoreApplication>
 
 namespace print {
 
@@ -165,10 +166,12 @@ void PrintDevice::setTitle(const QString &title) { m_printer->setDocName(title);
 QPainter &PrintDevice::beginJob()
 {
     if (m_painter) return *m_painter;
-    if (!PrinterAccess::hasPrinters()) throw PrintError(QStringLiteral("No printer is installed"));
+    if (!PrinterAccess::hasPrinters())
+        throw PrintError(QCoreApplication::translate("platform", "No printer is installed"));
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(m_printer.get()))
-        throw PrintError(QStringLiteral("The printer %1 cannot start printing").arg(printerName()));
+        throw PrintError(
+            QCoreApplication::translate("platform", "The printer %1 cannot start printing").arg(printerName()));
     m_painter = std::move(painter);
     return *m_painter;
 }

@@ -5,6 +5,7 @@
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
 #include "register/TableImage.h"
+#include <QCoreApplication>
 #include <cstring>
 
 namespace reg {
@@ -126,7 +127,8 @@ TownRows::TownRows(const QSet<qint64> &taxpayers, const TableImages &tables)
         m_tables[t] = tables.value(names[t]);
         const TableImage &image = *m_tables[t];
         const int column = image.field(QStringLiteral("IDGOS"));
-        if (column < 0) throw db::DbError(QStringLiteral("%1: field IDGOS not found").arg(image.path()));
+        if (column < 0)
+            throw db::DbError(QCoreApplication::translate("register", "%1: field IDGOS not found").arg(image.path()));
         for (int r = 0; r < image.count(); ++r) {
             const db::Value id = image.value(image.record(r), column);
             if (id.type != db::ValueType::Number) continue;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <QCoreApplication>
 
 namespace reg {
 
@@ -69,7 +70,9 @@ QVector<TaxpayerDeclaration> DeclarationReader::readRegister(const TableImage &t
     const int key[3] = {taxpayers.field(QStringLiteral("SATUL")), taxpayers.field(QStringLiteral("NUMEP")),
                         taxpayers.field(QStringLiteral("ROL"))};
     for (int k : key)
-        if (k < 0) throw db::DbError(QStringLiteral("%1: field SATUL, NUMEP or ROL not found").arg(taxpayers.path()));
+        if (k < 0)
+            throw db::DbError(QCoreApplication::translate("register", "%1: field SATUL, NUMEP or ROL not found")
+                                  .arg(taxpayers.path()));
     TaxpayerDeclaration *out = rows.data();
     auto decode = [&, out](int from, int to) {
         RecordRows ds(taxpayers);

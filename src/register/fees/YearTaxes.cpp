@@ -1,5 +1,6 @@
 // The manual taxes and fines of the register page and of the payment window.
 #include "register/fees/YearTaxes.h"
+#include "platform/TypedAmount.h"
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
 #include "data/records/RowIO.h"
@@ -198,7 +199,7 @@ void YearTaxes::AddTaxaToti(TGospodarii &g)
         != mrDa)
         return;
     int count = 0;
-    const Currency value = Currency::fromText(d.Cant->text());
+    const Currency value = platform::parseTypedAmount(d.Cant->text()).value_or(Currency());
     FeeProgress progress;
     progress.start = [](const QString &caption, int maximum) {
         TContor &c = TContor::instance();

@@ -70,18 +70,20 @@ bool TaxpayerActions::DelGospodarie(qint64 currentId, QWidget *list)
                                MsgKind::Confirmation, daNu)
         != mrDa)
         return false;
-    if (TErori::ShowMessageBox(heading, QStringLiteral("Stergem toata istoria omului din calculator ?!"),
+    // The questions break their lines themselves, each within the box's
+    // width, so that no "!!!" or "?!" is left alone on a line.
+    if (TErori::ShowMessageBox(heading, QStringLiteral("Stergem toata istoria omului din calculator?!"),
                                MsgKind::Warning, daNu)
         != mrDa)
         return false;
     if (TErori::ShowMessageBox(heading,
-                               QStringLiteral("\rSe sterg toate chitantele omului de-a lungul vremii !!!\r"
-                                              "Va dati seama ca se modifica toate soldurile ?!"),
+                               QStringLiteral("\rSe sterg toate chitantele omului\rde-a lungul vremii!!!\r"
+                                              "Va dati seama ca se modifica toate soldurile?!"),
                                MsgKind::Warning, daNu)
         != mrDa)
         return false;
     if (TErori::ShowMessageBox(heading,
-                               QStringLiteral("Deci va asumati riscul sa schimbati toate rapoartele de pana acum ?!"),
+                               QStringLiteral("\rDeci va asumati riscul sa schimbati\rtoate rapoartele de pana acum?!"),
                                MsgKind::Warning, daNu)
         != mrDa) {
         TErori::ShowMessageBox(QStringLiteral("Emotii mari"),

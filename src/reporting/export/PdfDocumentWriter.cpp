@@ -4,15 +4,18 @@
 #include "platform/Clock.h"
 #include "reporting/export/TRepPDFDocumentFilter.h"
 #include "reporting/page/RepError.h"
+#include "platform/SystemReason.h"
 #include <QDateTime>
 #include <cmath>
+#include <QCoreApplication>
 
 namespace rep {
 
 void TRepPDFDocumentFilter::writeRaw(const QByteArray &bytes)
 {
     if (m_target->write(bytes) != bytes.size())
-        throw ERepError(QStringLiteral("Cannot write %1: %2").arg(FileName(), m_target->errorString()));
+        throw ERepError(QCoreApplication::translate("reporting", "Cannot write %1: %2")
+                            .arg(FileName(), platform::systemReasonText(m_target->errorString())));
     m_byteCount += bytes.size();
 }
 
@@ -25,7 +28,7 @@ void TRepPDFDocumentFilter::RecordObjectOffset()
 
 void TRepPDFDocumentFilter::WriteDocument()
 {
-    if (!m_target) throw ERepError(QStringLiteral("The PDF filter was not started"));
+    if (!m_target) throw ERepError(QCoreApplication::translate("reporting", "The PDF filter was not started"));
     struct Close {
         TRepPDFDocumentFilter &f;
         ~Close() { f.m_target.reset(); }

@@ -9,8 +9,10 @@
 #include "reporting/layout/TCustomReport.h"
 #include "reporting/page/RepError.h"
 #include "reporting/page/TRepPrinter.h"
+#include "platform/SystemReason.h"
 #include <QPainter>
 #include <cmath>
+#include <QCoreApplication>
 
 namespace rep {
 
@@ -27,9 +29,9 @@ void TRepPDFDocumentFilter::Start(int pageWidth, int pageLength, const canvas::F
     TRepExportFilter::Start(pageWidth, pageLength, font);
     m_target = std::make_unique<QFile>(FileName());
     if (!m_target->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const QString why = m_target->errorString();
+        const QString why = platform::systemReasonText(m_target->errorString());
         m_target.reset();
-        throw ERepError(QStringLiteral("Cannot create %1: %2").arg(FileName(), why));
+        throw ERepError(QCoreApplication::translate("reporting", "Cannot create %1: %2").arg(FileName(), why));
     }
 }
 
@@ -222,7 +224,8 @@ void TRepPDFDocumentFilter::AddItem(TPDFItemRec item)
 
 void TRepPDFDocumentFilter::WriteItem(const TPDFItemRec &it)
 {
-    if (it.kind == TPDFItemRec::Invalid) throw ERepError(QStringLiteral("Internal error: IT_INVALID"));
+    if (it.kind == TPDFItemRec::Invalid)
+        throw ERepError(QCoreApplication::translate("reporting", "Internal error: IT_INVALID"));
     const double x = it.X, w = it.W, h = it.H;
     const double y = m_pageHeight - it.Y + m_verticalLift;
     switch (it.kind) {

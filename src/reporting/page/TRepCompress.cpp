@@ -1,6 +1,7 @@
 // Splay-tree coding and decoding.
 #include "reporting/page/TRepCompress.h"
 #include "reporting/page/RepError.h"
+#include <QCoreApplication>
 
 namespace rep {
 
@@ -87,7 +88,8 @@ std::uint8_t TRepCompress::DecodeByte()
     while (node <= 255) {
         if (m_inBit == 7) {
             if (m_inPos >= m_inSize)
-                throw ERepError(QStringLiteral("The report file is damaged: a coded page ends too early"));
+                throw ERepError(QCoreApplication::translate("reporting",
+                                                            "The report file is damaged: a coded page ends too early"));
             m_inByte = std::uint8_t(m_in[m_inPos++]);
             m_inBit = 0;
         } else {
@@ -95,7 +97,8 @@ std::uint8_t TRepCompress::DecodeByte()
         }
         node = (m_inByte >> m_inBit) & 1 ? m_right[node] : m_left[node];
     }
-    if (node > 511) throw ERepError(QStringLiteral("The report file is damaged: invalid page code"));
+    if (node > 511)
+        throw ERepError(QCoreApplication::translate("reporting", "The report file is damaged: invalid page code"));
     int value = node - 256;
     UpdateTree(value);
     return std::uint8_t(value);

@@ -8,11 +8,15 @@
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
+#include <QCoreApplication>
 
 namespace rep {
 
 namespace {
-ERepError damaged(const QString &what) { return ERepError(QStringLiteral("The report file is damaged: %1").arg(what)); }
+ERepError damaged(const QString &what)
+{
+    return ERepError(QCoreApplication::translate("reporting", "The report file is damaged: %1").arg(what));
+}
 
 double nowAsDays()
 {
@@ -67,7 +71,7 @@ void TRepPageList::AppendPage(const canvas::Page &page) { AppendPageBytes(page.t
 void TRepPageList::AppendPageBytes(const QByteArray &bytes)
 {
     QMutexLocker lock(&m_lock);
-    if (!m_stream) throw ERepError(QStringLiteral("No page stream"));
+    if (!m_stream) throw ERepError(QCoreApplication::translate("reporting", "No page stream"));
     QMutexLocker slock(&m_stream->Lock());
     ++m_pageCount;
     if (m_pageCount == 1) writeHeader();
@@ -95,7 +99,8 @@ void TRepPageList::AppendPageBytes(const QByteArray &bytes)
 qint32 TRepPageList::readI32At(qint64 offset)
 {
     char b[4];
-    if (offset < 0 || offset + 4 > m_stream->Size()) throw damaged(QStringLiteral("a link points outside the file"));
+    if (offset < 0 || offset + 4 > m_stream->Size())
+        throw damaged(QCoreApplication::translate("reporting", "a link points outside the file"));
     m_stream->Seek(offset);
     m_stream->ReadBuffer(b, 4);
     return qFromLittleEndian<qint32>(b);
@@ -107,15 +112,18 @@ TRepPageList::Record TRepPageList::readRecordAt(qint64 offset)
 {
     qint64 size = m_stream->Size();
     if (offset < m_headerSize || offset + 12 > size)
-        throw damaged(QStringLiteral("a page record lies outside the file"));
+        throw damaged(QCoreApplication::translate("reporting", "a page record lies outside the file"));
     Record r;
     r.start = offset;
     r.page = readI32At(offset);
     r.next = readI32At(offset + 4);
-    if (r.page < 1 || r.page > m_pageCount) throw damaged(QStringLiteral("invalid page number %1").arg(r.page));
+    if (r.page < 1 || r.page > m_pageCount)
+        throw damaged(QCoreApplication::translate("reporting", "invalid page number %1").arg(r.page));
     if (r.next < offset + 12 || r.next > size)
-        throw damaged(QStringLiteral("the link of page %1 points outside the file").arg(r.page));
-    if (readI32At(r.next - 4) != offset) throw damaged(QStringLiteral("the back link of page %1 is wrong").arg(r.page));
+        throw damaged(
+            QCoreApplication::translate("reporting", "the link of page %1 points outside the file").arg(r.page));
+    if (readI32At(r.next - 4) != offset)
+        throw damaged(QCoreApplication::translate("reporting", "the back link of page %1 is wrong").arg(r.page));
     return r;
 }
 
@@ -131,15 +139,20 @@ qint64 TRepPageList::SeekToPage(int n)
     while (r.page < n) {
         Record next = readRecordAt(r.next);
         if (next.page != r.page + 1)
-            throw damaged(QStringLiteral("page %1 does not follow page %2").arg(next.page).arg(r.page));
+            throw damaged(
+                QCoreApplication::translate("reporting", "page %1 does not follow page %2").arg(next.page).arg(r.page));
         r = next;
     }
     while (r.page > n) {
         qint64 prev = readI32At(r.start - 4);
-        if (prev >= r.start) throw damaged(QStringLiteral("the back link before page %1 is wrong").arg(r.page));
+        if (prev >= r.start)
+            throw damaged(
+                QCoreApplication::translate("reporting", "the back link before page %1 is wrong").arg(r.page));
         Record before = readRecordAt(prev);
         if (before.page != r.page - 1 || before.next != r.start)
-            throw damaged(QStringLiteral("page %1 does not precede page %2").arg(before.page).arg(r.page));
+            throw damaged(QCoreApplication::translate("reporting", "page %1 does not precede page %2")
+                              .arg(before.page)
+                              .arg(r.page));
         r = before;
     }
     return r.start;
@@ -157,11 +170,12 @@ QByteArray TRepPageList::GetPageBytes(int pageNumber)
     m_stream->ReadBuffer(raw.data(), raw.size());
     m_position = r.next;
     if (!m_compression) return raw;
-    if (raw.size() < 4) throw damaged(QStringLiteral("coded page %1 is too short").arg(pageNumber));
+    if (raw.size() < 4)
+        throw damaged(QCoreApplication::translate("reporting", "coded page %1 is too short").arg(pageNumber));
     qint32 count = qFromLittleEndian<qint32>(raw.constData());
     // A byte's code is at least one bit long.
     if (count < 0 || qint64(count) > (qint64(raw.size()) - 4) * 8)
-        throw damaged(QStringLiteral("coded page %1 has an invalid length").arg(pageNumber));
+        throw damaged(QCoreApplication::translate("reporting", "coded page %1 has an invalid length").arg(pageNumber));
     TRepCompress decoder;
     decoder.SetInput(raw.constData() + 4, raw.size() - 4);
     QByteArray out(count, Qt::Uninitialized);
@@ -177,7 +191,8 @@ std::unique_ptr<canvas::Page> TRepPageList::GetPage(int pageNumber)
     try {
         return std::make_unique<canvas::Page>(canvas::Page::fromBytes(bytes));
     } catch (const canvas::PageFormatError &e) {
-        throw damaged(QStringLiteral("page %1: %2").arg(pageNumber).arg(QString::fromUtf8(e.what())));
+        throw damaged(
+            QCoreApplication::translate("reporting", "page %1: %2").arg(pageNumber).arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -203,9 +218,9 @@ void TRepPageList::SaveAs(const QString &fileName)
     QMutexLocker lock(&m_lock);
     QFile f(fileName);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ERepError(QStringLiteral("Cannot create file %1").arg(fileName));
+        throw ERepError(QCoreApplication::translate("reporting", "Cannot create file %1").arg(fileName));
     if (m_stream) m_stream->CopyTo(f);
-    if (!f.flush()) throw ERepError(QStringLiteral("Cannot write file %1").arg(fileName));
+    if (!f.flush()) throw ERepError(QCoreApplication::translate("reporting", "Cannot write file %1").arg(fileName));
 }
 
 void TRepPageList::LoadFromFile(const QString &fileName)
@@ -217,7 +232,8 @@ void TRepPageList::LoadFromFile(const QString &fileName)
     m_position = 0;
     QMutexLocker slock(&m_stream->Lock());
     m_headerSize = m_stream->HeaderSize();
-    if (m_stream->Size() < m_headerSize) throw damaged(QStringLiteral("the header is incomplete"));
+    if (m_stream->Size() < m_headerSize)
+        throw damaged(QCoreApplication::translate("reporting", "the header is incomplete"));
     char h[128] = {0};
     m_stream->Seek(0);
     m_stream->ReadBuffer(h, m_headerSize);
@@ -225,7 +241,7 @@ void TRepPageList::LoadFromFile(const QString &fileName)
     qint32 count = qFromLittleEndian<qint32>(h + 8);
     // Each page record takes at least 12 bytes.
     if (count < 0 || qint64(count) * 12 > m_stream->Size() - m_headerSize)
-        throw damaged(QStringLiteral("invalid page count %1").arg(count));
+        throw damaged(QCoreApplication::translate("reporting", "invalid page count %1").arg(count));
     m_pageCount = count;
     m_compression = h[25] != 0;
     if (m_pageCount > 0) {
@@ -233,7 +249,8 @@ void TRepPageList::LoadFromFile(const QString &fileName)
         qint64 last = readI32At(m_stream->Size() - 4);
         Record r = readRecordAt(last);
         if (r.page != m_pageCount || r.next != m_stream->Size())
-            throw damaged(QStringLiteral("the last page record does not match the page count"));
+            throw damaged(
+                QCoreApplication::translate("reporting", "the last page record does not match the page count"));
         m_position = last;
         // Every page is read once, so that a damaged page (a size outside
         // sane bounds, a command cut short) fails the load rather than a

@@ -107,9 +107,11 @@ void TRepPrinter::BeginDocument()
     m_canvas.reset();
     m_pagesReady = 0;
     m_cancel = false;
-    if (m_status != TRepPrinterStatus::Ready) throw ERepError(QStringLiteral("RepPrinter not ready"));
+    if (m_status != TRepPrinterStatus::Ready)
+        throw ERepError(QCoreApplication::translate("reporting", "RepPrinter not ready"));
     if (m_destination == TRepDestination::Print) {
-        if (!m_hasPrinters) throw print::PrintError(QStringLiteral("No printer is installed"));
+        if (!m_hasPrinters)
+            throw print::PrintError(QCoreApplication::translate("reporting", "No printer is installed"));
         m_settings.WriteToDriver();
         m_leftOffset = m_settings.GetLeftOffset();
         m_topOffset = m_settings.GetTopOffset();
@@ -158,7 +160,8 @@ void TRepPrinter::closePage()
 
 void TRepPrinter::NewPage()
 {
-    if (m_status != TRepPrinterStatus::Busy) throw ERepError(QStringLiteral("Illegal call to NewPage"));
+    if (m_status != TRepPrinterStatus::Busy)
+        throw ERepError(QCoreApplication::translate("reporting", "Illegal call to NewPage"));
     if (m_pageNumber > 0) {
         closePage();
         setPagesReady(m_pagesReady + 1);
@@ -269,7 +272,7 @@ void TRepPrinter::PrintRecordedPages()
     if (m_status != TRepPrinterStatus::Finished) return;
     // Printing with no printer is an error the caller hears of, not a
     // silent success.
-    if (!m_hasPrinters) throw print::PrintError(QStringLiteral("No printer is installed"));
+    if (!m_hasPrinters) throw print::PrintError(QCoreApplication::translate("reporting", "No printer is installed"));
     m_device->setTitle(m_title);
     if (m_device->isJobOpen()) m_device->abortJob();
     m_settings.WriteToDriver();

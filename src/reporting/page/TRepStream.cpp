@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QTemporaryFile>
 #include <cstring>
+#include <QCoreApplication>
 
 namespace rep {
 
@@ -14,7 +15,8 @@ std::unique_ptr<TRepStream> TRepStream::CreateOnFile(const QString &fileName)
     std::unique_ptr<TRepStream> s(new TRepStream());
     s->m_inMemory = false;
     s->m_file = std::make_unique<QFile>(fileName);
-    if (!s->m_file->open(QIODevice::ReadOnly)) throw ERepError(QStringLiteral("Cannot open file %1").arg(fileName));
+    if (!s->m_file->open(QIODevice::ReadOnly))
+        throw ERepError(QCoreApplication::translate("reporting", "Cannot open file %1").arg(fileName));
     return s;
 }
 
@@ -43,7 +45,7 @@ qint64 TRepStream::Read(char *buffer, qint64 count)
 
 void TRepStream::ReadBuffer(char *buffer, qint64 count)
 {
-    if (Read(buffer, count) != count) throw ERepError(QStringLiteral("Stream read error"));
+    if (Read(buffer, count) != count) throw ERepError(QCoreApplication::translate("reporting", "Stream read error"));
 }
 
 qint64 TRepStream::Write(const char *buffer, qint64 count)
@@ -59,7 +61,7 @@ qint64 TRepStream::Write(const char *buffer, qint64 count)
         return count;
     }
     qint64 n = m_file->write(buffer, count);
-    if (n != count) throw ERepError(QStringLiteral("Stream write error"));
+    if (n != count) throw ERepError(QCoreApplication::translate("reporting", "Stream write error"));
     return n;
 }
 
@@ -67,12 +69,13 @@ void TRepStream::spill()
 {
     auto tmp = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/RPFXXXXXX.tmp"));
     tmp->setAutoRemove(false);
-    if (!tmp->open()) throw ERepError(QStringLiteral("Cannot create file %1").arg(tmp->fileTemplate()));
+    if (!tmp->open())
+        throw ERepError(QCoreApplication::translate("reporting", "Cannot create file %1").arg(tmp->fileTemplate()));
     if (tmp->write(m_memory) != m_memory.size()) {
         QString name = tmp->fileName();
         tmp->close();
         QFile::remove(name);
-        throw ERepError(QStringLiteral("Cannot create file %1").arg(name));
+        throw ERepError(QCoreApplication::translate("reporting", "Cannot create file %1").arg(name));
     }
     tmp->seek(m_memPos);
     m_tempName = tmp->fileName();
@@ -141,7 +144,7 @@ void TRepStream::CopyTo(QIODevice &dest)
     for (;;) {
         qint64 n = Read(buf, sizeof buf);
         if (n <= 0) break;
-        if (dest.write(buf, n) != n) throw ERepError(QStringLiteral("Stream write error"));
+        if (dest.write(buf, n) != n) throw ERepError(QCoreApplication::translate("reporting", "Stream write error"));
     }
 }
 

@@ -195,9 +195,9 @@ void TReader::attribute(qint64 p)
 
 QString TReader::run(qint64 start)
 {
-    if (start < 2 || start > d.size()) throw XlsError(QString::fromLatin1(msg::ErrorReadingRecord));
+    if (start < 2 || start > d.size()) throw XlsError(xls::text(msg::ErrorReadingRecord));
     const qint64 end = start + GetWord(d, start - 2);
-    if (end > d.size()) throw XlsError(QString::fromLatin1(msg::ErrorReadingRecord));
+    if (end > d.size()) throw XlsError(xls::text(msg::ErrorReadingRecord));
     extra = end;
     qint64 p = start;
     while (p < end) {

@@ -8,7 +8,7 @@
 namespace xls {
 
 ETokenException::ETokenException(quint8 token)
-    : XlsError(QString::fromLatin1(msg::FormulaTokenNotSupported).arg(hex(token, 2))), Token(token)
+    : XlsError(xls::text(msg::FormulaTokenNotSupported).arg(hex(token, 2))), Token(token)
 {
 }
 
@@ -267,7 +267,7 @@ void TWalker::run(qint64 start, qint64 end)
 
 void walk(const TWalk &w, qint64 start, qint64 end)
 {
-    if (start < 0 || end > w.data.size()) throw XlsError(QString::fromLatin1(msg::ErrorReadingRecord));
+    if (start < 0 || end > w.data.size()) throw XlsError(xls::text(msg::ErrorReadingRecord));
     TWalker(w).run(start, end);
 }
 
@@ -336,7 +336,7 @@ void ExpandSharedTokens(QByteArray &data, qint64 start, qint64 end, int row, int
 void RenumberTokenNames(QByteArray &data, qint64 start, qint64 end, const std::vector<int> &newIndex,
                         const std::function<bool(int)> &isLocalRef)
 {
-    if (start < 0 || end > data.size()) throw XlsError(QString::fromLatin1(msg::ErrorReadingRecord));
+    if (start < 0 || end > data.size()) throw XlsError(xls::text(msg::ErrorReadingRecord));
     for (qint64 pos = start; pos < end;) {
         const qint64 size = TokenSize(data, pos);
         if (pos + size > data.size()) throw ETokenException(quint8(data[pos]));

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QTest>
+#include <optional>
 #include <QTimer>
 #include <QWindow>
 
@@ -176,25 +177,49 @@ TEST_F(TFRegCasaTest, TheDialogByKeyboard)
     EXPECT_EQ(d.operation().nr, 7);
 }
 
-// An amount typed with a point or a comma is taken in whole lei (half a leu
-// up), never with the separator dropped and the digits run together.
-TEST_F(TFRegCasaTest, TheAmountTakesAPointOrAComma)
+// The register keeps whole lei: an amount typed with a point or a comma and
+// bani is refused with a message when stored, never rounded nor run
+// together; "200,00" is 200.
+TEST_F(TFRegCasaTest, TheAmountIsStoredAsTypedOrRefused)
 {
     TFAddOper &d = *window.AddOper;
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     struct Case {
         const char *keys;
         const char *shown;
-        qint64 lei;
+        std::optional<qint64> lei; // empty: refused
     };
-    const Case cases[] = {
-        {"100,5", "100,5", 101}, {"100.49", "100.49", 100}, {"1.2.3", "1.23", 1}, {"350", "350", 350}};
+    const Case cases[] = {{"200,50", "200,50", std::nullopt},
+                          {"200.50", "200.50", std::nullopt},
+                          {"1.2.3", "1.23", std::nullopt},
+                          {"200,00", "200,00", 200},
+                          {"350", "350", 350}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keys);
+        ProblemRecorder problems;
         d.Prepare();
+        d.setResult(0);
+        d.DocJus->setEditText("ALIMENTARE CASA");
+        d.Suma->setFocus();
         d.Suma->clear();
         QTest::keyClicks(d.Suma, QString::fromLatin1(c.keys));
         EXPECT_EQ(d.Suma->text(), c.shown);
-        EXPECT_EQ(d.operation().amount, c.lei);
+        QTest::keyClick(d.Suma, Qt::Key_Return);
+        if (c.lei) {
+            EXPECT_TRUE(problems.calls().isEmpty());
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+            EXPECT_EQ(d.operation().amount, *c.lei);
+            d.show();
+        } else {
+            ASSERT_EQ(problems.calls().size(), 1);
+            EXPECT_EQ(problems.calls()[0].text, QStringLiteral("Suma se memoreaza in lei intregi: %1 are bani! "
+                                                               "Scrieti suma fara bani.")
+                                                    .arg(c.shown));
+            EXPECT_EQ(problems.calls()[0].control, d.Suma);
+            EXPECT_NE(d.result(), QDialog::Accepted);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "collections/payment/TChitantaF.h"
 #include "collections/payment/TFModificare.h"
 #include "collections/payment/TGospodarieF.h"
+#include "core/ui/Balloon.h"
 #include "core/AppState.h"
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
@@ -56,7 +57,16 @@ TEST_F(PaymentWindowTest, ACashierCollectsThroughTheWindows)
     EXPECT_EQ(taxes->data(taxes->index(0, 7), Qt::DisplayRole).toString(), ""); // blank when 0
     EXPECT_TRUE(taxes->setData(taxes->index(0, 7), "-5", Qt::EditRole));        // no credit: the total
     EXPECT_EQ(taxes->data(taxes->index(0, 7), Qt::DisplayRole).toString(), "293");
-    EXPECT_TRUE(fees->setData(fees->index(0, 8), "49,6", Qt::EditRole)); // comma decimals, whole lei
+    {
+        // Whole lei: a sum with bani is refused at the grid, never rounded.
+        ProblemRecorder problems;
+        EXPECT_FALSE(fees->setData(fees->index(0, 8), "49,6", Qt::EditRole));
+        ASSERT_EQ(problems.calls().size(), 1);
+        EXPECT_EQ(problems.calls()[0].text, "Suma se memoreaza in lei intregi: 49,6 are bani! Scrieti suma fara bani.");
+        EXPECT_EQ(problems.calls()[0].control, w.GridT);
+        EXPECT_EQ(w.TotalAchitatL->text(), "293");
+    }
+    EXPECT_TRUE(fees->setData(fees->index(0, 8), "50,00", Qt::EditRole)); // a comma, whole lei
     EXPECT_EQ(w.TotalAchitatL->text(), "343");
     EXPECT_FALSE(taxes->setData(taxes->index(0, 7), "abc", Qt::EditRole));
     EXPECT_FALSE(taxes->flags(taxes->index(0, 6)) & Qt::ItemIsEditable);
@@ -277,7 +287,15 @@ TEST_F(PaymentWindowTest, AmountsTypedWithTheKeyboard)
     };
     type(w.GridI, "150");
     EXPECT_EQ(w.session().paid(Grid::MainTaxes, 0), 150);
-    type(w.GridT, "20,5");
-    EXPECT_EQ(w.session().paid(Grid::Fees, 0), 21);
-    EXPECT_EQ(w.TotalAchitatL->text(), "171");
+    {
+        // Bani in a sum of whole lei: refused at the grid, never rounded.
+        ProblemRecorder problems;
+        type(w.GridT, "20,5");
+        EXPECT_EQ(w.session().paid(Grid::Fees, 0), 0);
+        ASSERT_EQ(problems.calls().size(), 1);
+        EXPECT_EQ(problems.calls()[0].control, w.GridT);
+    }
+    type(w.GridT, "20,00");
+    EXPECT_EQ(w.session().paid(Grid::Fees, 0), 20);
+    EXPECT_EQ(w.TotalAchitatL->text(), "170");
 }

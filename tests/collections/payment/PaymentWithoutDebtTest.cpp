@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <optional>
 #include "core/ClassificationCodes.h"
 #include "core/Settings.h"
 
@@ -208,24 +209,39 @@ TEST_F(PaymentWithoutDebtTest, APaymentIsMoneyOutInTheCashRegister)
 }
 
 // The amount typed as a clerk types it: a point or a comma is a decimal
-// separator and the line takes whole lei (half a leu up), never the digits
-// run together.
-TEST_F(PaymentWithoutDebtTest, TheAmountTakesAPointOrAComma)
+// separator; the line takes whole lei, and a sum with bani is refused with a
+// message, never rounded nor run together.
+TEST_F(PaymentWithoutDebtTest, TheAmountTakesAPointOrACommaAndNoBani)
 {
     struct Case {
         const char *keys;
         const char *shown;
-        qint64 lei;
+        std::optional<qint64> lei; // empty: refused
     };
-    const Case cases[] = {{"45.5", "45.5", 46}, {"45,49", "45,49", 45}, {"120", "120", 120}, {"7.25.3", "7.25", 7}};
+    const Case cases[] = {{"45.5", "45.5", std::nullopt},
+                          {"45,49", "45,49", std::nullopt},
+                          {"7.25.3", "7.25", std::nullopt},
+                          {"45,00", "45,00", 45},
+                          {"120", "120", 120}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keys);
+        ProblemRecorder problems;
         TFFaraDebit f;
         f.prepare(QStringLiteral("ION"), QString(), QString(), QString(), true);
         f.Grupa->setCurrentText("Paza");
         QTest::keyClicks(f.Suma, QString::fromLatin1(c.keys));
         EXPECT_EQ(f.Suma->text(), c.shown);
         f.AddBClick();
-        EXPECT_EQ(f.TotalL->text(), QString::number(c.lei));
+        if (c.lei) {
+            EXPECT_TRUE(problems.calls().isEmpty());
+            EXPECT_EQ(f.TotalL->text(), QString::number(*c.lei));
+        } else {
+            ASSERT_EQ(problems.calls().size(), 1);
+            EXPECT_EQ(
+                problems.calls()[0].text,
+                QStringLiteral("Suma se memoreaza in lei intregi: %1 are bani! Scrieti suma fara bani.").arg(c.shown));
+            EXPECT_EQ(problems.calls()[0].control, f.Suma);
+            EXPECT_TRUE(f.document().lines().isEmpty());
+        }
     }
 }

@@ -1,5 +1,6 @@
 // The parameters of the list to collect: the lists filled from the
-// register, the parts shown as the caller asks, the checks and the values.
+// register, the parts shown as the caller asks, the boxes in one column, the
+// checks and the values; a limit with bani is refused, never cut.
 #include "../CollectionsFixture.h"
 #include "collections/search/TAddListDeInc.h"
 #include "core/ui/Balloon.h"
@@ -65,31 +66,36 @@ TEST_F(TAddListDeIncTest, ListsChecksAndValues)
     EXPECT_EQ(p.maxLei, 900);
 }
 
-// Bounds typed with a point or a comma keep their whole lei (the list
-// compares the truncated bounds); the digits never run together.
-TEST_F(TAddListDeIncTest, BoundsTypedWithDecimalsKeepTheirWholeLei)
+TEST_F(TAddListDeIncTest, ThePersonTypeBoxStandsUnderTheOthers)
 {
-    addTaxpayer(QStringLiteral("POPESCU ION"));
     TAddListDeInc d;
     d.prepare(true, true);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const int left = d.SatulX->mapTo(&d, QPoint(0, 0)).x();
+    EXPECT_EQ(d.TipPers->mapTo(&d, QPoint(0, 0)).x(), left);
+    EXPECT_EQ(d.IndOp->mapTo(&d, QPoint(0, 0)).x(), left);
+    d.hide();
+}
+
+TEST_F(TAddListDeIncTest, ALimitWithBaniIsRefused)
+{
+    TAddListDeInc d;
+    d.prepare(false, true);
+    d.SatulX->setCurrentIndex(0);
     d.SumLim->setChecked(true);
-    struct Case {
-        const char *min, *max;
-        qint64 minLei, maxLei;
-    };
-    const Case cases[] = {{"50.5", "1000,99", 50, 1000}, {"50,99", "51", 50, 51}, {"7", "7.2", 7, 7}};
-    for (const Case &c : cases) {
-        d.SumMin->clear();
-        d.SumMax->clear();
-        QTest::keyClicks(d.SumMin, QString::fromLatin1(c.min));
-        QTest::keyClicks(d.SumMax, QString::fromLatin1(c.max));
-        EXPECT_EQ(d.SumMin->text(), QString::fromLatin1(c.min));
-        EXPECT_EQ(d.SumMax->text(), QString::fromLatin1(c.max));
-        ProblemRecorder problems;
-        d.ArataClick();
-        EXPECT_TRUE(problems.calls().isEmpty()) << c.min << " " << c.max;
-        const ListToCollectParams p = d.values();
-        EXPECT_EQ(p.minLei, c.minLei) << c.min;
-        EXPECT_EQ(p.maxLei, c.maxLei) << c.max;
-    }
+    ProblemRecorder problems;
+    QTest::keyClicks(d.SumMin, "100,50");
+    QTest::keyClicks(d.SumMax, "900");
+    EXPECT_EQ(d.SumMin->text(), "100,50");
+    d.ArataClick();
+    ASSERT_EQ(problems.calls().size(), 1);
+    EXPECT_EQ(problems.calls()[0].text, "Suma se memoreaza in lei intregi: 100,50 are bani! Scrieti suma fara bani.");
+    EXPECT_EQ(problems.calls()[0].control, d.SumMin);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    d.SumMin->clear();
+    QTest::keyClicks(d.SumMin, "100.00");
+    d.ArataClick();
+    EXPECT_EQ(problems.calls().size(), 1);
+    EXPECT_EQ(d.values().minLei, 100);
 }

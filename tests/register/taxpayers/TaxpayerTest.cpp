@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QWindow>
+#include <QFontMetrics>
 #include <QLabel>
 
 using namespace reg;
@@ -325,7 +326,17 @@ TEST_F(Taxpayers, DeleteRemovesEveryRowOfTheTaxpayer)
         EXPECT_FALSE(TaxpayerActions::DelGospodarie(a, nullptr));
         ASSERT_EQ(boxes.calls().size(), 5);
         EXPECT_EQ(boxes.calls()[0].text, "Doriti sa stergeti gospodaria cu \rnr.ROL 5 din BIRLOVA?");
+        EXPECT_EQ(
+            boxes.calls()[2].text,
+            "\rSe sterg toate chitantele omului\rde-a lungul vremii!!!\rVa dati seama ca se modifica toate soldurile?!");
         EXPECT_EQ(boxes.last().heading, "Emotii mari");
+        // Each line of the questions fits the box's text, so the box breaks
+        // none of them: no "!!!" or "?!" stands alone on a line.
+        TErori box;
+        const QFontMetrics fm(box.EroText->font());
+        for (const MessageBoxCall &c : boxes.calls())
+            for (const QString &line : c.text.split('\r', Qt::SkipEmptyParts))
+                EXPECT_LE(fm.horizontalAdvance(line), box.EroText->width()) << line.toStdString();
         EXPECT_EQ(count("Gospodar.dbf", ida), 1);
     }
     MessageBoxRecorder boxes(mrDa);

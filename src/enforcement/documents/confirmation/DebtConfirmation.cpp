@@ -1,6 +1,7 @@
 // The confirmation of receipt of debts: the dialog's lists and checks, and
 // the document.
 #include "enforcement/documents/confirmation/DebtConfirmation.h"
+#include "collections/payment/TypedAmount.h"
 #include "core/AdminSettings.h"
 #include "core/AmountInWords.h"
 #include "core/AppState.h"
@@ -91,7 +92,9 @@ PickerRefusal CheckPick(PickerInput &in, const QVector<PickerTaxpayer> &taxpayer
 {
     if (in.village.trimmed().isEmpty()) return {QStringLiteral("Nu ati ales Localitatea!"), QStringLiteral("SatulX")};
     if (in.titular.trimmed().isEmpty()) return {QStringLiteral("Nu ati ales Titularul!"), QStringLiteral("TitularX")};
-    if (whole(in.suma) <= 0) return {QStringLiteral("Mai trebuie si-o suma pe aici..."), QStringLiteral("Suma")};
+    const collections::WholeLei sum = collections::TypedWholeLei(in.suma);
+    if (!sum.lei) return {sum.problem, QStringLiteral("Suma")};
+    if (*sum.lei <= 0) return {QStringLiteral("Mai trebuie si-o suma pe aici..."), QStringLiteral("Suma")};
     if (whole(in.bordNr) <= 0) return {QStringLiteral("Numar borderou incorect!"), QStringLiteral("BordNr")};
     if (whole(in.adrNr) <= 0) return {QStringLiteral("Numar adresa inaintata incorect!"), QStringLiteral("AdrNr")};
     in.numeDest = core::NormalizeSpaces(in.numeDest);

@@ -1,5 +1,6 @@
 // The confirmation picker over TAlegeROLF.
 #include "enforcement/documents/confirmation/DialogConfirmationPicker.h"
+#include "collections/payment/TypedAmount.h"
 #include "enforcement/documents/confirmation/TAlegeROLF.h"
 #include "widgets/DateEdit.h"
 #include <QComboBox>
@@ -36,7 +37,7 @@ collections::ConfirmationFields DialogConfirmationPicker::Fields(const TAlegeROL
     f.numedest = d.NumeDest->text();
     f.locdest = d.LocDest->text();
     f.adrdest = d.AdrDest->text();
-    f.suma = Currency::fromLei(d.Suma->text().toLongLong());
+    f.suma = Currency::fromLei(collections::TypedWholeLei(d.Suma->text()).lei.value_or(0));
     return f;
 }
 

@@ -1,5 +1,6 @@
 // The taxpayer-and-confirmation dialog.
 #include "enforcement/documents/confirmation/TAlegeROLF.h"
+#include "collections/payment/TypedAmount.h"
 #include "enforcement/documents/FieldProblem.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
@@ -80,7 +81,9 @@ TAlegeROLF::TAlegeROLF(QWidget *parent) : DialogBase(parent)
     nr->addWidget(DataConf);
     cf->addRow(QStringLiteral("Confirmare nr."), nr);
     auto *sum = new QHBoxLayout;
-    Suma = digits(m_confirmation, "Suma", 12);
+    Suma = new QLineEdit(m_confirmation);
+    Suma->setObjectName(QStringLiteral("Suma"));
+    collections::AcceptTypedAmount(Suma, 12);
     sum->addWidget(Suma);
     sum->addWidget(new QLabel(QStringLiteral("lei."), m_confirmation));
     cf->addRow(QStringLiteral("Suma"), sum);

@@ -3,27 +3,42 @@
 #include "enforcement/documents/summonses/F2201.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
+#include "core/CodeChecks.h"
+#include "core/TempFiles.h"
 #include "core/ui/Errori.h"
 #include "data/records/RowIO.h"
 #include "data/records/Somatii.h"
 #include "core/TownHallSettings.h"
+#include "platform/Cp1250.h"
+#include "platform/ShellOpen.h"
+#include "platform/SystemReason.h"
 #include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 #include <algorithm>
 
 namespace enforcement::documents {
 
-QVector<F2201Person> F2201Persons(const QDate &from, const QDate &to)
+QVector<F2201Person> F2201Persons(const QDate &from, const QDate &to, QStringList *leftOut)
 {
     const QVector<records::SummonsRow> rows = records::select<records::SummonsRow>(
         core::dataFile<records::SummonsRow>(), QStringLiteral("ANULAT<>\"DA\" AND DINDATA>=? AND DINDATA<=?"),
         {db::Value::fromDate(from), db::Value::fromDate(to)});
     QHash<QString, int> at;
     QVector<F2201Person> out;
+    QSet<qint64> listed;
     for (const records::SummonsRow &r : rows) {
         const QString cif = r.personalCode.trimmed(), type = r.personType.trimmed();
+        if (!core::IsValidCnp(cif) && !core::IsValidCui(cif)) {
+            if (leftOut && !listed.contains(r.taxpayerId)) {
+                listed.insert(r.taxpayerId);
+                *leftOut << QStringLiteral("ROL %1 - %2, cod \"%3\"").arg(r.roll.trimmed(), r.name.trimmed(), cif);
+            }
+            continue;
+        }
         const QString key = cif + QChar(1) + type;
         auto it = at.constFind(key);
         if (it == at.constEnd()) {
@@ -91,18 +106,44 @@ QString WriteF2201(const QString &folder, const QByteArray &document)
     QSaveFile file(QDir(folder).filePath(QStringLiteral("F2201.xml")));
     if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit())
         return QStringLiteral("Fisierul F2201.xml nu a putut fi scris in folderul\r") + QDir::toNativeSeparators(folder)
-               + QStringLiteral("\r") + file.errorString();
+               + QStringLiteral("\r") + platform::systemReasonText(file.errorString());
     return {};
 }
 
 bool MakeF2201Xml(const QDate &from, const QDate &to, const std::function<QString()> &chooseFolder,
                   const QDateTime &now)
 {
-    const QVector<F2201Person> persons = F2201Persons(from, to);
-    if (persons.isEmpty()) {
+    QStringList leftOut;
+    const QVector<F2201Person> persons = F2201Persons(from, to, &leftOut);
+    if (persons.isEmpty() && leftOut.isEmpty()) {
         TErori::ShowMessageBox(QStringLiteral("F.2201"), QStringLiteral("\rNu aveti nicio somatie in perioada aleasa!"),
                                MsgKind::Error, MsgButton::OK);
         return false;
+    }
+    if (!leftOut.isEmpty()) {
+        // The agency refuses a file with a code that is not a CNP or a CUI:
+        // those taxpayers are left out and listed, as by the property XML.
+        const QString list = core::TempFileName(QStringLiteral("Erori"), QStringLiteral(".txt"));
+        QFile f(list);
+        if (!list.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            const QStringList lines =
+                QStringList{QStringLiteral("Contribuabili somati fara CNP/CUI valid, lasati in "
+                                           "afara fisierului F2201"),
+                            QStringLiteral("*************************************************"), QStringLiteral(" ")}
+                + leftOut;
+            f.write(cp1250::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+            f.close();
+            platform::openWithAssociatedProgram(list);
+        }
+        TErori::ShowMessageBox(QStringLiteral("ANAF F2201"),
+                               persons.isEmpty()
+                                   ? QStringLiteral("\rNiciun contribuabil somat in perioada aleasa\rnu are CNP/CUI "
+                                                    "valid: fisierul nu se face\r(lista lor se deschide alaturi).")
+                                   : QStringLiteral("\rContribuabili somati fara CNP/CUI valid: %1.\rAu fost lasati in "
+                                                    "afara fisierului\r(lista lor se deschide alaturi).")
+                                         .arg(leftOut.size()),
+                               MsgKind::Warning, MsgButton::OK);
+        if (persons.isEmpty()) return false;
     }
     const QString chosen = chooseFolder();
     if (chosen.isEmpty()) return false;

@@ -1,10 +1,13 @@
 // The F2201 enforcement file for the tax agency: one "persoane" element per
 // person (code and type) with a summons of the period that is not annulled,
-// written to F2201.xml in a chosen folder.
+// written to F2201.xml in a chosen folder. A summoned taxpayer without a valid
+// personal or fiscal code (CNP or CUI) is left out of the file, which the
+// agency would refuse, and listed to the clerk.
 #pragma once
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -18,8 +21,10 @@ struct F2201Person {
 };
 
 // The persons of the period's summonses that are not annulled, in ascending
-// order of their dossier number.
-QVector<F2201Person> F2201Persons(const QDate &from, const QDate &to);
+// order of their dossier number; those without a valid code are left out and,
+// when leftOut is given, listed there once each ("ROL 12 - POPESCU ION, cod
+// \"\"").
+QVector<F2201Person> F2201Persons(const QDate &from, const QDate &to, QStringList *leftOut = nullptr);
 
 // Trunc((day number with fraction - year) x 10,000,000) for the request id.
 QString F2201RequestId(const QDateTime &now);

@@ -1,5 +1,6 @@
 // Cursor, fields by name and the edit buffer.
 #include "platform/db/dataset/TDataSet.h"
+#include <QCoreApplication>
 
 namespace db {
 
@@ -28,7 +29,7 @@ void TDataSet::Close()
 
 void TDataSet::checkActive() const
 {
-    if (m_state == dsInactive) throw DbError(QStringLiteral("%1 is not open").arg(describe()));
+    if (m_state == dsInactive) throw DbError(QCoreApplication::translate("db", "%1 is not open").arg(describe()));
 }
 
 void TDataSet::First()
@@ -89,7 +90,7 @@ TField *TDataSet::FindField(const QString &name)
 TField &TDataSet::FieldByName(const QString &name)
 {
     if (TField *f = FindField(name)) return *f;
-    throw DbError(QStringLiteral("%1: field %2 not found").arg(describe(), name));
+    throw DbError(QCoreApplication::translate("db", "%1: field %2 not found").arg(describe(), name));
 }
 
 TField &TDataSet::FieldByName(QLatin1StringView name)
@@ -104,7 +105,7 @@ TField &TDataSet::FieldByName(QLatin1StringView name)
 TField &TDataSet::Fields(int index)
 {
     if (index < 0 || index >= m_defs.size())
-        throw DbError(QStringLiteral("%1: no field number %2").arg(describe()).arg(index));
+        throw DbError(QCoreApplication::translate("db", "%1: no field number %2").arg(describe()).arg(index));
     return m_fields[size_t(index)];
 }
 
@@ -118,11 +119,14 @@ Value TDataSet::currentValue(int column) const
 void TDataSet::setCurrentValue(int column, const Value &v)
 {
     if (m_state != dsEdit && m_state != dsInsert)
-        throw DbError(QStringLiteral("%1 is not in edit or insert mode").arg(describe()));
+        throw DbError(QCoreApplication::translate("db", "%1 is not in edit or insert mode").arg(describe()));
     m_buffer[column] = v;
 }
 
-void TDataSet::checkEditable() const { throw DbError(QStringLiteral("%1 cannot be changed").arg(describe())); }
+void TDataSet::checkEditable() const
+{
+    throw DbError(QCoreApplication::translate("db", "%1 cannot be changed").arg(describe()));
+}
 
 void TDataSet::Append() { checkEditable(); }
 void TDataSet::Edit() { checkEditable(); }

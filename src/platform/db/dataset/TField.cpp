@@ -2,6 +2,7 @@
 #include "platform/db/dataset/TField.h"
 #include "platform/db/dataset/TDataSet.h"
 #include <cmath>
+#include <QCoreApplication>
 
 namespace db {
 
@@ -39,7 +40,9 @@ double TField::AsFloat() const
     case ValueType::Text: {
         bool ok = false;
         double d = v.text.trimmed().toDouble(&ok);
-        if (!ok) throw DbError(QStringLiteral("\"%1\" is not a number (column %2)").arg(v.text, FieldName()));
+        if (!ok)
+            throw DbError(
+                QCoreApplication::translate("db", "\"%1\" is not a number (column %2)").arg(v.text, FieldName()));
         return d;
     }
     default: return 0;
@@ -53,7 +56,9 @@ Currency TField::AsCurrency() const
     const Value v = AsValue();
     if (v.type == ValueType::Text) {
         auto c = Currency::parse(v.text);
-        if (!c) throw DbError(QStringLiteral("\"%1\" is not an amount (column %2)").arg(v.text, FieldName()));
+        if (!c)
+            throw DbError(
+                QCoreApplication::translate("db", "\"%1\" is not an amount (column %2)").arg(v.text, FieldName()));
         return *c;
     }
     return Currency::fromStored(AsFloat());

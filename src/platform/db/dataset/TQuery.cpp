@@ -1,6 +1,7 @@
 // Query dataset over the engine's execute().
 #include "platform/db/dataset/TQuery.h"
 #include "platform/db/exec/Executor.h"
+#include <QCoreApplication>
 
 namespace db {
 
@@ -15,14 +16,15 @@ QString TQuery::describe() const
 {
     QString first = SQL.Count() ? SQL[0].trimmed() : QString();
     if (first.size() > 60) first = first.left(60) + QStringLiteral("...");
-    return QStringLiteral("query \"%1\"").arg(first);
+    return QCoreApplication::translate("db", "query \"%1\"").arg(first);
 }
 
 void TQuery::Open()
 {
     if (Active()) return;
     ResultSet rs = execute(*m_engine, SQL.Text(), Params.values());
-    if (!rs.isQuery) throw DbError(QStringLiteral("%1 returns no rows; use ExecSQL").arg(describe()));
+    if (!rs.isQuery)
+        throw DbError(QCoreApplication::translate("db", "%1 returns no rows; use ExecSQL").arg(describe()));
     m_result = std::move(rs);
     m_rowsAffected = 0;
     setFieldDefs(m_result.columns);

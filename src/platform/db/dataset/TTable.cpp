@@ -1,6 +1,7 @@
 // Table dataset over one dBASE file.
 #include "platform/db/dataset/TTable.h"
 #include <QFileInfo>
+#include <QCoreApplication>
 
 namespace db {
 
@@ -8,7 +9,10 @@ TTable::TTable(QObject *parent) : TTable(Engine::global(), parent) {}
 TTable::TTable(Engine &engine, QObject *parent) : TDataSet(parent), m_engine(&engine) {}
 TTable::~TTable() = default;
 
-QString TTable::describe() const { return QStringLiteral("table %1").arg(QFileInfo(m_tableName).fileName()); }
+QString TTable::describe() const
+{
+    return QCoreApplication::translate("db", "table %1").arg(QFileInfo(m_tableName).fileName());
+}
 
 void TTable::setTableName(const QString &path)
 {
@@ -40,7 +44,7 @@ void TTable::setFiltered(bool on)
 void TTable::Open()
 {
     if (Active()) return;
-    if (m_tableName.isEmpty()) throw DbError(QStringLiteral("no table name given"));
+    if (m_tableName.isEmpty()) throw DbError(QCoreApplication::translate("db", "no table name given"));
     const QString path = m_engine->resolveTable(m_tableName);
     if (m_exclusive) {
         m_engine->closeTable(path);
@@ -114,11 +118,12 @@ bool TTable::Locate(const QString &fields, const QVector<Value> &values, int opt
     QVector<int> columns;
     for (const QString &name : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         TField *f = FindField(name);
-        if (!f) throw DbError(QStringLiteral("%1: field %2 not found").arg(describe(), name.trimmed()));
+        if (!f)
+            throw DbError(QCoreApplication::translate("db", "%1: field %2 not found").arg(describe(), name.trimmed()));
         columns.append(f->Index());
     }
     if (columns.size() != values.size())
-        throw DbError(QStringLiteral("%1: Locate needs one value per field").arg(describe()));
+        throw DbError(QCoreApplication::translate("db", "%1: Locate needs one value per field").arg(describe()));
     const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     auto equal = [&](const Value &have, const Value &want) {
         const FieldDef &def = fieldDefs()[0];
@@ -165,7 +170,7 @@ void TTable::Edit()
 {
     checkActive();
     if (m_state == dsEdit || m_state == dsInsert) return;
-    if (m_rows.isEmpty()) throw DbError(QStringLiteral("%1 has no row to edit").arg(describe()));
+    if (m_rows.isEmpty()) throw DbError(QCoreApplication::translate("db", "%1 has no row to edit").arg(describe()));
     m_buffer.resize(FieldCount());
     for (int c = 0; c < FieldCount(); ++c) m_buffer[c] = valueAt(m_row, c);
     m_state = dsEdit;
@@ -207,7 +212,7 @@ void TTable::Delete()
 {
     checkActive();
     Cancel();
-    if (m_rows.isEmpty()) throw DbError(QStringLiteral("%1 has no row to delete").arg(describe()));
+    if (m_rows.isEmpty()) throw DbError(QCoreApplication::translate("db", "%1 has no row to delete").arg(describe()));
     std::unique_ptr<Engine::StatementScope> scope;
     auto table = writable(scope);
     table->markDeleted(m_rows[m_row]);
@@ -226,7 +231,8 @@ void TTable::AddIndex(const QString &name, const QString &fields, int options)
     auto table = m_engine->table(path);
     for (const QString &f : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const int index = table->fieldIndex(f);
-        if (index < 0) throw DbError(QStringLiteral("%1: field %2 not found").arg(describe(), f.trimmed()));
+        if (index < 0)
+            throw DbError(QCoreApplication::translate("db", "%1: field %2 not found").arg(describe(), f.trimmed()));
         table->addIndex(index);
     }
 }
@@ -234,7 +240,8 @@ void TTable::AddIndex(const QString &name, const QString &fields, int options)
 void TTable::Pack()
 {
     checkActive();
-    if (!m_exclusive) throw DbError(QStringLiteral("%1 must be opened exclusively to be packed").arg(describe()));
+    if (!m_exclusive)
+        throw DbError(QCoreApplication::translate("db", "%1 must be opened exclusively to be packed").arg(describe()));
     m_table->pack();
     loadRows();
     setActive(true);
@@ -244,14 +251,16 @@ FieldDef TTable::GetFieldDescriptor(const QString &column)
 {
     checkActive();
     TField *f = FindField(column);
-    if (!f) throw DbError(QStringLiteral("%1: field %2 not found").arg(describe(), column));
+    if (!f) throw DbError(QCoreApplication::translate("db", "%1: field %2 not found").arg(describe(), column));
     return f->Def();
 }
 
 void TTable::RestructureField(const QString &column, const FieldDef &def)
 {
     checkActive();
-    if (!m_exclusive) throw DbError(QStringLiteral("%1 must be opened exclusively to be restructured").arg(describe()));
+    if (!m_exclusive)
+        throw DbError(
+            QCoreApplication::translate("db", "%1 must be opened exclusively to be restructured").arg(describe()));
     m_table->restructureField(column, def);
     setFieldDefs(m_table->fields());
     loadRows();

@@ -3,6 +3,7 @@
 #include "platform/Cp1250.h"
 #include <QDate>
 #include <vector>
+#include <QCoreApplication>
 
 namespace db {
 
@@ -31,14 +32,17 @@ public:
     std::unique_ptr<TextFilter::Node> parseAll()
     {
         auto n = parseOr();
-        if (peek().kind != Token::End) fail(QStringLiteral("unexpected \"%1\"").arg(peek().text));
+        if (peek().kind != Token::End) fail(QCoreApplication::translate("db", "unexpected \"%1\"").arg(peek().text));
         return n;
     }
 
 private:
     [[noreturn]] void fail(const QString &why) const
     {
-        throw DbError(QStringLiteral("filter \"%1\" at position %2: %3").arg(m_text).arg(peek().pos + 1).arg(why));
+        throw DbError(QCoreApplication::translate("db", "filter \"%1\" at position %2: %3")
+                          .arg(m_text)
+                          .arg(peek().pos + 1)
+                          .arg(why));
     }
     const Token &peek() const { return m_tokens[m_at]; }
     Token take() { return m_tokens[m_at < m_tokens.size() - 1 ? m_at++ : m_at]; }
@@ -91,7 +95,7 @@ private:
                 if (!closed) {
                     m_tokens.push_back(t);
                     m_at = m_tokens.size() - 1;
-                    fail(QStringLiteral("text not closed"));
+                    fail(QCoreApplication::translate("db", "text not closed"));
                 }
             } else if (c.isDigit()
                        || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && i + 1 < n && m_text[i + 1].isDigit())) {
@@ -112,13 +116,13 @@ private:
                 if (t.text == QLatin1String("!")) {
                     m_tokens.push_back(t);
                     m_at = m_tokens.size() - 1;
-                    fail(QStringLiteral("unknown operator"));
+                    fail(QCoreApplication::translate("db", "unknown operator"));
                 }
             } else {
                 t.text = c;
                 m_tokens.push_back(t);
                 m_at = m_tokens.size() - 1;
-                fail(QStringLiteral("unexpected \"%1\"").arg(c));
+                fail(QCoreApplication::translate("db", "unexpected \"%1\"").arg(c));
             }
             m_tokens.push_back(t);
         }
@@ -157,7 +161,7 @@ private:
         if (peek().kind == Token::LParen) {
             take();
             auto n = parseOr();
-            if (peek().kind != Token::RParen) fail(QStringLiteral("\")\" expected"));
+            if (peek().kind != Token::RParen) fail(QCoreApplication::translate("db", "\")\" expected"));
             take();
             return n;
         }
@@ -166,24 +170,24 @@ private:
 
     std::unique_ptr<TextFilter::Node> parseCondition()
     {
-        if (peek().kind != Token::Ident) fail(QStringLiteral("column name expected"));
+        if (peek().kind != Token::Ident) fail(QCoreApplication::translate("db", "column name expected"));
         const Token name = take();
         int column = -1;
         for (int i = 0; i < m_fields.size(); ++i)
             if (m_fields[i].name.compare(name.text, Qt::CaseInsensitive) == 0) column = i;
         if (column < 0) {
             --m_at;
-            fail(QStringLiteral("unknown column %1").arg(name.text));
+            fail(QCoreApplication::translate("db", "unknown column %1").arg(name.text));
         }
         auto n = std::make_unique<TextFilter::Node>();
         n->column = column;
         if (keyword("IS")) {
             n->kind = TextFilter::Node::IsNull;
             n->negate = keyword("NOT");
-            if (!keyword("NULL")) fail(QStringLiteral("NULL expected"));
+            if (!keyword("NULL")) fail(QCoreApplication::translate("db", "NULL expected"));
             return n;
         }
-        if (peek().kind != Token::Op) fail(QStringLiteral("comparison expected"));
+        if (peek().kind != Token::Op) fail(QCoreApplication::translate("db", "comparison expected"));
         n->op = take().text;
         const Token lit = take();
         const FieldDef &f = m_fields[column];
@@ -199,12 +203,13 @@ private:
             } else if (f.type == 'D') {
                 QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
                 if (!d.isValid()) d = QDate::fromString(text.trimmed(), QStringLiteral("d.M.yyyy"));
-                if (!d.isValid()) fail(QStringLiteral("\"%1\" is not a date").arg(text));
+                if (!d.isValid()) fail(QCoreApplication::translate("db", "\"%1\" is not a date").arg(text));
                 n->literal = Value::fromDate(d);
             } else {
                 bool ok = false;
                 const double d = text.trimmed().toDouble(&ok);
-                if (!ok && !text.trimmed().isEmpty()) fail(QStringLiteral("\"%1\" is not a number").arg(text));
+                if (!ok && !text.trimmed().isEmpty())
+                    fail(QCoreApplication::translate("db", "\"%1\" is not a number").arg(text));
                 n->literal = ok ? Value::fromNumber(d) : Value::null();
             }
         } else if (lit.kind == Token::Number) {
@@ -215,7 +220,7 @@ private:
             n->negate = n->op == QLatin1String("<>");
         } else {
             --m_at;
-            fail(QStringLiteral("value expected"));
+            fail(QCoreApplication::translate("db", "value expected"));
         }
         return n;
     }

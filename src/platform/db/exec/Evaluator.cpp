@@ -2,6 +2,7 @@
 // LIKE, TRIM, CAST (a text that is no number casts to NULL), subqueries.
 #include "platform/db/exec/Evaluator.h"
 #include <cmath>
+#include <QCoreApplication>
 
 namespace db::exec {
 
@@ -182,7 +183,7 @@ Value evaluate(const Bound &b, const Context &ctx)
     case Op::Const: return b.constant;
     case Op::Param:
         if (!ctx.params || b.slot >= ctx.params->size())
-            throw DbError(QStringLiteral("Parameter %1 has no value").arg(b.slot + 1));
+            throw DbError(QCoreApplication::translate("db", "Parameter %1 has no value").arg(b.slot + 1));
         return (*ctx.params)[b.slot];
     case Op::Slot: return slotValue(b, ctx);
     case Op::Not: {

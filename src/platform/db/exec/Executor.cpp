@@ -11,6 +11,7 @@
 #include <algorithm>
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <QCoreApplication>
 #endif
 
 namespace db {
@@ -29,9 +30,11 @@ Value forField(const Value &v, const FieldDef &f, const DbfTable &t)
     if (type == SqlType::Text) return v.type == ValueType::Text ? v : Value::fromText(toText(v));
     auto c = coerce(v, type);
     if (!c) {
-        const char *what = type == SqlType::Number ? "a number" : type == SqlType::Date ? "a date" : "a logical value";
-        throw DbError(QStringLiteral("Cannot store \"%1\" as %2 in column %3 of table %4")
-                          .arg(toText(v), QLatin1String(what), f.name, t.name()));
+        const char *what = type == SqlType::Number ? QT_TRANSLATE_NOOP("db", "a number")
+                           : type == SqlType::Date ? QT_TRANSLATE_NOOP("db", "a date")
+                                                   : QT_TRANSLATE_NOOP("db", "a logical value");
+        throw DbError(QCoreApplication::translate("db", "Cannot store \"%1\" as %2 in column %3 of table %4")
+                          .arg(toText(v), QCoreApplication::translate("db", what), f.name, t.name()));
     }
     return *c;
 }
@@ -49,8 +52,9 @@ QVector<int> columnMap(const DbfTable &table, const QStringList &columns)
     }
     for (const QString &c : columns) {
         const int f = table.fieldIndex(c);
-        if (f < 0) throw DbError(QStringLiteral("Unknown column %1 in table %2").arg(c, table.name()));
-        if (map.contains(f)) throw DbError(QStringLiteral("Column %1 is named twice").arg(c));
+        if (f < 0)
+            throw DbError(QCoreApplication::translate("db", "Unknown column %1 in table %2").arg(c, table.name()));
+        if (map.contains(f)) throw DbError(QCoreApplication::translate("db", "Column %1 is named twice").arg(c));
         map.push_back(f);
     }
     return map;
@@ -166,9 +170,11 @@ struct Statement {
         for (const sql::Assignment &a : st.assignments) {
             if (!a.qualifier.isEmpty() && a.qualifier.compare(src[0].alias, Qt::CaseInsensitive) != 0
                 && a.qualifier.compare(src[0].tableName, Qt::CaseInsensitive) != 0)
-                throw DbError(QStringLiteral("Unknown table or alias %1 in SET").arg(a.qualifier));
+                throw DbError(QCoreApplication::translate("db", "Unknown table or alias %1 in SET").arg(a.qualifier));
             const int f = table->fieldIndex(a.column);
-            if (f < 0) throw DbError(QStringLiteral("Unknown column %1 in table %2").arg(a.column, table->name()));
+            if (f < 0)
+                throw DbError(
+                    QCoreApplication::translate("db", "Unknown column %1 in table %2").arg(a.column, table->name()));
             sets.push_back({f, bindExpression(*a.value, scope_, open)});
         }
         QVector<Value> rowBuf(src[0].fields.size());
@@ -234,15 +240,17 @@ struct Statement {
                 for (const auto &e : r) vals.push_back(evaluate(bindExpression(*e, none, opener()), ctx));
                 if (width == 0) width = vals.size();
                 if (vals.size() != width)
-                    throw DbError(QStringLiteral("Rows of VALUES differ in their number of values"));
+                    throw DbError(QCoreApplication::translate("db", "Rows of VALUES differ in their number of values"));
                 rows.push_back(vals);
             }
         }
         std::shared_ptr<DbfTable> table = scope.write(path);
         const QVector<int> map = columnMap(*table, st.columns);
         if (width != map.size() && !(st.columns.isEmpty() && width < map.size() && !st.select))
-            throw DbError(
-                QStringLiteral("%1 values for %2 columns of table %3").arg(width).arg(map.size()).arg(table->name()));
+            throw DbError(QCoreApplication::translate("db", "%1 values for %2 columns of table %3")
+                              .arg(width)
+                              .arg(map.size())
+                              .arg(table->name()));
         appendMapped(*table, map, rows);
         scope.commit();
         ResultSet rs;
@@ -262,7 +270,7 @@ QVector<FieldDef> fieldsOf(const std::vector<sql::ColumnDef> &defs)
         f.decimals = c.type.decimals;
         for (const FieldDef &o : out)
             if (o.name.compare(f.name, Qt::CaseInsensitive) == 0)
-                throw DbError(QStringLiteral("Column %1 is defined twice").arg(c.name));
+                throw DbError(QCoreApplication::translate("db", "Column %1 is defined twice").arg(c.name));
         out.push_back(f);
     }
     return out;
@@ -280,18 +288,20 @@ ResultSet alter(Engine &engine, const sql::Statement &st)
             if (fields[i].name.compare(a.column.name, Qt::CaseInsensitive) == 0) at = i;
         if (a.add) {
             if (at >= 0)
-                throw DbError(
-                    QStringLiteral("Column %1 already exists in table %2").arg(a.column.name, tableLabel(path)));
+                throw DbError(QCoreApplication::translate("db", "Column %1 already exists in table %2")
+                                  .arg(a.column.name, tableLabel(path)));
             fields.push_back(fieldsOf({a.column})[0]);
             from.push_back(-1);
         } else {
             if (at < 0)
-                throw DbError(QStringLiteral("Unknown column %1 in table %2").arg(a.column.name, tableLabel(path)));
+                throw DbError(QCoreApplication::translate("db", "Unknown column %1 in table %2")
+                                  .arg(a.column.name, tableLabel(path)));
             fields.removeAt(at);
             from.removeAt(at);
         }
     }
-    if (fields.isEmpty()) throw DbError(QStringLiteral("Table %1 would have no columns").arg(tableLabel(path)));
+    if (fields.isEmpty())
+        throw DbError(QCoreApplication::translate("db", "Table %1 would have no columns").arg(tableLabel(path)));
     engine.alterTable(path, fields, from);
     return {};
 }
@@ -328,7 +338,7 @@ int appendRows(Engine &engine, const QString &path, const QStringList &columns, 
     const QVector<int> map = columnMap(*table, columns);
     for (const auto &r : rows)
         if (r.size() != map.size())
-            throw DbError(QStringLiteral("%1 values for %2 columns of table %3")
+            throw DbError(QCoreApplication::translate("db", "%1 values for %2 columns of table %3")
                               .arg(r.size())
                               .arg(map.size())
                               .arg(table->name()));
@@ -342,7 +352,7 @@ ResultSet execute(Engine &engine, const QString &text, const QVector<Value> &par
     keepHeapBetweenQueries();
     const sql::Statement st = sql::parse(text);
     if (params.size() < st.paramCount)
-        throw DbError(QStringLiteral("The statement has %1 parameters but %2 values were given")
+        throw DbError(QCoreApplication::translate("db", "The statement has %1 parameters but %2 values were given")
                           .arg(st.paramCount)
                           .arg(params.size()));
     switch (st.kind) {

@@ -3,6 +3,7 @@
 #include "platform/db/storage/DbfTable.h"
 #include <QFileInfo>
 #include <optional>
+#include <QCoreApplication>
 
 namespace db::plan {
 
@@ -146,20 +147,21 @@ private:
 
     Bound aggregate(const sql::Expr &e)
     {
-        if (!aggs) fail(QStringLiteral("Aggregate %1 is not allowed here").arg(e.name));
+        if (!aggs) fail(QCoreApplication::translate("db", "Aggregate %1 is not allowed here").arg(e.name));
         AggSpec spec;
         spec.fn = e.name;
         spec.star = e.star;
         spec.distinct = e.distinct;
         if (!e.star) {
-            if (hasAggregate(*e.args[0])) fail(QStringLiteral("Aggregate inside aggregate %1").arg(e.name));
+            if (hasAggregate(*e.args[0]))
+                fail(QCoreApplication::translate("db", "Aggregate inside aggregate %1").arg(e.name));
             spec.arg = bindRow(*e.args[0]);
         }
         if (e.name == QLatin1String("COUNT")) return pushAggregate(spec, SqlType::Number, defOf('N', 11));
         if (e.name == QLatin1String("MAX") || e.name == QLatin1String("MIN"))
             return pushAggregate(spec, spec.arg.type, spec.arg.def);
         if (spec.arg.type != SqlType::Number && spec.arg.type != SqlType::Unknown && spec.arg.type != SqlType::Bool)
-            fail(QStringLiteral("%1 needs a number").arg(e.name));
+            fail(QCoreApplication::translate("db", "%1 needs a number").arg(e.name));
         FieldDef d = defOf('N', 20, spec.arg.def.decimals);
         if (e.name == QLatin1String("AVG")) d.decimals = 4;
         return pushAggregate(spec, SqlType::Number, d);
@@ -188,7 +190,8 @@ private:
                     }
                 if (f < 0) {
                     if (!e.qualifier.isEmpty())
-                        fail(QStringLiteral("Unknown column %1.%2 in table %3").arg(e.qualifier, e.name, sp.tableName));
+                        fail(QCoreApplication::translate("db", "Unknown column %1.%2 in table %3")
+                                 .arg(e.qualifier, e.name, sp.tableName));
                     continue;
                 }
                 sp.needed.insert(f);
@@ -208,8 +211,8 @@ private:
             }
         }
         if (!e.qualifier.isEmpty())
-            fail(QStringLiteral("Unknown table or alias %1 for column %2").arg(e.qualifier, e.name));
-        fail(QStringLiteral("Unknown column %1").arg(e.name));
+            fail(QCoreApplication::translate("db", "Unknown table or alias %1 for column %2").arg(e.qualifier, e.name));
+        fail(QCoreApplication::translate("db", "Unknown column %1").arg(e.name));
     }
 
     // A link of an operator chain: its first argument is the chain so far.
@@ -311,7 +314,7 @@ private:
         }
         case K::Column: return column(e);
         case K::Aggregate:
-            if (!groupMode) fail(QStringLiteral("Aggregate %1 is not allowed here").arg(e.name));
+            if (!groupMode) fail(QCoreApplication::translate("db", "Aggregate %1 is not allowed here").arg(e.name));
             return aggregate(e);
         case K::Unary: {
             Bound a = bind(*e.args[0]);
@@ -367,7 +370,7 @@ private:
         case K::Exists:
         case K::Subquery: return subquery(e);
         }
-        fail(QStringLiteral("Unsupported expression"));
+        fail(QCoreApplication::translate("db", "Unsupported expression"));
     }
 
     Bound subquery(const sql::Expr &e)
@@ -385,7 +388,8 @@ private:
             b.negated = e.negated;
             return b;
         }
-        if (sub->plan->columns.size() != 1) fail(QStringLiteral("A subquery used as a value must give one column"));
+        if (sub->plan->columns.size() != 1)
+            fail(QCoreApplication::translate("db", "A subquery used as a value must give one column"));
         if (e.kind == K::InSelect) {
             b = boolNode(Op::InSelect);
             b.sub = sub;
@@ -504,7 +508,7 @@ private:
         for (const auto &a : e.args) b.args.push_back(bind(*a));
         auto arity = [&](int lo, int hi) {
             if (int(b.args.size()) < lo || int(b.args.size()) > hi)
-                fail(QStringLiteral("Wrong number of arguments for %1").arg(fn));
+                fail(QCoreApplication::translate("db", "Wrong number of arguments for %1").arg(fn));
         };
         if (fn == QLatin1String("UPPER") || fn == QLatin1String("LOWER")) {
             arity(1, 1);
@@ -536,7 +540,7 @@ private:
             b.def = b.args[0].def;
             return b;
         }
-        fail(QStringLiteral("Unknown function %1").arg(fn));
+        fail(QCoreApplication::translate("db", "Unknown function %1").arg(fn));
     }
 };
 
@@ -643,7 +647,7 @@ std::shared_ptr<SelectPlan> planSelect(const sql::Select &sel, const TableOpener
         plan->width += sp.fields.size();
         plan->sources.push_back(sp);
     }
-    if (plan->sources.size() > 60) fail(QStringLiteral("Too many tables in one statement"));
+    if (plan->sources.size() > 60) fail(QCoreApplication::translate("db", "Too many tables in one statement"));
     Scope scope;
     scope.sources = &plan->sources;
     scope.outer = outer;
@@ -700,7 +704,7 @@ std::shared_ptr<SelectPlan> planSelect(const sql::Select &sel, const TableOpener
     // WHERE: conditions on one table go down to its scan; equalities between
     // an earlier table and a comma-joined one become hash keys.
     if (sel.where) {
-        if (hasAggregate(*sel.where)) fail(QStringLiteral("Aggregates are not allowed in WHERE"));
+        if (hasAggregate(*sel.where)) fail(QCoreApplication::translate("db", "Aggregates are not allowed in WHERE"));
         std::vector<Bound> terms;
         conjuncts(bindCond(*sel.where), terms);
         for (Bound &t : terms) {
@@ -766,7 +770,7 @@ std::shared_ptr<SelectPlan> planSelect(const sql::Select &sel, const TableOpener
                 }
             }
             if (!any)
-                fail(QStringLiteral("Unknown table or alias %1")
+                fail(QCoreApplication::translate("db", "Unknown table or alias %1")
                          .arg(item.starQualifier.isEmpty() ? QStringLiteral("*") : item.starQualifier));
         } else {
             exprs.push_back(item.expr.get());
@@ -890,7 +894,7 @@ std::shared_ptr<SelectPlan> planSelect(const sql::Select &sel, const TableOpener
     }
 
     if (sel.having) {
-        if (!plan->grouped) fail(QStringLiteral("HAVING without GROUP BY"));
+        if (!plan->grouped) fail(QCoreApplication::translate("db", "HAVING without GROUP BY"));
         conjuncts(binder.bind(*sel.having), plan->having);
     }
 
@@ -900,7 +904,8 @@ std::shared_ptr<SelectPlan> planSelect(const sql::Select &sel, const TableOpener
         const sql::Expr &e = *o.expr;
         if (e.kind == sql::ExprKind::Literal && e.value.type == ValueType::Number) {
             const int n = int(e.value.number);
-            if (n < 1 || n > plan->columns.size()) fail(QStringLiteral("ORDER BY column %1 is out of range").arg(n));
+            if (n < 1 || n > plan->columns.size())
+                fail(QCoreApplication::translate("db", "ORDER BY column %1 is out of range").arg(n));
             k.column = n - 1;
         } else if (e.kind == sql::ExprKind::Column && e.qualifier.isEmpty()) {
             for (int c = 0; c < plan->columns.size(); ++c)
@@ -915,7 +920,8 @@ std::shared_ptr<SelectPlan> planSelect(const sql::Select &sel, const TableOpener
                 const QString c = canon(b);
                 for (size_t i = 0; i < plan->outputs.size(); ++i)
                     if (canon(plan->outputs[i]) == c) k.column = int(i);
-                if (k.column < 0) fail(QStringLiteral("ORDER BY of a SELECT DISTINCT must name an output column"));
+                if (k.column < 0)
+                    fail(QCoreApplication::translate("db", "ORDER BY of a SELECT DISTINCT must name an output column"));
             } else {
                 k.expr = binder.bind(e);
             }

@@ -2,6 +2,7 @@
 // comments and the operators of the dialect.
 #include "platform/db/sql/Lexer.h"
 #include "platform/db/Value.h"
+#include <QCoreApplication>
 
 namespace db::sql {
 
@@ -19,7 +20,7 @@ QString describePosition(const QString &sql, int pos)
             col = 1;
         } else ++col;
     }
-    return QStringLiteral("line %1, column %2").arg(line).arg(col);
+    return QCoreApplication::translate("db", "line %1, column %2").arg(line).arg(col);
 }
 
 static bool isWordStart(QChar c)
@@ -34,7 +35,8 @@ QVector<Token> tokenize(const QString &sql)
     const int n = int(sql.size());
     int i = 0;
     auto fail = [&](const QString &what, int at) {
-        throw DbError(QStringLiteral("SQL syntax error at %1: %2").arg(describePosition(sql, at), what));
+        throw DbError(
+            QCoreApplication::translate("db", "SQL syntax error at %1: %2").arg(describePosition(sql, at), what));
     };
     while (i < n) {
         const QChar c = sql[i];
@@ -48,7 +50,7 @@ QVector<Token> tokenize(const QString &sql)
         }
         if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
             const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
-            if (end < 0) fail(QStringLiteral("unterminated comment"), i);
+            if (end < 0) fail(QCoreApplication::translate("db", "unterminated comment"), i);
             i = end + 2;
             continue;
         }
@@ -72,7 +74,7 @@ QVector<Token> tokenize(const QString &sql)
                 }
                 text += sql[j++];
             }
-            if (!closed) fail(QStringLiteral("text without its closing quote"), i);
+            if (!closed) fail(QCoreApplication::translate("db", "text without its closing quote"), i);
             t.type = c == QLatin1Char('"') ? TokenType::DoubleQuoted : TokenType::SingleQuoted;
             t.text = text;
             i = j;
@@ -124,7 +126,7 @@ QVector<Token> tokenize(const QString &sql)
             }
             if (!found) {
                 if (!QStringLiteral("(),.;=<>+-*/:").contains(c))
-                    fail(QStringLiteral("unexpected character '%1'").arg(c), i);
+                    fail(QCoreApplication::translate("db", "unexpected character '%1'").arg(c), i);
                 t.text = c;
                 ++i;
             }

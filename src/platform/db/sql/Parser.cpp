@@ -4,6 +4,7 @@
 #include "platform/db/sql/Lexer.h"
 #include <QSet>
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace db::sql {
 namespace {
@@ -46,11 +47,12 @@ public:
             st.kind = StatementKind::DropTable;
             st.table = tableRef(false);
         } else {
-            fail(t, QStringLiteral("expected a statement (SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER or DROP)"));
+            fail(t, QCoreApplication::translate(
+                        "db", "expected a statement (SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER or DROP)"));
         }
         while (peek().isSymbol(";")) next();
         if (peek().type != TokenType::End)
-            fail(peek(), QStringLiteral("unexpected text after the end of the statement"));
+            fail(peek(), QCoreApplication::translate("db", "unexpected text after the end of the statement"));
         st.paramCount = m_params;
         return st;
     }
@@ -67,7 +69,7 @@ private:
         Parser &p;
         explicit Nest(Parser &parser) : p(parser)
         {
-            if (++p.m_depth > 200) p.fail(p.peek(), QStringLiteral("expressions nested too deeply"));
+            if (++p.m_depth > 200) p.fail(p.peek(), QCoreApplication::translate("db", "expressions nested too deeply"));
         }
         ~Nest() { --p.m_depth; }
     };
@@ -84,12 +86,12 @@ private:
     {
         QString found;
         switch (t.type) {
-        case TokenType::End: found = QStringLiteral("the end of the statement"); break;
+        case TokenType::End: found = QCoreApplication::translate("db", "the end of the statement"); break;
         case TokenType::DoubleQuoted: found = QStringLiteral("\"%1\"").arg(t.text); break;
         case TokenType::SingleQuoted: found = QStringLiteral("'%1'").arg(t.text); break;
         default: found = QStringLiteral("'%1'").arg(t.text);
         }
-        throw DbError(QStringLiteral("SQL syntax error at %1 (offset %2): %3, found %4")
+        throw DbError(QCoreApplication::translate("db", "SQL syntax error at %1 (offset %2): %3, found %4")
                           .arg(describePosition(m_sql, t.pos))
                           .arg(t.pos)
                           .arg(what, found));
@@ -113,11 +115,11 @@ private:
     }
     void expectWord(const char *w)
     {
-        if (!acceptWord(w)) fail(peek(), QStringLiteral("expected %1").arg(QLatin1String(w)));
+        if (!acceptWord(w)) fail(peek(), QCoreApplication::translate("db", "expected %1").arg(QLatin1String(w)));
     }
     void expectSymbol(const char *s)
     {
-        if (!acceptSymbol(s)) fail(peek(), QStringLiteral("expected '%1'").arg(QLatin1String(s)));
+        if (!acceptSymbol(s)) fail(peek(), QCoreApplication::translate("db", "expected '%1'").arg(QLatin1String(s)));
     }
 
     bool isName(const Token &t) const
@@ -127,7 +129,8 @@ private:
     QString name(const char *what)
     {
         const Token &t = peek();
-        if (!isName(t)) fail(t, QStringLiteral("expected %1").arg(QLatin1String(what)));
+        if (!isName(t))
+            fail(t, QCoreApplication::translate("db", "expected %1").arg(QCoreApplication::translate("db", what)));
         next();
         return t.text;
     }
@@ -140,7 +143,7 @@ private:
         const Token &t = peek();
         r.pos = t.pos;
         if (t.type == TokenType::DoubleQuoted || t.type == TokenType::SingleQuoted) {
-            if (t.text.trimmed().isEmpty()) fail(t, QStringLiteral("expected a table name"));
+            if (t.text.trimmed().isEmpty()) fail(t, QCoreApplication::translate("db", "expected a table name"));
             r.name = t.text;
             r.quoted = true;
             next();
@@ -151,10 +154,10 @@ private:
                 r.name += QLatin1Char('.') + next().text;
             }
         } else {
-            fail(t, QStringLiteral("expected a table name"));
+            fail(t, QCoreApplication::translate("db", "expected a table name"));
         }
         if (allowAlias) {
-            if (acceptWord("AS")) r.alias = name("a table alias");
+            if (acceptWord("AS")) r.alias = name(QT_TRANSLATE_NOOP("db", "a table alias"));
             else if (isName(peek())) r.alias = next().text;
         }
         return r;
@@ -182,7 +185,7 @@ private:
                 if (acceptWord("AS")) {
                     const Token &t = peek();
                     if (t.type == TokenType::Word || t.type == TokenType::DoubleQuoted) item.alias = next().text;
-                    else fail(t, QStringLiteral("expected a column alias"));
+                    else fail(t, QCoreApplication::translate("db", "expected a column alias"));
                 } else if (isName(peek())) {
                     item.alias = next().text;
                 }
@@ -267,7 +270,7 @@ private:
         st.table = tableRef(false);
         if (peek().isSymbol("(") && !peek(1).is("SELECT")) {
             next();
-            do st.columns << name("a column name");
+            do st.columns << name(QT_TRANSLATE_NOOP("db", "a column name"));
             while (acceptSymbol(","));
             expectSymbol(")");
         }
@@ -287,7 +290,7 @@ private:
             st.select = select();
             expectSymbol(")");
         } else {
-            fail(peek(), QStringLiteral("expected VALUES or SELECT"));
+            fail(peek(), QCoreApplication::translate("db", "expected VALUES or SELECT"));
         }
     }
 
@@ -300,10 +303,10 @@ private:
         do {
             Assignment a;
             a.pos = peek().pos;
-            a.column = name("a column name");
+            a.column = name(QT_TRANSLATE_NOOP("db", "a column name"));
             if (acceptSymbol(".")) {
                 a.qualifier = a.column;
-                a.column = name("a column name");
+                a.column = name(QT_TRANSLATE_NOOP("db", "a column name"));
             }
             expectSymbol("=");
             a.value = expression();
@@ -325,16 +328,16 @@ private:
     {
         TypeName t;
         const Token &tok = peek();
-        if (tok.type != TokenType::Word) fail(tok, QStringLiteral("expected a column type"));
+        if (tok.type != TokenType::Word) fail(tok, QCoreApplication::translate("db", "expected a column type"));
         t.name = next().text.toUpper();
         auto number = [&]() {
             const Token &n = peek();
             if (n.type != TokenType::Number || n.text.contains(QLatin1Char('.')))
-                fail(n, QStringLiteral("expected a whole number"));
+                fail(n, QCoreApplication::translate("db", "expected a whole number"));
             next();
             bool ok = false;
             const int v = n.text.toInt(&ok);
-            if (!ok || v > 255) fail(n, QStringLiteral("expected a size of at most 255"));
+            if (!ok || v > 255) fail(n, QCoreApplication::translate("db", "expected a size of at most 255"));
             return v;
         };
         if (t.name == QLatin1String("CHAR") || t.name == QLatin1String("VARCHAR")
@@ -345,7 +348,8 @@ private:
                 t.width = number();
                 expectSymbol(")");
             }
-            if (t.width < 1 || t.width > 254) fail(tok, QStringLiteral("a text column holds 1 to 254 characters"));
+            if (t.width < 1 || t.width > 254)
+                fail(tok, QCoreApplication::translate("db", "a text column holds 1 to 254 characters"));
         } else if (t.name == QLatin1String("DECIMAL") || t.name == QLatin1String("NUMERIC")) {
             // p digits, a sign and the point always fit.
             int p = 15, s = 0;
@@ -354,7 +358,8 @@ private:
                 if (acceptSymbol(",")) s = number();
                 expectSymbol(")");
             }
-            if (p < 1 || s > p || p > 18) fail(tok, QStringLiteral("a decimal column has 1 to 18 digits"));
+            if (p < 1 || s > p || p > 18)
+                fail(tok, QCoreApplication::translate("db", "a decimal column has 1 to 18 digits"));
             t.dbfType = 'N';
             t.width = s == 0 ? p + 1 : p + 2;
             t.decimals = s;
@@ -375,7 +380,8 @@ private:
             t.dbfType = 'L';
             t.width = 1;
         } else {
-            fail(tok, QStringLiteral("expected a column type (CHAR, DECIMAL, DATE, FLOAT, INTEGER)"));
+            fail(tok,
+                 QCoreApplication::translate("db", "expected a column type (CHAR, DECIMAL, DATE, FLOAT, INTEGER)"));
         }
         return t;
     }
@@ -389,7 +395,7 @@ private:
         expectSymbol("(");
         do {
             ColumnDef c;
-            c.name = name("a column name");
+            c.name = name(QT_TRANSLATE_NOOP("db", "a column name"));
             c.type = typeName();
             st.columnDefs.push_back(c);
         } while (acceptSymbol(","));
@@ -407,13 +413,13 @@ private:
             if (acceptWord("ADD")) {
                 acceptWord("COLUMN");
                 a.add = true;
-                a.column.name = name("a column name");
+                a.column.name = name(QT_TRANSLATE_NOOP("db", "a column name"));
                 a.column.type = typeName();
             } else if (acceptWord("DROP")) {
                 acceptWord("COLUMN");
-                a.column.name = name("a column name");
+                a.column.name = name(QT_TRANSLATE_NOOP("db", "a column name"));
             } else {
-                fail(peek(), QStringLiteral("expected ADD or DROP"));
+                fail(peek(), QCoreApplication::translate("db", "expected ADD or DROP"));
             }
             st.actions.push_back(a);
         } while (acceptSymbol(","));
@@ -437,7 +443,7 @@ private:
     // A chain of one operator builds a tree as deep as it is long.
     void chainGuard(int &links)
     {
-        if (++links > 2000) fail(peek(), QStringLiteral("expression too long"));
+        if (++links > 2000) fail(peek(), QCoreApplication::translate("db", "expression too long"));
     }
 
     // A node's height over its arguments. The tree is walked by recursion
@@ -452,7 +458,8 @@ private:
         for (const auto &a : e->args)
             if (a) h = std::max(h, a->height);
         e->height = h + 1;
-        if (e->height > kMaxHeight) fail(peek(), QStringLiteral("expression too long or nested too deeply"));
+        if (e->height > kMaxHeight)
+            fail(peek(), QCoreApplication::translate("db", "expression too long or nested too deeply"));
         return e;
     }
 
@@ -634,7 +641,7 @@ private:
             auto e = make(ExprKind::Literal, t.pos);
             bool ok = false;
             e->value = Value::fromNumber(t.text.toDouble(&ok));
-            if (!ok) fail(t, QStringLiteral("expected a number"));
+            if (!ok) fail(t, QCoreApplication::translate("db", "expected a number"));
             return e;
         }
         case TokenType::DoubleQuoted:
@@ -664,8 +671,8 @@ private:
                 expectSymbol(")");
                 return e;
             }
-            fail(t, QStringLiteral("expected an expression"));
-        case TokenType::End: fail(t, QStringLiteral("expected an expression"));
+            fail(t, QCoreApplication::translate("db", "expected an expression"));
+        case TokenType::End: fail(t, QCoreApplication::translate("db", "expected an expression"));
         case TokenType::Word: break;
         }
         if (t.is("NULL")) {
@@ -677,7 +684,7 @@ private:
             if (fn == QLatin1String("CAST")) return cast();
             if (fn == QLatin1String("TRIM")) return trim();
             if (fn == QLatin1String("SUBSTRING")) return substring();
-            if (!isName(t)) fail(t, QStringLiteral("expected an expression"));
+            if (!isName(t)) fail(t, QCoreApplication::translate("db", "expected an expression"));
             next();
             next();
             const bool aggregate = fn == QLatin1String("COUNT") || fn == QLatin1String("SUM")
@@ -700,7 +707,7 @@ private:
             expectSymbol(")");
             return grown(e);
         }
-        if (!isName(t)) fail(t, QStringLiteral("expected an expression"));
+        if (!isName(t)) fail(t, QCoreApplication::translate("db", "expected an expression"));
         next();
         auto e = make(ExprKind::Column, t.pos);
         e->name = t.text;
@@ -736,7 +743,7 @@ private:
             e->args.push_back(expression());
             if (first) e->args.push_back(first);
         } else {
-            if (!first) fail(peek(), QStringLiteral("expected an expression"));
+            if (!first) fail(peek(), QCoreApplication::translate("db", "expected an expression"));
             e->args.push_back(first);
         }
         expectSymbol(")");

@@ -73,6 +73,7 @@ TEST_F(Confirmation, TheChecksComeInOrder)
         {[](PickerInput &i) { i.village.clear(); i.suma = "0"; }, "Nu ati ales Localitatea!", "SatulX"},
         {[](PickerInput &i) { i.titular.clear(); i.suma = "0"; }, "Nu ati ales Titularul!", "TitularX"},
         {[](PickerInput &i) { i.suma = "0"; i.bordNr = "0"; }, "Mai trebuie si-o suma pe aici...", "Suma"},
+        {[](PickerInput &i) { i.suma = "1250,50"; i.bordNr = "0"; }, "Suma se memoreaza in lei intregi: 1250,50 are bani! Scrieti suma fara bani.", "Suma"},
         {[](PickerInput &i) { i.bordNr = ""; i.adrNr = "0"; }, "Numar borderou incorect!", "BordNr"},
         {[](PickerInput &i) { i.adrNr = "0"; i.numeDest = ""; }, "Numar adresa inaintata incorect!", "AdrNr"},
         {[](PickerInput &i) { i.numeDest = "   "; i.titular = "Nimeni rol.1"; }, "Lipseste Nume destinatar!", "NumeDest"},

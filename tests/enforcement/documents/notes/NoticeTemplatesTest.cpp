@@ -1,10 +1,14 @@
 // The shipped templates of the notes, notices, summonses and garnishments
-// hold every key their documents fill.
+// hold every key their documents fill, and the note's first column holds the
+// name of each main tax whole.
 #include "core/AppState.h"
 #include "core/EditableTemplates.h"
+#include "data/records/TaxGroups.h"
 #include "support/TestSupport.h"
 #include "support/datafolder/DataFolderFixture.h"
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 
 namespace {
 
@@ -65,6 +69,25 @@ TEST_F(NoticeTemplates, EveryKeyTheDocumentsFillIsThere)
                        + numbered({"[GR", "[TNRD", "[CSD", "[CONTV"}, 15)
                        + QStringList{"[NRT]", "[NUMETERT]", "[SEDIUTERT]", "[TD]", "[TA]", "[TT]"},
                    file);
+}
+
+TEST_F(NoticeTemplates, TheNotesFirstColumnHoldsEveryMainTaxWhole)
+{
+    // A column's width counts characters "0" of the sheet's Arial 10
+    // (Liberation Sans), in 256ths; a cell keeps about a character of margin.
+    const auto r = testsupport::runPython(
+        "import sys, xlrd\n"
+        "s = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0)\n"
+        "print(s.colinfo_map[0].width)\n",
+        {core::dataFile("NotaPlata.xls")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const double column = QString::fromUtf8(r.out).trimmed().toDouble() / 256;
+    QFont arial(QStringLiteral("Liberation Sans"));
+    arial.setPixelSize(1000);
+    const QFontMetricsF m(arial);
+    for (const QString &tax : {records::BuildingTax, records::InnerLandTax, records::OuterLandTax, records::VehicleTax})
+        EXPECT_GE(column, m.horizontalAdvance(tax) / m.horizontalAdvance(QStringLiteral("0")) + 1.5)
+            << tax.toStdString();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "data/records/RowIO.h"
 #include "data/records/Somatii.h"
 #include "enforcement/documents/summonses/F2201.h"
+#include "platform/ShellOpen.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFile>
@@ -31,21 +32,22 @@ protected:
         r.personalCode = cnp;
         r.personType = tip;
         r.name = "Nume " + cnp;
+        r.roll = QString::number(r.id);
         records::insert(core::dataFile<records::SummonsRow>(), r);
     }
     void SetUp() override
     {
         settings().setText("CUILab", "4567890");
-        summons("1800101123456", "FIZICA", 4, QDate(2022, 3, 10));
-        summons("1800101123456", "FIZICA", 9, QDate(2022, 3, 5)); // the dossier: its own date
-        summons("1800101123456", "FIZICA", 7, QDate(2022, 3, 20));
-        summons("2900202123456", "FIZICA", 5, QDate(2022, 2, 1));        // first day of the period
-        summons("2900202123456", "FIZICA", 5, QDate(2022, 2, 3));        // same number: the later date
-        summons("2900202123456", "FIZICA", 12, QDate(2022, 3, 1), "DA"); // annulled
-        summons("12345678", "JURIDICA", 11, QDate(2022, 3, 31));         // last day of the period
-        summons("12345678", "FIZICA", 2, QDate(2022, 2, 15));
-        summons("12345678", "JURIDICA", 30, QDate(2022, 1, 31)); // the day before
-        summons("12345678", "JURIDICA", 31, QDate(2022, 4, 1));  // the day after
+        summons("1800101123450", "FIZICA", 4, QDate(2022, 3, 10));
+        summons("1800101123450", "FIZICA", 9, QDate(2022, 3, 5)); // the dossier: its own date
+        summons("1800101123450", "FIZICA", 7, QDate(2022, 3, 20));
+        summons("2900202123455", "FIZICA", 5, QDate(2022, 2, 1));        // first day of the period
+        summons("2900202123455", "FIZICA", 5, QDate(2022, 2, 3));        // same number: the later date
+        summons("2900202123455", "FIZICA", 12, QDate(2022, 3, 1), "DA"); // annulled
+        summons("12345674", "JURIDICA", 11, QDate(2022, 3, 31));         // last day of the period
+        summons("12345674", "FIZICA", 2, QDate(2022, 2, 15));
+        summons("12345674", "JURIDICA", 30, QDate(2022, 1, 31)); // the day before
+        summons("12345674", "JURIDICA", 31, QDate(2022, 4, 1));  // the day after
     }
     static QDateTime noon() { return QDateTime(QDate(2022, 3, 10), QTime(12, 0)); }
 };
@@ -57,8 +59,8 @@ TEST_F(F2201, OneElementPerCodeAndTypeWithTheDossiersOwnDate)
     for (const doc::F2201Person &x : p)
         got << x.cif + "|" + x.personType + "|" + QString::number(x.dossier) + "|"
                    + x.dossierDate.toString("dd.MM.yyyy");
-    EXPECT_EQ(got, (QStringList{"12345678|FIZICA|2|15.02.2022", "2900202123456|FIZICA|5|03.02.2022",
-                                "1800101123456|FIZICA|9|05.03.2022", "12345678|JURIDICA|11|31.03.2022"}));
+    EXPECT_EQ(got, (QStringList{"12345674|FIZICA|2|15.02.2022", "2900202123455|FIZICA|5|03.02.2022",
+                                "1800101123450|FIZICA|9|05.03.2022", "12345674|JURIDICA|11|31.03.2022"}));
     EXPECT_TRUE(doc::F2201Persons(QDate(2022, 5, 1), QDate(2022, 5, 31)).isEmpty());
 }
 
@@ -107,10 +109,54 @@ for p in d.getElementsByTagName("persoane"):
             "F2201", "xmlns=mfp:anaf:dgti:primarii:formulare:v1", "xmlns:xsi=http://www.w3.org/2001/XMLSchema-instance",
             "xsi:schemaLocation=mfp:anaf:dgti:primarii:formulare:v1 file:" + abs + "/F2201_1.xsd",
             "Req_id=426085000000", "Cui_primarie=4567890", "Data_creare_mesaj=202203101200",
-            "cif=12345678,motiv=1,nr_dosar=2,data_dosar=15.02.2022,banci=1,venituri_cu_sume=0,venituri_fara_sume=0,bunuri=1",
-            "cif=2900202123456,motiv=1,nr_dosar=5,data_dosar=03.02.2022,banci=1,venituri_cu_sume=0,venituri_fara_sume=0,bunuri=1",
-            "cif=1800101123456,motiv=1,nr_dosar=9,data_dosar=05.03.2022,banci=1,venituri_cu_sume=0,venituri_fara_sume=0,bunuri=1",
-            "cif=12345678,motiv=1,nr_dosar=11,data_dosar=31.03.2022,banci=1,venituri_cu_sume=0,venituri_fara_sume=1,bunuri=1"}));
+            "cif=12345674,motiv=1,nr_dosar=2,data_dosar=15.02.2022,banci=1,venituri_cu_sume=0,venituri_fara_sume=0,bunuri=1",
+            "cif=2900202123455,motiv=1,nr_dosar=5,data_dosar=03.02.2022,banci=1,venituri_cu_sume=0,venituri_fara_sume=0,bunuri=1",
+            "cif=1800101123450,motiv=1,nr_dosar=9,data_dosar=05.03.2022,banci=1,venituri_cu_sume=0,venituri_fara_sume=0,bunuri=1",
+            "cif=12345674,motiv=1,nr_dosar=11,data_dosar=31.03.2022,banci=1,venituri_cu_sume=0,venituri_fara_sume=1,bunuri=1"}));
+}
+
+TEST_F(F2201, TaxpayersWithoutAValidCodeAreLeftOutAndListed)
+{
+    summons("", "FIZICA", 20, QDate(2022, 3, 2));
+    summons("", "FIZICA", 21, QDate(2022, 3, 3));              // another taxpayer without a code
+    summons("1800101123456", "FIZICA", 22, QDate(2022, 3, 4)); // a wrong check digit
+    summons("12AB", "JURIDICA", 23, QDate(2022, 3, 5));
+    const QString folder = home.file("xml");
+    QDir().mkpath(folder);
+    platform::OpenRecorder opened;
+    ASSERT_TRUE(doc::MakeF2201Xml(
+        QDate(2022, 2, 1), QDate(2022, 3, 31), [&] { return folder; }, noon()));
+    ASSERT_EQ(boxes.calls().size(), 2);
+    EXPECT_EQ(boxes.calls()[0].heading, "ANAF F2201");
+    EXPECT_EQ(boxes.calls()[0].kind, MsgKind::Warning);
+    EXPECT_EQ(boxes.calls()[0].text,
+              "\rContribuabili somati fara CNP/CUI valid: 4.\rAu fost lasati in afara "
+              "fisierului\r(lista lor se deschide alaturi).");
+    ASSERT_EQ(opened.opened().size(), 1);
+    QFile list(opened.opened()[0]);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        QString::fromLatin1(list.readAll()).split("\r\n").mid(3),
+        (QStringList{"ROL 11 - Nume, cod \"\"", "ROL 12 - Nume, cod \"\"",
+                     "ROL 13 - Nume 1800101123456, cod \"1800101123456\"", "ROL 14 - Nume 12AB, cod \"12AB\"", ""}));
+
+    QFile f(folder + "/F2201.xml");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.count("<persoane "), 4);
+    EXPECT_FALSE(bytes.contains("cif=\"\"")) << bytes.toStdString();
+    const auto lint =
+        testsupport::run("xmllint", {"--noout", "--schema",
+                                     testsupport::sourcePath("tests/enforcement/data/F2201_1.xsd"), f.fileName()});
+    EXPECT_EQ(lint.exitCode, 0) << lint.err.toStdString();
+
+    // A period whose every summoned taxpayer lacks a code writes nothing.
+    EXPECT_FALSE(doc::MakeF2201Xml(
+        QDate(2022, 3, 2), QDate(2022, 3, 4), [&] { return folder; }, noon()));
+    EXPECT_EQ(boxes.last().kind, MsgKind::Warning);
+    EXPECT_EQ(boxes.last().text,
+              "\rNiciun contribuabil somat in perioada aleasa\rnu are CNP/CUI valid: fisierul nu "
+              "se face\r(lista lor se deschide alaturi).");
 }
 
 TEST_F(F2201, AnEmptyPeriodOrACancelledFolderWritesNothing)
