@@ -159,8 +159,7 @@ private:
             const ssize_t n = ::readlink(p.constData(), to, sizeof to - 1);
             throw PlatformError(
                 QCoreApplication::translate("db", "the settings file %1 is a link to %2, which cannot be reached: %3")
-                    .arg(path, QFile::decodeName(QByteArray(to, n > 0 ? qsizetype(n) : 0)),
-                         systemReason(error)));
+                    .arg(path, QFile::decodeName(QByteArray(to, n > 0 ? qsizetype(n) : 0)), systemReason(error)));
         }
         const QString out = QFile::decodeName(resolved);
         std::free(resolved);
