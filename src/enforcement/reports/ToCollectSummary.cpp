@@ -12,10 +12,10 @@
 #include "enforcement/reports/ListAmounts.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Clock.h"
+#include "platform/WaitPump.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
-#include <QCoreApplication>
 #include <QLabel>
 #include <QMap>
 
@@ -53,7 +53,6 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
         };
         QMap<QPair<QString, QString>, Sums> sums;
         const records::RowsByTaxpayer owed(DataFolderAmountTables(), TaxpayersOf(q));
-        int recNo = 0;
         for (q.First(); !q.Eof(); q.Next()) {
             const QString tip = q.FieldByName(QStringLiteral("TIP")).AsString();
             const AmountsAtDate a = ComputeAmountsDue(
@@ -73,7 +72,7 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
             for (const ListFeeRow &f : t.fees)
                 if (f.deplata != 0) add(f.group, taxes::SplitFee(f.deplata, f.rest1, f.cur1));
             progress.StepIt();
-            if (++recNo % 50 == 0 && QCoreApplication::instance()) QCoreApplication::processEvents();
+            platform::WaitPump::idle();
         }
         q.Close();
         for (auto it = sums.begin(); it != sums.end(); ++it)
@@ -82,7 +81,6 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
                    {db::Value::fromText(it.key().first), db::Value::fromText(it.key().second),
                     db::Value::fromNumber(double(it->ram)), db::Value::fromNumber(double(it->cur)),
                     db::Value::fromNumber(double(it->maj)), db::Value::fromNumber(double(it->avans))});
-        progress.HideProgress();
 
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("CENRES"));
         xls.SetKeyText(QStringLiteral("#LADATA"),
@@ -93,7 +91,9 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
                          QStringLiteral("FROM ") + table, QStringLiteral("GROUP BY GRUPA, TIP"),
                          QStringLiteral("ORDER BY GRUPA, TIP")});
         FillDetailRows(xls, summary);
+        // Saved while the progress shows, the window answering meanwhile.
         xls.SaveAndOpen();
+        progress.HideProgress();
         summary.Close();
     });
 }
