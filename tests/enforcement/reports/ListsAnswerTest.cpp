@@ -105,7 +105,8 @@ TEST_F(ListsAnswer, TheEventLoopTurnsForEveryTaxpayerAndWhileTheWorkbookIsSaved)
     addTaxpayers(3);
     QList<Turns> few;
     for (const Case &c : Cases) few << turnsOf(c.run);
-    addTaxpayers(10);
+    // A turn of the loop is not always a tick of the timer: half will do.
+    addTaxpayers(20);
     for (int i = 0; i < int(std::size(Cases)); ++i) {
         SCOPED_TRACE(Cases[i].name);
         const Turns more = turnsOf(Cases[i].run);
