@@ -139,7 +139,7 @@ bool ReportCreditsPerAccount(TFInstiintari &w)
                 row.cnp = q.FieldByName(QStringLiteral("CNP")).AsString();
                 sheet.addRow(row);
             }
-            if (recNo % 20 == 0) progress.StepIt();
+            if (recNo % 20 == 0) progress.StepTo(recNo / 20, progress.Descr->text()); // drawn every 50 ms
             platform::WaitPump::idle();
         }
         q.Close();

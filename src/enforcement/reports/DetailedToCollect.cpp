@@ -297,7 +297,7 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
                     sum.cur1 += cur1;
                 }
                 for (auto it = fees.begin(); it != fees.end(); ++it) sheet.addFee(it.key(), it->rest1, it->cur1);
-                if (++recNo % 50 == 0) progress.StepIt();
+                if (++recNo % 50 == 0) progress.StepTo(recNo / 50, progress.Descr->text()); // drawn every 50 ms
                 platform::WaitPump::idle();
             }
         }

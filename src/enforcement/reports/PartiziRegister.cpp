@@ -540,7 +540,7 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                     if (f.deplata < 1) put(k, SOLDAVANS, double(f.cur1));
                     else put(k, SOLDDEB, double(f.cur1));
                 }
-                if (recNo % 100 == 0) progress.StepIt();
+                if (recNo % 100 == 0) progress.StepTo(recNo / 100, progress.Descr->text()); // drawn every 50 ms
                 platform::WaitPump::idle();
             }
         }

@@ -142,7 +142,7 @@ bool ReportRemainders(TFInstiintari &w, const RolChoice &choiceIn, const Remaind
                 for (const OpeningGroup &m : a.mainTaxes) sheet.add(t, m.group, m.amount, m.increases);
                 for (const OpeningGroup &f : a.fees) sheet.add(t, f.group, f.amount, 0);
             }
-            if (recNo % 20 == 0) progress.StepIt();
+            if (recNo % 20 == 0) progress.StepTo(recNo / 20, progress.Descr->text()); // drawn every 50 ms
             platform::WaitPump::idle();
         }
         q.Close();

@@ -30,7 +30,8 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
         const QDate today = platform::Clock::today();
 
         TContor &progress = TContor::instance();
-        progress.Descr->setText(QStringLiteral("Calculez Lista de incasat..."));
+        const QString description = QStringLiteral("Calculez Lista de incasat...");
+        progress.Descr->setText(description);
         progress.ShowProgress();
 
         QStringList select = {QStringLiteral("SELECT IDGOS, TIP, NOTAX"),
@@ -53,6 +54,7 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
         };
         QMap<QPair<QString, QString>, Sums> sums;
         const records::RowsByTaxpayer owed(DataFolderAmountTables(), TaxpayersOf(q));
+        int recNo = 0;
         for (q.First(); !q.Eof(); q.Next()) {
             const QString tip = q.FieldByName(QStringLiteral("TIP")).AsString();
             const AmountsAtDate a = ComputeAmountsDue(
@@ -71,7 +73,8 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
                 if (r.values.deplata != 0 || r.hasDebits) add(r.group, taxes::SplitMainTax(r.values));
             for (const ListFeeRow &f : t.fees)
                 if (f.deplata != 0) add(f.group, taxes::SplitFee(f.deplata, f.rest1, f.cur1));
-            progress.StepIt();
+            // The bar drawn every 50 ms, not at every taxpayer.
+            progress.StepTo(++recNo, description);
             platform::WaitPump::idle();
         }
         q.Close();
