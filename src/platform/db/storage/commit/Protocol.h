@@ -48,10 +48,11 @@
 //     and before the commit's final step, naming the table's whole stamp
 //     before and after. A reader uses it only through an unbroken chain of
 //     entries from the stamp its index was made at to the stamp of the
-//     table now, each step the newest entry that produced the state, so an
-//     entry is trusted only for a state the table really reached after
-//     it. An entry whose commit does not stand (rolled back in process, or
-//     a dead writer's journal repaired) is removed with the log under the
+//     table now, each step the newest entry that produced the state: an
+//     entry of a commit that did not stand names a state the table went
+//     back from, and a later commit that reaches the same stamp logs its
+//     entry after it. Besides, a writer whose logged commit does not stand,
+//     and the repair of a dead writer's journal, remove the log under the
 //     write lock before the table is put back. Missing, torn or damaged
 //     entries only break the chain: the reader rebuilds.
 #pragma once
