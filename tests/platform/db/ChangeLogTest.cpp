@@ -246,7 +246,7 @@ TEST(ChangeLog, DamagedOrHostileLogsMakeTheReaderRebuild)
         // Intact: no scan at all; otherwise both indexes rebuilt once, and
         // the writer's fresh log serves the next commit (a folder stays).
         const QString expected = c.kind == Intact ? "2 2 ok" : c.kind == Folder ? "4 6 ok" : "4 4 ok";
-        EXPECT_EQ(child.text, expected);
+        EXPECT_EQ(child.text.toStdString(), expected.toStdString());
         EXPECT_EQ(testsupport::readFile(target), whole);
         EXPECT_EQ(QFileInfo(log).isSymLink(), false);
     }

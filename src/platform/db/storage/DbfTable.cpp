@@ -1247,6 +1247,8 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
     constexpr int kStoredLookups = 8;
     // Changed records read again on every lookup, at most.
     constexpr int kStoredChanges = 32;
+    if (field < 0 || field >= m_fields.size())
+        throw DbError(QStringLiteral("no column %1 in table %2").arg(field + 1).arg(name()));
     const FieldDef &f = m_fields[field];
     if (!m_indexes.contains(field) && ++m_storedLookups[field] <= kStoredLookups) {
         IndexCache *stored = storedIndex(field);
