@@ -1,21 +1,34 @@
 // How long the window's event loop goes without a turn during the long runs
 // on the town (20,000 taxpayers): a 10 ms timer ticks on the window's thread
-// while a backup, a restore and a bulk assessment run as their windows start
-// them; the longest gap between two ticks is reported (target: under 250 ms).
+// while a backup, a restore, a bulk assessment and each town-wide list run
+// as their windows start them; the longest gap between two ticks is
+// reported (target: under 250 ms).
 #include "admin/TForm21.h"
 #include "core/AppState.h"
+#include "core/Session.h"
+#include "core/ui/Errori.h"
 #include "data/TableMaintenance.h"
+#include "enforcement/TFInstiintari.h"
+#include "enforcement/reports/CreditsPerAccount.h"
+#include "enforcement/reports/DetailedToCollect.h"
+#include "enforcement/reports/PartiziRegister.h"
+#include "enforcement/reports/Remainders.h"
+#include "enforcement/reports/ToCollectSummary.h"
+#include "platform/Clock.h"
+#include "platform/ShellOpen.h"
 #include "register/assessment/PaymentAddition.h"
 #include "support/BenchSupport.h"
 #include "support/Town.h"
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -114,9 +127,70 @@ void BM_AssessmentLongestGap(benchmark::State &state)
     report(state, longest);
 }
 
+// A town-wide list as its menu item or dialog starts it; its workbook's
+// opening recorded and the file removed.
+void listLongestGap(benchmark::State &state, const std::function<bool()> &list)
+{
+    useTown();
+    platform::Clock::setToday(QDate(2022, 6, 15));
+    Owner owner;
+    platform::OpenRecorder opened;
+    MessageBoxRecorder boxes;
+    qint64 longest = 0;
+    for (auto _ : state)
+        longest = std::max(longest, longestGap([&] {
+                               if (!list()) state.SkipWithError("the list stopped");
+                           }));
+    for (const QString &f : opened.opened()) QFile::remove(f);
+    report(state, longest);
+}
+
+enforcement::TFInstiintari &worker() { return enforcement::TFInstiintari::instance(); }
+
+void BM_ToCollectSummaryLongestGap(benchmark::State &s)
+{
+    listLongestGap(s, [] { return enforcement::reports::ReportToCollectSummary(worker(), {}); });
+}
+void BM_PartiziLongestGap(benchmark::State &s)
+{
+    listLongestGap(s, [] { return enforcement::reports::ReportPartiziRegister(worker(), 3); });
+}
+void BM_CreditsPerAccountLongestGap(benchmark::State &s)
+{
+    listLongestGap(s, [] { return enforcement::reports::ReportCreditsPerAccount(worker()); });
+}
+void BM_ArrearsListLongestGap(benchmark::State &s)
+{
+    listLongestGap(s, [] { return enforcement::reports::ReportRemainders(worker(), {}, {}); });
+}
+void BM_CreditsListLongestGap(benchmark::State &s)
+{
+    listLongestGap(s, [] {
+        enforcement::reports::RemaindersOptions o;
+        o.arrears = false;
+        o.onlyWithAmounts = true;
+        return enforcement::reports::ReportRemainders(worker(), {}, o);
+    });
+}
+void BM_DetailedToCollectLongestGap(benchmark::State &s)
+{
+    listLongestGap(s, [] {
+        enforcement::reports::CollectionListParams p;
+        p.siZero = true;
+        p.withCredits = true;
+        return enforcement::reports::ReportDetailedToCollect(worker(), p);
+    });
+}
+
 BENCHMARK(BM_BackupLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RestoreLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AssessmentLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ToCollectSummaryLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PartiziLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CreditsPerAccountLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArrearsListLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CreditsListLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DetailedToCollectLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "platform/PlatformError.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ShellOpen.h"
+#include "platform/WaitPump.h"
 #include "platform/db/dataset/TDataSet.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -97,7 +98,9 @@ void TExportXLSModel::SaveAndOpen()
                            "deschise in alte programe. Inchideti rapoartele deschise si reluati.")
                 .arg(QDir::toNativeSeparators(folder)));
     }
-    XCell.Save(ReportFileName);
+    // Written on a thread of its own while a progress window shows, so that
+    // the window goes on answering.
+    platform::WaitPump::runAside([this] { XCell.Save(ReportFileName); });
     XCell.CloseFile();
     platform::openWithAssociatedProgram(ReportFileName);
 }

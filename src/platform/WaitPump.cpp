@@ -8,6 +8,7 @@ namespace {
 struct Installed {
     std::vector<std::shared_ptr<std::function<void()>>> pumps;
     std::chrono::steady_clock::time_point last{};
+    int everyIdle = 0; // EveryIdle scopes alive
 };
 
 thread_local Installed t_installed;
@@ -36,8 +37,12 @@ void WaitPump::pumpNow()
 void WaitPump::idle()
 {
     if (t_installed.pumps.empty()) return;
-    if (std::chrono::steady_clock::now() - t_installed.last < Period) return;
+    if (t_installed.everyIdle == 0 && std::chrono::steady_clock::now() - t_installed.last < Period) return;
     pumpNow();
 }
+
+WaitPump::EveryIdle::EveryIdle() { ++t_installed.everyIdle; }
+
+WaitPump::EveryIdle::~EveryIdle() { --t_installed.everyIdle; }
 
 } // namespace platform

@@ -27,6 +27,16 @@ public:
     static void pumpNow();
     static bool installed();
 
+    // While it lives, idle() on this thread pumps at every call: a test
+    // counts the turns a run gives, whatever the machine's speed.
+    class EveryIdle {
+    public:
+        EveryIdle();
+        ~EveryIdle();
+        EveryIdle(const EveryIdle &) = delete;
+        EveryIdle &operator=(const EveryIdle &) = delete;
+    };
+
     // Waits for the future; a thread with a pump runs it once, then every
     // Period until the future is ready.
     template <typename T>

@@ -1,6 +1,8 @@
 // A table scanned in blocks of records, or chosen records read in runs, the
-// current one decoded on demand.
+// current one decoded on demand; a waiting window's events are pumped
+// between blocks.
 #include "data/records/TableScan.h"
+#include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
 #include "platform/db/dataset/TDataSet.h"
 #include "platform/db/storage/DbfTable.h"
@@ -49,6 +51,7 @@ void scanTable(const QString &path, const std::function<void(int record, db::TDa
     const int step = qMax(1, (1 << 18) / qMax(1, length));
     QByteArray block;
     for (int from = 0; from < count; from += step) {
+        platform::WaitPump::idle();
         const int n = qMin(step, count - from);
         const char *base = table->readRecords(from, n, block);
         for (int i = 0; i < n; ++i) {
@@ -76,6 +79,7 @@ void readTableRecords(const QString &path, const std::vector<int> &records,
     const int most = qMax(1, (1 << 18) / qMax(1, length));
     QByteArray block;
     for (size_t i = 0; i < records.size() && records[i] < count;) {
+        platform::WaitPump::idle();
         const int first = records[i];
         size_t j = i + 1;
         while (j < records.size() && records[j] < count && records[j] - records[j - 1] <= Gap

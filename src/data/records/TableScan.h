@@ -1,7 +1,8 @@
 // Reading a whole table, or chosen records of it, record by record without
 // holding its rows: each record, in file order (deleted ones skipped), shown
 // as the one row of a dataset, so that its fields convert as they do
-// through a query.
+// through a query. A window waiting on the thread has its events pumped
+// between blocks of records.
 #pragma once
 #include <QString>
 #include <functional>

@@ -41,7 +41,8 @@ std::vector<Entry> indexTable(const QString &path, const QSet<qint64> *only,
         const Row r = reader->read(probe);
         if ((!only || only->contains(r.idgos)) && (!keep || keep(r))) out.push_back({r.idgos, record});
     });
-    std::sort(out.begin(), out.end());
+    // A table kept in taxpayer order needs no sorting.
+    if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
     out.shrink_to_fit();
     return out;
 }

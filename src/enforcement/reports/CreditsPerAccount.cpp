@@ -13,9 +13,9 @@
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Clock.h"
 #include "platform/ShellOpen.h"
+#include "platform/WaitPump.h"
 #include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
-#include <QCoreApplication>
 #include <QLabel>
 
 namespace enforcement::reports {
@@ -139,10 +139,8 @@ bool ReportCreditsPerAccount(TFInstiintari &w)
                 row.cnp = q.FieldByName(QStringLiteral("CNP")).AsString();
                 sheet.addRow(row);
             }
-            if (recNo % 20 == 0) {
-                progress.StepIt();
-                if (QCoreApplication::instance()) QCoreApplication::processEvents();
-            }
+            if (recNo % 20 == 0) progress.StepTo(recNo / 20, progress.Descr->text()); // drawn every 50 ms
+            platform::WaitPump::idle();
         }
         q.Close();
 

@@ -17,11 +17,11 @@
 #include "enforcement/amounts/AmountsAtDate.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Clock.h"
+#include "platform/WaitPump.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "taxes/CollectionListAmounts.h"
 #include "widgets/StepProgressBar.h"
-#include <QCoreApplication>
 #include <QLabel>
 #include <QMap>
 #include <algorithm>
@@ -202,7 +202,7 @@ QList<int> copyTemplateRow(xls::TWorkbookImport &x, int row, int count, const QL
 {
     QList<int> xfs;
     for (int col : cols) xfs << x.CellXF(row, col);
-    if (count > 1) x.InsertAndCopyRowsExcept(row, row, row, count - 1, cols);
+    if (count > 1) platform::WaitPump::runAside([&] { x.InsertAndCopyRowsExcept(row, row, row, count - 1, cols); });
     else if (count == 0) x.DeleteRows(row, 1);
     return xfs;
 }
@@ -242,21 +242,23 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
                               QStringLiteral("FROM ") + TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"))};
         if (!where.isEmpty()) select << QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "));
         select << QStringLiteral("ORDER BY SATUL, ROLN");
+        // The progress shows while the taxpayers are read.
+        TContor &progress = TContor::instance();
+        progress.Descr->setText(QStringLiteral("Calculez Lista de incasat..."));
+        progress.Bar->setPosition(0);
+        progress.ShowProgress();
         db::TQuery q;
         for (const QString &l : select) q.SQL.Add(l);
         q.Open();
         if (q.Eof()) {
+            progress.HideProgress();
             TErori::ShowMessageBox(heading,
                                    QStringLiteral("Nu exista nici un ROL in ") + p.village + QStringLiteral("!"),
                                    MsgKind::Error, MsgButton::OK);
             return;
         }
         const QString copy = g.tempFile(QStringLiteral("DeIncas"), QStringLiteral(".xls"));
-        TContor &progress = TContor::instance();
-        progress.Descr->setText(QStringLiteral("Calculez Lista de incasat..."));
-        progress.Bar->setPosition(0);
         progress.Bar->setMaximum(q.RecordCount() / 50);
-        progress.ShowProgress();
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("DEINCASAT"));
         xls::TWorkbookImport &x = xls.XCell;
         const int dataRow = 10, headRow = 7;
@@ -295,10 +297,8 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
                     sum.cur1 += cur1;
                 }
                 for (auto it = fees.begin(); it != fees.end(); ++it) sheet.addFee(it.key(), it->rest1, it->cur1);
-                if (++recNo % 50 == 0) {
-                    progress.StepIt();
-                    if (QCoreApplication::instance()) QCoreApplication::processEvents();
-                }
+                if (++recNo % 50 == 0) progress.StepTo(recNo / 50, progress.Descr->text()); // drawn every 50 ms
+                platform::WaitPump::idle();
             }
         }
         q.Close();
@@ -343,6 +343,7 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
         for (int i = 0; i < n; ++i) {
             qint64 total = 0;
             QMap<int, qint64> cells = sheet.arrearsCells(rows[i], total);
+            platform::WaitPump::idle();
             if ((!p.withCredits && total < 0) || (!p.siZero && total == 0)) continue;
             for (int col = 6; col <= arrearsLast; ++col) sums[col] += cells.value(col);
             arrears.append({i, std::move(cells)});
@@ -350,8 +351,10 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
         const int kept = int(arrears.size());
         const QList<int> arrearsCols = writtenCols(arrearsLast, {});
         const QList<int> arrearsXfs = copyTemplateRow(x, dataRow, kept, arrearsCols);
-        for (int k = 0; k < kept; ++k)
+        for (int k = 0; k < kept; ++k) {
             writeRow(x, dataRow + k, k + 1, rows[arrears[k].first], arrears[k].second, arrearsCols, arrearsXfs);
+            platform::WaitPump::idle();
+        }
         const int totalRow = dataRow + kept;
         for (int col = 6; col <= arrearsLast; ++col) x.SetCellValue(totalRow, col, double(sums.value(col)));
         for (int col : ZeroArrearsColumns(sums, 18, arrearsLast)) x.DeleteCols(col, 1);
@@ -359,9 +362,13 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
         x.SetActiveSheet(1);
         const QList<int> cols = writtenCols(lastCol, formulaCols);
         const QList<int> xfs = copyTemplateRow(x, dataRow, n, cols);
-        for (int i = 0; i < n; ++i) writeRow(x, dataRow + i, i + 1, rows[i], sheet.sheetCells(rows[i]), cols, xfs);
-        progress.HideProgress();
+        for (int i = 0; i < n; ++i) {
+            writeRow(x, dataRow + i, i + 1, rows[i], sheet.sheetCells(rows[i]), cols, xfs);
+            platform::WaitPump::idle();
+        }
+        // Saved while the progress shows, the window answering meanwhile.
         xls.SaveAndOpen();
+        progress.HideProgress();
     });
 }
 

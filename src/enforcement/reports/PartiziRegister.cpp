@@ -14,19 +14,21 @@
 #include "enforcement/reports/ListAmounts.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Clock.h"
+#include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
 #include "platform/db/dataset/TQuery.h"
 #include "data/records/TableScan.h"
 #include "widgets/StepProgressBar.h"
 #include <QFile>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QHash>
 #include <QMap>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace enforcement::reports {
@@ -68,15 +70,24 @@ using Key = quint64;
 Key keyOf(int rol, int group) { return (Key(quint32(rol)) << 32) | quint32(group); }
 
 // One statement's sums per key of the columns it writes, in flat arrays
-// (open addressing): a town's statements have millions of keys.
+// (open addressing): a town's statements have millions of keys. A statement
+// whose source columns hold whole numbers has nothing to round per key: it
+// hands each amount straight on, keeping no key.
 class Statement {
 public:
+    using Sink = std::function<void(Key, int, double)>;
     explicit Statement(std::initializer_list<int> columns)
     {
         m_slot.fill(-1);
         for (int c : columns) m_slot[size_t(c)] = m_width++;
     }
-    void add(Key k, int column, double v) { sumsOf(k)[m_slot[size_t(column)]] += v; }
+    // From now on each amount goes to sink as it comes.
+    void passWholeNumbersTo(Sink sink) { m_direct = std::move(sink); }
+    void add(Key k, int column, double v)
+    {
+        if (m_direct) m_direct(k, column, v);
+        else sumsOf(k)[m_slot[size_t(column)]] += v;
+    }
     void clear()
     {
         m_keys = {};
@@ -132,10 +143,68 @@ private:
         }
     }
     std::array<int, 17> m_slot{};
+    Sink m_direct;
     int m_width = 0;
     size_t m_count = 0;
     std::vector<Key> m_keys;
     std::vector<double> m_sums;
+};
+
+// Whether every one of the columns holds whole numbers only.
+bool wholeNumbers(const db::TDataSet &d, std::initializer_list<const char *> columns)
+{
+    for (const char *c : columns) {
+        const QLatin1StringView name(c);
+        const auto def = std::find_if(d.fieldDefs().begin(), d.fieldDefs().end(), [&](const db::FieldDef &f) {
+            return f.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (def == d.fieldDefs().end() || !((def->type == 'N' && def->decimals == 0) || def->type == 'I')) return false;
+    }
+    return true;
+}
+
+// The taxpayers' table as both parts of the register read it: the roll
+// number a movement counts under (none when blank) and the one a balance
+// counts under, the kind and the exemption, walked by number.
+struct Taxpayer {
+    qint64 idgos = 0;
+    int movementRol = 0, balanceRol = 0;
+    bool fizica = false, notax = false, hasId = false;
+};
+
+// The taxpayers of each number (sorted pairs), the last asked remembered:
+// the source tables hold a taxpayer's rows together.
+class Owners {
+public:
+    void add(qint64 idgos, int rol) { m_pairs.push_back({idgos, rol}); }
+    void seal()
+    {
+        std::stable_sort(m_pairs.begin(), m_pairs.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        m_rols.reserve(m_pairs.size());
+        for (const auto &p : m_pairs) m_rols.push_back(p.second);
+    }
+    // The roll numbers of the taxpayer, none when unknown.
+    std::span<const int> of(qint64 idgos)
+    {
+        if (m_last != idgos || !m_cached) {
+            const auto lo = std::lower_bound(m_pairs.begin(), m_pairs.end(), idgos,
+                                             [](const auto &p, qint64 id) { return p.first < id; });
+            auto hi = lo;
+            while (hi != m_pairs.end() && hi->first == idgos) ++hi;
+            m_range = {m_rols.data() + (lo - m_pairs.begin()), size_t(hi - lo)};
+            m_last = idgos;
+            m_cached = true;
+        }
+        return m_range;
+    }
+
+private:
+    std::vector<std::pair<qint64, int>> m_pairs;
+    std::vector<int> m_rols;
+    std::span<const int> m_range;
+    qint64 m_last = 0;
+    bool m_cached = false;
 };
 
 // A text as a column of that width gives it back: cut, without trailing blanks.
@@ -165,7 +234,7 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         const QString tip = p == 1 ? QStringLiteral("FIZICA") : p == 2 ? QStringLiteral("JURIDICA") : QString();
         const QString tipF = p == 1 ? QStringLiteral("F") : p == 2 ? QStringLiteral("J") : QString();
         const QDate y0(core::FiscalYear.toInt(), 1, 1);
-        const QString gospodar = TFInstiintari::DataTable(QStringLiteral("Gospodar.dbf"));
+        const QString gospodar = core::dataFile(QStringLiteral("Gospodar.dbf"));
 
         // The year's movements, each source read once and summed in memory
         // per roll number and group; a taxpayer missing from the taxpayers'
@@ -176,24 +245,31 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         auto rolOf = [&](bool hasRol, const QString &rol) {
             return rols.id(hasRol ? QLatin1Char('1') + rol : QLatin1Char('0') + rol);
         };
-        // The taxpayers are read once: their roll numbers for the movements,
-        // then, in the same order, their balances.
-        QHash<qint64, QVector<int>> people;
-        QVector<int> allPeople;
-        QVector<qint64> listed;
-        db::TQuery q;
-        q.SQL.Add(QStringLiteral("SELECT IDGOS, ROL, TIP, NOTAX FROM ") + gospodar + QStringLiteral(" ORDER BY IDGOS"));
-        q.Open();
-        db::TField &qid = q.FieldByName(QStringLiteral("IDGOS")), &qrol = q.FieldByName(QStringLiteral("ROL")),
-                   &qtip = q.FieldByName(QStringLiteral("TIP"));
-        auto ofKind = [&] { return tip.isEmpty() || (!qtip.IsNull() && qtip.AsString() == tip); };
-        for (q.First(); !q.Eof(); q.Next()) {
-            if (!ofKind()) continue;
-            const int person = rolOf(!qrol.IsNull(), qrol.AsString());
-            allPeople << person;
-            if (!qid.IsNull()) people[qid.AsInteger()] << person;
-            listed << qid.AsInteger();
-        }
+        // The taxpayers are read once, a few numbers each kept: their roll
+        // numbers for the movements, then, by number, their balances.
+        std::vector<Taxpayer> listed;
+        Owners people;
+        records::scanTable(gospodar, [&](db::TDataSet &d) {
+            static const QLatin1StringView names[] = {QLatin1StringView("IDGOS"), QLatin1StringView("ROL"),
+                                                      QLatin1StringView("TIP"), QLatin1StringView("NOTAX")};
+            db::TField &id = d.FieldByName(names[0]), &rol = d.FieldByName(names[1]), &kind = d.FieldByName(names[2]),
+                       &notax = d.FieldByName(names[3]);
+            const QString kindText = kind.AsString();
+            if (!tip.isEmpty() && (kind.IsNull() || kindText != tip)) return;
+            const QString rolText = rol.AsString();
+            Taxpayer t;
+            t.hasId = !id.IsNull();
+            t.idgos = id.AsInteger();
+            t.movementRol = rolOf(!rol.IsNull(), rolText);
+            t.balanceRol = rolOf(true, rolText);
+            t.fizica = kindText == QLatin1String("FIZICA");
+            t.notax = notax.AsString() == QLatin1String("DA");
+            if (t.hasId) people.add(t.idgos, t.movementRol);
+            listed.push_back(t);
+        });
+        std::stable_sort(listed.begin(), listed.end(),
+                         [](const Taxpayer &a, const Taxpayer &b) { return a.idgos < b.idgos; });
+        people.seal();
         const int nCols = int(Amounts.size());
         enum { LRAVANS, LR, LRMAJ, DEBIT, BD, BS, INCDEB, INCBON, INCLR, INCMAJC, INCMAJLR, INCFD, INCNUM };
         enum { SOLDDEB = 13, SOLDMAJ, SOLDAVANS, SOLDLR };
@@ -208,7 +284,8 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         QHash<int, Sums> byGroup;
         Names lineRols, lineGroups;
         std::vector<int> lineRolOf;
-        QHash<Key, double> remainders;
+        // Lines of no remainder are left out: they add nothing.
+        Statement remainders{SOLDLR};
         auto lineOf = [&](Key k) {
             const int rol = int(k >> 32);
             if (size_t(rol) >= lineRolOf.size()) lineRolOf.resize(size_t(rol) + 1, -1);
@@ -225,7 +302,7 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             const int group = int(k & 0xffffffffu);
             Sums &g = byGroup[group];
             if (c != SOLDLR) g[c] += v;
-            else if (!groups.name(group).trimmed().isEmpty()) remainders[lineOf(k)] += v;
+            else if (v != 0 && !groups.name(group).trimmed().isEmpty()) remainders.add(lineOf(k), SOLDLR, v);
         };
         // A statement's sums folded in and let go.
         auto fold = [&](Statement &st) {
@@ -233,31 +310,45 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             st.clear();
         };
         auto add = [](Statement &st, Key k, int col, double v) { st.add(k, col, v); };
+        // Statements over whole numbers go straight into their groups.
+        auto wholeInto = [&](const db::TDataSet &d, std::initializer_list<const char *> columns,
+                             std::initializer_list<Statement *> statements) {
+            if (!wholeNumbers(d, columns)) return;
+            for (Statement *st : statements) st->passWholeNumbersTo(put);
+        };
         // The taxpayers of a source row: its own, or none when both kinds go.
-        const QVector<int> nobody, noRol = {rolOf(false, QString())};
-        auto owners = [&](const db::TField &id) -> const QVector<int> & {
+        const int noRol[] = {rolOf(false, QString())};
+        auto owners = [&](const db::TField &id) -> std::span<const int> {
             if (!id.IsNull()) {
-                const auto it = people.constFind(id.AsInteger());
-                if (it != people.constEnd()) return *it;
+                const std::span<const int> of = people.of(id.AsInteger());
+                if (!of.empty()) return of;
             }
-            return tip.isEmpty() ? noRol : nobody;
+            return tip.isEmpty() ? std::span<const int>(noRol) : std::span<const int>();
         };
         auto num = [](const db::TField &f, double &v) {
             if (f.IsNull()) return false;
             v = f.AsFloat();
             return true;
         };
+        // A source scanned once, its statements decided at its first row.
+        auto scan = [](const char *table, const std::function<void(db::TDataSet &, bool first)> &each) {
+            bool first = true;
+            records::scanTable(core::dataFile(QLatin1String(table)), [&](db::TDataSet &d) {
+                each(d, first);
+                first = false;
+            });
+        };
         auto open = [](db::TQuery &q0, const QString &sql) {
             q0.SQL.Add(sql);
             q0.Open();
         };
-        auto source = [](const char *table) { return core::dataFile(QLatin1String(table)); };
 
         {
             Statement lrAvans{LRAVANS}, lr{LR}, debit{DEBIT}, bd{BD}, bs{BS};
             QSet<QString> mainKinds;
             for (int k = 0; k < 4; ++k) mainKinds << core::TaxKindNames[k];
-            records::scanTable(source("Datorii.dbf"), [&](db::TDataSet &d) {
+            scan("Datorii.dbf", [&](db::TDataSet &d, bool first) {
+                if (first) wholeInto(d, {"RESTINI", "SUMA2", "REDUC"}, {&lrAvans, &lr, &debit, &bd, &bs});
                 static const QLatin1StringView names[] = {QLatin1StringView("IDGOS"),   QLatin1StringView("GRUPA"),
                                                           QLatin1StringView("DINDATA"), QLatin1StringView("RESTINI"),
                                                           QLatin1StringView("SUMA2"),   QLatin1StringView("REDUC")};
@@ -269,8 +360,8 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                 const QDate date = din.IsNull() ? QDate() : din.AsDateTime();
                 double r = 0, s = 0, rd = 0;
                 const bool hasR = num(restini, r), hasS = num(suma2, s), hasRd = num(reduc, rd);
-                const QVector<int> &os = owners(id);
-                if (os.isEmpty() || !date.isValid()) return;
+                const std::span<const int> os = owners(id);
+                if (os.empty() || !date.isValid()) return;
                 const int gid = groups.id(grupa);
                 const bool carried = date < y0 && hasR && hasS && !mainKinds.contains(grupa);
                 for (int o : os) {
@@ -291,7 +382,8 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             fold(bd);
             fold(bs);
             Statement sold{LRAVANS, LR, LRMAJ};
-            records::scanTable(source("SoldCalc.dbf"), [&](db::TDataSet &sc) {
+            scan("SoldCalc.dbf", [&](db::TDataSet &sc, bool first) {
+                if (first) wholeInto(sc, {"DEPOZI", "DATORI", "MAJORI"}, {&sold});
                 static const QLatin1StringView names[] = {QLatin1StringView("IDGOS"), QLatin1StringView("GRUPA"),
                                                           QLatin1StringView("DEPOZI"), QLatin1StringView("DATORI"),
                                                           QLatin1StringView("MAJORI")};
@@ -299,8 +391,8 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                            &dep = sc.FieldByName(names[2]), &dat = sc.FieldByName(names[3]),
                            &maj = sc.FieldByName(names[4]);
                 if (sgr.IsNull()) return;
-                const QVector<int> &os = owners(sid);
-                if (os.isEmpty()) return;
+                const std::span<const int> os = owners(sid);
+                if (os.empty()) return;
                 const int gid = groups.id(sgr.AsString());
                 for (int o : os) {
                     const Key k = keyOf(o, gid);
@@ -318,10 +410,12 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             int mainGroup[4];
             for (int k = 0; k < 4; ++k) mainGroup[k] = groups.id(core::TaxKindNames[k]);
             std::vector<Statement> ex(4, Statement{DEBIT, BS});
-            for (int k = 0; k < 4; ++k)
-                for (int o : allPeople) add(ex[k], keyOf(o, mainGroup[k]), DEBIT, 0);
-            records::scanTable(source("ScVeterani.dbf"), [&](db::TDataSet &v) {
-                const QVector<int> &os = owners(v.FieldByName(QLatin1StringView("IDGOS")));
+            // A line of nothing only makes its group met.
+            if (!listed.empty())
+                for (int k = 0; k < 4; ++k) put(keyOf(listed.front().movementRol, mainGroup[k]), DEBIT, 0);
+            scan("ScVeterani.dbf", [&](db::TDataSet &v, bool first) {
+                if (first) wholeInto(v, {"SCCLAD", "SCCC", "SCTI", "SCTE", "SCAUTO"}, {&ex[0], &ex[1], &ex[2], &ex[3]});
+                const std::span<const int> os = owners(v.FieldByName(QLatin1StringView("IDGOS")));
                 for (int k = 0; k < 4; ++k) {
                     double sum = 0;
                     bool present = true;
@@ -342,14 +436,15 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             progress.StepIt();
 
             Statement debBd{BD}, debBs{BS};
-            records::scanTable(source("Debit.dbf"), [&](db::TDataSet &b) {
+            scan("Debit.dbf", [&](db::TDataSet &b, bool first) {
+                if (first) wholeInto(b, {"SUMAINI"}, {&debBd, &debBs});
                 db::TField &bid = b.FieldByName(QLatin1StringView("IDGOS")),
                            &bgr = b.FieldByName(QLatin1StringView("GRUPA")),
                            &ini = b.FieldByName(QLatin1StringView("SUMAINI"));
                 double x = 0;
                 if (bgr.IsNull() || !num(ini, x) || x == 0) return;
-                const QVector<int> &os = owners(bid);
-                if (os.isEmpty()) return;
+                const std::span<const int> os = owners(bid);
+                if (os.empty()) return;
                 const int gid = groups.id(bgr.AsString());
                 for (int o : os) add(x > 0 ? debBd : debBs, keyOf(o, gid), x > 0 ? BD : BS, x);
             });
@@ -360,7 +455,14 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
 
         {
             Statement paid{INCDEB, INCBON, INCLR, INCMAJC, INCMAJLR}, fd{INCFD}, numbered{INCNUM};
-            records::scanTable(source("Chitante.dbf"), [&](db::TDataSet &c) {
+            // A taxpayer's receipts stand together: its roll number is looked up once.
+            QString lastRol;
+            bool lastHasRol = false;
+            int lastRolId = -1;
+            scan("Chitante.dbf", [&](db::TDataSet &c, bool first) {
+                if (first)
+                    wholeInto(c, {"CURENT", "DEPOZIT", "REDUCERE", "RESTANTA", "MAJOR", "MAJOREST", "TOTAL"},
+                              {&paid, &fd, &numbered});
                 static const QLatin1StringView names[] = {
                     QLatin1StringView("IDGOS"),   QLatin1StringView("ROL"),      QLatin1StringView("GRUPA"),
                     QLatin1StringView("TIP"),     QLatin1StringView("TIPF"),     QLatin1StringView("CURENT"),
@@ -377,7 +479,14 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                 const QString t0 = ctip.AsString();
                 const bool cv = t0 == QLatin1String("C") || t0 == QLatin1String("V");
                 if (!cv) return;
-                const Key k = keyOf(rolOf(!crol.IsNull(), crol.AsString()), groups.id(cgr.AsString()));
+                const bool hasRol = !crol.IsNull();
+                const QString rolText = crol.AsString();
+                if (lastRolId < 0 || hasRol != lastHasRol || rolText != lastRol) {
+                    lastRolId = rolOf(hasRol, rolText);
+                    lastHasRol = hasRol;
+                    lastRol = rolText;
+                }
+                const Key k = keyOf(lastRolId, groups.id(cgr.AsString()));
                 double x = 0, y = 0, z = 0;
                 const double idgos = cid.IsNull() ? 0 : cid.AsFloat();
                 if (!cid.IsNull() && idgos >= 0) {
@@ -404,16 +513,15 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
         progress.Bar->setPosition(0);
         // The balances are whole lei: each goes to its group or line at once.
         {
-            const records::RowsByTaxpayer owed(DataFolderAmountTables(), listed);
+            QVector<qint64> walk;
+            walk.reserve(qsizetype(listed.size()));
+            for (const Taxpayer &t : listed) walk << t.idgos;
+            const records::RowsByTaxpayer owed(DataFolderAmountTables(), std::move(walk));
             int recNo = 0;
-            for (q.First(); !q.Eof(); q.Next()) {
-                if (!ofKind()) continue;
+            for (const Taxpayer &t : listed) {
                 ++recNo;
-                const int rol = rolOf(true, q.FieldByName(QStringLiteral("ROL")).AsString());
-                const AmountsAtDate due =
-                    ComputeAmountsDue(owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()),
-                                      q.FieldByName(QStringLiteral("TIP")).AsString() == QStringLiteral("FIZICA"), r,
-                                      q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"), false);
+                const int rol = t.balanceRol;
+                const AmountsAtDate due = ComputeAmountsDue(owed.of(t.idgos), t.fizica, r, t.notax, false);
                 const TaxpayerAmounts a = ReadTaxpayerAmounts(due, DebitIncrease::Computed, r);
                 // A main tax owing nothing still counts its debit lines.
                 for (const ListMainTaxRow &row : a.mainTaxes) {
@@ -432,13 +540,10 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                     if (f.deplata < 1) put(k, SOLDAVANS, double(f.cur1));
                     else put(k, SOLDDEB, double(f.cur1));
                 }
-                if (recNo % 100 == 0) {
-                    progress.StepIt();
-                    if (QCoreApplication::instance()) QCoreApplication::processEvents();
-                }
+                if (recNo % 100 == 0) progress.StepTo(recNo / 100, progress.Descr->text()); // drawn every 50 ms
+                platform::WaitPump::idle();
             }
         }
-        q.Close();
         // The budget account of each group: the largest code listed for it.
         QHash<QString, QString> accounts;
         if (p != 3) {
@@ -484,9 +589,10 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             for (int c = 0; c < nCols; ++c) sum[c] += c == INCBON ? -g.value()[c] : g.value()[c];
         }
         byGroup = {};
-        for (auto l = remainders.cbegin(); l != remainders.cend(); ++l)
-            groupedOf(lineGroups.name(int(l.key() & 0xffffffffu)))[l.value() < 0 ? SOLDAVANS : SOLDLR] += l.value();
-        remainders = {};
+        remainders.forEach([&](Key k, int, double v) {
+            groupedOf(lineGroups.name(int(k & 0xffffffffu)))[v < 0 ? SOLDAVANS : SOLDLR] += v;
+        });
+        remainders.clear();
         QVector<QVector<db::Value>> rows;
         rows.reserve(sums.size());
         for (const Grouped &g0 : sums) {

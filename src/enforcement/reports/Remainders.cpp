@@ -15,8 +15,8 @@
 #include "enforcement/amounts/AmountsAtDate.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Cp1250.h"
+#include "platform/WaitPump.h"
 #include "platform/db/dataset/TQuery.h"
-#include <QCoreApplication>
 #include "widgets/StepProgressBar.h"
 #include <QLabel>
 #include <algorithm>
@@ -68,11 +68,6 @@ void RemaindersSheet::sortByAddress()
 
 namespace {
 
-void pump()
-{
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
-}
-
 QVariant amountCell(qint64 v) { return v == 0 ? QVariant(QString()) : QVariant(double(v)); }
 
 } // namespace
@@ -119,6 +114,7 @@ bool ReportRemainders(TFInstiintari &w, const RolChoice &choiceIn, const Remaind
             qint64 listed = 0;
             QString rol, name;
             for (; !q.Eof(); q.Next()) {
+                platform::WaitPump::idle();
                 if (!owed.has(q.FieldByName(QStringLiteral("IDGOS")).AsInteger())) continue;
                 const QString r = q.FieldByName(QStringLiteral("ROL")).AsString();
                 const QString n = q.FieldByName(QStringLiteral("NUMEP")).AsString();
@@ -146,13 +142,10 @@ bool ReportRemainders(TFInstiintari &w, const RolChoice &choiceIn, const Remaind
                 for (const OpeningGroup &m : a.mainTaxes) sheet.add(t, m.group, m.amount, m.increases);
                 for (const OpeningGroup &f : a.fees) sheet.add(t, f.group, f.amount, 0);
             }
-            if (recNo % 20 == 0) {
-                progress.StepIt();
-                pump();
-            }
+            if (recNo % 20 == 0) progress.StepTo(recNo / 20, progress.Descr->text()); // drawn every 50 ms
+            platform::WaitPump::idle();
         }
         q.Close();
-        progress.HideProgress();
 
         xls.SetKeyText(QStringLiteral("#PRIMARIA"), QStringLiteral("Primaria ") + TownHallName());
         xls.SetKeyText(QStringLiteral("#LOCALIT"),
@@ -185,11 +178,11 @@ bool ReportRemainders(TFInstiintari &w, const RolChoice &choiceIn, const Remaind
         QList<const RemaindersSheet::Row *> order;
         if (o.addressTotals) {
             for (const auto &r : rows) order << &r;
-            if (n > 1) x.InsertAndCopyRows(dataRow, dataRow, dataRow, n - 1);
+            if (n > 1) platform::WaitPump::runAside([&] { x.InsertAndCopyRows(dataRow, dataRow, dataRow, n - 1); });
             else if (n == 0) x.DeleteRows(dataRow, 1);
         } else {
             for (int i = n - 1; i >= 0; --i) order << &rows[i];
-            if (n > 0) x.InsertAndCopyRows(dataRow, dataRow, dataRow, n);
+            if (n > 0) platform::WaitPump::runAside([&] { x.InsertAndCopyRows(dataRow, dataRow, dataRow, n); });
         }
         for (int i = 0; i < order.size(); ++i) {
             const RemaindersSheet::Row &r = *order[i];
@@ -204,6 +197,7 @@ bool ReportRemainders(TFInstiintari &w, const RolChoice &choiceIn, const Remaind
                 x.SetCellValue(row, colOf.value(it.key()), amountCell(it.value()));
             for (auto it = r.major.begin(); it != r.major.end(); ++it)
                 x.SetCellValue(row, colOf.value(it.key()) + 1, amountCell(it.value()));
+            platform::WaitPump::idle();
         }
 
         if (!o.arrears)
@@ -229,7 +223,9 @@ bool ReportRemainders(TFInstiintari &w, const RolChoice &choiceIn, const Remaind
                 previous = order[i]->address;
             }
         }
+        // Saved while the progress shows, the window answering meanwhile.
         xls.SaveAndOpen();
+        progress.HideProgress();
     });
 }
 

@@ -12,10 +12,10 @@
 #include "enforcement/reports/ListAmounts.h"
 #include "enforcement/reports/ReportWorkbook.h"
 #include "platform/Clock.h"
+#include "platform/WaitPump.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
-#include <QCoreApplication>
 #include <QLabel>
 #include <QMap>
 
@@ -30,7 +30,8 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
         const QDate today = platform::Clock::today();
 
         TContor &progress = TContor::instance();
-        progress.Descr->setText(QStringLiteral("Calculez Lista de incasat..."));
+        const QString description = QStringLiteral("Calculez Lista de incasat...");
+        progress.Descr->setText(description);
         progress.ShowProgress();
 
         QStringList select = {QStringLiteral("SELECT IDGOS, TIP, NOTAX"),
@@ -72,8 +73,9 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
                 if (r.values.deplata != 0 || r.hasDebits) add(r.group, taxes::SplitMainTax(r.values));
             for (const ListFeeRow &f : t.fees)
                 if (f.deplata != 0) add(f.group, taxes::SplitFee(f.deplata, f.rest1, f.cur1));
-            progress.StepIt();
-            if (++recNo % 50 == 0 && QCoreApplication::instance()) QCoreApplication::processEvents();
+            // The bar drawn every 50 ms, not at every taxpayer.
+            progress.StepTo(++recNo, description);
+            platform::WaitPump::idle();
         }
         q.Close();
         for (auto it = sums.begin(); it != sums.end(); ++it)
@@ -82,7 +84,6 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
                    {db::Value::fromText(it.key().first), db::Value::fromText(it.key().second),
                     db::Value::fromNumber(double(it->ram)), db::Value::fromNumber(double(it->cur)),
                     db::Value::fromNumber(double(it->maj)), db::Value::fromNumber(double(it->avans))});
-        progress.HideProgress();
 
         TExportXLSModel &xls = OpenReportTemplateAt(copy, QStringLiteral("CENRES"));
         xls.SetKeyText(QStringLiteral("#LADATA"),
@@ -93,7 +94,9 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
                          QStringLiteral("FROM ") + table, QStringLiteral("GROUP BY GRUPA, TIP"),
                          QStringLiteral("ORDER BY GRUPA, TIP")});
         FillDetailRows(xls, summary);
+        // Saved while the progress shows, the window answering meanwhile.
         xls.SaveAndOpen();
+        progress.HideProgress();
         summary.Close();
     });
 }

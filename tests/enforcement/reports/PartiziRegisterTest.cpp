@@ -10,6 +10,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/PartiziRegister.h"
 #include "support/TestSupport.h"
+#include <algorithm>
 
 namespace {
 
@@ -125,6 +126,23 @@ TEST_F(Partizi, BothPersonTypesOnOneDashAccount)
     ASSERT_GE(lo.size(), 2) << t(lo.join("\n"));
     // The company's carried credit of 40 joins the building tax.
     EXPECT_EQ(t(lo[1]), "1|Impozit pe cladiri|-|-40|100|5|210||-140|7|80|20|50||4|4||134|134|150|8|-40||118");
+}
+
+// Amounts of a table whose column has decimals are summed per roll number
+// and group and each sum rounded: two receipts of 0.30 on roll 1 make 1,
+// one of 0.60 on roll 2 makes 1; in cash 2, where rounding the group's
+// 1.20 once would give 1.
+TEST_F(Partizi, AmountsWithDecimalsRoundedPerRollNumber)
+{
+    exec("ALTER TABLE " + path("Chitante.dbf") + " DROP TOTAL");
+    exec("ALTER TABLE " + path("Chitante.dbf") + " ADD TOTAL DECIMAL(9,2)");
+    for (const char *const row : {"\"1\", 0.3", "\"1\", 0.3", "\"2\", 0.6"})
+        exec("INSERT INTO " + path("Chitante.dbf") + " (IDGOS, TIP, TIPF, GRUPA, ROL, TOTAL) VALUES (-2, \"C\", \"F\", "
+             + "\"Taxa apa\", " + row + ")");
+    const QStringList lo = run(1);
+    const auto water = std::find_if(lo.begin(), lo.end(), [](const QString &l) { return l.contains("|Taxa apa|"); });
+    ASSERT_NE(water, lo.end()) << t(lo.join("\n"));
+    EXPECT_EQ(t(water->split('|').value(18)), "2"); // in cash
 }
 
 } // namespace
