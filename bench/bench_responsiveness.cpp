@@ -1,12 +1,18 @@
 // How long the window's event loop goes without a turn during the long runs
 // on the town (20,000 taxpayers): a 10 ms timer ticks on the window's thread
-// while a backup, a restore, a bulk assessment and each town-wide list run
-// as their windows start them; the longest gap between two ticks is
-// reported (target: under 250 ms).
+// while a backup, a restore, a bulk assessment, each town-wide list, a new
+// year and an agricultural-register import run as their windows start them;
+// the longest gap between two ticks is reported (target: under 250 ms).
 #include "admin/TForm21.h"
+#include "admin/TImportExec.h"
+#include "core/ui/Errori.h"
+#include "data/TableLayouts.h"
+#include "data/records/Debit.h"
+#include "data/records/RowIO.h"
+#include "platform/db/Engine.h"
+#include "register/agricultural/AgriculturalImportAction.h"
 #include "core/AppState.h"
 #include "core/Session.h"
-#include "core/ui/Errori.h"
 #include "data/TableMaintenance.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/CreditsPerAccount.h"
@@ -24,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -182,6 +189,67 @@ void BM_DetailedToCollectLongestGap(benchmark::State &s)
     });
 }
 
+// The previous year is the town with a purchase or sale for one taxpayer in
+// five; the new folder has empty tables.
+void BM_NewYearLongestGap(benchmark::State &state)
+{
+    useTown();
+    Owner owner;
+    const QString root = bench::scratchFolder("responsiveness-newyear");
+    const QString oldData = root + "/Old/Data", newData = root + "/Data";
+    bench::copyFolder(core::folders().data, oldData);
+    QVector<records::DebitRow> debits;
+    for (int i = 1; i <= 20000; i += 5) {
+        records::DebitRow d;
+        d.iddeb = i;
+        d.idgos = i;
+        d.grupa = QStringLiteral("Impozit pe teren extravilan");
+        d.categ = i % 3 ? QStringLiteral("Cumparare") : QStringLiteral("Vanzare");
+        d.fisier = QStringLiteral("PAG1");
+        d.camp[0] = QStringLiteral("L1A");
+        d.val[0] = QStringLiteral("0,5");
+        debits << d;
+    }
+    data::createIfMissing(oldData, QStringLiteral("Debit.dbf"));
+    records::append(oldData + "/Debit.dbf", debits);
+    qint64 longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(newData).removeRecursively();
+        QDir().mkpath(newData);
+        for (const data::TableLayout &l : data::dataFolderTables()) data::createTable(l, newData + "/" + l.fileName);
+        db::Engine::global().closeAll();
+        state.ResumeTiming();
+        admin::TImportExec window({oldData, newData, root}, 2022, &owner.window);
+        longest = std::max(longest, longestGap([&] {
+                               if (!window.FacImport({true, true}).completed) state.SkipWithError("new year failed");
+                           }));
+    }
+    report(state, longest);
+}
+
+// A backup of 20,000 households imported into the town's register as the
+// main window runs it; last, since it changes the town.
+void BM_ImportLongestGap(benchmark::State &state)
+{
+    useTown();
+    Owner owner;
+    const QString samples = bench::scratchFolder("responsiveness-ra");
+    QProcess::execute("/usr/bin/python3", {QStringLiteral(BIRLOVA_SOURCE_DIR) + "/tests/register/data/make_ra.py",
+                                           "town", samples, "20000"});
+    const TErori::Hook before = TErori::setHook([](const MessageBoxCall &) { return 1; });
+    reg::AgriculturalImportRun run(&owner.window);
+    run.chooseFile = [&](QWidget *) { return samples + "/town.pz3"; };
+    run.choose = [](int, int, bool &land, bool &buildings) { return land = buildings = true; };
+    qint64 longest = 0;
+    for (auto _ : state)
+        longest = std::max(longest, longestGap([&] {
+                               if (!run.run()) state.SkipWithError("import failed");
+                           }));
+    TErori::setHook(before);
+    report(state, longest);
+}
+
 BENCHMARK(BM_BackupLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RestoreLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AssessmentLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -191,6 +259,8 @@ BENCHMARK(BM_CreditsPerAccountLongestGap)->Iterations(1)->Unit(benchmark::kMilli
 BENCHMARK(BM_ArrearsListLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CreditsListLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DetailedToCollectLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NewYearLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

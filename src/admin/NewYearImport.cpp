@@ -1,11 +1,15 @@
 // New-year initialisation: the steps in order, the purchase and sale
-// statements, and the put-back of the new folder when a step fails.
+// statements, and the put-back of the new folder when a step fails. The file
+// copies run on a thread of their own and the statements hand a waiting
+// window its events between them (platform/WaitPump); the run has no stop,
+// and a failure anywhere puts the new folder back.
 #include "admin/NewYearImport.h"
 #include "admin/FolderFiles.h"
 #include "admin/YearEndCarryOver.h"
 #include "data/records/RowIO.h"
 #include "platform/PlatformError.h"
 #include "platform/ProfileFile.h"
+#include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
@@ -82,12 +86,15 @@ void NewYearImport::copyFiles(const QStringList &names)
         if (QFileInfo::exists(from)) {
             const QString to = resolveNoCase(m_f.newData, name);
             releaseTable(to);
-            // A file that is missing or locked is simply not copied.
-            try {
-                if (isTable(name)) db::Engine::copyTable(from, to);
-                else copyFile(from, to);
-            } catch (const std::exception &) {
-            }
+            // A file that is missing or locked is simply not copied. The
+            // copy takes only the table's file lock, no engine state.
+            platform::WaitPump::runAside([&] {
+                try {
+                    if (isTable(name)) db::Engine::copyTable(from, to);
+                    else copyFile(from, to);
+                } catch (const std::exception &) {
+                }
+            });
         }
         if (onAdvance) onAdvance();
     }
@@ -146,6 +153,7 @@ int NewYearImport::applyPurchasesAndSales()
                 ++failed;
             }
         }
+        platform::WaitPump::idle();
         if (onAdvance) onAdvance();
     }
     return failed;
@@ -160,15 +168,17 @@ void NewYearImport::dropBuildingsThatLeft()
 void NewYearImport::saveReplaced(const QString &backup)
 {
     m_absent.clear();
-    for (const QString &name : settingsFiles() + registerFiles() + Templates + QStringList{"Datorii.dbf"}) {
-        const QString path = resolveNoCase(m_f.newData, name);
-        if (!QFileInfo::exists(path)) {
-            m_absent << path;
-            continue;
+    platform::WaitPump::runAside([&] {
+        for (const QString &name : settingsFiles() + registerFiles() + Templates + QStringList{"Datorii.dbf"}) {
+            const QString path = resolveNoCase(m_f.newData, name);
+            if (!QFileInfo::exists(path)) {
+                m_absent << path;
+                continue;
+            }
+            if (!copyFile(path, QDir(backup).filePath(QFileInfo(path).fileName())))
+                throw platform::PlatformError(QStringLiteral("Nu pot salva ") + path);
         }
-        if (!copyFile(path, QDir(backup).filePath(QFileInfo(path).fileName())))
-            throw platform::PlatformError(QStringLiteral("Nu pot salva ") + path);
-    }
+    });
 }
 
 void NewYearImport::putBackReplaced(const QString &backup)

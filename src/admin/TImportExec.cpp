@@ -1,5 +1,7 @@
-// The new year's progress window.
+// The new year's progress window; while the run works it pumps the window's
+// events (platform/WaitPump).
 #include "admin/TImportExec.h"
+#include "platform/WaitPump.h"
 #include "widgets/StepProgressBar.h"
 #include <QApplication>
 #include <QLabel>
@@ -33,12 +35,21 @@ TImportExec::TImportExec(NewYearFolders folders, int fiscalYear, QWidget *parent
     };
 }
 
+// The run has no stop: Escape does not hide its window.
+void TImportExec::reject()
+{
+    if (!m_running) QDialog::reject();
+}
+
 NewYearOutcome TImportExec::FacImport(const NewYearChoice &choice)
 {
     NewYearOutcome out;
     QTimer::singleShot(0, this, [&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        const platform::WaitPump pump([] { QApplication::processEvents(); });
+        m_running = true;
         out = m_import.run(choice);
+        m_running = false;
         QApplication::restoreOverrideCursor();
         accept();
     });

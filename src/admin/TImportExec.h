@@ -23,8 +23,12 @@ public:
     QLabel *Descr = nullptr;
     widgets::TStepProgressBar *Bar = nullptr;
 
+protected:
+    void reject() override;
+
 private:
     NewYearImport m_import;
+    bool m_running = false;
 };
 
 } // namespace admin

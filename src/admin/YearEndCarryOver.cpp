@@ -1,16 +1,19 @@
 // The carry-over's table walk: old rows grouped by taxpayer in memory
 // (records::RowsByTaxpayer), the new Pag8.dbf written back whole in one
-// transaction.
+// transaction, in slices between which a waiting window gets its events
+// (the transaction keeps them one change).
 #include "admin/YearEndCarryOver.h"
 #include "admin/FolderFiles.h"
 #include "data/records/RowIO.h"
 #include "data/records/TaxpayerRows.h"
 #include "platform/ProfileFile.h"
+#include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "taxes/OwedAtYearEnd.h"
 #include <QHash>
+#include <algorithm>
 
 namespace admin {
 
@@ -34,9 +37,11 @@ QVector<Taxpayer> taxpayers(const QString &folder)
     q.SQL.Add("FROM " + db::quote(path));
     q.SQL.Add(QStringLiteral("ORDER BY SATUL, ROLN"));
     q.Open();
-    for (q.First(); !q.Eof(); q.Next())
+    for (q.First(); !q.Eof(); q.Next()) {
+        platform::WaitPump::idle();
         out.append({qint64(q.FieldByName("IDGOS").AsFloat()), q.FieldByName("SATUL").AsString(),
                     q.FieldByName("ROL").AsString(), q.FieldByName("NOTAX").AsString() == QLatin1String("DA")});
+    }
     return out;
 }
 
@@ -46,15 +51,18 @@ void CarryOverBalances(const CarryOverFolders &folders, bool withFees, int previ
                        const std::function<void(int, int)> &progress)
 {
     const QVector<Taxpayer> people = taxpayers(folders.oldData);
+    platform::WaitPump::idle();
     records::AmountTables tables = records::AmountTables::inFolder(folders.oldData);
     if (!withFees) tables.debts.clear();
     const records::RowsByTaxpayer old(tables);
+    platform::WaitPump::idle();
 
     QHash<qint64, records::CarriedBalanceRow> carried;
     QVector<qint64> order;
     QVector<records::DebtRow> newDebts;
     int done = 0;
     for (const Taxpayer &t : people) {
+        platform::WaitPump::idle();
         taxes::YearEndRows rows;
         rows.idgos = t.idgos;
         rows.satul = t.satul;
@@ -72,15 +80,27 @@ void CarryOverBalances(const CarryOverFolders &folders, bool withFees, int previ
         if (++done % 20 == 0 && progress) progress(done, int(people.size()));
     }
 
+    // Each row of the new Pag8.dbf becomes its taxpayer's balances: only its
+    // id is read.
     const QString pag8 = resolveNoCase(folders.newData, QStringLiteral("Pag8.dbf"));
-    QVector<records::CarriedBalanceRow> rows = records::select<records::CarriedBalanceRow>(pag8);
+    QVector<records::CarriedBalanceRow> rows;
     QSet<qint64> present;
-    for (records::CarriedBalanceRow &r : rows) {
-        present.insert(r.idgos);
-        const qint64 id = r.idgos;
-        r = carried.value(id);
-        r.idgos = id;
+    QVector<qint64> ids;
+    {
+        db::TQuery q;
+        q.SQL.Add("SELECT IDGOS FROM " + db::quote(pag8));
+        q.Open();
+        rows.reserve(q.RecordCount());
+        for (q.First(); !q.Eof(); q.Next()) {
+            const qint64 id = qint64(q.FieldByName("IDGOS").AsFloat());
+            present.insert(id);
+            ids.append(id);
+            records::CarriedBalanceRow r = carried.value(id);
+            r.idgos = id;
+            rows.append(r);
+        }
     }
+    platform::WaitPump::idle();
     // A taxpayer without a balances row gets one, so its balances are not lost.
     for (qint64 id : order)
         if (!present.contains(id)) rows.append(carried.value(id));
@@ -99,9 +119,19 @@ void CarryOverBalances(const CarryOverFolders &folders, bool withFees, int previ
 
     db::Engine &engine = db::Engine::global();
     db::Engine::Transaction tx(engine);
+    // Emptied a range of ids at a time, the last statement taking what is
+    // left (rows without an id included).
+    std::sort(ids.begin(), ids.end());
+    constexpr qsizetype Slice = 2000;
+    for (qsizetype at = Slice; at < ids.size(); at += Slice) {
+        records::remove(pag8, QStringLiteral("IDGOS<=?"), {db::Value::fromNumber(double(ids[at - 1]))});
+        platform::WaitPump::idle();
+    }
     records::remove(pag8, QStringLiteral("1=1"), {});
-    records::append(pag8, rows);
-    if (!newDebts.isEmpty()) records::append(resolveNoCase(folders.newData, QStringLiteral("Datorii.dbf")), newDebts);
+    platform::WaitPump::idle();
+    records::appendInSlices(pag8, rows);
+    if (!newDebts.isEmpty())
+        records::appendInSlices(resolveNoCase(folders.newData, QStringLiteral("Datorii.dbf")), newDebts);
     tx.commit();
 }
 

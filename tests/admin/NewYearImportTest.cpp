@@ -4,6 +4,7 @@
 // puts the new folder back.
 #include "admin/NewYearAction.h"
 #include "admin/NewYearImport.h"
+#include "admin/TImportExec.h"
 #include "admin/TImportSelect.h"
 #include "core/AppState.h"
 #include "core/MainActions.h"
@@ -15,6 +16,7 @@
 #include "data/records/RowIO.h"
 #include "data/records/SoldCalc.h"
 #include "platform/ProfileFile.h"
+#include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
 #include "platform/db/storage/IndexCache.h"
 #include "support/Files.h"
@@ -27,8 +29,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <thread>
 #include <gtest/gtest.h>
 
 using admin::NewYearImport;
@@ -347,6 +351,33 @@ TEST_F(Years, LoginActionConfirmsOnlyACompletedRun)
     EXPECT_TRUE(boxes.last().text.startsWith("\rInitializarea nu s-a putut face si a fost anulata:\r"));
     EXPECT_EQ(countRows(newFile("Gospodar.dbf")), 0);
     core::folders() = saved;
+}
+
+// As the login runs it: the progress window shows from the start, Escape
+// does not hide it, and its events are handled while the carry-over's
+// transaction is open. A tick of a zero timer takes a pump period, so that
+// every point where the run hands back pumps.
+TEST_F(Years, WindowAnswersDuringTheRun)
+{
+    previousYear();
+    admin::TImportExec window(folders, 2022);
+    int ticks = 0, hidden = 0, insideTransaction = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 1) QTest::keyClick(&window, Qt::Key_Escape);
+        if (!window.isVisible()) ++hidden;
+        // A journal stands beside a table until its transaction ends.
+        if (!QDir(newData).entryList({"*journal*"}, QDir::Files).isEmpty()) ++insideTransaction;
+        std::this_thread::sleep_for(platform::WaitPump::Period);
+    });
+    timer.start(0);
+    const admin::NewYearOutcome out = window.FacImport({true, true});
+    timer.stop();
+    ASSERT_TRUE(out.completed) << out.error.toStdString();
+    EXPECT_GT(ticks, 1);
+    EXPECT_EQ(hidden, 0);
+    EXPECT_GT(insideTransaction, 0);
+    EXPECT_EQ(pag8(1).lin[1], 20); // the run itself as before
 }
 
 } // namespace

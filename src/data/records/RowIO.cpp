@@ -1,6 +1,7 @@
 // Reading rows from datasets and writing them through bound statements.
 #include "data/records/RowIO.h"
 #include "data/TableLayouts.h"
+#include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
@@ -193,6 +194,14 @@ void append(const QString &path, const QVector<ColumnValues> &rows)
     values.reserve(rows.size());
     for (const ColumnValues &r : rows) values.append(r.values);
     db::Engine::global().appendRows(path, rows.first().columns, values);
+}
+
+void appendInSlices(const QString &path, const QVector<ColumnValues> &rows)
+{
+    for (qsizetype from = 0; from < rows.size(); from += AppendSlice) {
+        platform::WaitPump::idle();
+        append(path, rows.mid(from, AppendSlice));
+    }
 }
 
 } // namespace records

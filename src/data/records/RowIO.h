@@ -8,6 +8,7 @@
 #include "platform/db/Value.h"
 #include <QStringList>
 #include <QVector>
+#include <algorithm>
 #include <functional>
 
 namespace db {
@@ -174,6 +175,12 @@ void update(const QString &path, const ColumnValues &set, const QString &where, 
 void remove(const QString &path, const QString &where, const QVector<db::Value> &whereValues);
 // Rows of the same columns appended in one engine statement.
 void append(const QString &path, const QVector<ColumnValues> &rows);
+// The same rows appended a slice at a time, a waiting window's events pumped
+// between the slices: for a long append inside a transaction, which keeps
+// the slices one change.
+void appendInSlices(const QString &path, const QVector<ColumnValues> &rows);
+// Rows a slice holds: about a tenth of a second of writing on a loaded machine.
+inline constexpr qsizetype AppendSlice = 1000;
 
 template <class Row>
 void insert(const QString &path, const Row &r)
@@ -188,6 +195,19 @@ void append(const QString &path, const QVector<Row> &rows)
     all.reserve(rows.size());
     for (const Row &r : rows) all.append(values(r));
     append(path, all);
+}
+
+// Each slice's values are made when it is written.
+template <class Row>
+void appendInSlices(const QString &path, const QVector<Row> &rows)
+{
+    for (qsizetype from = 0; from < rows.size(); from += AppendSlice) {
+        QVector<ColumnValues> slice;
+        const qsizetype to = std::min(rows.size(), from + AppendSlice);
+        slice.reserve(to - from);
+        for (qsizetype i = from; i < to; ++i) slice.append(values(rows[i]));
+        appendInSlices(path, slice);
+    }
 }
 
 } // namespace records

@@ -1,4 +1,8 @@
-// The agricultural-register import: unpack, prune, check, transfer.
+// The agricultural-register import: unpack, prune, check, transfer. The
+// unpacking runs on a thread of its own; the engine's work stays on this
+// thread and hands a waiting window its events between statements and rows
+// (platform/WaitPump). The import has no stop: the transfer is one
+// transaction, so a failure leaves the register as it was.
 #include "register/agricultural/AgriculturalImport.h"
 #include "core/CounterReservation.h"
 #include "data/TableLayouts.h"
@@ -7,6 +11,7 @@
 #include "data/records/Pag2.h"
 #include "data/records/RowIO.h"
 #include "platform/FileResolve.h"
+#include "platform/WaitPump.h"
 #include "platform/archive/BackupArchive.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
@@ -41,7 +46,10 @@ QSet<qint64> idsIn(const QString &path)
     db::TQuery q;
     q.SQL.Add("SELECT IDGOS FROM " + db::quote(path));
     q.Open();
-    for (q.First(); !q.Eof(); q.Next()) out.insert(qint64(q.FieldByName("IDGOS").AsFloat()));
+    for (q.First(); !q.Eof(); q.Next()) {
+        platform::WaitPump::idle();
+        out.insert(qint64(q.FieldByName("IDGOS").AsFloat()));
+    }
     return out;
 }
 
@@ -94,13 +102,10 @@ QString AgriculturalImport::unpack(const QString &backup)
     QString error;
     try {
         // Another program's backup: bytes after its last entry are its own.
-        const archive::UnpackResult r = archive::BackupArchive::unpack(
-            backup, copyFolder(),
-            [this](int at, int n) {
-                step(QStringLiteral("Despachetare baza de date..."), n);
-                Q_UNUSED(at);
-            },
-            archive::BackupArchive::Tail::Ignored);
+        // Unpacked aside, as file work only.
+        const QString into = copyFolder();
+        const archive::UnpackResult r = platform::WaitPump::runAside(
+            [&] { return archive::BackupArchive::unpack(backup, into, {}, archive::BackupArchive::Tail::Ignored); });
         if (r.failed) error = r.error.isEmpty() ? QStringLiteral("arhiva deteriorata") : r.error;
     } catch (const archive::ArchiveError &e) {
         error = e.message();
@@ -145,8 +150,12 @@ int AgriculturalImport::countIdentifications() const
 
 QString AgriculturalImport::checkDuplicates() const
 {
+    step(QStringLiteral("Verificare baza RA..."), 0);
     QMap<std::pair<QString, QString>, int> groups;
-    for (const ra::Household &h : ra::households(copyFolder())) ++groups[{h.localit, h.rol}];
+    for (const ra::Household &h : ra::households(copyFolder())) {
+        platform::WaitPump::idle();
+        ++groups[{h.localit, h.rol}];
+    }
     int repeated = 0;
     std::pair<QString, QString> example;
     bool named = false;
@@ -179,6 +188,7 @@ QString AgriculturalImport::checkHouseholds(bool withLand) const
     if (withLand)
         for (const ra::LandYear &l : ra::land(copyFolder(), m_s.fiscalYear)) withRows.insert(l.idid);
     for (const ra::Household &h : ra::households(copyFolder())) {
+        platform::WaitPump::idle();
         const QString where = QStringLiteral("localitatea ") + h.localit + QStringLiteral(", ROL ") + h.rol;
         if (h.tipra < 1 || h.tipra > 4)
             return QStringLiteral("\rTipul de volum %1 nu este intre 1 si 4: ").arg(h.tipra) + where + "!";
@@ -195,12 +205,16 @@ void AgriculturalImport::transfer(bool withLand, bool withBuildings)
     const QString copy = copyFolder();
     const QString gospodar = platform::resolveIn(m_s.dataFolder, QStringLiteral("Gospodar.dbf"));
     const QVector<ra::Household> households = ra::households(copy);
+    platform::WaitPump::idle();
     const QVector<ra::LandYear> land = withLand ? ra::land(copy, m_s.fiscalYear) : QVector<ra::LandYear>{};
+    platform::WaitPump::idle();
     const QVector<ra::BuildingLine> lines =
         withBuildings ? ra::buildings(copy, m_s.fiscalYear) : QVector<ra::BuildingLine>{};
+    platform::WaitPump::idle();
 
     // Taxpayers by locality and roll.
     QVector<records::TaxpayerRecord> register_ = records::select<records::TaxpayerRecord>(gospodar);
+    platform::WaitPump::idle();
     QHash<std::pair<QString, QString>, int> byRoll;
     for (int i = 0; i < register_.size(); ++i) byRoll.insert({register_[i].satul, register_[i].rol}, i);
     int fresh = 0;
@@ -258,7 +272,7 @@ void AgriculturalImport::transfer(bool withLand, bool withBuildings)
             localityOf.insert(h.idid, h.localit);
             advance();
         }
-        records::append(gospodar, added);
+        records::appendInSlices(gospodar, added);
 
         // Land: the page rows of the households with land of the year.
         if (withLand) {
@@ -303,6 +317,7 @@ void AgriculturalImport::transfer(bool withLand, bool withBuildings)
                 }
                 QVector<records::ColumnValues> appended;
                 for (qint64 id : order) {
+                    platform::WaitPump::idle();
                     records::ColumnValues v = rows.value(id);
                     if (present.contains(id)) {
                         records::update(path, v, QStringLiteral("IDGOS=?"), {num(double(id))});
@@ -312,7 +327,7 @@ void AgriculturalImport::transfer(bool withLand, bool withBuildings)
                         appended.append(v);
                     }
                 }
-                records::append(path, appended);
+                records::appendInSlices(path, appended);
             }
         }
 
@@ -323,7 +338,12 @@ void AgriculturalImport::transfer(bool withLand, bool withBuildings)
             QSet<qint64> imported(idgosOf.cbegin(), idgosOf.cend());
             QStringList ids;
             for (qint64 id : imported) ids << QString::number(id);
-            if (!ids.isEmpty()) exec("DELETE FROM " + db::quote(pag2) + "\nWHERE IDGOS IN (" + ids.join(", ") + ")");
+            // A few hundred taxpayers a statement: a long IN list is slow.
+            constexpr qsizetype Slice = 250;
+            for (qsizetype from = 0; from < ids.size(); from += Slice) {
+                exec("DELETE FROM " + db::quote(pag2) + "\nWHERE IDGOS IN (" + ids.mid(from, Slice).join(", ") + ")");
+                platform::WaitPump::idle();
+            }
             const QDate yearEnd(m_s.fiscalYear - 1, 12, 31);
             QVector<records::BuildingRow> rows;
             qint64 nextClad = firstClad;
@@ -348,7 +368,7 @@ void AgriculturalImport::transfer(bool withLand, bool withBuildings)
                 b.cuutil = k.cuutil;
                 rows.append(b);
             }
-            records::append(pag2, rows);
+            records::appendInSlices(pag2, rows);
         }
 
         // Every taxpayer has a row in every page.
@@ -362,6 +382,7 @@ void AgriculturalImport::transfer(bool withLand, bool withBuildings)
             for (const data::ColumnDef &c : l->columns) columns << c.name;
             QVector<QVector<db::Value>> rows;
             for (const records::TaxpayerRecord &r : register_) {
+                platform::WaitPump::idle();
                 if (present.contains(r.idgos)) continue;
                 QVector<db::Value> v;
                 for (const data::ColumnDef &c : l->columns) {

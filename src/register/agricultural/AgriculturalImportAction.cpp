@@ -101,13 +101,16 @@ bool AgriculturalImportRun::run()
             imp.removeCopy();
             return false;
         }
+        // The checks read the whole backup: the progress window shows from
+        // here to the end of the transfer.
+        bar.ShowProgress();
         QString problem = imp.checkDuplicates();
         if (problem.isEmpty()) problem = imp.checkHouseholds(land);
         if (!problem.isEmpty()) {
+            bar.HideProgress();
             TErori::ShowMessageBox(QStringLiteral("Problema in baza RA"), problem, MsgKind::Error, MsgButton::OK);
             return false;
         }
-        bar.ShowProgress();
         imp.transfer(land, buildings);
         bar.HideProgress();
     } catch (const std::exception &e) {

@@ -1,6 +1,7 @@
 // Reading the agricultural register's tables and converting their values.
 #include "register/agricultural/AgriculturalRegister.h"
 #include "platform/FileResolve.h"
+#include "platform/WaitPump.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include <cmath>
@@ -29,6 +30,7 @@ QVector<Household> households(const QString &folder)
     q.Open();
     QVector<Household> out;
     for (q.First(); !q.Eof(); q.Next()) {
+        platform::WaitPump::idle();
         Household h;
         h.idid = qint64(number(q, "IDID"));
         h.rol = text(q, "ROL");
@@ -54,6 +56,7 @@ QVector<LandYear> land(const QString &folder, int year)
     q.Open();
     QVector<LandYear> out;
     for (q.First(); !q.Eof(); q.Next()) {
+        platform::WaitPump::idle();
         LandYear l;
         l.idid = qint64(number(q, "IDID"));
         for (int i = 0; i < 16; ++i) {
@@ -73,7 +76,7 @@ QVector<BuildingLine> buildings(const QString &folder, int year)
     q.SQL.Add(QStringLiteral("ORDER BY IDID, RAND"));
     q.Open();
     QVector<BuildingLine> out;
-    for (q.First(); !q.Eof(); q.Next())
+    for (q.First(); !q.Eof(); q.Next(), platform::WaitPump::idle())
         out.append({qint64(number(q, "IDID")), int(number(q, "RAND")), number(q, QStringLiteral("SUPRAF%1").arg(n)),
                     text(q, QStringLiteral("TIP%1").arg(n)), int(number(q, QStringLiteral("ANULT%1").arg(n)))});
     return out;

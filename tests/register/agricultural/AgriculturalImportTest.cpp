@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "core/ui/Balloon.h"
+#include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
@@ -270,6 +271,33 @@ TEST_F(AgriculturalImportTest, RunFromTheMenu)
     EXPECT_EQ(boxes.last().text, "Preluarea s-a incheiat cu succes !");
     EXPECT_EQ(count("Gospodar.dbf"), 4);
     EXPECT_FALSE(QDir(core::folders().program + "/Temp/RA").exists());
+}
+
+// The checks after the choice read the whole backup: the progress window
+// shows while they run, and is gone when they refuse it.
+TEST_F(AgriculturalImportTest, ProgressShowsWhileTheBackupIsChecked)
+{
+    exec("UPDATE " + path("DefZone.dbf") + " SET ZONA=\"F\""); // no land columns: refused
+    MessageBoxRecorder boxes;
+    reg::AgriculturalImportRun run;
+    run.chooseFile = [&](QWidget *) { return samples + "/sample.pz3"; };
+    bool chosen = false;
+    run.choose = [&](int, int, bool &land, bool &buildings) {
+        land = buildings = chosen = true;
+        return true;
+    };
+    int shownAfterChoice = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (chosen && TContor::instance().isVisible()) ++shownAfterChoice;
+    });
+    timer.start(0);
+    EXPECT_FALSE(run.run());
+    timer.stop();
+    EXPECT_EQ(boxes.last().heading, "Problema in baza RA");
+    EXPECT_GT(shownAfterChoice, 0);
+    EXPECT_FALSE(TContor::instance().isVisible());
+    EXPECT_EQ(count("Gospodar.dbf"), 0);
 }
 
 TEST_F(AgriculturalImportTest, ChoiceDialogNeedsSomething)
