@@ -1,10 +1,12 @@
 // The data folder is a share anyone may write: what lies under the names of
 // the engine's journals and commit records is never followed, waited on or
-// trusted to name files outside the folder; and readers that find a dead
-// writer's journal put the table back instead of reading through it.
+// trusted to name files outside the folder; readers that find a dead
+// writer's journal put the table back instead of reading through it; and a
+// handle reopened for writing never lets its statement's lock go.
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
+#include "platform/db/storage/FaultInjector.h"
 #include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/FileLock.h"
 #include "platform/db/storage/commit/Journal.h"
@@ -15,11 +17,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTranslator>
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -268,4 +272,77 @@ TEST(SharedFolder, ReadersComingTogetherAfterAKilledWriterNeverReadItsBatch)
         EXPECT_LT(read[1].toInt(), FileLock::defaultTimeoutMs()) << "a reader waited out the lock";
     }
     QCoreApplication::removeTranslator(&romanian);
+}
+
+// Another workstation tries the statement write lock without waiting, over
+// and over, while a table opened when the share was read-only is written
+// inside a statement that reads it: the handle that can write takes the
+// statement's read lock before the read-only one lets it go, so the other
+// never gets in between. Many rounds, as the gap would be short.
+TEST(SharedFolder, AHandleReopenedForWritingKeepsItsStatementLock)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Datorii.dbf");
+    makeTable(path);
+    struct Shared {
+        std::atomic<int> phase{0}; // odd: try the lock; even: stand by (and say so); -1: end
+        std::atomic<int> standing{0};
+        std::atomic<long> tries{0};
+        std::atomic<int> taken{0};
+    };
+    void *memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    Shared *shared = new (memory) Shared;
+    const pid_t other = fork();
+    if (other == 0) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        FileLock lock(fd);
+        for (int phase; (phase = shared->phase.load()) >= 0;) {
+            if (phase % 2 == 0) {
+                shared->standing.store(phase);
+                continue;
+            }
+            if (lock.tryLock(FileLock::kStatementRegion, FileLock::Write)) {
+                ++shared->taken;
+                lock.unlock(FileLock::kStatementRegion);
+            }
+            ++shared->tries;
+        }
+        _exit(0);
+    }
+    // At the reopen's open, the other starts trying.
+    struct AtReopen : filecalls::Hook {
+        QString table;
+        Shared *shared;
+        int before(filecalls::Call call, const QString &file) override
+        {
+            if (call != filecalls::Call::Open || file != table || shared->phase % 2 == 1) return 0;
+            const long tries = shared->tries;
+            ++shared->phase;
+            while (shared->tries < tries + 10) std::this_thread::yield();
+            return 0;
+        }
+    } atReopen;
+    atReopen.table = path;
+    atReopen.shared = shared;
+    for (int round = 0; round < 200 && shared->taken == 0; ++round) {
+        std::shared_ptr<DbfTable> table;
+        {
+            FaultInjector readOnly(FaultInjector::Action::Fail, 1, EACCES); // the read-write open only
+            readOnly.onlyCalls({filecalls::Call::Open});
+            table = DbfTable::open(path);
+        }
+        table->beginRead();
+        filecalls::setHook(&atReopen);
+        table->beginWrite();
+        filecalls::setHook(nullptr);
+        const int standBy = ++shared->phase;
+        while (shared->standing != standBy) std::this_thread::yield();
+        table->rollbackWrite();
+        table->endRead();
+    }
+    shared->phase = -1;
+    waitpid(other, nullptr, 0);
+    EXPECT_EQ(shared->taken, 0) << "another workstation took the write lock during the reopen";
+    munmap(memory, sizeof(Shared));
 }
