@@ -60,6 +60,18 @@ class SampleTown(unittest.TestCase):
         assessed = {b["IDGOS"] for b in rows(self.home, "SoldCalc.dbf") if b["SUMA"] > 0}
         self.assertEqual(assessed, ids)
 
+    def test_each_car_pays_8_lei_per_200_cmc_or_fraction_of_its_capacity(self):
+        capacities = collections.defaultdict(list)
+        for car in rows(self.home, "AutoDet.dbf"):
+            capacities[car["IDGOS"]].append(int(car["CAPACIT"]))
+        lines = [d for d in rows(self.home, "Datorii.dbf")
+                 if d["DENUM"] == "Autoturisme cap.cil. 1401 - 1600 cmc"]
+        self.assertEqual(sorted(d["IDGOS"] for d in lines), sorted(capacities))
+        for d in lines:
+            # 1401 to 1600 cmc: 8 started fractions of 200 cmc, 8 x 8 = 64 lei a car.
+            due = sum(8 * -(-c // 200) for c in capacities[d["IDGOS"]])
+            self.assertEqual((d["CANT"], d["SUMA2"]), (len(capacities[d["IDGOS"]]), due), d["IDGOS"])
+
     def test_receipts_agree_with_the_balances_and_the_cash_register(self):
         receipts = rows(self.home, "Chitante.dbf")
         self.assertGreater(len(receipts), 0)

@@ -114,8 +114,10 @@ private:
         s.setText("ComboBox2", "A");
         s.setText("ComboBox3", "IV");
         // The columns of land inside the villages, one per village, with
-        // their tariffs (yards lei/mp, arable lei/ha), and the cars' tariff
-        // (lei per 200 cmc): the design values leave them at 0.
+        // their tariffs (yards lei/mp, arable lei/ha), and the tax of a car
+        // of 1401 to 1600 cmc: the design values leave them at 0. A car's
+        // class holds the tax of one car: 8 lei per 200 cmc or fraction,
+        // and every car of the class has 8 fractions, so 64 lei.
         s.setText("TIZ1", "A");
         s.setText("TIR1", "IV");
         s.setText("TIZ2", "B");
@@ -124,7 +126,7 @@ private:
         s.setText("ICCB", "0.0758");
         s.setText("IA11", "28");
         s.setText("IA12", "21");
-        s.setText("AUTO2", "8");
+        s.setText("AUTO2", "64");
         core::SettingsTable::SaveSettings(s);
         for (const Village &v : Villages)
             core::Localities::add({0, QString::fromUtf8(v.name), QLatin1String(v.zone), QLatin1String(v.rank)});

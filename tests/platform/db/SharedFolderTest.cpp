@@ -1,20 +1,29 @@
 // The data folder is a share anyone may write: what lies under the names of
 // the engine's journals and commit records is never followed, waited on or
-// trusted to name files outside the folder; and readers that find a dead
-// writer's journal put the table back instead of reading through it.
+// trusted to name files outside the folder; readers that find a dead
+// writer's journal put the table back instead of reading through it; and a
+// handle reopened for writing never lets its statement's lock go.
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
+#include "platform/db/storage/FaultInjector.h"
 #include "platform/db/storage/FileCalls.h"
+#include "platform/db/storage/FileLock.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "support/Files.h"
 #include "support/TestSupport.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTranslator>
+#include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -71,11 +80,11 @@ pid_t startChild(const QString &resultFile, const std::function<void()> &f)
     return pid;
 }
 
-// The child's outcome, or "waited" when it has not ended within a few
-// seconds (killed then).
-QString awaitChild(pid_t pid, const QString &resultFile)
+// The child's outcome, or "waited" when it has not ended within limitMs
+// (killed then).
+QString awaitChild(pid_t pid, const QString &resultFile, int limitMs = 10000)
 {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < limitMs / 10; ++i) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) return QString::fromUtf8(readFile(resultFile));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -184,24 +193,28 @@ TEST(SharedFolder, NamesThatLeadOutsideTheFolderAreNeverFollowed)
     }
 }
 
-// Holds each look for a journal a moment, so that two readers that take
-// their read locks together both hold them when they find the journal.
-class SlowLook : public filecalls::Hook {
+// Writes a flag file at the reader's open of the table, the last file call
+// before its statement takes the table's read lock.
+class OpenFlag : public filecalls::Hook {
 public:
-    SlowLook() { filecalls::setHook(this); }
-    ~SlowLook() override { filecalls::setHook(nullptr); }
+    OpenFlag(const QString &table, const QString &flag) : m_table(table), m_flag(flag) { filecalls::setHook(this); }
+    ~OpenFlag() override { filecalls::setHook(nullptr); }
     int before(filecalls::Call call, const QString &file) override
     {
-        if (call == filecalls::Call::Stat && file.endsWith("-journal"))
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (call == filecalls::Call::Open && file == m_table && !QFile::exists(m_flag)) writeFile(m_flag, "1");
         return 0;
     }
+private:
+    QString m_table, m_flag;
 };
 
-// A writer dies inside its batch while two readers wait for the table: as
-// they come in together, neither waits on the other's read lock, and both
-// read the rows as they were before the dead writer's batch.
-TEST(SharedFolder, ReadersAfterADeadWriterReadTheCommittedRows)
+// A writer is killed inside its batch; two readers then come in together
+// while a statement of a third still holds the table's read lock, so that
+// both hold their read locks when they find the journal. Neither waits on
+// the other's read lock: once the third is done, one puts the table back
+// and both read the committed rows (or are refused as "in use"), well
+// within the lock wait.
+TEST(SharedFolder, ReadersComingTogetherAfterAKilledWriterNeverReadItsBatch)
 {
     testsupport::ScratchHome home;
     const QString path = home.file("Datorii.dbf");
@@ -213,18 +226,123 @@ TEST(SharedFolder, ReadersAfterADeadWriterReadTheCommittedRows)
         Engine::StatementScope s(engine);
         s.write(path)->update(0, 1, Value::fromNumber(7));
         writeFile(ready, "1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        _exit(0); // dies holding its batch
+        pause();
+        _exit(0);
     }
     while (!QFile::exists(ready)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    pid_t readers[2];
-    for (int i = 0; i < 2; ++i)
-        readers[i] = startChild(home.file(QString("read%1").arg(i)), [&] {
-            SlowLook slow;
-            Engine engine;
-            const ResultSet rs = execute(engine, "SELECT SUMA FROM " + quote(path));
-            throw DbError(QString::number(rs.rows[0][0].number));
-        });
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(awaitChild(readers[i], home.file(QString("read%1").arg(i))), "100");
+    kill(writer, SIGKILL);
     waitpid(writer, nullptr, 0);
+    ASSERT_TRUE(QFile::exists(Journal::pathFor(path)));
+
+    const int third = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(third, 0);
+    ASSERT_TRUE(FileLock(third).tryLock(FileLock::kStatementRegion, FileLock::Read));
+    QTranslator romanian;
+    ASSERT_TRUE(romanian.load(QStringLiteral(":/translations/birlova_ro.qm")));
+    QCoreApplication::installTranslator(&romanian);
+    pid_t readers[2];
+    for (int i = 0; i < 2; ++i) {
+        readers[i] = fork();
+        if (readers[i] == 0) {
+            ::close(third); // the third's lock is not the reader's
+            OpenFlag opened(path, home.file(QString("opened%1").arg(i)));
+            QElapsedTimer t;
+            t.start();
+            QString outcome;
+            try {
+                Engine engine;
+                outcome = QString::number(execute(engine, "SELECT SUMA FROM " + quote(path)).rows[0][0].number);
+            } catch (const DbError &e) {
+                outcome = e.message();
+            }
+            writeFile(home.file(QString("read%1").arg(i)), (outcome + '\n' + QString::number(t.elapsed())).toUtf8());
+            _exit(0);
+        }
+    }
+    for (int i = 0; i < 500 && !(QFile::exists(home.file("opened0")) && QFile::exists(home.file("opened1"))); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // both have found the journal
+    ::close(third);
+    for (int i = 0; i < 2; ++i) {
+        const QStringList read =
+            awaitChild(readers[i], home.file(QString("read%1").arg(i)), FileLock::defaultTimeoutMs() + 5000)
+                .split('\n');
+        ASSERT_EQ(read.size(), 2) << read.join(" ").toStdString();
+        EXPECT_TRUE(read[0] == "100" || read[0].contains("este folosita")) << read[0].toStdString();
+        EXPECT_LT(read[1].toInt(), FileLock::defaultTimeoutMs()) << "a reader waited out the lock";
+    }
+    QCoreApplication::removeTranslator(&romanian);
+}
+
+// Another workstation tries the statement write lock without waiting, over
+// and over, while a table opened when the share was read-only is written
+// inside a statement that reads it: the handle that can write takes the
+// statement's read lock before the read-only one lets it go, so the other
+// never gets in between. Many rounds, as the gap would be short.
+TEST(SharedFolder, AHandleReopenedForWritingKeepsItsStatementLock)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Datorii.dbf");
+    makeTable(path);
+    struct Shared {
+        std::atomic<int> phase{0}; // odd: try the lock; even: stand by (and say so); -1: end
+        std::atomic<int> standing{0};
+        std::atomic<long> tries{0};
+        std::atomic<int> taken{0};
+    };
+    void *memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    Shared *shared = new (memory) Shared;
+    const pid_t other = fork();
+    if (other == 0) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        FileLock lock(fd);
+        for (int phase; (phase = shared->phase.load()) >= 0;) {
+            if (phase % 2 == 0) {
+                shared->standing.store(phase);
+                continue;
+            }
+            if (lock.tryLock(FileLock::kStatementRegion, FileLock::Write)) {
+                ++shared->taken;
+                lock.unlock(FileLock::kStatementRegion);
+            }
+            ++shared->tries;
+        }
+        _exit(0);
+    }
+    // At the reopen's open, the other starts trying.
+    struct AtReopen : filecalls::Hook {
+        QString table;
+        Shared *shared;
+        int before(filecalls::Call call, const QString &file) override
+        {
+            if (call != filecalls::Call::Open || file != table || shared->phase % 2 == 1) return 0;
+            const long tries = shared->tries;
+            ++shared->phase;
+            while (shared->tries < tries + 10) std::this_thread::yield();
+            return 0;
+        }
+    } atReopen;
+    atReopen.table = path;
+    atReopen.shared = shared;
+    for (int round = 0; round < 200 && shared->taken == 0; ++round) {
+        std::shared_ptr<DbfTable> table;
+        {
+            FaultInjector readOnly(FaultInjector::Action::Fail, 1, EACCES); // the read-write open only
+            readOnly.onlyCalls({filecalls::Call::Open});
+            table = DbfTable::open(path);
+        }
+        table->beginRead();
+        filecalls::setHook(&atReopen);
+        table->beginWrite();
+        filecalls::setHook(nullptr);
+        const int standBy = ++shared->phase;
+        while (shared->standing != standBy) std::this_thread::yield();
+        table->rollbackWrite();
+        table->endRead();
+    }
+    shared->phase = -1;
+    waitpid(other, nullptr, 0);
+    EXPECT_EQ(shared->taken, 0) << "another workstation took the write lock during the reopen";
+    munmap(memory, sizeof(Shared));
 }
