@@ -42,6 +42,14 @@
 // R9. Tables are locked for a money operation in one order for the whole
 //     program, by file name without regard to case (LockOrder.h), so two
 //     operations never wait on each other crosswise.
+// R10. Scratch tables (those whose folder, as named and by canonical path,
+//     is Temp, TmpSQL or the engine's private folder, never the data
+//     folder; the engine decides, ScratchFolders.h) are outside this
+//     protocol: no journal file, no sync, never listed in a commit record,
+//     so never in a transaction with a data table's durability. A crash
+//     throws them away. A failed statement or transaction is still undone,
+//     from a journal kept in memory; their appends are buffered and written
+//     as one block before the table is read or closed.
 #pragma once
 #include <QString>
 
