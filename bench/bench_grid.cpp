@@ -55,10 +55,10 @@ struct Fixture {
         for (int i = 0; i < kRows; ++i) {
             using db::Value;
             rows.append({Value::fromNumber(i + 1), Value::fromNumber(i / 4 + 1),
-                       Value::fromText(QString::number(i / 4 + 1)), Value::fromText("VALEA MARE"),
-                       Value::fromText(groups[i % 4]), Value::fromText(QString("Debit %1").arg(i)),
-                       Value::fromText("HCL 12/2021"), Value::fromText("F"), Value::fromNumber(100 + i % 900),
-                       Value::fromDate(QDate(2022, 1 + i % 12, 1)), Value::fromNumber(i % 50),
+                         Value::fromText(QString::number(i / 4 + 1)), Value::fromText("VALEA MARE"),
+                         Value::fromText(groups[i % 4]), Value::fromText(QString("Debit %1").arg(i)),
+                         Value::fromText("HCL 12/2021"), Value::fromText("F"), Value::fromNumber(100 + i % 900),
+                         Value::fromDate(QDate(2022, 1 + i % 12, 1)), Value::fromNumber(i % 50),
                          Value::fromNumber(i % 70)});
             if (rows.size() == 20000 || i == kRows - 1) {
                 t->appendAll(rows);

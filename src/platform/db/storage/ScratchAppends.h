@@ -36,8 +36,8 @@ private:
     QByteArray m_bytes;
     int m_count = 0;
     bool m_inBatch = false;
-    int m_mark = 0;         // rows of the buffer that stood before the batch
-    QByteArray m_taken;     // those rows, once a write inside the batch took them
+    int m_mark = 0;     // rows of the buffer that stood before the batch
+    QByteArray m_taken; // those rows, once a write inside the batch took them
     int m_takenCount = 0;
 };
 

@@ -75,8 +75,8 @@ private:
     QSet<qint64> m_saved;                       // blocks saved
     bool m_inMemory = false;
     QList<QPair<qint64, QByteArray>> m_memory; // the blocks saved, when kept in memory
-    bool m_dirty = false;                       // written since the last sync
-    bool m_named = false;                       // the folder synced since the file was made
+    bool m_dirty = false;                      // written since the last sync
+    bool m_named = false;                      // the folder synced since the file was made
 };
 
 } // namespace db
