@@ -165,7 +165,7 @@ TEST_F(ScratchTables, ReadBackInTheProcessAndAfterReopening)
 TEST_F(ScratchTables, RollbackKeepsTheRowsAppendedBeforeIt)
 {
     const QString path = table("TmpSQL");
-    append(path, 0, 3, true);
+    append(path, 0, 3, false); // kept in memory when the transaction begins
     {
         Engine::Transaction tx(engine);
         append(path, 3, 2, false);
