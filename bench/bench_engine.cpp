@@ -143,6 +143,7 @@ struct Town {
     {
         folder = bench::scratchFolder("engine");
         engine.setPrivateFolder(folder);
+        engine.setDataFolder(folder); // journaled, as SQLite's
         liteFile = folder + "/town.sqlite";
         sqlite3_open(liteFile.toUtf8().constData(), &lite);
         // Both engines survive a killed process, neither waits for the disk.
@@ -302,6 +303,7 @@ void firstQuery(benchmark::State &state, Side side, const char *text, bool earli
         // The earlier session: its second lookup builds the index and stores it.
         db::Engine earlier;
         earlier.setPrivateFolder(t.folder);
+        earlier.setDataFolder(t.folder);
         for (int k = 0; k < 2; ++k) oursRun(earlier, ours.arg(k + 1));
     }
     quint32 i = 0;
@@ -310,6 +312,7 @@ void firstQuery(benchmark::State &state, Side side, const char *text, bool earli
         if (side == Ours) {
             db::Engine fresh;
             fresh.setPrivateFolder(t.folder);
+            fresh.setDataFolder(t.folder);
             oursRun(fresh, sql);
         } else {
             sqlite3 *db = nullptr;

@@ -32,6 +32,7 @@ struct Fixture {
     {
         const QString folder = bench::scratchFolder("grid");
         engine.setPrivateFolder(folder);
+        engine.setDataFolder(folder);
         path = folder + "/Datorii.dbf";
         auto t = db::DbfTable::create(path, {{"IDDAT", 'N', 11, 0},
                                              {"IDGOS", 'N', 11, 0},
