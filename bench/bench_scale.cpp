@@ -36,8 +36,15 @@
 #include <QMap>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <algorithm>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -241,8 +248,116 @@ void BM_Collection(benchmark::State &state)
     endPeak(state);
 }
 
-// Cashiers on the 200,000 town (one, two and four workstations at once)
-// belong here: BM_Cashiers registered for the largest size only.
+// Cashiers at once on the town: 1, 2 and 4 cashier_driver processes (each
+// its own workstation), driven back to back on the same copy after one
+// warming run, collecting and cancelling (30 %) on 20 taxpayers spread over
+// the town. Reported: each process's CPU per receipt (cpu_ms_per_receipt_N),
+// their mean (cpu_ms_per_receipt) and the receipts per second of all
+// together; registered for the largest size only.
+struct Driven {
+    int written = 0, refused = 0, failed = 0;
+    double cpuMs = 0;
+};
+
+QVector<Driven> driveCashiers(int taxpayers, int processes, int operations, int seed)
+{
+    QStringList ids;
+    for (int i = 0; i < 20; ++i) ids << QString::number(qint64(i) * taxpayers / 20 + 1);
+    const QString program = core::folders().program;
+    QVector<pid_t> pids;
+    for (int p = 1; p <= processes; ++p) {
+        const QString home = QDir(program).filePath(QStringLiteral("ws%1").arg(p));
+        QDir().mkpath(home);
+        const QStringList args = {QStringLiteral(CASHIER_DRIVER),
+                                  "--data",
+                                  core::folders().data,
+                                  "--cashier",
+                                  QStringLiteral("GHISEU%1").arg(p),
+                                  "--taxpayers",
+                                  ids.join(','),
+                                  "--ops",
+                                  QString::number(operations),
+                                  "--seed",
+                                  QString::number(seed + p),
+                                  "--cancel",
+                                  "30"};
+        // Everything the child needs is made before the fork.
+        std::vector<QByteArray> bytes, envBytes;
+        for (const QString &a : args) bytes.push_back(QFile::encodeName(a));
+        std::vector<char *> argv, envp;
+        for (QByteArray &b : bytes) argv.push_back(b.data());
+        argv.push_back(nullptr);
+        for (char **e = environ; *e; ++e)
+            if (strncmp(*e, "BIRLOVA_HOME=", 13) != 0) envBytes.emplace_back(*e);
+        envBytes.push_back("BIRLOVA_HOME=" + QFile::encodeName(home));
+        for (QByteArray &b : envBytes) envp.push_back(b.data());
+        envp.push_back(nullptr);
+        const QByteArray outPath = QFile::encodeName(home + QStringLiteral("/out"));
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(out, 1);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        pids << pid;
+    }
+    QVector<Driven> out(processes);
+    for (int p = 0; p < processes; ++p) {
+        int status = 0;
+        struct rusage usage {};
+        ::wait4(pids[p], &status, 0, &usage);
+        out[p].cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+                       + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+        QFile f(QDir(program).filePath(QStringLiteral("ws%1/out").arg(p + 1)));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.startsWith("written")) ++out[p].written;
+            else if (line.startsWith("busy")) ++out[p].refused;
+            else if (line.startsWith("failed") || line.startsWith("error")) ++out[p].failed;
+        }
+    }
+    return out;
+}
+
+// Args: size, processes, operations of each.
+void BM_Cashiers(benchmark::State &state)
+{
+    const int n = int(state.range(0)), processes = int(state.range(1)), operations = int(state.range(2));
+    useTown(n);
+    static bool warmed = false;
+    for (int p = 1; p <= 4; ++p) {
+        core::Settings::WriteSetting(QStringLiteral("GHISEU%1").arg(p), QStringLiteral("SERIA"),
+                                     QStringLiteral("S%1").arg(p));
+        core::Settings::WriteSetting(QStringLiteral("GHISEU%1").arg(p), QStringLiteral("CHIT"), QStringLiteral("1"));
+    }
+    db::Engine::global().closeAll();
+    if (!warmed) driveCashiers(n, 1, 3, 100); // the stored indexes made, the pages read once
+    warmed = true;
+    QVector<Driven> runs;
+    double seconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        runs = driveCashiers(n, processes, operations, 10 * processes);
+        seconds = t.elapsed() / 1000.0;
+    }
+    int written = 0, refused = 0, failed = 0;
+    double cpu = 0;
+    for (int p = 0; p < runs.size(); ++p) {
+        written += runs[p].written;
+        refused += runs[p].refused;
+        failed += runs[p].failed;
+        cpu += runs[p].cpuMs / std::max(1, runs[p].written);
+        state.counters[QStringLiteral("cpu_ms_per_receipt_%1").arg(p + 1).toStdString()] =
+            runs[p].cpuMs / std::max(1, runs[p].written);
+    }
+    state.counters["cpu_ms_per_receipt"] = cpu / std::max<qsizetype>(1, runs.size());
+    state.counters["receipts_per_s"] = written / std::max(seconds, 1e-3);
+    state.counters["written"] = written;
+    state.counters["refused_on_lock"] = refused;
+    state.counters["failed"] = failed;
+}
 
 // The yearly assessment of the whole town (its four villages).
 void BM_BulkAssessment(benchmark::State &state)
@@ -277,7 +392,15 @@ void registerAll()
                                                                           {"PaymentWindow", BM_PaymentWindow},
                                                                           {"Collection", BM_Collection},
                                                                           {"BulkAssessment", BM_BulkAssessment}};
-    for (int n : sizes())
+    const QList<int> chosen = sizes();
+    if (!chosen.isEmpty()) {
+        const int largest = *std::max_element(chosen.begin(), chosen.end());
+        auto *b = benchmark::RegisterBenchmark("Cashiers", BM_Cashiers);
+        b->ArgNames({"size", "processes", "ops"});
+        for (int processes : {1, 2, 4}) b->Args({largest, processes, 24});
+        b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    }
+    for (int n : chosen)
         for (const auto &[name, run] : runs) {
             const bool few = QByteArray(name) == "PaymentWindow" || QByteArray(name) == "Collection";
             benchmark::RegisterBenchmark(name, run)

@@ -9,6 +9,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include "platform/db/storage/ChangeLog.h"
 #include "platform/db/storage/IndexCache.h"
 #include <QDir>
 #include <QFile>
@@ -33,12 +34,13 @@ void exec(const QString &sql)
 bool isTable(const QString &name) { return name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive); }
 
 // The engine lets go of a table before its file is replaced, and its stored
-// indexes, made from the old file, go with it.
+// indexes and change log, made from the old file, go with it.
 void releaseTable(const QString &path)
 {
     if (!isTable(path)) return;
     db::Engine::global().closeTable(path);
     db::IndexCache::removeAll(path);
+    db::ChangeLog::remove(path);
 }
 
 } // namespace

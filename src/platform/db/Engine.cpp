@@ -2,6 +2,7 @@
 // statement scopes and transactions.
 #include "platform/db/Engine.h"
 #include "platform/db/exec/Executor.h"
+#include "platform/db/storage/ChangeLog.h"
 #include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/FileLock.h"
 #include "platform/db/storage/IndexCache.h"
@@ -112,6 +113,7 @@ void Engine::dropTable(const QString &path)
     }
     if (!QFile::remove(k)) throw DbError(QStringLiteral("cannot delete table %1").arg(QFileInfo(k).fileName()));
     IndexCache::removeAll(k);
+    ChangeLog::remove(k);
 }
 
 void Engine::alterTable(const QString &path, const QVector<FieldDef> &fields, const QVector<int> &from)
@@ -483,7 +485,8 @@ void Engine::copyTable(const QString &from, const QString &to)
 bool Engine::isEngineFile(const QString &fileName)
 {
     static const QString suffix = QFileInfo(Journal::pathFor(QStringLiteral("t"))).fileName().mid(1);
-    return fileName.endsWith(suffix, Qt::CaseInsensitive) || IndexCache::isCacheFileName(fileName);
+    return fileName.endsWith(suffix, Qt::CaseInsensitive) || IndexCache::isCacheFileName(fileName)
+           || ChangeLog::isLogFileName(fileName);
 }
 
 } // namespace db

@@ -31,7 +31,7 @@ public:
     void setPrivateFolder(const QString &folder);
     QString privateFolder() const { return m_privateFolder; }
     // The tables of the private folder and of these folders are scratch
-    // (storage/commit/Protocol.h, R10): no journal, no sync, appends
+    // (storage/commit/Protocol.h, R11): no journal, no sync, appends
     // written in one block. Never those of the data folder.
     void setScratchFolders(const QStringList &folders);
     void setDataFolder(const QString &folder);

@@ -1,6 +1,7 @@
 // The dBASE III+ table file: header (32 bytes), field descriptors (32 each),
 // 0x0D, records (a deletion byte and the fields), 0x1A.
 #include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/ChangeLog.h"
 #include "platform/db/storage/FieldCodec.h"
 #include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/FileLock.h"
@@ -249,8 +250,10 @@ void DbfTable::openFile(const QString &path, OpenMode mode)
         const QString recordPath = Journal::recordPathFor(path);
         const bool record = commit::NamedFile{recordPath, table}.exists();
         if ((record || Journal::exists(path)) && m_lock->tryLock(FileLock::kStatementRegion, FileLock::Write)) {
-            // A writer died: finish or undo what it left (R1).
+            // A writer died: finish or undo what it left (R1), its change
+            // log entry with it (R10).
             try {
+                ChangeLog::remove(path);
                 Journal::recover(path, m_fd);
                 if (record) commit::CommitRecord::finish(recordPath, {}, path, m_fd);
             } catch (...) {
@@ -624,19 +627,23 @@ void DbfTable::beginWrite(int timeoutMs, commit::CommitRecord *record)
         if (!m_lock->lock(FileLock::kStatementRegion, FileLock::Write,
                           timeoutMs < 0 ? FileLock::defaultTimeoutMs() : timeoutMs))
             throw LockBusy(QStringLiteral("table %1 is in use (locked by another user)").arg(name()));
-        if (Journal::exists(m_path)) Journal::recover(m_path, m_fd);
+        if (Journal::exists(m_path)) {
+            ChangeLog::remove(m_path); // R10
+            Journal::recover(m_path, m_fd);
+        }
         struct stat st;
         if (::fstat(m_fd, &st) != 0) throw DbError(QStringLiteral("cannot read table %1").arg(name()));
         m_fileSize = st.st_size;
         ensureMapped(m_fileSize);
-        if (generation() != m_seenGeneration) {
-            m_indexes.clear();
-            m_seenGeneration = generation();
-        }
         m_seenCount = -1;
         refresh();
         if (m_seenCount < 0) throw DbError(QStringLiteral("table %1 is damaged").arg(name()));
-        // A scratch table stays outside the commit protocol (R10).
+        catchUpIndexes();
+        m_batchStart = stamp();
+        m_changed.clear();
+        m_changedAll = false;
+        m_logged = false;
+        // A scratch table stays outside the commit protocol (R11).
         m_journal = std::make_unique<Journal>(m_path, m_fileSize, record,
                                               m_scratch ? Journal::Kept::InMemory : Journal::Kept::OnDisk);
         if (record && !m_scratch) record->join(m_path);
@@ -689,7 +696,7 @@ void DbfTable::releaseWriteLock()
 // read again.
 void DbfTable::forgetBatch()
 {
-    m_indexes.clear();
+    clearIndexes();
     struct stat st;
     if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
     m_seenCount = -1;
@@ -706,12 +713,14 @@ void DbfTable::commitWrite()
         // The table is on disk before its journal goes.
         if (m_tableWritten && !m_scratch && fc::fdatasync(m_fd, m_path) != 0)
             throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(errno)));
+        if (journal) logCommit();
         if (journal) journal->commit();
     } catch (const DbError &e) {
         // Not committed: the journal puts the table back, now or at the next open.
         QString undone = QStringLiteral("; the changes were undone");
         try {
             journal.reset();
+            if (m_logged) ChangeLog::remove(m_path); // R10
             Journal::replay(m_path, m_fd);
         } catch (const DbError &) {
             undone = QStringLiteral("; the table is repaired when it is next opened");
@@ -730,6 +739,7 @@ void DbfTable::prepareCommit()
     if (m_writeDepth != 1 || !m_journal || !m_journal->hasFile()) return;
     if (m_tableWritten && fc::fdatasync(m_fd, m_path) != 0)
         throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(errno)));
+    logCommit();
 }
 
 void DbfTable::finishCommit()
@@ -757,6 +767,7 @@ void DbfTable::rollbackWrite()
     std::unique_ptr<Journal> journal = std::move(m_journal);
     std::exception_ptr failure;
     try {
+        if (m_logged) ChangeLog::remove(m_path); // R10
         if (journal) journal->rollback(m_fd);
     } catch (...) {
         failure = std::current_exception(); // the journal stays for the next open
@@ -784,10 +795,11 @@ void DbfTable::beginRead()
             if (m_readOnly) reopenWritable();
             m_lock->unlock(FileLock::kStatementRegion);
             if (!m_lock->lock(FileLock::kStatementRegion, FileLock::Write, FileLock::defaultTimeoutMs())) throw busy();
+            ChangeLog::remove(m_path); // R10
             Journal::recover(m_path, m_fd);
             // Turned into a read lock in one step: no writer comes between.
             if (!m_lock->tryLock(FileLock::kStatementRegion, FileLock::Read)) throw busy();
-            m_indexes.clear();
+            clearIndexes();
         }
     } catch (...) {
         m_readDepth = 0;
@@ -798,13 +810,10 @@ void DbfTable::beginRead()
         struct stat st;
         if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
         if (m_fileSize < m_headerLength) throw cutShort();
-        if (generation() != m_seenGeneration) {
-            m_indexes.clear();
-            m_seenGeneration = generation();
-        }
         m_seenCount = -1;
         refresh();
         if (m_seenCount < 0) throw DbError(QStringLiteral("table %1 is damaged").arg(name()));
+        catchUpIndexes();
     } catch (...) {
         endRead();
         throw;
@@ -835,6 +844,7 @@ int DbfTable::append(const QVector<Value> &values)
         writeAt(offset, rec + QByteArray(1, 0x1A), true);
         writeHeaderCount(number + 1);
         indexAdd(number);
+        noteChanged(number);
     } catch (...) {
         rollbackWrite();
         throw;
@@ -858,6 +868,7 @@ void DbfTable::flushAppends()
         writeAt(qint64(m_headerLength) + qint64(first) * m_recordLength, block, true);
         writeHeaderCount(first + count);
         for (int i = 0; i < count; ++i) indexAdd(first + i);
+        noteChanged(first, count);
     } catch (...) {
         if (own) rollbackWrite(); // the rows come back to the buffer
         throw;
@@ -906,6 +917,7 @@ void DbfTable::appendAll(const QVector<QVector<Value>> &records)
         writeAt(qint64(m_headerLength) + qint64(first) * m_recordLength, bytes, true);
         writeHeaderCount(first + int(records.size()));
         for (int i = 0; i < records.size(); ++i) indexAdd(first + i);
+        noteChanged(first, int(records.size()));
     } catch (...) {
         rollbackWrite();
         throw;
@@ -927,6 +939,7 @@ void DbfTable::update(int rec, int field, const Value &v)
         if (indexed) indexRemove(rec);
         writeAt(start + m_offsets[field], bytes, false);
         if (indexed) indexAdd(rec);
+        noteChanged(rec);
     } catch (...) {
         rollbackWrite();
         throw;
@@ -950,6 +963,7 @@ void DbfTable::update(int rec, const QVector<Value> &values)
         indexRemove(rec);
         writeAt(start, bytes, false);
         indexAdd(rec);
+        noteChanged(rec);
     } catch (...) {
         rollbackWrite();
         throw;
@@ -965,6 +979,7 @@ void DbfTable::markDeleted(int rec, bool deleted)
         const qint64 start = qint64(m_headerLength) + qint64(rec) * m_recordLength;
         if (m_journal) m_journal->save(m_fd, start, m_recordLength);
         writeAt(start, QByteArray(1, deleted ? '*' : ' '), false);
+        noteChanged(rec);
     } catch (...) {
         rollbackWrite();
         throw;
@@ -1061,9 +1076,10 @@ void DbfTable::rewriteInto(const QVector<FieldDef> &newFields, const QVector<int
     }
     const QString path = m_path;
     closeFile();
-    m_indexes.clear();
+    clearIndexes();
     m_stored.clear();
     IndexCache::removeAll(path);
+    ChangeLog::remove(path);
     openFile(path, OpenMode::Exclusive);
 }
 
@@ -1103,17 +1119,33 @@ void DbfTable::buildIndex(int field, bool mayLoad)
     if (field < 0 || field >= m_fields.size())
         throw DbError(QStringLiteral("no column %1 in table %2").arg(field + 1).arg(name()));
     settle();
-    if (generation() != m_seenGeneration) {
-        m_indexes.clear();
-        m_seenGeneration = generation();
-    }
     refresh();
+    catchUpIndexes();
     if (m_indexes.contains(field) && m_indexCount.value(field) == m_seenCount) return;
     if (IndexCache *stored = mayLoad ? storedIndex(field) : nullptr) {
         QHash<QByteArray, QVector<int>> loaded;
-        if (stored->readAll(loaded)) {
+        const QVector<int> changed = m_storedChanged.value(field);
+        if ((changed.isEmpty() || changed.last() < m_seenCount) && stored->readAll(loaded)) {
+            // Records changed since the index was stored leave their old
+            // keys and are read again for their new ones.
+            const FieldDef &f = m_fields[field];
+            if (!changed.isEmpty()) {
+                for (auto it = loaded.begin(); it != loaded.end(); ++it)
+                    it->removeIf([&](int r) { return std::binary_search(changed.begin(), changed.end(), r); });
+                for (int r : changed) loaded[fieldcodec::keyOfBytes(recordPtr(r) + m_offsets[field], f)].append(r);
+                checkMapped();
+                m_indexWork.reread += int(changed.size());
+            }
             m_indexes[field] = std::move(loaded);
             m_indexCount[field] = m_seenCount;
+            m_looseFields.remove(field);
+            noteIndexBuilt();
+            // Stored again as it now is, so that the log need not reach so far back.
+            if (changed.size() >= 64 && m_readDepth > 0 && m_writeDepth == 0) {
+                const TableStamp now = stamp();
+                IndexCache::Writer writer(m_path, indexedColumn(field), now);
+                if (writer.active()) writer.finish(m_indexes[field], stamp());
+            }
             return;
         }
         m_stored.erase(field);
@@ -1125,8 +1157,10 @@ void DbfTable::buildIndex(int field, bool mayLoad)
         if (before.size >= 0 && before.count == quint32(m_seenCount))
             writer.emplace(m_path, indexedColumn(field), before);
     }
+    ++m_indexWork.scans;
     QHash<QByteArray, QVector<int>> &index = m_indexes[field];
     index.clear();
+    m_looseFields.remove(field);
     const FieldDef &f = m_fields[field];
     const int offset = m_offsets[field];
     index.reserve(qMin(m_seenCount, 1 << 16));
@@ -1139,7 +1173,93 @@ void DbfTable::buildIndex(int field, bool mayLoad)
             index[fieldcodec::keyOfBytes(base + qint64(i) * m_recordLength, f)].append(first + i);
     }
     m_indexCount[field] = m_seenCount;
+    noteIndexBuilt();
     if (writer && writer->active()) writer->finish(index, stamp());
+}
+
+void DbfTable::clearIndexes()
+{
+    m_indexes.clear();
+    m_looseFields.clear();
+    m_indexKnown = true;
+}
+
+// After another writer's commits (the generation moved): the records the
+// change log names are read again into every in-memory index; when the log
+// cannot tell, the indexes go and are built again when next used. Under a
+// lock of the table only: the log is complete for the table as it is.
+void DbfTable::catchUpIndexes()
+{
+    const quint32 g = generation();
+    if (g == m_seenGeneration) return;
+    m_seenGeneration = g;
+    if (m_indexes.isEmpty()) return;
+    if (m_indexKnown && (m_readDepth > 0 || m_writeDepth > 0)) {
+        const TableStamp now = stamp();
+        std::optional<QVector<int>> changed;
+        if (now.size >= 0 && now.count == quint32(m_seenCount))
+            changed = ChangeLog::changedSince(m_path, m_indexStamp, now);
+        if (changed) {
+            for (auto it = m_indexes.begin(); it != m_indexes.end(); ++it) {
+                const int field = it.key();
+                const int had = m_indexCount.value(field);
+                for (int r : *changed) {
+                    QVector<int> &bucket =
+                        (*it)[fieldcodec::keyOfBytes(recordPtr(r) + m_offsets[field], m_fields[field])];
+                    if (!bucket.contains(r)) bucket.append(r);
+                    // Its old key may still list it: lookups check the key.
+                    if (r < had) m_looseFields.insert(field);
+                }
+                m_indexCount[field] = m_seenCount;
+            }
+            checkMapped();
+            m_indexWork.reread += int(changed->size());
+            m_indexStamp = now;
+            return;
+        }
+    }
+    clearIndexes();
+}
+
+// An index just made holds the table as it is now; the others must too for
+// the change log to serve them later.
+void DbfTable::noteIndexBuilt()
+{
+    if (m_readDepth == 0 && m_writeDepth == 0) {
+        m_indexKnown = false; // made without a lock: the table may have been half way
+        return;
+    }
+    const TableStamp now = stamp();
+    if (m_indexes.size() == 1) {
+        m_indexStamp = now;
+        m_indexKnown = now.size >= 0;
+    } else if (!(m_indexStamp == now) && !(m_writeDepth > 0 && m_tableWritten)) {
+        m_indexKnown = false;
+    }
+}
+
+void DbfTable::noteChanged(int first, int count)
+{
+    if (m_changedAll) return;
+    if (m_changed.size() + count > ChangeLog::kMaxRecords) {
+        m_changedAll = true;
+        m_changed.clear();
+        return;
+    }
+    for (int i = 0; i < count; ++i) m_changed.append(first + i);
+}
+
+// The batch's records go to the change log once the table is durable,
+// before its journal goes (R10); this handle's indexes, kept up to date by
+// its own writes, are those of the table as committed.
+void DbfTable::logCommit()
+{
+    if (!m_tableWritten) return;
+    const TableStamp after = stamp();
+    if (after.size < 0) return;
+    ChangeLog::record(m_path, m_batchStart, after, m_changed, m_changedAll);
+    m_logged = true;
+    m_indexStamp = after;
 }
 
 IndexedColumn DbfTable::indexedColumn(int field) const
@@ -1155,12 +1275,19 @@ IndexCache *DbfTable::storedIndex(int field)
     const TableStamp now = stamp();
     if (now.size < 0) return nullptr;
     auto it = m_stored.find(field);
-    if (it != m_stored.end() && it->second->stamp() == now) return it->second.get();
-    std::unique_ptr<IndexCache> loaded = IndexCache::load(m_path, indexedColumn(field), now);
-    if (!loaded) {
-        m_stored.erase(field);
-        return nullptr;
+    if (it != m_stored.end() && m_storedAt.value(field) == now) return it->second.get();
+    m_stored.erase(field);
+    m_storedChanged.remove(field);
+    // A stored index of an earlier state of the table serves together with
+    // the records the change log says changed since.
+    std::unique_ptr<IndexCache> loaded = IndexCache::load(m_path, indexedColumn(field), now, true);
+    if (!loaded) return nullptr;
+    if (!(loaded->stamp() == now)) {
+        std::optional<QVector<int>> changed = ChangeLog::changedSince(m_path, loaded->stamp(), now);
+        if (!changed) return nullptr;
+        m_storedChanged[field] = std::move(*changed);
     }
+    m_storedAt[field] = now;
     return (m_stored[field] = std::move(loaded)).get();
 }
 
@@ -1171,31 +1298,52 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
     // The first few lookups read the stored index; more of them load it.
     constexpr int kStoredLookups = 8;
     settle();
+    // Changed records read again on every lookup, at most.
+    constexpr int kStoredChanges = 32;
+    if (field < 0 || field >= m_fields.size())
+        throw DbError(QStringLiteral("no column %1 in table %2").arg(field + 1).arg(name()));
+    const FieldDef &f = m_fields[field];
     if (!m_indexes.contains(field) && ++m_storedLookups[field] <= kStoredLookups) {
-        if (IndexCache *stored = storedIndex(field)) {
-            const QByteArray k = fieldcodec::keyOfValue(key, m_fields[field]);
+        IndexCache *stored = storedIndex(field);
+        const QVector<int> changed = m_storedChanged.value(field);
+        if (stored && changed.size() <= kStoredChanges) {
+            const QByteArray k = fieldcodec::keyOfValue(key, f);
             if (std::optional<QVector<int>> recs = stored->find(k)) {
-                // Each record found must still hold the key. The records are
-                // read, not touched through the mapping: a fresh handle
-                // would fault in a page (and its page table) per record.
+                // Each record found must still hold the key; those changed
+                // since the index was stored are read for theirs. The
+                // records are read, not touched through the mapping: a fresh
+                // handle would fault in a page (and its page table) per record.
                 QVector<int> out;
                 QByteArray found, one;
                 bool agrees = true;
-                for (int r : *recs) {
-                    if (r >= m_seenCount) {
-                        agrees = false;
-                        break;
-                    }
+                auto take = [&](int r, bool mustHold) {
+                    if (r >= m_seenCount) return false;
                     const char *rec = readRecords(r, 1, one);
-                    if (fieldcodec::keyOfBytes(rec + m_offsets[field], m_fields[field]) != k) {
-                        agrees = false;
-                        break;
-                    }
-                    if (rec[0] == '*') continue;
+                    if (fieldcodec::keyOfBytes(rec + m_offsets[field], f) != k) return !mustHold;
+                    if (rec[0] == '*') return true;
                     out.append(r);
                     if (records) found.append(rec, m_recordLength);
+                    return true;
+                };
+                for (int r : *recs) {
+                    if (std::binary_search(changed.begin(), changed.end(), r)) continue;
+                    if (!(agrees = take(r, true))) break;
                 }
+                for (int i = 0; agrees && i < changed.size(); ++i) agrees = take(changed[i], false);
                 if (agrees) {
+                    if (!changed.isEmpty() && !std::is_sorted(out.begin(), out.end())) {
+                        QVector<int> order(out.size());
+                        for (int i = 0; i < order.size(); ++i) order[i] = i;
+                        std::sort(order.begin(), order.end(), [&](int a, int b) { return out[a] < out[b]; });
+                        QVector<int> sorted;
+                        QByteArray bytes;
+                        for (int i : order) {
+                            sorted.append(out[i]);
+                            if (records) bytes.append(found.constData() + qint64(i) * m_recordLength, m_recordLength);
+                        }
+                        out = std::move(sorted);
+                        found = std::move(bytes);
+                    }
                     if (records) *records = std::move(found);
                     return out;
                 }
@@ -1208,12 +1356,20 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
     addIndex(field);
     QVector<int> out;
     if (records) records->clear();
-    const auto it = m_indexes[field].constFind(fieldcodec::keyOfValue(key, m_fields[field]));
+    const QByteArray k = fieldcodec::keyOfValue(key, f);
+    const auto it = m_indexes[field].constFind(k);
     if (it == m_indexes[field].constEnd()) return out;
+    // An index brought up to date from the change log may list a record
+    // under a key it no longer holds.
+    const bool loose = m_looseFields.contains(field);
     out.reserve(it->size());
-    for (int r : *it)
-        if (recordPtr(r)[0] != '*') out.append(r);
+    for (int r : *it) {
+        const char *rec = recordPtr(r);
+        if (rec[0] == '*' || (loose && fieldcodec::keyOfBytes(rec + m_offsets[field], f) != k)) continue;
+        out.append(r);
+    }
     std::sort(out.begin(), out.end());
+    if (loose) out.erase(std::unique(out.begin(), out.end()), out.end());
     if (records) {
         records->reserve(qsizetype(out.size()) * m_recordLength);
         for (int r : out) records->append(recordPtr(r), m_recordLength);

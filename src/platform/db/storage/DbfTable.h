@@ -8,6 +8,7 @@
 #include "platform/db/storage/MappedFile.h"
 #include "platform/db/storage/ScratchAppends.h"
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <map>
@@ -78,7 +79,7 @@ public:
     // Raw bytes of one field (Windows-1250, padded), for fast comparisons.
     QByteArray rawField(int rec, int field) const;
 
-    // A scratch table (Protocol.h, R10; the engine decides) is written
+    // A scratch table (Protocol.h, R11; the engine decides) is written
     // without journal file or sync, and its appends are kept in memory and
     // written as one block before the table is read, when flushAppends() is
     // called (the engine's close) or when they grow large. Record numbers
@@ -164,6 +165,14 @@ public:
     // Converts a value to the bytes of a field (checked); throws DbError.
     QByteArray encodeField(int field, const Value &v) const;
 
+    // What this handle's indexes cost: whole-table scans that built one, and
+    // records read again to bring one up to date from the change log.
+    struct IndexWork {
+        int scans = 0;
+        int reread = 0;
+    };
+    const IndexWork &indexWork() const { return m_indexWork; }
+
 private:
     friend class Engine; // reads the change counter
     DbfTable() = default;
@@ -197,6 +206,11 @@ private:
     IndexedColumn indexedColumn(int field) const;
     IndexCache *storedIndex(int field);
     void buildIndex(int field, bool mayLoad);
+    void clearIndexes();
+    void catchUpIndexes();
+    void noteIndexBuilt();
+    void noteChanged(int first, int count = 1);
+    void logCommit();
 
     QString m_path;
     OpenMode m_mode = OpenMode::Shared;
@@ -227,6 +241,18 @@ private:
     int m_scans = 0;                                     // whole-table scans of this handle
     std::map<int, std::unique_ptr<IndexCache>> m_stored; // stored indexes in use
     QHash<int, int> m_storedLookups;                     // lookups served by (or offered to) them
+    QHash<int, QVector<int>> m_storedChanged;            // records changed since each stored index was made
+    QHash<int, TableStamp> m_storedAt;                   // the table those changes were read for
+    // The in-memory indexes are those of the table at m_indexStamp (when
+    // known), so that the change log can bring them up to date.
+    TableStamp m_indexStamp;
+    bool m_indexKnown = true;
+    QSet<int> m_looseFields; // indexes that may still list a changed record under its old key
+    TableStamp m_batchStart; // the table before this write batch
+    QVector<int> m_changed;  // records this batch changed or appended
+    bool m_changedAll = false;
+    bool m_logged = false; // this batch's change is in the log
+    IndexWork m_indexWork;
 };
 
 } // namespace db

@@ -176,7 +176,7 @@ void IndexCache::removeAll(const QString &tablePath)
 // ---- reading -------------------------------------------------------------
 
 std::unique_ptr<IndexCache> IndexCache::load(const QString &tablePath, const IndexedColumn &column,
-                                             const TableStamp &stamp)
+                                             const TableStamp &now, bool earlier)
 {
     // Anything but a plain file under the name (a link, a FIFO, a folder)
     // is ignored: never followed, never waited on.
@@ -185,11 +185,20 @@ std::unique_ptr<IndexCache> IndexCache::load(const QString &tablePath, const Ind
     if (fd < 0) return nullptr;
     std::unique_ptr<IndexCache> c(new IndexCache);
     c->m_fd = fd;
-    c->m_stamp = stamp;
     struct stat st;
     char map[kHeaderSize];
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !fc::readFully(fd, map, kHeaderSize, 0)) return nullptr;
     c->m_size = st.st_size;
+    TableStamp stamp = now;
+    if (earlier) {
+        stamp.size = get<qint64>(map + 32);
+        stamp.mtimeNs = get<qint64>(map + 40);
+        stamp.ctimeNs = get<qint64>(map + 48);
+        stamp.generation = get<quint32>(map + 56);
+        stamp.count = get<quint32>(map + 60);
+        if (stamp.count > now.count) return nullptr;
+    }
+    c->m_stamp = stamp;
     const QByteArray expected = headerBytes(stamp, column);
     if (memcmp(map, expected.constData(), 104) != 0 || memcmp(map + 108, expected.constData() + 108, 4) != 0)
         return nullptr; // foreign, stale, another column or other keys

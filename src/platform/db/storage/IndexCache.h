@@ -51,9 +51,11 @@ public:
     static void removeStaleTemps(const QString &folder);
 
     // The stored index of the column when its file is whole and was made
-    // from the table in exactly the given state; nullptr otherwise.
+    // from the table in exactly the given state; nullptr otherwise. With
+    // `earlier`, also one made from an earlier state of the same file (same
+    // layout, no more records): stamp() tells which.
     static std::unique_ptr<IndexCache> load(const QString &tablePath, const IndexedColumn &column,
-                                            const TableStamp &stamp);
+                                            const TableStamp &stamp, bool earlier = false);
     ~IndexCache();
     IndexCache(const IndexCache &) = delete;
     IndexCache &operator=(const IndexCache &) = delete;

@@ -3,7 +3,7 @@
 // size; with the name and nonce of its transaction's commit record when it
 // has one. A journal left by a dead writer is replayed before the table is
 // used, unless its record says its transaction ended (Protocol.h, R5).
-// A scratch table's journal is kept in memory only (R10): it undoes a
+// A scratch table's journal is kept in memory only (R11): it undoes a
 // failed statement or transaction, never a crash.
 #pragma once
 #include <QByteArray>

@@ -42,7 +42,20 @@
 // R9. Tables are locked for a money operation in one order for the whole
 //     program, by file name without regard to case (LockOrder.h), so two
 //     operations never wait on each other crosswise.
-// R10. Scratch tables (those whose folder, as named and by canonical path,
+// R10. A table's change log ("T-changes", ChangeLog.h) is only a cache of
+//     which records each commit changed, never synced. Its entry for a
+//     commit is written under the write lock after the table is durable
+//     and before the commit's final step, naming the table's whole stamp
+//     before and after. A reader uses it only through an unbroken chain of
+//     entries from the stamp its index was made at to the stamp of the
+//     table now, each step the newest entry that produced the state: an
+//     entry of a commit that did not stand names a state the table went
+//     back from, and a later commit that reaches the same stamp logs its
+//     entry after it. Besides, a writer whose logged commit does not stand,
+//     and the repair of a dead writer's journal, remove the log under the
+//     write lock before the table is put back. Missing, torn or damaged
+//     entries only break the chain: the reader rebuilds.
+// R11. Scratch tables (those whose folder, as named and by canonical path,
 //     is Temp, TmpSQL or the engine's private folder, never the data
 //     folder; the engine decides, ScratchFolders.h) are outside this
 //     protocol: no journal file, no sync, never listed in a commit record,

@@ -1,0 +1,268 @@
+// The change log file: a header (magic, format, sum), then one entry per
+// commit: its length, flags, the table's stamp before and after, the record
+// numbers (ascending) and a sum over the entry. Appended under the write
+// lock; rewritten afresh, with its newest entries, when full or damaged.
+#include "platform/db/storage/ChangeLog.h"
+#include "platform/db/storage/FileCalls.h"
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace db {
+namespace {
+
+namespace fc = filecalls;
+
+constexpr char kMagic[8] = {'B', 'I', 'R', 'L', 'C', 'H', 'G', '1'};
+constexpr quint32 kFormat = 1;
+constexpr int kFileHeader = 16;
+constexpr int kStampSize = 56;
+constexpr int kEntryFixed = 4 + 4 + 2 * kStampSize + 4 + 4; // length, flags, stamps, count, sum
+constexpr quint32 kEverything = 1;
+// Not a QString: tables may be written before main() (a test worker).
+constexpr QLatin1String kSuffix("-changes");
+
+template <typename T>
+T get(const char *p)
+{
+    T v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename T>
+void put(QByteArray &b, T v)
+{
+    b.append(reinterpret_cast<const char *>(&v), sizeof v);
+}
+
+quint32 sum(const char *data, qint64 length)
+{
+    return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(data), uInt(length)));
+}
+
+void putStamp(QByteArray &b, const TableStamp &s)
+{
+    put<quint64>(b, s.device);
+    put<quint64>(b, s.inode);
+    put<qint64>(b, s.size);
+    put<qint64>(b, s.mtimeNs);
+    put<qint64>(b, s.ctimeNs);
+    put<quint32>(b, s.generation);
+    put<quint32>(b, s.count);
+    put<quint32>(b, s.headerLength);
+    put<quint32>(b, s.recordLength);
+}
+
+TableStamp getStamp(const char *p)
+{
+    TableStamp s;
+    s.device = get<quint64>(p);
+    s.inode = get<quint64>(p + 8);
+    s.size = get<qint64>(p + 16);
+    s.mtimeNs = get<qint64>(p + 24);
+    s.ctimeNs = get<qint64>(p + 32);
+    s.generation = get<quint32>(p + 40);
+    s.count = get<quint32>(p + 44);
+    s.headerLength = get<quint32>(p + 48);
+    s.recordLength = get<quint32>(p + 52);
+    return s;
+}
+
+QByteArray fileHeader()
+{
+    QByteArray h(kMagic, 8);
+    put<quint32>(h, kFormat);
+    put<quint32>(h, sum(h.constData(), 12));
+    return h;
+}
+
+struct Entry {
+    qint64 at = 0; // offset in the file
+    qint64 length = 0;
+    quint32 flags = 0;
+    TableStamp before, after;
+    const char *records = nullptr; // count little-endian words, ascending
+    quint32 count = 0;
+};
+
+// The whole entries from the start of the file; `end` is where the last
+// whole one ends (the file's size when nothing is torn or damaged).
+QVector<Entry> parse(const QByteArray &file, qint64 &end)
+{
+    QVector<Entry> out;
+    end = 0;
+    if (file.size() < kFileHeader || file.left(kFileHeader) != fileHeader()) return out;
+    const char *d = file.constData();
+    qint64 pos = kFileHeader;
+    while (pos + kEntryFixed <= file.size()) {
+        const quint32 length = get<quint32>(d + pos);
+        if (length < quint32(kEntryFixed) || (length - kEntryFixed) % 4 != 0 || pos + length > file.size()) break;
+        if (get<quint32>(d + pos + length - 4) != sum(d + pos, length - 4)) break;
+        Entry e;
+        e.at = pos;
+        e.length = length;
+        e.flags = get<quint32>(d + pos + 4);
+        e.before = getStamp(d + pos + 8);
+        e.after = getStamp(d + pos + 8 + kStampSize);
+        e.count = get<quint32>(d + pos + 8 + 2 * kStampSize);
+        if (e.count != (length - kEntryFixed) / 4) break;
+        e.records = d + pos + 12 + 2 * kStampSize;
+        out.append(e);
+        pos += length;
+    }
+    end = out.isEmpty() ? kFileHeader : pos;
+    return out;
+}
+
+// The file as it is, when it is a regular file of one link no larger than
+// the log can be; read without following a link or waiting on a pipe.
+bool readLog(const QString &path, QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size <= ChangeLog::kMaxBytes;
+    if (ok) {
+        bytes.resize(qsizetype(st.st_size));
+        ok = fc::readFully(fd, bytes.data(), st.st_size, 0);
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool writeAll(int fd, const QByteArray &bytes, qint64 offset, const QString &path)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = fc::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), offset + done, path);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+bool sameFile(const TableStamp &a, const TableStamp &b)
+{
+    return a.device == b.device && a.inode == b.inode && a.headerLength == b.headerLength
+           && a.recordLength == b.recordLength;
+}
+
+} // namespace
+
+QString ChangeLog::pathFor(const QString &tablePath) { return tablePath + kSuffix; }
+
+bool ChangeLog::isLogFileName(const QString &fileName)
+{
+    return fileName.endsWith(kSuffix, Qt::CaseInsensitive)
+           && fileName.contains(QStringLiteral(".dbf-"), Qt::CaseInsensitive);
+}
+
+bool ChangeLog::remove(const QString &tablePath) { return fc::unlink(pathFor(tablePath)) == 0 || errno == ENOENT; }
+
+void ChangeLog::record(const QString &tablePath, const TableStamp &before, const TableStamp &after,
+                       const QVector<int> &records, bool everything)
+{
+    std::vector<quint32> recs;
+    if (!everything && records.size() <= kMaxRecords) {
+        recs.reserve(size_t(records.size()));
+        for (int r : records) recs.push_back(quint32(r));
+        std::sort(recs.begin(), recs.end());
+        recs.erase(std::unique(recs.begin(), recs.end()), recs.end());
+    } else {
+        everything = true;
+    }
+    QByteArray entry;
+    entry.reserve(kEntryFixed + qsizetype(recs.size()) * 4);
+    put<quint32>(entry, quint32(kEntryFixed + recs.size() * 4));
+    put<quint32>(entry, everything ? kEverything : 0);
+    putStamp(entry, before);
+    putStamp(entry, after);
+    put<quint32>(entry, quint32(recs.size()));
+    entry.append(reinterpret_cast<const char *>(recs.data()), qsizetype(recs.size() * 4));
+    put<quint32>(entry, sum(entry.constData(), entry.size()));
+
+    const QString path = pathFor(tablePath);
+    // Appended to a whole log of ours that has room; otherwise the log is
+    // made afresh with its newest whole entries that fit in half of it.
+    QByteArray old;
+    qint64 end = 0;
+    QVector<Entry> entries;
+    if (readLog(path, old)) entries = parse(old, end);
+    if (!entries.isEmpty() && end == old.size() && old.size() + entry.size() <= kMaxBytes) {
+        const int fd = fc::open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st;
+        // The same file as read (nothing else writes it: the write lock).
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size == old.size())
+            writeAll(fd, entry, old.size(), path);
+        ::close(fd);
+        return;
+    }
+    QByteArray fresh = fileHeader();
+    int first = int(entries.size());
+    qint64 kept = 0;
+    while (first > 0 && kept + entries[first - 1].length + entry.size() <= kMaxBytes / 2)
+        kept += entries[--first].length;
+    if (first < entries.size())
+        fresh.append(old.constData() + entries[first].at,
+                     qsizetype(entries.last().at + entries.last().length - entries[first].at));
+    fresh.append(entry);
+    // A leftover (a link, a pipe, a damaged log) is removed first; a folder
+    // under the name stays, and the log is not kept.
+    if (fc::unlink(path) != 0 && errno != ENOENT) return;
+    const int fd = fc::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    writeAll(fd, fresh, 0, path);
+    ::close(fd);
+}
+
+std::optional<QVector<int>> ChangeLog::changedSince(const QString &tablePath, const TableStamp &from,
+                                                    const TableStamp &to)
+{
+    if (from == to) return QVector<int>();
+    if (!sameFile(from, to) || to.count < from.count) return std::nullopt;
+    QByteArray file;
+    if (!readLog(pathFor(tablePath), file)) return std::nullopt;
+    qint64 end = 0;
+    const QVector<Entry> entries = parse(file, end);
+    // From the table as it is back to `from`, each step the newest entry
+    // that produced the state reached: an entry of a commit that did not
+    // stand names an after-stamp the table never had, or one a later
+    // commit reached again, whose entry comes after it.
+    QVector<int> out;
+    TableStamp at = to;
+    int i = int(entries.size()) - 1;
+    for (;;) {
+        while (i >= 0 && !(entries[i].after == at)) --i;
+        if (i < 0) return std::nullopt;
+        const Entry &e = entries[i];
+        if ((e.flags & kEverything) || !sameFile(e.before, to) || !sameFile(e.after, to) || e.after.count > to.count
+            || e.before.count > e.after.count)
+            return std::nullopt;
+        // Record numbers ascending, inside the table; the appended ones all there.
+        qint64 last = -1;
+        quint32 appended = 0;
+        for (quint32 k = 0; k < e.count; ++k) {
+            const quint32 r = get<quint32>(e.records + qint64(k) * 4);
+            if (qint64(r) <= last || r >= e.after.count) return std::nullopt;
+            if (r >= e.before.count) ++appended;
+            out.append(int(r));
+            last = r;
+        }
+        if (appended != e.after.count - e.before.count) return std::nullopt;
+        if (e.before == from) break;
+        at = e.before;
+        --i;
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+} // namespace db
