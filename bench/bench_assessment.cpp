@@ -25,22 +25,31 @@ constexpr int kLocalities = 20;
 
 using Row = QHash<QString, db::Value>;
 
-// Appends rows to a table in one write batch.
+// Appends rows to a table in one write batch, in blocks of one write each.
 class Appender {
 public:
     explicit Appender(const QString &file) : m_table(db::Engine::global().table(core::dataFile(file)))
     {
         m_table->beginWrite();
     }
-    ~Appender() { m_table->commitWrite(); }
+    ~Appender()
+    {
+        m_table->appendAll(m_rows);
+        m_table->commitWrite();
+    }
     void add(const Row &row)
     {
         QVector<db::Value> v(m_table->fields().size());
         for (int i = 0; i < v.size(); ++i) v[i] = row.value(m_table->fields()[i].name.toUpper());
-        m_table->append(v);
+        m_rows.append(v);
+        if (m_rows.size() >= 20000) {
+            m_table->appendAll(m_rows);
+            m_rows.clear();
+        }
     }
 private:
     std::shared_ptr<db::DbfTable> m_table;
+    QVector<QVector<db::Value>> m_rows;
 };
 
 db::Value n(double v) { return db::Value::fromNumber(v); }

@@ -93,7 +93,7 @@ struct Town {
 
     // Writes the table in both engines with the rows the key function gives.
     template <typename Keys>
-    void build(const char *file, int rows, Keys keys)
+    void build(const char *file, int count, Keys keys)
     {
         const data::TableLayout &layout = *data::layout(file);
         QVector<db::FieldDef> fields;
@@ -113,7 +113,8 @@ struct Town {
         t->beginWrite();
         lite_exec("BEGIN");
         QVector<db::Value> values(layout.columns.size());
-        for (int r = 0; r < rows; ++r) {
+        QVector<QVector<db::Value>> rows; // written in blocks of one write each
+        for (int r = 0; r < count; ++r) {
             const std::map<QString, double> k = keys(r);
             for (int i = 0; i < layout.columns.size(); ++i) {
                 values[i] = cellOf(layout.columns[i], r, k);
@@ -124,11 +125,16 @@ struct Town {
                                       SQLITE_TRANSIENT);
                 else sqlite3_bind_text(ins, i + 1, v.text.toUtf8().constData(), -1, SQLITE_TRANSIENT);
             }
-            t->append(values);
+            rows.append(values);
+            if (rows.size() == 20000) {
+                t->appendAll(rows);
+                rows.clear();
+            }
             sqlite3_step(ins);
             sqlite3_reset(ins);
         }
         lite_exec("COMMIT");
+        t->appendAll(rows);
         t->commitWrite();
         sqlite3_finalize(ins);
     }
@@ -137,6 +143,7 @@ struct Town {
     {
         folder = bench::scratchFolder("engine");
         engine.setPrivateFolder(folder);
+        engine.setDataFolder(folder); // journaled, as SQLite's
         liteFile = folder + "/town.sqlite";
         sqlite3_open(liteFile.toUtf8().constData(), &lite);
         // Both engines survive a killed process, neither waits for the disk.
@@ -296,6 +303,7 @@ void firstQuery(benchmark::State &state, Side side, const char *text, bool earli
         // The earlier session: its second lookup builds the index and stores it.
         db::Engine earlier;
         earlier.setPrivateFolder(t.folder);
+        earlier.setDataFolder(t.folder);
         for (int k = 0; k < 2; ++k) oursRun(earlier, ours.arg(k + 1));
     }
     quint32 i = 0;
@@ -304,6 +312,7 @@ void firstQuery(benchmark::State &state, Side side, const char *text, bool earli
         if (side == Ours) {
             db::Engine fresh;
             fresh.setPrivateFolder(t.folder);
+            fresh.setDataFolder(t.folder);
             oursRun(fresh, sql);
         } else {
             sqlite3 *db = nullptr;

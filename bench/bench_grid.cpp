@@ -32,6 +32,7 @@ struct Fixture {
     {
         const QString folder = bench::scratchFolder("grid");
         engine.setPrivateFolder(folder);
+        engine.setDataFolder(folder);
         path = folder + "/Datorii.dbf";
         auto t = db::DbfTable::create(path, {{"IDDAT", 'N', 11, 0},
                                              {"IDGOS", 'N', 11, 0},
@@ -47,16 +48,27 @@ struct Fixture {
                                              {"REST", 'N', 14, 2}});
         const char *groups[] = {"Impozit pe cladiri", "Impozit pe teren intravilan", "Impozit pe mijloace de transport",
                                 "Alte taxe"};
+        // Written in blocks of one write each, inside one write batch.
+        QElapsedTimer filling;
+        filling.start();
+        QVector<QVector<db::Value>> rows;
+        t->beginWrite();
         for (int i = 0; i < kRows; ++i) {
             using db::Value;
-            t->append({Value::fromNumber(i + 1), Value::fromNumber(i / 4 + 1),
-                       Value::fromText(QString::number(i / 4 + 1)), Value::fromText("VALEA MARE"),
-                       Value::fromText(groups[i % 4]), Value::fromText(QString("Debit %1").arg(i)),
-                       Value::fromText("HCL 12/2021"), Value::fromText("F"), Value::fromNumber(100 + i % 900),
-                       Value::fromDate(QDate(2022, 1 + i % 12, 1)), Value::fromNumber(i % 50),
-                       Value::fromNumber(i % 70)});
+            rows.append({Value::fromNumber(i + 1), Value::fromNumber(i / 4 + 1),
+                         Value::fromText(QString::number(i / 4 + 1)), Value::fromText("VALEA MARE"),
+                         Value::fromText(groups[i % 4]), Value::fromText(QString("Debit %1").arg(i)),
+                         Value::fromText("HCL 12/2021"), Value::fromText("F"), Value::fromNumber(100 + i % 900),
+                         Value::fromDate(QDate(2022, 1 + i % 12, 1)), Value::fromNumber(i % 50),
+                         Value::fromNumber(i % 70)});
+            if (rows.size() == 20000 || i == kRows - 1) {
+                t->appendAll(rows);
+                rows.clear();
+            }
         }
+        t->commitWrite();
         t.reset();
+        std::fprintf(stderr, "fixture: %d rows in %lld ms\n", kRows, qint64(filling.elapsed()));
         table = std::make_unique<db::TTable>(engine);
         table->setTableName(path);
         table->Open();

@@ -17,7 +17,8 @@ namespace {
 
 using db::Value;
 
-// One table being filled: a row of nulls set column by column, then appended.
+// One table being filled: a row of nulls set column by column, then appended;
+// the rows are written in blocks, each with one write.
 class Filler {
 public:
     Filler(const QString &folder, const QString &file)
@@ -31,7 +32,11 @@ public:
         m_row.resize(m_table->fields().size());
         m_table->beginWrite();
     }
-    ~Filler() { m_table->commitWrite(); }
+    ~Filler()
+    {
+        flush();
+        m_table->commitWrite();
+    }
     int col(const char *name) const { return m_table->fieldIndex(QLatin1String(name)); }
     Filler &num(int c, double v)
     {
@@ -50,14 +55,21 @@ public:
     }
     void append()
     {
-        m_table->append(m_row);
+        m_rows.append(m_row);
         m_row.fill(Value::null());
+        if (m_rows.size() >= 20000) flush();
+    }
+    void flush()
+    {
+        m_table->appendAll(m_rows);
+        m_rows.clear();
     }
     db::DbfTable &table() { return *m_table; }
 
 private:
     std::unique_ptr<db::DbfTable> m_table;
     QVector<Value> m_row;
+    QVector<QVector<Value>> m_rows;
 };
 
 const char *const Villages[] = {"BIRLOVA", "VALEA MARE", "DEALU", "POIENI"};
@@ -218,7 +230,7 @@ void addListData(const QString &dataFolder, const TownSize &size)
                                     "Padure",       "Livada",     "Curti-constructii"};
         QVector<Value> row(d->fields().size());
         auto set = [&](const char *c, const Value &v) { row[d->fieldIndex(QLatin1String(c))] = v; };
-        d->beginWrite();
+        QVector<QVector<Value>> rows;
         int next = 1000000;
         for (int i = 10; i <= size.taxpayers; i += 10) {
             row.fill(Value::null());
@@ -232,9 +244,9 @@ void addListData(const QString &dataFolder, const TownSize &size)
             set("DENUM", Value::fromText(QLatin1String(land[pick(6)])));
             set("DINDATA", Value::fromDate(on));
             set("VAL1", Value::fromText(QString::number(pick(50000) / 10000.0)));
-            d->append(row);
+            rows.append(row);
         }
-        d->commitWrite();
+        d->appendAll(rows);
     }
     {
         Filler v(dataFolder, "ScVeterani.dbf");

@@ -1,6 +1,7 @@
 // The core's process-wide state.
 #include "core/AppState.h"
 #include "platform/FileResolve.h"
+#include "platform/db/Engine.h"
 #include "platform/ProgramFolder.h"
 
 namespace core {
@@ -24,6 +25,10 @@ void initFolders()
     f.temp = f.program + QStringLiteral("/Temp");
     f.sqlPrivate = f.program + QStringLiteral("/TmpSQL");
     for (const QString &d : {f.localData, f.sqlPrivate, f.temp}) platform::makeFolder(d);
+    // The engine writes the tables of Temp and TmpSQL as scratch.
+    db::Engine &engine = db::Engine::global();
+    engine.setScratchFolders({f.temp, f.sqlPrivate});
+    engine.setDataFolder(f.data);
 }
 
 QString dataFile(const QString &name) { return platform::resolveIn(folders().data, name); }

@@ -70,6 +70,7 @@ void StartupService::chooseDataFolder()
         if (complete && !platform::existsNoCase(server + '/' + t)) complete = false;
     if (complete) {
         folders().data = QDir::cleanPath(server);
+        db::Engine::global().setDataFolder(folders().data);
         return;
     }
     message(QStringLiteral("Conectare server"),

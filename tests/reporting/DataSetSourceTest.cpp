@@ -14,6 +14,7 @@ TEST(TDataSetSource, ExpressionsReadTheCurrentRecord)
     testsupport::ScratchHome home;
     db::Engine engine;
     engine.setPrivateFolder(home.path());
+    engine.setDataFolder(home.path());
     auto t = db::DbfTable::create(
         home.file("Fisa.dbf"),
         {{"GRUPA", 'C', 40, 0}, {"NR", 'N', 5, 0}, {"SUMA", 'N', 12, 2}, {"DATA", 'D', 8, 0}, {"PLATIT", 'L', 1, 0}});

@@ -35,7 +35,9 @@ int main(int argc, char **argv)
         return 2;
     }
     db::Engine engine;
+    // The folder holds data tables: journaled and synced, never scratch.
     engine.setPrivateFolder(QString::fromLocal8Bit(argv[1]));
+    engine.setDataFolder(QString::fromLocal8Bit(argv[1]));
     std::string line;
     while (std::getline(std::cin, line)) {
         const QString sql = QString::fromUtf8(line.data(), qsizetype(line.size())).trimmed();

@@ -32,7 +32,35 @@ Engine::~Engine()
     }
 }
 
-void Engine::setPrivateFolder(const QString &folder) { m_privateFolder = QDir::cleanPath(QDir(folder).absolutePath()); }
+void Engine::setPrivateFolder(const QString &folder)
+{
+    m_privateFolder = QDir::cleanPath(QDir(folder).absolutePath());
+    updateScratch();
+}
+
+void Engine::setScratchFolders(const QStringList &folders)
+{
+    m_scratchFolders = folders;
+    updateScratch();
+}
+
+void Engine::updateScratch()
+{
+    QStringList all = m_scratchFolders;
+    if (!m_privateFolder.isEmpty()) all << m_privateFolder;
+    m_scratch.setFolders(all);
+}
+
+void Engine::setDataFolder(const QString &folder) { m_scratch.setDataFolder(folder); }
+
+bool Engine::isScratchTable(const QString &path) const { return m_scratch.contains(path); }
+
+// A table handle as the engine hands it out: scratch or not by its folder.
+std::shared_ptr<DbfTable> Engine::opened(std::unique_ptr<DbfTable> table) const
+{
+    table->setScratch(isScratchTable(table->path()));
+    return std::shared_ptr<DbfTable>(table.release());
+}
 
 QString Engine::resolveTable(const QString &nameOrPath) const
 {
@@ -59,7 +87,7 @@ std::shared_ptr<DbfTable> Engine::table(const QString &path)
         m_tables.erase(it); // replaced on disk by another process
     }
     IndexCache::removeStaleTemps(QFileInfo(k).absolutePath());
-    std::shared_ptr<DbfTable> t(DbfTable::open(k, OpenMode::Shared).release());
+    std::shared_ptr<DbfTable> t = opened(DbfTable::open(k, OpenMode::Shared));
     m_tables.insert(k, t);
     return t;
 }
@@ -71,7 +99,7 @@ bool Engine::tableExists(const QString &path) const { return QFileInfo::exists(k
 std::shared_ptr<DbfTable> Engine::createTable(const QString &path, const QVector<FieldDef> &fields)
 {
     const QString k = key(path);
-    std::shared_ptr<DbfTable> t(DbfTable::create(k, fields, OpenMode::Shared).release());
+    std::shared_ptr<DbfTable> t = opened(DbfTable::create(k, fields, OpenMode::Shared));
     m_tables.insert(k, t);
     return t;
 }
@@ -110,21 +138,40 @@ void Engine::packTable(const QString &path)
 
 void Engine::dropProductionIndex(const QString &path) { DbfTable::dropProductionIndex(path); }
 
+std::shared_ptr<DbfTable> Engine::openExclusive(const QString &path)
+{
+    const QString k = key(path);
+    closeTable(k);
+    return opened(DbfTable::open(k, OpenMode::Exclusive));
+}
+
 void Engine::closeTable(const QString &path)
 {
     const QString k = key(path);
     auto it = m_tables.find(k);
     if (it == m_tables.end()) return;
     if ((*it)->inWrite()) throw DbError(QStringLiteral("table %1 has changes not yet committed").arg((*it)->name()));
+    (*it)->flushAppends();
     m_tables.erase(it);
 }
 
 void Engine::closeAll()
 {
     if (m_inTransaction) rollback();
+    // Every handle goes; the first scratch table that cannot write its rows
+    // is told once all are closed.
+    std::optional<DbError> first;
+    for (const auto &t : std::as_const(m_tables)) {
+        try {
+            t->flushAppends();
+        } catch (const DbError &e) {
+            if (!first) first = e;
+        }
+    }
     m_tables.clear();
     m_stopped.clear(); // the tables are repaired as they are opened again
     m_repair.clear();
+    if (first) throw *first;
 }
 
 int Engine::appendRows(const QString &path, const QStringList &columns, const QVector<QVector<Value>> &rows)

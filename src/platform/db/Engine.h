@@ -2,6 +2,7 @@
 // of open tables, statement scopes (atomic writes under locks) and engine
 // transactions spanning statements and tables.
 #pragma once
+#include "platform/db/ScratchFolders.h"
 #include "platform/db/Value.h"
 #include "platform/db/storage/DbfTable.h"
 #include "platform/db/storage/FieldDef.h"
@@ -29,6 +30,13 @@ public:
     // Folder where quoted short names (no folder part) resolve.
     void setPrivateFolder(const QString &folder);
     QString privateFolder() const { return m_privateFolder; }
+    // The tables of the private folder and of these folders are scratch
+    // (storage/commit/Protocol.h, R11): no journal, no sync, appends
+    // written in one block. Never those of the data folder.
+    void setScratchFolders(const QStringList &folders);
+    void setDataFolder(const QString &folder);
+    // Decided once for each table opened, by its folder (ScratchFolders.h).
+    bool isScratchTable(const QString &path) const;
 
     // Absolute path of a table named by a path or a short name, matched
     // without regard to case against the disk; a name without extension
@@ -49,14 +57,17 @@ public:
     // Rewrites a table with new columns (ALTER TABLE): from[i] names the
     // old column that fills new column i, or -1.
     void alterTable(const QString &path, const QVector<FieldDef> &fields, const QVector<int> &from);
+    // The table opened exclusively, outside the cache (closed first).
+    std::shared_ptr<DbfTable> openExclusive(const QString &path);
     // Closes the cached handle (so that the file can be opened
-    // exclusively or replaced).
+    // exclusively or replaced); a scratch table's rows are written first.
     void closeTable(const QString &path);
     // Removes the deleted rows of a table, opened exclusively; a table
     // without deleted rows is not rewritten. DbError when it is in use.
     void packTable(const QString &path);
     // Clears the production-index flag of a table file and deletes its .mdx.
     static void dropProductionIndex(const QString &path);
+    // Closes every cached handle, writing the scratch tables' rows first.
     void closeAll();
 
     // Appends rows to a table in one statement, the values of each row for
@@ -154,12 +165,16 @@ public:
 private:
     friend class StatementScope;
     QString key(const QString &path) const;
+    std::shared_ptr<DbfTable> opened(std::unique_ptr<DbfTable> table) const;
+    void updateScratch();
     void commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables, commit::CommitRecord *record);
     void rollbackTables(const std::vector<std::shared_ptr<DbfTable>> &tables, commit::CommitRecord *record);
     void stopWrites(const QString &why, const std::vector<std::shared_ptr<DbfTable>> &tables);
     void repairAfterStop();
 
     QString m_privateFolder;
+    QStringList m_scratchFolders;
+    ScratchFolders m_scratch;
     QHash<QString, std::shared_ptr<DbfTable>> m_tables;
     bool m_inTransaction = false;
     bool m_failed = false;

@@ -21,6 +21,7 @@ protected:
     {
         const QString path = home.file("Somatii.dbf");
         engine.setPrivateFolder(home.path());
+        engine.setDataFolder(home.path());
         auto t = db::DbfTable::create(
             path, {{"ROL", 'C', 9, 0}, {"NUME", 'C', 30, 0}, {"SUMA", 'N', 12, 2}, {"CNP", 'C', 13, 0}});
         const char *names[] = {"Pop Ion", "Ionescu, Maria", "Barbu Ana"};

@@ -236,6 +236,7 @@ TEST(Atomicity, TransactionGuardOverStatementsOfSeveralTables)
     testsupport::ScratchHome home;
     Engine engine;
     engine.setPrivateFolder(home.path());
+    engine.setDataFolder(home.path());
     for (const char *sql : {"CREATE TABLE \"Chitante\" (IDCHIT DECIMAL(10,0), TOTAL DECIMAL(10,0))",
                             "CREATE TABLE \"SoldCalc\" (IDGOS DECIMAL(10,0), DATOR DECIMAL(10,0))",
                             "CREATE TABLE \"Datorii\" (IDDAT DECIMAL(10,0), REST DECIMAL(10,0))",

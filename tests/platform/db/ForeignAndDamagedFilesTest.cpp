@@ -124,6 +124,7 @@ TEST(DamagedFiles, HeaderFaultsGiveAClearErrorThroughSql)
     testsupport::ScratchHome home;
     Engine engine;
     engine.setPrivateFolder(home.path());
+    engine.setDataFolder(home.path());
     const QVector<FieldDef> fields = {{"ROL", 'C', 4, 0}, {"SUMA", 'N', 6, 2}, {"DATA", 'D', 8, 0}};
     const QByteArray good =
         testsupport::dbfBytes(fields, {QByteArray(" 12    1.50") + "20220131", QByteArray(" 13    2.25") + "20220201"});

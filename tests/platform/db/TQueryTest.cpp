@@ -11,6 +11,7 @@ TEST(TQuery, RunsTextBuiltLineByLineAndReadsFieldsByName)
     testsupport::ScratchHome home;
     Engine engine;
     engine.setPrivateFolder(home.path());
+    engine.setDataFolder(home.path());
     TQuery q(engine);
     q.SQL.Add("CREATE TABLE \"Chit\" (");
     q.SQL.Add("IDCHIT DECIMAL(10,0), SUMA DECIMAL(8,2), DATAI DATE, NUMEP CHAR(20))");

@@ -17,6 +17,7 @@ protected:
     {
         path = home.file("Gospodar.dbf");
         engine.setPrivateFolder(home.path());
+        engine.setDataFolder(home.path());
         auto t = DbfTable::create(path, {{"IDGOS", 'N', 11, 0},
                                          {"SATUL", 'C', 32, 0},
                                          {"ROL", 'C', 9, 0},

@@ -34,6 +34,7 @@ protected:
     {
         path = home.file("Datorii.dbf");
         engine.setPrivateFolder(home.path());
+        engine.setDataFolder(home.path());
         auto t = db::DbfTable::create(
             path, {{"ROL", 'C', 9, 0}, {"DENUM", 'C', 30, 0}, {"SUMA", 'N', 12, 2}, {"NOTA", 'C', 254, 0}});
         const char *names[] = {"Impozit cladiri", "Impozit teren", "Taxa auto", "Amenda", "Salubrizare"};

@@ -47,8 +47,7 @@ void TTable::Open()
     if (m_tableName.isEmpty()) throw DbError(QCoreApplication::translate("db", "no table name given"));
     const QString path = m_engine->resolveTable(m_tableName);
     if (m_exclusive) {
-        m_engine->closeTable(path);
-        m_table = std::shared_ptr<DbfTable>(DbfTable::open(path, OpenMode::Exclusive).release());
+        m_table = m_engine->openExclusive(path);
     } else {
         m_table = m_engine->table(path);
     }
@@ -65,6 +64,14 @@ void TTable::Open()
 
 void TTable::Close()
 {
+    // A scratch table's rows reach its file now; when they cannot, they
+    // stay with the table and the next read of it tells why.
+    if (m_table) {
+        try {
+            m_table->flushAppends();
+        } catch (const DbError &) {
+        }
+    }
     m_rows.clear();
     m_table.reset();
     m_filter = TextFilter();
@@ -181,7 +188,10 @@ void TTable::Post()
     checkActive();
     if (m_state != dsEdit && m_state != dsInsert) return;
     std::unique_ptr<Engine::StatementScope> scope;
-    auto table = writable(scope);
+    // A scratch table takes the row into its buffer: no statement needed
+    // outside a transaction (whose rollback must take it back).
+    const bool buffered = m_state == dsInsert && m_table->isScratch() && !m_engine->inTransaction();
+    auto table = buffered ? m_table : writable(scope);
     if (m_state == dsInsert) {
         const int rec = table->append(m_buffer);
         if (scope) scope->commit();

@@ -215,6 +215,10 @@ DbfTable::~DbfTable()
         }
     } catch (...) {
     }
+    try {
+        flushAppends();
+    } catch (...) {
+    }
     closeFile();
 }
 
@@ -401,6 +405,7 @@ void DbfTable::parseHeader()
     }
     m_seenCount = int(count2);
     m_seenGeneration = le32(h + kGenerationOffset);
+    m_appends.setRecordLength(m_recordLength);
 }
 
 void DbfTable::refresh() const
@@ -430,12 +435,14 @@ int DbfTable::fieldIndex(const QString &name) const { return m_byName.value(name
 
 int DbfTable::recordCount() const
 {
+    settle();
     refresh();
     return m_seenCount;
 }
 
 void DbfTable::checkRecord(int rec) const
 {
+    settle();
     if (rec < 0 || rec >= m_seenCount) {
         refresh();
         if (rec < 0 || rec >= m_seenCount)
@@ -636,8 +643,11 @@ void DbfTable::beginWrite(int timeoutMs, commit::CommitRecord *record)
         m_changed.clear();
         m_changedAll = false;
         m_logged = false;
-        m_journal = std::make_unique<Journal>(m_path, m_fileSize, record);
-        if (record) record->join(m_path);
+        // A scratch table stays outside the commit protocol (R11).
+        m_journal = std::make_unique<Journal>(m_path, m_fileSize, record,
+                                              m_scratch ? Journal::Kept::InMemory : Journal::Kept::OnDisk);
+        if (record && !m_scratch) record->join(m_path);
+        m_appends.beginBatch();
         m_bumped = false;
         m_tableWritten = false;
     } catch (...) {
@@ -701,7 +711,7 @@ void DbfTable::commitWrite()
     std::unique_ptr<Journal> journal = std::move(m_journal);
     try {
         // The table is on disk before its journal goes.
-        if (m_tableWritten && fc::fdatasync(m_fd, m_path) != 0)
+        if (m_tableWritten && !m_scratch && fc::fdatasync(m_fd, m_path) != 0)
             throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(errno)));
         if (journal) logCommit();
         if (journal) journal->commit();
@@ -715,10 +725,12 @@ void DbfTable::commitWrite()
         } catch (const DbError &) {
             undone = QStringLiteral("; the table is repaired when it is next opened");
         }
+        m_appends.rollbackBatch();
         forgetBatch();
         releaseWriteLock();
         throw DbError(e.message() + undone);
     }
+    m_appends.commitBatch();
     releaseWriteLock();
 }
 
@@ -734,6 +746,7 @@ void DbfTable::finishCommit()
 {
     if (m_writeDepth == 0) return;
     m_writeDepth = 0;
+    m_appends.commitBatch();
     std::unique_ptr<Journal> journal = std::move(m_journal);
     try {
         if (journal) journal->commit();
@@ -750,6 +763,7 @@ void DbfTable::rollbackWrite()
 {
     if (m_writeDepth == 0) return;
     m_writeDepth = 0;
+    m_appends.rollbackBatch();
     std::unique_ptr<Journal> journal = std::move(m_journal);
     std::exception_ptr failure;
     try {
@@ -765,6 +779,7 @@ void DbfTable::rollbackWrite()
 
 void DbfTable::beginRead()
 {
+    settle();
     if (m_readDepth++ > 0 || m_writeDepth > 0) return;
     const auto busy = [&] {
         m_readDepth = 0;
@@ -815,6 +830,12 @@ void DbfTable::endRead()
 int DbfTable::append(const QVector<Value> &values)
 {
     const QByteArray rec = encodeRecord(values); // checked before anything is written
+    if (m_scratch) {
+        const int number = m_seenCount + m_appends.count();
+        m_appends.add(rec.constData(), 1);
+        if (m_appends.isLarge()) flushAppends();
+        return number;
+    }
     beginWrite();
     int number = -1;
     try {
@@ -830,6 +851,29 @@ int DbfTable::append(const QVector<Value> &values)
     }
     commitWrite();
     return number;
+}
+
+// The rows of a scratch table kept in memory, written as one block (in the
+// open write batch, else in one of its own) at the end of the file as it is.
+void DbfTable::flushAppends()
+{
+    if (m_appends.isEmpty()) return;
+    const bool own = m_writeDepth == 0;
+    if (own) beginWrite();
+    try {
+        int count = 0;
+        QByteArray block = m_appends.take(count);
+        block.append(char(0x1A));
+        const int first = m_seenCount;
+        writeAt(qint64(m_headerLength) + qint64(first) * m_recordLength, block, true);
+        writeHeaderCount(first + count);
+        for (int i = 0; i < count; ++i) indexAdd(first + i);
+        noteChanged(first, count);
+    } catch (...) {
+        if (own) rollbackWrite(); // the rows come back to the buffer
+        throw;
+    }
+    if (own) commitWrite();
 }
 
 void DbfTable::appendAll(const QVector<QVector<Value>> &records)
@@ -862,6 +906,11 @@ void DbfTable::appendAll(const QVector<QVector<Value>> &records)
     for (std::thread &t : helpers) t.join();
     for (const std::exception_ptr &e : failed) // the first bad record's error
         if (e) std::rethrow_exception(e);
+    if (m_scratch) {
+        m_appends.add(bytes.constData(), int(n));
+        if (m_appends.isLarge()) flushAppends();
+        return;
+    }
     beginWrite();
     try {
         const int first = m_seenCount;
@@ -960,6 +1009,7 @@ void DbfTable::dropProductionIndex(const QString &path)
 void DbfTable::rewriteInto(const QVector<FieldDef> &newFields, const QVector<int> &from, bool dropDeleted)
 {
     const QString table = name();
+    settle();
     if (m_mode != OpenMode::Exclusive) throw DbError(QStringLiteral("table %1 must be opened exclusively").arg(table));
     if (m_writeDepth > 0) throw DbError(QStringLiteral("table %1 has a write in progress").arg(table));
     checkFields(newFields, table);
@@ -1068,6 +1118,7 @@ void DbfTable::buildIndex(int field, bool mayLoad)
 {
     if (field < 0 || field >= m_fields.size())
         throw DbError(QStringLiteral("no column %1 in table %2").arg(field + 1).arg(name()));
+    settle();
     refresh();
     catchUpIndexes();
     if (m_indexes.contains(field) && m_indexCount.value(field) == m_seenCount) return;
@@ -1219,6 +1270,7 @@ IndexedColumn DbfTable::indexedColumn(int field) const
 IndexCache *DbfTable::storedIndex(int field)
 {
     // Only under a statement's read lock: no writer of ours is half way.
+    settle();
     if (m_readDepth == 0 || m_writeDepth > 0 || field < 0 || field >= m_fields.size()) return nullptr;
     const TableStamp now = stamp();
     if (now.size < 0) return nullptr;
@@ -1245,6 +1297,7 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
 {
     // The first few lookups read the stored index; more of them load it.
     constexpr int kStoredLookups = 8;
+    settle();
     // Changed records read again on every lookup, at most.
     constexpr int kStoredChanges = 32;
     if (field < 0 || field >= m_fields.size())

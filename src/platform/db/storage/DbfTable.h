@@ -6,6 +6,7 @@
 #include "platform/db/storage/FieldDef.h"
 #include "platform/db/storage/IndexCache.h"
 #include "platform/db/storage/MappedFile.h"
+#include "platform/db/storage/ScratchAppends.h"
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -77,6 +78,15 @@ public:
     Value valueOf(const char *record, int field) const;
     // Raw bytes of one field (Windows-1250, padded), for fast comparisons.
     QByteArray rawField(int rec, int field) const;
+
+    // A scratch table (Protocol.h, R11; the engine decides) is written
+    // without journal file or sync, and its appends are kept in memory and
+    // written as one block before the table is read, when flushAppends() is
+    // called (the engine's close) or when they grow large. Record numbers
+    // and counts include them.
+    void setScratch(bool scratch) { m_scratch = scratch; }
+    bool isScratch() const { return m_scratch; }
+    void flushAppends();
 
     // Writes. Values are converted and checked for every field first; a
     // value that does not fit is a DbError naming table and column, and
@@ -181,6 +191,11 @@ private:
     QByteArray encodeRecord(const QVector<Value> &values) const;
     void indexRemove(int rec);
     void indexAdd(int rec);
+    // Writes a scratch table's buffered appends before it is read.
+    void settle() const
+    {
+        if (!m_appends.isEmpty()) const_cast<DbfTable *>(this)->flushAppends();
+    }
     void rewriteInto(const QVector<FieldDef> &newFields, const QVector<int> &from, bool dropDeleted);
     quint32 generation() const;
     void writeTable(qint64 offset, const char *data, qint64 size);
@@ -216,6 +231,8 @@ private:
     bool m_bumped = false;
     bool m_tableWritten = false;
     bool m_readOnly = false; // opened while the file could not be written
+    bool m_scratch = false;
+    ScratchAppends m_appends; // a scratch table's rows not yet written
     mutable quint32 m_seenGeneration = 0;
     mutable int m_seenCount = 0;
     QHash<int, QHash<QByteArray, QVector<int>>> m_indexes;

@@ -16,6 +16,7 @@ QStringList rowsOf(const QString &folder, const QString &sql)
 {
     Engine e;
     e.setPrivateFolder(folder);
+    e.setDataFolder(folder);
     QStringList out;
     for (const QVector<Value> &r : execute(e, sql).rows) out << QString::number(r[0].number);
     return out;

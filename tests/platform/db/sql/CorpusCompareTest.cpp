@@ -91,6 +91,7 @@ protected:
         root = dir.path();
         for (const char *sub : {"d/Data", "t/Temp", "t/RA", "n", "ra"}) QDir(root).mkpath(QLatin1String(sub));
         engine.setPrivateFolder(root + QStringLiteral("/d/Data"));
+        engine.setDataFolder(root + QStringLiteral("/d/Data"));
         ASSERT_EQ(sqlite3_open(":memory:", &lite), SQLITE_OK);
         liteExec("PRAGMA case_sensitive_like = ON");
         static const QRegularExpression create(QStringLiteral("^CREATE TABLE \"([^\"]+)\" \\((.*)\\)$"));

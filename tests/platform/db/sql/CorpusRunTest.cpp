@@ -71,6 +71,7 @@ protected:
         root = dir.path();
         for (const char *sub : {"d/Data", "t/Temp", "t/RA", "n", "ra"}) QDir(root).mkpath(QLatin1String(sub));
         engine.setPrivateFolder(root + QStringLiteral("/d/Data"));
+        engine.setDataFolder(root + QStringLiteral("/d/Data"));
         static const QRegularExpression table(QStringLiteral("^CREATE TABLE \"([^\"]+)\""));
         for (const QString &s : statementsOf("schema.sql")) {
             const QString sql = localPaths(s);

@@ -41,7 +41,11 @@ class SqlFixture : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     db::Engine engine;
-    void SetUp() override { engine.setPrivateFolder(dir.path()); }
+    void SetUp() override
+    {
+        engine.setPrivateFolder(dir.path());
+        engine.setDataFolder(dir.path());
+    }
     db::ResultSet exec(const QString &sql, const QVector<db::Value> &params = {})
     {
         return db::execute(engine, sql, params);

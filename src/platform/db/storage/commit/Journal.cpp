@@ -107,9 +107,10 @@ void apply(const QString &tablePath, const QByteArray &data, const commit::Journ
 QString Journal::pathFor(const QString &tablePath) { return tablePath + commit::kJournalSuffix; }
 QString Journal::recordPathFor(const QString &tablePath) { return tablePath + commit::kRecordSuffix; }
 
-Journal::Journal(const QString &tablePath, qint64 originalSize, commit::CommitRecord *record)
-    : m_path(pathFor(tablePath)), m_tablePath(tablePath), m_table(fileNameOf(tablePath)), m_record(record),
-      m_originalSize(originalSize)
+Journal::Journal(const QString &tablePath, qint64 originalSize, commit::CommitRecord *record, Kept kept)
+    : m_path(pathFor(tablePath)), m_tablePath(tablePath), m_table(fileNameOf(tablePath)),
+      m_record(kept == Kept::InMemory ? nullptr : record), m_originalSize(originalSize),
+      m_inMemory(kept == Kept::InMemory)
 {
 }
 
@@ -127,6 +128,11 @@ void Journal::save(int tableFd, qint64 offset, qint64 length)
         if (m_saved.contains(block)) continue;
         const qint64 size = std::min(kBlock, m_originalSize - block);
         const QByteArray original = readRange(tableFd, block, size, m_tablePath);
+        if (m_inMemory) {
+            m_saved.insert(block);
+            m_memory.append({block, original});
+            continue;
+        }
         if (m_fd < 0) create();
         m_saved.insert(block);
         append(commit::journalEntry(m_nonce, block, original));
@@ -160,6 +166,7 @@ void Journal::append(const QByteArray &bytes)
 
 void Journal::flush()
 {
+    if (m_inMemory) return;
     if (m_fd < 0) create();
     if (!m_dirty) return;
     if (fc::fdatasync(m_fd, m_path) != 0)
@@ -175,6 +182,7 @@ void Journal::flush()
 
 void Journal::commit()
 {
+    m_memory.clear();
     if (m_fd < 0) return;
     ::close(m_fd);
     m_fd = -1;
@@ -183,6 +191,25 @@ void Journal::commit()
 
 void Journal::rollback(int tableFd)
 {
+    if (m_inMemory) {
+        // The earliest copy of a block is its original: newest first.
+        const auto failed = [&] {
+            return DbError(QStringLiteral("cannot restore %1: %2").arg(m_table, fc::reason(errno)));
+        };
+        for (auto it = m_memory.crbegin(); it != m_memory.crend(); ++it) {
+            qint64 done = 0;
+            while (done < it->second.size()) {
+                const ssize_t n = fc::pwrite(tableFd, it->second.constData() + done, size_t(it->second.size() - done),
+                                             it->first + done, m_tablePath);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) throw failed();
+                done += n;
+            }
+        }
+        m_memory.clear();
+        if (fc::ftruncate(tableFd, m_originalSize, m_tablePath) != 0) throw failed();
+        return;
+    }
     if (m_fd < 0) return; // nothing was written to the table
     ::close(m_fd);
     m_fd = -1;

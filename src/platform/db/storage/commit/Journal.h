@@ -3,8 +3,12 @@
 // size; with the name and nonce of its transaction's commit record when it
 // has one. A journal left by a dead writer is replayed before the table is
 // used, unless its record says its transaction ended (Protocol.h, R5).
+// A scratch table's journal is kept in memory only (R11): it undoes a
+// failed statement or transaction, never a crash.
 #pragma once
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
@@ -22,7 +26,10 @@ public:
     // Starts a journal for a table of the given size; the file is made by
     // the first save() or flush(), through the transaction's record when
     // there is one (null: the batch stands alone).
-    Journal(const QString &tablePath, qint64 originalSize, commit::CommitRecord *record = nullptr);
+    // In memory: no file, nothing synced, no record.
+    enum class Kept { OnDisk, InMemory };
+    Journal(const QString &tablePath, qint64 originalSize, commit::CommitRecord *record = nullptr,
+            Kept kept = Kept::OnDisk);
     ~Journal(); // leaves the file: commit() or rollback() remove it
 
     qint64 originalSize() const { return m_originalSize; }
@@ -66,8 +73,10 @@ private:
     quint32 m_seed = 0;
     static constexpr qint64 kBlock = 32 * 1024; // the unit saved
     QSet<qint64> m_saved;                       // blocks saved
-    bool m_dirty = false;                       // written since the last sync
-    bool m_named = false;                       // the folder synced since the file was made
+    bool m_inMemory = false;
+    QList<QPair<qint64, QByteArray>> m_memory; // the blocks saved, when kept in memory
+    bool m_dirty = false;                      // written since the last sync
+    bool m_named = false;                      // the folder synced since the file was made
 };
 
 } // namespace db

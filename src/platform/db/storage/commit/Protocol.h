@@ -55,6 +55,14 @@
 //     and the repair of a dead writer's journal, remove the log under the
 //     write lock before the table is put back. Missing, torn or damaged
 //     entries only break the chain: the reader rebuilds.
+// R11. Scratch tables (those whose folder, as named and by canonical path,
+//     is Temp, TmpSQL or the engine's private folder, never the data
+//     folder; the engine decides, ScratchFolders.h) are outside this
+//     protocol: no journal file, no sync, never listed in a commit record,
+//     so never in a transaction with a data table's durability. A crash
+//     throws them away. A failed statement or transaction is still undone,
+//     from a journal kept in memory; their appends are buffered and written
+//     as one block before the table is read or closed.
 #pragma once
 #include <QString>
 
