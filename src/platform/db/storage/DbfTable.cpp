@@ -487,6 +487,13 @@ const char *DbfTable::readRecords(int first, int count, QByteArray &buf) const
     return buf.constData();
 }
 
+bool DbfTable::readRecordsAt(int first, int count, char *out) const
+{
+    if (first < 0 || count < 0) return false;
+    const qint64 at = qint64(m_headerLength) + qint64(first) * m_recordLength;
+    return fc::readFully(m_fd, out, qint64(count) * m_recordLength, at);
+}
+
 const char *DbfTable::scanRecords(int first, int count, QByteArray &buf)
 {
     if (m_scans < 2) return readRecords(first, count, buf);

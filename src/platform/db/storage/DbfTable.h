@@ -55,6 +55,12 @@ public:
     // A whole-table scan reads blocks this way: cheaper than touching a
     // fresh mapping page by page.
     const char *readRecords(int first, int count, QByteArray &buf) const;
+    // Reads `count` records from `first` into out, recordLength() apart,
+    // straight from the file, without a lock and without looking at the
+    // header again: safe on any thread beside the handle's other uses, for
+    // a reader that checks what it gets. False when the file ends before
+    // them or cannot be read.
+    bool readRecordsAt(int first, int count, char *out) const;
     // The same records for a whole-table scan: read as above on the
     // handle's first scan, straight from the mapping on later ones, whose
     // pages the earlier scans have made resident, so that they copy nothing
