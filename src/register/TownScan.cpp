@@ -2,6 +2,7 @@
 #include "register/TownScan.h"
 #include "platform/TaskPool.h"
 #include "platform/WaitPump.h"
+#include "platform/db/Engine.h"
 #include "platform/db/storage/DbfTable.h"
 #include "register/assessment/Declaration.h"
 #include <QCoreApplication>
@@ -110,7 +111,8 @@ bool TownScan::pass(const QString &file, int pieces, const Work &work, const std
         work(k, records, first, n);
     };
     platform::TaskPool *pool = ownHandle ? m_control.pool : nullptr; // the engine's handles stay on its thread
-    const int ahead = pool ? 2 * pool->threads() : 1;
+    // A piece for each thread and two waiting: the pieces in memory at once.
+    const int ahead = pool ? pool->threads() + 2 : 1;
     std::deque<std::future<void>> running;
     // Pieces still running when the pass ends early finish before it returns.
     struct Drain {
@@ -179,7 +181,7 @@ bool TownScan::readRegister(const QString &file, QVector<records::TaxpayerRecord
 }
 
 bool TownScan::index(const QString &file, const std::shared_ptr<const TaxpayerSlots> &slotOf, TableIndex::Pick pick,
-                     TableIndex::Owner owner, TableIndex &out)
+                     TableIndex::Owner owner, TableIndex &out, bool lookups)
 {
     const TableImage &image = *m_images[file];
     const int count = m_counts[file], per = perPiece(file), length = image.recordLength();
@@ -191,12 +193,20 @@ bool TownScan::index(const QString &file, const std::shared_ptr<const TaxpayerSl
     out.m_sums.assign(size_t(taxpayers), 0);
     std::vector<quint32> counts(size_t(taxpayers), 0);
     std::vector<std::vector<Hit>> found(static_cast<size_t>(pieces));
+    lookups = lookups && column >= 0 && !m_engineHandles;
+    std::vector<std::vector<QByteArray>> keys(static_cast<size_t>(lookups ? pieces : 0)); // of every record
+    QHash<QByteArray, QVector<int>> lookup;
     std::vector<std::pair<int, quint32>> hits; // slot, record: in table order
     const bool first = pick == TableIndex::Pick::First;
     const bool done = pass(
         file, pieces,
         [&, length, column](int k, const char *records, int from, int n) {
             if (column < 0) return;
+            if (lookups) {
+                std::vector<QByteArray> &mine = keys[size_t(k)];
+                mine.reserve(size_t(n));
+                for (int i = 0; i < n; ++i) mine.push_back(image.table().indexKey(records + qint64(i) * length, column));
+            }
             std::vector<Hit> &mine = found[size_t(k)];
             for (int i = 0; i < n; ++i) {
                 const char *r = records + qint64(i) * length;
@@ -224,8 +234,14 @@ bool TownScan::index(const QString &file, const std::shared_ptr<const TaxpayerSl
                 hits.emplace_back(h.slot, h.record);
             }
             std::vector<Hit>().swap(found[size_t(k)]);
+            if (lookups) {
+                for (size_t i = 0; i < keys[size_t(k)].size(); ++i)
+                    lookup[std::move(keys[size_t(k)][i])].append(k * per + int(i));
+                std::vector<QByteArray>().swap(keys[size_t(k)]);
+            }
         });
     if (!done) return false;
+    if (lookups) db::Engine::global().table(image.path())->adoptIndex(column, std::move(lookup), count);
     // The records grouped by taxpayer, each group in table order.
     out.m_start.assign(size_t(taxpayers) + 1, 0);
     for (int s = 0; s < taxpayers; ++s) out.m_start[size_t(s) + 1] = out.m_start[size_t(s)] + counts[size_t(s)];

@@ -64,7 +64,7 @@ public:
     // For tests: the bytes of a piece, and a hook called after each piece
     // with the pieces done and those of all the tables.
     struct Seam {
-        qint64 pieceBytes = 8 << 20;
+        qint64 pieceBytes = 4 << 20;
         std::function<void(int done, int total)> afterPiece;
     };
     static Seam &seam();
@@ -80,8 +80,11 @@ public:
     // lists it; false when stopped.
     bool readRegister(const QString &file, QVector<records::TaxpayerRecord> &out);
     // A table's records of the taxpayers of slotOf; false when stopped.
+    // With `lookups`, the engine's own handle of the table is given its
+    // index of IDGOS, built from the same pieces: the statements that look a
+    // taxpayer's rows up need no scan of their own on the engine's thread.
     bool index(const QString &file, const std::shared_ptr<const TaxpayerSlots> &slotOf, TableIndex::Pick pick,
-               TableIndex::Owner owner, TableIndex &out);
+               TableIndex::Owner owner, TableIndex &out, bool lookups = false);
 
 private:
     using Work = std::function<void(int piece, const char *records, int first, int count)>;

@@ -125,6 +125,11 @@ void Engine::closeAll()
     m_repair.clear();
 }
 
+void Engine::releaseMappedPages()
+{
+    for (const std::shared_ptr<DbfTable> &t : std::as_const(m_tables)) t->releasePages();
+}
+
 int Engine::appendRows(const QString &path, const QStringList &columns, const QVector<QVector<Value>> &rows)
 {
     return db::appendRows(*this, path, columns, rows);

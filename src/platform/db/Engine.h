@@ -58,6 +58,9 @@ public:
     // Clears the production-index flag of a table file and deletes its .mdx.
     static void dropProductionIndex(const QString &path);
     void closeAll();
+    // Lets go of the pages of the open tables' mappings read so far: a long
+    // run that touches a whole table keeps only what it reads next.
+    void releaseMappedPages();
 
     // Appends rows to a table in one statement, the values of each row for
     // the named columns in order (the others NULL): the bulk append of the

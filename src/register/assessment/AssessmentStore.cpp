@@ -128,7 +128,9 @@ bool TownRows::read(const std::shared_ptr<const TaxpayerSlots> &slotOf, TownScan
     m_slotOf = slotOf;
     const QStringList names = files();
     for (int t = 0; t < TableCount; ++t) {
-        if (!scan.index(names[t], slotOf, TableIndex::Pick::All, TableIndex::Owner::Exact, m_tables[t])) return false;
+        // The tables the run writes by taxpayer get the engine's lookups.
+        if (!scan.index(names[t], slotOf, TableIndex::Pick::All, TableIndex::Owner::Exact, m_tables[t], t != Receipts))
+            return false;
         const TableImage &image = m_tables[t].image();
         if (image.field(QStringLiteral("IDGOS")) < 0)
             throw db::DbError(QCoreApplication::translate("register", "%1: field IDGOS not found").arg(image.path()));
@@ -254,12 +256,14 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends 
     db::Engine::Transaction tx(db::Engine::global());
     // The paths are looked up only for the statements run here (each
     // lookup asks the file system).
-    const QString byLine = QStringLiteral("IDDAT=? AND IDGOS=?");
+    // The taxpayer first: the statements look his rows up by IDGOS, whose
+    // index holds one entry per taxpayer rather than one per line.
+    const QString byLine = QStringLiteral("IDGOS=? AND IDDAT=?");
     if (!c.gone.isEmpty() || !c.changed.isEmpty() || (!later && !c.addedValues.isEmpty())) {
         const QString datorii = core::dataFile<DebtRow>();
-        for (qint64 id : c.gone) records::remove(datorii, byLine, {num(id), num(idgos)});
+        for (qint64 id : c.gone) records::remove(datorii, byLine, {num(idgos), num(id)});
         for (const DebtRow &r : c.changed)
-            records::update(datorii, records::values(r, DebtRow::Recomputed()), byLine, {num(r.iddat), num(idgos)});
+            records::update(datorii, records::values(r, DebtRow::Recomputed()), byLine, {num(idgos), num(r.iddat)});
         if (!later && !c.addedValues.isEmpty()) db::Engine::global().appendRows(datorii, c.addedColumns, c.addedValues);
     }
     if (later && !c.addedValues.isEmpty()) {
@@ -270,8 +274,8 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends 
     if (!c.changedBalances.isEmpty() || (!later && !c.newBalanceValues.isEmpty())) {
         const QString sold = core::dataFile<BalanceRow>();
         for (const BalanceRow &r : c.changedBalances)
-            records::update(sold, records::values(r, BalanceRow::Recomputed()), QStringLiteral("IDRES=? AND IDGOS=?"),
-                            {num(r.idres), num(idgos)});
+            records::update(sold, records::values(r, BalanceRow::Recomputed()), QStringLiteral("IDGOS=? AND IDRES=?"),
+                            {num(idgos), num(r.idres)});
         if (!later && !c.newBalanceValues.isEmpty())
             db::Engine::global().appendRows(sold, c.newBalanceColumns, c.newBalanceValues);
     }

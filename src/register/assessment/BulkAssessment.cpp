@@ -249,6 +249,10 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         if (tx) {
             seen = generations();
             tx->commit();
+            // The pages of the tables the batch read and wrote are read
+            // again from the file when needed: the run's memory stays that
+            // of one batch rather than growing to the tables' size.
+            engine.releaseMappedPages();
         }
         tx.reset();
         for (int q = batchStart; q < end; ++q) spent.work.push_back(std::move(work[size_t(q)]));

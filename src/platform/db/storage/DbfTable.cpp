@@ -1056,6 +1056,24 @@ void DbfTable::restructureField(const QString &column, const FieldDef &def)
 
 void DbfTable::addIndex(int field) { buildIndex(field, true); }
 
+QByteArray DbfTable::indexKey(const char *record, int field) const
+{
+    return fieldcodec::keyOfBytes(record + m_offsets[field], m_fields[field]);
+}
+
+void DbfTable::adoptIndex(int field, QHash<QByteArray, QVector<int>> index, int count)
+{
+    if (field < 0 || field >= m_fields.size() || !isCurrentFile()) return;
+    if (generation() != m_seenGeneration) {
+        m_indexes.clear();
+        m_seenGeneration = generation();
+    }
+    refresh();
+    if (count != m_seenCount) return;
+    m_indexes[field] = std::move(index);
+    m_indexCount[field] = m_seenCount;
+}
+
 void DbfTable::buildIndex(int field, bool mayLoad)
 {
     if (field < 0 || field >= m_fields.size())

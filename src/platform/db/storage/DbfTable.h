@@ -75,6 +75,8 @@ public:
     // gave read as zeros past the cut; checkMapped() after reading them
     // throws then.
     void checkMapped() const;
+    // Lets go of the pages of the mapping read so far (resident memory).
+    void releasePages() const { m_mapping.release(); }
     int recordLength() const { return m_recordLength; }
     // Byte offset of a field in a record.
     int fieldOffset(int field) const { return m_offsets[field]; }
@@ -146,6 +148,13 @@ public:
     // apart), so that a fresh handle's lookup needs no page of the mapping.
     QVector<int> lookup(int field, const Value &key, QByteArray *records = nullptr);
     void addIndex(int field);
+    // The key of a record's field in the index above.
+    QByteArray indexKey(const char *record, int field) const;
+    // Takes the index of a column built elsewhere from the table's first
+    // `count` records, deleted ones included, while the file did not change
+    // (under a read lock the caller still holds): the lookups need no scan.
+    // Not taken when the table changed or was replaced since.
+    void adoptIndex(int field, QHash<QByteArray, QVector<int>> index, int count);
     bool hasIndex(int field) const { return m_indexes.contains(field); }
     // True when a stored index of the column can serve this statement.
     bool hasStoredIndex(int field);
