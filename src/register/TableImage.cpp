@@ -34,8 +34,8 @@ std::shared_ptr<TableImage> TableImage::open(const QString &file, bool engineHan
     db::Engine &engine = db::Engine::global();
     auto image = std::make_shared<TableImage>();
     image->m_path = engine.resolveTable(core::dataFile(file));
-    image->m_table = engineHandle ? engine.table(image->m_path)
-                                  : std::shared_ptr<db::DbfTable>(db::DbfTable::open(image->m_path));
+    image->m_table =
+        engineHandle ? engine.table(image->m_path) : std::shared_ptr<db::DbfTable>(db::DbfTable::open(image->m_path));
     image->m_fields = image->m_table->fields();
     for (int i = 0; i < image->m_fields.size(); ++i) { // the last of a name twice wins, as in a row read
         image->m_byName.insert(image->m_fields[i].name, i);

@@ -31,12 +31,12 @@ TownScan::Seam &TownScan::seam()
     return s;
 }
 
-quint64 TableIndex::recordSum(const char *record, int length)
-{
-    return qHashBits(record, size_t(length), 0x5bd1e995);
-}
+quint64 TableIndex::recordSum(const char *record, int length) { return qHashBits(record, size_t(length), 0x5bd1e995); }
 
-quint64 TableIndex::chain(quint64 sum, quint64 record) { return (sum ^ record) * 0x100000001b3ULL + 0x9e3779b97f4a7c15ULL; }
+quint64 TableIndex::chain(quint64 sum, quint64 record)
+{
+    return (sum ^ record) * 0x100000001b3ULL + 0x9e3779b97f4a7c15ULL;
+}
 
 bool TableIndex::read(int slot, QByteArray &bytes) const
 {
@@ -124,7 +124,8 @@ bool TownScan::pass(const QString &file, int pieces, const Work &work, const std
     } drain{running};
     int next = 0;
     for (int k = 0; k < pieces; ++k) {
-        for (; pool && next < pieces && next < k + ahead; ++next) running.push_back(pool->submit([&run, next] { run(next); }));
+        for (; pool && next < pieces && next < k + ahead; ++next)
+            running.push_back(pool->submit([&run, next] { run(next); }));
         if (pool) {
             platform::WaitPump::wait(running.front());
             std::future<void> done = std::move(running.front());
@@ -205,7 +206,8 @@ bool TownScan::index(const QString &file, const std::shared_ptr<const TaxpayerSl
             if (lookups) {
                 std::vector<QByteArray> &mine = keys[size_t(k)];
                 mine.reserve(size_t(n));
-                for (int i = 0; i < n; ++i) mine.push_back(image.table().indexKey(records + qint64(i) * length, column));
+                for (int i = 0; i < n; ++i)
+                    mine.push_back(image.table().indexKey(records + qint64(i) * length, column));
             }
             std::vector<Hit> &mine = found[size_t(k)];
             for (int i = 0; i < n; ++i) {

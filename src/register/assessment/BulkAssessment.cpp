@@ -206,8 +206,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                             TaxpayerRows rows;
                             if (pages.tryReadPages(d) && town.tryOf(d.who.idgos, rows))
                                 s->assessed = m_assessment.Compute(d, rows);
-                            else
-                                s->changed = true;
+                            else s->changed = true;
                         } catch (const std::exception &e) {
                             s->error = QString::fromUtf8(e.what());
                         }

@@ -101,7 +101,8 @@ TEST_F(Bulk, TheStopButtonIsHeardFromTheStart)
         ~SeamReset() { TownScan::seam() = TownScan::Seam(); }
     } reset;
     TownScan::seam().pieceBytes = 1;
-    for (const Case &k : {Case{Moment::WindowShown, 0}, Case{Moment::DuringTheRead, 0}, Case{Moment::AfterATaxpayer, 1}}) {
+    for (const Case &k :
+         {Case{Moment::WindowShown, 0}, Case{Moment::DuringTheRead, 0}, Case{Moment::AfterATaxpayer, 1}}) {
         SCOPED_TRACE(int(k.at));
         TContor &c = TContor::instance();
         bool clicked = false, shownBeforeWork = false;
