@@ -46,7 +46,6 @@ std::shared_ptr<TableImage> TableImage::open(const QString &file, bool engineHan
 
 TableImages TableImage::readData(const QStringList &files, platform::TaskPool *pool)
 {
-    db::Engine &engine = db::Engine::global();
     struct Locks {
         std::vector<db::DbfTable *> held;
         ~Locks()
