@@ -29,9 +29,23 @@ void runAll(const std::vector<std::function<void()>> &tasks, platform::TaskPool 
     for (std::future<void> &f : done) f.get();
 }
 
-TableImages TableImage::readData(const QStringList &files, platform::TaskPool *pool)
+std::shared_ptr<TableImage> TableImage::open(const QString &file, bool engineHandle)
 {
     db::Engine &engine = db::Engine::global();
+    auto image = std::make_shared<TableImage>();
+    image->m_path = engine.resolveTable(core::dataFile(file));
+    image->m_table =
+        engineHandle ? engine.table(image->m_path) : std::shared_ptr<db::DbfTable>(db::DbfTable::open(image->m_path));
+    image->m_fields = image->m_table->fields();
+    for (int i = 0; i < image->m_fields.size(); ++i) { // the last of a name twice wins, as in a row read
+        image->m_byName.insert(image->m_fields[i].name, i);
+        image->m_byName.insert(image->m_fields[i].name.toUpper(), i);
+    }
+    return image;
+}
+
+TableImages TableImage::readData(const QStringList &files, platform::TaskPool *pool)
+{
     struct Locks {
         std::vector<db::DbfTable *> held;
         ~Locks()
@@ -48,15 +62,8 @@ TableImages TableImage::readData(const QStringList &files, platform::TaskPool *p
     std::vector<Piece> pieces;
     std::vector<std::shared_ptr<TableImage>> images;
     for (const QString &file : files) {
-        auto image = std::make_shared<TableImage>();
-        image->m_path = engine.resolveTable(core::dataFile(file));
-        image->m_table = engine.table(image->m_path);
+        std::shared_ptr<TableImage> image = open(file, true);
         db::DbfTable &table = *image->m_table;
-        image->m_fields = table.fields();
-        for (int i = 0; i < image->m_fields.size(); ++i) { // the last of a name twice wins, as in a row read
-            image->m_byName.insert(image->m_fields[i].name, i);
-            image->m_byName.insert(image->m_fields[i].name.toUpper(), i);
-        }
         table.beginRead();
         locks.held.push_back(&table);
         const int count = table.recordCount(), length = table.recordLength();

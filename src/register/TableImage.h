@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/db/Value.h"
 #include "platform/db/dataset/TDataSet.h"
+#include "platform/db/storage/DbfTable.h"
 #include "platform/db/storage/FieldDef.h"
 #include <QByteArray>
 #include <QHash>
@@ -13,9 +14,6 @@
 #include <memory>
 #include <vector>
 
-namespace db {
-class DbfTable;
-}
 namespace platform {
 class TaskPool;
 }
@@ -35,6 +33,15 @@ public:
     // Reads the tables of the data folder named (file names), all under
     // their read locks at once, in pieces on the pool's threads when given.
     static TableImages readData(const QStringList &files, platform::TaskPool *pool = nullptr);
+    // A table of the data folder through a handle of its own, without its
+    // records: it decodes records and reads them by number (readAt). With
+    // `engineHandle` the engine's handle instead (for a reader on the
+    // engine's thread that holds the table's locks through the engine).
+    static std::shared_ptr<TableImage> open(const QString &file, bool engineHandle = false);
+    // Records by number straight from the file, on any thread (own handle
+    // only); false when the file no longer holds them.
+    bool readAt(int first, int count, char *out) const { return m_table->readRecordsAt(first, count, out); }
+    db::DbfTable &table() const { return *m_table; }
 
     int count() const { return int(m_records.size()); }
     const char *record(int i) const { return m_records[size_t(i)]; }

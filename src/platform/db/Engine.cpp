@@ -174,6 +174,11 @@ void Engine::closeAll()
     if (first) throw *first;
 }
 
+void Engine::releaseMappedPages()
+{
+    for (const std::shared_ptr<DbfTable> &t : std::as_const(m_tables)) t->releasePages();
+}
+
 int Engine::appendRows(const QString &path, const QStringList &columns, const QVector<QVector<Value>> &rows)
 {
     return db::appendRows(*this, path, columns, rows);

@@ -69,6 +69,9 @@ public:
     static void dropProductionIndex(const QString &path);
     // Closes every cached handle, writing the scratch tables' rows first.
     void closeAll();
+    // Lets go of the pages of the open tables' mappings read so far: a long
+    // run that touches a whole table keeps only what it reads next.
+    void releaseMappedPages();
 
     // Appends rows to a table in one statement, the values of each row for
     // the named columns in order (the others NULL): the bulk append of the

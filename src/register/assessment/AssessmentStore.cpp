@@ -6,7 +6,6 @@
 #include "platform/db/Engine.h"
 #include "register/TableImage.h"
 #include <QCoreApplication>
-#include <cstring>
 
 namespace reg {
 
@@ -116,58 +115,73 @@ QStringList TownRows::files()
             QLatin1String(ExemptionRow::Table)};
 }
 
-TownRows::TownRows(const QSet<qint64> &taxpayers) : TownRows(taxpayers, TableImage::readData(files())) {}
-
-TownRows::TownRows(const QSet<qint64> &taxpayers, const TableImages &tables)
+TownRows::TownRows(const QSet<qint64> &taxpayers)
 {
-    m_of.reserve(taxpayers.size());
-    for (qint64 id : taxpayers) m_of.insert(id, {});
+    auto slotOf = std::make_shared<TaxpayerSlots>();
+    for (qint64 id : taxpayers) slotOf->insert(id, int(slotOf->size()));
+    TownScan scan(files(), false, {});
+    read(slotOf, scan);
+}
+
+bool TownRows::read(const std::shared_ptr<const TaxpayerSlots> &slotOf, TownScan &scan)
+{
+    m_slotOf = slotOf;
     const QStringList names = files();
     for (int t = 0; t < TableCount; ++t) {
-        m_tables[t] = tables.value(names[t]);
-        const TableImage &image = *m_tables[t];
-        const int column = image.field(QStringLiteral("IDGOS"));
-        if (column < 0)
+        // The tables the run writes by taxpayer get the engine's lookups.
+        if (!scan.index(names[t], slotOf, TableIndex::Pick::All, TableIndex::Owner::Exact, m_tables[t], t != Receipts))
+            return false;
+        const TableImage &image = m_tables[t].image();
+        if (image.field(QStringLiteral("IDGOS")) < 0)
             throw db::DbError(QCoreApplication::translate("register", "%1: field IDGOS not found").arg(image.path()));
-        for (int r = 0; r < image.count(); ++r) {
-            const db::Value id = image.value(image.record(r), column);
-            if (id.type != db::ValueType::Number) continue;
-            const auto it = m_of.find(qint64(id.number));
-            if (it != m_of.end() && double(qint64(id.number)) == id.number) it->of[t].append(image.record(r));
-        }
     }
+    return true;
 }
 
 TaxpayerRows TownRows::of(qint64 idgos) const
 {
     TaxpayerRows r;
-    const auto it = m_of.constFind(idgos);
-    if (it == m_of.cend()) return r;
-    auto each = [&](int t, const auto &take) {
-        if (it->of[t].isEmpty()) return;
-        RecordRows rows(*m_tables[t]);
-        rows.setRecords(it->of[t]);
-        for (rows.First(); !rows.Eof(); rows.Next()) take(rows);
-    };
-    each(Debts, [&](db::TDataSet &ds) { r.debtLines.append(records::read<DebtRow>(ds)); });
-    each(Balances, [&](db::TDataSet &ds) { r.balances.append(records::read<BalanceRow>(ds)); });
-    each(Receipts, [&](db::TDataSet &ds) { taxes::AddReceipt(r.receipts, records::read<records::ReceiptRow>(ds)); });
-    each(Exemptions, [&](db::TDataSet &ds) { r.exemptions.append(records::read<ExemptionRow>(ds)); });
+    if (!tryOf(idgos, r)) r = AssessmentStore::readRows(idgos);
     return r;
+}
+
+bool TownRows::tryOf(qint64 idgos, TaxpayerRows &r) const
+{
+    r = TaxpayerRows();
+    const int slot = m_slotOf ? m_slotOf->value(idgos, -1) : -1;
+    if (slot < 0) return true;
+    QByteArray bytes;
+    auto each = [&](int t, const auto &take) {
+        const TableIndex &index = m_tables[t];
+        const int n = index.count(slot);
+        if (n == 0) return true;
+        if (!index.read(slot, bytes)) return false;
+        const int length = index.image().recordLength();
+        QVector<const char *> records;
+        records.reserve(n);
+        for (int i = 0; i < n; ++i) records.append(bytes.constData() + qint64(i) * length);
+        RecordRows rows(index.image());
+        rows.setRecords(records);
+        for (rows.First(); !rows.Eof(); rows.Next()) take(rows);
+        return true;
+    };
+    return each(Debts, [&](db::TDataSet &ds) { r.debtLines.append(records::read<DebtRow>(ds)); })
+           && each(Balances, [&](db::TDataSet &ds) { r.balances.append(records::read<BalanceRow>(ds)); })
+           && each(Receipts,
+                   [&](db::TDataSet &ds) { taxes::AddReceipt(r.receipts, records::read<records::ReceiptRow>(ds)); })
+           && each(Exemptions, [&](db::TDataSet &ds) { r.exemptions.append(records::read<ExemptionRow>(ds)); });
 }
 
 bool TownRows::sameRecords(qint64 idgos, const TownRows &other) const
 {
-    const auto mine = m_of.constFind(idgos), theirs = other.m_of.constFind(idgos);
+    const int mine = m_slotOf ? m_slotOf->value(idgos, -1) : -1,
+              theirs = other.m_slotOf ? other.m_slotOf->value(idgos, -1) : -1;
     for (int t = 0; t < TableCount; ++t) {
-        const QVector<const char *> none, &a = mine == m_of.cend() ? none : mine->of[t],
-                                          &b = theirs == other.m_of.cend() ? none : theirs->of[t];
-        if (a.size() != b.size()) return false;
-        if (a.isEmpty()) continue;
-        const int length = m_tables[t]->recordLength();
-        if (other.m_tables[t]->recordLength() != length) return false;
-        for (int i = 0; i < a.size(); ++i)
-            if (std::memcmp(a[i], b[i], size_t(length)) != 0) return false;
+        const TableIndex &a = m_tables[t], &b = other.m_tables[t];
+        if (a.count(mine) != b.count(theirs)) return false;
+        if (a.count(mine) == 0) continue;
+        if (a.image().recordLength() != b.image().recordLength() || a.checksum(mine) != b.checksum(theirs))
+            return false;
     }
     return true;
 }
@@ -242,12 +256,14 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends 
     db::Engine::Transaction tx(db::Engine::global());
     // The paths are looked up only for the statements run here (each
     // lookup asks the file system).
-    const QString byLine = QStringLiteral("IDDAT=? AND IDGOS=?");
+    // The taxpayer first: the statements look his rows up by IDGOS, whose
+    // index holds one entry per taxpayer rather than one per line.
+    const QString byLine = QStringLiteral("IDGOS=? AND IDDAT=?");
     if (!c.gone.isEmpty() || !c.changed.isEmpty() || (!later && !c.addedValues.isEmpty())) {
         const QString datorii = core::dataFile<DebtRow>();
-        for (qint64 id : c.gone) records::remove(datorii, byLine, {num(id), num(idgos)});
+        for (qint64 id : c.gone) records::remove(datorii, byLine, {num(idgos), num(id)});
         for (const DebtRow &r : c.changed)
-            records::update(datorii, records::values(r, DebtRow::Recomputed()), byLine, {num(r.iddat), num(idgos)});
+            records::update(datorii, records::values(r, DebtRow::Recomputed()), byLine, {num(idgos), num(r.iddat)});
         if (!later && !c.addedValues.isEmpty()) db::Engine::global().appendRows(datorii, c.addedColumns, c.addedValues);
     }
     if (later && !c.addedValues.isEmpty()) {
@@ -258,8 +274,8 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends 
     if (!c.changedBalances.isEmpty() || (!later && !c.newBalanceValues.isEmpty())) {
         const QString sold = core::dataFile<BalanceRow>();
         for (const BalanceRow &r : c.changedBalances)
-            records::update(sold, records::values(r, BalanceRow::Recomputed()), QStringLiteral("IDRES=? AND IDGOS=?"),
-                            {num(r.idres), num(idgos)});
+            records::update(sold, records::values(r, BalanceRow::Recomputed()), QStringLiteral("IDGOS=? AND IDRES=?"),
+                            {num(idgos), num(r.idres)});
         if (!later && !c.newBalanceValues.isEmpty())
             db::Engine::global().appendRows(sold, c.newBalanceColumns, c.newBalanceValues);
     }

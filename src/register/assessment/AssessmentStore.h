@@ -8,6 +8,7 @@
 #include "taxes/Balances.h"
 #include "taxes/DebtLines.h"
 #include "platform/db/Engine.h"
+#include "register/TownScan.h"
 #include <QStringList>
 #include <QHash>
 #include <QSet>
@@ -15,8 +16,6 @@
 #include <memory>
 
 namespace reg {
-
-class TableImage;
 
 // Ids of the counters IDDAT, IDRES and IDSCUT for a run. With a block size
 // above 1 it takes that many at a time, each next block of a counter twice
@@ -49,29 +48,32 @@ struct TaxpayerRows {
     QHash<QString, taxes::ReceiptSums> receipts; // by main group
 };
 
-// The rows of many taxpayers read at once, one pass over each table (the
-// bulk run), each taxpayer's records picked out in table order, as a read
-// of one taxpayer gives them. Their values are decoded when a taxpayer's
-// rows are asked for, on any thread.
+// The rows of many taxpayers passed over at once, one pass over each table
+// (the bulk run), each taxpayer's records picked out in table order, as a
+// read of one taxpayer gives them. Their bytes are read again and decoded
+// when a taxpayer's rows are asked for, on any thread, and checked against
+// what the pass saw.
 class TownRows {
 public:
     TownRows() = default;
+    // Passes over the tables itself.
     explicit TownRows(const QSet<qint64> &taxpayers);
-    // From the tables read already (those of files()).
-    TownRows(const QSet<qint64> &taxpayers, const QHash<QString, std::shared_ptr<const TableImage>> &tables);
     static QStringList files();
+    // From a scan holding files(); false when it was stopped.
+    bool read(const std::shared_ptr<const TaxpayerSlots> &slotOf, TownScan &scan);
+    // The taxpayer's rows; read by query when his records changed since the pass.
     TaxpayerRows of(qint64 idgos) const;
-    // Whether the taxpayer's records are byte for byte those `other` holds
-    // for him (read at another time), in the same order.
+    // The same; false when his records changed since the pass.
+    bool tryOf(qint64 idgos, TaxpayerRows &rows) const;
+    // Whether the taxpayer's records are those `other` holds for him
+    // (passed over at another time), byte for byte in the same order, as
+    // far as their checksums tell.
     bool sameRecords(qint64 idgos, const TownRows &other) const;
 
 private:
     enum { Debts, Balances, Receipts, Exemptions, TableCount };
-    struct Records {
-        QVector<const char *> of[TableCount];
-    };
-    std::shared_ptr<const TableImage> m_tables[TableCount];
-    QHash<qint64, Records> m_of;
+    std::shared_ptr<const TaxpayerSlots> m_slotOf;
+    TableIndex m_tables[TableCount];
 };
 
 // What the assessment of one taxpayer writes, worked out in memory. The ids

@@ -4,11 +4,12 @@
 #include "platform/TaskPool.h"
 #include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
-#include "register/TableImage.h"
+#include "register/TownScan.h"
 #include <QHash>
 #include <QSet>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -93,37 +94,13 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     // meanwhile ends the run before anything is written.
     if (progress) progress(readingText(), 0, 1);
 
-    // The town's tables read once, together, on all cores; the register
-    // ordered as the register window lists it.
+    // The town's tables passed over once, together under their read locks,
+    // in pieces on all cores: the register decoded and ordered as the
+    // register window lists it, the other tables indexed by taxpayer. The
+    // stop flag is heard between pieces.
     const QString registerFile = QLatin1String(records::TaxpayerRecord::Table);
-    TableImages tables;
-    QVector<TaxpayerDeclaration> all;
-    {
-        platform::TaskPool readers(m_threads);
-        tables =
-            TableImage::readData(QStringList{registerFile} + TownDeclarations::files() + TownRows::files(), &readers);
-        all = DeclarationReader::readRegister(*tables.take(registerFile), &readers);
-    }
-    if (stop && stop()) {
-        report.stopped = true;
-        return report;
-    }
-    QHash<QString, QVector<int>> byLocality;
-    for (int i = 0; i < all.size(); ++i) byLocality[all[i].who.satul].append(i);
-
+    QVector<records::TaxpayerRecord> all;
     QVector<QPair<QString, QVector<int>>> groups;
-    QSet<QString> listed;
-    for (const QString &loc : localities) {
-        if (listed.contains(loc)) continue;
-        listed.insert(loc);
-        groups.append({loc, byLocality.value(loc)});
-    }
-    // Taxpayers whose locality is not in the list are assessed too.
-    QVector<int> others;
-    for (int i = 0; i < all.size(); ++i)
-        if (!listed.contains(all[i].who.satul)) others.append(i);
-    if (!others.isEmpty()) groups.append({otherLocalitiesText(), others});
-
     // The run's order. A taxpayer id met again is worked out when its turn
     // comes, from the tables as the earlier one left them.
     struct Item {
@@ -132,41 +109,79 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         int group;
     };
     QVector<Item> order;
-    order.reserve(all.size());
-    QSet<qint64> taxpayers;
-    for (int g = 0; g < groups.size(); ++g)
-        for (int i : groups[g].second) {
-            const qint64 id = all[i].who.idgos;
-            order.append({i, taxpayers.contains(id), g});
-            taxpayers.insert(id);
+    auto slotOf = std::make_shared<TaxpayerSlots>(); // each taxpayer id once
+    TownDeclarations pages;
+    TownRows town;
+    {
+        platform::TaskPool readers(m_threads);
+        TownScan scan(QStringList{registerFile} + TownDeclarations::files() + TownRows::files(), false,
+                      {&readers, stop});
+        if (!scan.readRegister(registerFile, all)) {
+            report.stopped = true;
+            return report;
         }
+        QHash<QString, QVector<int>> byLocality;
+        for (int i = 0; i < all.size(); ++i) byLocality[all[i].satul].append(i);
+        QSet<QString> listed;
+        for (const QString &loc : localities) {
+            if (listed.contains(loc)) continue;
+            listed.insert(loc);
+            groups.append({loc, byLocality.value(loc)});
+        }
+        // Taxpayers whose locality is not in the list are assessed too.
+        QVector<int> others;
+        for (int i = 0; i < all.size(); ++i)
+            if (!listed.contains(all[i].satul)) others.append(i);
+        if (!others.isEmpty()) groups.append({otherLocalitiesText(), others});
+        order.reserve(all.size());
+        slotOf->reserve(all.size());
+        for (int g = 0; g < groups.size(); ++g)
+            for (int i : groups[g].second) {
+                const qint64 id = all[i].idgos;
+                const bool again = slotOf->contains(id);
+                order.append({i, again, g});
+                if (!again) slotOf->insert(id, int(slotOf->size()));
+            }
+        if (!pages.read(slotOf, scan) || !town.read(slotOf, scan)) {
+            report.stopped = true;
+            return report;
+        }
+    }
+    if (stop && stop()) {
+        report.stopped = true;
+        return report;
+    }
     const int total = int(order.size());
 
-    // Each taxpayer's pages and rows, decoded by the task that works it
-    // out; a taxpayer id written twice gets the same pages as the first.
-    // Built aside while a window's thread pumps its events.
-    const TownDeclarations pages = platform::WaitPump::runAside([&] { return TownDeclarations(taxpayers, tables); });
-    const TownRows town = platform::WaitPump::runAside([&] { return TownRows(taxpayers, tables); });
-    tables.clear();
-
-    // Worked out ahead of the writer by the pool, a task per few taxpayers.
+    // Worked out ahead of the writer by the pool, a task per few taxpayers:
+    // each taxpayer's pages and rows read again and decoded by the task. One
+    // whose records are no longer those of the town read is worked out by
+    // the writer from the rows under his batch's locks.
     struct Slot {
+        TaxpayerDeclaration declaration;
         AssessedTaxpayer assessed;
         QString error;
+        bool changed = false;
     };
-    std::vector<Slot> work(static_cast<size_t>(total));
-    TaxpayerDeclaration *declarations = all.data();
+    std::vector<std::unique_ptr<Slot>> work(static_cast<size_t>(total));
     const Item *items = order.constData();
     // The taxpayers from position `from` on whose rows are no longer those
     // of the town read (the run itself wrote none of theirs).
     auto changedFrom = [&](int from) {
-        QSet<qint64> ahead;
-        for (int q = from; q < total; ++q)
-            if (!items[q].again) ahead.insert(declarations[items[q].index].who.idgos);
-        const TownRows now(ahead, TableImage::readData(TownRows::files()));
+        auto ahead = std::make_shared<TaxpayerSlots>();
+        for (int q = from; q < total; ++q) {
+            const qint64 id = all[items[q].index].idgos;
+            if (!items[q].again && !ahead->contains(id)) ahead->insert(id, int(ahead->size()));
+        }
+        TownRows now;
+        {
+            // Through the engine's handles, whose write locks the batch holds.
+            TownScan again(TownRows::files(), true, {});
+            now.read(ahead, again);
+        }
         QSet<qint64> changed;
-        for (qint64 id : std::as_const(ahead))
-            if (!town.sameRecords(id, now)) changed.insert(id);
+        for (auto it = ahead->cbegin(); it != ahead->cend(); ++it)
+            if (!town.sameRecords(it.key(), now)) changed.insert(it.key());
         return changed;
     };
     const int taskCount = (total + TaskSize - 1) / TaskSize;
@@ -183,21 +198,25 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
             const int from = submitted * TaskSize, to = std::min(from + TaskSize, total);
             tasks[size_t(submitted)] = pool.submit([&, from, to] {
                 for (int q = from; q < to && !cancelled; ++q) {
-                    if (items[q].again) continue;
-                    // Its declaration stays until written, for a batch that
-                    // has to work it out again.
-                    TaxpayerDeclaration &d = declarations[items[q].index];
-                    try {
-                        pages.readPages(d);
-                        work[size_t(q)].assessed = m_assessment.Compute(d, town.of(d.who.idgos));
-                    } catch (const std::exception &e) {
-                        work[size_t(q)].error = QString::fromUtf8(e.what());
+                    auto s = std::make_unique<Slot>();
+                    TaxpayerDeclaration &d = s->declaration;
+                    d.who = all[items[q].index];
+                    if (!items[q].again) {
+                        try {
+                            TaxpayerRows rows;
+                            if (pages.tryReadPages(d) && town.tryOf(d.who.idgos, rows))
+                                s->assessed = m_assessment.Compute(d, rows);
+                            else s->changed = true;
+                        } catch (const std::exception &e) {
+                            s->error = QString::fromUtf8(e.what());
+                        }
                     }
+                    work[size_t(q)] = std::move(s);
                 }
             });
         }
         platform::WaitPump::wait(tasks[size_t(p / TaskSize)]);
-        return work[size_t(p)];
+        return *work[size_t(p)];
     };
 
     IdSource ids(4096); // unused ids go back to the counters at the end
@@ -209,14 +228,13 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     PendingAppends later;
     // What the written taxpayers leave, freed by the pool rather than the writer.
     struct Spent {
-        std::vector<Slot> work;
-        std::vector<TaxpayerDeclaration> declarations;
+        std::vector<std::unique_ptr<Slot>> work;
     };
     Spent spent;
     int batchStart = 0; // the first taxpayer written in the open transaction
     BulkReport before;  // the report when it was opened
     auto count = [&](int q) {
-        const AssessOutcome &o = work[size_t(q)].assessed.outcome;
+        const AssessOutcome &o = work[size_t(q)]->assessed.outcome;
         if (o.assessed()) {
             ++report.assessed;
             for (const BuildingIssue &b : o.buildingIssues) report.buildings.append({o.who, b});
@@ -230,6 +248,10 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         if (tx) {
             seen = generations();
             tx->commit();
+            // The pages of the tables the batch read and wrote are read
+            // again from the file when needed: the run's memory stays that
+            // of one batch rather than growing to the tables' size.
+            engine.releaseMappedPages();
         }
         tx.reset();
         for (int q = batchStart; q < end; ++q) spent.work.push_back(std::move(work[size_t(q)]));
@@ -249,7 +271,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
             try {
                 db::Engine::Transaction again(engine);
                 AssessmentStore::lockTables(-1);
-                for (; q < upTo; ++q) AssessmentStore::write(work[size_t(q)].assessed.changes, ids);
+                for (; q < upTo; ++q) AssessmentStore::write(work[size_t(q)]->assessed.changes, ids);
                 again.commit();
                 return -1;
             } catch (const std::exception &e) {
@@ -262,7 +284,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
             for (int q = batchStart; q < end; ++q) count(q);
             report.error = error;
             if (end > batchStart) {
-                report.failedAt = work[size_t(end - 1)].assessed.outcome.who;
+                report.failedAt = work[size_t(end - 1)]->assessed.outcome.who;
                 report.lastLocality = groups[items[end - 1].group].first;
             }
             return;
@@ -270,7 +292,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         if (writeUpTo(failed) < 0)
             for (int q = batchStart; q < failed; ++q) count(q);
         report.error = error;
-        report.failedAt = work[size_t(failed)].assessed.outcome.who;
+        report.failedAt = work[size_t(failed)]->assessed.outcome.who;
         report.lastLocality = groups[items[failed].group].first;
     };
 
@@ -282,7 +304,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         if (progress) progress(QStringLiteral("Adaugare ") + locality, 0, members);
         for (int k = 0; k < members; ++k, ++p) {
             Slot &s = slot(p);
-            TaxpayerDeclaration &d = declarations[order[p].index];
+            TaxpayerDeclaration &d = s.declaration;
             if (!s.error.isEmpty()) { // nothing of this taxpayer was written
                 try {
                     commit(p);
@@ -314,7 +336,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                     return report;
                 }
             }
-            if (order[p].again || changedElsewhere.contains(d.who.idgos)) {
+            if (order[p].again || s.changed || changedElsewhere.contains(d.who.idgos)) {
                 if (order[p].again) {
                     try {
                         AssessmentStore::append(later);
@@ -325,7 +347,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                 }
                 s.assessed.outcome.who = d.who;
                 try {
-                    if (order[p].again) pages.readPages(d);
+                    if (order[p].again || s.changed) pages.readPages(d);
                     s.assessed = m_assessment.Compute(
                         d, d.who.rol.trimmed().isEmpty() ? TaxpayerRows() : AssessmentStore::readRows(d.who.idgos));
                 } catch (const std::exception &e) {
@@ -351,7 +373,6 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                     return report;
                 }
             }
-            spent.declarations.push_back(std::move(d)); // pages are not kept once assessed
             if (stopped) {
                 report.stopped = true;
                 return report;

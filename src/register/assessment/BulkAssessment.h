@@ -1,9 +1,10 @@
 // The assessment of every taxpayer, locality by locality, with progress
-// and a stop flag polled once the town is read and after each taxpayer. The town's rows are read
-// once, the taxpayers worked out on all cores and written in order by one
-// writer, a batch of taxpayers per transaction; a taxpayer whose rows were
-// changed elsewhere since the town read is worked out again from the rows
-// under his batch's locks. Taxpayers without ROL are refused and listed, buildings taxed 0
+// and a stop flag polled while the town is read, once it is read and after
+// each taxpayer. The town's tables are passed over once and indexed by
+// taxpayer, each taxpayer's records read again when the pool works him
+// out, and written in order by one writer, a batch of taxpayers per
+// transaction; a taxpayer whose rows were changed elsewhere since the town
+// read is worked out again from the rows under his batch's locks. Taxpayers without ROL are refused and listed, buildings taxed 0
 // (use "M" of older data, zone or rank outside the tables) are listed, and
 // taxpayers whose locality is not in the list are assessed last instead of
 // being passed over.
@@ -43,8 +44,8 @@ class BulkAssessment {
 public:
     // text, position, maximum: the town's read starts at position 0 (of 1,
     // readingText()), then each locality at position 0; each taxpayer
-    // advances by one. The stop flag is polled once the town is read and
-    // after each taxpayer.
+    // advances by one. The stop flag is polled between the pieces of a table
+    // being read (TownScan), once the town is read and after each taxpayer.
     using Progress = std::function<void(const QString &text, int position, int maximum)>;
     using StopFlag = std::function<bool()>;
 

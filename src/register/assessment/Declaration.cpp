@@ -38,7 +38,15 @@ double PageValues::number(const QString &column) const
 void PageValues::readRecord(std::shared_ptr<const TableImage> image, const char *record)
 {
     m_image = std::move(image);
+    m_bytes.clear();
     m_record = record;
+}
+
+void PageValues::readRecord(std::shared_ptr<const TableImage> image, QByteArray record)
+{
+    m_image = std::move(image);
+    m_bytes = std::move(record);
+    m_record = m_bytes.constData();
 }
 
 bool DeclarationReader::read(qint64 idgos, TaxpayerDeclaration &out)
@@ -61,29 +69,47 @@ QVector<TaxpayerDeclaration> DeclarationReader::readRegister()
     return all;
 }
 
-QVector<TaxpayerDeclaration> DeclarationReader::readRegister(const TableImage &taxpayers, platform::TaskPool *pool)
+void DeclarationReader::decodeRegister(const TableImage &taxpayers, const QVector<const char *> &records,
+                                       records::TaxpayerRecord *out, RegisterKeys *keys)
 {
-    // Decoded in pieces, with the sort keys of each row.
-    const int n = taxpayers.count();
-    QVector<TaxpayerDeclaration> rows(n);
-    std::vector<std::array<db::Value, 3>> keys(static_cast<size_t>(n));
     const int key[3] = {taxpayers.field(QStringLiteral("SATUL")), taxpayers.field(QStringLiteral("NUMEP")),
                         taxpayers.field(QStringLiteral("ROL"))};
     for (int k : key)
         if (k < 0)
             throw db::DbError(QCoreApplication::translate("register", "%1: field SATUL, NUMEP or ROL not found")
                                   .arg(taxpayers.path()));
-    TaxpayerDeclaration *out = rows.data();
-    auto decode = [&, out](int from, int to) {
-        RecordRows ds(taxpayers);
+    RecordRows ds(taxpayers);
+    ds.setRecords(records);
+    for (int i = 0; i < records.size(); ++i, ds.Next()) {
+        out[i] = records::read<records::TaxpayerRecord>(ds);
+        for (int c = 0; c < 3; ++c) keys[i][size_t(c)] = taxpayers.value(records[i], key[c]);
+    }
+}
+
+std::vector<int> DeclarationReader::registerOrder(const std::vector<RegisterKeys> &keys)
+{
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (int c = 0; c < 3; ++c)
+            if (const int r = db::plan::orderValues(keys[size_t(a)][size_t(c)], keys[size_t(b)][size_t(c)]))
+                return r < 0;
+        return false;
+    });
+    return order;
+}
+
+QVector<TaxpayerDeclaration> DeclarationReader::readRegister(const TableImage &taxpayers, platform::TaskPool *pool)
+{
+    // Decoded in pieces, with the sort keys of each row.
+    const int n = taxpayers.count();
+    std::vector<records::TaxpayerRecord> rows(static_cast<size_t>(n));
+    std::vector<RegisterKeys> keys(static_cast<size_t>(n));
+    auto decode = [&](int from, int to) {
         QVector<const char *> records;
         records.reserve(to - from);
         for (int i = from; i < to; ++i) records.append(taxpayers.record(i));
-        ds.setRecords(records);
-        for (int i = from; i < to; ++i, ds.Next()) {
-            out[i].who = records::read<records::TaxpayerRecord>(ds);
-            for (int c = 0; c < 3; ++c) keys[size_t(i)][size_t(c)] = taxpayers.value(records[i - from], key[c]);
-        }
+        decodeRegister(taxpayers, records, rows.data() + from, keys.data() + from);
     };
     constexpr int Piece = 2000;
     if (pool && n > Piece) {
@@ -94,17 +120,9 @@ QVector<TaxpayerDeclaration> DeclarationReader::readRegister(const TableImage &t
     } else {
         decode(0, n);
     }
-    // Ordered as ORDER BY SATUL, NUMEP, ROL orders them: stable, from table order.
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        for (int c = 0; c < 3; ++c)
-            if (const int r = db::plan::orderValues(keys[size_t(a)][size_t(c)], keys[size_t(b)][size_t(c)]))
-                return r < 0;
-        return false;
-    });
+    const std::vector<int> order = registerOrder(keys);
     QVector<TaxpayerDeclaration> all(n);
-    for (int i = 0; i < n; ++i) all[i] = std::move(rows[order[size_t(i)]]);
+    for (int i = 0; i < n; ++i) all[i].who = std::move(rows[size_t(order[size_t(i)])]);
     return all;
 }
 
@@ -142,12 +160,6 @@ PageValues TaxpayerDeclaration::*const PageMembers[] = {&TaxpayerDeclaration::pa
                                                         &TaxpayerDeclaration::pag5, &TaxpayerDeclaration::pag6,
                                                         &TaxpayerDeclaration::pag7, &TaxpayerDeclaration::pag8};
 
-// IDGOS as a field read as an integer reads it (blank is 0).
-qint64 wholeId(const db::Value &v)
-{
-    return v.type == db::ValueType::Number || v.type == db::ValueType::Bool ? qint64(std::nearbyint(v.number)) : 0;
-}
-
 } // namespace
 
 QStringList TownDeclarations::files()
@@ -158,54 +170,58 @@ QStringList TownDeclarations::files()
 }
 
 TownDeclarations::TownDeclarations(const QSet<qint64> &taxpayers)
-    : TownDeclarations(taxpayers, TableImage::readData(files()))
 {
+    auto slotOf = std::make_shared<TaxpayerSlots>();
+    for (qint64 id : taxpayers) slotOf->insert(id, int(slotOf->size()));
+    TownScan scan(files(), false, {});
+    read(slotOf, scan);
 }
 
-TownDeclarations::TownDeclarations(const QSet<qint64> &taxpayers, const TableImages &tables)
+bool TownDeclarations::read(const std::shared_ptr<const TaxpayerSlots> &slotOf, TownScan &scan)
 {
-    m_of.reserve(taxpayers.size());
-    for (qint64 id : taxpayers) m_of.insert(id, {});
-    for (int p = 0; p < PageCount; ++p) {
-        m_pages[p] = tables.value(QLatin1String(PageFiles[p]));
-        const TableImage &image = *m_pages[p];
-        const int id = image.field(QStringLiteral("IDGOS"));
-        if (id < 0) continue;
-        for (int r = 0; r < image.count(); ++r) {
-            const auto it = m_of.find(wholeId(image.value(image.record(r), id)));
-            if (it != m_of.end() && !it->pages[p]) it->pages[p] = image.record(r);
-        }
-    }
-    m_buildings = tables.value(QLatin1String(records::BuildingRow::Table));
-    const TableImage &image = *m_buildings;
-    const int id = image.field(QStringLiteral("IDGOS"));
-    for (int r = 0; id >= 0 && r < image.count(); ++r) {
-        const auto it = m_of.find(wholeId(image.value(image.record(r), id)));
-        if (it != m_of.end()) it->buildings.append(image.record(r));
-    }
+    m_slotOf = slotOf;
+    for (int p = 0; p < PageCount; ++p)
+        if (!scan.index(QLatin1String(PageFiles[p]), slotOf, TableIndex::Pick::First, TableIndex::Owner::Nearest,
+                        m_pages[p]))
+            return false;
+    return scan.index(QLatin1String(records::BuildingRow::Table), slotOf, TableIndex::Pick::All,
+                      TableIndex::Owner::Nearest, m_buildings);
 }
 
 void TownDeclarations::readPages(TaxpayerDeclaration &d) const
 {
-    const auto it = m_of.constFind(d.who.idgos);
+    if (!tryReadPages(d)) DeclarationReader::readPages(d);
+}
+
+bool TownDeclarations::tryReadPages(TaxpayerDeclaration &d) const
+{
+    const int slot = m_slotOf ? m_slotOf->value(d.who.idgos, -1) : -1;
+    QByteArray bytes;
     for (int p = 0; p < PageCount; ++p) {
         PageValues &page = d.*PageMembers[p];
         page = PageValues();
-        if (it != m_of.cend() && it->pages[p]) page.readRecord(m_pages[p], it->pages[p]);
+        if (m_pages[p].count(slot) == 0) continue;
+        if (!m_pages[p].read(slot, bytes)) return false;
+        page.readRecord(m_pages[p].imagePointer(), bytes);
     }
     d.buildings.clear();
-    if (it == m_of.cend() || it->buildings.isEmpty()) return;
+    if (m_buildings.count(slot) == 0) return true;
+    if (!m_buildings.read(slot, bytes)) return false;
+    const TableImage &image = m_buildings.image();
+    const int length = image.recordLength();
+    QVector<const char *> records;
+    for (int i = 0; i < m_buildings.count(slot); ++i) records.append(bytes.constData() + qint64(i) * length);
     // Ordered by IDMANUAL as a query orders them (stable, in table order).
-    QVector<const char *> records = it->buildings;
-    const int manual = m_buildings->field(QStringLiteral("IDMANUAL"));
+    const int manual = image.field(QStringLiteral("IDMANUAL"));
     if (manual >= 0)
         std::stable_sort(records.begin(), records.end(), [&](const char *a, const char *b) {
-            return db::plan::orderValues(m_buildings->value(a, manual), m_buildings->value(b, manual)) < 0;
+            return db::plan::orderValues(image.value(a, manual), image.value(b, manual)) < 0;
         });
-    RecordRows rows(*m_buildings);
+    RecordRows rows(image);
     rows.setRecords(records);
     d.buildings.reserve(records.size());
     for (rows.First(); !rows.Eof(); rows.Next()) d.buildings.append(records::read<records::BuildingRow>(rows));
+    return true;
 }
 
 } // namespace reg

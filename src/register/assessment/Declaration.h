@@ -5,12 +5,16 @@
 #include "data/records/Gospodar.h"
 #include "data/records/Pag2.h"
 #include "platform/Currency.h"
+#include "platform/db/Value.h"
+#include "register/TownScan.h"
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace db {
 class TDataSet;
@@ -20,8 +24,6 @@ class TaskPool;
 }
 
 namespace reg {
-
-class TableImage;
 
 // One page row: numbers by column name (case-insensitive); a missing
 // column or row, or one that is not a number, reads 0.
@@ -35,9 +37,12 @@ public:
     void readCurrentRow(db::TDataSet &ds);
     // The numbers of a record of a table read whole, decoded when asked for.
     void readRecord(std::shared_ptr<const TableImage> image, const char *record);
+    // The same for a record's bytes of its own.
+    void readRecord(std::shared_ptr<const TableImage> image, QByteArray record);
 private:
     QHash<QString, double> m_values;
     std::shared_ptr<const TableImage> m_image;
+    QByteArray m_bytes; // the record, when held here
     const char *m_record = nullptr;
 };
 
@@ -62,31 +67,40 @@ public:
     static QVector<TaxpayerDeclaration> readRegister(const TableImage &taxpayers, platform::TaskPool *pool);
     // Reads the pages and buildings of a taxpayer whose identity is set.
     static void readPages(TaxpayerDeclaration &d);
+
+    // Records of Gospodar.dbf decoded into out, with the values the
+    // register is ordered by (SATUL, NUMEP, ROL) into keys.
+    using RegisterKeys = std::array<db::Value, 3>;
+    static void decodeRegister(const TableImage &taxpayers, const QVector<const char *> &records,
+                               records::TaxpayerRecord *out, RegisterKeys *keys);
+    // Positions ordered as ORDER BY SATUL, NUMEP, ROL orders them: stable.
+    static std::vector<int> registerOrder(const std::vector<RegisterKeys> &keys);
 };
 
-// The page tables and the buildings of many taxpayers read at once, one
-// pass over each table (the bulk run), each taxpayer's records picked out:
-// the first page row of each IDGOS, all its buildings. Their values are
-// decoded when a taxpayer's pages are asked for, on any thread.
+// The page tables and the buildings of many taxpayers passed over at once,
+// one pass over each table (the bulk run), each taxpayer's records picked
+// out: the first page row of each IDGOS, all its buildings. Their bytes are
+// read again and decoded when a taxpayer's pages are asked for, on any
+// thread, and checked against what the pass saw.
 class TownDeclarations {
 public:
     TownDeclarations() = default;
+    // Passes over the tables itself.
     explicit TownDeclarations(const QSet<qint64> &taxpayers);
-    // From the tables read already (those of files()).
-    TownDeclarations(const QSet<qint64> &taxpayers, const QHash<QString, std::shared_ptr<const TableImage>> &tables);
     static QStringList files();
+    // From a scan holding files(); false when it was stopped.
+    bool read(const std::shared_ptr<const TaxpayerSlots> &slotOf, TownScan &scan);
     // The pages and buildings of a taxpayer whose identity is set, as
-    // DeclarationReader::readPages reads them.
+    // DeclarationReader::readPages reads them; read by it when his records
+    // changed since the pass.
     void readPages(TaxpayerDeclaration &d) const;
+    // The same; false when his records changed since the pass.
+    bool tryReadPages(TaxpayerDeclaration &d) const;
 
 private:
     static constexpr int PageCount = 6;
-    struct Records {
-        const char *pages[PageCount] = {};
-        QVector<const char *> buildings;
-    };
-    std::shared_ptr<const TableImage> m_pages[PageCount], m_buildings;
-    QHash<qint64, Records> m_of;
+    std::shared_ptr<const TaxpayerSlots> m_slotOf;
+    TableIndex m_pages[PageCount], m_buildings;
 };
 
 } // namespace reg

@@ -13,6 +13,7 @@
 #include "register/assessment/AssessmentStore.h"
 #include "register/assessment/BulkAssessment.h"
 #include "register/assessment/PaymentAddition.h"
+#include "register/TownScan.h"
 #include "platform/db/Engine.h"
 #include "platform/db/exec/Executor.h"
 #include "support/Files.h"
@@ -84,23 +85,41 @@ TEST_F(Bulk, StopsAfterTheCurrentTaxpayer)
     EXPECT_EQ(count("Datorii.dbf"), 1); // ANA, first by name
 }
 
-// The stop button is clicked as soon as the progress window shows it: the
-// window shows before the first taxpayer's work and the click is heard
-// then; clicked later, the run ends after a whole batch or none of it.
+// The stop button is clicked as soon as the progress window shows it, while
+// the town is read (after its first piece, pieces of one record), or after
+// the first taxpayer: the window shows before the first taxpayer's work and
+// the click is heard at once: the read goes no further, and the run ends
+// after a whole batch or none of it.
 TEST_F(Bulk, TheStopButtonIsHeardFromTheStart)
 {
+    enum class Moment { WindowShown, DuringTheRead, AfterATaxpayer };
     struct Case {
-        int clickAtStep; // the bar position at which the stop is clicked
+        Moment at;
         int assessed;
     };
-    for (const Case &k : {Case{0, 0}, Case{1, 1}}) {
-        SCOPED_TRACE(k.clickAtStep);
+    struct SeamReset {
+        ~SeamReset() { TownScan::seam() = TownScan::Seam(); }
+    } reset;
+    TownScan::seam().pieceBytes = 1;
+    for (const Case &k :
+         {Case{Moment::WindowShown, 0}, Case{Moment::DuringTheRead, 0}, Case{Moment::AfterATaxpayer, 1}}) {
+        SCOPED_TRACE(int(k.at));
         TContor &c = TContor::instance();
         bool clicked = false, shownBeforeWork = false;
+        int piecesRead = 0, pieces = 0;
+        TownScan::seam().afterPiece = [&](int done, int total) {
+            piecesRead = done;
+            pieces = total;
+            if (k.at == Moment::DuringTheRead && done == 1) {
+                clicked = true;
+                c.Button1->click();
+            }
+        };
         QTimer clicker;
         QObject::connect(&clicker, &QTimer::timeout, [&] {
-            if (clicked || !c.isVisible() || c.Button1->isHidden() || c.Bar->position() < k.clickAtStep) return;
-            if (k.clickAtStep == 0) shownBeforeWork = count("Datorii.dbf") == 0;
+            if (k.at == Moment::DuringTheRead || clicked || !c.isVisible() || c.Button1->isHidden()) return;
+            if (k.at == Moment::AfterATaxpayer && c.Bar->position() < 1) return;
+            if (k.at == Moment::WindowShown) shownBeforeWork = count("Datorii.dbf") == 0;
             clicked = true;
             c.Button1->click();
         });
@@ -113,7 +132,13 @@ TEST_F(Bulk, TheStopButtonIsHeardFromTheStart)
         EXPECT_TRUE(report->stopped);
         EXPECT_EQ(report->assessed, k.assessed);
         EXPECT_EQ(count("Datorii.dbf"), k.assessed); // each assessed taxpayer committed whole, no other
-        if (k.clickAtStep == 0) EXPECT_TRUE(shownBeforeWork);
+        if (k.at == Moment::WindowShown) {
+            EXPECT_TRUE(shownBeforeWork);
+        } else if (k.at == Moment::DuringTheRead) {
+            EXPECT_EQ(piecesRead, 1) << "of " << pieces; // heard before the next piece
+        } else {
+            EXPECT_EQ(piecesRead, pieces);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "register/assessment/AssessmentStore.h"
 #include "register/assessment/Declaration.h"
 #include "register/TableImage.h"
+#include "register/TownScan.h"
 #include "platform/TaskPool.h"
 #include <gtest/gtest.h>
 
@@ -158,4 +159,34 @@ TEST_F(TownRead, RegisterReadWholeIsOrderedAsTheQueryOrdersIt)
     for (int i = 0; i < whole.size(); ++i) ASSERT_TRUE(whole[i].who == query[i].who) << i;
     EXPECT_EQ(whole.first().who.satul, "");
     EXPECT_EQ(whole.last().who.satul, "DEALU");
+}
+
+// Read in pieces of one record, a taxpayer's rows spread over many pieces
+// come together in table order; rows changed after the pass are not taken
+// from it (tryOf refuses them, of() reads them again), those of the others
+// still are.
+TEST_F(TownRead, RowsSpreadOverPiecesComeTogetherAndChangedOnesAreReadAgain)
+{
+    struct SeamReset {
+        ~SeamReset() { TownScan::seam() = TownScan::Seam(); }
+    } reset;
+    TownScan::seam().pieceBytes = 1;
+    const qint64 a = addTaxpayer("ANA", "1", "BIRLOVA"), b = addTaxpayer("BOGDAN", "2", "BIRLOVA");
+    for (int i = 0; i < 3; ++i)
+        for (qint64 id : {a, b})
+            addDebt(id, "Impozit pe cladiri", {{"IDDAT", 10 * id + i}, {"SUMA", 100 * id + i}}, Write::NamedOnly);
+    const TownRows rows(QSet<qint64>{a, b});
+    TaxpayerRows ra, rb;
+    ASSERT_TRUE(rows.tryOf(a, ra));
+    EXPECT_EQ(text(ra.debtLines), text(AssessmentStore::readRows(a).debtLines));
+    ASSERT_EQ(ra.debtLines.size(), 3);
+    EXPECT_EQ(ra.debtLines[2].suma, 100 * a + 2);
+
+    exec("UPDATE " + path("Datorii.dbf") + " SET SUMA=7 WHERE IDDAT=" + QString::number(10 * b + 1));
+    EXPECT_FALSE(rows.tryOf(b, rb));
+    const TaxpayerRows again = rows.of(b);
+    ASSERT_EQ(again.debtLines.size(), 3);
+    EXPECT_EQ(again.debtLines[1].suma, 7);
+    EXPECT_TRUE(rows.tryOf(a, ra));
+    EXPECT_EQ(ra.debtLines[1].suma, 100 * a + 1);
 }

@@ -497,6 +497,13 @@ const char *DbfTable::readRecords(int first, int count, QByteArray &buf) const
     return buf.constData();
 }
 
+bool DbfTable::readRecordsAt(int first, int count, char *out) const
+{
+    if (first < 0 || count < 0) return false;
+    const qint64 at = qint64(m_headerLength) + qint64(first) * m_recordLength;
+    return fc::readFully(m_fd, out, qint64(count) * m_recordLength, at);
+}
+
 const char *DbfTable::scanRecords(int first, int count, QByteArray &buf)
 {
     if (m_scans < 2) return readRecords(first, count, buf);
@@ -1113,6 +1120,24 @@ void DbfTable::restructureField(const QString &column, const FieldDef &def)
 // ---- equality index ------------------------------------------------------
 
 void DbfTable::addIndex(int field) { buildIndex(field, true); }
+
+QByteArray DbfTable::indexKey(const char *record, int field) const
+{
+    return fieldcodec::keyOfBytes(record + m_offsets[field], m_fields[field]);
+}
+
+void DbfTable::adoptIndex(int field, QHash<QByteArray, QVector<int>> index, int count)
+{
+    if (field < 0 || field >= m_fields.size() || !isCurrentFile()) return;
+    if (generation() != m_seenGeneration) {
+        m_indexes.clear();
+        m_seenGeneration = generation();
+    }
+    refresh();
+    if (count != m_seenCount) return;
+    m_indexes[field] = std::move(index);
+    m_indexCount[field] = m_seenCount;
+}
 
 void DbfTable::buildIndex(int field, bool mayLoad)
 {

@@ -57,6 +57,12 @@ public:
     // A whole-table scan reads blocks this way: cheaper than touching a
     // fresh mapping page by page.
     const char *readRecords(int first, int count, QByteArray &buf) const;
+    // Reads `count` records from `first` into out, recordLength() apart,
+    // straight from the file, without a lock and without looking at the
+    // header again: safe on any thread beside the handle's other uses, for
+    // a reader that checks what it gets. False when the file ends before
+    // them or cannot be read.
+    bool readRecordsAt(int first, int count, char *out) const;
     // The same records for a whole-table scan: read as above on the
     // handle's first scan, straight from the mapping on later ones, whose
     // pages the earlier scans have made resident, so that they copy nothing
@@ -71,6 +77,8 @@ public:
     // gave read as zeros past the cut; checkMapped() after reading them
     // throws then.
     void checkMapped() const;
+    // Lets go of the pages of the mapping read so far (resident memory).
+    void releasePages() const { m_mapping.release(); }
     int recordLength() const { return m_recordLength; }
     // Byte offset of a field in a record.
     int fieldOffset(int field) const { return m_offsets[field]; }
@@ -151,6 +159,13 @@ public:
     // apart), so that a fresh handle's lookup needs no page of the mapping.
     QVector<int> lookup(int field, const Value &key, QByteArray *records = nullptr);
     void addIndex(int field);
+    // The key of a record's field in the index above.
+    QByteArray indexKey(const char *record, int field) const;
+    // Takes the index of a column built elsewhere from the table's first
+    // `count` records, deleted ones included, while the file did not change
+    // (under a read lock the caller still holds): the lookups need no scan.
+    // Not taken when the table changed or was replaced since.
+    void adoptIndex(int field, QHash<QByteArray, QVector<int>> index, int count);
     bool hasIndex(int field) const { return m_indexes.contains(field); }
     // True when a stored index of the column can serve this statement.
     bool hasStoredIndex(int field);

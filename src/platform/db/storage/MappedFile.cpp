@@ -108,6 +108,11 @@ void MappedFile::unmap()
     m_capacity = 0;
 }
 
+void MappedFile::release()
+{
+    if (m_data) ::madvise(const_cast<char *>(m_data), size_t(m_capacity), MADV_DONTNEED);
+}
+
 MappedFile::~MappedFile()
 {
     unmap();

@@ -18,6 +18,9 @@ public:
     // mapping); false when the system refuses.
     bool map(int fd, qint64 capacity);
     void unmap();
+    // Lets go of the pages read so far (the process's resident memory); the
+    // mapping stays, and a page read again comes back from the file.
+    void release();
 
     const char *data() const { return m_data; }
     qint64 capacity() const { return m_capacity; }
