@@ -33,6 +33,19 @@ private:
     const char *m_record = nullptr;
 };
 
+// Reads the table in one statement: gives the body the table, a cursor over
+// it and the most records a block of about 256 KiB holds.
+void inStatement(const QString &path,
+                 const std::function<void(const db::DbfTable &, RecordCursor &, int blockRecords)> &body)
+{
+    db::Engine &engine = db::Engine::global();
+    db::Engine::StatementScope scope(engine);
+    const std::shared_ptr<db::DbfTable> table = scope.read(engine.resolveTable(path));
+    RecordCursor cursor(*table);
+    body(*table, cursor, qMax(1, (1 << 18) / qMax(1, table->recordLength())));
+    scope.commit();
+}
+
 } // namespace
 
 void scanTable(const QString &path, const std::function<void(db::TDataSet &)> &each)
@@ -42,26 +55,22 @@ void scanTable(const QString &path, const std::function<void(db::TDataSet &)> &e
 
 void scanTable(const QString &path, const std::function<void(int record, db::TDataSet &)> &each)
 {
-    db::Engine &engine = db::Engine::global();
-    db::Engine::StatementScope scope(engine);
-    const std::shared_ptr<db::DbfTable> table = scope.read(engine.resolveTable(path));
-    RecordCursor cursor(*table);
-    const int count = table->recordCount();
-    const int length = table->recordLength();
-    const int step = qMax(1, (1 << 18) / qMax(1, length));
-    QByteArray block;
-    for (int from = 0; from < count; from += step) {
-        platform::WaitPump::idle();
-        const int n = qMin(step, count - from);
-        const char *base = table->readRecords(from, n, block);
-        for (int i = 0; i < n; ++i) {
-            const char *record = base + qint64(i) * length;
-            if (record[0] == '*') continue;
-            cursor.show(record);
-            each(from + i, cursor);
+    inStatement(path, [&](const db::DbfTable &table, RecordCursor &cursor, int step) {
+        const int count = table.recordCount();
+        const int length = table.recordLength();
+        QByteArray block;
+        for (int from = 0; from < count; from += step) {
+            platform::WaitPump::idle();
+            const int n = qMin(step, count - from);
+            const char *base = table.readRecords(from, n, block);
+            for (int i = 0; i < n; ++i) {
+                const char *record = base + qint64(i) * length;
+                if (record[0] == '*') continue;
+                cursor.show(record);
+                each(from + i, cursor);
+            }
         }
-    }
-    scope.commit();
+    });
 }
 
 void readTableRecords(const QString &path, const std::vector<int> &records,
@@ -70,32 +79,28 @@ void readTableRecords(const QString &path, const std::vector<int> &records,
     if (records.empty()) return;
     // Records this close are read in one go with the ones between.
     constexpr int Gap = 16;
-    db::Engine &engine = db::Engine::global();
-    db::Engine::StatementScope scope(engine);
-    const std::shared_ptr<db::DbfTable> table = scope.read(engine.resolveTable(path));
-    RecordCursor cursor(*table);
-    const int count = table->recordCount();
-    const int length = table->recordLength();
-    const int most = qMax(1, (1 << 18) / qMax(1, length));
-    QByteArray block;
-    for (size_t i = 0; i < records.size() && records[i] < count;) {
-        platform::WaitPump::idle();
-        const int first = records[i];
-        size_t j = i + 1;
-        while (j < records.size() && records[j] < count && records[j] - records[j - 1] <= Gap
-               && records[j] - first < most)
-            ++j;
-        const int last = records[j - 1];
-        const char *base = table->readRecords(first, last - first + 1, block);
-        for (size_t k = i; k < j; ++k) {
-            const char *record = base + qint64(records[k] - first) * length;
-            if (record[0] == '*') continue;
-            cursor.show(record);
-            each(records[k], cursor);
+    inStatement(path, [&](const db::DbfTable &table, RecordCursor &cursor, int most) {
+        const int count = table.recordCount();
+        const int length = table.recordLength();
+        QByteArray block;
+        for (size_t i = 0; i < records.size() && records[i] < count;) {
+            platform::WaitPump::idle();
+            const int first = records[i];
+            size_t j = i + 1;
+            while (j < records.size() && records[j] < count && records[j] - records[j - 1] <= Gap
+                   && records[j] - first < most)
+                ++j;
+            const int last = records[j - 1];
+            const char *base = table.readRecords(first, last - first + 1, block);
+            for (size_t k = i; k < j; ++k) {
+                const char *record = base + qint64(records[k] - first) * length;
+                if (record[0] == '*') continue;
+                cursor.show(record);
+                each(records[k], cursor);
+            }
+            i = j;
         }
-        i = j;
-    }
-    scope.commit();
+    });
 }
 
 } // namespace records
