@@ -212,6 +212,25 @@ TEST(ChangeLog, AWriterUsesTheStoredIndexAndSeesEveryChange)
     EXPECT_EQ(disagreements(*DbfTable::open(path)), "");
 }
 
+// An operation refused after taking its locks (rows changed, nothing to
+// cancel) rolls back a batch that wrote nothing: the handle's indexes stay;
+// one that wrote rolls back with right answers.
+TEST(ChangeLog, ABatchRolledBackKeepsTheIndexesWhenItWroteNothing)
+{
+    testsupport::ScratchHome home;
+    const QString path = makeTable(home);
+    auto r = reader(path);
+    r->beginWrite();
+    EXPECT_EQ(r->lookup(kIdgos, Value::fromNumber(5)).size(), 18);
+    r->rollbackWrite();
+    EXPECT_EQ(disagreements(*r), "");
+    EXPECT_EQ(r->indexWork().scans, 2);
+    r->beginWrite();
+    r->update(4, kIdgos, Value::fromNumber(9));
+    r->rollbackWrite();
+    EXPECT_EQ(disagreements(*r), "");
+}
+
 // What stands under the log's name when the reader comes back: anything
 // but the writer's whole log makes it rebuild, with the right rows; nothing
 // is followed or waited on, and the writer's next commit writes only a

@@ -701,9 +701,9 @@ void DbfTable::releaseWriteLock()
 
 // After a batch that did not stand: what this handle knows of the file is
 // read again.
-void DbfTable::forgetBatch()
+void DbfTable::forgetBatch(bool keepIndexes)
 {
-    clearIndexes();
+    if (!keepIndexes) clearIndexes();
     struct stat st;
     if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
     m_seenCount = -1;
@@ -733,7 +733,7 @@ void DbfTable::commitWrite()
             undone = QStringLiteral("; the table is repaired when it is next opened");
         }
         m_appends.rollbackBatch();
-        forgetBatch();
+        forgetBatch(false);
         releaseWriteLock();
         throw DbError(e.message() + undone);
     }
@@ -770,6 +770,9 @@ void DbfTable::rollbackWrite()
 {
     if (m_writeDepth == 0) return;
     m_writeDepth = 0;
+    // A batch that wrote nothing leaves the table, and so the indexes, as
+    // they were.
+    const bool untouched = !m_tableWritten && !m_logged && !m_scratch;
     m_appends.rollbackBatch();
     std::unique_ptr<Journal> journal = std::move(m_journal);
     std::exception_ptr failure;
@@ -779,7 +782,7 @@ void DbfTable::rollbackWrite()
     } catch (...) {
         failure = std::current_exception(); // the journal stays for the next open
     }
-    forgetBatch();
+    forgetBatch(untouched && !failure);
     releaseWriteLock();
     if (failure) std::rethrow_exception(failure);
 }

@@ -216,7 +216,7 @@ private:
     void writeTable(qint64 offset, const char *data, qint64 size);
     void reopenWritable();
     void releaseWriteLock();
-    void forgetBatch();
+    void forgetBatch(bool keepIndexes);
     TableStamp stamp() const;
     IndexedColumn indexedColumn(int field) const;
     IndexCache *storedIndex(int field);
