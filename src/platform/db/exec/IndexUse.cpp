@@ -10,7 +10,7 @@ namespace db::exec {
 
 bool worthIndex(DbfTable &table, int field)
 {
-    constexpr int kLargeTable = 1 << 16;
+    constexpr int kLargeTable = 1 << 14;
     if (table.hasIndex(field) || table.hasStoredIndex(field)) return true;
     return table.noteIndexWish(field) >= 2 || table.recordCount() >= kLargeTable;
 }
