@@ -3,8 +3,10 @@
 // while a backup, a restore, a bulk assessment, each town-wide list, a new
 // year and an agricultural-register import run as their windows start them;
 // the longest gap between two ticks is reported (target: under 250 ms).
-// With BIRLOVA_BENCH_SLOW_SYNC_MS=<ms> every sync of the engine takes that
-// much longer (a slow shared folder); the syncs made are counted.
+// With BIRLOVA_BENCH_SLOW_SYNC_MS=<ms> a sync of the engine takes that much
+// longer (a slow shared folder): every one, or one in
+// BIRLOVA_BENCH_SLOW_SYNC_EVERY=<n> (a bulk assessment makes one commit per
+// taxpayer); the syncs made are counted.
 #include "admin/TForm21.h"
 #include "admin/TImportExec.h"
 #include "core/ui/Errori.h"
@@ -92,17 +94,17 @@ struct Owner {
 // Every sync of the engine made slower by the time asked for, counted.
 class SlowSyncs : public db::filecalls::Hook {
 public:
-    explicit SlowSyncs(int ms) : m_delay(ms) { db::filecalls::setHook(this); }
+    SlowSyncs(int ms, int every) : m_delay(ms), m_every(std::max(1, every)) { db::filecalls::setHook(this); }
     int before(db::filecalls::Call call, const QString &) override
     {
         if (call != db::filecalls::Call::Sync) return 0;
-        ++m_syncs;
-        std::this_thread::sleep_for(m_delay);
+        if (++m_syncs % m_every == 0) std::this_thread::sleep_for(m_delay);
         return 0;
     }
     int syncs() const { return m_syncs; }
 private:
     std::chrono::milliseconds m_delay;
+    int m_every;
     std::atomic<int> m_syncs{0};
 };
 
@@ -110,7 +112,8 @@ SlowSyncs *slowSyncs()
 {
     static SlowSyncs *hook = [] {
         const int ms = qEnvironmentVariableIntValue("BIRLOVA_BENCH_SLOW_SYNC_MS");
-        return ms > 0 ? new SlowSyncs(ms) : nullptr;
+        const int every = qEnvironmentVariableIntValue("BIRLOVA_BENCH_SLOW_SYNC_EVERY");
+        return ms > 0 ? new SlowSyncs(ms, every) : nullptr;
     }();
     return hook;
 }
