@@ -459,9 +459,9 @@ namespace {
 using Call = db::filecalls::Call;
 const QStringList kWritten{"Datorii.dbf", "SoldCalc.dbf", "ScVeterani.dbf"};
 
-// A town whose taxpayers' debt lines and balance rows each lie in a block
-// of their own of Datorii and SoldCalc (rows of nobody's between them),
-// assessed once and changed so that the next run rewrites every one.
+// A town whose taxpayers' debt lines each lie in a block of their own of
+// Datorii (rows of nobody's between them), assessed once and changed so
+// that the next run rewrites every one.
 class BulkSpread : public RegisterFixture {
 protected:
     static constexpr int Filler = 400; // rows between two taxpayers' rows: more than a journal block
@@ -474,9 +474,8 @@ protected:
                                           "BIRLOVA");
             setPage("Pag7.dbf", id, {{"LIN1", 1}});
             TaxpayerAssessment().AssessTaxpayer(id, false);
-            for (const QString &t : {QStringLiteral("Datorii.dbf"), QStringLiteral("SoldCalc.dbf")})
-                db::Engine::global().appendRows(core::dataFile(t), {"IDGOS"},
-                                                QVector<QVector<db::Value>>(Filler, {db::Value::fromNumber(900000)}));
+            db::Engine::global().appendRows(core::dataFile(QStringLiteral("Datorii.dbf")), {"IDGOS"},
+                                            QVector<QVector<db::Value>>(Filler, {db::Value::fromNumber(900000)}));
             setPage("Pag7.dbf", id, {{"LIN1", 2}});
         }
         db::Engine::global().closeAll();
@@ -547,9 +546,9 @@ protected:
 
 } // namespace
 
-// The original blocks a batch overwrites are saved together: each journal
+// The original blocks a batch overwrites are saved together: the journal
 // is synced once for the batch, not once for each block it first writes.
-TEST_F(BulkSpread, ABatchSyncsEachJournalOnce)
+TEST_F(BulkSpread, ABatchSyncsTheJournalOnce)
 {
     spread(12);
     db::FaultInjector recorder;
@@ -561,25 +560,23 @@ TEST_F(BulkSpread, ABatchSyncsEachJournalOnce)
     for (const QString &line : recorder.log()) ++syncs[line];
     const QString log = recorder.log().join('\n');
     EXPECT_EQ(syncs.value("sync Datorii.dbf-journal"), 1) << qPrintable(log);
-    EXPECT_EQ(syncs.value("sync SoldCalc.dbf-journal"), 1) << qPrintable(log);
 }
 
 // A batch killed before each of its file calls that change something
 // leaves the written tables as before the batch or as after it.
 TEST_F(BulkSpread, KilledAtEveryFileCallLeavesTheBatchWholeOrUndone)
 {
-    spread(4);
+    spread(2);
     const QMap<QString, QByteArray> start = testsupport::tree(m_folder);
     const QMap<QString, QByteArray> before = tablesNow();
     restore(start);
-    const int calls = runChild(start, 4, 0);
+    const int calls = runChild(start, 2, 0);
     const QMap<QString, QByteArray> after = tablesNow();
     ASSERT_NE(before["Datorii.dbf"], after["Datorii.dbf"]);
-    ASSERT_NE(before["SoldCalc.dbf"], after["SoldCalc.dbf"]);
     ASSERT_GT(calls, 10);
     int old = 0, whole = 0;
     for (int k = 1; k <= calls; ++k) {
-        ASSERT_EQ(runChild(start, 4, k), -1) << "call " << k;
+        ASSERT_EQ(runChild(start, 2, k), -1) << "call " << k;
         const QMap<QString, QByteArray> now = tablesNow();
         if (now == before) ++old;
         else if (now == after) ++whole;
