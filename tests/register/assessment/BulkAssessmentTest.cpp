@@ -470,8 +470,8 @@ protected:
     {
         settings().setText("Alte1", "10");
         for (int i = 0; i < taxpayers; ++i) {
-            const qint64 id = addTaxpayer(QString("NUME %1").arg(i, 2, 10, QChar('0')), QString::number(100 + i),
-                                          "BIRLOVA");
+            const qint64 id =
+                addTaxpayer(QString("NUME %1").arg(i, 2, 10, QChar('0')), QString::number(100 + i), "BIRLOVA");
             setPage("Pag7.dbf", id, {{"LIN1", 1}});
             TaxpayerAssessment().AssessTaxpayer(id, false);
             db::Engine::global().appendRows(core::dataFile(QStringLiteral("Datorii.dbf")), {"IDGOS"},
