@@ -323,8 +323,8 @@ Driven waitDriver(pid_t pid, int ws)
     int status = 0;
     struct rusage usage {};
     ::wait4(pid, &status, 0, &usage);
-    d.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-              + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    d.cpuMs =
+        (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     QFile f(QDir(core::folders().program).filePath(QStringLiteral("ws%1/out").arg(ws)));
     if (!f.open(QIODevice::ReadOnly)) return d;
     for (const QByteArray &line : f.readAll().split('\n')) {
