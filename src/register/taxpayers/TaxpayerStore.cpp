@@ -32,12 +32,6 @@ QString excluding(qint64 excludeId)
 
 } // namespace
 
-const QStringList &TaxpayerStore::PageTables()
-{
-    static const QStringList t = {"Pag1.dbf", "Pag4.dbf", "Pag5.dbf", "Pag6.dbf", "Pag7.dbf", "Pag8.dbf"};
-    return t;
-}
-
 const QVector<TaxpayerStore::DeleteStep> &TaxpayerStore::DeleteSteps()
 {
     // Debit, UndelDebit, ChitAnul, Confirm and Popriri keep their rows.

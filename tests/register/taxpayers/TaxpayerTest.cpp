@@ -10,6 +10,7 @@
 #include "register/taxpayers/TAddGosF.h"
 #include "register/taxpayers/TaxpayerActions.h"
 #include "register/taxpayers/TaxpayerStore.h"
+#include "register/pages/DeclarationStore.h"
 #include "widgets/CNPEdit.h"
 #include "widgets/NumericF.h"
 #include <QComboBox>
@@ -265,7 +266,7 @@ TEST_F(Taxpayers, AddWritesTheRowAndSixZeroPages)
     EXPECT_EQ(r->notax, "NU");
     EXPECT_EQ(r->obs, QString(250, 'a') + " b");
     EXPECT_EQ(dump("Gospodar.dbf", "OBS2", "IDGOS=100", ""), QStringList{"OBS2=aaaaaaaaaa b"});
-    for (const QString &page : TaxpayerStore::PageTables()) {
+    for (const QString &page : DeclarationStore::PageTables()) {
         const QStringList rows = dump(page, "*", "IDGOS=100", "");
         ASSERT_EQ(rows.size(), 1) << page.toStdString();
         const QStringList cells = rows[0].split('|');
