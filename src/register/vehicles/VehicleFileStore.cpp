@@ -1,5 +1,6 @@
 // Vehicle files in AutoDet.dbf and their two minutes.
 #include "register/vehicles/VehicleFileStore.h"
+#include "core/CounterReservation.h"
 #include "core/ActivityLog.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
@@ -32,8 +33,10 @@ QVector<records::VehicleFileRow> VehicleFileStore::files(qint64 idgos)
 
 qint64 VehicleFileStore::add(records::VehicleFileRow row)
 {
-    row.iddeta = core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDDETA")).toLongLong();
+    core::CounterReservation taken;
+    row.iddeta = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDDETA"));
     records::insert(autoDet(), row);
+    taken.commit();
     return row.iddeta;
 }
 

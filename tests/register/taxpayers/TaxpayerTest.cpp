@@ -351,6 +351,25 @@ TEST_F(Taxpayers, DeleteRemovesEveryRowOfTheTaxpayer)
         EXPECT_EQ(count(kept, ida), 1) << kept;
 }
 
+// A taxpayer whose last page row cannot be written is not added, and its
+// IDGOS goes back to the counter.
+TEST_F(Taxpayers, AFailedAddGivesItsIdBack)
+{
+    db::Engine::global().closeAll();
+    {
+        QFile f(core::dataFile("Pag8.dbf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not a table");
+    }
+    records::TaxpayerRecord r;
+    r.numep = "ANA";
+    r.rol = "5";
+    r.satul = "BIRLOVA";
+    EXPECT_ANY_THROW(TaxpayerStore::Add(r));
+    EXPECT_EQ(count("Gospodar.dbf", "NUMEP=\"ANA\""), 0);
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDGOS"), "100");
+}
+
 TEST_F(Taxpayers, DeleteFailingInTheMiddleLeavesEverything)
 {
     const qint64 a = taxpayer("ANA", "5", "BIRLOVA");
