@@ -1,7 +1,7 @@
 // DefZone.dbf rows.
 #include "core/Localities.h"
-#include "core/CounterReservation.h"
 #include "core/AppState.h"
+#include "core/CounterReservation.h"
 #include "data/records/RowIO.h"
 #include "platform/Cp1250.h"
 

@@ -1,7 +1,7 @@
 // The cash register's working table, its days and its manual rows.
 #include "collections/cashregister/CashRegister.h"
-#include "core/CounterReservation.h"
 #include "core/AppState.h"
+#include "core/CounterReservation.h"
 #include "core/Session.h"
 #include "data/records/Chitante.h"
 #include "data/records/RowIO.h"

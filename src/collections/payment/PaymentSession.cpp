@@ -1,7 +1,7 @@
 // The payment window's taxpayer and its lists of amounts due.
 #include "collections/payment/PaymentSession.h"
-#include "core/CounterReservation.h"
 #include "core/AppState.h"
+#include "core/CounterReservation.h"
 #include "core/TextServices.h"
 #include "data/TableMaintenance.h"
 #include "data/records/Chitante.h"

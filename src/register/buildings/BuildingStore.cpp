@@ -1,8 +1,8 @@
 // Rows of Pag2.dbf.
 #include "register/buildings/BuildingStore.h"
-#include "core/CounterReservation.h"
 #include "core/AppState.h"
 #include "core/Computation.h"
+#include "core/CounterReservation.h"
 #include "data/records/Gospodar.h"
 #include "data/records/RowIO.h"
 #include "platform/Clock.h"

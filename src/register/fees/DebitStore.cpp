@@ -1,7 +1,7 @@
 // In-year debits in Debit.dbf.
 #include "register/fees/DebitStore.h"
-#include "core/CounterReservation.h"
 #include "core/AppState.h"
+#include "core/CounterReservation.h"
 #include "data/records/RowIO.h"
 
 namespace reg {

@@ -1,7 +1,7 @@
 // The year's manual taxes and fines in Datorii.dbf.
 #include "register/fees/ManualTaxStore.h"
-#include "core/CounterReservation.h"
 #include "core/AppState.h"
+#include "core/CounterReservation.h"
 #include "data/records/RowIO.h"
 
 namespace reg {

@@ -1,14 +1,14 @@
 // Reading and writing a taxpayer's identification and everything that
 // hangs on its IDGOS.
 #include "register/taxpayers/TaxpayerStore.h"
-#include "core/CounterReservation.h"
-#include "register/pages/DeclarationStore.h"
 #include "core/AppState.h"
+#include "core/CounterReservation.h"
 #include "core/RowsBusy.h"
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include "register/pages/DeclarationStore.h"
 
 namespace reg {
 

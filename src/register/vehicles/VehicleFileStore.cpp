@@ -1,9 +1,9 @@
 // Vehicle files in AutoDet.dbf and their two minutes.
 #include "register/vehicles/VehicleFileStore.h"
-#include "core/CounterReservation.h"
 #include "core/ActivityLog.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
+#include "core/CounterReservation.h"
 #include "core/Settings.h"
 #include "core/TempFiles.h"
 #include "core/TextServices.h"

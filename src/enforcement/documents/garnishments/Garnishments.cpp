@@ -1,9 +1,9 @@
 // Garnishments: the row and the document.
 #include "enforcement/documents/garnishments/Garnishments.h"
-#include "core/CounterReservation.h"
 #include "collections/payment/PaymentWindowView.h"
 #include "core/ActivityLog.h"
 #include "core/AppState.h"
+#include "core/CounterReservation.h"
 #include "core/ui/Errori.h"
 #include "data/records/Popriri.h"
 #include "data/records/RowIO.h"

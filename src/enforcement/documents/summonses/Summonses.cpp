@@ -1,7 +1,7 @@
 // Summonses: rows, lines and the summons and executory title document.
 #include "enforcement/documents/summonses/Summonses.h"
-#include "core/CounterReservation.h"
 #include "core/AppState.h"
+#include "core/CounterReservation.h"
 #include "core/Settings.h"
 #include "core/TextServices.h"
 #include "core/TownHallSettings.h"
