@@ -2,7 +2,7 @@
 // writes of the nomenclator.
 #include "core/ClassificationCodes.h"
 #include "core/AppState.h"
-#include "core/Settings.h"
+#include "core/CounterReservation.h"
 #include "data/TableMaintenance.h"
 #include "data/records/RowIO.h"
 #include "platform/FileResolve.h"
@@ -17,10 +17,8 @@ namespace {
 db::Value number(qint64 v) { return db::Value::fromNumber(double(v)); }
 db::Value text(const QString &s) { return db::Value::fromText(s); }
 
-qint64 nextId()
-{
-    return Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDCOD")).trimmed().toLongLong();
-}
+const QString Server = QStringLiteral("SERVER");
+const QString IdKey = QStringLiteral("IDCOD");
 
 } // namespace
 
@@ -39,8 +37,14 @@ bool ClassificationCodes::EnsureTable()
     if (platform::existsNoCase(folder + QStringLiteral("/CODCL.dbf"))) return false;
     const QString path = folder + QStringLiteral("/CODCL.dbf");
     data::createTable(*data::layout(QStringLiteral("CODCL.dbf")), path);
-    for (const DefaultGroup &g : defaultClassificationGroups())
-        records::insert(path, Receivable{nextId(), g.group, QString(), QString(), g.kind});
+    const QVector<DefaultGroup> &groups = defaultClassificationGroups();
+    CounterReservation taken;
+    const qint64 first = taken.take(Server, IdKey, int(groups.size()));
+    QVector<Receivable> rows;
+    for (int i = 0; i < groups.size(); ++i)
+        rows << Receivable{first + i, groups[i].group, QString(), QString(), groups[i].kind};
+    records::append(path, rows);
+    taken.commit();
     return true;
 }
 
@@ -71,8 +75,10 @@ bool ClassificationCodes::NameTaken(const QString &name, qint64 excludeId)
 
 qint64 ClassificationCodes::Add(const QString &name, const QString &personsAccount, const QString &companiesAccount)
 {
-    const Receivable r{nextId(), name, personsAccount, companiesAccount, QStringLiteral("T")};
+    CounterReservation taken;
+    const Receivable r{taken.next(Server, IdKey), name, personsAccount, companiesAccount, QStringLiteral("T")};
     records::insert(dataFile<Receivable>(), r);
+    taken.commit();
     return r.idcod;
 }
 

@@ -1,7 +1,7 @@
 // DefZone.dbf rows.
 #include "core/Localities.h"
 #include "core/AppState.h"
-#include "core/Settings.h"
+#include "core/CounterReservation.h"
 #include "data/records/RowIO.h"
 #include "platform/Cp1250.h"
 
@@ -32,8 +32,10 @@ qint64 Localities::add(const Locality &l)
 {
     Locality row = l;
     row.name = cp1250::storedForm(row.name);
-    row.id = Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("DEFZONE")).toLongLong();
+    CounterReservation taken;
+    row.id = taken.next(QStringLiteral("SERVER"), QStringLiteral("DEFZONE"));
     records::insert(path(), row);
+    taken.commit();
     return row.id;
 }
 

@@ -2,7 +2,6 @@
 #include "core/Notices.h"
 #include "core/AppState.h"
 #include "core/CounterReservation.h"
-#include "core/Settings.h"
 #include "data/records/RowIO.h"
 
 namespace core {
@@ -21,10 +20,10 @@ records::NoticeRow stored(const records::NoticeRow &row, qint64 id, const QStrin
 
 qint64 InsertNotice(const records::NoticeRow &row)
 {
-    const records::NoticeRow r = stored(
-        row, Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDINS")).trimmed().toLongLong(),
-        userName());
+    CounterReservation taken;
+    const records::NoticeRow r = stored(row, taken.next(QStringLiteral("SERVER"), QStringLiteral("IDINS")), userName());
     records::insert(dataFile<records::NoticeRow>(), r);
+    taken.commit();
     return r.id;
 }
 

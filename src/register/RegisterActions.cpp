@@ -6,6 +6,7 @@
 #include "core/MainActions.h"
 #include "core/Session.h"
 #include "register/assessment/CalculationSheets.h"
+#include "register/taxpayers/CalculationSheetInputs.h"
 #include "core/ui/EngineErrorBox.h"
 #include "register/agricultural/AgriculturalImportAction.h"
 #include "register/vehicles/TDetAutoF.h"
@@ -50,8 +51,8 @@ void installRegisterActions(core::MainActions &a)
             core::guardEngine(QStringLiteral("Fisa de calcul"), [&] { make(g); });
         };
     };
-    a.set("GospFisaCTI", sheet([](TGospodarii &g) { CalculationSheets::LandInside(g); }));
-    a.set("GospFisaCTE", sheet([](TGospodarii &g) { CalculationSheets::LandOutside(g); }));
+    a.set("GospFisaCTI", sheet([](TGospodarii &g) { CalculationSheets::LandInside(LandInsideSheetInput(g)); }));
+    a.set("GospFisaCTE", sheet([](TGospodarii &g) { CalculationSheets::LandOutside(LandOutsideSheetInput(g)); }));
     a.set("GospFisaCalcAutoB", sheet([](TGospodarii &g) {
               CalculationSheets::Vehicles(g.Gx.idgos(), g.Gx.text(QStringLiteral("ROL")),
                                           g.Gx.text(QStringLiteral("NUMEM")));

@@ -1,8 +1,8 @@
 // The cash register's working table, its days and its manual rows.
 #include "collections/cashregister/CashRegister.h"
 #include "core/AppState.h"
+#include "core/CounterReservation.h"
 #include "core/Session.h"
-#include "core/Settings.h"
 #include "data/records/Chitante.h"
 #include "data/records/RowIO.h"
 #include "platform/ProgramFolder.h"
@@ -156,10 +156,11 @@ records::CashRow rowOf(qint64 idrc, const ManualOperation &op, const QString &co
 
 qint64 CashRegister::add(const ManualOperation &op, const QString &collector)
 {
-    const qint64 id =
-        core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDRC")).trimmed().toLongLong();
+    core::CounterReservation taken;
+    const qint64 id = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDRC"));
     const records::CashRow r = rowOf(id, op, collector);
     records::insert(core::dataFile<records::CashRow>(), r);
+    taken.commit();
     if (m_open) records::insert(workTablePath(), r);
     return id;
 }

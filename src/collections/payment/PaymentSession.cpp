@@ -1,7 +1,7 @@
 // The payment window's taxpayer and its lists of amounts due.
 #include "collections/payment/PaymentSession.h"
 #include "core/AppState.h"
-#include "core/Settings.h"
+#include "core/CounterReservation.h"
 #include "core/TextServices.h"
 #include "data/TableMaintenance.h"
 #include "data/records/Chitante.h"
@@ -215,8 +215,8 @@ qint64 PaymentSession::ReductionPercent(qint64 suma, qint64 rest, qint64 reduc)
 qint64 PaymentSession::AddFee(const QVariantMap &f)
 {
     records::DebtRow d;
-    d.iddat =
-        core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDDAT")).trimmed().toLongLong();
+    core::CounterReservation taken;
+    d.iddat = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDDAT"));
     d.idgos = m_taxpayer->idgos;
     d.dindata = f.value(QStringLiteral("DINDATA")).toDate();
     d.satul = m_taxpayer->satul;
@@ -237,6 +237,7 @@ qint64 PaymentSession::AddFee(const QVariantMap &f)
     d.suma2 = d.suma;
     d.restini = d.rest;
     records::insert(core::dataFile<records::DebtRow>(), d);
+    taken.commit();
     CalcOm();
     return d.iddat;
 }

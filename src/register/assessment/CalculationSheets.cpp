@@ -9,16 +9,12 @@
 #include "platform/Resources.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
-#include "register/taxpayers/TGospodarii.h"
 #include "taxes/TariffsFromSettings.h"
 #include "core/TownHallSettings.h"
-#include <QLabel>
 
 namespace reg {
 
 namespace {
-
-const char *const Letters = "ABCDEF";
 
 // The template written afresh to Temp and opened in the engine.
 TExpXLSOLE &openSheet(const QString &id, const QString &prefix, bool forceLibrary)
@@ -31,19 +27,13 @@ TExpXLSOLE &openSheet(const QString &id, const QString &prefix, bool forceLibrar
     return x;
 }
 
-double amount(const QString &text) { return Currency::fromText(text).toDouble(); }
+double area(const LandSheetInput &in, int row, int zone) { return in.areas.value(row).value(zone).toDouble(); }
 
-QString caption(TGospodarii &g, const QString &label)
+void header(TExpXLSOLE &x, const LandSheetInput &in)
 {
-    auto *l = qobject_cast<QLabel *>(g.control(label));
-    return l ? l->text() : QString();
-}
-
-void header(TExpXLSOLE &x, TGospodarii &g)
-{
-    x.ReplaceAll(QStringLiteral("[ROL]"), g.Gx.text(QStringLiteral("ROL")));
-    x.ReplaceAll(QStringLiteral("[LOC]"), g.Gx.text(QStringLiteral("SATUL")));
-    x.ReplaceAll(QStringLiteral("[NUME]"), g.Gx.text(QStringLiteral("NUMEP")));
+    x.ReplaceAll(QStringLiteral("[ROL]"), in.rol);
+    x.ReplaceAll(QStringLiteral("[LOC]"), in.locality);
+    x.ReplaceAll(QStringLiteral("[NUME]"), in.name);
 }
 
 QString finish(TExpXLSOLE &x)
@@ -59,38 +49,33 @@ void CalculationSheets::registerResources()
     platform::Resources::addWorkbookTemplates(QStringLiteral("MODEL"), {"CALCULTI", "CALCULTE", "FISACALCAUTO"});
 }
 
-QString CalculationSheets::LandInside(TGospodarii &g)
+QString CalculationSheets::LandInside(const LandSheetInput &in)
 {
     TExpXLSOLE &x = openSheet(QStringLiteral("CALCULTI"), QStringLiteral("CalculTI"), false);
     const taxes::AssessmentTariffs t = taxes::AssessmentTariffsFromSettings();
-    header(x, g);
-    for (int z = 1; z <= 6; ++z)
-        x.ReplaceAll(QStringLiteral("[I%1]").arg(z), caption(g, QStringLiteral("TIZR%1").arg(z)));
+    header(x, in);
+    for (int z = 1; z <= 6; ++z) x.ReplaceAll(QStringLiteral("[I%1]").arg(z), in.zones.value(z - 1));
     for (int z = 1; z <= 6; ++z) {
-        const QString yard = QStringLiteral("ICC") + QLatin1Char(Letters[z - 1]);
-        x.SetCell(9, 2 * z, amount(g.valueText(yard)));
+        x.SetCell(9, 2 * z, area(in, 0, z - 1));
         x.SetCell(9, 2 * z + 1, double(t.icc[z - 1]));
     }
     for (int n = 1; n <= 6; ++n)
         for (int m = 1; m <= 8; ++m) {
-            const QString name = QStringLiteral("IA%1%2").arg(m).arg(n);
-            x.SetCell(m + 9, 2 * n, amount(g.valueText(name)));
+            x.SetCell(m + 9, 2 * n, area(in, m, n - 1));
             x.SetCell(m + 9, 2 * n + 1, double(t.ia[m][n - 1]));
         }
     return finish(x);
 }
 
-QString CalculationSheets::LandOutside(TGospodarii &g)
+QString CalculationSheets::LandOutside(const LandSheetInput &in)
 {
     TExpXLSOLE &x = openSheet(QStringLiteral("CALCULTE"), QStringLiteral("CalculTE"), false);
     const taxes::AssessmentTariffs t = taxes::AssessmentTariffsFromSettings();
-    header(x, g);
-    for (int z = 1; z <= 5; ++z)
-        x.ReplaceAll(QStringLiteral("[E%1]").arg(z), caption(g, QStringLiteral("TEZR%1").arg(z)));
+    header(x, in);
+    for (int z = 1; z <= 5; ++z) x.ReplaceAll(QStringLiteral("[E%1]").arg(z), in.zones.value(z - 1));
     for (int i = 1; i <= 5; ++i)
         for (int m = 1; m <= 11; ++m) {
-            const QString name = QStringLiteral("EC%1Z").arg(m) + QLatin1Char(Letters[i - 1]);
-            x.SetCell(m + 8, 2 * i, amount(g.valueText(name)));
+            x.SetCell(m + 8, 2 * i, area(in, m - 1, i - 1));
             x.SetCell(m + 8, 2 * i + 1, t.ec[m][i - 1].toDouble());
         }
     return finish(x);

@@ -2,7 +2,7 @@
 #include "register/buildings/BuildingStore.h"
 #include "core/AppState.h"
 #include "core/Computation.h"
-#include "core/Settings.h"
+#include "core/CounterReservation.h"
 #include "data/records/Gospodar.h"
 #include "data/records/RowIO.h"
 #include "platform/Clock.h"
@@ -61,8 +61,10 @@ QVector<qint64> BuildingStore::mixedIds(qint64 idgos)
 
 qint64 BuildingStore::add(const BuildingForm &form, qint64 idgos, const QString &zone, int rank)
 {
-    const qint64 id = core::Settings::NextCounterValue("SERVER", "IDCLAD").toLongLong();
+    core::CounterReservation taken;
+    const qint64 id = taken.next("SERVER", "IDCLAD");
     records::insert(pag2(), form.toRow(idgos, id, zone, rank));
+    taken.commit();
     return id;
 }
 
@@ -124,7 +126,8 @@ qint64 BuildingStore::buy(qint64 buyer, qint64 soldIdclad)
     if (sold.isEmpty()) return 0;
     BuildingRow r = sold.first();
     r.idgos = buyer;
-    r.idclad = core::Settings::NextCounterValue("SERVER", "IDCLAD").toLongLong();
+    core::CounterReservation taken;
+    r.idclad = taken.next("SERVER", "IDCLAD");
     r.datadob = sold.first().datavanz;
     r.datain = sold.first().dataout;
     r.obsin = sold.first().obsout;
@@ -134,6 +137,7 @@ qint64 BuildingStore::buy(qint64 buyer, qint64 soldIdclad)
     r.apt8.clear();
     r.adresa.clear();
     records::insert(pag2(), r);
+    taken.commit();
     return r.idclad;
 }
 

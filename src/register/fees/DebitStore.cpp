@@ -1,7 +1,7 @@
 // In-year debits in Debit.dbf.
 #include "register/fees/DebitStore.h"
 #include "core/AppState.h"
-#include "core/Settings.h"
+#include "core/CounterReservation.h"
 #include "data/records/RowIO.h"
 
 namespace reg {
@@ -19,10 +19,12 @@ QVector<records::DebitRow> DebitStore::debits(qint64 idgos)
 
 qint64 DebitStore::add(qint64 idgos, records::DebitRow row)
 {
-    row.iddeb = core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDDEB")).toLongLong();
+    core::CounterReservation taken;
+    row.iddeb = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDDEB"));
     row.idgos = idgos;
     row.sumac = row.sumaini;
     records::insert(debitFile(), row);
+    taken.commit();
     return row.iddeb;
 }
 

@@ -1,7 +1,7 @@
 // The year's manual taxes and fines in Datorii.dbf.
 #include "register/fees/ManualTaxStore.h"
 #include "core/AppState.h"
-#include "core/Settings.h"
+#include "core/CounterReservation.h"
 #include "data/records/RowIO.h"
 
 namespace reg {
@@ -29,7 +29,8 @@ std::optional<records::DebtRow> ManualTaxStore::line(qint64 iddat)
 qint64 ManualTaxStore::add(qint64 idgos, const QString &satul, const QString &rol, const ManualTaxInput &in)
 {
     records::DebtRow r;
-    r.iddat = core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDDAT")).toLongLong();
+    core::CounterReservation taken;
+    r.iddat = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDDAT"));
     r.dindata = in.dindata;
     r.satul = satul;
     r.rol = rol;
@@ -47,6 +48,7 @@ qint64 ManualTaxStore::add(qint64 idgos, const QString &satul, const QString &ro
     r.suma2 = in.suma;
     r.restini = in.rest;
     records::insert(datorii(), r);
+    taken.commit();
     return r.iddat;
 }
 

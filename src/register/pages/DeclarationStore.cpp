@@ -5,7 +5,6 @@
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "register/pages/DeclarationLayout.h"
-#include "register/taxpayers/TaxpayerStore.h"
 #include <cmath>
 
 namespace reg {
@@ -117,9 +116,15 @@ void DeclarationStore::insertEmptyRow(const QString &table, qint64 idgos)
     q.ExecSQL();
 }
 
+const QStringList &DeclarationStore::PageTables()
+{
+    static const QStringList t = {"Pag1.dbf", "Pag4.dbf", "Pag5.dbf", "Pag6.dbf", "Pag7.dbf", "Pag8.dbf"};
+    return t;
+}
+
 void DeclarationStore::insertEmptyPages(qint64 idgos)
 {
-    for (const QString &page : TaxpayerStore::PageTables()) insertEmptyRow(page, idgos);
+    for (const QString &page : PageTables()) insertEmptyRow(page, idgos);
 }
 
 } // namespace reg

@@ -6,6 +6,7 @@
 #include "register/InputProblem.h"
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace reg {
@@ -31,7 +32,9 @@ public:
     // not created). Controls not given are stored as 0.
     static void store(int page, qint64 idgos, const PageAmounts &values);
 
-    // The all-zero rows of Pag1, Pag4, Pag5, Pag6, Pag7 and Pag8.
+    // The page tables that hold one row per taxpayer: Pag1, Pag4 to Pag8.
+    static const QStringList &PageTables();
+    // The all-zero rows of the page tables.
     static void insertEmptyPages(qint64 idgos);
     static void insertEmptyRow(const QString &table, qint64 idgos);
 

@@ -1,14 +1,14 @@
 // Reading and writing a taxpayer's identification and everything that
 // hangs on its IDGOS.
 #include "register/taxpayers/TaxpayerStore.h"
-#include "register/pages/DeclarationStore.h"
 #include "core/AppState.h"
+#include "core/CounterReservation.h"
 #include "core/RowsBusy.h"
-#include "core/Settings.h"
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include "register/pages/DeclarationStore.h"
 
 namespace reg {
 
@@ -31,12 +31,6 @@ QString excluding(qint64 excludeId)
 }
 
 } // namespace
-
-const QStringList &TaxpayerStore::PageTables()
-{
-    static const QStringList t = {"Pag1.dbf", "Pag4.dbf", "Pag5.dbf", "Pag6.dbf", "Pag7.dbf", "Pag8.dbf"};
-    return t;
-}
 
 const QVector<TaxpayerStore::DeleteStep> &TaxpayerStore::DeleteSteps()
 {
@@ -102,14 +96,15 @@ std::optional<TaxpayerHit> TaxpayerStore::FindCnp(const QString &cnp, qint64 exc
 
 qint64 TaxpayerStore::Add(const TaxpayerRecord &r)
 {
-    const qint64 id =
-        core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDGOS")).trimmed().toLongLong();
+    core::CounterReservation taken;
+    const qint64 id = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDGOS"));
     TaxpayerRecord row = r;
     row.idgos = id;
     db::Engine::Transaction tx(db::Engine::global());
     records::insert(core::dataFile<TaxpayerRecord>(), row);
     DeclarationStore::insertEmptyPages(id);
     tx.commit();
+    taken.commit();
     return id;
 }
 

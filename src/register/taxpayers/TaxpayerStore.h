@@ -49,7 +49,6 @@ public:
         int position;
     };
     static const QVector<DeleteStep> &DeleteSteps();
-    static const QStringList &PageTables();
 };
 
 } // namespace reg

@@ -3,6 +3,7 @@
 #include "core/ActivityLog.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
+#include "core/CounterReservation.h"
 #include "core/Settings.h"
 #include "core/TempFiles.h"
 #include "core/TextServices.h"
@@ -32,8 +33,10 @@ QVector<records::VehicleFileRow> VehicleFileStore::files(qint64 idgos)
 
 qint64 VehicleFileStore::add(records::VehicleFileRow row)
 {
-    row.iddeta = core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDDETA")).toLongLong();
+    core::CounterReservation taken;
+    row.iddeta = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDDETA"));
     records::insert(autoDet(), row);
+    taken.commit();
     return row.iddeta;
 }
 

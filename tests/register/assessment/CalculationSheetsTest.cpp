@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 #include "platform/ShellOpen.h"
 #include "register/assessment/CalculationSheets.h"
+#include "register/taxpayers/CalculationSheetInputs.h"
 #include "register/taxpayers/TGospodarii.h"
 #include "register/assessment/TaxpayerAssessment.h"
 #include "support/Files.h"
@@ -80,7 +81,7 @@ TEST_F(CalculationSheetsTest, LandInside)
 {
     window.ListView1->setCurrentRow(4);
     platform::OpenRecorder opened;
-    const QString xls = CalculationSheets::LandInside(window);
+    const QString xls = CalculationSheets::LandInside(LandInsideSheetInput(window));
     ASSERT_EQ(opened.opened(), QStringList{xls});
     const QList<QStringList> rows = csv(xls);
     ASSERT_GE(rows.size(), 18);
@@ -105,7 +106,7 @@ TEST_F(CalculationSheetsTest, LandOutsideOnItsOwnNamedSheet)
 {
     window.ListView1->setCurrentRow(2);
     platform::OpenRecorder opened;
-    const QString xls = CalculationSheets::LandOutside(window);
+    const QString xls = CalculationSheets::LandOutside(LandOutsideSheetInput(window));
     const QList<QStringList> rows = csv(xls);
     ASSERT_GE(rows.size(), 20);
     EXPECT_EQ(rows[0][0], "CALCUL TEREN EXTRAVILAN");
@@ -119,6 +120,30 @@ TEST_F(CalculationSheetsTest, LandOutsideOnItsOwnNamedSheet)
     EXPECT_EQ(rows[19][0], "TOTAL");
     EXPECT_EQ(rows[19][12], "64");
     EXPECT_EQ(xlrd(xls), "Extravilan|");
+}
+
+// The sheet needs only the values it shows: no register window is read.
+TEST_F(CalculationSheetsTest, LandOutsideFromValuesAlone)
+{
+    LandSheetInput in;
+    in.rol = "7";
+    in.locality = "DEALU";
+    in.name = "IONESCU ANA";
+    in.zones = {"Zona A", "Zona B"};
+    in.areas = {{Currency::fromText("1"), Currency::fromText("0.2")}, {Currency::fromText("2")}};
+    platform::OpenRecorder opened;
+    const QString xls = CalculationSheets::LandOutside(in);
+    ASSERT_EQ(opened.opened(), QStringList{xls});
+    const QList<QStringList> rows = csv(xls);
+    ASSERT_GE(rows.size(), 20);
+    EXPECT_EQ(rows[1][1], "7");
+    EXPECT_EQ(rows[3][1], "IONESCU ANA");
+    // Arable: 1 x 40 + 0.2 x 37 = 47.4 -> 47; pasture: 2 x 28 = 56.
+    EXPECT_EQ(rows[8].mid(1, 4), QStringList({"1", "40", "0.2", "37"}));
+    EXPECT_EQ(rows[8][12], "47");
+    EXPECT_EQ(rows[9][1], "2");
+    EXPECT_EQ(rows[9][12], "56");
+    EXPECT_EQ(rows[19][12], "103");
 }
 
 TEST_F(CalculationSheetsTest, VehiclesInTheRegisterAtTheYearStartAndTheLastAssessment)

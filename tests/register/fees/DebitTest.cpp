@@ -3,15 +3,19 @@
 // hand, PENDATA, the acceptance checks, and the change and delete of
 // collected debits from the register page.
 #include "../RegisterFixture.h"
+#include "core/AppState.h"
 #include "core/MainActions.h"
 #include "core/Settings.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/Errori.h"
+#include "platform/db/Engine.h"
 #include "register/RegisterActions.h"
+#include "register/fees/DebitStore.h"
 #include "register/fees/TAddImpozit.h"
 #include "register/taxpayers/TGospodarii.h"
 #include "widgets/NumericF.h"
 #include <QComboBox>
+#include <QFile>
 #include "widgets/DateEdit.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -340,6 +344,22 @@ TEST_F(Debits, AcceptanceChecks)
     d.CategBox->setCurrentText("Reducere");
     EXPECT_FALSE(d.CladExplic->isVisibleTo(&d));
     EXPECT_EQ(d.Label18->text(), "BS");
+}
+
+// A debit that cannot be written gives its IDDEB back.
+TEST_F(Debits, AFailedAddGivesItsIdBack)
+{
+    core::Settings::SetCounterValue("SERVER", "IDDEB", "30");
+    db::Engine::global().closeAll();
+    {
+        QFile f(core::dataFile("Debit.dbf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not a table");
+    }
+    records::DebitRow row;
+    row.sumaini = 50;
+    EXPECT_ANY_THROW(DebitStore::add(idgos, row));
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDDEB"), "30");
 }
 
 class DebitsPage : public Debits {

@@ -10,6 +10,7 @@
 #include "register/taxpayers/TAddGosF.h"
 #include "register/taxpayers/TaxpayerActions.h"
 #include "register/taxpayers/TaxpayerStore.h"
+#include "register/pages/DeclarationStore.h"
 #include "widgets/CNPEdit.h"
 #include "widgets/NumericF.h"
 #include <QComboBox>
@@ -265,7 +266,7 @@ TEST_F(Taxpayers, AddWritesTheRowAndSixZeroPages)
     EXPECT_EQ(r->notax, "NU");
     EXPECT_EQ(r->obs, QString(250, 'a') + " b");
     EXPECT_EQ(dump("Gospodar.dbf", "OBS2", "IDGOS=100", ""), QStringList{"OBS2=aaaaaaaaaa b"});
-    for (const QString &page : TaxpayerStore::PageTables()) {
+    for (const QString &page : DeclarationStore::PageTables()) {
         const QStringList rows = dump(page, "*", "IDGOS=100", "");
         ASSERT_EQ(rows.size(), 1) << page.toStdString();
         const QStringList cells = rows[0].split('|');
@@ -348,6 +349,25 @@ TEST_F(Taxpayers, DeleteRemovesEveryRowOfTheTaxpayer)
     }
     for (const char *kept : {"Debit.dbf", "UndelDebit.dbf", "ChitAnul.dbf", "Confirm.dbf", "Popriri.dbf"})
         EXPECT_EQ(count(kept, ida), 1) << kept;
+}
+
+// A taxpayer whose last page row cannot be written is not added, and its
+// IDGOS goes back to the counter.
+TEST_F(Taxpayers, AFailedAddGivesItsIdBack)
+{
+    db::Engine::global().closeAll();
+    {
+        QFile f(core::dataFile("Pag8.dbf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not a table");
+    }
+    records::TaxpayerRecord r;
+    r.numep = "ANA";
+    r.rol = "5";
+    r.satul = "BIRLOVA";
+    EXPECT_ANY_THROW(TaxpayerStore::Add(r));
+    EXPECT_EQ(count("Gospodar.dbf", "NUMEP=\"ANA\""), 0);
+    EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDGOS"), "100");
 }
 
 TEST_F(Taxpayers, DeleteFailingInTheMiddleLeavesEverything)

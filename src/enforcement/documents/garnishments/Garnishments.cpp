@@ -3,7 +3,7 @@
 #include "collections/payment/PaymentWindowView.h"
 #include "core/ActivityLog.h"
 #include "core/AppState.h"
-#include "core/Settings.h"
+#include "core/CounterReservation.h"
 #include "core/ui/Errori.h"
 #include "data/records/Popriri.h"
 #include "data/records/RowIO.h"
@@ -130,7 +130,8 @@ qint64 AddGarnishment(TFInstiintari &w, const collections::PaymentWindowView &vi
 
     core::ActivityLog::LogAction(labels.rolL.trimmed(), QStringLiteral("Adaugare Poprire"));
     records::GarnishmentRow row;
-    row.id = core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDPOP")).toLongLong();
+    core::CounterReservation taken;
+    row.id = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDPOP"));
     row.taxpayerId = t->idgos;
     row.titleNumber = title.number;
     row.date = title.date;
@@ -140,6 +141,7 @@ qint64 AddGarnishment(TFInstiintari &w, const collections::PaymentWindowView &vi
     row.amount = total;
     row.operatorName = core::userName();
     records::insert(core::dataFile<records::GarnishmentRow>(), row);
+    taken.commit();
 
     if (!w.RTF1.BeginDoc(false)) {
         TErori::ShowMessageBox(heading, MissingTemplateText(templ), MsgKind::Error, MsgButton::OK);

@@ -1,6 +1,7 @@
 // Summonses: rows, lines and the summons and executory title document.
 #include "enforcement/documents/summonses/Summonses.h"
 #include "core/AppState.h"
+#include "core/CounterReservation.h"
 #include "core/Settings.h"
 #include "core/TextServices.h"
 #include "core/TownHallSettings.h"
@@ -42,7 +43,8 @@ qint64 InsertSummons(const records::TaxpayerRecord &t, qint64 number, const QDat
                      const QString &detailPath)
 {
     const QVector<records::SummonsLineRow> lines = records::select<records::SummonsLineRow>(detailPath);
-    const qint64 id = core::Settings::NextCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDSOM")).toLongLong();
+    core::CounterReservation taken;
+    const qint64 id = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDSOM"));
     core::Settings::SetCounterValue(core::userName(), QStringLiteral("NRSOM"), num(number + 1));
 
     records::SummonsRow s;
@@ -68,6 +70,7 @@ qint64 InsertSummons(const records::TaxpayerRecord &t, qint64 number, const QDat
     }
     if (!stored.isEmpty()) records::append(core::dataFile<records::SummonsLineRow>(), stored);
     tx.commit();
+    taken.commit();
     return id;
 }
 
