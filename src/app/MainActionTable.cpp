@@ -10,7 +10,7 @@
 #include "app/TLogView.h"
 #include "collections/CollectionsActions.h"
 #include "core/MainActions.h"
-#include "enforcement/documents/notes/NoticeActions.h"
+#include "enforcement/documents/NoticeActions.h"
 #include "enforcement/reports/tocollect/CollectionListActions.h"
 #include "enforcement/reports/EnforcementActions.h"
 #include "enforcement/reports/ListActions.h"

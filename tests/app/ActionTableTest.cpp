@@ -8,7 +8,7 @@
 #include "collections/confirmations/ConfirmationPicker.h"
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
-#include "enforcement/documents/notes/NoticeActions.h"
+#include "enforcement/documents/NoticeActions.h"
 #include "enforcement/reports/tocollect/CollectionListActions.h"
 #include "enforcement/reports/EnforcementActions.h"
 #include "enforcement/reports/ListActions.h"

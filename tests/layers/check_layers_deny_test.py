@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Proves that scripts/check-layers holds each folder to its deny list: a
 planted include of what the folder never reaches fails, named, in a small
-tree and in a copy of the checkout's src/, which passes without it.
+tree and in a copy of the checkout's src/, which passes without it; and an
+entry of a deny list or of the room table that the checkout no longer needs
+fails.
 
 Usage: check_layers_deny_test.py ROOT   (ROOT: the checkout holding scripts/)
 """
@@ -132,6 +134,22 @@ class DenyLists(unittest.TestCase):
             r = check(root)
         self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
         self.assertIn("the deny list of taxes names core/RowsBusy.h, which src/ does not hold", r.stdout)
+
+    def test_a_room_entry_no_include_uses_fails_on_the_checkout(self):
+        with tempfile.TemporaryDirectory() as root:
+            shutil.copytree(os.path.join(ROOT, "src"), os.path.join(root, "src"),
+                            ignore=shutil.ignore_patterns("fixtures", "*.ui", "*.qrc", "*.png", "*.xml", "*.rtf", "*.xls"))
+            for name in ("TFTaxe.cpp", "TAddImpozit.cpp"):
+                path = os.path.join(root, "src", "register", "fees", name)
+                with open(path) as f:
+                    text = f.read()
+                with open(path, "w") as f:
+                    f.write(text.replace('#include "register/nomenclators/TFClasificare.h"\n', ""))
+            r = check(root)
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        problems = [l for l in r.stdout.splitlines() if not l.startswith("check-layers:")]
+        self.assertEqual(problems, ["scripts/check-layers: the room table lets register/fees include "
+                                    "register/nomenclators, which no include does"])
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Proves that scripts/check-layers fails on includes that point up or
-sideways: it runs the check over small trees written in a temporary folder.
+sideways, or from one room to another its room table does not name: it runs
+the check over small trees written in a temporary folder.
 
 Usage: check_layers_test.py ROOT   (ROOT: the checkout holding scripts/)
 """
@@ -32,6 +33,23 @@ CASES = [
     ("tests/platform/db/T.cpp", "platform/db/Engine.h", False),
 ]
 
+# Inside a wing of rooms, each down the table: one room includes another
+# only where the room table names the pair.
+ROOM_CASES = [
+    ("src/register/fees/A.cpp", "register/buildings/B.h", True),             # a room the table does not name
+    ("src/collections/receipts/C.cpp", "collections/search/D.h", True),
+    ("src/enforcement/documents/notes/E.cpp", "enforcement/documents/certificate/F.h", True),  # rooms of a room
+    ("src/enforcement/amounts/G.cpp", "enforcement/reports/H.h", True),      # a pair of the table the other way
+    ("src/register/taxpayers/I.cpp", "register/pages/J.h", False),           # a pair the table names
+    ("src/enforcement/documents/notes/K.cpp", "enforcement/amounts/L.h", False),  # its room's pair
+    ("src/register/fees/M.cpp", "register/InputProblem.h", False),           # the wing's root
+    ("src/register/N.cpp", "register/vehicles/O.h", False),                  # the root into its rooms
+    ("src/enforcement/documents/summonses/P.cpp", "enforcement/documents/FieldProblem.h", False),
+    ("src/enforcement/reports/one/Q.cpp", "enforcement/reports/two/R.h", False),  # parts of one room
+    ("src/collections/search/S.cpp", "register/buildings/T.h", False),       # another wing, below
+    ("tests/register/fees/U.cpp", "register/buildings/V.h", False),          # tests are not held
+]
+
 
 def write(root, rel, text):
     path = os.path.join(root, rel)
@@ -47,16 +65,25 @@ class CheckLayers(unittest.TestCase):
                 write(root, rel, f'// a file\n#include "{include}"\n')
             return subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
 
-    def test_names_every_include_that_does_not_point_down(self):
-        r = self.run_check(CASES)
+    def names_the_flagged(self, cases):
+        r = self.run_check(cases)
         self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
-        for rel, include, flagged in CASES:
+        for rel, include, flagged in cases:
             named = f'{rel}:2: #include "{include}"' in r.stdout
             self.assertEqual(named, flagged, f"{rel} -> {include}\n{r.stdout}")
+        return r.stdout
+
+    def test_names_every_include_that_does_not_point_down(self):
+        self.names_the_flagged(CASES)
 
     def test_a_tree_that_points_down_passes(self):
-        r = self.run_check([c for c in CASES if not c[2]])
+        r = self.run_check([c for c in CASES + ROOM_CASES if not c[2]])
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+
+    def test_names_every_room_that_includes_a_room_the_table_does_not_name(self):
+        out = self.names_the_flagged(ROOM_CASES)
+        self.assertIn('src/register/fees/A.cpp:2: #include "register/buildings/B.h"  (the room register/fees '
+                      'may not include the room register/buildings: ', out)
 
     def test_a_folder_outside_the_table_fails(self):
         r = self.run_check([("src/billing/U.cpp", "core/Settings.h", False)])

@@ -9,7 +9,7 @@
 #include "data/TableMaintenance.h"
 #include "data/records/RowIO.h"
 #include "data/records/SomDet.h"
-#include "enforcement/documents/notes/NoticeActions.h"
+#include "enforcement/documents/NoticeActions.h"
 #include "enforcement/documents/notes/TAddInsF.h"
 #include "enforcement/documents/notes/TAddInstiintari.h"
 #include "enforcement/documents/garnishments/TAddNrTitlu.h"

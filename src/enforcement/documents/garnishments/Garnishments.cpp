@@ -9,7 +9,7 @@
 #include "data/records/RowIO.h"
 #include "data/records/SomDet.h"
 #include "enforcement/TFInstiintari.h"
-#include "enforcement/documents/notes/NoteLines.h"
+#include "enforcement/documents/NoteLines.h"
 #include "enforcement/documents/summonses/Summonses.h"
 #include <QFileInfo>
 #include <QMap>

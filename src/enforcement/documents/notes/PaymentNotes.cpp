@@ -13,7 +13,7 @@
 #include "enforcement/SheetLimit.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/amounts/AmountsAtDate.h"
-#include "enforcement/documents/notes/NoteLines.h"
+#include "enforcement/documents/NoteLines.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TField.h"
 #include "platform/db/dataset/TQuery.h"

@@ -8,7 +8,7 @@
 #include "enforcement/ReportGuard.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/amounts/AmountsAtDate.h"
-#include "enforcement/documents/notes/NoteLines.h"
+#include "enforcement/documents/NoteLines.h"
 #include "enforcement/documents/notes/PaymentNotes.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TField.h"

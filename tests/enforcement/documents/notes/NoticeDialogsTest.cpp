@@ -5,7 +5,7 @@
 #include "../../NoticeFixture.h"
 #include "core/MainActions.h"
 #include "core/Settings.h"
-#include "enforcement/documents/notes/NoticeActions.h"
+#include "enforcement/documents/NoticeActions.h"
 #include "enforcement/documents/notes/TAddInsF.h"
 #include "enforcement/documents/notes/TSelectPer.h"
 #include "widgets/DateEdit.h"

@@ -1,5 +1,5 @@
 // Lines of payment notes and notices from the amounts owed at a date.
-#include "enforcement/documents/notes/NoteLines.h"
+#include "enforcement/documents/NoteLines.h"
 #include "core/AppState.h"
 #include "core/TempFiles.h"
 #include "enforcement/ReportGuard.h"

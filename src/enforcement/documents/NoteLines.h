@@ -1,8 +1,9 @@
-// The lines of a payment note or notice, made from the amounts owed at a
-// date (amounts/AmountsAtDate.h): name, budget account, arrears, current
-// amount and increases. Every line with a debit, a credit or an increase is
-// kept, so the lines add up to the total the amounts gave. The work table
-// "I<n>.dbf" of the temp folder holds them for the workbook's "#DBF" row.
+// The lines of a payment note or notice (and of a summons or garnishment),
+// made from the amounts owed at a date (amounts/AmountsAtDate.h): name,
+// budget account, arrears, current amount and increases. Every line with a
+// debit, a credit or an increase is kept, so the lines add up to the total
+// the amounts gave. The work table "I<n>.dbf" of the temp folder holds them
+// for the workbook's "#DBF" row.
 #pragma once
 #include "platform/db/dataset/TDataSet.h"
 #include <QHash>

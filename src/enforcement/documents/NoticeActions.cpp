@@ -1,5 +1,5 @@
-// The notices' dialogs wired into the dispatch table.
-#include "enforcement/documents/notes/NoticeActions.h"
+// The dispatch entries of the notes and of the payment window's documents.
+#include "enforcement/documents/NoticeActions.h"
 #include "collections/payment/PaymentWindowView.h"
 #include "core/MainActions.h"
 #include "enforcement/TFInstiintari.h"
