@@ -163,42 +163,15 @@ void TaxpayerMoney::restore(qint64 idanul, const MoneyUndo &undo, const std::fun
     auto at = [&](int n) {
         if (step) step(n);
     };
-    static const records::ColumnSet<DebtRow> debtColumns{"SUMA", "REST", "REDUC", "SUMA2", "RESTINI"};
-    for (const records::UndoDebtRow &u : undo.debtLines) {
-        DebtRow r;
-        r.iddat = u.iddat;
-        r.suma = u.suma;
-        r.rest = u.rest;
-        r.reduc = u.reduc;
-        r.suma2 = u.suma2;
-        r.restini = u.restini;
-        writeDebtLine(r, debtColumns);
-    }
+    // Each snapshot row holds, besides its keys, the amounts to put back.
+    for (const records::UndoDebtRow &u : undo.debtLines)
+        update(m_debtLines, DebtRow::Table, "IDDAT", u.iddat, records::valuesExcept(u, {"IDANUL", "IDGOS", "IDDAT"}));
     at(5);
-    for (const records::UndoBalanceRow &u : undo.balances) {
-        BalanceRow r;
-        r.idres = u.idres;
-        r.suma = u.suma;
-        r.rest = u.rest;
-        r.reduc = u.reduc;
-        r.scutire = u.scutire;
-        r.dator = u.dator;
-        r.depoz = u.depoz;
-        r.major = u.major;
-        r.datori = u.datori;
-        r.depozi = u.depozi;
-        r.majori = u.majori;
-        writeBalance(r, BalanceRow::Recomputed());
-    }
+    for (const records::UndoBalanceRow &u : undo.balances)
+        update(m_balances, BalanceRow::Table, "IDRES", u.idres, records::valuesExcept(u, {"IDANUL", "IDGOS", "IDRES"}));
     at(6);
-    static const records::ColumnSet<DebitRow> debitColumns{"SUMAINI", "SUMAC"};
-    for (const records::UndoDebitRow &u : undo.debits) {
-        DebitRow r;
-        r.iddeb = u.iddeb;
-        r.sumaini = u.sumaini;
-        r.sumac = u.sumac;
-        writeDebit(r, debitColumns);
-    }
+    for (const records::UndoDebitRow &u : undo.debits)
+        update(m_debits, DebitRow::Table, "IDDEB", u.iddeb, records::valuesExcept(u, {"IDANUL", "IDGOS", "IDDEB"}));
     at(7);
     const QVector<db::Value> key{num(idanul)};
     if (!undo.debtLines.isEmpty()) records::remove(core::dataFile<records::UndoDebtRow>(), "IDANUL=?", key);
@@ -207,22 +180,26 @@ void TaxpayerMoney::restore(qint64 idanul, const MoneyUndo &undo, const std::fun
     at(10);
 }
 
+void TaxpayerMoney::update(QString &cache, const char *table, const char *idColumn, qint64 id,
+                           const records::ColumnValues &set) const
+{
+    records::update(path(cache, table), set, QStringLiteral("IDGOS=? AND %1=?").arg(QLatin1String(idColumn)),
+                    {num(m_idgos), num(id)});
+}
+
 void TaxpayerMoney::writeBalance(const BalanceRow &r, const records::ColumnSet<BalanceRow> &columns) const
 {
-    records::update(path(m_balances, BalanceRow::Table), records::values(r, columns),
-                    QStringLiteral("IDGOS=? AND IDRES=?"), {num(m_idgos), num(r.idres)});
+    update(m_balances, BalanceRow::Table, "IDRES", r.idres, records::values(r, columns));
 }
 
 void TaxpayerMoney::writeDebtLine(const DebtRow &r, const records::ColumnSet<DebtRow> &columns) const
 {
-    records::update(path(m_debtLines, DebtRow::Table), records::values(r, columns),
-                    QStringLiteral("IDGOS=? AND IDDAT=?"), {num(m_idgos), num(r.iddat)});
+    update(m_debtLines, DebtRow::Table, "IDDAT", r.iddat, records::values(r, columns));
 }
 
 void TaxpayerMoney::writeDebit(const DebitRow &r, const records::ColumnSet<DebitRow> &columns) const
 {
-    records::update(path(m_debits, DebitRow::Table), records::values(r, columns), QStringLiteral("IDGOS=? AND IDDEB=?"),
-                    {num(m_idgos), num(r.iddeb)});
+    update(m_debits, DebitRow::Table, "IDDEB", r.iddeb, records::values(r, columns));
 }
 
 void TaxpayerMoney::removeDebtLine(qint64 iddat) const

@@ -9,6 +9,7 @@
 #include "data/records/Debit.h"
 #include "data/records/SoldCalc.h"
 #include "data/records/Undel.h"
+#include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
 #include <QStringList>
 #include <functional>
@@ -114,6 +115,9 @@ public:
 private:
     // The paths are looked up once (each lookup asks the file system).
     const QString &path(QString &cache, const char *table) const;
+    // UPDATE of the row whose id column holds `id` among the taxpayer's rows.
+    void update(QString &cache, const char *table, const char *idColumn, qint64 id,
+                const records::ColumnValues &set) const;
     qint64 m_idgos;
     mutable QString m_balances, m_debtLines, m_debits;
 };
