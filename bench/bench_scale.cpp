@@ -2,8 +2,10 @@
 // taxpayers (the benchmarks' town with the registers' lines, in-year debits
 // and the budget accounts; 15 receipt lines a taxpayer), each made once and
 // kept under a cache folder, copied afresh for every run. On each: the
-// town-wide lists, one payment window opened, one collection and the bulk
-// assessment (last, as it rewrites the amounts). Each reports its wall and
+// town-wide lists, one payment window opened, one collection (both after one
+// untimed collection that stores the indexes beside the tables, as the
+// town's first receipt does) and the bulk assessment (last, as it rewrites
+// the amounts). Each reports its wall and
 // process CPU time and its peak memory (peak_MiB, counted from the memory
 // in use when it starts); a list refused as too long for a sheet counts
 // refused=1.
@@ -34,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QSet>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -206,11 +209,32 @@ void BM_DetailedToCollect(benchmark::State &s)
     });
 }
 
+// One collection of the first taxpayer, untimed, on a town copied afresh:
+// the indexes the operations use are made and stored beside the tables
+// once, as the first cashier of a new data folder does.
+void warmTown()
+{
+    static QSet<QString> warmed;
+    if (warmed.contains(core::folders().data)) return;
+    warmed.insert(core::folders().data);
+    collections::PaymentSession s;
+    s.Open(1, Today);
+    for (collections::Grid g : {collections::Grid::MainTaxes, collections::Grid::Fees, collections::Grid::Debits})
+        for (int r = 0; r < s.rowCount(g); ++r)
+            if (s.total(g, r) > 0) s.SetPaid(g, r, s.total(g, r));
+    collections::CollectionOperation op(s);
+    if (!op.Prepare().isEmpty()) return;
+    collections::WrittenDocument w;
+    op.Write({QStringLiteral("CHITANTA"), 0, Today, QStringLiteral("PLATITOR")}, w);
+    op.Complete(w, {});
+}
+
 // One payment window opened on an engine that has just opened the tables.
 void BM_PaymentWindow(benchmark::State &state)
 {
     const int n = int(state.range(0));
     useTown(n);
+    warmTown();
     startPeak(state);
     int k = 0;
     for (auto _ : state) {
@@ -229,6 +253,7 @@ void BM_Collection(benchmark::State &state)
 {
     const int n = int(state.range(0));
     useTown(n);
+    warmTown();
     startPeak(state);
     int k = 0, written = 0;
     for (auto _ : state) {

@@ -28,23 +28,58 @@ QString tableIn(const QString &folder, const char *name)
 const QString ByTaxpayer = QStringLiteral("IDGOS=?");
 
 // The record numbers of a table's rows kept, by taxpayer: each record's
-// probe columns read, no row held.
-template <class Row, class Entry>
-std::vector<Entry> indexTable(const QString &path, const QSet<qint64> *only,
-                              const std::function<bool(const Row &)> &keep, const ColumnSet<Row> &probe)
+// probe columns read, no row held. A table kept in taxpayer order gives its
+// runs as they come; another is sorted.
+template <class Row, class Index>
+Index indexTable(const QString &path, const QSet<qint64> *only, const std::function<bool(const Row &)> &keep,
+                 const ColumnSet<Row> &probe)
 {
-    std::vector<Entry> out;
-    if (path.isEmpty()) return out;
+    Index x;
+    x.path = path;
+    if (path.isEmpty()) return x;
     std::optional<RowReader<Row>> reader;
+    std::vector<qint64> owners; // of each record kept, only once the order breaks
+    bool ordered = true;
     scanTable(path, [&](int record, db::TDataSet &ds) {
         if (!reader) reader.emplace(ds);
         const Row r = reader->read(probe);
-        if ((!only || only->contains(r.idgos)) && (!keep || keep(r))) out.push_back({r.idgos, record});
+        if ((only && !only->contains(r.idgos)) || (keep && !keep(r))) return;
+        if (ordered && (x.ids.empty() || r.idgos != x.ids.back())) {
+            if (!x.ids.empty() && r.idgos < x.ids.back()) {
+                ordered = false;
+                owners.reserve(x.records.capacity());
+                for (size_t i = 0; i < x.ids.size(); ++i) {
+                    const size_t end = i + 1 < x.ids.size() ? x.starts[i + 1] : x.records.size();
+                    owners.insert(owners.end(), end - x.starts[i], x.ids[i]);
+                }
+            } else {
+                x.ids.push_back(r.idgos);
+                x.starts.push_back(quint32(x.records.size()));
+            }
+        }
+        if (!ordered) owners.push_back(r.idgos);
+        x.records.push_back(record);
     });
-    // A table kept in taxpayer order needs no sorting.
-    if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
-    out.shrink_to_fit();
-    return out;
+    if (!ordered) {
+        std::vector<std::pair<qint64, int>> entries(x.records.size());
+        for (size_t i = 0; i < entries.size(); ++i) entries[i] = {owners[i], x.records[i]};
+        owners = {};
+        std::sort(entries.begin(), entries.end());
+        x.ids.clear();
+        x.starts.clear();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (i == 0 || entries[i].first != entries[i - 1].first) {
+                x.ids.push_back(entries[i].first);
+                x.starts.push_back(quint32(i));
+            }
+            x.records[i] = entries[i].second;
+        }
+    }
+    x.starts.push_back(quint32(x.records.size()));
+    x.ids.shrink_to_fit();
+    x.starts.shrink_to_fit();
+    x.records.shrink_to_fit();
+    return x;
 }
 
 // Reads the records of `wanted` (record, taxpayer; by record) and hands
@@ -91,11 +126,10 @@ TaxpayerRows readTaxpayerRows(const AmountTables &t, qint64 idgos)
 
 std::pair<size_t, size_t> RowsByTaxpayer::Index::range(qint64 idgos) const
 {
-    const auto first =
-        std::lower_bound(entries.begin(), entries.end(), idgos, [](const Entry &e, qint64 id) { return e.idgos < id; });
-    auto last = first;
-    while (last != entries.end() && last->idgos == idgos) ++last;
-    return {size_t(first - entries.begin()), size_t(last - entries.begin())};
+    const auto at = std::lower_bound(ids.begin(), ids.end(), idgos);
+    if (at == ids.end() || *at != idgos) return {0, 0};
+    const size_t i = size_t(at - ids.begin());
+    return {starts[i], starts[i + 1]};
 }
 
 RowsByTaxpayer::RowsByTaxpayer(const AmountTables &t, const QSet<qint64> *only) : m_tables(t)
@@ -108,14 +142,13 @@ RowsByTaxpayer::RowsByTaxpayer(const AmountTables &t, const QSet<qint64> *only) 
     static const ColumnSet<BalanceRow> balanceProbe{"IDGOS"};
     static const ColumnSet<DebtRow> debtProbe{"IDGOS", "DINDATA", "GRUPA", "SUMA", "REST", "REDUC"};
     static const ColumnSet<DebitRow> debitProbe{"IDGOS"};
-    m_balances = {t.balances, indexTable<BalanceRow, Entry>(t.balances, only, {}, balanceProbe)};
-    m_debts = {t.debts, indexTable<DebtRow, Entry>(t.debts, only, t.keepDebt, debtProbe)};
-    m_debits = {t.debits, indexTable<DebitRow, Entry>(t.debits, only, {}, debitProbe)};
+    m_balances = indexTable<BalanceRow, Index>(t.balances, only, {}, balanceProbe);
+    m_debts = indexTable<DebtRow, Index>(t.debts, only, t.keepDebt, debtProbe);
+    m_debits = indexTable<DebitRow, Index>(t.debits, only, {}, debitProbe);
     // With no order given, the taxpayers are walked by number.
     std::vector<qint64> ids;
-    for (const Index *x : {&m_balances, &m_debts, &m_debits})
-        for (size_t i = 0; i < x->entries.size(); ++i)
-            if (i == 0 || x->entries[i].idgos != x->entries[i - 1].idgos) ids.push_back(x->entries[i].idgos);
+    ids.reserve(m_balances.ids.size() + m_debts.ids.size() + m_debits.ids.size());
+    for (const Index *x : {&m_balances, &m_debts, &m_debits}) ids.insert(ids.end(), x->ids.begin(), x->ids.end());
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     m_order = QVector<qint64>(ids.begin(), ids.end());
@@ -196,9 +229,9 @@ void RowsByTaxpayer::load(const QVector<qint64> &ids) const
         std::vector<std::pair<int, qint64>> out;
         for (qint64 id : ids) {
             const auto r = x.range(id);
-            for (size_t i = r.first; i < r.second; ++i) out.push_back({x.entries[i].record, id});
+            for (size_t i = r.first; i < r.second; ++i) out.push_back({x.records[i], id});
         }
-        std::sort(out.begin(), out.end());
+        if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
         return out;
     };
     readWanted<BalanceRow>(m_balances.path, wanted(m_balances), {},

@@ -41,7 +41,8 @@ TaxpayerRows readTaxpayerRows(const AmountTables &tables, qint64 idgos);
 
 // The rows of every taxpayer, or only of those in `only` when it is given
 // (a few of them are read taxpayer by taxpayer, more through the index).
-// The index holds a record number per row kept (16 bytes), the rows asked
+// The index holds a record number per row kept (4 bytes) and 12 bytes per
+// taxpayer of each table, the rows asked
 // for are read when asked: the taxpayers of `order` from the one asked on,
 // or with no order those of the next numbers, a batch of a few thousand
 // rows at a time (fewer when the walk skips most of them). A row changed since the index was made is read as it is
@@ -59,15 +60,14 @@ public:
     bool has(qint64 idgos) const;
 
 private:
-    struct Entry {
-        qint64 idgos;
-        int record;
-        bool operator<(const Entry &o) const { return idgos != o.idgos ? idgos < o.idgos : record < o.record; }
-    };
+    // A table's record numbers by taxpayer, then record; each taxpayer's
+    // run found by number among the taxpayers alone.
     struct Index {
         QString path;
-        std::vector<Entry> entries; // by taxpayer, then record
-        // The entries of one taxpayer.
+        std::vector<qint64> ids;     // the taxpayers with rows, ascending
+        std::vector<quint32> starts; // where each one's run starts in records, and the end
+        std::vector<int> records;
+        // The positions in records of one taxpayer's rows.
         std::pair<size_t, size_t> range(qint64 idgos) const;
     };
     void load(const QVector<qint64> &ids) const;

@@ -347,14 +347,16 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             Statement lrAvans{LRAVANS}, lr{LR}, debit{DEBIT}, bd{BD}, bs{BS};
             QSet<QString> mainKinds;
             for (int k = 0; k < 4; ++k) mainKinds << core::TaxKindNames[k];
+            db::TField *df[6] = {}; // the cursor's fields, looked up at the first row
             scan("Datorii.dbf", [&](db::TDataSet &d, bool first) {
                 if (first) wholeInto(d, {"RESTINI", "SUMA2", "REDUC"}, {&lrAvans, &lr, &debit, &bd, &bs});
                 static const QLatin1StringView names[] = {QLatin1StringView("IDGOS"),   QLatin1StringView("GRUPA"),
                                                           QLatin1StringView("DINDATA"), QLatin1StringView("RESTINI"),
                                                           QLatin1StringView("SUMA2"),   QLatin1StringView("REDUC")};
-                db::TField &id = d.FieldByName(names[0]), &gr = d.FieldByName(names[1]), &din = d.FieldByName(names[2]),
-                           &restini = d.FieldByName(names[3]), &suma2 = d.FieldByName(names[4]),
-                           &reduc = d.FieldByName(names[5]);
+                if (first)
+                    for (int i = 0; i < 6; ++i) df[i] = &d.FieldByName(names[i]);
+                db::TField &id = *df[0], &gr = *df[1], &din = *df[2], &restini = *df[3], &suma2 = *df[4],
+                           &reduc = *df[5];
                 if (gr.IsNull()) return;
                 const QString grupa = gr.AsString();
                 const QDate date = din.IsNull() ? QDate() : din.AsDateTime();
@@ -459,6 +461,7 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
             QString lastRol;
             bool lastHasRol = false;
             int lastRolId = -1;
+            db::TField *cf[12] = {}; // as for the debt lines
             scan("Chitante.dbf", [&](db::TDataSet &c, bool first) {
                 if (first)
                     wholeInto(c, {"CURENT", "DEPOZIT", "REDUCERE", "RESTANTA", "MAJOR", "MAJOREST", "TOTAL"},
@@ -468,12 +471,10 @@ bool ReportPartiziRegister(TFInstiintari &w, int p)
                     QLatin1StringView("TIP"),     QLatin1StringView("TIPF"),     QLatin1StringView("CURENT"),
                     QLatin1StringView("DEPOZIT"), QLatin1StringView("REDUCERE"), QLatin1StringView("RESTANTA"),
                     QLatin1StringView("MAJOR"),   QLatin1StringView("MAJOREST"), QLatin1StringView("TOTAL")};
-                db::TField &cid = c.FieldByName(names[0]), &crol = c.FieldByName(names[1]),
-                           &cgr = c.FieldByName(names[2]), &ctip = c.FieldByName(names[3]),
-                           &ctipf = c.FieldByName(names[4]), &cur = c.FieldByName(names[5]),
-                           &dep = c.FieldByName(names[6]), &red = c.FieldByName(names[7]),
-                           &rest = c.FieldByName(names[8]), &maj = c.FieldByName(names[9]),
-                           &majr = c.FieldByName(names[10]), &tot = c.FieldByName(names[11]);
+                if (first)
+                    for (int i = 0; i < 12; ++i) cf[i] = &c.FieldByName(names[i]);
+                db::TField &cid = *cf[0], &crol = *cf[1], &cgr = *cf[2], &ctip = *cf[3], &ctipf = *cf[4], &cur = *cf[5],
+                           &dep = *cf[6], &red = *cf[7], &rest = *cf[8], &maj = *cf[9], &majr = *cf[10], &tot = *cf[11];
                 if (cgr.IsNull() || ctip.IsNull()) return;
                 if (!tipF.isEmpty() && (ctipf.IsNull() || ctipf.AsString() != tipF)) return;
                 const QString t0 = ctip.AsString();

@@ -170,6 +170,67 @@ TEST(ChangeLog, AFreshHandleUsesTheOlderStoredIndexWithTheLog)
     EXPECT_EQ(fresh->indexWork().scans, 1); // NUME alone, never stored
 }
 
+// A writer (a collection holds its tables' write locks before it reads)
+// is served by the older stored index with the log and scans nothing: it
+// sees another workstation's later change of a record the log already
+// named, and its own batch's changes, a record changed twice included.
+TEST(ChangeLog, AWriterUsesTheStoredIndexAndSeesEveryChange)
+{
+    testsupport::ScratchHome home;
+    const QString path = makeTable(home);
+    storeIndex(path);
+    otherWorkstationWrites(path);
+    for (bool ownWrites : {false, true}) {
+        SCOPED_TRACE(ownWrites ? "its own writes" : "another's writes");
+        auto w = DbfTable::open(path);
+        const auto has = [&](int key, int rec) { return w->lookup(kIdgos, Value::fromNumber(key)).count(rec) == 1; };
+        w->beginWrite();
+        EXPECT_TRUE(w->hasStoredIndex(kIdgos));
+        EXPECT_TRUE(has(ownWrites ? 12 : 9, 4));
+        EXPECT_FALSE(has(5, 4));
+        EXPECT_TRUE(has(3, 10));
+        if (ownWrites) {
+            w->update(20, kIdgos, Value::fromNumber(9)); // row 20 had IDGOS 4
+            EXPECT_TRUE(has(9, 20));
+            w->update(20, kIdgos, Value::fromNumber(11));
+            EXPECT_FALSE(has(9, 20));
+            EXPECT_TRUE(has(11, 20));
+            w->append({Value::fromNumber(302), Value::fromNumber(9), Value::fromText("NOU")});
+            EXPECT_TRUE(has(9, 302));
+            w->commitWrite();
+        } else {
+            w->rollbackWrite();
+            DbfTable::open(path)->update(4, kIdgos, Value::fromNumber(12));
+            w->beginWrite();
+            EXPECT_FALSE(has(9, 4));
+            EXPECT_TRUE(has(12, 4));
+            w->rollbackWrite();
+        }
+        EXPECT_FALSE(w->hasIndex(kIdgos));
+        EXPECT_EQ(w->indexWork().scans, 0);
+    }
+    EXPECT_EQ(disagreements(*DbfTable::open(path)), "");
+}
+
+// An operation refused after taking its locks (rows changed, nothing to
+// cancel) rolls back a batch that wrote nothing: the handle's indexes stay;
+// one that wrote rolls back with right answers.
+TEST(ChangeLog, ABatchRolledBackKeepsTheIndexesWhenItWroteNothing)
+{
+    testsupport::ScratchHome home;
+    const QString path = makeTable(home);
+    auto r = reader(path);
+    r->beginWrite();
+    EXPECT_EQ(r->lookup(kIdgos, Value::fromNumber(5)).size(), 18);
+    r->rollbackWrite();
+    EXPECT_EQ(disagreements(*r), "");
+    EXPECT_EQ(r->indexWork().scans, 2);
+    r->beginWrite();
+    r->update(4, kIdgos, Value::fromNumber(9));
+    r->rollbackWrite();
+    EXPECT_EQ(disagreements(*r), "");
+}
+
 // What stands under the log's name when the reader comes back: anything
 // but the writer's whole log makes it rebuild, with the right rows; nothing
 // is followed or waited on, and the writer's next commit writes only a

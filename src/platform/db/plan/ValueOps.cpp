@@ -174,7 +174,11 @@ static int typeRank(ValueType t)
 static int rankOf(const Value &v)
 {
     // Text "" sorts with NULL, as they are equal.
-    if (v.type == ValueType::Text && rightTrimmed(v.text).isEmpty()) return 0;
+    if (v.type == ValueType::Text) {
+        for (const QChar c : v.text)
+            if (c != QLatin1Char(' ')) return typeRank(v.type);
+        return 0;
+    }
     return typeRank(v.type);
 }
 

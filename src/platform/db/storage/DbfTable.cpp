@@ -701,9 +701,9 @@ void DbfTable::releaseWriteLock()
 
 // After a batch that did not stand: what this handle knows of the file is
 // read again.
-void DbfTable::forgetBatch()
+void DbfTable::forgetBatch(bool keepIndexes)
 {
-    clearIndexes();
+    if (!keepIndexes) clearIndexes();
     struct stat st;
     if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
     m_seenCount = -1;
@@ -733,7 +733,7 @@ void DbfTable::commitWrite()
             undone = QStringLiteral("; the table is repaired when it is next opened");
         }
         m_appends.rollbackBatch();
-        forgetBatch();
+        forgetBatch(false);
         releaseWriteLock();
         throw DbError(e.message() + undone);
     }
@@ -770,6 +770,9 @@ void DbfTable::rollbackWrite()
 {
     if (m_writeDepth == 0) return;
     m_writeDepth = 0;
+    // A batch that wrote nothing leaves the table, and so the indexes, as
+    // they were.
+    const bool untouched = !m_tableWritten && !m_logged && !m_scratch;
     m_appends.rollbackBatch();
     std::unique_ptr<Journal> journal = std::move(m_journal);
     std::exception_ptr failure;
@@ -779,7 +782,7 @@ void DbfTable::rollbackWrite()
     } catch (...) {
         failure = std::current_exception(); // the journal stays for the next open
     }
-    forgetBatch();
+    forgetBatch(untouched && !failure);
     releaseWriteLock();
     if (failure) std::rethrow_exception(failure);
 }
@@ -1149,7 +1152,7 @@ void DbfTable::buildIndex(int field, bool mayLoad)
     if (m_indexes.contains(field) && m_indexCount.value(field) == m_seenCount) return;
     if (IndexCache *stored = mayLoad ? storedIndex(field) : nullptr) {
         QHash<QByteArray, QVector<int>> loaded;
-        const QVector<int> changed = m_storedChanged.value(field);
+        const QVector<int> changed = storedChanges(field);
         if ((changed.isEmpty() || changed.last() < m_seenCount) && stored->readAll(loaded)) {
             // Records changed since the index was stored leave their old
             // keys and are read again for their new ones.
@@ -1166,7 +1169,7 @@ void DbfTable::buildIndex(int field, bool mayLoad)
             m_looseFields.remove(field);
             noteIndexBuilt();
             // Stored again as it now is, so that the log need not reach so far back.
-            if (changed.size() >= 64 && m_readDepth > 0 && m_writeDepth == 0) {
+            if (changed.size() >= 64 && mayStoreIndex()) {
                 const TableStamp now = stamp();
                 IndexCache::Writer writer(m_path, indexedColumn(field), now);
                 if (writer.active()) writer.finish(m_indexes[field], stamp());
@@ -1175,9 +1178,10 @@ void DbfTable::buildIndex(int field, bool mayLoad)
         }
         m_stored.erase(field);
     }
-    // Built by a scan under the read lock alone, the index is also stored.
+    // Built by a scan of the table as committed (under the read lock, or
+    // under our write lock before the batch writes), the index is also stored.
     std::optional<IndexCache::Writer> writer;
-    if (m_readDepth > 0 && m_writeDepth == 0) {
+    if (mayStoreIndex()) {
         const TableStamp before = stamp();
         if (before.size >= 0 && before.count == quint32(m_seenCount))
             writer.emplace(m_path, indexedColumn(field), before);
@@ -1265,6 +1269,7 @@ void DbfTable::noteIndexBuilt()
 
 void DbfTable::noteChanged(int first, int count)
 {
+    ++m_writes;
     if (m_changedAll) return;
     if (m_changed.size() + count > ChangeLog::kMaxRecords) {
         m_changedAll = true;
@@ -1294,10 +1299,15 @@ IndexedColumn DbfTable::indexedColumn(int field) const
 
 IndexCache *DbfTable::storedIndex(int field)
 {
-    // Only under a statement's read lock: no writer of ours is half way.
+    // Under a statement's read lock, or under our write lock: a batch that
+    // has written the table is served from the table as it stood at the
+    // batch's start and the records the batch changed (storedChanges()).
     settle();
-    if (m_readDepth == 0 || m_writeDepth > 0 || field < 0 || field >= m_fields.size()) return nullptr;
-    const TableStamp now = stamp();
+    if (field < 0 || field >= m_fields.size()) return nullptr;
+    const bool inBatch = m_writeDepth > 0;
+    if (!inBatch && m_readDepth == 0) return nullptr;
+    if (inBatch && (m_scratch || m_changedAll)) return nullptr;
+    const TableStamp now = inBatch && m_tableWritten ? m_batchStart : stamp();
     if (now.size < 0) return nullptr;
     auto it = m_stored.find(field);
     if (it != m_stored.end() && m_storedAt.value(field) == now) return it->second.get();
@@ -1316,21 +1326,61 @@ IndexCache *DbfTable::storedIndex(int field)
     return (m_stored[field] = std::move(loaded)).get();
 }
 
+// The table as committed is what this handle reads: under the read lock
+// alone, or under our write lock before the batch writes.
+bool DbfTable::mayStoreIndex() const
+{
+    return (m_readDepth > 0 && m_writeDepth == 0) || (m_writeDepth > 0 && !m_tableWritten && !m_scratch);
+}
+
+// The keys the changed records hold now, read once per state of the table
+// rather than on every lookup.
+const QHash<QByteArray, QVector<int>> &DbfTable::changedKeys(int field, const QVector<int> &changed)
+{
+    ChangedKeys &c = m_changedKeys[field];
+    if (!(c.at == m_storedAt.value(field)) || c.writes != m_writes || c.records != changed) {
+        c = {};
+        c.at = m_storedAt.value(field);
+        c.writes = m_writes;
+        c.records = changed;
+        QByteArray one;
+        for (int r : changed)
+            if (r < m_seenCount)
+                c.keys[fieldcodec::keyOfBytes(readRecords(r, 1, one) + m_offsets[field], m_fields[field])].append(r);
+    }
+    return c.keys;
+}
+
+// The records a stored index of the column does not know as they are: those
+// changed since it was made, and this batch's own.
+QVector<int> DbfTable::storedChanges(int field) const
+{
+    QVector<int> changed = m_storedChanged.value(field);
+    if (m_writeDepth > 0 && m_tableWritten && !m_changed.isEmpty()) {
+        changed += m_changed;
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    }
+    return changed;
+}
+
 bool DbfTable::hasStoredIndex(int field) { return storedIndex(field) != nullptr; }
 
 QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
 {
-    // The first few lookups read the stored index; more of them load it.
-    constexpr int kStoredLookups = 8;
+    // Lookups read the stored index until they have cost about what loading
+    // it would (a few per thousand records); then it is loaded.
+    const int kStoredLookups = qMax(8, m_seenCount / 4096);
     settle();
-    // Changed records read again on every lookup, at most.
-    constexpr int kStoredChanges = 32;
+    // Changed records the stored index serves with (their keys read once
+    // per state of the table), at most.
+    constexpr int kStoredChanges = 1024;
     if (field < 0 || field >= m_fields.size())
         throw DbError(QStringLiteral("no column %1 in table %2").arg(field + 1).arg(name()));
     const FieldDef &f = m_fields[field];
     if (!m_indexes.contains(field) && ++m_storedLookups[field] <= kStoredLookups) {
         IndexCache *stored = storedIndex(field);
-        const QVector<int> changed = m_storedChanged.value(field);
+        const QVector<int> changed = stored ? storedChanges(field) : QVector<int>();
         if (stored && changed.size() <= kStoredChanges) {
             const QByteArray k = fieldcodec::keyOfValue(key, f);
             if (std::optional<QVector<int>> recs = stored->find(k)) {
@@ -1354,7 +1404,9 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
                     if (std::binary_search(changed.begin(), changed.end(), r)) continue;
                     if (!(agrees = take(r, true))) break;
                 }
-                for (int i = 0; agrees && i < changed.size(); ++i) agrees = take(changed[i], false);
+                if (agrees)
+                    for (int r : changedKeys(field, changed).value(k))
+                        if (!(agrees = take(r, false))) break;
                 if (agrees) {
                     if (!changed.isEmpty() && !std::is_sorted(out.begin(), out.end())) {
                         QVector<int> order(out.size());

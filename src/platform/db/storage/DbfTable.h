@@ -216,10 +216,13 @@ private:
     void writeTable(qint64 offset, const char *data, qint64 size);
     void reopenWritable();
     void releaseWriteLock();
-    void forgetBatch();
+    void forgetBatch(bool keepIndexes);
     TableStamp stamp() const;
     IndexedColumn indexedColumn(int field) const;
     IndexCache *storedIndex(int field);
+    QVector<int> storedChanges(int field) const;
+    bool mayStoreIndex() const;
+    const QHash<QByteArray, QVector<int>> &changedKeys(int field, const QVector<int> &changed);
     void buildIndex(int field, bool mayLoad);
     void clearIndexes();
     void catchUpIndexes();
@@ -258,6 +261,14 @@ private:
     QHash<int, int> m_storedLookups;                     // lookups served by (or offered to) them
     QHash<int, QVector<int>> m_storedChanged;            // records changed since each stored index was made
     QHash<int, TableStamp> m_storedAt;                   // the table those changes were read for
+    struct ChangedKeys {                                 // the keys those changes hold now
+        TableStamp at;
+        quint64 writes = 0;
+        QVector<int> records;
+        QHash<QByteArray, QVector<int>> keys;
+    };
+    QHash<int, ChangedKeys> m_changedKeys;
+    quint64 m_writes = 0; // records this handle has changed, counted
     // The in-memory indexes are those of the table at m_indexStamp (when
     // known), so that the change log can bring them up to date.
     TableStamp m_indexStamp;
