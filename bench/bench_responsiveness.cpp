@@ -3,6 +3,10 @@
 // while a backup, a restore, a bulk assessment, each town-wide list, a new
 // year and an agricultural-register import run as their windows start them;
 // the longest gap between two ticks is reported (target: under 250 ms).
+// With BIRLOVA_BENCH_SLOW_SYNC_MS=<ms> a sync of the engine takes that much
+// longer (a slow shared folder): every one, or one in
+// BIRLOVA_BENCH_SLOW_SYNC_EVERY=<n> (a bulk assessment makes one commit per
+// taxpayer); the syncs made are counted.
 #include "admin/TForm21.h"
 #include "admin/TImportExec.h"
 #include "core/ui/Errori.h"
@@ -10,6 +14,7 @@
 #include "data/records/Debit.h"
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
+#include "platform/db/storage/FileCalls.h"
 #include "register/agricultural/AgriculturalImportAction.h"
 #include "core/AppState.h"
 #include "core/Session.h"
@@ -35,7 +40,10 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -83,9 +91,41 @@ struct Owner {
     }
 };
 
+// Every sync of the engine made slower by the time asked for, counted.
+class SlowSyncs : public db::filecalls::Hook {
+public:
+    SlowSyncs(int ms, int every) : m_delay(ms), m_every(std::max(1, every)) { db::filecalls::setHook(this); }
+    int before(db::filecalls::Call call, const QString &) override
+    {
+        if (call != db::filecalls::Call::Sync) return 0;
+        if (++m_syncs % m_every == 0) std::this_thread::sleep_for(m_delay);
+        return 0;
+    }
+    int syncs() const { return m_syncs; }
+private:
+    std::chrono::milliseconds m_delay;
+    int m_every;
+    std::atomic<int> m_syncs{0};
+};
+
+SlowSyncs *slowSyncs()
+{
+    static SlowSyncs *hook = [] {
+        const int ms = qEnvironmentVariableIntValue("BIRLOVA_BENCH_SLOW_SYNC_MS");
+        const int every = qEnvironmentVariableIntValue("BIRLOVA_BENCH_SLOW_SYNC_EVERY");
+        return ms > 0 ? new SlowSyncs(ms, every) : nullptr;
+    }();
+    return hook;
+}
+
 void report(benchmark::State &state, qint64 longest)
 {
     state.counters["longest_gap_ms"] = double(longest);
+    static int syncsBefore = 0;
+    if (SlowSyncs *slow = slowSyncs()) {
+        state.counters["slow_syncs"] = double(slow->syncs() - syncsBefore);
+        syncsBefore = slow->syncs();
+    }
     if (longest >= 250) std::printf("the event loop waited %lld ms\n", (long long)longest);
 }
 
@@ -266,5 +306,8 @@ BENCHMARK(BM_ImportLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char **argv)
 {
-    return bench::runWithApplication(argc, argv, "town copied", [] { useTown(); });
+    return bench::runWithApplication(argc, argv, "town copied", [] {
+        useTown();
+        slowSyncs();
+    });
 }

@@ -432,6 +432,10 @@
         <translation>o tranzactie este deja deschisa</translation>
     </message>
     <message>
+        <source>the tables are in use by an operation that has not finished</source>
+        <translation>tabelele sunt folosite de o operatie care nu s-a terminat</translation>
+    </message>
+    <message>
         <source>the transaction was rolled back after an error</source>
         <translation>tranzactia a fost anulata dupa o eroare</translation>
     </message>

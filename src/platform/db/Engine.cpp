@@ -3,6 +3,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/exec/Executor.h"
 #include "platform/db/storage/ChangeLog.h"
+#include "platform/db/storage/EnginePump.h"
 #include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/FileLock.h"
 #include "platform/db/storage/IndexCache.h"
@@ -98,6 +99,7 @@ bool Engine::tableExists(const QString &path) const { return QFileInfo::exists(k
 
 std::shared_ptr<DbfTable> Engine::createTable(const QString &path, const QVector<FieldDef> &fields)
 {
+    enginepump::refuseWhilePumping();
     const QString k = key(path);
     std::shared_ptr<DbfTable> t = opened(DbfTable::create(k, fields, OpenMode::Shared));
     m_tables.insert(k, t);
@@ -106,6 +108,7 @@ std::shared_ptr<DbfTable> Engine::createTable(const QString &path, const QVector
 
 void Engine::dropTable(const QString &path)
 {
+    enginepump::refuseWhilePumping();
     const QString k = key(path);
     closeTable(k);
     {
@@ -118,6 +121,7 @@ void Engine::dropTable(const QString &path)
 
 void Engine::alterTable(const QString &path, const QVector<FieldDef> &fields, const QVector<int> &from)
 {
+    enginepump::refuseWhilePumping();
     const QString k = key(path);
     closeTable(k);
     auto t = DbfTable::open(k, OpenMode::Exclusive);
@@ -126,6 +130,7 @@ void Engine::alterTable(const QString &path, const QVector<FieldDef> &fields, co
 
 void Engine::packTable(const QString &path)
 {
+    enginepump::refuseWhilePumping();
     const QString resolved = resolveTable(path);
     closeTable(resolved);
     const auto table = DbfTable::open(resolved, OpenMode::Exclusive);
@@ -140,6 +145,7 @@ void Engine::dropProductionIndex(const QString &path) { DbfTable::dropProduction
 
 std::shared_ptr<DbfTable> Engine::openExclusive(const QString &path)
 {
+    enginepump::refuseWhilePumping();
     const QString k = key(path);
     closeTable(k);
     return opened(DbfTable::open(k, OpenMode::Exclusive));
@@ -147,6 +153,7 @@ std::shared_ptr<DbfTable> Engine::openExclusive(const QString &path)
 
 void Engine::closeTable(const QString &path)
 {
+    enginepump::refuseWhilePumping();
     const QString k = key(path);
     auto it = m_tables.find(k);
     if (it == m_tables.end()) return;
@@ -157,6 +164,7 @@ void Engine::closeTable(const QString &path)
 
 void Engine::closeAll()
 {
+    enginepump::refuseWhilePumping();
     if (m_inTransaction) rollback();
     // Every handle goes; the first scratch table that cannot write its rows
     // is told once all are closed.
@@ -192,7 +200,7 @@ Engine &Engine::global()
 
 // ---- statements ----------------------------------------------------------
 
-Engine::StatementScope::StatementScope(Engine &engine) : m_engine(engine) {}
+Engine::StatementScope::StatementScope(Engine &engine) : m_engine(engine) { enginepump::refuseWhilePumping(); }
 
 Engine::StatementScope::~StatementScope()
 {
@@ -253,6 +261,7 @@ void Engine::StatementScope::commit()
 
 void Engine::begin()
 {
+    enginepump::refuseWhilePumping();
     if (m_inTransaction) throw DbError(QStringLiteral("a transaction is already open"));
     m_inTransaction = true;
     m_failed = false;
@@ -261,6 +270,7 @@ void Engine::begin()
 
 void Engine::commit()
 {
+    enginepump::refuseWhilePumping();
     if (!m_inTransaction) {
         if (m_failed) {
             m_failed = false;
@@ -277,6 +287,7 @@ void Engine::commit()
 
 void Engine::rollback()
 {
+    enginepump::refuseWhilePumping();
     if (!m_inTransaction) {
         m_failed = false;
         return;
@@ -404,6 +415,7 @@ QStringList Engine::lockOrder(const QStringList &paths) const
 
 void Engine::lockTablesForWrite(const QStringList &paths, int timeoutMs)
 {
+    enginepump::refuseWhilePumping();
     if (!m_inTransaction) throw DbError(QStringLiteral("no transaction is open"));
     repairAfterStop();
     for (const QString &k : lockOrder(paths)) {
@@ -416,6 +428,7 @@ void Engine::lockTablesForWrite(const QStringList &paths, int timeoutMs)
 
 Engine::Transaction::Transaction(Engine &engine) : m_engine(engine)
 {
+    enginepump::refuseWhilePumping();
     m_joined = m_engine.m_inTransaction;
     if (!m_joined) m_engine.begin();
 }

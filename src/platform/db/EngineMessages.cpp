@@ -71,6 +71,7 @@ constexpr const char *kTexts[] = {
     QT_TRANSLATE_NOOP("db", "cannot delete table %1"),
     QT_TRANSLATE_NOOP("db", "table %1 has changes not yet committed"),
     QT_TRANSLATE_NOOP("db", "a transaction is already open"),
+    QT_TRANSLATE_NOOP("db", "the tables are in use by an operation that has not finished"),
     QT_TRANSLATE_NOOP("db", "the transaction was rolled back after an error"),
     QT_TRANSLATE_NOOP("db", "no transaction is open"),
     QT_TRANSLATE_NOOP("db", "the tables are no longer written after an error (%1); they are repaired when opened again"),

@@ -6,6 +6,7 @@
 #include "platform/db/exec/Evaluator.h"
 #include "platform/db/exec/IndexUse.h"
 #include "platform/db/plan/Planner.h"
+#include "platform/db/storage/EnginePump.h"
 #include "platform/db/sql/Parser.h"
 #include <QFileInfo>
 #include <algorithm>
@@ -149,7 +150,10 @@ struct Statement {
             }
         }
         const int count = t.recordCount();
-        for (int rec = 0; rec < count; ++rec) visit(rec);
+        for (int rec = 0; rec < count; ++rec) {
+            if ((rec & 1023) == 1023) enginepump::idle();
+            visit(rec);
+        }
         return out;
     }
 
@@ -190,6 +194,7 @@ struct Statement {
         });
         QVector<Value> record;
         for (auto &c : changes) {
+            enginepump::idle();
             if (sets.size() == 1) {
                 table->update(c.first, sets[0].field, c.second[0]);
             } else {
@@ -214,7 +219,10 @@ struct Statement {
         if (st.where) where = bindExpression(*st.where, scope_, opener());
         QVector<Value> rowBuf(src[0].fields.size());
         const QVector<int> recs = matching(src, where ? &*where : nullptr, rowBuf, [](int) {});
-        for (int r : recs) table->markDeleted(r);
+        for (int r : recs) {
+            enginepump::idle();
+            table->markDeleted(r);
+        }
         scope.commit();
         ResultSet rs;
         rs.rowsAffected = int(recs.size());

@@ -1,7 +1,7 @@
 // Runs a SELECT plan: table scans (or index lookups) with their own
 // conditions, left-deep hash joins (inner, left, right, full, comma),
 // hash grouping with the aggregates, DISTINCT and a stable sort.
-#include "platform/WaitPump.h"
+#include "platform/db/storage/EnginePump.h"
 #include "platform/db/exec/Evaluator.h"
 #include "platform/db/exec/FieldDecoder.h"
 #include "platform/db/exec/IndexUse.h"
@@ -181,8 +181,9 @@ private:
         QByteArray block;
         t.noteScan();
         for (int from = 0; from < count; from += step) {
-            // A window waiting on the thread has its events pumped between blocks.
-            platform::WaitPump::idle();
+            // A window waiting on the thread has its events pumped between
+            // blocks; a statement begun from them is refused.
+            db::enginepump::idle();
             const int n = qMin(step, count - from);
             const char *base = t.scanRecords(from, n, block);
             for (int i = 0; i < n; ++i) visit(base + qint64(i) * length);

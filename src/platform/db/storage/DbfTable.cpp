@@ -2,6 +2,7 @@
 // 0x0D, records (a deletion byte and the fields), 0x1A.
 #include "platform/db/storage/DbfTable.h"
 #include "platform/db/storage/ChangeLog.h"
+#include "platform/db/storage/EnginePump.h"
 #include "platform/db/storage/FieldCodec.h"
 #include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/FileLock.h"
@@ -30,7 +31,8 @@ namespace db {
 namespace fc = filecalls;
 namespace {
 
-constexpr int kGenerationOffset = 20; // reserved header bytes 20..23
+constexpr int kGenerationOffset = 20;  // reserved header bytes 20..23
+constexpr int kAppendBlockRows = 4096; // rows written between two turns of a pump
 constexpr unsigned char kLanguageDriver = 0xC8;
 
 quint32 le32(const char *p)
@@ -924,7 +926,14 @@ void DbfTable::appendAll(const QVector<QVector<Value>> &records)
     beginWrite();
     try {
         const int first = m_seenCount;
-        writeAt(qint64(m_headerLength) + qint64(first) * m_recordLength, bytes, true);
+        const qint64 start = qint64(m_headerLength) + qint64(first) * m_recordLength;
+        // In blocks, the window's events pumped between them; the count in
+        // the header, written last, takes the rows in.
+        const qint64 block = platform::WaitPump::installed() ? qint64(kAppendBlockRows) * m_recordLength : bytes.size();
+        for (qint64 at = 0; at < bytes.size(); at += block) {
+            if (at > 0) enginepump::idle();
+            writeAt(start + at, at == 0 && bytes.size() <= block ? bytes : bytes.mid(at, block), true);
+        }
         writeHeaderCount(first + int(records.size()));
         for (int i = 0; i < records.size(); ++i) indexAdd(first + i);
         noteChanged(first, int(records.size()));

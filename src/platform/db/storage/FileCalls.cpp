@@ -1,8 +1,10 @@
 // File calls behind the optional hook.
 #include "platform/db/storage/FileCalls.h"
+#include "platform/db/storage/EnginePump.h"
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <utility>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,6 +28,21 @@ bool syncs()
 {
     static const bool on = qEnvironmentVariableIsEmpty("BIRLOVA_DB_NOSYNC");
     return on;
+}
+
+// A sync may last long (a shared folder): on a thread with a pump it runs
+// aside while the thread pumps, and is over when this returns, as in place.
+// The hook sees it where it runs. errno comes back with the result.
+template <typename F>
+int syncAside(F sync)
+{
+    if (!platform::WaitPump::installed() || (g_hook == nullptr && !syncs())) return sync();
+    const auto [rc, error] = enginepump::runAside([&] {
+        const int result = sync();
+        return std::pair<int, int>(result, errno);
+    });
+    errno = error;
+    return rc;
 }
 
 } // namespace
@@ -83,8 +100,10 @@ ssize_t write(int fd, const void *buf, size_t size, const QString &file)
 
 int fdatasync(int fd, const QString &file)
 {
-    if (!allowed(Call::Sync, file)) return -1;
-    return syncs() ? ::fdatasync(fd) : 0;
+    return syncAside([&] {
+        if (!allowed(Call::Sync, file)) return -1;
+        return syncs() ? ::fdatasync(fd) : 0;
+    });
 }
 
 int ftruncate(int fd, off_t size, const QString &file)
@@ -114,18 +133,20 @@ int lstat(const QString &path, struct stat *st)
 int syncFolderOf(const QString &path)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!allowed(Call::Sync, folder)) return -1;
-    if (!syncs()) return 0;
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    // Some file systems (shares among them) cannot sync a folder: their
-    // entries are as durable as they get.
-    int rc = ::fsync(fd);
-    if (rc != 0 && (errno == EINVAL || errno == EROFS || errno == EBADF)) rc = 0;
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return rc;
+    return syncAside([&] {
+        if (!allowed(Call::Sync, folder)) return -1;
+        if (!syncs()) return 0;
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return -1;
+        // Some file systems (shares among them) cannot sync a folder: their
+        // entries are as durable as they get.
+        int rc = ::fsync(fd);
+        if (rc != 0 && (errno == EINVAL || errno == EROFS || errno == EBADF)) rc = 0;
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return rc;
+    });
 }
 
 QString reason(int error) { return QString::fromLocal8Bit(strerror(error)); }

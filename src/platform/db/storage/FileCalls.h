@@ -2,7 +2,10 @@
 // through these functions, so that a test can watch them in order or make
 // the k-th one fail or kill the process. Without a hook each is the plain
 // system call behind one test of a null pointer. With BIRLOVA_DB_NOSYNC
-// in the environment the syncs are skipped (the tests' scratch files).
+// in the environment the syncs are skipped (the tests' scratch files). On
+// a thread with a pump (platform/WaitPump) a sync, with its hook, runs on a
+// thread of its own while the calling thread pumps; it is over, as in
+// place, when the call returns.
 #pragma once
 #include <QHashFunctions>
 #include <QString>
