@@ -22,7 +22,7 @@
 #include "enforcement/documents/summonses/F2201.h"
 #include "enforcement/documents/certificate/TCFiscDet.h"
 #include "enforcement/documents/summonses/TSomTitList.h"
-#include "enforcement/reports/EnforcementSituation.h"
+#include "enforcement/reports/simple/EnforcementSituation.h"
 #include "platform/ShellOpen.h"
 #include "support/BenchSupport.h"
 #include "support/Town.h"

@@ -21,11 +21,11 @@
 #include "core/Settings.h"
 #include "core/ui/Errori.h"
 #include "enforcement/TFInstiintari.h"
-#include "enforcement/reports/CreditsPerAccount.h"
-#include "enforcement/reports/DetailedToCollect.h"
-#include "enforcement/reports/PartiziRegister.h"
-#include "enforcement/reports/Remainders.h"
-#include "enforcement/reports/ToCollectSummary.h"
+#include "enforcement/reports/tocollect/CreditsPerAccount.h"
+#include "enforcement/reports/tocollect/DetailedToCollect.h"
+#include "enforcement/reports/tocollect/PartiziRegister.h"
+#include "enforcement/reports/tocollect/Remainders.h"
+#include "enforcement/reports/tocollect/ToCollectSummary.h"
 #include "platform/Clock.h"
 #include "platform/ShellOpen.h"
 #include "platform/db/Engine.h"
@@ -274,81 +274,113 @@ void BM_Collection(benchmark::State &state)
 }
 
 // Cashiers at once on the town: 1, 2 and 4 cashier_driver processes (each
-// its own workstation), driven back to back on the same copy after one
-// warming run, collecting and cancelling (30 %) on 20 taxpayers spread over
-// the town. Reported: each process's CPU per receipt (cpu_ms_per_receipt_N),
-// their mean (cpu_ms_per_receipt) and the receipts per second of all
-// together; registered for the largest size only.
+// its own workstation), driven back to back on the same copy from the same
+// warm state, collecting and cancelling (30 %). Each cashier serves its own
+// 20 taxpayers spread over the town, as an office's cashiers do; the shared
+// case gives all of them the same 20 (contention on the same rows).
+// Reported: each process's CPU per receipt (cpu_ms_per_receipt_N), their
+// mean (cpu_ms_per_receipt) and the receipts per second of all together;
+// registered for the largest size only.
 struct Driven {
     int written = 0, refused = 0, failed = 0;
     double cpuMs = 0;
 };
 
-QVector<Driven> driveCashiers(int taxpayers, int processes, int operations, int seed)
+// Starts the driver as workstation `ws` with these arguments; its output
+// goes to ws<N>/out under the program folder.
+pid_t startDriver(int ws, const QStringList &more)
+{
+    const QString program = core::folders().program;
+    const QString home = QDir(program).filePath(QStringLiteral("ws%1").arg(ws));
+    QDir().mkpath(home);
+    QStringList args = {QStringLiteral(CASHIER_DRIVER), "--data", core::folders().data};
+    args << more;
+    // Everything the child needs is made before the fork.
+    std::vector<QByteArray> bytes, envBytes;
+    for (const QString &a : args) bytes.push_back(QFile::encodeName(a));
+    std::vector<char *> argv, envp;
+    for (QByteArray &b : bytes) argv.push_back(b.data());
+    argv.push_back(nullptr);
+    for (char **e = environ; *e; ++e)
+        if (strncmp(*e, "BIRLOVA_HOME=", 13) != 0) envBytes.emplace_back(*e);
+    envBytes.push_back("BIRLOVA_HOME=" + QFile::encodeName(home));
+    for (QByteArray &b : envBytes) envp.push_back(b.data());
+    envp.push_back(nullptr);
+    const QByteArray outPath = QFile::encodeName(home + QStringLiteral("/out"));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+Driven waitDriver(pid_t pid, int ws)
+{
+    Driven d;
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    d.cpuMs =
+        (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    QFile f(QDir(core::folders().program).filePath(QStringLiteral("ws%1/out").arg(ws)));
+    if (!f.open(QIODevice::ReadOnly)) return d;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("written")) ++d.written;
+        else if (line.startsWith("busy")) ++d.refused;
+        else if (line.startsWith("failed") || line.startsWith("error")) ++d.failed;
+    }
+    return d;
+}
+
+// Cashier p's taxpayers: its own 20 spread over the town (cashier p takes
+// every 4th of 80 evenly spaced ones, from the p-th), or with `shared` the
+// same 20 for all.
+QStringList taxpayersOf(int taxpayers, int p, bool shared)
 {
     QStringList ids;
-    for (int i = 0; i < 20; ++i) ids << QString::number(qint64(i) * taxpayers / 20 + 1);
-    const QString program = core::folders().program;
+    for (int i = 0; i < 20; ++i)
+        ids << QString::number(shared ? qint64(i) * taxpayers / 20 + 1 : qint64(4 * i + p - 1) * taxpayers / 80 + 1);
+    return ids;
+}
+
+QVector<Driven> driveCashiers(int taxpayers, int processes, int operations, int seed, bool shared)
+{
     QVector<pid_t> pids;
-    for (int p = 1; p <= processes; ++p) {
-        const QString home = QDir(program).filePath(QStringLiteral("ws%1").arg(p));
-        QDir().mkpath(home);
-        const QStringList args = {QStringLiteral(CASHIER_DRIVER),
-                                  "--data",
-                                  core::folders().data,
-                                  "--cashier",
-                                  QStringLiteral("GHISEU%1").arg(p),
-                                  "--taxpayers",
-                                  ids.join(','),
-                                  "--ops",
-                                  QString::number(operations),
-                                  "--seed",
-                                  QString::number(seed + p),
-                                  "--cancel",
-                                  "30"};
-        // Everything the child needs is made before the fork.
-        std::vector<QByteArray> bytes, envBytes;
-        for (const QString &a : args) bytes.push_back(QFile::encodeName(a));
-        std::vector<char *> argv, envp;
-        for (QByteArray &b : bytes) argv.push_back(b.data());
-        argv.push_back(nullptr);
-        for (char **e = environ; *e; ++e)
-            if (strncmp(*e, "BIRLOVA_HOME=", 13) != 0) envBytes.emplace_back(*e);
-        envBytes.push_back("BIRLOVA_HOME=" + QFile::encodeName(home));
-        for (QByteArray &b : envBytes) envp.push_back(b.data());
-        envp.push_back(nullptr);
-        const QByteArray outPath = QFile::encodeName(home + QStringLiteral("/out"));
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(out, 1);
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
-        }
-        pids << pid;
-    }
+    for (int p = 1; p <= processes; ++p)
+        pids << startDriver(p, {"--cashier", QStringLiteral("GHISEU%1").arg(p), "--taxpayers",
+                                taxpayersOf(taxpayers, p, shared).join(','), "--ops", QString::number(operations),
+                                "--seed", QString::number(seed + p), "--cancel", "30"});
     QVector<Driven> out(processes);
-    for (int p = 0; p < processes; ++p) {
-        int status = 0;
-        struct rusage usage {};
-        ::wait4(pids[p], &status, 0, &usage);
-        out[p].cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-                       + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-        QFile f(QDir(program).filePath(QStringLiteral("ws%1/out").arg(p + 1)));
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        for (const QByteArray &line : f.readAll().split('\n')) {
-            if (line.startsWith("written")) ++out[p].written;
-            else if (line.startsWith("busy")) ++out[p].refused;
-            else if (line.startsWith("failed") || line.startsWith("error")) ++out[p].failed;
-        }
-    }
+    for (int p = 0; p < processes; ++p) out[p] = waitDriver(pids[p], p + 1);
     return out;
 }
 
-// Args: size, processes, operations of each.
+// The state every count starts from: every index a receipt and a
+// cancellation look up stored beside its table. An index is stored only
+// when its table has been left alone for a tick of the file clock (100 ms
+// here) before it is built, so a collection and then a cancellation each
+// run alone after such a pause, on a taxpayer none of the cashiers serves:
+// each index first built there finds its table quiet and is stored.
+void warmCashiers(int taxpayers)
+{
+    const QString idgos = QString::number(taxpayers / 160 + 1);
+    for (int round = 0; round < 2; ++round) {
+        for (const QStringList &op : {QStringList{"--collect", idgos, "5"}, QStringList{"--cancel-last", idgos}}) {
+            ::usleep(250'000);
+            waitDriver(startDriver(1, QStringList{"--cashier", "GHISEU1"} << op), 1);
+        }
+    }
+    ::usleep(250'000);
+}
+
+// Args: size, processes, operations of each, shared taxpayers (0/1).
 void BM_Cashiers(benchmark::State &state)
 {
     const int n = int(state.range(0)), processes = int(state.range(1)), operations = int(state.range(2));
+    const bool shared = state.range(3) != 0;
     useTown(n);
     static bool warmed = false;
     for (int p = 1; p <= 4; ++p) {
@@ -357,14 +389,15 @@ void BM_Cashiers(benchmark::State &state)
         core::Settings::WriteSetting(QStringLiteral("GHISEU%1").arg(p), QStringLiteral("CHIT"), QStringLiteral("1"));
     }
     db::Engine::global().closeAll();
-    if (!warmed) driveCashiers(n, 1, 3, 100); // the stored indexes made, the pages read once
+    if (!warmed) driveCashiers(n, 1, 3, 100, true); // the pages read once, most indexes stored
     warmed = true;
+    warmCashiers(n);
     QVector<Driven> runs;
     double seconds = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        runs = driveCashiers(n, processes, operations, 10 * processes);
+        runs = driveCashiers(n, processes, operations, 10 * processes, shared);
         seconds = t.elapsed() / 1000.0;
     }
     int written = 0, refused = 0, failed = 0;
@@ -421,8 +454,9 @@ void registerAll()
     if (!chosen.isEmpty()) {
         const int largest = *std::max_element(chosen.begin(), chosen.end());
         auto *b = benchmark::RegisterBenchmark("Cashiers", BM_Cashiers);
-        b->ArgNames({"size", "processes", "ops"});
-        for (int processes : {1, 2, 4}) b->Args({largest, processes, 24});
+        b->ArgNames({"size", "processes", "ops", "shared"});
+        for (int processes : {1, 2, 4}) b->Args({largest, processes, 24, 0});
+        b->Args({largest, 4, 24, 1});
         b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
     }
     for (int n : chosen)

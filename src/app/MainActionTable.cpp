@@ -11,7 +11,7 @@
 #include "collections/CollectionsActions.h"
 #include "core/MainActions.h"
 #include "enforcement/documents/notes/NoticeActions.h"
-#include "enforcement/reports/CollectionListActions.h"
+#include "enforcement/reports/tocollect/CollectionListActions.h"
 #include "enforcement/reports/EnforcementActions.h"
 #include "enforcement/reports/ListActions.h"
 #include "enforcement/reports/EnforcementFileActions.h"

@@ -35,6 +35,8 @@ public:
     const TableImage &image() const { return *m_image; }
     const std::shared_ptr<const TableImage> &imagePointer() const { return m_image; }
     int count(int slot) const { return slot < 0 ? 0 : int(m_start[size_t(slot) + 1] - m_start[size_t(slot)]); }
+    // The record numbers of the slot's records, in table order.
+    const quint32 *records(int slot) const { return m_records.data() + m_start[size_t(slot)]; }
     // Of the bytes of the slot's records in table order.
     quint64 checksum(int slot) const { return slot < 0 ? 0 : m_sums[size_t(slot)]; }
     // The slot's records in table order, recordLength() apart, as the pass

@@ -1,6 +1,7 @@
 // The split of a main tax or a fee line for the lists of amounts to collect.
 #include "taxes/CollectionListAmounts.h"
 #include "core/Computation.h"
+#include "taxes/OwedAtDate.h"
 
 namespace taxes {
 
@@ -11,8 +12,8 @@ ListSplit SplitMainTax(const ListMainTax &t)
     const qint64 balance = t.deplata + t.debits;
     qint64 s = t.debits;
     qint64 r = t.ram1;
-    // An exempted row's tax is out of CUR1 already (0 then): SCUT1 is not
-    // taken off again.
+    // An exempted row's tax is out of CUR1 already (0 then): the exemption
+    // is not taken off again.
     qint64 c = t.cur1;
     if (-s >= r) {
         s += r;
@@ -26,6 +27,12 @@ ListSplit SplitMainTax(const ListMainTax &t)
     if (out.balance > 0) out.cur = c;
     else out.avans = -c;
     return out;
+}
+
+qint64 CreditsDebitIncrease(const QString &categ, qint64 sumac, const QDate &dindata, const QDate &at, int fiscalYear)
+{
+    if (categ.trimmed() != QStringLiteral("Taxa")) return 0;
+    return IncreaseDue(sumac, dindata, at, fiscalYear);
 }
 
 ListSplit SplitFee(qint64 deplata, qint64 rest1, qint64 cur1)

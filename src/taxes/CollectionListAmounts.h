@@ -2,20 +2,21 @@
 // main tax (with its in-year debit lines) or one fee line splits into
 // arrears, current, increases and advance, for the summary, the control
 // register and the credits per account; the arrears/current split of the
-// detailed list; the 1 % of the carried increases of the list at 1 January.
+// detailed list; the 1 % of the carried increases of the list at 1 January;
+// the increase the credits per account count on an in-year debit line.
 #pragma once
 #include "platform/Currency.h"
 #include <QDate>
+#include <QString>
 
 namespace taxes {
 
 // A main-tax row of the amounts owed at a date with the debit lines of its
 // group. A group with debit lines but no balance row has every row value 0.
 struct ListMainTax {
-    qint64 deplata = 0, major1 = 0, ram1 = 0, cur1 = 0;
-    qint64 scut1 = 0;         // the exemption, already out of cur1
-    qint64 debits = 0;        // sum of SUMAC of the group's debit lines
-    qint64 debitIncrease = 0; // their increases
+    qint64 deplata = 0, major1 = 0, ram1 = 0, cur1 = 0; // an exemption already out of cur1
+    qint64 debits = 0;                                  // sum of SUMAC of the group's debit lines
+    qint64 debitIncrease = 0;                           // their increases
 };
 
 struct ListSplit {
@@ -25,11 +26,16 @@ struct ListSplit {
 
 // Negative debits swallow the arrears first, the rest lowers the current
 // part: R = RAM1, C = CUR1 (an exempted row's tax is out of it already, so
-// SCUT1 is not taken off again), S = debits; when -S >= R, S += R and
+// the exemption is not taken off again), S = debits; when -S >= R, S += R and
 // R = 0; C += S; balance = DEPLATA + the debits as they stand (the
 // swallowed arrears are not taken off twice). Owed (balance > 0): current C;
 // otherwise advance -C and current 0. Increases MAJOR1 + debitIncrease.
 ListSplit SplitMainTax(const ListMainTax &t);
+
+// The increase the credits per account count on an in-year debit line: a
+// line of category "Taxa" bears the late-payment increase of its SUMAC from
+// DINDATA to `at` (IncreaseDue), any other category none.
+qint64 CreditsDebitIncrease(const QString &categ, qint64 sumac, const QDate &dindata, const QDate &at, int fiscalYear);
 
 // A fee or fine line: arrears REST1; owed (DEPLATA > 0): current CUR1 (the
 // bonus already off); otherwise advance -CUR1.

@@ -9,7 +9,7 @@
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
 #include "enforcement/documents/notes/NoticeActions.h"
-#include "enforcement/reports/CollectionListActions.h"
+#include "enforcement/reports/tocollect/CollectionListActions.h"
 #include "enforcement/reports/EnforcementActions.h"
 #include "enforcement/reports/ListActions.h"
 #include "enforcement/reports/EnforcementFileActions.h"

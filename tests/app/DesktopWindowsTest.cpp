@@ -39,7 +39,7 @@
 #include "enforcement/documents/garnishments/TPopriri.h"
 #include "enforcement/documents/notes/TSelectPer.h"
 #include "enforcement/documents/summonses/TSomTitList.h"
-#include "enforcement/reports/TBordSelect.h"
+#include "enforcement/reports/slips/TBordSelect.h"
 #include "enforcement/reports/TFAlegeROL.h"
 #include "enforcement/reports/TSelGrupa.h"
 #include "platform/Clock.h"

@@ -10,6 +10,18 @@ void EnforcementFixture::debtLine(qint64 idgos, const QString &village, const QS
     addDebt(idgos, QString(), v, Write::NamedOnly);
 }
 
+void EnforcementFixture::feeLine(qint64 idgos, const QString &group, int suma, int rest, int reduc)
+{
+    debtLine(idgos, "Vale", "", {{"GRUPA", group}, {"TIP", "M"}, {"SUMA", suma}, {"REST", rest}, {"REDUC", reduc}});
+}
+
+void EnforcementFixture::inYearDebit(qint64 idgos, const QString &group, const QString &categ, int sumac,
+                                     const QDate &on)
+{
+    addDebit(idgos, group, {{"CATEG", categ}, {"DINDATA", on}, {"PENDATA", on}, {"SUMAINI", sumac}, {"SUMAC", sumac}},
+             Write::NamedOnly);
+}
+
 SheetDump EnforcementFixture::produced()
 {
     EXPECT_EQ(opened.opened().size(), 1);

@@ -40,6 +40,12 @@ protected:
     // A Datorii.dbf line of the columns named, over the village, the rol,
     // type "A" and 01.01.2022 (no IDDAT, the amounts not named blank).
     void debtLine(qint64 idgos, const QString &village, const QString &rol, const Columns &values);
+    // A fee line of village "Vale" without a rol: SUMA, REST and REDUC.
+    void feeLine(qint64 idgos, const QString &group, int suma, int rest, int reduc);
+    // A Debit.dbf line of the group and category, SUMAINI = SUMAC, set and
+    // due on `on` (DINDATA, PENDATA).
+    void inYearDebit(qint64 idgos, const QString &group, const QString &categ, int sumac,
+                     const QDate &on = QDate(2022, 2, 1));
     // The one workbook the last report opened, read by xlrd (empty when none).
     SheetDump produced();
     // Its rows as LibreOffice computes them.

@@ -14,10 +14,10 @@
 #include "enforcement/documents/notes/TAddInstiintari.h"
 #include "enforcement/documents/garnishments/TPopriri.h"
 #include "enforcement/documents/summonses/TSomTitList.h"
-#include "enforcement/reports/CreditsPerAccount.h"
-#include "enforcement/reports/DetailedToCollect.h"
-#include "enforcement/reports/Remainders.h"
-#include "enforcement/reports/RolSheets.h"
+#include "enforcement/reports/tocollect/CreditsPerAccount.h"
+#include "enforcement/reports/tocollect/DetailedToCollect.h"
+#include "enforcement/reports/tocollect/Remainders.h"
+#include "enforcement/reports/registers/RolSheets.h"
 #include "support/datafolder/MessageBoxCases.h"
 #include <QDir>
 #include <QFile>

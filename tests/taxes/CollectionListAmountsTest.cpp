@@ -17,18 +17,18 @@ TEST(CollectionListAmounts, MainTax)
         qint64 ram, cur, maj, avans, balance;
     };
     const Case cases[] = {
-        // deplata, major1, ram1, cur1, scut1, debits, debitIncrease
-        {"owed, no debit", {130, 5, 30, 100, 0, 0, 0}, 30, 100, 5, 0, 130},
-        {"debit adds to current", {100, 2, 0, 100, 0, 50, 3}, 0, 150, 5, 0, 150},
-        {"reduction swallows the arrears", {130, 0, 30, 100, 0, -50, 0}, 0, 80, 0, 0, 80},
-        {"reduction exactly the arrears", {130, 0, 30, 100, 0, -30, 0}, 0, 100, 0, 0, 100},
-        {"reduction below the arrears", {130, 0, 30, 100, 0, -20, 0}, 30, 80, 0, 0, 110},
-        {"credit of 40", {-40, 0, 0, -40, 0, 0, 0}, 0, 0, 0, 40, -40},
-        {"reduction beyond the whole debt", {50, 0, 10, 40, 0, -70, 0}, 0, 0, 0, 20, -20},
+        // deplata, major1, ram1, cur1, debits, debitIncrease
+        {"owed, no debit", {130, 5, 30, 100, 0, 0}, 30, 100, 5, 0, 130},
+        {"debit adds to current", {100, 2, 0, 100, 50, 3}, 0, 150, 5, 0, 150},
+        {"reduction swallows the arrears", {130, 0, 30, 100, -50, 0}, 0, 80, 0, 0, 80},
+        {"reduction exactly the arrears", {130, 0, 30, 100, -30, 0}, 0, 100, 0, 0, 100},
+        {"reduction below the arrears", {130, 0, 30, 100, -20, 0}, 30, 80, 0, 0, 110},
+        {"credit of 40", {-40, 0, 0, -40, 0, 0}, 0, 0, 0, 40, -40},
+        {"reduction beyond the whole debt", {50, 0, 10, 40, -70, 0}, 0, 0, 0, 20, -20},
         // 50 - 55 leaves a credit of 5: an advance, not a current part of -5.
-        {"reduction leaving a small credit", {50, 0, 10, 40, 0, -55, 0}, 0, 0, 0, 5, -5},
-        {"debit of a tax owing nothing", {0, 0, 0, 0, 0, 80, 0}, 0, 80, 0, 0, 80},
-        {"nothing at all", {0, 0, 0, 0, 0, 0, 0}, 0, 0, 0, 0, 0},
+        {"reduction leaving a small credit", {50, 0, 10, 40, -55, 0}, 0, 0, 0, 5, -5},
+        {"debit of a tax owing nothing", {0, 0, 0, 0, 80, 0}, 0, 80, 0, 0, 80},
+        {"nothing at all", {0, 0, 0, 0, 0, 0}, 0, 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
         const taxes::ListSplit s = taxes::SplitMainTax(c.in);
@@ -77,7 +77,7 @@ TEST(CollectionListAmounts, ExemptedTax)
     const taxes::OwedAt at{QDate(2022, 6, 15), 2022};
     for (const Case &c : cases) {
         const taxes::OwedMainTax o = taxes::OwedOnMainTax(c.b, at, taxes::DocumentPolicy);
-        const taxes::ListSplit s = taxes::SplitMainTax({o.deplata, o.major1, o.ram1, o.cur1, o.scut1, 0, 0});
+        const taxes::ListSplit s = taxes::SplitMainTax({o.deplata, o.major1, o.ram1, o.cur1, 0, 0});
         EXPECT_EQ(s.ram, c.ram) << c.what;
         EXPECT_EQ(s.cur, c.cur) << c.what;
         EXPECT_EQ(s.maj, c.maj) << c.what;
@@ -88,6 +88,31 @@ TEST(CollectionListAmounts, ExemptedTax)
         taxes::ComputeMainTaxRow(window, at, false);
         EXPECT_EQ(s.ram + s.cur - s.avans, window.ram1 + window.cur1) << c.what;
     }
+}
+
+// The credits per account: only a "Taxa" line bears, 1 % a calendar month
+// from its DINDATA, rounded half away from zero, the date capped to the end
+// of the working year.
+TEST(CollectionListAmounts, CreditsDebitIncrease)
+{
+    struct Case {
+        const char *categ;
+        qint64 sumac;
+        QDate dindata, at;
+        qint64 increase;
+    };
+    const QDate june(2022, 6, 15);
+    const Case cases[] = {
+        {"Taxa", 100, QDate(2022, 3, 31), june, 3},                // April to June: 3 %
+        {"Taxa", 150, QDate(2022, 1, 10), june, 8},                // 5 % = 7.50 -> 8
+        {"Taxa", 50, june, june, 0},                               // not yet late
+        {"Taxa", -40, QDate(2022, 1, 31), june, 0},                // a reduction bears nothing
+        {"Cumparare", 100, QDate(2022, 3, 31), june, 0},           // only "Taxa" lines
+        {"Taxa", 100, QDate(2022, 11, 30), QDate(2023, 3, 15), 1}, // at 31.12.2022: 1 %
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(taxes::CreditsDebitIncrease(QString::fromLatin1(c.categ), c.sumac, c.dindata, c.at, 2022), c.increase)
+            << c.categ << " " << c.sumac;
 }
 
 TEST(CollectionListAmounts, Fee)

@@ -8,7 +8,7 @@
 #include "data/TableMaintenance.h"
 #include "enforcement/ReportGuard.h"
 #include "enforcement/TFInstiintari.h"
-#include "enforcement/reports/TBordSelect.h"
+#include "enforcement/reports/slips/TBordSelect.h"
 #include "enforcement/reports/TFAlegeROL.h"
 #include "enforcement/reports/TSelGrupa.h"
 #include "platform/db/Quote.h"

@@ -11,7 +11,7 @@
 #include "enforcement/documents/confirmation/DialogConfirmationPicker.h"
 #include "enforcement/documents/summonses/F2201.h"
 #include "enforcement/documents/summonses/TSomTitList.h"
-#include "enforcement/reports/EnforcementSituation.h"
+#include "enforcement/reports/simple/EnforcementSituation.h"
 #include "platform/Clock.h"
 #include <QComboBox>
 #include <QFileDialog>

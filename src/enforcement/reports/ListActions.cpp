@@ -9,11 +9,11 @@
 #include "enforcement/documents/declarations/TSelROL.h"
 #include "enforcement/documents/declarations/TaxDeclarations.h"
 #include "enforcement/documents/TemplateEditing.h"
-#include "enforcement/reports/LandMovements.h"
-#include "enforcement/reports/RolSheets.h"
+#include "enforcement/reports/registers/LandMovements.h"
+#include "enforcement/reports/registers/RolSheets.h"
 #include "enforcement/reports/TFAlegeROL.h"
-#include "enforcement/reports/SimpleLists.h"
-#include "enforcement/reports/UnvaluedBuildings.h"
+#include "enforcement/reports/simple/SimpleLists.h"
+#include "enforcement/reports/registers/UnvaluedBuildings.h"
 #include <QComboBox>
 
 namespace enforcement {

@@ -1,4 +1,4 @@
-// The workbook steps of the registers.
+// The workbook steps the reports share.
 #include "enforcement/reports/ReportWorkbook.h"
 #include "core/AdminSettings.h"
 #include "core/EditableTemplates.h"
@@ -20,6 +20,15 @@ void RegisterReportTemplates()
     platform::Resources::addWorkbookTemplates(
         QStringLiteral("MODEL"), {"MATRICTOT", "RMTEREN", "RMCLADIRI", "RMAUTO", "PAZAPSI", "AMENZI1", "GRAD",
                                   "LISTADEINC", "MODELRAM", "CENRES", "PARTIZI", "DEINCASAT", "SANALITICA", "BDBS"});
+}
+
+void RegisterListTemplates()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    platform::Resources::addWorkbookTemplates(
+        QStringLiteral("MODEL"), {"ListaAuto", "Scutiri", "Peste12", "ListaPers", "NrPers", "TE", "NeCladiri"});
 }
 
 TExportXLSModel &OpenTemplateFile(const QString &path)

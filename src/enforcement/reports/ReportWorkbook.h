@@ -1,4 +1,4 @@
-// The workbook steps the registers share: the template resources of the
+// The workbook steps the reports share: the template resources of the
 // reports, a template copied to the temp folder and opened in the detail-row
 // engine, and the detail rows filled after the sheet-limit check.
 #pragma once
@@ -17,6 +17,9 @@ namespace enforcement::reports {
 
 // Registers the report templates (id, "MODEL") once.
 void RegisterReportTemplates();
+// Registers the templates of the simple lists, the land movements and the
+// unvalued buildings (id, "MODEL") once.
+void RegisterListTemplates();
 
 // Writes the template resource into a temp copy (prefix, ".xls"; deleted by
 // the guard) and opens it on sheet 1. Throws ReportStop when it cannot be

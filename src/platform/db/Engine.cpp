@@ -426,6 +426,13 @@ void Engine::lockTablesForWrite(const QStringList &paths, int timeoutMs)
     }
 }
 
+void Engine::saveAhead(const QString &path, const QVector<int> &records)
+{
+    if (!m_inTransaction || records.isEmpty()) return;
+    auto t = table(path);
+    if (std::find(m_txWritten.begin(), m_txWritten.end(), t) != m_txWritten.end()) t->saveAhead(records);
+}
+
 Engine::Transaction::Transaction(Engine &engine) : m_engine(engine)
 {
     enginepump::refuseWhilePumping();

@@ -166,6 +166,33 @@ bool TownRows::tryOf(qint64 idgos, TaxpayerRows &r) const
            && each(Exemptions, [&](db::TDataSet &ds) { r.exemptions.append(records::read<ExemptionRow>(ds)); });
 }
 
+void TownRows::writtenRecords(const AssessmentChanges &c, const TaxpayerRows &rows,
+                              QHash<QString, QVector<int>> &into) const
+{
+    const int slot = m_slotOf ? m_slotOf->value(c.idgos, -1) : -1;
+    if (slot < 0) return;
+    // The rows decode the slot's records one for one, in the same order.
+    auto pick = [&](int t, const auto &rowsOf, auto rowId, const QSet<qint64> &ids) {
+        if (ids.isEmpty() || rowsOf.size() != m_tables[t].count(slot)) return;
+        const quint32 *records = m_tables[t].records(slot);
+        QVector<int> &out = into[files()[t]];
+        for (int i = 0; i < rowsOf.size(); ++i)
+            if (ids.contains(rowsOf[i].*rowId)) out.append(int(records[i]));
+    };
+    QSet<qint64> lines(c.gone.cbegin(), c.gone.cend());
+    for (const DebtRow &r : c.changed) lines.insert(r.iddat);
+    pick(Debts, rows.debtLines, &DebtRow::iddat, lines);
+    QSet<qint64> balances;
+    for (const BalanceRow &r : c.changedBalances) balances.insert(r.idres);
+    pick(Balances, rows.balances, &BalanceRow::idres, balances);
+    if (c.touchExemptions && c.hadExemptions) {
+        const int n = m_tables[Exemptions].count(slot);
+        const quint32 *records = n > 0 ? m_tables[Exemptions].records(slot) : nullptr;
+        QVector<int> &out = into[files()[Exemptions]];
+        for (int i = 0; i < n; ++i) out.append(int(records[i]));
+    }
+}
+
 bool TownRows::sameRecords(qint64 idgos, const TownRows &other) const
 {
     const int mine = m_slotOf ? m_slotOf->value(idgos, -1) : -1,

@@ -53,6 +53,8 @@ struct TaxpayerRows {
 // read of one taxpayer gives them. Their bytes are read again and decoded
 // when a taxpayer's rows are asked for, on any thread, and checked against
 // what the pass saw.
+struct AssessmentChanges;
+
 class TownRows {
 public:
     TownRows() = default;
@@ -65,6 +67,11 @@ public:
     TaxpayerRows of(qint64 idgos) const;
     // The same; false when his records changed since the pass.
     bool tryOf(qint64 idgos, TaxpayerRows &rows) const;
+    // The records of the tables that the changes worked out from `rows`
+    // (as tryOf() gave them) overwrite or delete, by table file; added to
+    // `into`.
+    void writtenRecords(const AssessmentChanges &changes, const TaxpayerRows &rows,
+                        QHash<QString, QVector<int>> &into) const;
     // Whether the taxpayer's records are those `other` holds for him
     // (passed over at another time), byte for byte in the same order, as
     // far as their checksums tell.

@@ -7,6 +7,7 @@
 #include "register/TownScan.h"
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -26,6 +27,9 @@ constexpr int MaxAhead = 2000;
 // process (64 KiB or more); on a big town a batch would bring in most of
 // Datorii and SoldCalc before its commit lets them go.
 constexpr int ReleaseEvery = 100;
+// Taxpayers whose overwritten blocks are saved to the journals together:
+// each journal is synced once for them rather than once for each block.
+constexpr int SaveAheadEvery = 500;
 } // namespace
 
 QString BulkReport::summary() const
@@ -167,6 +171,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         AssessedTaxpayer assessed;
         QString error;
         bool changed = false;
+        QHash<QString, QVector<int>> written; // records the changes overwrite, by table file
     };
     std::vector<std::unique_ptr<Slot>> work(static_cast<size_t>(total));
     const Item *items = order.constData();
@@ -209,9 +214,10 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                     if (!items[q].again) {
                         try {
                             TaxpayerRows rows;
-                            if (pages.tryReadPages(d) && town.tryOf(d.who.idgos, rows))
+                            if (pages.tryReadPages(d) && town.tryOf(d.who.idgos, rows)) {
                                 s->assessed = m_assessment.Compute(d, rows);
-                            else s->changed = true;
+                                town.writtenRecords(s->assessed.changes, rows, s->written);
+                            } else s->changed = true;
                         } catch (const std::exception &e) {
                             s->error = QString::fromUtf8(e.what());
                         }
@@ -301,6 +307,24 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         report.lastLocality = groups[items[failed].group].first;
     };
 
+    // The original blocks of the records the batch's next taxpayers overwrite
+    // go to the journals at once, with one sync of each at the next write.
+    // Those worked out again under the locks write records not known yet:
+    // theirs are saved as they are written.
+    auto saveAhead = [&](int from) {
+        const int to = std::min({from + SaveAheadEvery, batchStart + m_batchSize, total});
+        QHash<QString, QVector<int>> records;
+        for (int q = from; q < to; ++q) {
+            const Slot &s = slot(q);
+            if (items[q].again || s.changed || !s.error.isEmpty()
+                || changedElsewhere.contains(all[items[q].index].idgos))
+                continue;
+            for (auto it = s.written.cbegin(); it != s.written.cend(); ++it) records[it.key()] += it.value();
+        }
+        for (auto it = records.cbegin(); it != records.cend(); ++it)
+            engine.saveAhead(core::dataFile(it.key()), it.value());
+    };
+
     int p = 0;
     for (int g = 0; g < groups.size(); ++g) {
         const QString &locality = groups[g].first;
@@ -336,6 +360,15 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                         changedElsewhere = changedFrom(p);
                         seen = now;
                     }
+                    saveAhead(p);
+                } catch (const std::exception &e) {
+                    failBatch(p, p, QString::fromUtf8(e.what()));
+                    return report;
+                }
+            }
+            if (p > batchStart && (p - batchStart) % SaveAheadEvery == 0) {
+                try {
+                    saveAhead(p);
                 } catch (const std::exception &e) {
                     failBatch(p, p, QString::fromUtf8(e.what()));
                     return report;

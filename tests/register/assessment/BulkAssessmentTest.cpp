@@ -16,11 +16,18 @@
 #include "register/TownScan.h"
 #include "platform/db/Engine.h"
 #include "platform/db/exec/Executor.h"
+#include "platform/db/storage/FaultInjector.h"
+#include "register/assessment/TaxpayerAssessment.h"
 #include "support/Files.h"
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace reg;
 using regtest::RegisterFixture;
@@ -445,4 +452,136 @@ TEST_F(BulkTown, RunsOnManyThreadsWriteWhatOneThreadAndOneTaxpayerAtATimeWrite)
         EXPECT_FALSE(rowsOf(one[t]).isEmpty()) << qPrintable(t);
         EXPECT_TRUE(rowsOf(one[t]) == rowsOf(byTaxpayer[t])) << qPrintable(t);
     }
+}
+
+namespace {
+
+using Call = db::filecalls::Call;
+const QStringList kWritten{"Datorii.dbf", "SoldCalc.dbf", "ScVeterani.dbf"};
+
+// A town whose taxpayers' debt lines each lie in a block of their own of
+// Datorii (rows of nobody's between them), assessed once and changed so
+// that the next run rewrites every one.
+class BulkSpread : public RegisterFixture {
+protected:
+    static constexpr int Filler = 400; // rows between two taxpayers' rows: more than a journal block
+
+    void spread(int taxpayers)
+    {
+        settings().setText("Alte1", "10");
+        for (int i = 0; i < taxpayers; ++i) {
+            const qint64 id =
+                addTaxpayer(QString("NUME %1").arg(i, 2, 10, QChar('0')), QString::number(100 + i), "BIRLOVA");
+            setPage("Pag7.dbf", id, {{"LIN1", 1}});
+            TaxpayerAssessment().AssessTaxpayer(id, false);
+            db::Engine::global().appendRows(core::dataFile(QStringLiteral("Datorii.dbf")), {"IDGOS"},
+                                            QVector<QVector<db::Value>>(Filler, {db::Value::fromNumber(900000)}));
+            setPage("Pag7.dbf", id, {{"LIN1", 2}});
+        }
+        db::Engine::global().closeAll();
+        m_folder = QFileInfo(core::dataFile(QStringLiteral("Datorii.dbf"))).absolutePath();
+    }
+
+    static BulkReport run(int taxpayers)
+    {
+        BulkAssessment bulk;
+        bulk.setThreads(1);
+        bulk.setBatchSize(taxpayers);
+        return bulk.run({"BIRLOVA"});
+    }
+
+    // The written tables as the engine leaves them once it has opened (and
+    // so repaired) each one.
+    QMap<QString, QByteArray> tablesNow()
+    {
+        db::Engine engine;
+        for (const QString &t : kWritten) engine.table(core::dataFile(t));
+        engine.closeAll();
+        QMap<QString, QByteArray> out;
+        for (const QString &t : kWritten) out[t] = testsupport::readFile(core::dataFile(t));
+        return out;
+    }
+
+    // The data folder as it was: changed files written back, new ones removed.
+    void restore(const QMap<QString, QByteArray> &files)
+    {
+        db::Engine::global().closeAll();
+        QDirIterator it(m_folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!files.contains(QDir(m_folder).relativeFilePath(path))) QFile::remove(path);
+        }
+        for (auto f = files.cbegin(); f != files.cend(); ++f)
+            if (testsupport::readFile(m_folder + "/" + f.key()) != f.value()) {
+                QFile::remove(m_folder + "/" + f.key());
+                testsupport::writeFile(m_folder + "/" + f.key(), f.value());
+            }
+    }
+
+    // The run in a child on the folder as at `start`, killed at its k-th
+    // file call that changes something (0: never); the calls it made, or -1
+    // when killed.
+    int runChild(const QMap<QString, QByteArray> &start, int taxpayers, int k)
+    {
+        restore(start);
+        const QString countFile = home.file("calls");
+        QFile::remove(countFile);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            db::FaultInjector kill(k > 0 ? db::FaultInjector::Action::Kill : db::FaultInjector::Action::None, k);
+            kill.onlyCalls({Call::Open, Call::Write, Call::Sync, Call::Truncate, Call::Unlink, Call::Rename});
+            if (run(taxpayers).assessed != taxpayers) _exit(3);
+            testsupport::writeFile(countFile, QByteArray::number(kill.calls()));
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == db::FaultInjector::kKilledExit) return -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "call " << k;
+        return testsupport::readFile(countFile).toInt();
+    }
+
+    QString m_folder;
+};
+
+} // namespace
+
+// The original blocks a batch overwrites are saved together: the journal
+// is synced once for the batch, not once for each block it first writes.
+TEST_F(BulkSpread, ABatchSyncsTheJournalOnce)
+{
+    spread(12);
+    db::FaultInjector recorder;
+    recorder.setRecording(true);
+    recorder.onlyCalls({Call::Sync});
+    const BulkReport r = run(12);
+    EXPECT_EQ(r.assessed, 12) << qPrintable(r.error);
+    QMap<QString, int> syncs;
+    for (const QString &line : recorder.log()) ++syncs[line];
+    const QString log = recorder.log().join('\n');
+    EXPECT_EQ(syncs.value("sync Datorii.dbf-journal"), 1) << qPrintable(log);
+}
+
+// A batch killed before each of its file calls that change something
+// leaves the written tables as before the batch or as after it.
+TEST_F(BulkSpread, KilledAtEveryFileCallLeavesTheBatchWholeOrUndone)
+{
+    spread(2);
+    const QMap<QString, QByteArray> start = testsupport::tree(m_folder);
+    const QMap<QString, QByteArray> before = tablesNow();
+    restore(start);
+    const int calls = runChild(start, 2, 0);
+    const QMap<QString, QByteArray> after = tablesNow();
+    ASSERT_NE(before["Datorii.dbf"], after["Datorii.dbf"]);
+    ASSERT_GT(calls, 10);
+    int old = 0, whole = 0;
+    for (int k = 1; k <= calls; ++k) {
+        ASSERT_EQ(runChild(start, 2, k), -1) << "call " << k;
+        const QMap<QString, QByteArray> now = tablesNow();
+        if (now == before) ++old;
+        else if (now == after) ++whole;
+        else FAIL() << "killed at file call " << k << " of " << calls;
+    }
+    EXPECT_GT(old, 0);
+    EXPECT_GT(whole, 0);
 }

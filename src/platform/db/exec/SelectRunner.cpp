@@ -6,6 +6,7 @@
 #include "platform/db/exec/FieldDecoder.h"
 #include "platform/db/exec/IndexUse.h"
 #include "platform/db/exec/NumberChains.h"
+#include "platform/db/exec/OrderSort.h"
 #include "platform/db/exec/RawCondition.h"
 #include "platform/db/storage/DbfTable.h"
 #include <QHash>
@@ -464,14 +465,10 @@ private:
     {
         const int nc = int(p.outputs.size());
         if (!p.order.empty()) {
-            std::stable_sort(out.begin(), out.end(), [&](const QVector<Value> &a, const QVector<Value> &b) {
-                for (size_t k = 0; k < p.order.size(); ++k) {
-                    const int c = p.order[k].column >= 0 ? p.order[k].column : nc + int(k);
-                    const int r = orderValues(a[c], b[c]);
-                    if (r != 0) return p.order[k].desc ? r > 0 : r < 0;
-                }
-                return false;
-            });
+            std::vector<SortKey> keys;
+            for (size_t k = 0; k < p.order.size(); ++k)
+                keys.push_back({p.order[k].column >= 0 ? p.order[k].column : nc + int(k), p.order[k].desc});
+            sortRows(out, keys);
         }
         for (auto &r : out) r.resize(nc);
     }

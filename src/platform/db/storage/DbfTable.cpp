@@ -613,6 +613,16 @@ void DbfTable::writeTable(qint64 offset, const char *data, qint64 size)
     pwriteAll(m_fd, data, size, offset, m_path);
 }
 
+void DbfTable::saveAhead(QVector<int> records)
+{
+    if (m_writeDepth == 0 || !m_journal || m_scratch) return;
+    // In file order, so that the blocks are read front to back.
+    std::sort(records.begin(), records.end());
+    if (!m_bumped) m_journal->save(m_fd, 0, 32);
+    for (int rec : records)
+        if (rec >= 0) m_journal->save(m_fd, qint64(m_headerLength) + qint64(rec) * m_recordLength, m_recordLength);
+}
+
 void DbfTable::writeHeaderCount(int count)
 {
     QByteArray h(7, '\0');

@@ -121,6 +121,12 @@ public:
     void commitWrite();
     void rollbackWrite();
     bool inWrite() const { return m_writeDepth > 0; }
+    // Inside a write batch: saves the original blocks of records the batch
+    // is about to write (and of the header) to the journal now, so that
+    // their writes share one sync of it, made by the next write. A record
+    // left out is saved, and synced, on its own write, as ever; one listed
+    // and never written only costs journal bytes.
+    void saveAhead(QVector<int> records);
 
     // The commit of a batch that is part of a transaction with a commit
     // record: prepareCommit() makes the table durable; once the record is
