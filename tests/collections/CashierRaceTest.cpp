@@ -6,7 +6,7 @@
 #include "CashierDriverSupport.h"
 #include "CollectionsFixture.h"
 #include "collections/payment/CollectionOperation.h"
-#include "collections/payment/OperationLocks.h"
+#include "collections/OperationLocks.h"
 #include "collections/payment/PaymentSession.h"
 #include "collections/receipts/ReceiptHistory.h"
 #include "platform/db/Engine.h"

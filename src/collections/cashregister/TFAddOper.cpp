@@ -1,6 +1,6 @@
 // The dialog of a manual cash-register operation.
 #include "collections/cashregister/TFAddOper.h"
-#include "collections/payment/TypedAmount.h"
+#include "collections/TypedAmount.h"
 #include "core/AppState.h"
 #include "core/TextServices.h"
 #include "core/ui/Balloon.h"

@@ -1,6 +1,6 @@
 // The grids of the payment window over the session's lists.
 #include "collections/payment/AmountsDueModel.h"
-#include "collections/payment/TypedAmount.h"
+#include "collections/TypedAmount.h"
 #include <QFont>
 #include <cstring>
 

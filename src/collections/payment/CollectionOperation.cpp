@@ -1,36 +1,25 @@
 // The collection operation: the document from the typed amounts, and its
 // writing with the undo snapshot in one engine transaction.
 #include "collections/payment/CollectionOperation.h"
-#include "collections/payment/OperationLocks.h"
 #include "core/ActivityLog.h"
 #include "core/AppState.h"
 #include "core/ClassificationCodes.h"
 #include "core/Session.h"
 #include "core/CounterReservation.h"
 #include "core/Settings.h"
-#include "data/records/Datorii.h"
-#include "data/records/Debit.h"
 #include "data/records/RowIO.h"
-#include "data/records/SoldCalc.h"
-#include "data/records/Undel.h"
 #include "platform/db/Engine.h"
-#include "platform/db/Quote.h"
-#include "platform/db/dataset/TQuery.h"
+#include "register/TaxpayerMoney.h"
 #include "taxes/TariffsFromSettings.h"
 #include <QHash>
 
 namespace collections {
 
-using db::Value;
 using taxes::DocumentKind;
 
 namespace {
 
-Value num(qint64 v) { return Value::fromNumber(double(v)); }
-
 QString operatorSection() { return core::Session::CurrentUser().Name; }
-
-struct ChangedRows {};
 
 } // namespace
 
@@ -156,54 +145,21 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
         db::Engine::Transaction tx(db::Engine::global());
         // Held to the commit: nobody changes the rows between the check
         // and the write.
-        LockOperationTables(CollectionTables(!s.sourceBalances().isEmpty() || !m_doc.balances.isEmpty(),
-                                             !m_doc.fees.isEmpty(), !m_doc.debits.isEmpty()));
+        const reg::TaxpayerMoney money(tp.idgos);
+        reg::MoneyTables::collection(!s.sourceBalances().isEmpty() || !m_doc.balances.isEmpty(), !m_doc.fees.isEmpty(),
+                                     !m_doc.debits.isEmpty())
+            .lock();
 
         // The rows must still hold what the lists were computed from.
-        const QVector<records::BalanceRow> balances = records::select<records::BalanceRow>(
-            core::dataFile<records::BalanceRow>(), QStringLiteral("IDGOS=?"), {num(tp.idgos)});
-        bool same = balances.size() == s.sourceBalances().size();
-        for (const records::BalanceRow &now : balances) {
-            auto it = std::find_if(s.sourceBalances().begin(), s.sourceBalances().end(),
-                                   [&](const records::BalanceRow &b) { return b.idres == now.idres; });
-            same = same && it != s.sourceBalances().end() && it->sameStoredValues(now);
-        }
-        QVector<records::DebtRow> debts;
-        for (const FeeWork &f : m_doc.fees) {
-            const QVector<records::DebtRow> found = records::select<records::DebtRow>(
-                core::dataFile<records::DebtRow>(), QStringLiteral("IDDAT=?"), {num(f.iddat)});
-            auto it = std::find_if(s.sourceDebts().begin(), s.sourceDebts().end(),
-                                   [&](const records::DebtRow &d) { return d.iddat == f.iddat; });
-            same = same && found.size() == 1 && it != s.sourceDebts().end() && it->suma == found[0].suma
-                   && it->rest == found[0].rest && it->reduc == found[0].reduc;
-            if (!found.isEmpty()) debts.append(found[0]);
-        }
-        QVector<records::DebitRow> debits;
-        for (const DebitWork &d : m_doc.debits) {
-            const QVector<records::DebitRow> found = records::select<records::DebitRow>(
-                core::dataFile<records::DebitRow>(), QStringLiteral("IDDEB=?"), {num(d.iddeb)});
-            auto it = std::find_if(s.sourceDebits().begin(), s.sourceDebits().end(),
-                                   [&](const records::DebitRow &r) { return r.iddeb == d.iddeb; });
-            same = same && found.size() == 1 && it != s.sourceDebits().end() && it->sumac == found[0].sumac;
-            if (!found.isEmpty()) debits.append(found[0]);
-        }
-        if (!same) throw ChangedRows{};
-        PauseAfterCheck();
+        QVector<qint64> debtLines, debits;
+        for (const FeeWork &f : m_doc.fees) debtLines.append(f.iddat);
+        for (const DebitWork &d : m_doc.debits) debits.append(d.iddeb);
+        const reg::MoneyRows now =
+            money.recheck({s.sourceBalances(), s.sourceDebts(), s.sourceDebits()}, debtLines, debits);
+        reg::PauseAfterCheck();
 
-        // The undo snapshot.
         out.idanul = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDANUL"));
-        QVector<records::UndoBalanceRow> undoSold;
-        for (const records::BalanceRow &b : balances)
-            undoSold.append({out.idanul, tp.idgos, b.idres, b.suma, b.rest, b.reduc, b.scutire, b.dator, b.depoz,
-                             b.major, b.datori, b.depozi, b.majori});
-        QVector<records::UndoDebtRow> undoDat;
-        for (const records::DebtRow &d : debts)
-            undoDat.append({out.idanul, tp.idgos, d.iddat, d.suma, d.rest, d.reduc, d.suma2, d.restini});
-        QVector<records::UndoDebitRow> undoDebit;
-        for (const records::DebitRow &d : debits) undoDebit.append({out.idanul, tp.idgos, d.iddeb, d.sumaini, d.sumac});
-        if (!undoSold.isEmpty()) records::append(core::dataFile<records::UndoBalanceRow>(), undoSold);
-        if (!undoDat.isEmpty()) records::append(core::dataFile<records::UndoDebtRow>(), undoDat);
-        if (!undoDebit.isEmpty()) records::append(core::dataFile<records::UndoDebitRow>(), undoDebit);
+        money.snapshot(out.idanul, now);
 
         // The new balances, debt lines and debits.
         for (const BalanceWork &b : m_doc.balances) {
@@ -211,24 +167,28 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
             if (n.suma == b.suma0 && n.rest == b.rest0 && n.reduc == b.reduc0 && n.dator == b.dator0
                 && n.depoz == b.depoz0 && n.major == b.major0)
                 continue;
-            db::TQuery q;
-            q.SQL.SetText("UPDATE " + db::quote(core::dataFile<records::BalanceRow>())
-                          + " SET SUMA=?, REST=?, REDUC=?, DATOR=?, DEPOZ=?, MAJOR=? WHERE IDRES=?");
-            for (qint64 v : {n.suma, n.rest, n.reduc, n.dator, n.depoz, n.major, n.idres}) q.Params.Add(num(v));
-            q.ExecSQL();
+            records::BalanceRow r;
+            r.idres = n.idres;
+            r.suma = n.suma;
+            r.rest = n.rest;
+            r.reduc = n.reduc;
+            r.dator = n.dator;
+            r.depoz = n.depoz;
+            r.major = n.major;
+            money.writeBalance(r, reg::TaxpayerMoney::CollectedBalance());
         }
         for (const FeeWork &f : m_doc.fees) {
-            db::TQuery q;
-            q.SQL.SetText("UPDATE " + db::quote(core::dataFile<records::DebtRow>())
-                          + " SET SUMA=?, REST=? WHERE IDDAT=?");
-            for (qint64 v : {f.suma, f.rest, f.iddat}) q.Params.Add(num(v));
-            q.ExecSQL();
+            records::DebtRow r;
+            r.iddat = f.iddat;
+            r.suma = f.suma;
+            r.rest = f.rest;
+            money.writeDebtLine(r, reg::TaxpayerMoney::CollectedDebtLine());
         }
         for (const DebitWork &d : m_doc.debits) {
-            db::TQuery q;
-            q.SQL.SetText("UPDATE " + db::quote(core::dataFile<records::DebitRow>()) + " SET SUMAC=? WHERE IDDEB=?");
-            for (qint64 v : {d.sumac, d.iddeb}) q.Params.Add(num(v));
-            q.ExecSQL();
+            records::DebitRow r;
+            r.iddeb = d.iddeb;
+            r.sumac = d.sumac;
+            money.writeDebit(r, reg::TaxpayerMoney::CollectedDebit());
         }
 
         // The document's lines.
@@ -281,7 +241,7 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
         taken.commit();
         out.number = out.lines.isEmpty() ? 0 : out.lines.last().nr.value_or(0);
         out.tip = out.lines.isEmpty() ? QString() : out.lines.last().tip;
-    } catch (const ChangedRows &) {
+    } catch (const reg::ChangedRows &) {
         s.CalcOm();
         return Outcome::Changed;
     }

@@ -5,7 +5,7 @@
 // after the checks of ConfirmationChecks.
 #pragma once
 #include "collections/payment/CollectionDocument.h"
-#include "collections/payment/ConfirmationChecks.h"
+#include "collections/ConfirmationChecks.h"
 #include "core/ui/DialogBase.h"
 #include "data/records/Gospodar.h"
 

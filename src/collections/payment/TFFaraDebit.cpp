@@ -1,6 +1,6 @@
 // The form of a payment without a debt.
 #include "collections/payment/TFFaraDebit.h"
-#include "collections/payment/TypedAmount.h"
+#include "collections/TypedAmount.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"

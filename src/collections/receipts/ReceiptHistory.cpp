@@ -1,20 +1,16 @@
 // The receipt history: documents from their lines, the refusals, and the
 // cancellation in one engine transaction.
 #include "collections/receipts/ReceiptHistory.h"
-#include "collections/payment/ConfirmationChecks.h"
-#include "collections/payment/OperationLocks.h"
+#include "collections/ConfirmationChecks.h"
 #include "core/ActivityLog.h"
 #include "core/AppState.h"
 #include "core/Session.h"
 #include "data/records/ChitAnul.h"
-#include "data/records/Datorii.h"
-#include "data/records/Debit.h"
 #include "data/records/RowIO.h"
-#include "data/records/SoldCalc.h"
-#include "data/records/Undel.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include "register/TaxpayerMoney.h"
 #include <QMap>
 #include <algorithm>
 
@@ -151,16 +147,14 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
         if (progress) progress(text, at, max);
     };
     const QString receipts = core::dataFile<records::ReceiptLine>();
-    const QString cond = Condition();
-    const QVector<Value> key{num(doc.idanul)};
-    const QString undoSold = core::dataFile<records::UndoBalanceRow>(),
-                  undoDat = core::dataFile<records::UndoDebtRow>(), undoDebit = core::dataFile<records::UndoDebitRow>();
+    // The rows of a document without a taxpayer are never a taxpayer's money.
+    const reg::TaxpayerMoney money(m_idgos.value_or(-1));
     {
         db::Engine::Transaction tx(db::Engine::global());
         // Every table it may write is held before anything is read, to the
         // commit: the document and its undo snapshot are judged as they
         // stand now, and a table held elsewhere refuses it at once.
-        LockOperationTables(CancellationTables(doc.idanul != -1));
+        reg::MoneyTables::cancellation(doc.idanul != -1).lock();
         Load();
         const QVector<records::ReceiptLine> lines = LinesOf(doc.idchit);
         if (lines.isEmpty()) return GoneRefusal();
@@ -168,15 +162,8 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
         const HistoryRefusal refusal = CancelRefusal(doc);
         if (!refusal.none()) return refusal;
         // The snapshot, written once by the collection.
-        QVector<records::UndoBalanceRow> sold;
-        QVector<records::UndoDebtRow> dat;
-        QVector<records::UndoDebitRow> debit;
-        if (doc.idanul != -1) {
-            sold = records::select<records::UndoBalanceRow>(undoSold, "IDANUL=?", key);
-            dat = records::select<records::UndoDebtRow>(undoDat, "IDANUL=?", key);
-            debit = records::select<records::UndoDebitRow>(undoDebit, "IDANUL=?", key);
-        }
-        PauseAfterCheck();
+        const reg::MoneyUndo undo = doc.idanul != -1 ? money.readSnapshot(doc.idanul) : reg::MoneyUndo();
+        reg::PauseAfterCheck();
 
         QVector<records::CancelledLine> copies;
         for (const records::ReceiptLine &l : lines) copies.append(records::CancelledLine::of(l));
@@ -188,29 +175,8 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
                  + " SET PLATNUME='ANULAT', RESTANTA=0, MAJOREST=0, DEPOZIT=0, CURENT=0, MAJOR=0, REDUCERE=0, TOTAL=0"
                    " WHERE IDCHIT=?",
              {num(doc.idchit)});
-        if (doc.idanul != -1) {
-            for (const records::UndoDebtRow &u : dat)
-                exec("UPDATE " + db::quote(core::dataFile<records::DebtRow>())
-                         + " SET SUMA=?, REST=?, REDUC=?, SUMA2=?, RESTINI=? WHERE IDDAT=? AND " + cond,
-                     {num(u.suma), num(u.rest), num(u.reduc), num(u.suma2), num(u.restini), num(u.iddat)});
-            step(QStringLiteral("Refac situatia..."), 5, 10);
-            for (const records::UndoBalanceRow &u : sold)
-                exec("UPDATE " + db::quote(core::dataFile<records::BalanceRow>())
-                         + " SET SUMA=?, REST=?, REDUC=?, SCUTIRE=?, DATOR=?, DEPOZ=?, MAJOR=?, DATORI=?, DEPOZI=?,"
-                           " MAJORI=? WHERE IDRES=? AND " + cond,
-                     {num(u.suma), num(u.rest), num(u.reduc), num(u.scutire), num(u.dator), num(u.depoz),
-                      num(u.major), num(u.datori), num(u.depozi), num(u.majori), num(u.idres)});
-            step(QStringLiteral("Refac situatia..."), 6, 10);
-            for (const records::UndoDebitRow &u : debit)
-                exec("UPDATE " + db::quote(core::dataFile<records::DebitRow>())
-                         + " SET SUMAINI=?, SUMAC=? WHERE IDDEB=? AND " + cond,
-                     {num(u.sumaini), num(u.sumac), num(u.iddeb)});
-            step(QStringLiteral("Refac situatia..."), 7, 10);
-            for (const auto &[table, rows] : {std::pair{undoDat, !dat.isEmpty()}, std::pair{undoSold, !sold.isEmpty()},
-                                              std::pair{undoDebit, !debit.isEmpty()}})
-                if (rows) exec("DELETE FROM " + db::quote(table) + " WHERE IDANUL=?", key);
-            step(QStringLiteral("Refac situatia..."), 10, 10);
-        }
+        if (doc.idanul != -1)
+            money.restore(doc.idanul, undo, [&](int at) { step(QStringLiteral("Refac situatia..."), at, 10); });
         tx.commit();
     }
     core::ActivityLog::LogAction(doc.idanul == -1 ? QStringLiteral("FARA") : roll, LogText(doc));

@@ -1,6 +1,6 @@
 // The parameters dialog of the list to collect.
 #include "collections/search/TAddListDeInc.h"
-#include "collections/payment/TypedAmount.h"
+#include "collections/TypedAmount.h"
 #include "core/AppState.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/EngineErrorBox.h"

@@ -1,10 +1,10 @@
 // Table access of the assessment.
 #include "register/assessment/AssessmentStore.h"
 #include "core/AppState.h"
-#include "core/RowsBusy.h"
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
 #include "register/TableImage.h"
+#include "register/TaxpayerMoney.h"
 #include <QCoreApplication>
 
 namespace reg {
@@ -77,15 +77,9 @@ IdSource::~IdSource()
         m_taken.keepBelow(QStringLiteral("SERVER"), it.key(), it->next);
 }
 
-QStringList AssessmentStore::tables()
-{
-    // Chitante too: a collection landing between the sums and the write
-    // would be missing from the balances written.
-    return {core::dataFile<DebtRow>(), core::dataFile<BalanceRow>(), core::dataFile<ExemptionRow>(),
-            core::dataFile<records::ReceiptRow>()};
-}
+QStringList AssessmentStore::tables() { return MoneyTables::assessment().files(); }
 
-void AssessmentStore::lockTables(int timeoutMs) { core::LockTaxpayerTables(tables(), timeoutMs); }
+void AssessmentStore::lockTables(int timeoutMs) { MoneyTables::assessment().lock(timeoutMs); }
 
 QVector<DebtRow> AssessmentStore::readDebtLines(qint64 idgos) { return ofTaxpayer<DebtRow>(idgos); }
 
@@ -281,34 +275,28 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends 
 
     // Joins the caller's transaction when there is one (the bulk run).
     db::Engine::Transaction tx(db::Engine::global());
-    // The paths are looked up only for the statements run here (each
-    // lookup asks the file system).
-    // The taxpayer first: the statements look his rows up by IDGOS, whose
-    // index holds one entry per taxpayer rather than one per line.
-    const QString byLine = QStringLiteral("IDGOS=? AND IDDAT=?");
-    if (!c.gone.isEmpty() || !c.changed.isEmpty() || (!later && !c.addedValues.isEmpty())) {
-        const QString datorii = core::dataFile<DebtRow>();
-        for (qint64 id : c.gone) records::remove(datorii, byLine, {num(idgos), num(id)});
-        for (const DebtRow &r : c.changed)
-            records::update(datorii, records::values(r, DebtRow::Recomputed()), byLine, {num(idgos), num(r.iddat)});
-        if (!later && !c.addedValues.isEmpty()) db::Engine::global().appendRows(datorii, c.addedColumns, c.addedValues);
-    }
-    if (later && !c.addedValues.isEmpty()) {
-        later->debtColumns = c.addedColumns;
-        later->debts += c.addedValues;
+    // The rows found again are written by the taxpayer's money store; the
+    // new ones appended here, or put aside for the bulk run's one append.
+    const TaxpayerMoney money(idgos);
+    for (qint64 id : c.gone) money.removeDebtLine(id);
+    for (const DebtRow &r : c.changed) money.writeDebtLine(r, DebtRow::Recomputed());
+    if (!c.addedValues.isEmpty()) {
+        if (later) {
+            later->debtColumns = c.addedColumns;
+            later->debts += c.addedValues;
+        } else {
+            db::Engine::global().appendRows(core::dataFile<DebtRow>(), c.addedColumns, c.addedValues);
+        }
     }
 
-    if (!c.changedBalances.isEmpty() || (!later && !c.newBalanceValues.isEmpty())) {
-        const QString sold = core::dataFile<BalanceRow>();
-        for (const BalanceRow &r : c.changedBalances)
-            records::update(sold, records::values(r, BalanceRow::Recomputed()), QStringLiteral("IDGOS=? AND IDRES=?"),
-                            {num(idgos), num(r.idres)});
-        if (!later && !c.newBalanceValues.isEmpty())
-            db::Engine::global().appendRows(sold, c.newBalanceColumns, c.newBalanceValues);
-    }
-    if (later && !c.newBalanceValues.isEmpty()) {
-        later->balanceColumns = c.newBalanceColumns;
-        later->balances += c.newBalanceValues;
+    for (const BalanceRow &r : c.changedBalances) money.writeBalance(r, BalanceRow::Recomputed());
+    if (!c.newBalanceValues.isEmpty()) {
+        if (later) {
+            later->balanceColumns = c.newBalanceColumns;
+            later->balances += c.newBalanceValues;
+        } else {
+            db::Engine::global().appendRows(core::dataFile<BalanceRow>(), c.newBalanceColumns, c.newBalanceValues);
+        }
     }
 
     if (c.touchExemptions) {

@@ -18,7 +18,7 @@
 // The program folder is BIRLOVA_HOME (one per workstation); today is
 // 10.03.2022.
 #include "collections/payment/CollectionOperation.h"
-#include "collections/payment/OperationLocks.h"
+#include "collections/OperationLocks.h"
 #include "collections/payment/PaymentSession.h"
 #include "collections/receipts/ReceiptHistory.h"
 #include "core/AdminSettings.h"

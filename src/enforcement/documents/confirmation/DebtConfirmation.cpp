@@ -1,7 +1,7 @@
 // The confirmation of receipt of debts: the dialog's lists and checks, and
 // the document.
 #include "enforcement/documents/confirmation/DebtConfirmation.h"
-#include "collections/payment/TypedAmount.h"
+#include "collections/TypedAmount.h"
 #include "core/AdminSettings.h"
 #include "core/AmountInWords.h"
 #include "core/AppState.h"

@@ -1,6 +1,6 @@
 // The confirmation picker over TAlegeROLF.
 #include "enforcement/documents/confirmation/DialogConfirmationPicker.h"
-#include "collections/payment/TypedAmount.h"
+#include "collections/TypedAmount.h"
 #include "enforcement/documents/confirmation/TAlegeROLF.h"
 #include "widgets/DateEdit.h"
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // The taxpayer-and-confirmation dialog.
 #include "enforcement/documents/confirmation/TAlegeROLF.h"
-#include "collections/payment/TypedAmount.h"
+#include "collections/TypedAmount.h"
 #include "enforcement/documents/FieldProblem.h"
 #include "core/AppState.h"
 #include "core/Settings.h"

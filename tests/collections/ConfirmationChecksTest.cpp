@@ -1,7 +1,7 @@
 // The checks of the confirmation form in their order, with their texts,
 // and the change of a line's split.
-#include "../CollectionsFixture.h"
-#include "collections/payment/ConfirmationChecks.h"
+#include "CollectionsFixture.h"
+#include "collections/ConfirmationChecks.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "support/datafolder/MoneyRows.h"

@@ -1,5 +1,5 @@
 // The acceptance checks of the confirmation form.
-#include "collections/payment/ConfirmationChecks.h"
+#include "collections/ConfirmationChecks.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "core/TextServices.h"

@@ -1,5 +1,5 @@
 // Typed amounts in whole lei.
-#include "collections/payment/TypedAmount.h"
+#include "collections/TypedAmount.h"
 #include "platform/TypedAmount.h"
 #include <QLineEdit>
 #include <QRegularExpressionValidator>

@@ -1,0 +1,211 @@
+// The lock sets, the check, the undo snapshot and the writes of a
+// taxpayer's money rows.
+#include "register/TaxpayerMoney.h"
+#include "core/AppState.h"
+#include "data/records/ChitAnul.h"
+#include "data/records/Chitante.h"
+#include "data/records/RowIO.h"
+#include "data/records/ScVeterani.h"
+#include <algorithm>
+
+namespace reg {
+
+using records::BalanceRow;
+using records::DebitRow;
+using records::DebtRow;
+
+namespace {
+
+db::Value num(qint64 v) { return db::Value::fromNumber(double(v)); }
+
+std::function<void()> &pause()
+{
+    static std::function<void()> p;
+    return p;
+}
+
+} // namespace
+
+void PauseAfterCheck()
+{
+    if (pause()) pause()();
+}
+
+void SetPauseAfterCheck(std::function<void()> p) { pause() = std::move(p); }
+
+MoneyTables MoneyTables::collection(bool balances, bool debtLines, bool debits)
+{
+    MoneyTables t(Receipts | Balances);
+    if (balances) t = t | BalanceUndo;
+    if (debtLines) t = t | DebtLines | DebtUndo;
+    if (debits) t = t | Debits | DebitUndo;
+    return t;
+}
+
+MoneyTables MoneyTables::cancellation(bool snapshot)
+{
+    const MoneyTables t(Receipts | Cancelled);
+    return snapshot ? t | collection(true, true, true) : t;
+}
+
+MoneyTables MoneyTables::withoutDebt() { return MoneyTables(Receipts); }
+
+MoneyTables MoneyTables::assessment()
+{
+    // The receipts too: a collection landing between the sums and the
+    // write would be missing from the balances written.
+    return MoneyTables(DebtLines | Balances | Exemptions | Receipts);
+}
+
+QStringList MoneyTables::files() const
+{
+    QStringList out;
+    auto add = [&](Part p, QString (*file)()) {
+        if (has(p)) out << file();
+    };
+    add(DebtLines, core::dataFile<DebtRow>);
+    add(Balances, core::dataFile<BalanceRow>);
+    add(Exemptions, core::dataFile<records::ExemptionRow>);
+    add(Receipts, core::dataFile<records::ReceiptLine>);
+    add(Cancelled, core::dataFile<records::CancelledLine>);
+    add(BalanceUndo, core::dataFile<records::UndoBalanceRow>);
+    add(DebtUndo, core::dataFile<records::UndoDebtRow>);
+    add(Debits, core::dataFile<DebitRow>);
+    add(DebitUndo, core::dataFile<records::UndoDebitRow>);
+    return out;
+}
+
+void MoneyTables::lock(int timeoutMs) const { core::LockTaxpayerTables(files(), timeoutMs); }
+
+const records::ColumnSet<BalanceRow> &TaxpayerMoney::CollectedBalance()
+{
+    static const records::ColumnSet<BalanceRow> set{"SUMA", "REST", "REDUC", "DATOR", "DEPOZ", "MAJOR"};
+    return set;
+}
+
+const records::ColumnSet<DebtRow> &TaxpayerMoney::CollectedDebtLine()
+{
+    static const records::ColumnSet<DebtRow> set{"SUMA", "REST"};
+    return set;
+}
+
+const records::ColumnSet<DebitRow> &TaxpayerMoney::CollectedDebit()
+{
+    static const records::ColumnSet<DebitRow> set{"SUMAC"};
+    return set;
+}
+
+const QString &TaxpayerMoney::path(QString &cache, const char *table) const
+{
+    if (cache.isEmpty()) cache = core::dataFile(QLatin1String(table));
+    return cache;
+}
+
+MoneyRows TaxpayerMoney::recheck(const MoneyRows &source, const QVector<qint64> &debtLines,
+                                 const QVector<qint64> &debits) const
+{
+    MoneyRows now;
+    now.balances =
+        records::select<BalanceRow>(path(m_balances, BalanceRow::Table), QStringLiteral("IDGOS=?"), {num(m_idgos)});
+    bool same = now.balances.size() == source.balances.size();
+    for (const BalanceRow &b : now.balances) {
+        auto it = std::find_if(source.balances.begin(), source.balances.end(),
+                               [&](const BalanceRow &s) { return s.idres == b.idres; });
+        same = same && it != source.balances.end() && it->sameStoredValues(b);
+    }
+    for (qint64 id : debtLines) {
+        const QVector<DebtRow> found = records::select<DebtRow>(
+            path(m_debtLines, DebtRow::Table), QStringLiteral("IDGOS=? AND IDDAT=?"), {num(m_idgos), num(id)});
+        auto it = std::find_if(source.debtLines.begin(), source.debtLines.end(),
+                               [&](const DebtRow &d) { return d.iddat == id; });
+        same = same && found.size() == 1 && it != source.debtLines.end() && it->suma == found[0].suma
+               && it->rest == found[0].rest && it->reduc == found[0].reduc;
+        if (!found.isEmpty()) now.debtLines.append(found[0]);
+    }
+    for (qint64 id : debits) {
+        const QVector<DebitRow> found = records::select<DebitRow>(
+            path(m_debits, DebitRow::Table), QStringLiteral("IDGOS=? AND IDDEB=?"), {num(m_idgos), num(id)});
+        auto it =
+            std::find_if(source.debits.begin(), source.debits.end(), [&](const DebitRow &d) { return d.iddeb == id; });
+        same = same && found.size() == 1 && it != source.debits.end() && it->sumac == found[0].sumac;
+        if (!found.isEmpty()) now.debits.append(found[0]);
+    }
+    if (!same) throw ChangedRows{};
+    return now;
+}
+
+void TaxpayerMoney::snapshot(qint64 idanul, const MoneyRows &rows) const
+{
+    MoneyUndo u;
+    for (const BalanceRow &b : rows.balances)
+        u.balances.append({idanul, m_idgos, b.idres, b.suma, b.rest, b.reduc, b.scutire, b.dator, b.depoz, b.major,
+                           b.datori, b.depozi, b.majori});
+    for (const DebtRow &d : rows.debtLines)
+        u.debtLines.append({idanul, m_idgos, d.iddat, d.suma, d.rest, d.reduc, d.suma2, d.restini});
+    for (const DebitRow &d : rows.debits) u.debits.append({idanul, m_idgos, d.iddeb, d.sumaini, d.sumac});
+    if (!u.balances.isEmpty()) records::append(core::dataFile<records::UndoBalanceRow>(), u.balances);
+    if (!u.debtLines.isEmpty()) records::append(core::dataFile<records::UndoDebtRow>(), u.debtLines);
+    if (!u.debits.isEmpty()) records::append(core::dataFile<records::UndoDebitRow>(), u.debits);
+}
+
+MoneyUndo TaxpayerMoney::readSnapshot(qint64 idanul) const
+{
+    const QVector<db::Value> key{num(idanul)};
+    MoneyUndo u;
+    u.balances = records::select<records::UndoBalanceRow>(core::dataFile<records::UndoBalanceRow>(), "IDANUL=?", key);
+    u.debtLines = records::select<records::UndoDebtRow>(core::dataFile<records::UndoDebtRow>(), "IDANUL=?", key);
+    u.debits = records::select<records::UndoDebitRow>(core::dataFile<records::UndoDebitRow>(), "IDANUL=?", key);
+    return u;
+}
+
+void TaxpayerMoney::restore(qint64 idanul, const MoneyUndo &undo, const std::function<void(int)> &step) const
+{
+    auto at = [&](int n) {
+        if (step) step(n);
+    };
+    // Each snapshot row holds, besides its keys, the amounts to put back.
+    for (const records::UndoDebtRow &u : undo.debtLines)
+        update(m_debtLines, DebtRow::Table, "IDDAT", u.iddat, records::valuesExcept(u, {"IDANUL", "IDGOS", "IDDAT"}));
+    at(5);
+    for (const records::UndoBalanceRow &u : undo.balances)
+        update(m_balances, BalanceRow::Table, "IDRES", u.idres, records::valuesExcept(u, {"IDANUL", "IDGOS", "IDRES"}));
+    at(6);
+    for (const records::UndoDebitRow &u : undo.debits)
+        update(m_debits, DebitRow::Table, "IDDEB", u.iddeb, records::valuesExcept(u, {"IDANUL", "IDGOS", "IDDEB"}));
+    at(7);
+    const QVector<db::Value> key{num(idanul)};
+    if (!undo.debtLines.isEmpty()) records::remove(core::dataFile<records::UndoDebtRow>(), "IDANUL=?", key);
+    if (!undo.balances.isEmpty()) records::remove(core::dataFile<records::UndoBalanceRow>(), "IDANUL=?", key);
+    if (!undo.debits.isEmpty()) records::remove(core::dataFile<records::UndoDebitRow>(), "IDANUL=?", key);
+    at(10);
+}
+
+void TaxpayerMoney::update(QString &cache, const char *table, const char *idColumn, qint64 id,
+                           const records::ColumnValues &set) const
+{
+    records::update(path(cache, table), set, QStringLiteral("IDGOS=? AND %1=?").arg(QLatin1String(idColumn)),
+                    {num(m_idgos), num(id)});
+}
+
+void TaxpayerMoney::writeBalance(const BalanceRow &r, const records::ColumnSet<BalanceRow> &columns) const
+{
+    update(m_balances, BalanceRow::Table, "IDRES", r.idres, records::values(r, columns));
+}
+
+void TaxpayerMoney::writeDebtLine(const DebtRow &r, const records::ColumnSet<DebtRow> &columns) const
+{
+    update(m_debtLines, DebtRow::Table, "IDDAT", r.iddat, records::values(r, columns));
+}
+
+void TaxpayerMoney::writeDebit(const DebitRow &r, const records::ColumnSet<DebitRow> &columns) const
+{
+    update(m_debits, DebitRow::Table, "IDDEB", r.iddeb, records::values(r, columns));
+}
+
+void TaxpayerMoney::removeDebtLine(qint64 iddat) const
+{
+    records::remove(path(m_debtLines, DebtRow::Table), QStringLiteral("IDGOS=? AND IDDAT=?"),
+                    {num(m_idgos), num(iddat)});
+}
+
+} // namespace reg

@@ -1,0 +1,125 @@
+// One taxpayer's money rows as every operation that moves money works them:
+// the tables it locks (MoneyTables), the re-read of the balances, debt lines
+// and debits under those locks and their comparison with what the amounts
+// were computed from, the undo snapshot and its restoring, the pause after
+// the check, and the writing of the rows (absolute values, by taxpayer and id).
+#pragma once
+#include "core/RowsBusy.h"
+#include "data/records/Datorii.h"
+#include "data/records/Debit.h"
+#include "data/records/SoldCalc.h"
+#include "data/records/Undel.h"
+#include "data/records/RowIO.h"
+#include "platform/db/Engine.h"
+#include <QStringList>
+#include <functional>
+
+namespace reg {
+
+// The tables an operation writes, or holds still while it reads them.
+class MoneyTables {
+public:
+    enum Part : unsigned {
+        DebtLines = 1u << 0,
+        Balances = 1u << 1,
+        Exemptions = 1u << 2,
+        Receipts = 1u << 3,
+        Cancelled = 1u << 4,
+        BalanceUndo = 1u << 5,
+        DebtUndo = 1u << 6,
+        Debits = 1u << 7,
+        DebitUndo = 1u << 8,
+    };
+    MoneyTables(unsigned parts = 0) : m_parts(parts) {}
+    MoneyTables operator|(MoneyTables o) const { return MoneyTables(m_parts | o.m_parts); }
+    bool has(Part p) const { return (m_parts & p) != 0; }
+
+    // A collection: the receipts and the balances (whose rows it checks
+    // either way), the balance snapshot when the taxpayer has balances, the
+    // debt lines and debits with their snapshot tables when it pays some.
+    static MoneyTables collection(bool balances, bool debtLines, bool debits);
+    // A cancellation: the receipts and the cancelled lines, and with an undo
+    // snapshot every table the snapshot may have rows in.
+    static MoneyTables cancellation(bool snapshot);
+    // A payment without a debt: its receipt lines.
+    static MoneyTables withoutDebt();
+    // The assessment of a taxpayer: what it writes and the receipts it sums.
+    static MoneyTables assessment();
+
+    // Data-folder paths, one per part, in the order of Part.
+    QStringList files() const;
+    // Locks them in the open transaction of the global engine, in the
+    // engine's one order, to its end; core::RowsBusy when one is held
+    // elsewhere past the wait (the transaction then rolls back).
+    void lock(int timeoutMs = db::Engine::kOperationLockWaitMs) const;
+
+private:
+    unsigned m_parts;
+};
+
+// The rows of a taxpayer an operation checks and snapshots.
+struct MoneyRows {
+    QVector<records::BalanceRow> balances;
+    QVector<records::DebtRow> debtLines;
+    QVector<records::DebitRow> debits;
+};
+
+// An undo snapshot as it was written.
+struct MoneyUndo {
+    QVector<records::UndoBalanceRow> balances;
+    QVector<records::UndoDebtRow> debtLines;
+    QVector<records::UndoDebitRow> debits;
+    bool empty() const { return balances.isEmpty() && debtLines.isEmpty() && debits.isEmpty(); }
+};
+
+// The taxpayer's rows are no longer those the amounts were computed from:
+// another workstation changed them. Nothing was written.
+struct ChangedRows {};
+
+// Called by every operation after its check, before its first write.
+void PauseAfterCheck();
+// Installs the pause (empty: none); the race tests hold an operation there.
+void SetPauseAfterCheck(std::function<void()> pause);
+
+class TaxpayerMoney {
+public:
+    explicit TaxpayerMoney(qint64 idgos) : m_idgos(idgos) {}
+    qint64 idgos() const { return m_idgos; }
+
+    // The columns a collection writes.
+    static const records::ColumnSet<records::BalanceRow> &CollectedBalance();
+    static const records::ColumnSet<records::DebtRow> &CollectedDebtLine();
+    static const records::ColumnSet<records::DebitRow> &CollectedDebit();
+
+    // Under the locks: every balance row of the taxpayer and the debt lines
+    // and debits named, as they stand now. ChangedRows when they are not
+    // what `source` holds: the same balance rows with the same stored
+    // amounts, each line named with the same SUMA, REST and REDUC, each
+    // debit with the same SUMAC.
+    MoneyRows recheck(const MoneyRows &source, const QVector<qint64> &debtLines, const QVector<qint64> &debits) const;
+
+    // The rows as they are before the operation writes them, under `idanul`.
+    void snapshot(qint64 idanul, const MoneyRows &rows) const;
+    MoneyUndo readSnapshot(qint64 idanul) const;
+    // Puts back what the snapshot holds (debt lines, balances, debits) and
+    // deletes it; `step` is told 5, 6, 7 and 10 of ten as it goes.
+    void restore(qint64 idanul, const MoneyUndo &undo, const std::function<void(int)> &step = {}) const;
+
+    // The columns of the row, found by the taxpayer and its id: the taxpayer
+    // first, whose index holds one entry per taxpayer rather than one per line.
+    void writeBalance(const records::BalanceRow &r, const records::ColumnSet<records::BalanceRow> &columns) const;
+    void writeDebtLine(const records::DebtRow &r, const records::ColumnSet<records::DebtRow> &columns) const;
+    void writeDebit(const records::DebitRow &r, const records::ColumnSet<records::DebitRow> &columns) const;
+    void removeDebtLine(qint64 iddat) const;
+
+private:
+    // The paths are looked up once (each lookup asks the file system).
+    const QString &path(QString &cache, const char *table) const;
+    // UPDATE of the row whose id column holds `id` among the taxpayer's rows.
+    void update(QString &cache, const char *table, const char *idColumn, qint64 id,
+                const records::ColumnValues &set) const;
+    qint64 m_idgos;
+    mutable QString m_balances, m_debtLines, m_debits;
+};
+
+} // namespace reg
