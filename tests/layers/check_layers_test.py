@@ -45,7 +45,8 @@ ROOM_CASES = [
     ("src/register/fees/M.cpp", "register/InputProblem.h", False),           # the wing's root
     ("src/register/N.cpp", "register/vehicles/O.h", False),                  # the root into its rooms
     ("src/enforcement/documents/summonses/P.cpp", "enforcement/documents/FieldProblem.h", False),
-    ("src/enforcement/reports/one/Q.cpp", "enforcement/reports/two/R.h", False),  # parts of one room
+    ("src/enforcement/reports/slips/Q.cpp", "enforcement/reports/simple/R.h", True),  # rooms of the reports
+    ("src/enforcement/reports/slips/Q2.cpp", "enforcement/reports/ReportWorkbook.h", False),  # their root
     ("src/collections/search/S.cpp", "register/buildings/T.h", False),       # another wing, below
     ("tests/register/fees/U.cpp", "register/buildings/V.h", False),          # tests are not held
 ]
