@@ -89,23 +89,11 @@ protected:
         return c;
     }
 
-    // The data folder as it was: files changed are written back, new ones
-    // removed.
+    // The data folder as it was.
     void restore(const QMap<QString, QByteArray> &files)
     {
         db::Engine::global().closeAll();
-        QDirIterator it(m_folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (!files.contains(QDir(m_folder).relativeFilePath(path))) QFile::remove(path);
-        }
-        for (auto f = files.cbegin(); f != files.cend(); ++f) {
-            const QString path = m_folder + "/" + f.key();
-            if (testsupport::readFile(path) != f.value()) {
-                QFile::remove(path); // a new file, as a copy would be
-                testsupport::writeFile(path, f.value());
-            }
-        }
+        testsupport::restoreTree(m_folder, files);
     }
 
     // The transaction's tables as they are on disk, after the engine has

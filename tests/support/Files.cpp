@@ -33,6 +33,22 @@ QMap<QString, QByteArray> tree(const QString &root)
     return out;
 }
 
+void restoreTree(const QString &root, const QMap<QString, QByteArray> &files)
+{
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        if (!files.contains(QDir(root).relativeFilePath(p))) QFile::remove(p);
+    }
+    for (auto f = files.cbegin(); f != files.cend(); ++f) {
+        const QString p = root + "/" + f.key();
+        if (readFile(p) != f.value()) {
+            QFile::remove(p);
+            writeFile(p, f.value());
+        }
+    }
+}
+
 QByteArray rowBytes(int size, int seed)
 {
     QByteArray b(size, ' ');

@@ -502,20 +502,11 @@ protected:
         return out;
     }
 
-    // The data folder as it was: changed files written back, new ones removed.
+    // The data folder as it was.
     void restore(const QMap<QString, QByteArray> &files)
     {
         db::Engine::global().closeAll();
-        QDirIterator it(m_folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (!files.contains(QDir(m_folder).relativeFilePath(path))) QFile::remove(path);
-        }
-        for (auto f = files.cbegin(); f != files.cend(); ++f)
-            if (testsupport::readFile(m_folder + "/" + f.key()) != f.value()) {
-                QFile::remove(m_folder + "/" + f.key());
-                testsupport::writeFile(m_folder + "/" + f.key(), f.value());
-            }
+        testsupport::restoreTree(m_folder, files);
     }
 
     // The run in a child on the folder as at `start`, killed at its k-th
