@@ -11,6 +11,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/storage/FaultInjector.h"
 #include "support/Files.h"
+#include "support/datafolder/KilledChild.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -30,7 +31,6 @@ namespace {
 const QString Cladiri = QStringLiteral("Impozit pe cladiri");
 // A kill before a read leaves what a kill before the next change leaves.
 using Call = db::filecalls::Call;
-const QSet<Call> kChanges = {Call::Open, Call::Write, Call::Sync, Call::Truncate, Call::Unlink, Call::Rename};
 const QStringList kTables = {"SoldCalc.dbf",  "Datorii.dbf",  "Debit.dbf",      "Chitante.dbf",
                              "UndelSold.dbf", "UndelDat.dbf", "UndelDebit.dbf", "ChitAnul.dbf"};
 
@@ -120,25 +120,8 @@ protected:
                  bool changesOnly = true)
     {
         restore(start);
-        const QString countFile = home.file("calls");
-        QFile::remove(countFile);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            db::FaultInjector kill(k > 0 ? db::FaultInjector::Action::Kill : db::FaultInjector::Action::None, k);
-            if (changesOnly) kill.onlyCalls(kChanges);
-            try {
-                operation();
-            } catch (...) {
-                _exit(3);
-            }
-            testsupport::writeFile(countFile, QByteArray::number(kill.calls()));
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == db::FaultInjector::kKilledExit) return -1;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "call " << k;
-        return testsupport::readFile(countFile).toInt();
+        return testsupport::RunKilledAt(home.file("calls"), k, operation,
+                                        changesOnly ? testsupport::kChangingCalls : QSet<Call>{});
     }
 
     // Runs the operation in children killed at each of its changes in turn.

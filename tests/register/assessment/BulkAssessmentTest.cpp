@@ -19,6 +19,7 @@
 #include "platform/db/storage/FaultInjector.h"
 #include "register/assessment/TaxpayerAssessment.h"
 #include "support/Files.h"
+#include "support/datafolder/KilledChild.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -515,21 +516,9 @@ protected:
     int runChild(const QMap<QString, QByteArray> &start, int taxpayers, int k)
     {
         restore(start);
-        const QString countFile = home.file("calls");
-        QFile::remove(countFile);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            db::FaultInjector kill(k > 0 ? db::FaultInjector::Action::Kill : db::FaultInjector::Action::None, k);
-            kill.onlyCalls({Call::Open, Call::Write, Call::Sync, Call::Truncate, Call::Unlink, Call::Rename});
+        return testsupport::RunKilledAt(home.file("calls"), k, [&] {
             if (run(taxpayers).assessed != taxpayers) _exit(3);
-            testsupport::writeFile(countFile, QByteArray::number(kill.calls()));
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == db::FaultInjector::kKilledExit) return -1;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "call " << k;
-        return testsupport::readFile(countFile).toInt();
+        });
     }
 
     QString m_folder;
