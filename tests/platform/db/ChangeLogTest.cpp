@@ -64,7 +64,7 @@ void otherWorkstationWrites(const QString &path)
 }
 
 // Every key's records through the handle's index, against a plain reading
-// of every record; "" when they agree.
+// of every record (deleted ones found by none); "" when they agree.
 QString disagreements(DbfTable &t)
 {
     QStringList out;
@@ -78,7 +78,7 @@ QString disagreements(DbfTable &t)
             const Value v = t.value(r, f);
             auto &entry = scanned[{f, text(v)}];
             entry.first = v;
-            entry.second.append(r);
+            if (!t.isDeleted(r)) entry.second.append(r);
         }
     for (auto it = scanned.cbegin(); it != scanned.cend(); ++it) {
         QByteArray bytes;
@@ -210,6 +210,71 @@ TEST(ChangeLog, AWriterUsesTheStoredIndexAndSeesEveryChange)
         EXPECT_EQ(w->indexWork().scans, 0);
     }
     EXPECT_EQ(disagreements(*DbfTable::open(path)), "");
+}
+
+// A handle served by the stored index follows another workstation's
+// commits reading only each commit's records, and sees each change: an
+// update, an append, a deletion, the same record changed twice. When the
+// log can no longer tell what a commit changed, it scans, and is right.
+TEST(ChangeLog, AStoredIndexFollowsEachCommitReadingOnlyItsRecords)
+{
+    enum Break { None, Removed, BadSum, Everything };
+    for (const Break broken : {None, Removed, BadSum, Everything}) {
+        SCOPED_TRACE(int(broken));
+        testsupport::ScratchHome home;
+        const QString path = makeTable(home); // rows 4 and 21 have IDGOS 5
+        storeIndex(path);
+        auto h = DbfTable::open(path);
+        // At most 8 lookups: the stored index serves them, none loads it whole.
+        const auto has = [&](int key, int rec) {
+            h->beginRead();
+            const bool found = h->lookup(kIdgos, Value::fromNumber(key)).contains(rec);
+            h->endRead();
+            return found;
+        };
+        const auto other = [&] { return DbfTable::open(path); };
+        auto reread = [&, last = 0]() mutable {
+            const int now = h->indexWork().reread, step = now - last;
+            last = now;
+            return step;
+        };
+        other()->update(4, kIdgos, Value::fromNumber(9));
+        EXPECT_TRUE(has(9, 4));
+        EXPECT_FALSE(has(5, 4));
+        EXPECT_EQ(reread(), 1);
+        other()->append({Value::fromNumber(300), Value::fromNumber(9), Value::fromText("NOU")});
+        EXPECT_TRUE(has(9, 300));
+        EXPECT_EQ(reread(), 1);
+        if (broken == Everything) {
+            QVector<QVector<Value>> rows(ChangeLog::kMaxRecords + 1,
+                                         {Value::fromNumber(9), Value::fromNumber(2), Value::fromText("N0")});
+            other()->appendAll(rows);
+        }
+        other()->markDeleted(21);
+        if (broken == Removed) QFile::remove(ChangeLog::pathFor(path));
+        if (broken == BadSum) {
+            QByteArray log = testsupport::readFile(ChangeLog::pathFor(path));
+            log[log.size() - 1] = char(log[log.size() - 1] ^ 1);
+            testsupport::writeFile(ChangeLog::pathFor(path), log);
+        }
+        EXPECT_FALSE(has(5, 21));
+        if (broken != None) {
+            EXPECT_EQ(h->indexWork().scans, 1);
+            EXPECT_EQ(disagreements(*h), "");
+            continue;
+        }
+        EXPECT_EQ(reread(), 1);
+        other()->update(300, kIdgos, Value::fromNumber(5));
+        EXPECT_TRUE(has(5, 300));
+        EXPECT_FALSE(has(9, 300));
+        EXPECT_EQ(reread(), 1);
+        other()->update(4, kIdgos, Value::fromNumber(5));
+        EXPECT_TRUE(has(5, 4));
+        EXPECT_EQ(reread(), 1);
+        EXPECT_FALSE(h->hasIndex(kIdgos));
+        EXPECT_EQ(h->indexWork().scans, 0);
+        EXPECT_EQ(disagreements(*h), "");
+    }
 }
 
 // An operation refused after taking its locks (rows changed, nothing to

@@ -121,6 +121,37 @@ TEST(IndexCache, LookupsThroughStoredIndexGiveTheRowsOfAScan)
     EXPECT_TRUE(e.table(path)->hasIndex(1));
 }
 
+// A workstation's lookups of a large table read its stored index until
+// they have cost about what loading it whole would: a cashier's few dozen
+// lookups of a table of 20,000 records never load its 20,000 entries.
+TEST(IndexCache, AFewLookupsOfALargeTableDoNotLoadItsIndexWhole)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Debit.dbf");
+    {
+        auto t = DbfTable::create(path, {{"IDDEB", 'N', 8, 0}, {"IDGOS", 'N', 11, 0}});
+        QVector<QVector<Value>> rows;
+        for (int i = 0; i < 20000; ++i) rows.append({Value::fromNumber(i), Value::fromNumber(i % 5000 + 1)});
+        t->appendAll(rows);
+    }
+    for (int attempt = 0; attempt < 40 && !servedByStoredIndex(path, "IDGOS"); ++attempt) {
+        QThread::msleep(110);
+        auto t = DbfTable::open(path);
+        t->beginRead();
+        t->addIndex(1);
+        t->endRead();
+    }
+    ASSERT_TRUE(servedByStoredIndex(path, "IDGOS"));
+    auto t = DbfTable::open(path);
+    t->beginRead();
+    for (int idgos = 1; idgos <= 40; ++idgos)
+        EXPECT_EQ(t->lookup(1, Value::fromNumber(idgos * 97)),
+                  (QVector<int>{idgos * 97 - 1, idgos * 97 + 4999, idgos * 97 + 9999, idgos * 97 + 14999}));
+    t->endRead();
+    EXPECT_FALSE(t->hasIndex(1));
+    EXPECT_EQ(t->indexWork().scans, 0);
+}
+
 TEST(IndexCache, ChangesByOtherHandlesAndForeignProgramsAreSeen)
 {
     testsupport::ScratchHome home;

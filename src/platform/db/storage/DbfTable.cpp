@@ -21,6 +21,7 @@
 #include <ctime>
 #include <exception>
 #include <fcntl.h>
+#include <iterator>
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
@@ -659,6 +660,7 @@ void DbfTable::beginWrite(int timeoutMs, commit::CommitRecord *record)
         if (m_seenCount < 0) throw DbError(QStringLiteral("table %1 is damaged").arg(name()));
         catchUpIndexes();
         m_batchStart = stamp();
+        ++m_batches;
         m_changed.clear();
         m_changedAll = false;
         m_logged = false;
@@ -1329,9 +1331,25 @@ IndexCache *DbfTable::storedIndex(int field)
     const TableStamp now = inBatch && m_tableWritten ? m_batchStart : stamp();
     if (now.size < 0) return nullptr;
     auto it = m_stored.find(field);
-    if (it != m_stored.end() && m_storedAt.value(field) == now) return it->second.get();
+    if (it != m_stored.end()) {
+        const TableStamp at = m_storedAt.value(field);
+        if (at == now) return it->second.get();
+        // Brought forward by the commits since its changes were last read:
+        // only their records are read again (changedKeys()).
+        if (std::optional<QVector<int>> since = ChangeLog::changedSince(m_path, at, now)) {
+            QVector<int> &changed = m_storedChanged[field];
+            QVector<int> merged;
+            merged.reserve(changed.size() + since->size());
+            std::set_union(changed.begin(), changed.end(), since->begin(), since->end(), std::back_inserter(merged));
+            changed = std::move(merged);
+            m_changedKeys[field].stale += *since;
+            m_storedAt[field] = now;
+            return it->second.get();
+        }
+    }
     m_stored.erase(field);
     m_storedChanged.remove(field);
+    m_changedKeys.remove(field);
     // A stored index of an earlier state of the table serves together with
     // the records the change log says changed since.
     std::unique_ptr<IndexCache> loaded = IndexCache::load(m_path, indexedColumn(field), now, true);
@@ -1352,21 +1370,57 @@ bool DbfTable::mayStoreIndex() const
     return (m_readDepth > 0 && m_writeDepth == 0) || (m_writeDepth > 0 && !m_tableWritten && !m_scratch);
 }
 
-// The keys the changed records hold now, read once per state of the table
-// rather than on every lookup.
+// The keys the changed records hold now. Each record is read once, and
+// again only when a later commit changes it (storedIndex() marks it stale)
+// or this handle writes it: after another workstation's commit a lookup
+// reads that commit's records, not every record changed since the index
+// was stored.
 const QHash<QByteArray, QVector<int>> &DbfTable::changedKeys(int field, const QVector<int> &changed)
 {
     ChangedKeys &c = m_changedKeys[field];
-    if (!(c.at == m_storedAt.value(field)) || c.writes != m_writes || c.records != changed) {
-        c = {};
-        c.at = m_storedAt.value(field);
+    QVector<int> read;
+    std::swap(read, c.stale);
+    for (int r : changed)
+        if (!c.keyOf.contains(r)) read.append(r);
+    // Our own writes: read again after each, and once more after the batch
+    // (rolled back, they hold their old keys again).
+    const bool writing = m_writeDepth > 0 && m_tableWritten;
+    if (c.batch != m_batches || c.writes != m_writes || !writing) {
+        read += c.own;
+        c.own.clear();
+        if (writing) {
+            read += m_changed;
+            c.own = m_changed;
+        }
+        c.batch = m_batches;
         c.writes = m_writes;
-        c.records = changed;
-        QByteArray one;
-        for (int r : changed)
-            if (r < m_seenCount)
-                c.keys[fieldcodec::keyOfBytes(readRecords(r, 1, one) + m_offsets[field], m_fields[field])].append(r);
     }
+    std::sort(read.begin(), read.end());
+    read.erase(std::unique(read.begin(), read.end()), read.end());
+    QByteArray one;
+    int done = 0;
+    for (int r : read) {
+        if (r >= m_seenCount) {
+            c.stale.append(r); // appended after the count was read
+            continue;
+        }
+        const QByteArray key = fieldcodec::keyOfBytes(readRecords(r, 1, one) + m_offsets[field], m_fields[field]);
+        ++done;
+        auto had = c.keyOf.find(r);
+        if (had != c.keyOf.end()) {
+            if (*had == key) continue;
+            auto bucket = c.keys.find(*had);
+            if (bucket != c.keys.end()) {
+                bucket->removeOne(r);
+                if (bucket->isEmpty()) c.keys.erase(bucket);
+            }
+            *had = key;
+        } else {
+            c.keyOf.insert(r, key);
+        }
+        c.keys[key].append(r);
+    }
+    m_indexWork.reread += done;
     return c.keys;
 }
 
@@ -1388,8 +1442,9 @@ bool DbfTable::hasStoredIndex(int field) { return storedIndex(field) != nullptr;
 QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
 {
     // Lookups read the stored index until they have cost about what loading
-    // it would (a few per thousand records); then it is loaded.
-    const int kStoredLookups = qMax(8, m_seenCount / 4096);
+    // it would (a lookup reads a few entries, a load every record's: one
+    // lookup per hundred-odd records); then it is loaded.
+    const int kStoredLookups = qMax(8, m_seenCount / 128);
     settle();
     // Changed records the stored index serves with (their keys read once
     // per state of the table), at most.
@@ -1424,8 +1479,11 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
                     if (!(agrees = take(r, true))) break;
                 }
                 if (agrees)
-                    for (int r : changedKeys(field, changed).value(k))
+                    for (int r : changedKeys(field, changed).value(k)) {
+                        // A record of a batch rolled back is no longer among the changed.
+                        if (!std::binary_search(changed.begin(), changed.end(), r)) continue;
                         if (!(agrees = take(r, false))) break;
+                    }
                 if (agrees) {
                     if (!changed.isEmpty() && !std::is_sorted(out.begin(), out.end())) {
                         QVector<int> order(out.size());

@@ -268,13 +268,15 @@ private:
     QHash<int, QVector<int>> m_storedChanged;            // records changed since each stored index was made
     QHash<int, TableStamp> m_storedAt;                   // the table those changes were read for
     struct ChangedKeys {                                 // the keys those changes hold now
-        TableStamp at;
-        quint64 writes = 0;
-        QVector<int> records;
-        QHash<QByteArray, QVector<int>> keys;
+        QHash<int, QByteArray> keyOf;                    // record -> its key as last read
+        QHash<QByteArray, QVector<int>> keys;            // key -> those records
+        QVector<int> stale;                              // changed again since: read again before use
+        QVector<int> own;                                // read for this handle's own writes
+        quint64 batch = 0, writes = 0;                   // the writes `own` was read after
     };
     QHash<int, ChangedKeys> m_changedKeys;
-    quint64 m_writes = 0; // records this handle has changed, counted
+    quint64 m_writes = 0;  // records this handle has changed, counted
+    quint64 m_batches = 0; // write batches this handle has begun, counted
     // The in-memory indexes are those of the table at m_indexStamp (when
     // known), so that the change log can bring them up to date.
     TableStamp m_indexStamp;
