@@ -6,6 +6,7 @@
 #include "platform/db/storage/IndexCache.h"
 #include "platform/db/storage/FieldCodec.h"
 #include "platform/db/storage/FileCalls.h"
+#include "platform/db/storage/LocalFileSystem.h"
 #include <QDate>
 #include <QDateTime>
 #include <QSet>
@@ -20,7 +21,6 @@
 #include <mutex>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -39,23 +39,7 @@ constexpr int kEntrySize = 24;
 // an index is not stored. Local Linux file systems stamp times from the
 // kernel's coarse clock (a few ms); any other (FAT keeps 2 s, shares) gets
 // a margin of seconds.
-qint64 racyMarginNs(int fd)
-{
-    struct statfs fs;
-    if (::fstatfs(fd, &fs) == 0) {
-        switch (quint64(fs.f_type)) {
-        case 0xEF53:     // ext2/3/4
-        case 0x58465342: // xfs
-        case 0x9123683E: // btrfs
-        case 0x01021994: // tmpfs
-        case 0x794C7630: // overlayfs
-        case 0xF2F52010: // f2fs
-            return 100'000'000LL;
-        default: break;
-        }
-    }
-    return 3'000'000'000LL;
-}
+qint64 racyMarginNs(int fd) { return isLocalFileSystem(fd) ? 100'000'000LL : 3'000'000'000LL; }
 const QString kSuffix = QStringLiteral("-index");
 
 template <typename T>
