@@ -278,12 +278,18 @@ void BM_Collection(benchmark::State &state)
 // warm state, collecting and cancelling (30 %). Each cashier serves its own
 // 20 taxpayers spread over the town, as an office's cashiers do; the shared
 // case gives all of them the same 20 (contention on the same rows).
-// Reported: each process's CPU per receipt (cpu_ms_per_receipt_N), their
-// mean (cpu_ms_per_receipt) and the receipts per second of all together;
-// registered for the largest size only.
+// Each cashier on its own taxpayers makes the same series of operations
+// (one seed), so that every process writes as many receipts.
+// Reported: each process's CPU per receipt over its series of operations
+// (cpu_ms_per_receipt_N; a workstation starts its program once a day, not
+// once per series), their mean (cpu_ms_per_receipt), the same with the
+// program's start-up (with_start), the receipts per second of all together,
+// and loop_cpu_ms: the CPU of a fixed computation run in as many processes
+// at once, which shows what running side by side alone costs on this
+// machine. Registered for the largest size only.
 struct Driven {
     int written = 0, refused = 0, failed = 0;
-    double cpuMs = 0;
+    double cpuMs = 0, workCpuMs = 0;
 };
 
 // Starts the driver as workstation `ws` with these arguments; its output
@@ -331,6 +337,7 @@ Driven waitDriver(pid_t pid, int ws)
         if (line.startsWith("written")) ++d.written;
         else if (line.startsWith("busy")) ++d.refused;
         else if (line.startsWith("failed") || line.startsWith("error")) ++d.failed;
+        else if (line.startsWith("work_cpu_ms ")) d.workCpuMs = line.mid(12).toDouble();
     }
     return d;
 }
@@ -352,7 +359,7 @@ QVector<Driven> driveCashiers(int taxpayers, int processes, int operations, int 
     for (int p = 1; p <= processes; ++p)
         pids << startDriver(p, {"--cashier", QStringLiteral("GHISEU%1").arg(p), "--taxpayers",
                                 taxpayersOf(taxpayers, p, shared).join(','), "--ops", QString::number(operations),
-                                "--seed", QString::number(seed + p), "--cancel", "30"});
+                                "--seed", QString::number(shared ? seed + p : seed), "--cancel", "30", "--cpu"});
     QVector<Driven> out(processes);
     for (int p = 0; p < processes; ++p) out[p] = waitDriver(pids[p], p + 1);
     return out;
@@ -376,6 +383,30 @@ void warmCashiers(int taxpayers)
     ::usleep(250'000);
 }
 
+// The mean CPU ms of `processes` processes each running the same fixed
+// computation at once.
+double loopCpuMs(int processes)
+{
+    QVector<pid_t> pids;
+    for (int p = 0; p < processes; ++p) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            volatile quint64 x = 1;
+            for (int i = 0; i < 150'000'000; ++i) x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+            ::_exit(0);
+        }
+        pids << pid;
+    }
+    double total = 0;
+    for (pid_t pid : pids) {
+        int status = 0;
+        struct rusage u {};
+        ::wait4(pid, &status, 0, &u);
+        total += (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    }
+    return total / std::max(1, processes);
+}
+
 // Args: size, processes, operations of each, shared taxpayers (0/1).
 void BM_Cashiers(benchmark::State &state)
 {
@@ -397,20 +428,24 @@ void BM_Cashiers(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        runs = driveCashiers(n, processes, operations, 10 * processes, shared);
+        runs = driveCashiers(n, processes, operations, 10, shared);
         seconds = t.elapsed() / 1000.0;
     }
     int written = 0, refused = 0, failed = 0;
-    double cpu = 0;
+    double cpu = 0, withStart = 0;
     for (int p = 0; p < runs.size(); ++p) {
         written += runs[p].written;
         refused += runs[p].refused;
         failed += runs[p].failed;
-        cpu += runs[p].cpuMs / std::max(1, runs[p].written);
-        state.counters[QStringLiteral("cpu_ms_per_receipt_%1").arg(p + 1).toStdString()] =
-            runs[p].cpuMs / std::max(1, runs[p].written);
+        const int receipts = std::max(1, runs[p].written);
+        cpu += runs[p].workCpuMs / receipts;
+        withStart += runs[p].cpuMs / receipts;
+        state.counters[QStringLiteral("cpu_ms_per_receipt_%1").arg(p + 1).toStdString()] = runs[p].workCpuMs / receipts;
     }
-    state.counters["cpu_ms_per_receipt"] = cpu / std::max<qsizetype>(1, runs.size());
+    const qsizetype count = std::max<qsizetype>(1, runs.size());
+    state.counters["cpu_ms_per_receipt"] = cpu / count;
+    state.counters["with_start"] = withStart / count;
+    state.counters["loop_cpu_ms"] = loopCpuMs(processes);
     state.counters["receipts_per_s"] = written / std::max(seconds, 1e-3);
     state.counters["written"] = written;
     state.counters["refused_on_lock"] = refused;

@@ -4,7 +4,7 @@
 // several of them on one folder.
 //
 //   cashier_driver --data DIR --cashier NAME [--taxpayers 1,2,..] [--ops N]
-//                  [--seed S] [--cancel PERCENT] [--amount MAX]
+//                  [--seed S] [--cancel PERCENT] [--amount MAX] [--cpu]
 //   cashier_driver --data DIR --cashier NAME --collect IDGOS AMOUNT
 //   cashier_driver --data DIR --cashier NAME --cancel-last IDGOS
 //
@@ -15,6 +15,8 @@
 // "changed IDGOS", "refused IDGOS <text>", "busy IDGOS" (refused on a lock
 // wait), "failed IDGOS <text>" (any other error of the operation); the last
 // line "done", or "error <text>" when the driver itself could not go on.
+// With --cpu a series of operations ends with "work_cpu_ms MS": the CPU the
+// series took, start-up left out.
 // The program folder is BIRLOVA_HOME (one per workstation); today is
 // 10.03.2022.
 #include "collections/payment/CollectionOperation.h"
@@ -32,12 +34,20 @@
 #include <QElapsedTimer>
 #include <cstdio>
 #include <random>
+#include <sys/resource.h>
 
 using namespace collections;
 
 namespace {
 
 const QDate Today(2022, 3, 10);
+
+double cpuMs()
+{
+    struct rusage u {};
+    ::getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 
 void say(const QString &line)
 {
@@ -113,7 +123,7 @@ void cancelLast(qint64 idgos)
 int usage()
 {
     std::fputs(
-        "usage: cashier_driver --data DIR --cashier NAME [--taxpayers 1,2] [--ops N] [--seed S]"
+        "usage: cashier_driver --data DIR --cashier NAME [--taxpayers 1,2] [--ops N] [--seed S] [--cpu]"
         " [--cancel PERCENT] [--amount MAX] | --collect IDGOS AMOUNT | --cancel-last IDGOS [--pause FILE]\n",
         stderr);
     return 2;
@@ -170,11 +180,15 @@ int main(int argc, char **argv)
             const qint64 maxAmount =
                 value(QStringLiteral("--amount")).isEmpty() ? 9 : value(QStringLiteral("--amount")).toLongLong();
             std::mt19937 random(value(QStringLiteral("--seed")).toUInt());
+            const double before = cpuMs();
             for (int i = 0; i < ops; ++i) {
                 const qint64 idgos = taxpayers[int(random() % taxpayers.size())];
                 if (int(random() % 100) < cancelPercent) cancelLast(idgos);
                 else collect(idgos, 1 + qint64(random() % maxAmount));
             }
+            db::Engine::global().closeAll();
+            if (a.contains(QStringLiteral("--cpu")))
+                say(QStringLiteral("work_cpu_ms %1").arg(cpuMs() - before, 0, 'f', 2));
         }
         db::Engine::global().closeAll();
     } catch (const std::exception &e) {

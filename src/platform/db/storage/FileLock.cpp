@@ -79,6 +79,9 @@ std::optional<bool> waitInKernel(int fd, long long offset, short type, Clock::ti
         struct itimerspec at {};
         at.it_value.tv_sec = time_t(left / 1'000'000'000);
         at.it_value.tv_nsec = long(left % 1'000'000'000);
+        // Then again every few ms: a signal that came before the wait
+        // began would otherwise leave it without an end.
+        at.it_interval.tv_nsec = 5'000'000;
         if (::timer_settime(timer, 0, &at, nullptr) != 0) break;
         if (setLock(fd, offset, type, F_OFD_SETLKW)) {
             had = true;
