@@ -33,6 +33,9 @@ namespace {
 
 constexpr int kGenerationOffset = 20;  // reserved header bytes 20..23
 constexpr int kAppendBlockRows = 4096; // rows written between two turns of a pump
+// Records a lookup reads from the file come in one read across a gap of up
+// to this many bytes between them: cheaper than a read of its own.
+constexpr int kPointReadGap = 4096;
 constexpr unsigned char kLanguageDriver = 0xC8;
 
 quint32 le32(const char *p)
@@ -865,7 +868,7 @@ int DbfTable::append(const QVector<Value> &values)
         const qint64 offset = qint64(m_headerLength) + qint64(number) * m_recordLength;
         writeAt(offset, rec + QByteArray(1, 0x1A), true);
         writeHeaderCount(number + 1);
-        indexAdd(number);
+        indexAdd(number, rec.constData());
         noteChanged(number);
     } catch (...) {
         rollbackWrite();
@@ -889,7 +892,7 @@ void DbfTable::flushAppends()
         const int first = m_seenCount;
         writeAt(qint64(m_headerLength) + qint64(first) * m_recordLength, block, true);
         writeHeaderCount(first + count);
-        for (int i = 0; i < count; ++i) indexAdd(first + i);
+        for (int i = 0; i < count; ++i) indexAdd(first + i, block.constData() + qint64(i) * m_recordLength);
         noteChanged(first, count);
     } catch (...) {
         if (own) rollbackWrite(); // the rows come back to the buffer
@@ -945,7 +948,7 @@ void DbfTable::appendAll(const QVector<QVector<Value>> &records)
             writeAt(start + at, at == 0 && bytes.size() <= block ? bytes : bytes.mid(at, block), true);
         }
         writeHeaderCount(first + int(records.size()));
-        for (int i = 0; i < records.size(); ++i) indexAdd(first + i);
+        for (int i = 0; i < records.size(); ++i) indexAdd(first + i, bytes.constData() + qint64(i) * m_recordLength);
         noteChanged(first, int(records.size()));
     } catch (...) {
         rollbackWrite();
@@ -954,7 +957,7 @@ void DbfTable::appendAll(const QVector<QVector<Value>> &records)
     commitWrite();
 }
 
-void DbfTable::update(int rec, int field, const Value &v)
+void DbfTable::update(int rec, int field, const Value &v, const char *current)
 {
     checkRecord(rec);
     if (field < 0 || field >= m_fields.size())
@@ -965,9 +968,17 @@ void DbfTable::update(int rec, int field, const Value &v)
         const qint64 start = qint64(m_headerLength) + qint64(rec) * m_recordLength;
         if (m_journal) m_journal->save(m_fd, start, m_recordLength);
         const bool indexed = m_indexes.contains(field);
-        if (indexed) indexRemove(rec);
+        QByteArray after;
+        if (indexed && current) {
+            indexRemove(rec, current);
+            after = QByteArray(current, m_recordLength);
+            memcpy(after.data() + m_offsets[field], bytes.constData(), size_t(bytes.size()));
+        } else if (indexed) {
+            indexRemove(rec);
+        }
         writeAt(start + m_offsets[field], bytes, false);
-        if (indexed) indexAdd(rec);
+        if (indexed && current) indexAdd(rec, after.constData());
+        else if (indexed) indexAdd(rec);
         noteChanged(rec);
     } catch (...) {
         rollbackWrite();
@@ -976,22 +987,24 @@ void DbfTable::update(int rec, int field, const Value &v)
     commitWrite();
 }
 
-void DbfTable::update(int rec, const QVector<Value> &values)
+void DbfTable::update(int rec, const QVector<Value> &values, const char *current)
 {
     checkRecord(rec);
     QByteArray bytes = encodeRecord(values);
     beginWrite();
     try {
         const qint64 start = qint64(m_headerLength) + qint64(rec) * m_recordLength;
-        bytes[0] = recordPtr(rec)[0];
+        const char *old = current ? current : recordPtr(rec);
+        bytes[0] = old[0];
         // A tail past the fields (other programs pad their records) stays.
         if (m_fieldsEnd < m_recordLength)
-            memcpy(bytes.data() + m_fieldsEnd, recordPtr(rec) + m_fieldsEnd, size_t(m_recordLength - m_fieldsEnd));
+            memcpy(bytes.data() + m_fieldsEnd, old + m_fieldsEnd, size_t(m_recordLength - m_fieldsEnd));
         checkMapped();
         if (m_journal) m_journal->save(m_fd, start, m_recordLength);
-        indexRemove(rec);
+        if (current) indexRemove(rec, current);
+        else indexRemove(rec);
         writeAt(start, bytes, false);
-        indexAdd(rec);
+        indexAdd(rec, bytes.constData());
         noteChanged(rec);
     } catch (...) {
         rollbackWrite();
@@ -1459,6 +1472,29 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
     // under a key it no longer holds.
     const bool loose = m_looseFields.contains(field);
     out.reserve(it->size());
+    if (records) {
+        // Read from the file rather than through the mapping: a page of it
+        // not touched yet costs a fault, tens of times the read of a few
+        // records. Neighbours (a taxpayer's rows) come in one read.
+        QVector<int> wanted(it->cbegin(), it->cend());
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        const int gap = qMax(1, kPointReadGap / m_recordLength);
+        QByteArray block;
+        for (qsizetype i = 0; i < wanted.size();) {
+            qsizetype j = i + 1;
+            while (j < wanted.size() && wanted[j] - wanted[j - 1] <= gap) ++j;
+            const int first = wanted[i];
+            const char *base = readRecords(first, wanted[j - 1] - first + 1, block);
+            for (; i < j; ++i) {
+                const char *rec = base + qint64(wanted[i] - first) * m_recordLength;
+                if (rec[0] == '*' || (loose && fieldcodec::keyOfBytes(rec + m_offsets[field], f) != k)) continue;
+                out.append(wanted[i]);
+                records->append(rec, m_recordLength);
+            }
+        }
+        return out;
+    }
     for (int r : *it) {
         const char *rec = recordPtr(r);
         if (rec[0] == '*' || (loose && fieldcodec::keyOfBytes(rec + m_offsets[field], f) != k)) continue;
@@ -1466,32 +1502,38 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
     }
     std::sort(out.begin(), out.end());
     if (loose) out.erase(std::unique(out.begin(), out.end()), out.end());
-    if (records) {
-        records->reserve(qsizetype(out.size()) * m_recordLength);
-        for (int r : out) records->append(recordPtr(r), m_recordLength);
-    }
     checkMapped();
     return out;
 }
 
 void DbfTable::indexRemove(int rec)
 {
+    if (!m_indexes.isEmpty()) indexRemove(rec, recordPtr(rec));
+    checkMapped();
+}
+
+void DbfTable::indexRemove(int rec, const char *record)
+{
     for (auto it = m_indexes.begin(); it != m_indexes.end(); ++it) {
-        const QByteArray key = fieldcodec::keyOfBytes(recordPtr(rec) + m_offsets[it.key()], m_fields[it.key()]);
+        const QByteArray key = fieldcodec::keyOfBytes(record + m_offsets[it.key()], m_fields[it.key()]);
         auto bucket = it->find(key);
         if (bucket != it->end()) bucket->removeOne(rec);
     }
-    checkMapped();
 }
 
 void DbfTable::indexAdd(int rec)
 {
+    if (!m_indexes.isEmpty()) indexAdd(rec, recordPtr(rec));
+    checkMapped();
+}
+
+void DbfTable::indexAdd(int rec, const char *record)
+{
     for (auto it = m_indexes.begin(); it != m_indexes.end(); ++it) {
-        const QByteArray key = fieldcodec::keyOfBytes(recordPtr(rec) + m_offsets[it.key()], m_fields[it.key()]);
+        const QByteArray key = fieldcodec::keyOfBytes(record + m_offsets[it.key()], m_fields[it.key()]);
         (*it)[key].append(rec);
         if (rec >= m_indexCount.value(it.key())) m_indexCount[it.key()] = rec + 1;
     }
-    checkMapped();
 }
 
 } // namespace db

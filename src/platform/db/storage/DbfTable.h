@@ -105,8 +105,10 @@ public:
     // ends as after appending them one by one. Every record is checked
     // before anything is written.
     void appendAll(const QVector<QVector<Value>> &records);
-    void update(int rec, int field, const Value &v);
-    void update(int rec, const QVector<Value> &values);
+    // With `current`, the record's bytes as read under this batch's lock
+    // (a lookup's): the update needs no page of the mapping.
+    void update(int rec, int field, const Value &v, const char *current = nullptr);
+    void update(int rec, const QVector<Value> &values, const char *current = nullptr);
     void markDeleted(int rec, bool deleted = true);
 
     // Write batches: the table is locked for writing from beginWrite() to
@@ -162,7 +164,7 @@ public:
     // is loaded into memory instead of a scan. An index built by a scan
     // under the read lock is stored for the next process. The records are
     // given in table order; with `records`, their bytes too (recordLength()
-    // apart), so that a fresh handle's lookup needs no page of the mapping.
+    // apart), read from the file: such a lookup needs no page of the mapping.
     QVector<int> lookup(int field, const Value &key, QByteArray *records = nullptr);
     void addIndex(int field);
     // The key of a record's field in the index above.
@@ -212,6 +214,9 @@ private:
     QByteArray encodeRecord(const QVector<Value> &values) const;
     void indexRemove(int rec);
     void indexAdd(int rec);
+    // The same from the record's bytes (as they were, as they are written).
+    void indexRemove(int rec, const char *record);
+    void indexAdd(int rec, const char *record);
     // Writes a scratch table's buffered appends before it is read.
     void settle() const
     {
