@@ -9,7 +9,9 @@
 #include "platform/db/storage/EnginePump.h"
 #include "platform/db/sql/Parser.h"
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
+#include <memory>
 #ifdef __GLIBC__
 #include <malloc.h>
 #include <QCoreApplication>
@@ -356,6 +358,21 @@ void keepHeapBetweenQueries()
 #endif
 }
 
+// The statement of a text, parsed once: the program runs the same few
+// texts over and over (a row written by its id, taxpayer after taxpayer),
+// and a long SET list costs more to parse than to run. The parsed tree is
+// only read after. Kept per thread, a bounded number of texts.
+std::shared_ptr<const sql::Statement> parsed(const QString &text)
+{
+    constexpr int kKept = 64;
+    thread_local QHash<QString, std::shared_ptr<const sql::Statement>> kept;
+    if (auto it = kept.constFind(text); it != kept.constEnd()) return *it;
+    auto st = std::make_shared<const sql::Statement>(sql::parse(text));
+    if (kept.size() >= kKept) kept.clear();
+    kept.insert(text, st);
+    return st;
+}
+
 } // namespace
 
 int appendRows(Engine &engine, const QString &path, const QStringList &columns, const QVector<QVector<Value>> &rows)
@@ -378,7 +395,8 @@ int appendRows(Engine &engine, const QString &path, const QStringList &columns, 
 ResultSet execute(Engine &engine, const QString &text, const QVector<Value> &params)
 {
     keepHeapBetweenQueries();
-    const sql::Statement st = sql::parse(text);
+    const std::shared_ptr<const sql::Statement> parsedText = parsed(text);
+    const sql::Statement &st = *parsedText;
     if (params.size() < st.paramCount)
         throw DbError(QCoreApplication::translate("db", "The statement has %1 parameters but %2 values were given")
                           .arg(st.paramCount)

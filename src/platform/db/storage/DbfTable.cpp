@@ -623,7 +623,7 @@ void DbfTable::saveAhead(QVector<int> records)
     std::sort(records.begin(), records.end());
     if (!m_bumped) m_journal->save(m_fd, 0, 32);
     for (int rec : records)
-        if (rec >= 0) m_journal->save(m_fd, qint64(m_headerLength) + qint64(rec) * m_recordLength, m_recordLength);
+        if (rec >= 0) m_journal->savePages(m_fd, qint64(m_headerLength) + qint64(rec) * m_recordLength, m_recordLength);
 }
 
 void DbfTable::writeHeaderCount(int count)

@@ -123,8 +123,8 @@ public:
     void commitWrite();
     void rollbackWrite();
     bool inWrite() const { return m_writeDepth > 0; }
-    // Inside a write batch: saves the original blocks of records the batch
-    // is about to write (and of the header) to the journal now, so that
+    // Inside a write batch: saves the original pages of records the batch
+    // is about to write (and the header's block) to the journal now, so that
     // their writes share one sync of it, made by the next write. A record
     // left out is saved, and synced, on its own write, as ever; one listed
     // and never written only costs journal bytes.
