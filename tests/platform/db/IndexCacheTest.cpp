@@ -6,6 +6,7 @@
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
 #include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/FaultInjector.h"
 #include "platform/db/storage/IndexCache.h"
 #include "support/Files.h"
 #include "support/TestSupport.h"
@@ -216,6 +217,44 @@ TEST(IndexCache, DamagedOrForeignStoredIndexIsIgnored)
         }
         t->endRead();
     }
+}
+
+// A stored index is made durable through the storage's file calls, as the
+// tables are: the hook sees its sync when asked to, and an index whose sync
+// fails is not stored (lookups still give the rows of a scan). A kill
+// test's count leaves those calls out: whether an index is stored depends
+// on the clock, and the count must not.
+TEST(IndexCache, StoredIndexIsSyncedThroughTheFileCalls)
+{
+    testsupport::ScratchHome home;
+    const QString path = makeTable(home);
+    const auto scanned = foundAll(path);
+    QThread::msleep(150); // the table quiet for longer than a tick of the file clock
+    {
+        FaultInjector counting;
+        counting.setRecording(true);
+        Engine e;
+        for (int i = 0; i < 2; ++i) execute(e, "SELECT IDCHIT FROM " + db::quote(path) + " WHERE IDCHIT=2");
+        EXPECT_TRUE(e.table(path)->hasIndex(0));
+        EXPECT_TRUE(QFile::exists(cacheOf(path, "IDCHIT")));
+        EXPECT_TRUE(counting.log().filter("-index").isEmpty()) << counting.log().join('\n').toStdString();
+    }
+    {
+        FaultInjector failing(FaultInjector::Action::Fail, 1, EIO);
+        failing.onlyCalls({filecalls::Call::Sync});
+        failing.setLasting(true);
+        failing.setRecording(true);
+        failing.setCountingIndexes(true);
+        Engine e;
+        for (int i = 0; i < 2; ++i) execute(e, "SELECT IDCHIT FROM " + db::quote(path) + " WHERE IDGOS=2");
+        EXPECT_TRUE(e.table(path)->hasIndex(1));
+        EXPECT_EQ(failing.log().filter("-index").size(), 1) << failing.log().join('\n').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(cacheOf(path, "IDGOS")));
+    EXPECT_TRUE(QDir(home.path()).entryList({"*.tmp*"}, QDir::Files).isEmpty());
+    EXPECT_EQ(foundAll(path), scanned);
+    storeIndexes(path);
+    EXPECT_TRUE(servedByStoredIndex(path, "IDGOS"));
 }
 
 TEST(IndexCache, RewritesAndDropRemoveStoredIndexes)

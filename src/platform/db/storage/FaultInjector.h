@@ -1,7 +1,9 @@
 // A hook on the storage's file calls for tests: counts them, records them
 // in order, and at the k-th one (of the kinds chosen) kills the process
 // without any cleanup or makes the call fail with an errno value. In force
-// while it lives.
+// while it lives. Calls on stored indexes are left out unless asked for:
+// whether an index gets stored depends on the file clock, and they would
+// move every later call's number between two runs of the same operation.
 #pragma once
 #include "platform/db/storage/FileCalls.h"
 #include <QSet>
@@ -24,6 +26,8 @@ public:
     void onlyCalls(const QSet<filecalls::Call> &calls) { m_only = calls; }
     // A failure repeats at every counted call from the k-th on.
     void setLasting(bool lasting) { m_lasting = lasting; }
+    // Counts (and hits) the calls on stored indexes too.
+    void setCountingIndexes(bool on) { m_indexes = on; }
     // Keeps "call file-name" lines of every counted call.
     void setRecording(bool on) { m_recording = on; }
 
@@ -39,6 +43,7 @@ private:
     int m_count = 0;
     bool m_lasting = false;
     bool m_recording = false;
+    bool m_indexes = false;
     QSet<filecalls::Call> m_only;
     QStringList m_log;
     filecalls::Hook *m_previous = nullptr;

@@ -390,7 +390,7 @@ void IndexCache::Writer::finish(const QHash<QByteArray, QVector<int>> &index, co
         keyAt += quint32(k.size());
         postingAt += quint32(sorted.size());
     }
-    const bool written = writeAll(m_fd, file) && ::fsync(m_fd) == 0;
+    const bool written = writeAll(m_fd, file) && fc::fdatasync(m_fd, m_temp) == 0;
     ::close(m_fd);
     m_fd = -1;
     const QByteArray temp = QFile::encodeName(m_temp);
