@@ -970,14 +970,13 @@ void DbfTable::update(int rec, int field, const Value &v, const char *current)
         const bool indexed = m_indexes.contains(field);
         QByteArray after;
         if (indexed && current) {
-            indexRemove(rec, current);
             after = QByteArray(current, m_recordLength);
             memcpy(after.data() + m_offsets[field], bytes.constData(), size_t(bytes.size()));
         } else if (indexed) {
             indexRemove(rec);
         }
         writeAt(start + m_offsets[field], bytes, false);
-        if (indexed && current) indexAdd(rec, after.constData());
+        if (indexed && current) indexMove(rec, current, after.constData());
         else if (indexed) indexAdd(rec);
         noteChanged(rec);
     } catch (...) {
@@ -1001,10 +1000,10 @@ void DbfTable::update(int rec, const QVector<Value> &values, const char *current
             memcpy(bytes.data() + m_fieldsEnd, old + m_fieldsEnd, size_t(m_recordLength - m_fieldsEnd));
         checkMapped();
         if (m_journal) m_journal->save(m_fd, start, m_recordLength);
-        if (current) indexRemove(rec, current);
-        else indexRemove(rec);
+        if (!current) indexRemove(rec);
         writeAt(start, bytes, false);
-        indexAdd(rec, bytes.constData());
+        if (current) indexMove(rec, current, bytes.constData());
+        else indexAdd(rec, bytes.constData());
         noteChanged(rec);
     } catch (...) {
         rollbackWrite();
@@ -1518,6 +1517,20 @@ void DbfTable::indexRemove(int rec, const char *record)
         const QByteArray key = fieldcodec::keyOfBytes(record + m_offsets[it.key()], m_fields[it.key()]);
         auto bucket = it->find(key);
         if (bucket != it->end()) bucket->removeOne(rec);
+    }
+}
+
+void DbfTable::indexMove(int rec, const char *before, const char *after)
+{
+    for (auto it = m_indexes.begin(); it != m_indexes.end(); ++it) {
+        const int field = it.key(), at = m_offsets[field];
+        // A key the write left as it was (the usual case) stays where it is.
+        if (rec < m_indexCount.value(field) && memcmp(before + at, after + at, size_t(m_fields[field].width)) == 0)
+            continue;
+        auto bucket = it->find(fieldcodec::keyOfBytes(before + at, m_fields[field]));
+        if (bucket != it->end()) bucket->removeOne(rec);
+        (*it)[fieldcodec::keyOfBytes(after + at, m_fields[field])].append(rec);
+        if (rec >= m_indexCount.value(field)) m_indexCount[field] = rec + 1;
     }
 }
 

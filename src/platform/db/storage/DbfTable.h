@@ -217,6 +217,9 @@ private:
     // The same from the record's bytes (as they were, as they are written).
     void indexRemove(int rec, const char *record);
     void indexAdd(int rec, const char *record);
+    // A record rewritten from `before` to `after`: moved in each index whose
+    // key changed.
+    void indexMove(int rec, const char *before, const char *after);
     // Writes a scratch table's buffered appends before it is read.
     void settle() const
     {
