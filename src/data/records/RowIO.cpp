@@ -5,6 +5,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include <QHash>
 
 namespace records {
 
@@ -41,7 +42,18 @@ QString ColumnValues::placeholders() const
 {
     return QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "));
 }
-QString ColumnValues::setList() const { return repeated(columns, QStringLiteral("%1=?")).join(QStringLiteral(", ")); }
+QString ColumnValues::setList() const
+{
+    // The same few sets are written row after row (a row's amounts): each
+    // list is made once per thread.
+    constexpr int kKept = 64;
+    thread_local QHash<QStringList, QString> made;
+    if (auto it = made.constFind(columns); it != made.constEnd()) return *it;
+    const QString list = repeated(columns, QStringLiteral("%1=?")).join(QStringLiteral(", "));
+    if (made.size() >= kKept) made.clear();
+    made.insert(columns, list);
+    return list;
+}
 
 namespace detail {
 
@@ -119,7 +131,12 @@ bool ValueWriter::take(const char *column)
 
 void ValueWriter::put(const char *column, const db::Value &v)
 {
-    m_out.columns << QLatin1String(column);
+    // The names are the layouts' literals: each made into a QString once per
+    // thread, shared by every row after.
+    thread_local QHash<const char *, QString> names;
+    auto it = names.constFind(column);
+    if (it == names.constEnd()) it = names.insert(column, QLatin1String(column));
+    m_out.columns << *it;
     m_out.values << v;
 }
 

@@ -126,7 +126,7 @@ public:
     // so far stay with the transaction, whose rollback releases them.
     static constexpr int kOperationLockWaitMs = 2500;
     void lockTablesForWrite(const QStringList &paths, int timeoutMs = kOperationLockWaitMs);
-    // Saves ahead the original blocks of records the transaction is about
+    // Saves ahead the original pages of records the transaction is about
     // to write in a table it holds locked for writing (DbfTable::saveAhead);
     // nothing for a table it does not hold.
     void saveAhead(const QString &path, const QVector<int> &records);

@@ -22,11 +22,6 @@ constexpr int TaskSize = 25;
 // How far the pool works ahead of the writer, at most: the taxpayers worked
 // out and not yet written are held in memory.
 constexpr int MaxAhead = 2000;
-// Taxpayers written between two lets-go of the tables' mapped pages. Each
-// record a write looks up brings a whole run of neighbouring pages into the
-// process (64 KiB or more); on a big town a batch would bring in most of
-// Datorii and SoldCalc before its commit lets them go.
-constexpr int ReleaseEvery = 100;
 // Taxpayers whose overwritten blocks are saved to the journals together:
 // each journal is synced once for them rather than once for each block.
 constexpr int SaveAheadEvery = 500;
@@ -400,7 +395,6 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                 return report;
             }
             count(p);
-            if ((p + 1 - batchStart) % ReleaseEvery == 0) engine.releaseMappedPages();
             if (progress)
                 progress(QStringLiteral("Adaugare %1 %2 / %3").arg(locality).arg(k + 1).arg(members), k + 1, members);
             const bool stopped = stop && stop();

@@ -8,6 +8,7 @@
 #include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -252,4 +253,32 @@ TEST(DbfTable, RestructuresOneColumnKeepingRows)
     t->restructureField("PLATIT", {QString(), 'N', 6, 0});
     EXPECT_EQ(t->value(0, 1).number, -12345);
     EXPECT_TRUE(t->value(1, 1).isNull());
+}
+
+// Records saved ahead, scattered over the file, cost the journal their
+// pages, not whole blocks; a write in the same block but outside those pages
+// saves the block after them, and a rollback still puts back every byte.
+TEST(DbfTable, RecordsSavedAheadCostTheirPagesAndRollBackWithTheRest)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("t.dbf");
+    auto t = DbfTable::create(path, {{"ID", 'N', 6, 0}, {"PAD", 'C', 249, 0}}); // 256-byte records
+    QVector<QVector<Value>> rows;
+    for (int i = 0; i < 1024; ++i) rows << QVector<Value>{num(i), txt("X")};
+    t->appendAll(rows);
+    const QByteArray before = readFile(path);
+
+    t->beginWrite();
+    // 300 and 700 lie in blocks 2 and 5 of 32 KiB; 10 in block 0, the
+    // header's, which is saved whole.
+    t->saveAhead({700, 10, 300});
+    EXPECT_LT(QFileInfo(path + "-journal").size(), 32 * 1024 + 3 * 4096);
+    t->update(300, 0, num(-1));
+    t->update(310, 0, num(-2)); // the next page: block 2 is saved, record 300 already changed in it
+    t->update(700, QVector<Value>{num(-3), txt("Y")});
+    t->update(10, 0, num(-4));
+    t->append({num(-5), txt("Z")});
+    EXPECT_NE(readFile(path), before);
+    t->rollbackWrite();
+    EXPECT_EQ(readFile(path), before);
 }

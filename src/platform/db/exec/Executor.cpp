@@ -9,7 +9,9 @@
 #include "platform/db/storage/EnginePump.h"
 #include "platform/db/sql/Parser.h"
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
+#include <memory>
 #ifdef __GLIBC__
 #include <malloc.h>
 #include <QCoreApplication>
@@ -116,9 +118,10 @@ struct Statement {
     }
 
     // Records of the target that the condition selects, collected before
-    // anything is written.
-    QVector<int> matching(std::vector<SourcePlan> &src, const Bound *where, QVector<Value> &rowBuf,
-                          const std::function<void(int)> &onMatch)
+    // anything is written. Those an index finds come with their bytes, read
+    // from the file into `found` (onMatch is given null for the others).
+    QVector<int> matching(std::vector<SourcePlan> &src, const Bound *where, QVector<Value> &rowBuf, QByteArray &found,
+                          const std::function<void(int, const char *)> &onMatch)
     {
         SourcePlan &sp = src[0];
         std::vector<Bound> conds;
@@ -131,28 +134,33 @@ struct Statement {
         QVector<int> out;
         QVector<int> fields(sp.needed.begin(), sp.needed.end());
         std::sort(fields.begin(), fields.end());
-        auto visit = [&](int rec) {
-            if (t.isDeleted(rec)) return;
-            for (int f : fields) rowBuf[f] = t.value(rec, f);
+        auto visit = [&](int rec, const char *bytes) {
+            if (bytes) {
+                if (bytes[0] == '*') return;
+                for (int f : fields) rowBuf[f] = t.valueOf(bytes, f);
+            } else {
+                if (t.isDeleted(rec)) return;
+                for (int f : fields) rowBuf[f] = t.value(rec, f);
+            }
             if (!holdsAll(conds, ctx)) return;
             out.push_back(rec);
-            onMatch(rec);
+            onMatch(rec, bytes);
         };
         if (sp.lookupField >= 0 && worthIndex(t, sp.lookupField)) {
             const SqlType ft = typeOfField(sp.fields[sp.lookupField].type);
             auto k = coerce(evaluate(sp.lookupValue, ctx), ft);
             if (k && !(ft == SqlType::Text && (k->isNull() || rightTrimmed(k->text).isEmpty()))) {
                 if (k->isNull()) return out;
-                QVector<int> recs = t.lookup(sp.lookupField, *k);
-                std::sort(recs.begin(), recs.end());
-                for (int r : recs) visit(r);
+                // In table order, as a scan gives.
+                const QVector<int> recs = t.lookup(sp.lookupField, *k, &found);
+                for (qsizetype i = 0; i < recs.size(); ++i) visit(recs[i], found.constData() + i * t.recordLength());
                 return out;
             }
         }
         const int count = t.recordCount();
         for (int rec = 0; rec < count; ++rec) {
             if ((rec & 1023) == 1023) enginepump::idle();
-            visit(rec);
+            visit(rec, nullptr);
         }
         return out;
     }
@@ -185,22 +193,35 @@ struct Statement {
         Context ctx;
         ctx.row = rowBuf.data();
         ctx.params = &params;
-        std::vector<std::pair<int, QVector<Value>>> changes;
-        matching(src, where ? &*where : nullptr, rowBuf, [&](int rec) {
+        // Each change with the record's bytes when the index read them (the
+        // statement's write lock holds them as they are).
+        struct Change {
+            int rec;
+            const char *bytes;
+            QVector<Value> values;
+        };
+        std::vector<Change> changes;
+        QByteArray found;
+        matching(src, where ? &*where : nullptr, rowBuf, found, [&](int rec, const char *bytes) {
             QVector<Value> vals(int(sets.size()));
             for (size_t i = 0; i < sets.size(); ++i)
                 vals[int(i)] = forField(evaluate(sets[i].value, ctx), src[0].fields[sets[i].field], *table);
-            changes.emplace_back(rec, std::move(vals));
+            changes.push_back({rec, bytes, std::move(vals)});
         });
         QVector<Value> record;
         for (auto &c : changes) {
             enginepump::idle();
             if (sets.size() == 1) {
-                table->update(c.first, sets[0].field, c.second[0]);
+                table->update(c.rec, sets[0].field, c.values[0], c.bytes);
             } else {
-                table->readRecord(c.first, record);
-                for (size_t i = 0; i < sets.size(); ++i) record[sets[i].field] = c.second[int(i)];
-                table->update(c.first, record);
+                if (c.bytes) {
+                    record.resize(table->fields().size());
+                    for (int f = 0; f < record.size(); ++f) record[f] = table->valueOf(c.bytes, f);
+                } else {
+                    table->readRecord(c.rec, record);
+                }
+                for (size_t i = 0; i < sets.size(); ++i) record[sets[i].field] = c.values[int(i)];
+                table->update(c.rec, record, c.bytes);
             }
         }
         scope.commit();
@@ -218,7 +239,8 @@ struct Statement {
         std::optional<Bound> where;
         if (st.where) where = bindExpression(*st.where, scope_, opener());
         QVector<Value> rowBuf(src[0].fields.size());
-        const QVector<int> recs = matching(src, where ? &*where : nullptr, rowBuf, [](int) {});
+        QByteArray found;
+        const QVector<int> recs = matching(src, where ? &*where : nullptr, rowBuf, found, [](int, const char *) {});
         for (int r : recs) {
             enginepump::idle();
             table->markDeleted(r);
@@ -336,6 +358,21 @@ void keepHeapBetweenQueries()
 #endif
 }
 
+// The statement of a text, parsed once: the program runs the same few
+// texts over and over (a row written by its id, taxpayer after taxpayer),
+// and a long SET list costs more to parse than to run. The parsed tree is
+// only read after. Kept per thread, a bounded number of texts.
+std::shared_ptr<const sql::Statement> parsed(const QString &text)
+{
+    constexpr int kKept = 64;
+    thread_local QHash<QString, std::shared_ptr<const sql::Statement>> kept;
+    if (auto it = kept.constFind(text); it != kept.constEnd()) return *it;
+    auto st = std::make_shared<const sql::Statement>(sql::parse(text));
+    if (kept.size() >= kKept) kept.clear();
+    kept.insert(text, st);
+    return st;
+}
+
 } // namespace
 
 int appendRows(Engine &engine, const QString &path, const QStringList &columns, const QVector<QVector<Value>> &rows)
@@ -358,7 +395,8 @@ int appendRows(Engine &engine, const QString &path, const QStringList &columns, 
 ResultSet execute(Engine &engine, const QString &text, const QVector<Value> &params)
 {
     keepHeapBetweenQueries();
-    const sql::Statement st = sql::parse(text);
+    const std::shared_ptr<const sql::Statement> parsedText = parsed(text);
+    const sql::Statement &st = *parsedText;
     if (params.size() < st.paramCount)
         throw DbError(QCoreApplication::translate("db", "The statement has %1 parameters but %2 values were given")
                           .arg(st.paramCount)

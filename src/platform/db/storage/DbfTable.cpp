@@ -34,6 +34,9 @@ namespace {
 
 constexpr int kGenerationOffset = 20;  // reserved header bytes 20..23
 constexpr int kAppendBlockRows = 4096; // rows written between two turns of a pump
+// Records a lookup reads from the file come in one read across a gap of up
+// to this many bytes between them: cheaper than a read of its own.
+constexpr int kPointReadGap = 4096;
 constexpr unsigned char kLanguageDriver = 0xC8;
 
 quint32 le32(const char *p)
@@ -621,7 +624,7 @@ void DbfTable::saveAhead(QVector<int> records)
     std::sort(records.begin(), records.end());
     if (!m_bumped) m_journal->save(m_fd, 0, 32);
     for (int rec : records)
-        if (rec >= 0) m_journal->save(m_fd, qint64(m_headerLength) + qint64(rec) * m_recordLength, m_recordLength);
+        if (rec >= 0) m_journal->savePages(m_fd, qint64(m_headerLength) + qint64(rec) * m_recordLength, m_recordLength);
 }
 
 void DbfTable::writeHeaderCount(int count)
@@ -867,7 +870,7 @@ int DbfTable::append(const QVector<Value> &values)
         const qint64 offset = qint64(m_headerLength) + qint64(number) * m_recordLength;
         writeAt(offset, rec + QByteArray(1, 0x1A), true);
         writeHeaderCount(number + 1);
-        indexAdd(number);
+        indexAdd(number, rec.constData());
         noteChanged(number);
     } catch (...) {
         rollbackWrite();
@@ -891,7 +894,7 @@ void DbfTable::flushAppends()
         const int first = m_seenCount;
         writeAt(qint64(m_headerLength) + qint64(first) * m_recordLength, block, true);
         writeHeaderCount(first + count);
-        for (int i = 0; i < count; ++i) indexAdd(first + i);
+        for (int i = 0; i < count; ++i) indexAdd(first + i, block.constData() + qint64(i) * m_recordLength);
         noteChanged(first, count);
     } catch (...) {
         if (own) rollbackWrite(); // the rows come back to the buffer
@@ -947,7 +950,7 @@ void DbfTable::appendAll(const QVector<QVector<Value>> &records)
             writeAt(start + at, at == 0 && bytes.size() <= block ? bytes : bytes.mid(at, block), true);
         }
         writeHeaderCount(first + int(records.size()));
-        for (int i = 0; i < records.size(); ++i) indexAdd(first + i);
+        for (int i = 0; i < records.size(); ++i) indexAdd(first + i, bytes.constData() + qint64(i) * m_recordLength);
         noteChanged(first, int(records.size()));
     } catch (...) {
         rollbackWrite();
@@ -956,7 +959,7 @@ void DbfTable::appendAll(const QVector<QVector<Value>> &records)
     commitWrite();
 }
 
-void DbfTable::update(int rec, int field, const Value &v)
+void DbfTable::update(int rec, int field, const Value &v, const char *current)
 {
     checkRecord(rec);
     if (field < 0 || field >= m_fields.size())
@@ -967,9 +970,16 @@ void DbfTable::update(int rec, int field, const Value &v)
         const qint64 start = qint64(m_headerLength) + qint64(rec) * m_recordLength;
         if (m_journal) m_journal->save(m_fd, start, m_recordLength);
         const bool indexed = m_indexes.contains(field);
-        if (indexed) indexRemove(rec);
+        QByteArray after;
+        if (indexed && current) {
+            after = QByteArray(current, m_recordLength);
+            memcpy(after.data() + m_offsets[field], bytes.constData(), size_t(bytes.size()));
+        } else if (indexed) {
+            indexRemove(rec);
+        }
         writeAt(start + m_offsets[field], bytes, false);
-        if (indexed) indexAdd(rec);
+        if (indexed && current) indexMove(rec, current, after.constData());
+        else if (indexed) indexAdd(rec);
         noteChanged(rec);
     } catch (...) {
         rollbackWrite();
@@ -978,22 +988,24 @@ void DbfTable::update(int rec, int field, const Value &v)
     commitWrite();
 }
 
-void DbfTable::update(int rec, const QVector<Value> &values)
+void DbfTable::update(int rec, const QVector<Value> &values, const char *current)
 {
     checkRecord(rec);
     QByteArray bytes = encodeRecord(values);
     beginWrite();
     try {
         const qint64 start = qint64(m_headerLength) + qint64(rec) * m_recordLength;
-        bytes[0] = recordPtr(rec)[0];
+        const char *old = current ? current : recordPtr(rec);
+        bytes[0] = old[0];
         // A tail past the fields (other programs pad their records) stays.
         if (m_fieldsEnd < m_recordLength)
-            memcpy(bytes.data() + m_fieldsEnd, recordPtr(rec) + m_fieldsEnd, size_t(m_recordLength - m_fieldsEnd));
+            memcpy(bytes.data() + m_fieldsEnd, old + m_fieldsEnd, size_t(m_recordLength - m_fieldsEnd));
         checkMapped();
         if (m_journal) m_journal->save(m_fd, start, m_recordLength);
-        indexRemove(rec);
+        if (!current) indexRemove(rec);
         writeAt(start, bytes, false);
-        indexAdd(rec);
+        if (current) indexMove(rec, current, bytes.constData());
+        else indexAdd(rec, bytes.constData());
         noteChanged(rec);
     } catch (...) {
         rollbackWrite();
@@ -1517,6 +1529,29 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
     // under a key it no longer holds.
     const bool loose = m_looseFields.contains(field);
     out.reserve(it->size());
+    if (records) {
+        // Read from the file rather than through the mapping: a page of it
+        // not touched yet costs a fault, tens of times the read of a few
+        // records. Neighbours (a taxpayer's rows) come in one read.
+        QVector<int> wanted(it->cbegin(), it->cend());
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        const int gap = qMax(1, kPointReadGap / m_recordLength);
+        QByteArray block;
+        for (qsizetype i = 0; i < wanted.size();) {
+            qsizetype j = i + 1;
+            while (j < wanted.size() && wanted[j] - wanted[j - 1] <= gap) ++j;
+            const int first = wanted[i];
+            const char *base = readRecords(first, wanted[j - 1] - first + 1, block);
+            for (; i < j; ++i) {
+                const char *rec = base + qint64(wanted[i] - first) * m_recordLength;
+                if (rec[0] == '*' || (loose && fieldcodec::keyOfBytes(rec + m_offsets[field], f) != k)) continue;
+                out.append(wanted[i]);
+                records->append(rec, m_recordLength);
+            }
+        }
+        return out;
+    }
     for (int r : *it) {
         const char *rec = recordPtr(r);
         if (rec[0] == '*' || (loose && fieldcodec::keyOfBytes(rec + m_offsets[field], f) != k)) continue;
@@ -1524,32 +1559,52 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
     }
     std::sort(out.begin(), out.end());
     if (loose) out.erase(std::unique(out.begin(), out.end()), out.end());
-    if (records) {
-        records->reserve(qsizetype(out.size()) * m_recordLength);
-        for (int r : out) records->append(recordPtr(r), m_recordLength);
-    }
     checkMapped();
     return out;
 }
 
 void DbfTable::indexRemove(int rec)
 {
+    if (!m_indexes.isEmpty()) indexRemove(rec, recordPtr(rec));
+    checkMapped();
+}
+
+void DbfTable::indexRemove(int rec, const char *record)
+{
     for (auto it = m_indexes.begin(); it != m_indexes.end(); ++it) {
-        const QByteArray key = fieldcodec::keyOfBytes(recordPtr(rec) + m_offsets[it.key()], m_fields[it.key()]);
+        const QByteArray key = fieldcodec::keyOfBytes(record + m_offsets[it.key()], m_fields[it.key()]);
         auto bucket = it->find(key);
         if (bucket != it->end()) bucket->removeOne(rec);
     }
-    checkMapped();
+}
+
+void DbfTable::indexMove(int rec, const char *before, const char *after)
+{
+    for (auto it = m_indexes.begin(); it != m_indexes.end(); ++it) {
+        const int field = it.key(), at = m_offsets[field];
+        // A key the write left as it was (the usual case) stays where it is.
+        if (rec < m_indexCount.value(field) && memcmp(before + at, after + at, size_t(m_fields[field].width)) == 0)
+            continue;
+        auto bucket = it->find(fieldcodec::keyOfBytes(before + at, m_fields[field]));
+        if (bucket != it->end()) bucket->removeOne(rec);
+        (*it)[fieldcodec::keyOfBytes(after + at, m_fields[field])].append(rec);
+        if (rec >= m_indexCount.value(field)) m_indexCount[field] = rec + 1;
+    }
 }
 
 void DbfTable::indexAdd(int rec)
 {
+    if (!m_indexes.isEmpty()) indexAdd(rec, recordPtr(rec));
+    checkMapped();
+}
+
+void DbfTable::indexAdd(int rec, const char *record)
+{
     for (auto it = m_indexes.begin(); it != m_indexes.end(); ++it) {
-        const QByteArray key = fieldcodec::keyOfBytes(recordPtr(rec) + m_offsets[it.key()], m_fields[it.key()]);
+        const QByteArray key = fieldcodec::keyOfBytes(record + m_offsets[it.key()], m_fields[it.key()]);
         (*it)[key].append(rec);
         if (rec >= m_indexCount.value(it.key())) m_indexCount[it.key()] = rec + 1;
     }
-    checkMapped();
 }
 
 } // namespace db

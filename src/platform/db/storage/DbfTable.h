@@ -105,8 +105,10 @@ public:
     // ends as after appending them one by one. Every record is checked
     // before anything is written.
     void appendAll(const QVector<QVector<Value>> &records);
-    void update(int rec, int field, const Value &v);
-    void update(int rec, const QVector<Value> &values);
+    // With `current`, the record's bytes as read under this batch's lock
+    // (a lookup's): the update needs no page of the mapping.
+    void update(int rec, int field, const Value &v, const char *current = nullptr);
+    void update(int rec, const QVector<Value> &values, const char *current = nullptr);
     void markDeleted(int rec, bool deleted = true);
 
     // Write batches: the table is locked for writing from beginWrite() to
@@ -121,8 +123,8 @@ public:
     void commitWrite();
     void rollbackWrite();
     bool inWrite() const { return m_writeDepth > 0; }
-    // Inside a write batch: saves the original blocks of records the batch
-    // is about to write (and of the header) to the journal now, so that
+    // Inside a write batch: saves the original pages of records the batch
+    // is about to write (and the header's block) to the journal now, so that
     // their writes share one sync of it, made by the next write. A record
     // left out is saved, and synced, on its own write, as ever; one listed
     // and never written only costs journal bytes.
@@ -162,7 +164,7 @@ public:
     // is loaded into memory instead of a scan. An index built by a scan
     // under the read lock is stored for the next process. The records are
     // given in table order; with `records`, their bytes too (recordLength()
-    // apart), so that a fresh handle's lookup needs no page of the mapping.
+    // apart), read from the file: such a lookup needs no page of the mapping.
     QVector<int> lookup(int field, const Value &key, QByteArray *records = nullptr);
     void addIndex(int field);
     // The key of a record's field in the index above.
@@ -212,6 +214,12 @@ private:
     QByteArray encodeRecord(const QVector<Value> &values) const;
     void indexRemove(int rec);
     void indexAdd(int rec);
+    // The same from the record's bytes (as they were, as they are written).
+    void indexRemove(int rec, const char *record);
+    void indexAdd(int rec, const char *record);
+    // A record rewritten from `before` to `after`: moved in each index whose
+    // key changed.
+    void indexMove(int rec, const char *before, const char *after);
     // Writes a scratch table's buffered appends before it is read.
     void settle() const
     {

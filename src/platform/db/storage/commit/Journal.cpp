@@ -126,17 +126,45 @@ void Journal::save(int tableFd, qint64 offset, qint64 length)
     const qint64 end = std::min(offset + length, m_originalSize);
     for (qint64 block = offset / kBlock * kBlock; block < end; block += kBlock) {
         if (m_saved.contains(block)) continue;
-        const qint64 size = std::min(kBlock, m_originalSize - block);
-        const QByteArray original = readRange(tableFd, block, size, m_tablePath);
-        if (m_inMemory) {
-            m_saved.insert(block);
-            m_memory.append({block, original});
-            continue;
-        }
-        if (m_fd < 0) create();
+        if (pagesCover(std::max(offset, block), std::min(end, block + kBlock))) continue;
+        saveOriginal(tableFd, block, std::min(kBlock, m_originalSize - block));
         m_saved.insert(block);
-        append(commit::journalEntry(m_nonce, block, original));
     }
+}
+
+void Journal::savePages(int tableFd, qint64 offset, qint64 length)
+{
+    const qint64 end = std::min(offset + length, m_originalSize);
+    auto saved = [&](qint64 page) { return m_saved.contains(page / kBlock * kBlock) || m_savedPages.contains(page); };
+    for (qint64 page = offset / kPage * kPage; page < end; page += kPage) {
+        if (saved(page)) continue;
+        // A run of pages not saved yet goes in as one entry.
+        qint64 last = page;
+        while (last + kPage < end && !saved(last + kPage)) last += kPage;
+        saveOriginal(tableFd, page, std::min(last + kPage, m_originalSize) - page);
+        for (qint64 p = page; p <= last; p += kPage) m_savedPages.insert(p);
+        page = last;
+    }
+}
+
+// True when pages saved on their own hold all of [from, to).
+bool Journal::pagesCover(qint64 from, qint64 to) const
+{
+    if (m_savedPages.isEmpty() || from >= to) return false;
+    for (qint64 page = from / kPage * kPage; page < to; page += kPage)
+        if (!m_savedPages.contains(page)) return false;
+    return true;
+}
+
+void Journal::saveOriginal(int tableFd, qint64 offset, qint64 size)
+{
+    const QByteArray original = readRange(tableFd, offset, size, m_tablePath);
+    if (m_inMemory) {
+        m_memory.append({offset, original});
+        return;
+    }
+    if (m_fd < 0) create();
+    append(commit::journalEntry(m_nonce, offset, original));
 }
 
 void Journal::create()

@@ -39,6 +39,10 @@ public:
     // that lie inside the original file, read from tableFd, unless saved
     // already.
     void save(int tableFd, qint64 offset, qint64 length);
+    // The same by the page rather than the block, for records known before
+    // they are written and scattered over the file: each costs its own pages
+    // instead of whole blocks. save() later skips the ranges they cover.
+    void savePages(int tableFd, qint64 offset, qint64 length);
     // Makes the saved bytes durable; called before the table is overwritten.
     void flush();
     void commit();              // the batch stands: remove the journal
@@ -62,6 +66,8 @@ public:
 private:
     void create();
     void append(const QByteArray &bytes);
+    void saveOriginal(int tableFd, qint64 offset, qint64 size);
+    bool pagesCover(qint64 from, qint64 to) const;
 
     QString m_path;
     QString m_tablePath;
@@ -73,6 +79,8 @@ private:
     quint32 m_seed = 0;
     static constexpr qint64 kBlock = 32 * 1024; // the unit saved
     QSet<qint64> m_saved;                       // blocks saved
+    static constexpr qint64 kPage = 4096;       // the unit of savePages()
+    QSet<qint64> m_savedPages;                  // pages saved on their own
     bool m_inMemory = false;
     QList<QPair<qint64, QByteArray>> m_memory; // the blocks saved, when kept in memory
     bool m_dirty = false;                      // written since the last sync
