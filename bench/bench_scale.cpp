@@ -282,14 +282,15 @@ void BM_Collection(benchmark::State &state)
 // (one seed), so that every process writes as many receipts.
 // Reported: each process's CPU per receipt over its series of operations
 // (cpu_ms_per_receipt_N; a workstation starts its program once a day, not
-// once per series), their mean (cpu_ms_per_receipt), the same with the
+// once per series), their mean (cpu_ms_per_receipt) and the kernel's part
+// of it (of_it_kernel), the mean with the
 // program's start-up (with_start), the receipts per second of all together,
 // and loop_cpu_ms: the CPU of a fixed computation run in as many processes
 // at once, which shows what running side by side alone costs on this
 // machine. Registered for the largest size only.
 struct Driven {
     int written = 0, refused = 0, failed = 0;
-    double cpuMs = 0, workCpuMs = 0;
+    double cpuMs = 0, workCpuMs = 0, workSysMs = 0;
 };
 
 // Starts the driver as workstation `ws` with these arguments; its output
@@ -337,7 +338,10 @@ Driven waitDriver(pid_t pid, int ws)
         if (line.startsWith("written")) ++d.written;
         else if (line.startsWith("busy")) ++d.refused;
         else if (line.startsWith("failed") || line.startsWith("error")) ++d.failed;
-        else if (line.startsWith("work_cpu_ms ")) d.workCpuMs = line.mid(12).toDouble();
+        else if (line.startsWith("work_cpu_ms ")) {
+            d.workCpuMs = line.split(' ').value(1).toDouble();
+            d.workSysMs = line.split(' ').value(2).toDouble();
+        }
     }
     return d;
 }
@@ -432,18 +436,20 @@ void BM_Cashiers(benchmark::State &state)
         seconds = t.elapsed() / 1000.0;
     }
     int written = 0, refused = 0, failed = 0;
-    double cpu = 0, withStart = 0;
+    double cpu = 0, sys = 0, withStart = 0;
     for (int p = 0; p < runs.size(); ++p) {
         written += runs[p].written;
         refused += runs[p].refused;
         failed += runs[p].failed;
         const int receipts = std::max(1, runs[p].written);
         cpu += runs[p].workCpuMs / receipts;
+        sys += runs[p].workSysMs / receipts;
         withStart += runs[p].cpuMs / receipts;
         state.counters[QStringLiteral("cpu_ms_per_receipt_%1").arg(p + 1).toStdString()] = runs[p].workCpuMs / receipts;
     }
     const qsizetype count = std::max<qsizetype>(1, runs.size());
     state.counters["cpu_ms_per_receipt"] = cpu / count;
+    state.counters["of_it_kernel"] = sys / count;
     state.counters["with_start"] = withStart / count;
     state.counters["loop_cpu_ms"] = loopCpuMs(processes);
     state.counters["receipts_per_s"] = written / std::max(seconds, 1e-3);
@@ -490,8 +496,8 @@ void registerAll()
         const int largest = *std::max_element(chosen.begin(), chosen.end());
         auto *b = benchmark::RegisterBenchmark("Cashiers", BM_Cashiers);
         b->ArgNames({"size", "processes", "ops", "shared"});
-        for (int processes : {1, 2, 4}) b->Args({largest, processes, 24, 0});
-        b->Args({largest, 4, 24, 1});
+        for (int processes : {1, 2, 4}) b->Args({largest, processes, 60, 0});
+        b->Args({largest, 4, 60, 1});
         b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
     }
     for (int n : chosen)

@@ -15,8 +15,8 @@
 // "changed IDGOS", "refused IDGOS <text>", "busy IDGOS" (refused on a lock
 // wait), "failed IDGOS <text>" (any other error of the operation); the last
 // line "done", or "error <text>" when the driver itself could not go on.
-// With --cpu a series of operations ends with "work_cpu_ms MS": the CPU the
-// series took, start-up left out.
+// With --cpu a series of operations ends with "work_cpu_ms MS SYS": the CPU
+// the series took, start-up left out, and the part of it in the kernel.
 // The program folder is BIRLOVA_HOME (one per workstation); today is
 // 10.03.2022.
 #include "collections/payment/CollectionOperation.h"
@@ -42,11 +42,13 @@ namespace {
 
 const QDate Today(2022, 3, 10);
 
-double cpuMs()
+// CPU ms of this process so far: all, and in the kernel.
+std::pair<double, double> cpuMs()
 {
     struct rusage u {};
     ::getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    const double sys = u.ru_stime.tv_sec * 1e3 + u.ru_stime.tv_usec / 1e3;
+    return {u.ru_utime.tv_sec * 1e3 + u.ru_utime.tv_usec / 1e3 + sys, sys};
 }
 
 void say(const QString &line)
@@ -180,7 +182,7 @@ int main(int argc, char **argv)
             const qint64 maxAmount =
                 value(QStringLiteral("--amount")).isEmpty() ? 9 : value(QStringLiteral("--amount")).toLongLong();
             std::mt19937 random(value(QStringLiteral("--seed")).toUInt());
-            const double before = cpuMs();
+            const auto before = cpuMs();
             for (int i = 0; i < ops; ++i) {
                 const qint64 idgos = taxpayers[int(random() % taxpayers.size())];
                 if (int(random() % 100) < cancelPercent) cancelLast(idgos);
@@ -188,7 +190,9 @@ int main(int argc, char **argv)
             }
             db::Engine::global().closeAll();
             if (a.contains(QStringLiteral("--cpu")))
-                say(QStringLiteral("work_cpu_ms %1").arg(cpuMs() - before, 0, 'f', 2));
+                say(QStringLiteral("work_cpu_ms %1 %2")
+                        .arg(cpuMs().first - before.first, 0, 'f', 2)
+                        .arg(cpuMs().second - before.second, 0, 'f', 2));
         }
         db::Engine::global().closeAll();
     } catch (const std::exception &e) {
