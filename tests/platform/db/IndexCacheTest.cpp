@@ -153,6 +153,48 @@ TEST(IndexCache, AFewLookupsOfALargeTableDoNotLoadItsIndexWhole)
     EXPECT_EQ(t->indexWork().scans, 0);
 }
 
+// A day's receipts on a big table leave thousands of records changed since
+// its index was stored: a fresh handle still serves from the stored index
+// and the change log, reading only those records, not the whole index.
+TEST(IndexCache, ThousandsOfChangesSinceTheIndexWasStoredAreServedFromIt)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Chitante.dbf");
+    {
+        auto t = DbfTable::create(path, {{"IDCHIT", 'N', 8, 0}, {"IDGOS", 'N', 11, 0}});
+        QVector<QVector<Value>> rows;
+        for (int i = 0; i < 200000; ++i) rows.append({Value::fromNumber(i), Value::fromNumber(i % 50000 + 1)});
+        t->appendAll(rows);
+    }
+    for (int attempt = 0; attempt < 40 && !servedByStoredIndex(path, "IDGOS"); ++attempt) {
+        QThread::msleep(110);
+        auto t = DbfTable::open(path);
+        t->beginRead();
+        t->addIndex(1);
+        t->endRead();
+    }
+    ASSERT_TRUE(servedByStoredIndex(path, "IDGOS"));
+    // 3,000 records move to taxpayers of their own, in three commits.
+    {
+        Engine e;
+        for (int from = 0; from < 3000; from += 1000)
+            execute(e, QStringLiteral("UPDATE %1 SET IDGOS=IDCHIT+100000 WHERE IDCHIT>=%2 AND IDCHIT<%3")
+                           .arg(db::quote(path))
+                           .arg(from)
+                           .arg(from + 1000));
+    }
+    auto t = DbfTable::open(path);
+    t->beginRead();
+    EXPECT_EQ(t->lookup(1, Value::fromNumber(100007)), QVector<int>{7});
+    EXPECT_EQ(t->lookup(1, Value::fromNumber(8)), (QVector<int>{50007, 100007, 150007}));
+    EXPECT_EQ(t->lookup(1, Value::fromNumber(2999 + 100000)), QVector<int>{2999});
+    EXPECT_EQ(t->lookup(1, Value::fromNumber(3001)), (QVector<int>{3000, 53000, 103000, 153000}));
+    t->endRead();
+    EXPECT_FALSE(t->hasIndex(1));
+    EXPECT_EQ(t->indexWork().scans, 0);
+    EXPECT_EQ(t->indexWork().reread, 3000);
+}
+
 TEST(IndexCache, ChangesByOtherHandlesAndForeignProgramsAreSeen)
 {
     testsupport::ScratchHome home;

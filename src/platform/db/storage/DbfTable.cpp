@@ -1387,13 +1387,19 @@ bool DbfTable::mayStoreIndex() const
 // or this handle writes it: after another workstation's commit a lookup
 // reads that commit's records, not every record changed since the index
 // was stored.
-const QHash<QByteArray, QVector<int>> &DbfTable::changedKeys(int field, const QVector<int> &changed)
+const QHash<QByteArray, QVector<int>> &DbfTable::changedKeys(int field)
 {
     ChangedKeys &c = m_changedKeys[field];
     QVector<int> read;
     std::swap(read, c.stale);
-    for (int r : changed)
-        if (!c.keyOf.contains(r)) read.append(r);
+    // Those not read yet; the list is walked again only once it changed
+    // (this handle's own are below).
+    const QVector<int> since = m_storedChanged.value(field);
+    if (!c.since.isSharedWith(since) || c.since.size() != since.size()) {
+        for (int r : since)
+            if (!c.keyOf.contains(r)) read.append(r);
+        c.since = since;
+    }
     // Our own writes: read again after each, and once more after the batch
     // (rolled back, they hold their old keys again).
     const bool writing = m_writeDepth > 0 && m_tableWritten;
@@ -1458,9 +1464,10 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
     // lookup per hundred-odd records); then it is loaded.
     const int kStoredLookups = qMax(8, m_seenCount / 128);
     settle();
-    // Changed records the stored index serves with (their keys read once
-    // per state of the table), at most.
-    constexpr int kStoredChanges = 1024;
+    // Changed records the stored index serves with (each one's key read
+    // once, and again only when changed again), at most: a few per hundred
+    // records, rather than a load of the whole index.
+    const int kStoredChanges = qMax(1024, m_seenCount / 64);
     if (field < 0 || field >= m_fields.size())
         throw DbError(QStringLiteral("no column %1 in table %2").arg(field + 1).arg(name()));
     const FieldDef &f = m_fields[field];
@@ -1491,7 +1498,7 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
                     if (!(agrees = take(r, true))) break;
                 }
                 if (agrees)
-                    for (int r : changedKeys(field, changed).value(k)) {
+                    for (int r : changedKeys(field).value(k)) {
                         // A record of a batch rolled back is no longer among the changed.
                         if (!std::binary_search(changed.begin(), changed.end(), r)) continue;
                         if (!(agrees = take(r, false))) break;

@@ -236,7 +236,7 @@ private:
     IndexCache *storedIndex(int field);
     QVector<int> storedChanges(int field) const;
     bool mayStoreIndex() const;
-    const QHash<QByteArray, QVector<int>> &changedKeys(int field, const QVector<int> &changed);
+    const QHash<QByteArray, QVector<int>> &changedKeys(int field);
     void buildIndex(int field, bool mayLoad);
     void clearIndexes();
     void catchUpIndexes();
@@ -280,6 +280,7 @@ private:
         QHash<QByteArray, QVector<int>> keys;            // key -> those records
         QVector<int> stale;                              // changed again since: read again before use
         QVector<int> own;                                // read for this handle's own writes
+        QVector<int> since;                              // the changes since the index was stored, as walked
         quint64 batch = 0, writes = 0;                   // the writes `own` was read after
     };
     QHash<int, ChangedKeys> m_changedKeys;
