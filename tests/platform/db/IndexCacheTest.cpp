@@ -100,6 +100,26 @@ void storeIndexes(const QString &path)
     FAIL() << "no index was stored";
 }
 
+// A table of `count` records (id, IDGOS = id % taxpayers + 1) whose IDGOS
+// index is stored; false when none could be stored.
+bool makeStoredTaxpayerTable(const QString &path, const char *idColumn, int count, int taxpayers)
+{
+    {
+        auto t = DbfTable::create(path, {{idColumn, 'N', 8, 0}, {"IDGOS", 'N', 11, 0}});
+        QVector<QVector<Value>> rows;
+        for (int i = 0; i < count; ++i) rows.append({Value::fromNumber(i), Value::fromNumber(i % taxpayers + 1)});
+        t->appendAll(rows);
+    }
+    for (int attempt = 0; attempt < 40 && !servedByStoredIndex(path, "IDGOS"); ++attempt) {
+        QThread::msleep(110);
+        auto t = DbfTable::open(path);
+        t->beginRead();
+        t->addIndex(1);
+        t->endRead();
+    }
+    return servedByStoredIndex(path, "IDGOS");
+}
+
 } // namespace
 
 TEST(IndexCache, LookupsThroughStoredIndexGiveTheRowsOfAScan)
@@ -129,20 +149,7 @@ TEST(IndexCache, AFewLookupsOfALargeTableDoNotLoadItsIndexWhole)
 {
     testsupport::ScratchHome home;
     const QString path = home.file("Debit.dbf");
-    {
-        auto t = DbfTable::create(path, {{"IDDEB", 'N', 8, 0}, {"IDGOS", 'N', 11, 0}});
-        QVector<QVector<Value>> rows;
-        for (int i = 0; i < 20000; ++i) rows.append({Value::fromNumber(i), Value::fromNumber(i % 5000 + 1)});
-        t->appendAll(rows);
-    }
-    for (int attempt = 0; attempt < 40 && !servedByStoredIndex(path, "IDGOS"); ++attempt) {
-        QThread::msleep(110);
-        auto t = DbfTable::open(path);
-        t->beginRead();
-        t->addIndex(1);
-        t->endRead();
-    }
-    ASSERT_TRUE(servedByStoredIndex(path, "IDGOS"));
+    ASSERT_TRUE(makeStoredTaxpayerTable(path, "IDDEB", 20000, 5000));
     auto t = DbfTable::open(path);
     t->beginRead();
     for (int idgos = 1; idgos <= 40; ++idgos)
@@ -160,20 +167,7 @@ TEST(IndexCache, ThousandsOfChangesSinceTheIndexWasStoredAreServedFromIt)
 {
     testsupport::ScratchHome home;
     const QString path = home.file("Chitante.dbf");
-    {
-        auto t = DbfTable::create(path, {{"IDCHIT", 'N', 8, 0}, {"IDGOS", 'N', 11, 0}});
-        QVector<QVector<Value>> rows;
-        for (int i = 0; i < 200000; ++i) rows.append({Value::fromNumber(i), Value::fromNumber(i % 50000 + 1)});
-        t->appendAll(rows);
-    }
-    for (int attempt = 0; attempt < 40 && !servedByStoredIndex(path, "IDGOS"); ++attempt) {
-        QThread::msleep(110);
-        auto t = DbfTable::open(path);
-        t->beginRead();
-        t->addIndex(1);
-        t->endRead();
-    }
-    ASSERT_TRUE(servedByStoredIndex(path, "IDGOS"));
+    ASSERT_TRUE(makeStoredTaxpayerTable(path, "IDCHIT", 200000, 50000));
     // 3,000 records move to taxpayers of their own, in three commits.
     {
         Engine e;
