@@ -25,6 +25,15 @@ qint64 CounterReservation::next(const QString &section, const QString &key)
     return v;
 }
 
+QVector<qint64> CounterReservation::nextOfEach(const QVector<std::pair<QString, QString>> &counters)
+{
+    QVector<Settings::CounterTake> takes;
+    for (const auto &[section, key] : counters) takes.append({section, key, 1});
+    const QVector<qint64> firsts = Settings::TakeCounters(takes);
+    for (int i = 0; i < firsts.size(); ++i) m_ranges.append({takes[i].section, takes[i].key, firsts[i], firsts[i] + 1});
+    return firsts;
+}
+
 qint64 CounterReservation::take(const QString &section, const QString &key, int count)
 {
     if (count == 0) return 0;

@@ -4,6 +4,7 @@
 #pragma once
 #include <QString>
 #include <QVector>
+#include <utility>
 
 namespace core {
 
@@ -18,6 +19,9 @@ public:
     qint64 next(const QString &section, const QString &key);
     // The first of `count` consecutive values; none taken when count is 0.
     qint64 take(const QString &section, const QString &key, int count);
+    // One value of each counter (section, key), in one rewrite of the
+    // counters' file; the values in order.
+    QVector<qint64> nextOfEach(const QVector<std::pair<QString, QString>> &counters);
     // Values of the counter below `value` stay taken; the rest of its
     // ranges goes back now, latest first.
     void keepBelow(const QString &section, const QString &key, qint64 value);

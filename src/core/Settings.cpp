@@ -36,24 +36,33 @@ QString Settings::NextCounterValue(const QString &section, const QString &key)
 
 qint64 Settings::TakeCounterValues(const QString &section, const QString &key, int count)
 {
-    qint64 first = 0;
+    return TakeCounters({{section, key, count}}).value(0);
+}
+
+QVector<qint64> Settings::TakeCounters(const QVector<CounterTake> &takes)
+{
+    QVector<qint64> firsts;
     platform::ProfileFile(filePath()).update([&](platform::IniDocument &d) {
-        QString v = d.value(section, key);
-        if (v.isEmpty()) v = QStringLiteral("1");
-        bool ok = false;
-        first = v.trimmed().toLongLong(&ok);
-        if (!ok)
-            throw platform::PlatformError(
-                QCoreApplication::translate("core", "'%1' is not a valid integer value (%2/%3 in %4)")
-                    .arg(v, section, key, filePath()));
-        if (count < 0 || first > std::numeric_limits<qint64>::max() - count)
-            throw platform::PlatformError(
-                QCoreApplication::translate("core", "the counter %1/%2 in %3 is at %4 and cannot advance")
-                    .arg(section, key, filePath(), v.trimmed()));
-        d.setValue(section, key, QString::number(first + count));
+        firsts.clear();
+        for (const CounterTake &t : takes) {
+            QString v = d.value(t.section, t.key);
+            if (v.isEmpty()) v = QStringLiteral("1");
+            bool ok = false;
+            const qint64 first = v.trimmed().toLongLong(&ok);
+            if (!ok)
+                throw platform::PlatformError(
+                    QCoreApplication::translate("core", "'%1' is not a valid integer value (%2/%3 in %4)")
+                        .arg(v, t.section, t.key, filePath()));
+            if (t.count < 0 || first > std::numeric_limits<qint64>::max() - t.count)
+                throw platform::PlatformError(
+                    QCoreApplication::translate("core", "the counter %1/%2 in %3 is at %4 and cannot advance")
+                        .arg(t.section, t.key, filePath(), v.trimmed()));
+            d.setValue(t.section, t.key, QString::number(first + t.count));
+            firsts.append(first);
+        }
         return true;
     });
-    return first;
+    return firsts;
 }
 
 void Settings::GiveBackCounterValues(const QString &section, const QString &key, qint64 from, qint64 to)

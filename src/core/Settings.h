@@ -4,6 +4,7 @@
 // one file lock, so workstations sharing a data folder never share an id.
 #pragma once
 #include <QString>
+#include <QVector>
 
 namespace core {
 
@@ -23,6 +24,13 @@ public:
     // Takes `count` consecutive values in one locked step: returns the
     // first (1 when empty) and stores first + count.
     static qint64 TakeCounterValues(const QString &section, const QString &key, int count);
+    // Several counters' values in one locked step (one durable rewrite):
+    // the first of each take, in order; nothing taken when one fails.
+    struct CounterTake {
+        QString section, key;
+        int count = 1;
+    };
+    static QVector<qint64> TakeCounters(const QVector<CounterTake> &takes);
     // Gives back the unused end [from, to) of values taken: only when the
     // counter still stands at `to` (nobody took more since) it goes back to `from`.
     static void GiveBackCounterValues(const QString &section, const QString &key, qint64 from, qint64 to);

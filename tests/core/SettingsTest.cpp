@@ -39,6 +39,26 @@ TEST(Settings, CountersAndValues)
     EXPECT_EQ(Settings::TakeCounterValues("SERVER", "IDDEB", 2), 9223372036854775805LL);
 }
 
+// A collection's ids and receipt number are taken in one step: all of
+// them, or none when one counter cannot give its value.
+TEST(Settings, SeveralCountersAreTakenTogetherOrNotAtAll)
+{
+    testsupport::ScratchHome home;
+    initFolders();
+    Settings::SetCounterValue("SERVER", "IDANUL", "41");
+    Settings::SetCounterValue("GHISEU1", "CHIT", "7");
+    EXPECT_EQ(Settings::TakeCounters({{"SERVER", "IDANUL"}, {"SERVER", "IDCHIT"}, {"GHISEU1", "CHIT"}}),
+              (QVector<qint64>{41, 1, 7}));
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDANUL"), "42");
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDCHIT"), "2");
+    EXPECT_EQ(Settings::ReadSetting("GHISEU1", "CHIT"), "8");
+    Settings::WriteSetting("GHISEU1", "CHIT", "x");
+    EXPECT_THROW(Settings::TakeCounters({{"SERVER", "IDANUL"}, {"SERVER", "IDCHIT"}, {"GHISEU1", "CHIT"}}),
+                 platform::PlatformError);
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDANUL"), "42");
+    EXPECT_EQ(Settings::ReadSetting("SERVER", "IDCHIT"), "2");
+}
+
 TEST(Settings, LocalSettingInSharedMode)
 {
     testsupport::ScratchHome home;

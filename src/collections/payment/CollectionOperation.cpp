@@ -11,6 +11,7 @@
 #include "platform/db/Engine.h"
 #include "register/TaxpayerMoney.h"
 #include "taxes/TariffsFromSettings.h"
+#include <algorithm>
 #include <QHash>
 
 namespace collections {
@@ -158,7 +159,15 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
             money.recheck({s.sourceBalances(), s.sourceDebts(), s.sourceDebits()}, debtLines, debits);
         reg::PauseAfterCheck();
 
-        out.idanul = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDANUL"));
+        // The document's ids and its receipt number, in one rewrite of the
+        // counters (the locks held make it the next document).
+        const bool numbered =
+            std::any_of(rows.begin(), rows.end(), [](const DocumentRow &r) { return r.tip == QLatin1String("C"); });
+        QVector<std::pair<QString, QString>> counters = {{QStringLiteral("SERVER"), QStringLiteral("IDANUL")},
+                                                         {QStringLiteral("SERVER"), QStringLiteral("IDCHIT")}};
+        if (numbered) counters.append({operatorSection(), QStringLiteral("CHIT")});
+        const QVector<qint64> ids = taken.nextOfEach(counters);
+        out.idanul = ids[0];
         money.snapshot(out.idanul, now);
 
         // The new balances, debt lines and debits.
@@ -192,8 +201,8 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
         }
 
         // The document's lines.
-        out.idchit = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDCHIT"));
-        std::optional<qint64> receiptNumber;
+        out.idchit = ids[1];
+        const std::optional<qint64> receiptNumber = numbered ? std::optional<qint64>(ids[2]) : std::nullopt;
         const core::TUserRecord &user = core::Session::CurrentUser();
         out.lines.clear();
         for (const DocumentRow &r : rows) {
@@ -202,7 +211,6 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
             l.idanul = out.idanul;
             l.idgos = tp.idgos;
             if (r.tip == QLatin1String("C")) {
-                if (!receiptNumber) receiptNumber = taken.next(operatorSection(), QStringLiteral("CHIT"));
                 l.seria = m_doc.series;
                 l.nr = *receiptNumber;
             } else if (r.tip == QLatin1String("V")) {
