@@ -324,14 +324,19 @@ pid_t startDriver(int ws, const QStringList &more)
     return pid;
 }
 
+// The CPU ms, user and kernel, of a child's usage.
+double cpuMsOf(const struct rusage &u)
+{
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 Driven waitDriver(pid_t pid, int ws)
 {
     Driven d;
     int status = 0;
     struct rusage usage {};
     ::wait4(pid, &status, 0, &usage);
-    d.cpuMs =
-        (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    d.cpuMs = cpuMsOf(usage);
     QFile f(QDir(core::folders().program).filePath(QStringLiteral("ws%1/out").arg(ws)));
     if (!f.open(QIODevice::ReadOnly)) return d;
     for (const QByteArray &line : f.readAll().split('\n')) {
@@ -406,7 +411,7 @@ double loopCpuMs(int processes)
         int status = 0;
         struct rusage u {};
         ::wait4(pid, &status, 0, &u);
-        total += (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+        total += cpuMsOf(u);
     }
     return total / std::max(1, processes);
 }
