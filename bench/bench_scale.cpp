@@ -295,12 +295,12 @@ struct Driven {
 
 // Starts the driver as workstation `ws` with these arguments; its output
 // goes to ws<N>/out under the program folder.
-pid_t startDriver(int ws, const QStringList &more)
+pid_t startDriver(int ws, const QStringList &more, const QString &data = core::folders().data)
 {
     const QString program = core::folders().program;
     const QString home = QDir(program).filePath(QStringLiteral("ws%1").arg(ws));
     QDir().mkpath(home);
-    QStringList args = {QStringLiteral(CASHIER_DRIVER), "--data", core::folders().data};
+    QStringList args = {QStringLiteral(CASHIER_DRIVER), "--data", data};
     args << more;
     // Everything the child needs is made before the fork.
     std::vector<QByteArray> bytes, envBytes;
@@ -362,13 +362,23 @@ QStringList taxpayersOf(int taxpayers, int p, bool shared)
     return ids;
 }
 
-QVector<Driven> driveCashiers(int taxpayers, int processes, int operations, int seed, bool shared)
+// The data folder of cashier p: the town's, or with `apart` a copy of its
+// own (made once, after the warm-up) for each but the first.
+QString dataOf(int p, bool apart)
+{
+    return apart && p > 1 ? core::folders().data + QStringLiteral("-apart%1").arg(p) : core::folders().data;
+}
+
+QVector<Driven> driveCashiers(int taxpayers, int processes, int operations, int seed, bool shared, bool apart = false)
 {
     QVector<pid_t> pids;
     for (int p = 1; p <= processes; ++p)
-        pids << startDriver(p, {"--cashier", QStringLiteral("GHISEU%1").arg(p), "--taxpayers",
-                                taxpayersOf(taxpayers, p, shared).join(','), "--ops", QString::number(operations),
-                                "--seed", QString::number(shared ? seed + p : seed), "--cancel", "30", "--cpu"});
+        pids << startDriver(p,
+                            {"--cashier", QStringLiteral("GHISEU%1").arg(p), "--taxpayers",
+                             taxpayersOf(taxpayers, apart ? 1 : p, shared).join(','), "--ops",
+                             QString::number(operations), "--seed", QString::number(shared ? seed + p : seed),
+                             "--cancel", "30", "--cpu"},
+                            dataOf(p, apart));
     QVector<Driven> out(processes);
     for (int p = 0; p < processes; ++p) out[p] = waitDriver(pids[p], p + 1);
     return out;
@@ -380,13 +390,13 @@ QVector<Driven> driveCashiers(int taxpayers, int processes, int operations, int 
 // here) before it is built, so a collection and then a cancellation each
 // run alone after such a pause, on a taxpayer none of the cashiers serves:
 // each index first built there finds its table quiet and is stored.
-void warmCashiers(int taxpayers)
+void warmCashiers(int taxpayers, const QString &data = core::folders().data)
 {
     const QString idgos = QString::number(taxpayers / 160 + 1);
     for (int round = 0; round < 2; ++round) {
         for (const QStringList &op : {QStringList{"--collect", idgos, "5"}, QStringList{"--cancel-last", idgos}}) {
             ::usleep(250'000);
-            waitDriver(startDriver(1, QStringList{"--cashier", "GHISEU1"} << op), 1);
+            waitDriver(startDriver(1, QStringList{"--cashier", "GHISEU1"} << op, data), 1);
         }
     }
     ::usleep(250'000);
@@ -416,11 +426,13 @@ double loopCpuMs(int processes)
     return total / std::max(1, processes);
 }
 
-// Args: size, processes, operations of each, shared taxpayers (0/1).
+// Args: size, processes, operations of each, taxpayers (0 each cashier its
+// own, 1 the same for all, 2 each cashier alone on a copy of the town of
+// its own, the same taxpayers: what side by side costs without sharing).
 void BM_Cashiers(benchmark::State &state)
 {
     const int n = int(state.range(0)), processes = int(state.range(1)), operations = int(state.range(2));
-    const bool shared = state.range(3) != 0;
+    const bool shared = state.range(3) == 1, apart = state.range(3) == 2;
     useTown(n);
     static bool warmed = false;
     for (int p = 1; p <= 4; ++p) {
@@ -432,12 +444,29 @@ void BM_Cashiers(benchmark::State &state)
     if (!warmed) driveCashiers(n, 1, 3, 100, true); // the pages read once, most indexes stored
     warmed = true;
     warmCashiers(n);
+    static bool copied = false;
+    if (apart && !copied) {
+        db::Engine::global().closeAll();
+        for (int p = 2; p <= 4; ++p) {
+            QDir(dataOf(p, true)).removeRecursively();
+            bench::copyFolder(core::folders().data, dataOf(p, true));
+            // Its stored indexes are of the town's files: made again, as they
+            // were there.
+            waitDriver(startDriver(1,
+                                   {"--cashier", "GHISEU1", "--taxpayers", taxpayersOf(n, 1, false).join(','), "--ops",
+                                    "3", "--seed", "100"},
+                                   dataOf(p, true)),
+                       1);
+            warmCashiers(n, dataOf(p, true));
+        }
+        copied = true;
+    }
     QVector<Driven> runs;
     double seconds = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        runs = driveCashiers(n, processes, operations, 10, shared);
+        runs = driveCashiers(n, processes, operations, 10, shared, apart);
         seconds = t.elapsed() / 1000.0;
     }
     int written = 0, refused = 0, failed = 0;
@@ -503,6 +532,7 @@ void registerAll()
         b->ArgNames({"size", "processes", "ops", "shared"});
         for (int processes : {1, 2, 4}) b->Args({largest, processes, 60, 0});
         b->Args({largest, 4, 60, 1});
+        if (largest <= 20000) b->Args({largest, 4, 60, 2}); // a copy of the town per cashier
         b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
     }
     for (int n : chosen)

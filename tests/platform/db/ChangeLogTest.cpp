@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,6 +147,52 @@ TEST(ChangeLog, OtherWorkstationsCommitsAreReadAgainNotScanned)
     r->update(4, kIdgos, Value::fromNumber(5));
     EXPECT_EQ(disagreements(*r), "");
     EXPECT_EQ(r->indexWork().scans, 2);
+}
+
+// A reader that has read the log follows it as other processes append to
+// it, and when it is removed and made again under the same name (the same
+// file number may come back): only the log's new entries are read, and
+// the indexes stay right without a scan.
+TEST(ChangeLog, AReaderFollowsTheLogItReadAsItGrowsAndIsMadeAgain)
+{
+    testsupport::ScratchHome home;
+    const QString path = makeTable(home);
+    auto r = reader(path);
+    const auto elsewhere = [](const std::function<void()> &work) {
+        return testsupport::inChild([&]() -> QString {
+                   work();
+                   return QString();
+               })
+            .timedOut;
+    };
+    const struct {
+        const char *what;
+        std::function<void()> work;
+    } rounds[] = {
+        {"two commits", [&] { otherWorkstationWrites(path); }},
+        {"one more", [&] { DbfTable::open(path)->update(20, kIdgos, Value::fromNumber(77)); }},
+        {"the log made again",
+         [&] {
+             // Made again in the file the reader read (as when the file
+             // number comes back), longer: it might pass for that one grown.
+             const QString log = ChangeLog::pathFor(path), kept = log + ".kept";
+             QFile::rename(log, kept);
+             DbfTable::open(path)->appendAll(
+                 QVector<QVector<Value>>(420, {Value::fromNumber(9), Value::fromNumber(6), Value::fromText("N2")}));
+             const QByteArray made = testsupport::readFile(log);
+             QFile::remove(log);
+             QFile::rename(kept, log);
+             QFile f(log);
+             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(made);
+         }},
+        {"and grown", [&] { DbfTable::open(path)->update(40, kIdgos, Value::fromNumber(79)); }},
+    };
+    for (const auto &round : rounds) {
+        SCOPED_TRACE(round.what);
+        ASSERT_FALSE(elsewhere(round.work));
+        EXPECT_EQ(disagreements(*r), "");
+        EXPECT_EQ(r->indexWork().scans, 2);
+    }
 }
 
 // A process opening the table afresh serves its lookups from the index
@@ -320,13 +367,18 @@ TEST(ChangeLog, DamagedOrHostileLogsMakeTheReaderRebuild)
         testsupport::ScratchHome home;
         const QString path = makeTable(home);
         auto r = reader(path);
-        if (c.kind == Everything) {
-            QVector<QVector<Value>> rows(ChangeLog::kMaxRecords + 1,
-                                         {Value::fromNumber(9), Value::fromNumber(5), Value::fromText("N0")});
-            DbfTable::open(path)->appendAll(rows);
-        } else {
-            otherWorkstationWrites(path);
-        }
+        // Written by another process: this one has not read the log yet.
+        const testsupport::ChildResult writer = testsupport::inChild([&]() -> QString {
+            if (c.kind == Everything) {
+                QVector<QVector<Value>> rows(ChangeLog::kMaxRecords + 1,
+                                             {Value::fromNumber(9), Value::fromNumber(5), Value::fromText("N0")});
+                DbfTable::open(path)->appendAll(rows);
+            } else {
+                otherWorkstationWrites(path);
+            }
+            return QString();
+        });
+        ASSERT_FALSE(writer.timedOut);
         const QString log = ChangeLog::pathFor(path);
         const QByteArray whole = testsupport::readFile(log);
         ASSERT_GT(whole.size(), 16);

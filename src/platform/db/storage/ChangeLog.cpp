@@ -2,9 +2,13 @@
 // commit: its length, flags, the table's stamp before and after, the record
 // numbers (ascending) and a sum over the entry. Appended under the write
 // lock; rewritten afresh, with its newest entries, when full or damaged.
+// Each process keeps the logs it has read, and reads again only what was
+// appended since.
 #include "platform/db/storage/ChangeLog.h"
 #include "platform/db/storage/FileCalls.h"
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -86,19 +90,16 @@ struct Entry {
     qint64 length = 0;
     quint32 flags = 0;
     TableStamp before, after;
-    const char *records = nullptr; // count little-endian words, ascending
+    qint64 records = 0; // offset of count little-endian words, ascending
     quint32 count = 0;
 };
 
-// The whole entries from the start of the file; `end` is where the last
-// whole one ends (the file's size when nothing is torn or damaged).
-QVector<Entry> parse(const QByteArray &file, qint64 &end)
+// The whole entries of the file from `pos` (an entry's start) on, appended
+// to `out`; returns where the last whole one ends (the file's size when
+// nothing is torn or damaged).
+qint64 parseFrom(const QByteArray &file, qint64 pos, QVector<Entry> &out)
 {
-    QVector<Entry> out;
-    end = 0;
-    if (file.size() < kFileHeader || file.left(kFileHeader) != fileHeader()) return out;
     const char *d = file.constData();
-    qint64 pos = kFileHeader;
     while (pos + kEntryFixed <= file.size()) {
         const quint32 length = get<quint32>(d + pos);
         if (length < quint32(kEntryFixed) || (length - kEntryFixed) % 4 != 0 || pos + length > file.size()) break;
@@ -111,28 +112,103 @@ QVector<Entry> parse(const QByteArray &file, qint64 &end)
         e.after = getStamp(d + pos + 8 + kStampSize);
         e.count = get<quint32>(d + pos + 8 + 2 * kStampSize);
         if (e.count != (length - kEntryFixed) / 4) break;
-        e.records = d + pos + 12 + 2 * kStampSize;
+        e.records = pos + 12 + 2 * kStampSize;
         out.append(e);
         pos += length;
     }
-    end = out.isEmpty() ? kFileHeader : pos;
-    return out;
+    return pos;
 }
 
-// The file as it is, when it is a regular file of one link no larger than
-// the log can be; read without following a link or waiting on a pipe.
-bool readLog(const QString &path, QByteArray &bytes)
+// A log as last read: the file's identity and times, its bytes and its
+// whole entries (up to `end`).
+struct Log {
+    quint64 device = 0, inode = 0;
+    qint64 size = -1, mtimeNs = 0, ctimeNs = 0;
+    QByteArray bytes;
+    QVector<Entry> entries;
+    qint64 end = 0;
+    bool whole() const { return end == bytes.size(); }
+};
+
+// The logs this process has read, by path; the lock also keeps one
+// thread's reading and writing of a log from another's.
+QMutex logsLock;
+QHash<QString, Log> &logs()
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    static QHash<QString, Log> all;
+    return all;
+}
+
+bool sameVersion(const Log &l, const struct stat &st)
+{
+    return l.device == quint64(st.st_dev) && l.inode == quint64(st.st_ino) && l.size == st.st_size
+           && l.mtimeNs == qint64(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec
+           && l.ctimeNs == qint64(st.st_ctim.tv_sec) * 1'000'000'000LL + st.st_ctim.tv_nsec;
+}
+
+void noteVersion(Log &l, const struct stat &st)
+{
+    l.device = quint64(st.st_dev);
+    l.inode = quint64(st.st_ino);
+    l.size = st.st_size;
+    l.mtimeNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec;
+    l.ctimeNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000LL + st.st_ctim.tv_nsec;
+}
+
+bool acceptable(const struct stat &st)
+{
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size <= ChangeLog::kMaxBytes;
+}
+
+// The log as it is, when it is a regular file of one link no larger than
+// the log can be; read without following a link or waiting on a pipe.
+// Unchanged since last read, nothing is read; grown in the same file, only
+// its last entry as known and what follows (the last entry must read the
+// same, or the file is read whole). Under logsLock.
+const Log *readLog(const QString &path)
+{
+    QHash<QString, Log> &all = logs();
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size <= ChangeLog::kMaxBytes;
-    if (ok) {
-        bytes.resize(qsizetype(st.st_size));
-        ok = fc::readFully(fd, bytes.data(), st.st_size, 0);
+    if (::fstatat(AT_FDCWD, QFile::encodeName(path).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !acceptable(st)) {
+        all.remove(path);
+        return nullptr;
     }
+    auto known = all.find(path);
+    if (known != all.end() && sameVersion(*known, st)) return &*known;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !acceptable(st)) {
+        if (fd >= 0) ::close(fd);
+        all.remove(path);
+        return nullptr;
+    }
+    if (known != all.end() && known->device == quint64(st.st_dev) && known->inode == quint64(st.st_ino)
+        && !known->entries.isEmpty() && st.st_size >= known->end) {
+        Log &l = *known;
+        const qint64 from = l.entries.last().at;
+        QByteArray tail(qsizetype(st.st_size - from), Qt::Uninitialized);
+        if (fc::readFully(fd, tail.data(), tail.size(), from)
+            && memcmp(tail.constData(), l.bytes.constData() + from, size_t(l.end - from)) == 0) {
+            ::close(fd);
+            l.bytes.truncate(qsizetype(from));
+            l.bytes.append(tail);
+            l.end = parseFrom(l.bytes, l.end, l.entries);
+            noteVersion(l, st);
+            return &l;
+        }
+    }
+    Log l;
+    l.bytes.resize(qsizetype(st.st_size));
+    const bool ok = fc::readFully(fd, l.bytes.data(), st.st_size, 0);
     ::close(fd);
-    return ok;
+    if (!ok) {
+        all.remove(path);
+        return nullptr;
+    }
+    l.end = l.bytes.size() >= kFileHeader && l.bytes.left(kFileHeader) == fileHeader()
+                ? parseFrom(l.bytes, kFileHeader, l.entries)
+                : 0;
+    noteVersion(l, st);
+    return &(all[path] = std::move(l));
 }
 
 bool writeAll(int fd, const QByteArray &bytes, qint64 offset, const QString &path)
@@ -163,7 +239,15 @@ bool ChangeLog::isLogFileName(const QString &fileName)
            && fileName.contains(QStringLiteral(".dbf-"), Qt::CaseInsensitive);
 }
 
-bool ChangeLog::remove(const QString &tablePath) { return fc::unlink(pathFor(tablePath)) == 0 || errno == ENOENT; }
+bool ChangeLog::remove(const QString &tablePath)
+{
+    const QString path = pathFor(tablePath);
+    {
+        QMutexLocker locked(&logsLock);
+        logs().remove(path);
+    }
+    return fc::unlink(path) == 0 || errno == ENOENT;
+}
 
 void ChangeLog::record(const QString &tablePath, const TableStamp &before, const TableStamp &after,
                        const QVector<int> &records, bool everything)
@@ -188,31 +272,44 @@ void ChangeLog::record(const QString &tablePath, const TableStamp &before, const
     put<quint32>(entry, sum(entry.constData(), entry.size()));
 
     const QString path = pathFor(tablePath);
+    QMutexLocker locked(&logsLock);
     // Appended to a whole log of ours that has room; otherwise the log is
     // made afresh with its newest whole entries that fit in half of it.
-    QByteArray old;
-    qint64 end = 0;
-    QVector<Entry> entries;
-    if (readLog(path, old)) entries = parse(old, end);
-    if (!entries.isEmpty() && end == old.size() && old.size() + entry.size() <= kMaxBytes) {
+    const Log *read = readLog(path);
+    if (read && !read->entries.isEmpty() && read->whole() && read->bytes.size() + entry.size() <= kMaxBytes) {
+        Log &l = logs()[path];
         const int fd = fc::open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0) {
+            logs().remove(path);
+            return;
+        }
         struct stat st;
         // The same file as read (nothing else writes it: the write lock).
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size == old.size())
-            writeAll(fd, entry, old.size(), path);
+        bool kept = false;
+        if (::fstat(fd, &st) == 0 && acceptable(st) && sameVersion(l, st) && writeAll(fd, entry, l.end, path)
+            && ::fstat(fd, &st) == 0) {
+            l.bytes += entry;
+            l.end = parseFrom(l.bytes, l.end, l.entries);
+            noteVersion(l, st);
+            kept = l.whole() && l.size == l.bytes.size();
+        }
         ::close(fd);
+        if (!kept) logs().remove(path);
         return;
     }
     QByteArray fresh = fileHeader();
-    int first = int(entries.size());
-    qint64 kept = 0;
-    while (first > 0 && kept + entries[first - 1].length + entry.size() <= kMaxBytes / 2)
-        kept += entries[--first].length;
-    if (first < entries.size())
-        fresh.append(old.constData() + entries[first].at,
-                     qsizetype(entries.last().at + entries.last().length - entries[first].at));
+    if (read) {
+        const QVector<Entry> &entries = read->entries;
+        int first = int(entries.size());
+        qint64 kept = 0;
+        while (first > 0 && kept + entries[first - 1].length + entry.size() <= kMaxBytes / 2)
+            kept += entries[--first].length;
+        if (first < entries.size())
+            fresh.append(read->bytes.constData() + entries[first].at,
+                         qsizetype(entries.last().at + entries.last().length - entries[first].at));
+    }
     fresh.append(entry);
+    logs().remove(path);
     // A leftover (a link, a pipe, a damaged log) is removed first; a folder
     // under the name stays, and the log is not kept.
     if (fc::unlink(path) != 0 && errno != ENOENT) return;
@@ -227,10 +324,10 @@ std::optional<QVector<int>> ChangeLog::changedSince(const QString &tablePath, co
 {
     if (from == to) return QVector<int>();
     if (!sameFile(from, to) || to.count < from.count) return std::nullopt;
-    QByteArray file;
-    if (!readLog(pathFor(tablePath), file)) return std::nullopt;
-    qint64 end = 0;
-    const QVector<Entry> entries = parse(file, end);
+    QMutexLocker locked(&logsLock);
+    const Log *log = readLog(pathFor(tablePath));
+    if (!log) return std::nullopt;
+    const QVector<Entry> &entries = log->entries;
     // From the table as it is back to `from`, each step the newest entry
     // that produced the state reached: an entry of a commit that did not
     // stand names an after-stamp the table never had, or one a later
@@ -249,7 +346,7 @@ std::optional<QVector<int>> ChangeLog::changedSince(const QString &tablePath, co
         qint64 last = -1;
         quint32 appended = 0;
         for (quint32 k = 0; k < e.count; ++k) {
-            const quint32 r = get<quint32>(e.records + qint64(k) * 4);
+            const quint32 r = get<quint32>(log->bytes.constData() + e.records + qint64(k) * 4);
             if (qint64(r) <= last || r >= e.after.count) return std::nullopt;
             if (r >= e.before.count) ++appended;
             out.append(int(r));
