@@ -532,7 +532,9 @@ void registerAll()
         b->ArgNames({"size", "processes", "ops", "shared"});
         for (int processes : {1, 2, 4}) b->Args({largest, processes, 60, 0});
         b->Args({largest, 4, 60, 1});
-        if (largest <= 20000) b->Args({largest, 4, 60, 2}); // a copy of the town per cashier
+        // A copy of the town per cashier: at 20,000 taxpayers, or larger
+        // when asked (three more copies of the town on the disk).
+        if (largest <= 20000 || qEnvironmentVariableIsSet("BIRLOVA_SCALE_APART")) b->Args({largest, 4, 60, 2});
         b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
     }
     for (int n : chosen)
