@@ -110,6 +110,7 @@ void useTown(int taxpayers)
         t.start();
         bench::copyFolder(town, core::folders().data);
         QFile::remove(QDir(core::folders().data).filePath(QStringLiteral(".complete")));
+        ::sync(); // the copy written back now, not under the runs that follow
         std::printf("town of %d taxpayers copied in %lld ms\n", taxpayers, (long long)t.elapsed());
     } else {
         const QString home = homes.value(taxpayers);
@@ -450,6 +451,7 @@ void BM_Cashiers(benchmark::State &state)
         for (int p = 2; p <= 4; ++p) {
             QDir(dataOf(p, true)).removeRecursively();
             bench::copyFolder(core::folders().data, dataOf(p, true));
+            ::sync();
             // Its stored indexes are of the town's files: made again, as they
             // were there.
             waitDriver(startDriver(1,
