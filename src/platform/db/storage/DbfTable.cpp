@@ -589,7 +589,11 @@ TableStamp DbfTable::stamp() const
 
 void DbfTable::writeAt(qint64 offset, const QByteArray &bytes, bool journalIt)
 {
-    if (journalIt && m_journal) m_journal->save(m_fd, offset, bytes.size());
+    // Rows appended overlap the original file at its last page only.
+    if (journalIt && m_journal) {
+        if (offset + bytes.size() > m_journal->originalSize()) m_journal->savePages(m_fd, offset, bytes.size());
+        else m_journal->save(m_fd, offset, bytes.size());
+    }
     writeTable(offset, bytes.constData(), bytes.size());
     if (offset + bytes.size() > m_fileSize) {
         m_fileSize = offset + bytes.size();
@@ -604,7 +608,7 @@ void DbfTable::writeTable(qint64 offset, const char *data, qint64 size)
     Q_ASSERT(m_writeDepth > 0 || m_mode == OpenMode::Exclusive); // under the write lock (R1)
     if (m_journal) {
         const bool bump = !m_bumped;
-        if (bump) m_journal->save(m_fd, 0, 32);
+        if (bump) m_journal->savePages(m_fd, 0, 32); // the header's page
         m_journal->flush();
         m_tableWritten = true;
         if (bump) {
@@ -622,7 +626,7 @@ void DbfTable::saveAhead(QVector<int> records)
     if (m_writeDepth == 0 || !m_journal || m_scratch) return;
     // In file order, so that the blocks are read front to back.
     std::sort(records.begin(), records.end());
-    if (!m_bumped) m_journal->save(m_fd, 0, 32);
+    if (!m_bumped) m_journal->savePages(m_fd, 0, 32); // the header's page
     for (int rec : records)
         if (rec >= 0) m_journal->savePages(m_fd, qint64(m_headerLength) + qint64(rec) * m_recordLength, m_recordLength);
 }
@@ -636,7 +640,7 @@ void DbfTable::writeHeaderCount(int count)
     h[2] = char(date.day());
     quint32 c = quint32(count);
     memcpy(h.data() + 3, &c, 4);
-    if (m_journal) m_journal->save(m_fd, 0, 32);
+    if (m_journal) m_journal->savePages(m_fd, 0, 32); // the header's page
     writeTable(1, h.constData(), h.size());
     m_seenCount = count;
 }
