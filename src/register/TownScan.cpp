@@ -181,6 +181,11 @@ bool TownScan::readRegister(const QString &file, QVector<records::TaxpayerRecord
     return true;
 }
 
+void TownScan::readPageByPage(const QString &file)
+{
+    if (!m_engineHandles) m_images[file]->table().readPageByPage();
+}
+
 bool TownScan::index(const QString &file, const std::shared_ptr<const TaxpayerSlots> &slotOf, TableIndex::Pick pick,
                      TableIndex::Owner owner, TableIndex &out, bool lookups)
 {
@@ -197,6 +202,7 @@ bool TownScan::index(const QString &file, const std::shared_ptr<const TaxpayerSl
     lookups = lookups && column >= 0 && !m_engineHandles;
     std::vector<std::vector<QByteArray>> keys(static_cast<size_t>(lookups ? pieces : 0)); // of every record
     QHash<QByteArray, QVector<int>> lookup;
+    if (lookups) lookup.reserve(taxpayers);    // a key for each taxpayer, about
     std::vector<std::pair<int, quint32>> hits; // slot, record: in table order
     const bool first = pick == TableIndex::Pick::First;
     const bool done = pass(
@@ -237,8 +243,18 @@ bool TownScan::index(const QString &file, const std::shared_ptr<const TaxpayerSl
             }
             std::vector<Hit>().swap(found[size_t(k)]);
             if (lookups) {
-                for (size_t i = 0; i < keys[size_t(k)].size(); ++i)
-                    lookup[std::move(keys[size_t(k)][i])].append(k * per + int(i));
+                // A taxpayer's records mostly follow one another: a run of
+                // one key is looked up once.
+                QByteArray last;
+                QVector<int> *run = nullptr;
+                for (size_t i = 0; i < keys[size_t(k)].size(); ++i) {
+                    QByteArray &key = keys[size_t(k)][i];
+                    if (!run || key != last) {
+                        last = key;
+                        run = &lookup[std::move(key)];
+                    }
+                    run->append(k * per + int(i));
+                }
                 std::vector<QByteArray>().swap(keys[size_t(k)]);
             }
         });

@@ -87,6 +87,11 @@ public:
     // taxpayer's rows up need no scan of their own on the engine's thread.
     bool index(const QString &file, const std::shared_ptr<const TaxpayerSlots> &slotOf, TableIndex::Pick pick,
                TableIndex::Owner owner, TableIndex &out, bool lookups = false);
+    // A table whose scattered records the run overwrites, read from here on
+    // page by page into a cache let go of first (DbfTable::readPageByPage):
+    // each batch's sync then writes back the pages it changed, not the large
+    // blocks around them. Only through the scan's own handles.
+    void readPageByPage(const QString &file);
 
 private:
     using Work = std::function<void(int piece, const char *records, int first, int count)>;

@@ -122,8 +122,11 @@ bool TownRows::read(const std::shared_ptr<const TaxpayerSlots> &slotOf, TownScan
     m_slotOf = slotOf;
     const QStringList names = files();
     for (int t = 0; t < TableCount; ++t) {
-        // The tables the run writes by taxpayer get the engine's lookups.
-        if (!scan.index(names[t], slotOf, TableIndex::Pick::All, TableIndex::Owner::Exact, m_tables[t], t != Receipts))
+        // The tables the run writes by taxpayer get the engine's lookups,
+        // and are cached page by page.
+        const bool written = t != Receipts;
+        if (written) scan.readPageByPage(names[t]);
+        if (!scan.index(names[t], slotOf, TableIndex::Pick::All, TableIndex::Owner::Exact, m_tables[t], written))
             return false;
         const TableImage &image = m_tables[t].image();
         if (image.field(QStringLiteral("IDGOS")) < 0)

@@ -116,6 +116,9 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
     auto slotOf = std::make_shared<TaxpayerSlots>(); // each taxpayer id once
     TownDeclarations pages;
     TownRows town;
+    // Pages of the tables the engine holds mapped stay in the system's cache
+    // as they are: let go first, the tables the run writes are read afresh.
+    engine.releaseMappedPages();
     {
         platform::TaskPool readers(m_threads);
         TownScan scan(QStringList{registerFile} + TownDeclarations::files() + TownRows::files(), false,

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace db;
 using testsupport::readFile;
@@ -281,4 +282,50 @@ TEST(DbfTable, RecordsSavedAheadCostTheirPagesAndRollBackWithTheRest)
     EXPECT_NE(readFile(path), before);
     t->rollbackWrite();
     EXPECT_EQ(readFile(path), before);
+}
+
+namespace {
+
+// Bytes this process has caused to be written to storage: the kernel counts
+// a cached block's whole size when a write first makes it dirty.
+qint64 bytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("write_bytes:")) return line.mid(12).trimmed().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+TEST(DbfTable, ReadPageByPageLetsAScatteredWriteDirtyOnlyItsPages)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("t.dbf");
+    constexpr int Records = 32768; // 8 MiB of 256-byte records, written in one piece and synced
+    {
+        auto t = DbfTable::create(path, {{"ID", 'N', 6, 0}, {"PAD", 'C', 249, 0}});
+        QVector<QVector<Value>> rows;
+        for (int i = 0; i < Records; ++i) rows << QVector<Value>{num(i), txt("X")};
+        t->appendAll(rows);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::fsync(file.handle()), 0);
+    if (bytesWritten() < 0) GTEST_SKIP() << "no write accounting";
+
+    auto t = DbfTable::open(path);
+    t->readPageByPage();
+    std::vector<char> piece(size_t(4096) * 256);
+    for (int first = 0; first < Records; first += 4096) ASSERT_TRUE(t->readRecordsAt(first, 4096, piece.data()));
+    const qint64 before = bytesWritten();
+    constexpr qint64 Header = 32 + 2 * 32 + 1;
+    for (int k = 0; k < 32; ++k) { // a record in every 256 KiB: its ID's last digit
+        const qint64 at = Header + (qint64(k) * 1024 + 17) * 256 + 6;
+        ASSERT_EQ(::pwrite(file.handle(), "7", 1, at), 1);
+    }
+    // Read into large cached blocks, each write would make one dirty whole.
+    EXPECT_LE(bytesWritten() - before, 32 * 4096);
+    EXPECT_EQ(t->value(1024 + 17, 0).number, 1047); // 1041 with its last digit written
 }

@@ -503,6 +503,13 @@ const char *DbfTable::readRecords(int first, int count, QByteArray &buf) const
     return buf.constData();
 }
 
+void DbfTable::readPageByPage() const
+{
+    // Dirty and mapped pages stay: nothing is lost, they are only not split.
+    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_RANDOM);
+}
+
 bool DbfTable::readRecordsAt(int first, int count, char *out) const
 {
     if (first < 0 || count < 0) return false;

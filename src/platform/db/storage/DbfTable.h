@@ -79,6 +79,13 @@ public:
     void checkMapped() const;
     // Lets go of the pages of the mapping read so far (resident memory).
     void releasePages() const { m_mapping.release(); }
+    // Lets go of the file's clean pages in the system's cache, and has this
+    // handle read what it reads next page by page, never ahead. For a
+    // reader about to pass over a table whose scattered records are then
+    // overwritten: a sequential read or a copy leaves the file cached in
+    // large blocks, each written back whole at a sync when one record of it
+    // changed; read page by page, a sync writes back the pages written.
+    void readPageByPage() const;
     int recordLength() const { return m_recordLength; }
     // Byte offset of a field in a record.
     int fieldOffset(int field) const { return m_offsets[field]; }
