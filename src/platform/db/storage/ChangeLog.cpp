@@ -119,11 +119,23 @@ qint64 parseFrom(const QByteArray &file, qint64 pos, QVector<Entry> &out)
     return pos;
 }
 
-// A log as last read: the file's identity and times, its bytes and its
-// whole entries (up to `end`).
-struct Log {
+// A file as stat() sees it: identity, size and times.
+struct Version {
     quint64 device = 0, inode = 0;
     qint64 size = -1, mtimeNs = 0, ctimeNs = 0;
+    bool operator==(const Version &) const = default;
+};
+
+Version versionOf(const struct stat &st)
+{
+    const auto ns = [](const timespec &t) { return qint64(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; };
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+// A log as last read: the file's version, its bytes and its whole entries
+// (up to `end`).
+struct Log {
+    Version version;
     QByteArray bytes;
     QVector<Entry> entries;
     qint64 end = 0;
@@ -137,22 +149,6 @@ QHash<QString, Log> &logs()
 {
     static QHash<QString, Log> all;
     return all;
-}
-
-bool sameVersion(const Log &l, const struct stat &st)
-{
-    return l.device == quint64(st.st_dev) && l.inode == quint64(st.st_ino) && l.size == st.st_size
-           && l.mtimeNs == qint64(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec
-           && l.ctimeNs == qint64(st.st_ctim.tv_sec) * 1'000'000'000LL + st.st_ctim.tv_nsec;
-}
-
-void noteVersion(Log &l, const struct stat &st)
-{
-    l.device = quint64(st.st_dev);
-    l.inode = quint64(st.st_ino);
-    l.size = st.st_size;
-    l.mtimeNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec;
-    l.ctimeNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000LL + st.st_ctim.tv_nsec;
 }
 
 bool acceptable(const struct stat &st)
@@ -174,14 +170,14 @@ const Log *readLog(const QString &path)
         return nullptr;
     }
     auto known = all.find(path);
-    if (known != all.end() && sameVersion(*known, st)) return &*known;
+    if (known != all.end() && known->version == versionOf(st)) return &*known;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 || ::fstat(fd, &st) != 0 || !acceptable(st)) {
         if (fd >= 0) ::close(fd);
         all.remove(path);
         return nullptr;
     }
-    if (known != all.end() && known->device == quint64(st.st_dev) && known->inode == quint64(st.st_ino)
+    if (known != all.end() && known->version.device == quint64(st.st_dev) && known->version.inode == quint64(st.st_ino)
         && !known->entries.isEmpty() && st.st_size >= known->end) {
         Log &l = *known;
         const qint64 from = l.entries.last().at;
@@ -192,7 +188,7 @@ const Log *readLog(const QString &path)
             l.bytes.truncate(qsizetype(from));
             l.bytes.append(tail);
             l.end = parseFrom(l.bytes, l.end, l.entries);
-            noteVersion(l, st);
+            l.version = versionOf(st);
             return &l;
         }
     }
@@ -207,7 +203,7 @@ const Log *readLog(const QString &path)
     l.end = l.bytes.size() >= kFileHeader && l.bytes.left(kFileHeader) == fileHeader()
                 ? parseFrom(l.bytes, kFileHeader, l.entries)
                 : 0;
-    noteVersion(l, st);
+    l.version = versionOf(st);
     return &(all[path] = std::move(l));
 }
 
@@ -286,12 +282,12 @@ void ChangeLog::record(const QString &tablePath, const TableStamp &before, const
         struct stat st;
         // The same file as read (nothing else writes it: the write lock).
         bool kept = false;
-        if (::fstat(fd, &st) == 0 && acceptable(st) && sameVersion(l, st) && writeAll(fd, entry, l.end, path)
+        if (::fstat(fd, &st) == 0 && acceptable(st) && l.version == versionOf(st) && writeAll(fd, entry, l.end, path)
             && ::fstat(fd, &st) == 0) {
             l.bytes += entry;
             l.end = parseFrom(l.bytes, l.end, l.entries);
-            noteVersion(l, st);
-            kept = l.whole() && l.size == l.bytes.size();
+            l.version = versionOf(st);
+            kept = l.whole() && l.version.size == l.bytes.size();
         }
         ::close(fd);
         if (!kept) logs().remove(path);
