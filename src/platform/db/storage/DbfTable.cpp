@@ -615,7 +615,7 @@ void DbfTable::writeTable(qint64 offset, const char *data, qint64 size)
     Q_ASSERT(m_writeDepth > 0 || m_mode == OpenMode::Exclusive); // under the write lock (R1)
     if (m_journal) {
         const bool bump = !m_bumped;
-        if (bump) m_journal->savePages(m_fd, 0, 32); // the header's page
+        if (bump) saveHeaderPage();
         m_journal->flush();
         m_tableWritten = true;
         if (bump) {
@@ -628,12 +628,15 @@ void DbfTable::writeTable(qint64 offset, const char *data, qint64 size)
     pwriteAll(m_fd, data, size, offset, m_path);
 }
 
+// The header's original, by its page rather than its block.
+void DbfTable::saveHeaderPage() { m_journal->savePages(m_fd, 0, 32); }
+
 void DbfTable::saveAhead(QVector<int> records)
 {
     if (m_writeDepth == 0 || !m_journal || m_scratch) return;
     // In file order, so that the blocks are read front to back.
     std::sort(records.begin(), records.end());
-    if (!m_bumped) m_journal->savePages(m_fd, 0, 32); // the header's page
+    if (!m_bumped) saveHeaderPage();
     for (int rec : records)
         if (rec >= 0) m_journal->savePages(m_fd, qint64(m_headerLength) + qint64(rec) * m_recordLength, m_recordLength);
 }
@@ -647,7 +650,7 @@ void DbfTable::writeHeaderCount(int count)
     h[2] = char(date.day());
     quint32 c = quint32(count);
     memcpy(h.data() + 3, &c, 4);
-    if (m_journal) m_journal->savePages(m_fd, 0, 32); // the header's page
+    if (m_journal) saveHeaderPage();
     writeTable(1, h.constData(), h.size());
     m_seenCount = count;
 }

@@ -216,6 +216,7 @@ private:
     void refresh() const;
     void writeAt(qint64 offset, const QByteArray &bytes, bool journalIt);
     void writeHeaderCount(int count);
+    void saveHeaderPage();
     const char *recordPtr(int rec) const;
     void checkRecord(int rec) const;
     QByteArray encodeRecord(const QVector<Value> &values) const;
