@@ -286,6 +286,71 @@ TEST(IndexCache, DamagedOrForeignStoredIndexIsIgnored)
     }
 }
 
+// In an index of many keys the upper steps of a lookup's search are kept
+// between lookups and the last ones read a run of entries at once: damage
+// to an upper entry, its key, an entry of a run or its postings is still
+// caught by whichever lookup reaches it, and the lookup gives the rows of
+// a scan.
+TEST(IndexCache, DamageInALargeStoredIndexIsCaughtWhereverALookupReadsIt)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Debit.dbf");
+    ASSERT_TRUE(makeStoredTaxpayerTable(path, "IDDEB", 2000, 1000));
+    QFile f(cacheOf(path, "IDGOS"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    f.close();
+    quint32 keyCount = 0, keyOffset = 0;
+    memcpy(&keyCount, good.constData() + 104, 4);
+    ASSERT_EQ(keyCount, 1000u);
+    const qint64 entries = 160, keys = entries + 24 * qint64(keyCount);
+    auto flipped = [&](qint64 at) {
+        QByteArray b = good;
+        b[at] = char(b[at] ^ 0x5A);
+        return b;
+    };
+    const qint64 upper = entries + 24 * 500; // the first entry every search visits
+    memcpy(&keyOffset, good.constData() + upper, 4);
+    const QList<QByteArray> damaged = {good,
+                                       flipped(upper + 12),
+                                       flipped(keys + keyOffset),
+                                       flipped(entries + 24 * 3 + 8),
+                                       flipped(entries + 24 * 700 + 20),
+                                       flipped(good.size() - 4 * 1500)};
+    // The keys of the damaged entries (a search ends at its key's entry),
+    // and a sample of the others.
+    QVector<int> targets;
+    for (int entry : {3, 500, 700}) {
+        quint32 at = 0;
+        memcpy(&at, good.constData() + entries + 24 * entry, 4);
+        double key = 0;
+        memcpy(&key, good.constData() + keys + at, 8);
+        targets << int(key);
+    }
+    for (int idgos = 1; idgos <= 1000; idgos += 37) targets << idgos;
+    for (int i = 0; i < damaged.size(); ++i) {
+        // A handle's first lookups (the upper entries kept between them);
+        // then each key the first lookup of a handle, the damage written
+        // again (a lookup that finds it stores the index anew).
+        writeFile(cacheOf(path, "IDGOS"), damaged[i]);
+        auto kept = DbfTable::open(path);
+        kept->beginRead();
+        for (int idgos = 1000; idgos > 990; --idgos)
+            ASSERT_EQ(kept->lookup(1, Value::fromNumber(idgos)), (QVector<int>{idgos - 1, idgos + 999}))
+                << "damage " << i << ", kept, " << idgos;
+        kept->endRead();
+        for (int idgos : targets) {
+            writeFile(cacheOf(path, "IDGOS"), damaged[i]);
+            auto t = DbfTable::open(path);
+            t->beginRead();
+            ASSERT_EQ(t->lookup(1, Value::fromNumber(idgos)), (QVector<int>{idgos - 1, idgos + 999}))
+                << "damage " << i << ", " << idgos;
+            t->endRead();
+            if (i == 0) ASSERT_EQ(t->indexWork().scans, 0);
+        }
+    }
+}
+
 // A stored index is made durable through the storage's file calls, as the
 // tables are: the hook sees its sync when asked to, and an index whose sync
 // fails is not stored (lookups still give the rows of a scan). A kill

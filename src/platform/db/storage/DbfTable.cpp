@@ -1364,11 +1364,16 @@ IndexCache *DbfTable::storedIndex(int field)
         // only their records are read again (changedKeys()).
         if (std::optional<QVector<int>> since = ChangeLog::changedSince(m_path, at, now)) {
             QVector<int> &changed = m_storedChanged[field];
+            ChangedKeys &keys = m_changedKeys[field];
+            // The commits' records are read as stale: changedKeys() need not
+            // walk the whole list again for those it has not read.
+            const bool walked = keys.since.isSharedWith(changed) && keys.since.size() == changed.size();
             QVector<int> merged;
             merged.reserve(changed.size() + since->size());
             std::set_union(changed.begin(), changed.end(), since->begin(), since->end(), std::back_inserter(merged));
             changed = std::move(merged);
-            m_changedKeys[field].stale += *since;
+            keys.stale += *since;
+            if (walked) keys.since = changed;
             m_storedAt[field] = now;
             return it->second.get();
         }
@@ -1429,14 +1434,27 @@ const QHash<QByteArray, QVector<int>> &DbfTable::changedKeys(int field)
     }
     std::sort(read.begin(), read.end());
     read.erase(std::unique(read.begin(), read.end()), read.end());
-    QByteArray one;
+    // Neighbours (a commit's appended rows) come in one read.
+    const int gap = qMax(1, kPointReadGap / m_recordLength);
+    QByteArray block;
+    const char *base = nullptr;
+    int baseFirst = 0, baseEnd = 0;
     int done = 0;
-    for (int r : read) {
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const int r = read[i];
         if (r >= m_seenCount) {
             c.stale.append(r); // appended after the count was read
             continue;
         }
-        const QByteArray key = fieldcodec::keyOfBytes(readRecords(r, 1, one) + m_offsets[field], m_fields[field]);
+        if (r >= baseEnd) {
+            qsizetype j = i + 1;
+            while (j < read.size() && read[j] < m_seenCount && read[j] - read[j - 1] <= gap) ++j;
+            baseFirst = r;
+            baseEnd = read[j - 1] + 1;
+            base = readRecords(baseFirst, baseEnd - baseFirst, block);
+        }
+        const char *rec = base + qint64(r - baseFirst) * m_recordLength;
+        const QByteArray key = fieldcodec::keyOfBytes(rec + m_offsets[field], m_fields[field]);
         ++done;
         auto had = c.keyOf.find(r);
         if (had != c.keyOf.end()) {
@@ -1460,13 +1478,15 @@ const QHash<QByteArray, QVector<int>> &DbfTable::changedKeys(int field)
 // changed since it was made, and this batch's own.
 QVector<int> DbfTable::storedChanges(int field) const
 {
-    QVector<int> changed = m_storedChanged.value(field);
-    if (m_writeDepth > 0 && m_tableWritten && !m_changed.isEmpty()) {
-        changed += m_changed;
-        std::sort(changed.begin(), changed.end());
-        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    }
-    return changed;
+    const QVector<int> changed = m_storedChanged.value(field);
+    if (m_writeDepth == 0 || !m_tableWritten || m_changed.isEmpty()) return changed;
+    QVector<int> own = m_changed;
+    std::sort(own.begin(), own.end());
+    QVector<int> merged;
+    merged.reserve(changed.size() + own.size());
+    std::set_union(changed.begin(), changed.end(), own.begin(), own.end(), std::back_inserter(merged));
+    merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+    return merged;
 }
 
 bool DbfTable::hasStoredIndex(int field) { return storedIndex(field) != nullptr; }
@@ -1496,27 +1516,43 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
                 // records are read, not touched through the mapping: a fresh
                 // handle would fault in a page (and its page table) per record.
                 QVector<int> out;
-                QByteArray found, one;
-                bool agrees = true;
-                auto take = [&](int r, bool mustHold) {
-                    if (r >= m_seenCount) return false;
-                    const char *rec = readRecords(r, 1, one);
-                    if (fieldcodec::keyOfBytes(rec + m_offsets[field], f) != k) return !mustHold;
-                    if (rec[0] == '*') return true;
-                    out.append(r);
-                    if (records) found.append(rec, m_recordLength);
+                QByteArray found, block;
+                // Ascending records in runs: neighbours (a taxpayer's rows)
+                // come in one read.
+                const int gap = qMax(1, kPointReadGap / m_recordLength);
+                auto take = [&](const QVector<int> &wanted, bool mustHold) {
+                    for (qsizetype i = 0; i < wanted.size();) {
+                        if (wanted[i] >= m_seenCount) return false;
+                        qsizetype j = i + 1;
+                        while (j < wanted.size() && wanted[j] < m_seenCount && wanted[j] - wanted[j - 1] <= gap) ++j;
+                        const int first = wanted[i];
+                        const char *base = readRecords(first, wanted[j - 1] - first + 1, block);
+                        for (; i < j; ++i) {
+                            const char *rec = base + qint64(wanted[i] - first) * m_recordLength;
+                            if (fieldcodec::keyOfBytes(rec + m_offsets[field], f) != k) {
+                                if (mustHold) return false;
+                                continue;
+                            }
+                            if (rec[0] == '*') continue;
+                            out.append(wanted[i]);
+                            if (records) found.append(rec, m_recordLength);
+                        }
+                    }
                     return true;
                 };
-                for (int r : *recs) {
-                    if (std::binary_search(changed.begin(), changed.end(), r)) continue;
-                    if (!(agrees = take(r, true))) break;
+                QVector<int> kept;
+                kept.reserve(recs->size());
+                for (int r : *recs)
+                    if (!std::binary_search(changed.begin(), changed.end(), r)) kept.append(r);
+                bool agrees = take(kept, true);
+                if (agrees) {
+                    // A record of a batch rolled back is no longer among the changed.
+                    QVector<int> now;
+                    for (int r : changedKeys(field).value(k))
+                        if (std::binary_search(changed.begin(), changed.end(), r)) now.append(r);
+                    std::sort(now.begin(), now.end());
+                    agrees = take(now, false);
                 }
-                if (agrees)
-                    for (int r : changedKeys(field).value(k)) {
-                        // A record of a batch rolled back is no longer among the changed.
-                        if (!std::binary_search(changed.begin(), changed.end(), r)) continue;
-                        if (!(agrees = take(r, false))) break;
-                    }
                 if (agrees) {
                     if (!changed.isEmpty() && !std::is_sorted(out.begin(), out.end())) {
                         QVector<int> order(out.size());

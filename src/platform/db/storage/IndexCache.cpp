@@ -2,7 +2,8 @@
 // sorted array of entries (key, postings, check sums), the key bytes and the
 // record numbers. A lookup reads (never maps: a file cut short by someone
 // else must not fault) only the entries its binary search visits, each
-// checked by its own sum, so a damaged file is caught where it is read.
+// checked by its own sum when it is used, so a damaged file is caught where
+// it is read.
 #include "platform/db/storage/IndexCache.h"
 #include "platform/db/storage/FieldCodec.h"
 #include "platform/db/storage/FileCalls.h"
@@ -208,44 +209,97 @@ IndexCache::~IndexCache()
     if (m_fd >= 0) ::close(m_fd);
 }
 
-std::optional<QVector<int>> IndexCache::find(const QByteArray &key) const
+bool IndexCache::decode(qint64 index, const char *e, const char *keyBase, qint64 keyBaseOffset, qint64 keyBaseSize,
+                        Entry &out) const
 {
+    out.keyOffset = get<quint32>(e);
+    out.keyLength = get<quint32>(e + 4);
+    out.first = get<quint32>(e + 8);
+    out.count = get<quint32>(e + 12);
+    out.postingSum = get<quint32>(e + 16);
+    if (qint64(out.keyOffset) + out.keyLength > m_keysSize || qint64(out.first) + out.count > m_postingCount
+        || out.count == 0 || qint64(out.keyOffset) < keyBaseOffset
+        || qint64(out.keyOffset) + out.keyLength > keyBaseOffset + keyBaseSize)
+        return false;
+    const char *k = keyBase + (out.keyOffset - keyBaseOffset);
+    if (entrySum(quint32(index), e, k, out.keyLength) != get<quint32>(e + 20)) return false;
+    out.key = QByteArray(k, qsizetype(out.keyLength));
+    return true;
+}
+
+const IndexCache::Entry *IndexCache::upperEntry(qint64 index)
+{
+    const auto kept = m_upper.constFind(index);
+    if (kept != m_upper.constEnd()) return &*kept;
+    char e[kEntrySize];
+    if (!fc::readFully(m_fd, e, kEntrySize, m_entries + index * kEntrySize)) return nullptr;
+    const quint32 keyOffset = get<quint32>(e), keyLength = get<quint32>(e + 4);
+    if (qint64(keyOffset) + keyLength > m_keysSize) return nullptr;
+    QByteArray k(qsizetype(keyLength), Qt::Uninitialized);
+    if (!fc::readFully(m_fd, k.data(), keyLength, m_keys + keyOffset)) return nullptr;
+    Entry entry;
+    if (!decode(index, e, k.constData(), keyOffset, keyLength, entry)) return nullptr;
+    return &*m_upper.insert(index, std::move(entry));
+}
+
+std::optional<QVector<int>> IndexCache::postingsOf(const Entry &e) const
+{
+    QByteArray bytes(qsizetype(e.count) * 4, Qt::Uninitialized);
+    if (!fc::readFully(m_fd, bytes.data(), bytes.size(), m_postings + qint64(e.first) * 4)
+        || sum(bytes.constData(), bytes.size()) != e.postingSum)
+        return std::nullopt;
+    const char *postings = bytes.constData();
+    QVector<int> out;
+    out.reserve(int(e.count));
+    qint64 last = -1;
+    for (quint32 i = 0; i < e.count; ++i) {
+        const quint32 r = get<quint32>(postings + qint64(i) * 4);
+        if (qint64(r) <= last || r >= m_stamp.count) return std::nullopt;
+        out.append(int(r));
+        last = r;
+    }
+    return out;
+}
+
+std::optional<QVector<int>> IndexCache::find(const QByteArray &key)
+{
+    // A run this long (entries and keys) is read at once: a few KiB.
+    constexpr qint64 kRun = 128;
+    // Far more upper entries than the search ever visits; a bound all the same.
+    constexpr qsizetype kMostUpper = 1 << 14;
     qint64 lo = 0, hi = m_keyCount;
+    while (hi - lo > kRun) {
+        const qint64 mid = lo + (hi - lo) / 2;
+        if (m_upper.size() >= kMostUpper && !m_upper.contains(mid)) m_upper.clear();
+        const Entry *e = upperEntry(mid);
+        if (!e) return std::nullopt;
+        const int c = compareKeys(e->key.constData(), e->key.size(), key.constData(), key.size());
+        if (c == 0) return postingsOf(*e);
+        if (c < 0) lo = mid + 1;
+        else hi = mid;
+    }
+    if (lo >= hi) return QVector<int>();
+    const qint64 n = hi - lo;
+    QByteArray entries(qsizetype(n * kEntrySize), Qt::Uninitialized);
+    if (!fc::readFully(m_fd, entries.data(), entries.size(), m_entries + lo * kEntrySize)) return std::nullopt;
+    // The keys follow each other in the entries' order: the run's keys are
+    // one stretch, from its first entry's key to the end of its last's.
+    const char *lastEntry = entries.constData() + (n - 1) * kEntrySize;
+    const qint64 keyFrom = get<quint32>(entries.constData());
+    const qint64 keyTo = qint64(get<quint32>(lastEntry)) + get<quint32>(lastEntry + 4);
+    if (keyFrom > keyTo || keyTo > m_keysSize || keyTo - keyFrom > n * 0x10000) return std::nullopt;
+    QByteArray keys(qsizetype(keyTo - keyFrom), Qt::Uninitialized);
+    if (!fc::readFully(m_fd, keys.data(), keys.size(), m_keys + keyFrom)) return std::nullopt;
+    const qint64 base = lo;
     while (lo < hi) {
         const qint64 mid = lo + (hi - lo) / 2;
-        char e[kEntrySize];
-        if (!fc::readFully(m_fd, e, kEntrySize, m_entries + mid * kEntrySize)) return std::nullopt;
-        const quint32 keyOffset = get<quint32>(e), keyLength = get<quint32>(e + 4);
-        const quint32 first = get<quint32>(e + 8), n = get<quint32>(e + 12);
-        if (qint64(keyOffset) + keyLength > m_keysSize || qint64(first) + n > m_postingCount || n == 0)
+        Entry e;
+        if (!decode(mid, entries.constData() + (mid - base) * kEntrySize, keys.constData(), keyFrom, keys.size(), e))
             return std::nullopt;
-        QByteArray k(qsizetype(keyLength), Qt::Uninitialized);
-        if (!fc::readFully(m_fd, k.data(), keyLength, m_keys + keyOffset)) return std::nullopt;
-        if (entrySum(quint32(mid), e, k.constData(), keyLength) != get<quint32>(e + 20)) return std::nullopt;
-        const int c = compareKeys(k.constData(), keyLength, key.constData(), key.size());
-        if (c < 0) {
-            lo = mid + 1;
-            continue;
-        }
-        if (c > 0) {
-            hi = mid;
-            continue;
-        }
-        QByteArray bytes(qsizetype(n) * 4, Qt::Uninitialized);
-        if (!fc::readFully(m_fd, bytes.data(), bytes.size(), m_postings + qint64(first) * 4)
-            || sum(bytes.constData(), bytes.size()) != get<quint32>(e + 16))
-            return std::nullopt;
-        const char *postings = bytes.constData();
-        QVector<int> out;
-        out.reserve(int(n));
-        qint64 last = -1;
-        for (quint32 i = 0; i < n; ++i) {
-            const quint32 r = get<quint32>(postings + qint64(i) * 4);
-            if (qint64(r) <= last || r >= m_stamp.count) return std::nullopt;
-            out.append(int(r));
-            last = r;
-        }
-        return out;
+        const int c = compareKeys(e.key.constData(), e.key.size(), key.constData(), key.size());
+        if (c == 0) return postingsOf(e);
+        if (c < 0) lo = mid + 1;
+        else hi = mid;
     }
     return QVector<int>();
 }

@@ -62,8 +62,11 @@ public:
 
     const TableStamp &stamp() const { return m_stamp; }
     // Record numbers (ascending, deleted ones included) whose key is key;
-    // nullopt when the part of the file read proves damaged.
-    std::optional<QVector<int>> find(const QByteArray &key) const;
+    // nullopt when the part of the file read proves damaged. The entries
+    // the upper steps of the search visit are kept (every lookup visits the
+    // same ones); the last steps read their run of entries and its keys in
+    // one read each.
+    std::optional<QVector<int>> find(const QByteArray &key);
     // The whole index (key -> ascending record numbers), every part checked;
     // false when the file proves damaged.
     bool readAll(QHash<QByteArray, QVector<int>> &index) const;
@@ -93,6 +96,18 @@ public:
 
 private:
     IndexCache() = default;
+    // One entry, its sum checked: its fields and its key.
+    struct Entry {
+        quint32 keyOffset = 0, keyLength = 0, first = 0, count = 0, postingSum = 0;
+        QByteArray key;
+    };
+    // The entry at `index` from its bytes and the key bytes starting at
+    // keyBase's offset `keyBaseOffset`; false when they prove damaged.
+    bool decode(qint64 index, const char *entry, const char *keyBase, qint64 keyBaseOffset, qint64 keyBaseSize,
+                Entry &out) const;
+    const Entry *upperEntry(qint64 index);
+    std::optional<QVector<int>> postingsOf(const Entry &e) const;
+    QHash<qint64, Entry> m_upper; // entries visited by the upper steps
     TableStamp m_stamp;
     int m_fd = -1;
     qint64 m_size = 0;
