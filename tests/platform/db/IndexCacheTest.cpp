@@ -189,6 +189,62 @@ TEST(IndexCache, ThousandsOfChangesSinceTheIndexWasStoredAreServedFromIt)
     EXPECT_EQ(t->indexWork().reread, 3000);
 }
 
+// Once a stored index is behind the table by a thousand-odd changed
+// records, a workstation that finds the table quiet stores it again from
+// the stored file and those records (keys moved, records appended, deleted
+// ones kept under their keys): later workstations read none of them again,
+// scan nothing, and find what a scan finds.
+TEST(IndexCache, AStoredIndexFarBehindIsStoredAgainWhenTheTableIsQuiet)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Debit.dbf");
+    ASSERT_TRUE(makeStoredTaxpayerTable(path, "IDDEB", 200000, 50000));
+    {
+        auto t = DbfTable::open(path);
+        t->beginWrite();
+        for (int r = 0; r < 1000; r += 2) t->update(r, 1, Value::fromNumber(60000 + r)); // keys of their own
+        for (int r = 1; r < 100; r += 2) t->markDeleted(r);
+        t->commitWrite();
+        t->beginWrite();
+        QVector<QVector<Value>> rows;
+        for (int i = 0; i < 600; ++i) rows.append({Value::fromNumber(200000 + i), Value::fromNumber(i % 700 + 1)});
+        t->appendAll(rows);
+        t->commitWrite();
+    }
+    // Record r: IDGOS r % 50000 + 1, but even r < 1000: 60000 + r (odd r < 100
+    // deleted); 200000 + i: i % 700 + 1.
+    auto expected = [](int idgos) {
+        QVector<int> out;
+        for (int r = 0; r < 200000; ++r) // a lookup leaves the deleted out
+            if ((r < 1000 && r % 2 == 0 ? 60000 + r : r % 50000 + 1) == idgos && !(r < 100 && r % 2 == 1)) out << r;
+        for (int i = 0; i < 600; ++i)
+            if (i % 700 + 1 == idgos) out << 200000 + i;
+        return out;
+    };
+    const QList<int> keys = {1, 2, 3, 600, 601, 700, 701, 49999, 50000, 60000, 60002, 60998};
+    auto lookAll = [&](DbfTable &t) {
+        t.beginRead();
+        for (int idgos : keys) {
+            QVector<int> found = t.lookup(1, Value::fromNumber(idgos));
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, expected(idgos)) << idgos;
+        }
+        t.endRead();
+    };
+    // Right away the table is not quiet: served with the changed records.
+    auto busy = DbfTable::open(path);
+    lookAll(*busy);
+    EXPECT_GT(busy->indexWork().reread, 1000);
+    QThread::msleep(150);
+    auto quiet = DbfTable::open(path);
+    lookAll(*quiet);
+    auto later = DbfTable::open(path);
+    lookAll(*later);
+    EXPECT_EQ(later->indexWork().reread, 0);
+    EXPECT_EQ(later->indexWork().scans, 0);
+    EXPECT_EQ(quiet->indexWork().scans, 0);
+}
+
 TEST(IndexCache, ChangesByOtherHandlesAndForeignProgramsAreSeen)
 {
     testsupport::ScratchHome home;

@@ -24,8 +24,11 @@ public:
     // A commit that changes more records than this is logged as "every
     // record": readers rebuild.
     static constexpr int kMaxRecords = 4096;
-    // The log keeps its newest entries within this many bytes.
-    static constexpr qint64 kMaxBytes = 256 * 1024;
+    // The log keeps its newest entries within this many bytes: after it is
+    // cut to half, thousands of commits, more than the records a stored
+    // index is brought forward at (DbfTable::lookup), so that it is stored
+    // again before the log stops reaching back to it.
+    static constexpr qint64 kMaxBytes = 2 * 1024 * 1024;
 
     // Records one commit, under the table's write lock, after the table is
     // durable and before the commit's final step (Protocol.h, R10): the

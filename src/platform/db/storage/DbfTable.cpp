@@ -1394,6 +1394,42 @@ IndexCache *DbfTable::storedIndex(int field)
     return (m_stored[field] = std::move(loaded)).get();
 }
 
+// Stores the column's index again as the table now is: the stored one with
+// the records changed since under their keys now. Only when the table is
+// quiet (tried once per state of it); true when stored.
+bool DbfTable::storeForward(int field)
+{
+    if (!mayStoreIndex() || m_scratch) return false;
+    const TableStamp now = stamp();
+    if (now.size < 0 || m_storedForwardTried.value(field) == now || !IndexCache::quietEnough(m_fd, now)) return false;
+    m_storedForwardTried[field] = now;
+    const auto it = m_stored.find(field);
+    if (it == m_stored.end() || !(m_storedAt.value(field) == now)) return false;
+    // Another workstation stored it again meanwhile: that one serves. One
+    // that is storing it now is left to it.
+    const auto newer = [&] {
+        const std::unique_ptr<IndexCache> current = IndexCache::load(m_path, indexedColumn(field), now, true);
+        return current && !(current->stamp() == it->second->stamp());
+    };
+    if (!newer()) {
+        if (!it->second->claim()) return false;
+        bool stored = newer();
+        if (!stored) {
+            changedKeys(field); // every changed record's key read
+            IndexCache::Writer writer(m_path, indexedColumn(field), now);
+            stored =
+                writer.active()
+                && writer.finishFrom(*it->second, m_storedChanged.value(field), m_changedKeys[field].keyOf, stamp());
+        }
+        it->second->release();
+        if (!stored) return false;
+    }
+    m_stored.erase(field);
+    m_storedChanged.remove(field);
+    m_changedKeys.remove(field);
+    return true;
+}
+
 // The table as committed is what this handle reads: under the read lock
 // alone, or under our write lock before the batch writes.
 bool DbfTable::mayStoreIndex() const
@@ -1505,9 +1541,17 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
     if (field < 0 || field >= m_fields.size())
         throw DbError(QStringLiteral("no column %1 in table %2").arg(field + 1).arg(name()));
     const FieldDef &f = m_fields[field];
+    // Changes since the index was stored past which it is stored again as
+    // the table now is, when the table is quiet: well within the change
+    // log's reach, so that lookups never fall back to a scan for it.
+    const int kForwardAt = qBound(1024, m_seenCount / 1024, 4096);
     if (!m_indexes.contains(field) && ++m_storedLookups[field] <= kStoredLookups) {
         IndexCache *stored = storedIndex(field);
-        const QVector<int> changed = stored ? storedChanges(field) : QVector<int>();
+        QVector<int> changed = stored ? storedChanges(field) : QVector<int>();
+        if (stored && changed.size() >= kForwardAt && storeForward(field)) {
+            stored = storedIndex(field);
+            changed = stored ? storedChanges(field) : QVector<int>();
+        }
         if (stored && changed.size() <= kStoredChanges) {
             const QByteArray k = fieldcodec::keyOfValue(key, f);
             if (std::optional<QVector<int>> recs = stored->find(k)) {

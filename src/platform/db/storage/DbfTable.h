@@ -244,6 +244,7 @@ private:
     IndexCache *storedIndex(int field);
     QVector<int> storedChanges(int field) const;
     bool mayStoreIndex() const;
+    bool storeForward(int field);
     const QHash<QByteArray, QVector<int>> &changedKeys(int field);
     void buildIndex(int field, bool mayLoad);
     void clearIndexes();
@@ -281,6 +282,7 @@ private:
     int m_scans = 0;                                     // whole-table scans of this handle
     std::map<int, std::unique_ptr<IndexCache>> m_stored; // stored indexes in use
     QHash<int, int> m_storedLookups;                     // lookups served by (or offered to) them
+    QHash<int, TableStamp> m_storedForwardTried;         // the table's state at the last try
     QHash<int, QVector<int>> m_storedChanged;            // records changed since each stored index was made
     QHash<int, TableStamp> m_storedAt;                   // the table those changes were read for
     struct ChangedKeys {                                 // the keys those changes hold now

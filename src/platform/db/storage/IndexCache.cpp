@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -343,6 +344,18 @@ bool IndexCache::readAll(QHash<QByteArray, QVector<int>> &index) const
 
 // ---- writing -------------------------------------------------------------
 
+bool IndexCache::claim() { return ::flock(m_fd, LOCK_EX | LOCK_NB) == 0; }
+
+void IndexCache::release() { ::flock(m_fd, LOCK_UN); }
+
+bool IndexCache::quietEnough(int tableFd, const TableStamp &stamp)
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 changed = std::max(stamp.mtimeNs, stamp.ctimeNs);
+    return qint64(now.tv_sec) * 1'000'000'000LL + now.tv_nsec - changed >= racyMarginNs(tableFd);
+}
+
 IndexCache::Writer::Writer(const QString &tablePath, const IndexedColumn &column, const TableStamp &stamp)
     : m_path(pathFor(tablePath, column.def.name)), m_column(column), m_stamp(stamp)
 {
@@ -393,46 +406,163 @@ void IndexCache::Writer::finish(const QHash<QByteArray, QVector<int>> &index, co
     std::sort(keys.begin(), keys.end(), [](const QByteArray *a, const QByteArray *b) {
         return compareKeys(a->constData(), a->size(), b->constData(), b->size()) < 0;
     });
+    QVector<Item> items;
+    items.reserve(keys.size());
+    QVector<quint32> postings;
+    postings.reserve(postingCount);
+    for (const QByteArray *k : std::as_const(keys)) {
+        QVector<int> sorted = *index.constFind(*k);
+        std::sort(sorted.begin(), sorted.end());
+        items.append({k->constData(), quint32(k->size()), quint32(postings.size()), quint32(sorted.size())});
+        for (int r : std::as_const(sorted)) postings.append(quint32(r));
+    }
+    write(items, postings);
+}
+
+bool IndexCache::Writer::finishFrom(const IndexCache &stored, const QVector<int> &changed,
+                                    const QHash<int, QByteArray> &keyOf, const TableStamp &after)
+{
+    if (m_fd < 0) return false;
+    const quint32 count = m_stamp.count;
+    // The changed records under their keys now, in key order.
+    struct Added {
+        QByteArray key;
+        quint32 record;
+    };
+    QVector<Added> added;
+    added.reserve(changed.size());
+    for (int r : changed) {
+        if (r < 0 || quint32(r) >= count) continue;
+        const auto k = keyOf.constFind(r);
+        if (k == keyOf.constEnd()) {
+            discard();
+            return false;
+        }
+        added.append({*k, quint32(r)});
+    }
+    std::sort(added.begin(), added.end(), [](const Added &a, const Added &b) {
+        const int c = compareKeys(a.key.constData(), a.key.size(), b.key.constData(), b.key.size());
+        return c < 0 || (c == 0 && a.record < b.record);
+    });
+    // The stored file, every part checked as it is used.
+    QByteArray file(stored.m_size, Qt::Uninitialized);
+    if (!(after == m_stamp) || !fc::readFully(stored.m_fd, file.data(), stored.m_size, 0)) {
+        discard();
+        return false;
+    }
+    const char *keys = file.constData() + stored.m_keys;
+    const char *oldPostings = file.constData() + stored.m_postings;
+    QVector<Item> items;
+    items.reserve(qsizetype(stored.m_keyCount) + added.size());
+    QVector<quint32> postings;
+    postings.reserve(count);
+    const auto isChanged = [&](quint32 r) { return std::binary_search(changed.begin(), changed.end(), int(r)); };
+    qsizetype next = 0; // the first of `added` not written yet
+    const auto addRun = [&](const QByteArray &key) {
+        const quint32 first = quint32(postings.size());
+        for (; next < added.size() && added[next].key == key; ++next) postings.append(added[next].record);
+        return quint32(postings.size()) - first;
+    };
+    const auto addOwnKeys = [&](const char *before, quint32 beforeLength) {
+        // Keys only changed records hold, ahead of the stored key `before`
+        // (every one left when before is null).
+        while (next < added.size()
+               && (!before
+                   || compareKeys(added[next].key.constData(), added[next].key.size(), before, beforeLength) < 0)) {
+            const Added &a = added[next];
+            const quint32 first = quint32(postings.size());
+            items.append({a.key.constData(), quint32(a.key.size()), first, addRun(a.key)});
+        }
+    };
+    QByteArray previous;
+    for (quint32 i = 0; i < stored.m_keyCount; ++i) {
+        const char *e = file.constData() + stored.m_entries + qint64(i) * kEntrySize;
+        const quint32 keyOffset = get<quint32>(e), keyLength = get<quint32>(e + 4);
+        const quint32 first = get<quint32>(e + 8), n = get<quint32>(e + 12);
+        if (qint64(keyOffset) + keyLength > stored.m_keysSize || qint64(first) + n > stored.m_postingCount || n == 0
+            || entrySum(i, e, keys + keyOffset, keyLength) != get<quint32>(e + 20)
+            || sum(oldPostings + qint64(first) * 4, qint64(n) * 4) != get<quint32>(e + 16)
+            || (i > 0
+                && compareKeys(previous.constData(), previous.size(), keys + keyOffset, qint64(keyLength)) >= 0)) {
+            discard();
+            return false;
+        }
+        previous = QByteArray::fromRawData(keys + keyOffset, qsizetype(keyLength));
+        addOwnKeys(keys + keyOffset, keyLength);
+        // The stored records that did not change, merged with those that
+        // hold the key now.
+        const quint32 start = quint32(postings.size());
+        qsizetype from = next;
+        while (next < added.size() && added[next].key == previous) ++next;
+        qsizetype a = from;
+        qint64 last = -1;
+        for (quint32 j = 0; j < n; ++j) {
+            const quint32 r = get<quint32>(oldPostings + (qint64(first) + j) * 4);
+            if (qint64(r) <= last || r >= stored.m_stamp.count) {
+                discard();
+                return false;
+            }
+            last = r;
+            if (isChanged(r)) continue;
+            for (; a < next && added[a].record < r; ++a) postings.append(added[a].record);
+            postings.append(r);
+        }
+        for (; a < next; ++a) postings.append(added[a].record);
+        if (quint32(postings.size()) > start)
+            items.append({keys + keyOffset, keyLength, start, quint32(postings.size()) - start});
+    }
+    addOwnKeys(nullptr, 0);
+    if (postings.size() != qsizetype(count)) {
+        discard();
+        return false;
+    }
+    return write(items, postings);
+}
+
+bool IndexCache::Writer::write(const QVector<Item> &items, const QVector<quint32> &postings)
+{
+    qint64 keysSize = 0;
+    for (const Item &it : items) keysSize += it.keyLength;
+    if (keysSize > 0x7FFFFFFF || postings.size() != qsizetype(m_stamp.count)) {
+        discard();
+        return false;
+    }
     const qint64 entries = kHeaderSize;
-    const qint64 keyStart = entries + qint64(keys.size()) * kEntrySize;
+    const qint64 keyStart = entries + qint64(items.size()) * kEntrySize;
     const qint64 postingStart = (keyStart + keysSize + 3) / 4 * 4;
-    QByteArray file(postingStart + postingCount * 4, '\0');
+    QByteArray file(postingStart + qint64(postings.size()) * 4, '\0');
     QByteArray header = headerBytes(m_stamp, m_column);
-    put<quint32>(header, 104, quint32(keys.size()));
+    put<quint32>(header, 104, quint32(items.size()));
     put<quint64>(header, 112, quint64(entries));
     put<quint64>(header, 120, quint64(keyStart));
     put<quint64>(header, 128, quint64(keysSize));
     put<quint64>(header, 136, quint64(postingStart));
-    put<quint64>(header, 144, quint64(postingCount));
+    put<quint64>(header, 144, quint64(postings.size()));
     put<quint32>(header, 152, sum(header.constData(), 152));
     memcpy(file.data(), header.constData(), kHeaderSize);
-    quint32 keyAt = 0, postingAt = 0;
-    for (int i = 0; i < keys.size(); ++i) {
-        const QByteArray &k = *keys[i];
-        const QVector<int> &recs = *index.constFind(k);
+    memcpy(file.data() + postingStart, postings.constData(), size_t(postings.size()) * 4);
+    quint32 keyAt = 0;
+    for (int i = 0; i < items.size(); ++i) {
+        const Item &it = items[i];
         char *e = file.data() + entries + qint64(i) * kEntrySize;
         char *kp = file.data() + keyStart + keyAt;
-        char *pp = file.data() + postingStart + qint64(postingAt) * 4;
-        memcpy(kp, k.constData(), size_t(k.size()));
-        QVector<int> sorted = recs;
-        std::sort(sorted.begin(), sorted.end());
-        for (int j = 0; j < sorted.size(); ++j) {
-            const quint32 r = quint32(sorted[j]);
-            memcpy(pp + qint64(j) * 4, &r, 4);
-        }
-        const quint32 fields[5] = {keyAt, quint32(k.size()), postingAt, quint32(sorted.size()),
-                                   sum(pp, qint64(sorted.size()) * 4)};
+        const char *pp = file.constData() + postingStart + qint64(it.first) * 4;
+        memcpy(kp, it.key, it.keyLength);
+        const quint32 fields[5] = {keyAt, it.keyLength, it.first, it.count, sum(pp, qint64(it.count) * 4)};
         memcpy(e, fields, 20);
-        const quint32 own = entrySum(quint32(i), e, kp, quint32(k.size()));
+        const quint32 own = entrySum(quint32(i), e, kp, it.keyLength);
         memcpy(e + 20, &own, 4);
-        keyAt += quint32(k.size());
-        postingAt += quint32(sorted.size());
+        keyAt += it.keyLength;
     }
     const bool written = writeAll(m_fd, file) && fc::fdatasync(m_fd, m_temp) == 0;
     ::close(m_fd);
     m_fd = -1;
     const QByteArray temp = QFile::encodeName(m_temp);
-    if (!written || ::rename(temp.constData(), QFile::encodeName(m_path).constData()) != 0) ::unlink(temp.constData());
+    if (!written || ::rename(temp.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    return true;
 }
 
 void IndexCache::removeStaleTemps(const QString &folder)

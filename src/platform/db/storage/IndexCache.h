@@ -71,6 +71,15 @@ public:
     // false when the file proves damaged.
     bool readAll(QHash<QByteArray, QVector<int>> &index) const;
 
+    // Held by one workstation at a time while it stores this index again
+    // (never waited for); let go by release() or when the index goes.
+    bool claim();
+    void release();
+
+    // True when the table at `stamp` has been left alone long enough for an
+    // index of it to be stored now (the writer decides for good).
+    static bool quietEnough(int tableFd, const TableStamp &stamp);
+
     // Writing: made before the scan that builds the index, with the stamp
     // of the table as it is about to be read. Inactive when the folder is
     // not writable or the table changed so recently that a change within
@@ -85,7 +94,23 @@ public:
         // Writes the index built by the scan and puts the file in place,
         // unless the table's stamp after the scan differs.
         void finish(const QHash<QByteArray, QVector<int>> &index, const TableStamp &after);
+        // Writes `stored` brought forward to the table at the writer's
+        // stamp: the records in `changed` (ascending) leave the keys they
+        // had and are listed under their keys now (`keyOf`, every one of
+        // them). False, and nothing put in place, when the stored file
+        // proves damaged or the table's stamp after differs.
+        bool finishFrom(const IndexCache &stored, const QVector<int> &changed, const QHash<int, QByteArray> &keyOf,
+                        const TableStamp &after);
+        // A key and its run of record numbers in the postings.
+        struct Item {
+            const char *key;
+            quint32 keyLength;
+            quint32 first, count;
+        };
     private:
+        // Puts the file in place: items in key order, their record numbers
+        // ascending in `postings`, every record of the table once.
+        bool write(const QVector<Item> &items, const QVector<quint32> &postings);
         void discard();
         QString m_path;
         QString m_temp;
