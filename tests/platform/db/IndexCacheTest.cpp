@@ -245,6 +245,39 @@ TEST(IndexCache, AStoredIndexFarBehindIsStoredAgainWhenTheTableIsQuiet)
     EXPECT_EQ(quiet->indexWork().scans, 0);
 }
 
+// A key most records hold is not read record by record through the index
+// (nor copied out whole): the lookup reports it and the statement scans,
+// with the rows a lookup would give.
+TEST(IndexCache, AKeyMostRecordsHoldIsLeftToAScan)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Debit.dbf");
+    ASSERT_TRUE(makeStoredTaxpayerTable(path, "IDDEB", 20000, 1)); // IDGOS 1 for every record
+    {
+        auto t = DbfTable::open(path);
+        t->beginWrite();
+        t->update(7, 1, Value::fromNumber(2));
+        t->commitWrite();
+    }
+    auto t = DbfTable::open(path);
+    t->beginRead();
+    QByteArray bytes;
+    bool over = false;
+    EXPECT_TRUE(t->lookup(1, Value::fromNumber(1), &bytes, 2500, &over).isEmpty());
+    EXPECT_TRUE(over);
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_EQ(t->lookup(1, Value::fromNumber(2), &bytes, 2500, &over), QVector<int>{7});
+    EXPECT_FALSE(over);
+    EXPECT_EQ(t->lookup(1, Value::fromNumber(1), &bytes, 20000, &over).size(), 19999);
+    EXPECT_FALSE(over);
+    t->endRead();
+    Engine e;
+    const auto rows = execute(e, "SELECT IDDEB FROM " + db::quote(path) + " WHERE IDGOS=1 AND IDDEB<10").rows;
+    QList<double> ids;
+    for (const auto &row : rows) ids << row[0].number;
+    EXPECT_EQ(ids, (QList<double>{0, 1, 2, 3, 4, 5, 6, 8, 9}));
+}
+
 TEST(IndexCache, ChangesByOtherHandlesAndForeignProgramsAreSeen)
 {
     testsupport::ScratchHome home;

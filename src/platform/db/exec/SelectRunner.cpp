@@ -169,10 +169,14 @@ private:
             if (usable) {
                 if (k->isNull()) return; // NULL equals nothing
                 // In table order, as a scan gives.
+                // A key most records hold is read by the scan below.
                 QByteArray bytes;
-                const qsizetype n = t.lookup(sp.lookupField, *k, &bytes).size();
-                for (qsizetype i = 0; i < n; ++i) visit(bytes.constData() + i * t.recordLength());
-                return;
+                bool over = false;
+                const qsizetype n = t.lookup(sp.lookupField, *k, &bytes, t.recordCount() / 8, &over).size();
+                if (!over) {
+                    for (qsizetype i = 0; i < n; ++i) visit(bytes.constData() + i * t.recordLength());
+                    return;
+                }
             }
         }
         // The whole table: read in blocks of records.

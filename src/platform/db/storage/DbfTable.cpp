@@ -1527,8 +1527,15 @@ QVector<int> DbfTable::storedChanges(int field) const
 
 bool DbfTable::hasStoredIndex(int field) { return storedIndex(field) != nullptr; }
 
-QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
+QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records, int most, bool *over)
 {
+    if (over) *over = false;
+    const auto tooMany = [&](qsizetype n) {
+        if (most < 0 || n <= most) return false;
+        if (over) *over = true;
+        if (records) records->clear();
+        return true;
+    };
     // Lookups read the stored index until they have cost about what loading
     // it would (a lookup reads a few entries, a load every record's: one
     // lookup per hundred-odd records); then it is loaded.
@@ -1554,7 +1561,9 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
         }
         if (stored && changed.size() <= kStoredChanges) {
             const QByteArray k = fieldcodec::keyOfValue(key, f);
-            if (std::optional<QVector<int>> recs = stored->find(k)) {
+            std::optional<QVector<int>> recs = stored->find(k);
+            if (recs && tooMany(recs->size())) return {};
+            if (recs) {
                 // Each record found must still hold the key; those changed
                 // since the index was stored are read for theirs. The
                 // records are read, not touched through the mapping: a fresh
@@ -1626,6 +1635,7 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records)
     const QByteArray k = fieldcodec::keyOfValue(key, f);
     const auto it = m_indexes[field].constFind(k);
     if (it == m_indexes[field].constEnd()) return out;
+    if (tooMany(it->size())) return out;
     // An index brought up to date from the change log may list a record
     // under a key it no longer holds.
     const bool loose = m_looseFields.contains(field);

@@ -172,7 +172,11 @@ public:
     // under the read lock is stored for the next process. The records are
     // given in table order; with `records`, their bytes too (recordLength()
     // apart), read from the file: such a lookup needs no page of the mapping.
-    QVector<int> lookup(int field, const Value &key, QByteArray *records = nullptr);
+    // With `most` >= 0, a key the index lists for more records than that
+    // reads none of them: nothing is returned and *over is set (a scan of
+    // the table in blocks is the cheaper way to them).
+    QVector<int> lookup(int field, const Value &key, QByteArray *records = nullptr, int most = -1,
+                        bool *over = nullptr);
     void addIndex(int field);
     // The key of a record's field in the index above.
     QByteArray indexKey(const char *record, int field) const;
