@@ -503,6 +503,21 @@ const char *DbfTable::readRecords(int first, int count, QByteArray &buf) const
     return buf.constData();
 }
 
+bool DbfTable::readInRuns(const QVector<int> &records, const std::function<bool(int, const char *)> &each) const
+{
+    const int gap = qMax(1, kPointReadGap / m_recordLength);
+    QByteArray block;
+    for (qsizetype i = 0; i < records.size();) {
+        qsizetype j = i + 1;
+        while (j < records.size() && records[j] - records[j - 1] <= gap) ++j;
+        const int first = records[i];
+        const char *base = readRecords(first, records[j - 1] - first + 1, block);
+        for (; i < j; ++i)
+            if (!each(records[i], base + qint64(records[i] - first) * m_recordLength)) return false;
+    }
+    return true;
+}
+
 void DbfTable::readPageByPage() const
 {
     // Dirty and mapped pages stay: nothing is lost, they are only not split.
@@ -1470,31 +1485,18 @@ const QHash<QByteArray, QVector<int>> &DbfTable::changedKeys(int field)
     }
     std::sort(read.begin(), read.end());
     read.erase(std::unique(read.begin(), read.end()), read.end());
-    // Neighbours (a commit's appended rows) come in one read.
-    const int gap = qMax(1, kPointReadGap / m_recordLength);
-    QByteArray block;
-    const char *base = nullptr;
-    int baseFirst = 0, baseEnd = 0;
+    // Those appended after the count was read wait for the next time.
+    const auto past = std::lower_bound(read.begin(), read.end(), m_seenCount);
+    c.stale.append(QVector<int>(past, read.end()));
+    read.erase(past, read.end());
     int done = 0;
-    for (qsizetype i = 0; i < read.size(); ++i) {
-        const int r = read[i];
-        if (r >= m_seenCount) {
-            c.stale.append(r); // appended after the count was read
-            continue;
-        }
-        if (r >= baseEnd) {
-            qsizetype j = i + 1;
-            while (j < read.size() && read[j] < m_seenCount && read[j] - read[j - 1] <= gap) ++j;
-            baseFirst = r;
-            baseEnd = read[j - 1] + 1;
-            base = readRecords(baseFirst, baseEnd - baseFirst, block);
-        }
-        const char *rec = base + qint64(r - baseFirst) * m_recordLength;
+    // Neighbours (a commit's appended rows) come in one read.
+    readInRuns(read, [&](int r, const char *rec) {
         const QByteArray key = fieldcodec::keyOfBytes(rec + m_offsets[field], m_fields[field]);
         ++done;
         auto had = c.keyOf.find(r);
         if (had != c.keyOf.end()) {
-            if (*had == key) continue;
+            if (*had == key) return true;
             auto bucket = c.keys.find(*had);
             if (bucket != c.keys.end()) {
                 bucket->removeOne(r);
@@ -1505,7 +1507,8 @@ const QHash<QByteArray, QVector<int>> &DbfTable::changedKeys(int field)
             c.keyOf.insert(r, key);
         }
         c.keys[key].append(r);
-    }
+        return true;
+    });
     m_indexWork.reread += done;
     return c.keys;
 }
@@ -1569,29 +1572,18 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records, 
                 // records are read, not touched through the mapping: a fresh
                 // handle would fault in a page (and its page table) per record.
                 QVector<int> out;
-                QByteArray found, block;
-                // Ascending records in runs: neighbours (a taxpayer's rows)
-                // come in one read.
-                const int gap = qMax(1, kPointReadGap / m_recordLength);
+                QByteArray found;
+                // Ascending records; neighbours (a taxpayer's rows) come in
+                // one read.
                 auto take = [&](const QVector<int> &wanted, bool mustHold) {
-                    for (qsizetype i = 0; i < wanted.size();) {
-                        if (wanted[i] >= m_seenCount) return false;
-                        qsizetype j = i + 1;
-                        while (j < wanted.size() && wanted[j] < m_seenCount && wanted[j] - wanted[j - 1] <= gap) ++j;
-                        const int first = wanted[i];
-                        const char *base = readRecords(first, wanted[j - 1] - first + 1, block);
-                        for (; i < j; ++i) {
-                            const char *rec = base + qint64(wanted[i] - first) * m_recordLength;
-                            if (fieldcodec::keyOfBytes(rec + m_offsets[field], f) != k) {
-                                if (mustHold) return false;
-                                continue;
-                            }
-                            if (rec[0] == '*') continue;
-                            out.append(wanted[i]);
-                            if (records) found.append(rec, m_recordLength);
-                        }
-                    }
-                    return true;
+                    if (!wanted.isEmpty() && wanted.last() >= m_seenCount) return false;
+                    return readInRuns(wanted, [&](int r, const char *rec) {
+                        if (fieldcodec::keyOfBytes(rec + m_offsets[field], f) != k) return !mustHold;
+                        if (rec[0] == '*') return true;
+                        out.append(r);
+                        if (records) found.append(rec, m_recordLength);
+                        return true;
+                    });
                 };
                 QVector<int> kept;
                 kept.reserve(recs->size());
@@ -1647,20 +1639,12 @@ QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records, 
         QVector<int> wanted(it->cbegin(), it->cend());
         std::sort(wanted.begin(), wanted.end());
         wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-        const int gap = qMax(1, kPointReadGap / m_recordLength);
-        QByteArray block;
-        for (qsizetype i = 0; i < wanted.size();) {
-            qsizetype j = i + 1;
-            while (j < wanted.size() && wanted[j] - wanted[j - 1] <= gap) ++j;
-            const int first = wanted[i];
-            const char *base = readRecords(first, wanted[j - 1] - first + 1, block);
-            for (; i < j; ++i) {
-                const char *rec = base + qint64(wanted[i] - first) * m_recordLength;
-                if (rec[0] == '*' || (loose && fieldcodec::keyOfBytes(rec + m_offsets[field], f) != k)) continue;
-                out.append(wanted[i]);
-                records->append(rec, m_recordLength);
-            }
-        }
+        readInRuns(wanted, [&](int r, const char *rec) {
+            if (rec[0] == '*' || (loose && fieldcodec::keyOfBytes(rec + m_offsets[field], f) != k)) return true;
+            out.append(r);
+            records->append(rec, m_recordLength);
+            return true;
+        });
         return out;
     }
     for (int r : *it) {

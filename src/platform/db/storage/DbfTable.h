@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -57,6 +58,10 @@ public:
     // A whole-table scan reads blocks this way: cheaper than touching a
     // fresh mapping page by page.
     const char *readRecords(int first, int count, QByteArray &buf) const;
+    // Reads the records (ascending, each below the count) in runs of
+    // neighbours, one read a run, handing each with its bytes to `each`,
+    // which returns false to stop; false when it stopped.
+    bool readInRuns(const QVector<int> &records, const std::function<bool(int, const char *)> &each) const;
     // Reads `count` records from `first` into out, recordLength() apart,
     // straight from the file, without a lock and without looking at the
     // header again: safe on any thread beside the handle's other uses, for
