@@ -305,15 +305,18 @@ std::optional<QVector<int>> IndexCache::find(const QByteArray &key)
     return QVector<int>();
 }
 
-bool IndexCache::readAll(QHash<QByteArray, QVector<int>> &index) const
+bool IndexCache::readFile(QByteArray &file) const
 {
-    QByteArray file(m_size, Qt::Uninitialized);
-    if (!fc::readFully(m_fd, file.data(), m_size, 0)) return false;
+    file.resize(m_size);
+    return fc::readFully(m_fd, file.data(), m_size, 0);
+}
+
+bool IndexCache::forEachEntry(const QByteArray &file, const EntryVisitor &each) const
+{
     const char *keys = file.constData() + m_keys;
     const char *postings = file.constData() + m_postings;
-    QHash<QByteArray, QVector<int>> out;
-    out.reserve(qsizetype(m_keyCount));
-    QByteArray previous;
+    const char *previous = nullptr;
+    quint32 previousLength = 0;
     qint64 total = 0;
     for (quint32 i = 0; i < m_keyCount; ++i) {
         const char *e = file.constData() + m_entries + qint64(i) * kEntrySize;
@@ -323,21 +326,35 @@ bool IndexCache::readAll(QHash<QByteArray, QVector<int>> &index) const
             || entrySum(i, e, keys + keyOffset, keyLength) != get<quint32>(e + 20)
             || sum(postings + qint64(first) * 4, qint64(n) * 4) != get<quint32>(e + 16))
             return false;
-        const QByteArray key(keys + keyOffset, qsizetype(keyLength));
-        if (i > 0 && compareKeys(previous.constData(), previous.size(), key.constData(), key.size()) >= 0) return false;
-        QVector<int> &recs = out[key];
-        recs.reserve(qsizetype(n));
+        const char *key = keys + keyOffset;
+        if (previous && compareKeys(previous, previousLength, key, keyLength) >= 0) return false;
+        const char *recs = postings + qint64(first) * 4;
         qint64 last = -1;
         for (quint32 j = 0; j < n; ++j) {
-            const quint32 r = get<quint32>(postings + (qint64(first) + j) * 4);
+            const quint32 r = get<quint32>(recs + qint64(j) * 4);
             if (qint64(r) <= last || r >= m_stamp.count) return false;
-            recs.append(int(r));
             last = r;
         }
+        each(key, keyLength, recs, n);
         total += n;
         previous = key;
+        previousLength = keyLength;
     }
-    if (total != qint64(m_stamp.count)) return false;
+    return total == qint64(m_stamp.count);
+}
+
+bool IndexCache::readAll(QHash<QByteArray, QVector<int>> &index) const
+{
+    QByteArray file;
+    if (!readFile(file)) return false;
+    QHash<QByteArray, QVector<int>> out;
+    out.reserve(qsizetype(m_keyCount));
+    const bool whole = forEachEntry(file, [&](const char *key, quint32 keyLength, const char *recs, quint32 n) {
+        QVector<int> &list = out[QByteArray(key, qsizetype(keyLength))];
+        list.reserve(qsizetype(n));
+        for (quint32 j = 0; j < n; ++j) list.append(int(get<quint32>(recs + qint64(j) * 4)));
+    });
+    if (!whole) return false;
     index = std::move(out);
     return true;
 }
@@ -444,25 +461,18 @@ bool IndexCache::Writer::finishFrom(const IndexCache &stored, const QVector<int>
         const int c = compareKeys(a.key.constData(), a.key.size(), b.key.constData(), b.key.size());
         return c < 0 || (c == 0 && a.record < b.record);
     });
-    // The stored file, every part checked as it is used.
-    QByteArray file(stored.m_size, Qt::Uninitialized);
-    if (!(after == m_stamp) || !fc::readFully(stored.m_fd, file.data(), stored.m_size, 0)) {
+    // The stored file, every part checked.
+    QByteArray file;
+    if (!(after == m_stamp) || !stored.readFile(file)) {
         discard();
         return false;
     }
-    const char *keys = file.constData() + stored.m_keys;
-    const char *oldPostings = file.constData() + stored.m_postings;
     QVector<Item> items;
     items.reserve(qsizetype(stored.m_keyCount) + added.size());
     QVector<quint32> postings;
     postings.reserve(count);
     const auto isChanged = [&](quint32 r) { return std::binary_search(changed.begin(), changed.end(), int(r)); };
     qsizetype next = 0; // the first of `added` not written yet
-    const auto addRun = [&](const QByteArray &key) {
-        const quint32 first = quint32(postings.size());
-        for (; next < added.size() && added[next].key == key; ++next) postings.append(added[next].record);
-        return quint32(postings.size()) - first;
-    };
     const auto addOwnKeys = [&](const char *before, quint32 beforeLength) {
         // Keys only changed records hold, ahead of the stored key `before`
         // (every one left when before is null).
@@ -471,45 +481,31 @@ bool IndexCache::Writer::finishFrom(const IndexCache &stored, const QVector<int>
                    || compareKeys(added[next].key.constData(), added[next].key.size(), before, beforeLength) < 0)) {
             const Added &a = added[next];
             const quint32 first = quint32(postings.size());
-            items.append({a.key.constData(), quint32(a.key.size()), first, addRun(a.key)});
+            for (; next < added.size() && added[next].key == a.key; ++next) postings.append(added[next].record);
+            items.append({a.key.constData(), quint32(a.key.size()), first, quint32(postings.size()) - first});
         }
     };
-    QByteArray previous;
-    for (quint32 i = 0; i < stored.m_keyCount; ++i) {
-        const char *e = file.constData() + stored.m_entries + qint64(i) * kEntrySize;
-        const quint32 keyOffset = get<quint32>(e), keyLength = get<quint32>(e + 4);
-        const quint32 first = get<quint32>(e + 8), n = get<quint32>(e + 12);
-        if (qint64(keyOffset) + keyLength > stored.m_keysSize || qint64(first) + n > stored.m_postingCount || n == 0
-            || entrySum(i, e, keys + keyOffset, keyLength) != get<quint32>(e + 20)
-            || sum(oldPostings + qint64(first) * 4, qint64(n) * 4) != get<quint32>(e + 16)
-            || (i > 0
-                && compareKeys(previous.constData(), previous.size(), keys + keyOffset, qint64(keyLength)) >= 0)) {
-            discard();
-            return false;
-        }
-        previous = QByteArray::fromRawData(keys + keyOffset, qsizetype(keyLength));
-        addOwnKeys(keys + keyOffset, keyLength);
+    const bool whole = stored.forEachEntry(file, [&](const char *key, quint32 keyLength, const char *recs, quint32 n) {
+        addOwnKeys(key, keyLength);
         // The stored records that did not change, merged with those that
         // hold the key now.
+        const QByteArrayView storedKey(key, qsizetype(keyLength));
+        const qsizetype from = next;
+        while (next < added.size() && added[next].key == storedKey) ++next;
         const quint32 start = quint32(postings.size());
-        qsizetype from = next;
-        while (next < added.size() && added[next].key == previous) ++next;
         qsizetype a = from;
-        qint64 last = -1;
         for (quint32 j = 0; j < n; ++j) {
-            const quint32 r = get<quint32>(oldPostings + (qint64(first) + j) * 4);
-            if (qint64(r) <= last || r >= stored.m_stamp.count) {
-                discard();
-                return false;
-            }
-            last = r;
+            const quint32 r = get<quint32>(recs + qint64(j) * 4);
             if (isChanged(r)) continue;
             for (; a < next && added[a].record < r; ++a) postings.append(added[a].record);
             postings.append(r);
         }
         for (; a < next; ++a) postings.append(added[a].record);
-        if (quint32(postings.size()) > start)
-            items.append({keys + keyOffset, keyLength, start, quint32(postings.size()) - start});
+        if (quint32(postings.size()) > start) items.append({key, keyLength, start, quint32(postings.size()) - start});
+    });
+    if (!whole) {
+        discard();
+        return false;
     }
     addOwnKeys(nullptr, 0);
     if (postings.size() != qsizetype(count)) {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -132,6 +133,13 @@ private:
                 Entry &out) const;
     const Entry *upperEntry(qint64 index);
     std::optional<QVector<int>> postingsOf(const Entry &e) const;
+    bool readFile(QByteArray &file) const;
+    // Hands each entry of the file's bytes to `each` with its key and its
+    // record numbers (4 bytes each), every part checked first: its sums,
+    // its key after the one before, its record numbers ascending and below
+    // the count, every record once. False at the first that is not.
+    using EntryVisitor = std::function<void(const char *key, quint32 keyLength, const char *records, quint32 count)>;
+    bool forEachEntry(const QByteArray &file, const EntryVisitor &each) const;
     QHash<qint64, Entry> m_upper; // entries visited by the upper steps
     TableStamp m_stamp;
     int m_fd = -1;
