@@ -243,23 +243,41 @@ const IndexCache::Entry *IndexCache::upperEntry(qint64 index)
     return &*m_upper.insert(index, std::move(entry));
 }
 
+bool IndexCache::inOrder(const char *records, quint32 count) const
+{
+    qint64 last = -1;
+    for (quint32 i = 0; i < count; ++i) {
+        const quint32 r = get<quint32>(records + qint64(i) * 4);
+        if (qint64(r) <= last || r >= m_stamp.count) return false;
+        last = r;
+    }
+    return true;
+}
+
 std::optional<QVector<int>> IndexCache::postingsOf(const Entry &e) const
 {
     QByteArray bytes(qsizetype(e.count) * 4, Qt::Uninitialized);
     if (!fc::readFully(m_fd, bytes.data(), bytes.size(), m_postings + qint64(e.first) * 4)
-        || sum(bytes.constData(), bytes.size()) != e.postingSum)
+        || sum(bytes.constData(), bytes.size()) != e.postingSum || !inOrder(bytes.constData(), e.count))
         return std::nullopt;
-    const char *postings = bytes.constData();
-    QVector<int> out;
-    out.reserve(int(e.count));
-    qint64 last = -1;
-    for (quint32 i = 0; i < e.count; ++i) {
-        const quint32 r = get<quint32>(postings + qint64(i) * 4);
-        if (qint64(r) <= last || r >= m_stamp.count) return std::nullopt;
-        out.append(int(r));
-        last = r;
-    }
+    QVector<int> out(qsizetype(e.count));
+    for (quint32 i = 0; i < e.count; ++i) out[i] = int(get<quint32>(bytes.constData() + qint64(i) * 4));
     return out;
+}
+
+bool IndexCache::readRun(qint64 from, qint64 to, QByteArray &entries, QByteArray &keys, qint64 &keyFrom) const
+{
+    const qint64 n = to - from;
+    entries.resize(qsizetype(n * kEntrySize));
+    if (!fc::readFully(m_fd, entries.data(), entries.size(), m_entries + from * kEntrySize)) return false;
+    // The keys follow each other in the entries' order: the run's keys are
+    // one stretch, from its first entry's key to the end of its last's.
+    const char *lastEntry = entries.constData() + (n - 1) * kEntrySize;
+    keyFrom = get<quint32>(entries.constData());
+    const qint64 keyTo = qint64(get<quint32>(lastEntry)) + get<quint32>(lastEntry + 4);
+    if (keyFrom > keyTo || keyTo > m_keysSize || keyTo - keyFrom > n * 0x10000) return false;
+    keys.resize(qsizetype(keyTo - keyFrom));
+    return fc::readFully(m_fd, keys.data(), keys.size(), m_keys + keyFrom);
 }
 
 std::optional<QVector<int>> IndexCache::find(const QByteArray &key)
@@ -268,37 +286,26 @@ std::optional<QVector<int>> IndexCache::find(const QByteArray &key)
     constexpr qint64 kRun = 128;
     // Far more upper entries than the search ever visits; a bound all the same.
     constexpr qsizetype kMostUpper = 1 << 14;
-    qint64 lo = 0, hi = m_keyCount;
-    while (hi - lo > kRun) {
+    qint64 lo = 0, hi = m_keyCount, runFrom = -1, keyFrom = 0;
+    QByteArray entries, keys;
+    Entry inRun;
+    while (lo < hi) {
         const qint64 mid = lo + (hi - lo) / 2;
-        if (m_upper.size() >= kMostUpper && !m_upper.contains(mid)) m_upper.clear();
-        const Entry *e = upperEntry(mid);
+        const Entry *e = nullptr;
+        if (hi - lo > kRun) {
+            if (m_upper.size() >= kMostUpper && !m_upper.contains(mid)) m_upper.clear();
+            e = upperEntry(mid);
+        } else {
+            if (runFrom < 0) {
+                if (!readRun(lo, hi, entries, keys, keyFrom)) return std::nullopt;
+                runFrom = lo;
+            }
+            const char *entry = entries.constData() + (mid - runFrom) * kEntrySize;
+            if (decode(mid, entry, keys.constData(), keyFrom, keys.size(), inRun)) e = &inRun;
+        }
         if (!e) return std::nullopt;
         const int c = compareKeys(e->key.constData(), e->key.size(), key.constData(), key.size());
         if (c == 0) return postingsOf(*e);
-        if (c < 0) lo = mid + 1;
-        else hi = mid;
-    }
-    if (lo >= hi) return QVector<int>();
-    const qint64 n = hi - lo;
-    QByteArray entries(qsizetype(n * kEntrySize), Qt::Uninitialized);
-    if (!fc::readFully(m_fd, entries.data(), entries.size(), m_entries + lo * kEntrySize)) return std::nullopt;
-    // The keys follow each other in the entries' order: the run's keys are
-    // one stretch, from its first entry's key to the end of its last's.
-    const char *lastEntry = entries.constData() + (n - 1) * kEntrySize;
-    const qint64 keyFrom = get<quint32>(entries.constData());
-    const qint64 keyTo = qint64(get<quint32>(lastEntry)) + get<quint32>(lastEntry + 4);
-    if (keyFrom > keyTo || keyTo > m_keysSize || keyTo - keyFrom > n * 0x10000) return std::nullopt;
-    QByteArray keys(qsizetype(keyTo - keyFrom), Qt::Uninitialized);
-    if (!fc::readFully(m_fd, keys.data(), keys.size(), m_keys + keyFrom)) return std::nullopt;
-    const qint64 base = lo;
-    while (lo < hi) {
-        const qint64 mid = lo + (hi - lo) / 2;
-        Entry e;
-        if (!decode(mid, entries.constData() + (mid - base) * kEntrySize, keys.constData(), keyFrom, keys.size(), e))
-            return std::nullopt;
-        const int c = compareKeys(e.key.constData(), e.key.size(), key.constData(), key.size());
-        if (c == 0) return postingsOf(e);
         if (c < 0) lo = mid + 1;
         else hi = mid;
     }
@@ -329,12 +336,7 @@ bool IndexCache::forEachEntry(const QByteArray &file, const EntryVisitor &each) 
         const char *key = keys + keyOffset;
         if (previous && compareKeys(previous, previousLength, key, keyLength) >= 0) return false;
         const char *recs = postings + qint64(first) * 4;
-        qint64 last = -1;
-        for (quint32 j = 0; j < n; ++j) {
-            const quint32 r = get<quint32>(recs + qint64(j) * 4);
-            if (qint64(r) <= last || r >= m_stamp.count) return false;
-            last = r;
-        }
+        if (!inOrder(recs, n)) return false;
         each(key, keyLength, recs, n);
         total += n;
         previous = key;

@@ -132,7 +132,11 @@ private:
     bool decode(qint64 index, const char *entry, const char *keyBase, qint64 keyBaseOffset, qint64 keyBaseSize,
                 Entry &out) const;
     const Entry *upperEntry(qint64 index);
+    // True when the record numbers ascend and lie below the count.
+    bool inOrder(const char *records, quint32 count) const;
     std::optional<QVector<int>> postingsOf(const Entry &e) const;
+    // The entries [from, to) and the stretch of keys they name.
+    bool readRun(qint64 from, qint64 to, QByteArray &entries, QByteArray &keys, qint64 &keyFrom) const;
     bool readFile(QByteArray &file) const;
     // Hands each entry of the file's bytes to `each` with its key and its
     // record numbers (4 bytes each), every part checked first: its sums,
