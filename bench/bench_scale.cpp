@@ -284,14 +284,16 @@ void BM_Collection(benchmark::State &state)
 // Reported: each process's CPU per receipt over its series of operations
 // (cpu_ms_per_receipt_N; a workstation starts its program once a day, not
 // once per series), their mean (cpu_ms_per_receipt) and the kernel's part
-// of it (of_it_kernel), the mean with the
-// program's start-up (with_start), the receipts per second of all together,
-// and loop_cpu_ms: the CPU of a fixed computation run in as many processes
-// at once, which shows what running side by side alone costs on this
+// of it (of_it_kernel), the page faults per receipt (faults_per_receipt),
+// the mean with the program's start-up (with_start), the receipts per
+// second of all together, and two controls run just before, in as many
+// processes at once: loop_cpu_ms, the CPU of a fixed computation, and
+// sync_loop_cpu_ms, of a computation broken by durable writes as a
+// cashier's is. They show what running side by side alone costs on this
 // machine. Registered for the largest size only.
 struct Driven {
     int written = 0, refused = 0, failed = 0;
-    double cpuMs = 0, workCpuMs = 0, workSysMs = 0;
+    double cpuMs = 0, workCpuMs = 0, workSysMs = 0, workFaults = 0;
 };
 
 // Starts the driver as workstation `ws` with these arguments; its output
@@ -347,6 +349,7 @@ Driven waitDriver(pid_t pid, int ws)
         else if (line.startsWith("work_cpu_ms ")) {
             d.workCpuMs = line.split(' ').value(1).toDouble();
             d.workSysMs = line.split(' ').value(2).toDouble();
+            d.workFaults = line.split(' ').value(3).toDouble();
         }
     }
     return d;
@@ -403,6 +406,19 @@ void warmCashiers(int taxpayers, const QString &data = core::folders().data)
     ::usleep(250'000);
 }
 
+// The mean CPU ms of these processes, waited for.
+double meanCpuMs(const QVector<pid_t> &pids)
+{
+    double total = 0;
+    for (pid_t pid : pids) {
+        int status = 0;
+        struct rusage u {};
+        ::wait4(pid, &status, 0, &u);
+        total += cpuMsOf(u);
+    }
+    return total / std::max<qsizetype>(1, pids.size());
+}
+
 // The mean CPU ms of `processes` processes each running the same fixed
 // computation at once.
 double loopCpuMs(int processes)
@@ -417,14 +433,41 @@ double loopCpuMs(int processes)
         }
         pids << pid;
     }
-    double total = 0;
-    for (pid_t pid : pids) {
-        int status = 0;
-        struct rusage u {};
-        ::wait4(pid, &status, 0, &u);
-        total += cpuMsOf(u);
+    return meanCpuMs(pids);
+}
+
+// The same, of a computation shaped like a cashier's series: 60 rounds of
+// a walk through 4 MiB of memory, each followed by 16 durable writes of a
+// block of a file of its own beside the tables. On a virtual machine the
+// walks of several such processes at once cost more CPU than one alone,
+// though no process shares anything with another.
+double syncLoopCpuMs(int processes)
+{
+    std::vector<quint32> table(1u << 20);
+    for (quint32 i = 0; i < table.size(); ++i) table[i] = quint32((quint64(i) * 2654435761u) % table.size());
+    QVector<pid_t> pids;
+    for (int p = 0; p < processes; ++p) {
+        const QByteArray path =
+            QFile::encodeName(QDir(core::folders().data).filePath(QStringLiteral(".loop%1").arg(p)));
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+            char block[4096] = {1};
+            volatile quint32 at = 1;
+            for (int round = 0; round < 60; ++round) {
+                for (int i = 0; i < 300'000; ++i) at = table[at];
+                for (int w = 0; w < 16; ++w) {
+                    if (::pwrite(fd, block, sizeof block, off_t(w) * 4096) != off_t(sizeof block)) ::_exit(1);
+                    ::fdatasync(fd);
+                }
+            }
+            ::close(fd);
+            ::unlink(path.constData());
+            ::_exit(0);
+        }
+        pids << pid;
     }
-    return total / std::max(1, processes);
+    return meanCpuMs(pids);
 }
 
 // Args: size, processes, operations of each, taxpayers (0 each cashier its
@@ -463,6 +506,11 @@ void BM_Cashiers(benchmark::State &state)
         }
         copied = true;
     }
+    // The controls first, on a disk at rest, as the cashiers find it.
+    ::sync();
+    const double loop = loopCpuMs(processes), syncLoop = syncLoopCpuMs(processes);
+    ::sync();
+    ::usleep(250'000);
     QVector<Driven> runs;
     double seconds = 0;
     for (auto _ : state) {
@@ -472,7 +520,7 @@ void BM_Cashiers(benchmark::State &state)
         seconds = t.elapsed() / 1000.0;
     }
     int written = 0, refused = 0, failed = 0;
-    double cpu = 0, sys = 0, withStart = 0;
+    double cpu = 0, sys = 0, faults = 0, withStart = 0;
     for (int p = 0; p < runs.size(); ++p) {
         written += runs[p].written;
         refused += runs[p].refused;
@@ -480,14 +528,17 @@ void BM_Cashiers(benchmark::State &state)
         const int receipts = std::max(1, runs[p].written);
         cpu += runs[p].workCpuMs / receipts;
         sys += runs[p].workSysMs / receipts;
+        faults += runs[p].workFaults / receipts;
         withStart += runs[p].cpuMs / receipts;
         state.counters[QStringLiteral("cpu_ms_per_receipt_%1").arg(p + 1).toStdString()] = runs[p].workCpuMs / receipts;
     }
     const qsizetype count = std::max<qsizetype>(1, runs.size());
     state.counters["cpu_ms_per_receipt"] = cpu / count;
     state.counters["of_it_kernel"] = sys / count;
+    state.counters["faults_per_receipt"] = faults / count;
     state.counters["with_start"] = withStart / count;
-    state.counters["loop_cpu_ms"] = loopCpuMs(processes);
+    state.counters["loop_cpu_ms"] = loop;
+    state.counters["sync_loop_cpu_ms"] = syncLoop;
     state.counters["receipts_per_s"] = written / std::max(seconds, 1e-3);
     state.counters["written"] = written;
     state.counters["refused_on_lock"] = refused;

@@ -15,8 +15,9 @@
 // "changed IDGOS", "refused IDGOS <text>", "busy IDGOS" (refused on a lock
 // wait), "failed IDGOS <text>" (any other error of the operation); the last
 // line "done", or "error <text>" when the driver itself could not go on.
-// With --cpu a series of operations ends with "work_cpu_ms MS SYS": the CPU
-// the series took, start-up left out, and the part of it in the kernel.
+// With --cpu a series of operations ends with "work_cpu_ms MS SYS FAULTS": the
+// CPU the series took, start-up left out, the part of it in the kernel, and
+// the page faults it made.
 // The program folder is BIRLOVA_HOME (one per workstation); today is
 // 10.03.2022.
 #include "collections/payment/CollectionOperation.h"
@@ -42,13 +43,18 @@ namespace {
 
 const QDate Today(2022, 3, 10);
 
-// CPU ms of this process so far: all, and in the kernel.
-std::pair<double, double> cpuMs()
+// CPU ms of this process so far, all and in the kernel, and its page faults.
+struct Usage {
+    double cpuMs, sysMs;
+    long faults;
+};
+
+Usage usageNow()
 {
     struct rusage u {};
     ::getrusage(RUSAGE_SELF, &u);
     const double sys = u.ru_stime.tv_sec * 1e3 + u.ru_stime.tv_usec / 1e3;
-    return {u.ru_utime.tv_sec * 1e3 + u.ru_utime.tv_usec / 1e3 + sys, sys};
+    return {u.ru_utime.tv_sec * 1e3 + u.ru_utime.tv_usec / 1e3 + sys, sys, u.ru_minflt + u.ru_majflt};
 }
 
 void say(const QString &line)
@@ -131,6 +137,19 @@ int usage()
     return 2;
 }
 
+// The series of operations, by itself so that a profiler can count it
+// alone (callgrind --toggle-collect=*runSeries*).
+[[gnu::noinline]] void runSeries(const QVector<qint64> &taxpayers, int ops, int cancelPercent, qint64 maxAmount,
+                                 std::mt19937 &random)
+{
+    for (int i = 0; i < ops; ++i) {
+        const qint64 idgos = taxpayers[int(random() % taxpayers.size())];
+        if (int(random() % 100) < cancelPercent) cancelLast(idgos);
+        else collect(idgos, 1 + qint64(random() % maxAmount));
+    }
+    db::Engine::global().closeAll();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -182,17 +201,13 @@ int main(int argc, char **argv)
             const qint64 maxAmount =
                 value(QStringLiteral("--amount")).isEmpty() ? 9 : value(QStringLiteral("--amount")).toLongLong();
             std::mt19937 random(value(QStringLiteral("--seed")).toUInt());
-            const auto before = cpuMs();
-            for (int i = 0; i < ops; ++i) {
-                const qint64 idgos = taxpayers[int(random() % taxpayers.size())];
-                if (int(random() % 100) < cancelPercent) cancelLast(idgos);
-                else collect(idgos, 1 + qint64(random() % maxAmount));
-            }
-            db::Engine::global().closeAll();
+            const Usage before = usageNow();
+            runSeries(taxpayers, ops, cancelPercent, maxAmount, random);
             if (a.contains(QStringLiteral("--cpu")))
-                say(QStringLiteral("work_cpu_ms %1 %2")
-                        .arg(cpuMs().first - before.first, 0, 'f', 2)
-                        .arg(cpuMs().second - before.second, 0, 'f', 2));
+                say(QStringLiteral("work_cpu_ms %1 %2 %3")
+                        .arg(usageNow().cpuMs - before.cpuMs, 0, 'f', 2)
+                        .arg(usageNow().sysMs - before.sysMs, 0, 'f', 2)
+                        .arg(usageNow().faults - before.faults));
         }
         db::Engine::global().closeAll();
     } catch (const std::exception &e) {
