@@ -19,6 +19,7 @@
 #include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
 #include "platform/db/storage/IndexCache.h"
+#include "support/DbfFiles.h"
 #include "support/Files.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
@@ -367,7 +368,7 @@ TEST_F(Years, WindowAnswersDuringTheRun)
         if (++ticks == 1) QTest::keyClick(&window, Qt::Key_Escape);
         if (!window.isVisible()) ++hidden;
         // A journal stands beside a table until its transaction ends.
-        if (!QDir(newData).entryList({"*journal*"}, QDir::Files).isEmpty()) ++insideTransaction;
+        if (!testsupport::journalsLeft(newData).isEmpty()) ++insideTransaction;
         std::this_thread::sleep_for(platform::WaitPump::Period);
     });
     timer.start(0);

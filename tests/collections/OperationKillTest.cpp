@@ -10,6 +10,7 @@
 #include "core/AppState.h"
 #include "platform/db/Engine.h"
 #include "platform/db/storage/FaultInjector.h"
+#include "support/DbfFiles.h"
 #include "support/Files.h"
 #include "support/datafolder/KilledChild.h"
 #include <QDir>
@@ -148,7 +149,7 @@ protected:
             QStringList journals;
             for (const QString &t : kTables)
                 for (const QString &j : {t + "-journal", t + "-tx-journal"})
-                    if (QFile::exists(m_folder + "/" + j)) journals << j;
+                    if (testsupport::journalLeft(m_folder + "/" + j)) journals << j;
             EXPECT_TRUE(journals.isEmpty()) << "call " << k << ": " << journals.join(' ').toStdString();
         }
         EXPECT_GT(old, 0);
@@ -200,7 +201,8 @@ TEST_F(OperationKillTest, RepairedCancellationReadsTheSameFromOutside)
     }
     const int recordSynced = int(log.indexOf(QRegularExpression("^sync .*-tx-journal$"))) + 1;
     ASSERT_GT(recordSynced, 0) << log.join('\n').toStdString();
-    const int removed = int(log.indexOf(QRegularExpression("^unlink .*-tx-journal$"))) + 1;
+    const int removed = int(log.indexOf(QRegularExpression("^truncate .*-tx-journal$"))) + 1;
+    ASSERT_GT(removed, recordSynced) << log.join('\n').toStdString();
     for (int k : {recordSynced + 2, removed + 1}) {
         ASSERT_EQ(runChild(
                       start, [&] { c->write(); }, k, false),

@@ -1,10 +1,12 @@
 // dBASE table files at the byte level in the tests: a file built by hand
-// (foreign types, damaged headers, the program's own tables) and the record
-// count its header states.
+// (foreign types, damaged headers, the program's own tables), the record
+// count its header states, and the journals and commit records left beside.
 #pragma once
 #include "platform/db/storage/FieldDef.h"
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <QVector>
@@ -51,6 +53,24 @@ inline int dbfRecordCount(const QString &path)
     if (!f.open(QIODevice::ReadOnly)) return -1;
     const QByteArray h = f.read(8);
     return h.size() < 8 ? -1 : int(qFromLittleEndian<quint32>(h.constData() + 4));
+}
+
+// True when a journal or a commit record lies at path: anything but an
+// empty regular file (the engine empties its files rather than removing
+// them, and an empty one is none).
+inline bool journalLeft(const QString &path)
+{
+    const QFileInfo f(path);
+    return (f.exists() || f.isSymLink()) && !(f.isFile() && !f.isSymLink() && f.size() == 0);
+}
+
+// The journals and commit records left in a folder ("*-journal" names).
+inline QStringList journalsLeft(const QString &folder)
+{
+    QStringList out;
+    for (const QString &name : QDir(folder).entryList({"*-journal"}, QDir::Files | QDir::System | QDir::Hidden))
+        if (journalLeft(QDir(folder).filePath(name))) out << name;
+    return out;
 }
 
 } // namespace testsupport

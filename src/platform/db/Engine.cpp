@@ -117,6 +117,7 @@ void Engine::dropTable(const QString &path)
     if (!QFile::remove(k)) throw DbError(QStringLiteral("cannot delete table %1").arg(QFileInfo(k).fileName()));
     IndexCache::removeAll(k);
     ChangeLog::remove(k);
+    Journal::removeEmptied(k);
 }
 
 void Engine::alterTable(const QString &path, const QVector<FieldDef> &fields, const QVector<int> &from)

@@ -3,6 +3,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
+#include "support/DbfFiles.h"
 #include "support/TestSupport.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -122,7 +123,7 @@ TEST(Atomicity, LargeUpdateKilledHalfWayLeavesTableAsBefore)
     auto t = engine.table(path); // the journal is replayed on open
     EXPECT_EQ(t->value(0, 1).number, 100);
     EXPECT_EQ(t->value(19999, 1).number, 100);
-    EXPECT_FALSE(QFile::exists(path + "-journal"));
+    EXPECT_FALSE(testsupport::journalLeft(path + "-journal"));
     engine.closeAll();
     QFile after(path);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
@@ -151,7 +152,7 @@ TEST(Atomicity, SqlUpdatesKilledAtAnyMomentAreWholeOrAbsent)
         EXPECT_EQ(rs.rows[0][0].number, rs.rows[0][1].number) << "killed after " << delayMs << " ms";
         EXPECT_GT(rs.rows[0][0].number, 100);
         EXPECT_EQ(rs.rows[0][2].number, 20000);
-        EXPECT_FALSE(QFile::exists(path + "-journal"));
+        EXPECT_FALSE(testsupport::journalLeft(path + "-journal"));
     }
 }
 
@@ -219,7 +220,7 @@ TEST(Atomicity, EngineTransactionCommitsOrRollsBackSeveralTables)
     engine.commit();
     EXPECT_EQ(engine.table(a)->value(0, 1).number, 1);
     EXPECT_EQ(engine.table(b)->value(0, 1).number, 2);
-    EXPECT_FALSE(QFile::exists(a + "-journal"));
+    EXPECT_FALSE(testsupport::journalLeft(a + "-journal"));
 
     engine.begin();
     step(a, 3);
@@ -264,7 +265,7 @@ TEST(Atomicity, TransactionGuardOverStatementsOfSeveralTables)
     EXPECT_EQ(QFileInfo(receipts.filePath()).size(), emptySize); // the appended row is gone from the file
     collect(false);
     EXPECT_EQ(state(), "1/300/0");
-    EXPECT_FALSE(QFile::exists(receipts.filePath() + "-journal"));
+    EXPECT_FALSE(testsupport::journalLeft(receipts.filePath() + "-journal"));
     // A statement that fails inside the block undoes the earlier ones too.
     EXPECT_THROW(
         {
@@ -336,7 +337,7 @@ TEST(Atomicity, AppendRowsIsOneStatement)
         engine.appendRows(path, {"IDDAT"}, {{Value::fromNumber(10)}});
     }
     EXPECT_EQ(rows(), before);
-    EXPECT_FALSE(QFile::exists(path + "-journal"));
+    EXPECT_FALSE(testsupport::journalLeft(path + "-journal"));
 }
 
 TEST(Concurrency, TwoProcessesAppendingLoseNoRow)

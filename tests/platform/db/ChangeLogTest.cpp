@@ -7,6 +7,7 @@
 #include "platform/db/storage/DbfTable.h"
 #include "platform/db/storage/FaultInjector.h"
 #include "platform/db/storage/IndexCache.h"
+#include "support/DbfFiles.h"
 #include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QDir>
@@ -452,7 +453,7 @@ TEST(ChangeLog, WriterKilledAroundItsLogEntryLeavesIndexesRight)
     }
     const int logWrite = int(calls.indexOf("write Chitante.dbf-changes")) + 1;
     ASSERT_GT(logWrite, 0) << calls.join(' ').toStdString();
-    ASSERT_EQ(calls.value(logWrite), "unlink Chitante.dbf-journal") << calls.join(' ').toStdString();
+    ASSERT_EQ(calls.value(logWrite), "truncate Chitante.dbf-journal") << calls.join(' ').toStdString();
     for (const int k : {logWrite, logWrite + 1}) {
         SCOPED_TRACE(k);
         testsupport::ScratchHome home;
@@ -464,7 +465,7 @@ TEST(ChangeLog, WriterKilledAroundItsLogEntryLeavesIndexesRight)
             DbfTable::open(path)->update(4, kIdgos, Value::fromNumber(9));
             return "not killed";
         });
-        ASSERT_TRUE(QFile::exists(path + "-journal"));
+        ASSERT_TRUE(testsupport::journalLeft(path + "-journal"));
         EXPECT_EQ(disagreements(*r), "");
         r->beginRead();
         EXPECT_EQ(r->lookup(kIdgos, Value::fromNumber(5)).count(4), 1);

@@ -5,6 +5,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/storage/FaultInjector.h"
 #include "platform/db/storage/commit/Journal.h"
+#include "support/DbfFiles.h"
 #include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QDir>
@@ -96,42 +97,53 @@ int stateOf(const QString &folder, int tables = kTables)
     return whole == tables ? 1 : none == tables ? 0 : -1;
 }
 
-QStringList leftovers(const QString &folder) { return QDir(folder).entryList({"*-journal"}, QDir::Files); }
+QStringList leftovers(const QString &folder) { return testsupport::journalsLeft(folder); }
 
 } // namespace
 
 // Each time the folder is opened again under another path (renamed, as a
-// share mounted elsewhere or a folder restored elsewhere is).
+// share mounted elsewhere or a folder restored elsewhere is). The folder
+// holds no journal file at first, or the emptied ones an earlier
+// transaction left, which this one takes.
 TEST(CommitRecord, FiveTablesKilledAtEveryFileCallAreAllOrNothing)
 {
     testsupport::ScratchHome home;
     const QString folder = home.file("data");
-    makeTables(folder);
-    int calls = 0;
-    {
-        FaultInjector count;
-        transaction(folder);
-        calls = count.calls();
+    for (const bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "emptied files there" : "no files there");
+        const auto prepare = [&] {
+            makeTables(folder);
+            if (!emptied) return;
+            for (int i = 0; i < kTables; ++i) testsupport::writeFile(tablePath(folder, i) + "-journal", {});
+            testsupport::writeFile(tablePath(folder, 0) + "-tx-journal", {});
+        };
+        prepare();
+        int calls = 0;
+        {
+            FaultInjector count;
+            transaction(folder);
+            calls = count.calls();
+        }
+        ASSERT_EQ(stateOf(folder), 1);
+        ASSERT_GT(calls, 30);
+        bool sawOld = false, sawNew = false;
+        for (int k = 1; k <= calls; ++k) {
+            prepare();
+            ASSERT_EQ(runKilledAt(folder, k), FaultInjector::kKilledExit) << "call " << k;
+            const QString moved = folder + "-moved";
+            ASSERT_TRUE(QDir().rename(folder, moved));
+            // Reopened in turn from a different table each time.
+            Engine engine;
+            for (int i = 0; i < kTables; ++i) engine.table(tablePath(moved, (i + k) % kTables));
+            engine.closeAll();
+            const int state = stateOf(moved);
+            ASSERT_NE(state, -1) << "killed at file call " << k << " of " << calls;
+            EXPECT_TRUE(leftovers(moved).isEmpty()) << "call " << k << ": " << leftovers(moved).join(' ').toStdString();
+            (state == 1 ? sawNew : sawOld) = true;
+        }
+        EXPECT_TRUE(sawOld);
+        EXPECT_TRUE(sawNew);
     }
-    ASSERT_EQ(stateOf(folder), 1);
-    ASSERT_GT(calls, 30);
-    bool sawOld = false, sawNew = false;
-    for (int k = 1; k <= calls; ++k) {
-        makeTables(folder);
-        ASSERT_EQ(runKilledAt(folder, k), FaultInjector::kKilledExit) << "call " << k;
-        const QString moved = folder + "-moved";
-        ASSERT_TRUE(QDir().rename(folder, moved));
-        // Reopened in turn from a different table each time.
-        Engine engine;
-        for (int i = 0; i < kTables; ++i) engine.table(tablePath(moved, (i + k) % kTables));
-        engine.closeAll();
-        const int state = stateOf(moved);
-        ASSERT_NE(state, -1) << "killed at file call " << k << " of " << calls;
-        EXPECT_TRUE(leftovers(moved).isEmpty()) << "call " << k << ": " << leftovers(moved).join(' ').toStdString();
-        (state == 1 ? sawNew : sawOld) = true;
-    }
-    EXPECT_TRUE(sawOld);
-    EXPECT_TRUE(sawNew);
 }
 
 // The folder as python's dbf module reads it once opened again, after a kill
@@ -179,47 +191,93 @@ print(' '.join(out))
 // The order that survives a power cut: a table is written only after its
 // journal's bytes (and a new journal's name) are synced; the commit record
 // is synced before a journal names it; every table is synced before the
-// record goes; the journals go after it.
+// record is emptied; the journals are emptied after it. A second
+// transaction takes the emptied files as they are: nothing is made or
+// removed, and the folder is not synced again.
 TEST(CommitRecord, FileCallsComeInTheOrderThatSurvivesAPowerCut)
 {
     testsupport::ScratchHome home;
     const QString folder = home.file("data");
     makeTables(folder);
-    FaultInjector recorder;
-    recorder.setRecording(true);
-    transaction(folder, 2);
-    const QStringList log = recorder.log();
     const QString dir = QFileInfo(folder).fileName();
-    auto at = [&](const QString &line, int from = 0) { return int(log.indexOf(line, from)); };
-    auto lastBefore = [&](const QString &line, int before) { return int(log.lastIndexOf(line, before)); };
-    for (const QString t : {"T0.dbf", "T1.dbf"}) {
-        const QString j = t + "-journal";
-        for (int i = 0; i < log.size(); ++i) {
-            if (log[i] != "write " + t) continue;
-            // Every journal write before it is synced before it.
-            const int lastJournalWrite = lastBefore("write " + j, i);
-            ASSERT_GE(lastJournalWrite, 0) << t.toStdString();
-            const int sync = at("sync " + j, lastJournalWrite);
-            EXPECT_TRUE(sync > lastJournalWrite && sync < i) << log.join('\n').toStdString();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QStringList log;
+        {
+            FaultInjector recorder;
+            recorder.setRecording(true);
+            transaction(folder, 2);
+            log = recorder.log();
         }
-        const int created = at("open " + j);
-        EXPECT_LT(at("sync " + dir, created), at("write " + t)) << log.join('\n').toStdString();
+        auto at = [&](const QString &line, int from = 0) { return int(log.indexOf(line, from)); };
+        auto lastBefore = [&](const QString &line, int before) { return int(log.lastIndexOf(line, before)); };
+        for (const QString t : {"T0.dbf", "T1.dbf"}) {
+            const QString j = t + "-journal";
+            for (int i = 0; i < log.size(); ++i) {
+                if (log[i] != "write " + t) continue;
+                // Every journal write before it is synced before it.
+                const int lastJournalWrite = lastBefore("write " + j, i);
+                ASSERT_GE(lastJournalWrite, 0) << t.toStdString();
+                const int sync = at("sync " + j, lastJournalWrite);
+                EXPECT_TRUE(sync > lastJournalWrite && sync < i) << log.join('\n').toStdString();
+            }
+            if (round == 0) {
+                const int created = at("open " + j);
+                EXPECT_LT(at("sync " + dir, created), at("write " + t)) << log.join('\n').toStdString();
+            }
+        }
+        const QString record = "T0.dbf-tx-journal";
+        const int recordSynced = at("sync " + record);
+        ASSERT_GE(recordSynced, 0) << log.join('\n').toStdString();
+        if (round == 0) EXPECT_GT(at("sync " + dir, recordSynced), recordSynced);
+        const int emptied = at("truncate " + record);
+        ASSERT_GT(emptied, recordSynced) << log.join('\n').toStdString();
+        EXPECT_GT(at("sync " + record, emptied), emptied);
+        for (const QString t : {"T0.dbf", "T1.dbf"}) {
+            const QString j = t + "-journal";
+            const int named = lastBefore("write " + j, emptied);
+            if (round == 0)
+                EXPECT_GT(named, at("sync " + dir, recordSynced)) << "the journal names the record after it is durable";
+            EXPECT_LT(at("sync " + j, named), emptied);
+            EXPECT_LT(lastBefore("sync " + t, emptied), emptied);
+            EXPECT_GT(lastBefore("sync " + t, emptied), lastBefore("write " + t, emptied));
+            EXPECT_GT(at("truncate " + j), emptied);
+        }
+        if (round == 1) {
+            EXPECT_EQ(at("sync " + dir), -1) << log.join('\n').toStdString();
+            for (const QString &line : log) EXPECT_FALSE(line.startsWith("unlink")) << line.toStdString();
+        }
+        EXPECT_TRUE(testsupport::journalsLeft(folder).isEmpty());
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(DbfTable::open(tablePath(folder, i))->recordCount(), kRows + 1 + round);
     }
-    const QString record = "T0.dbf-tx-journal";
-    const int recordSynced = at("sync " + record);
-    ASSERT_GE(recordSynced, 0) << log.join('\n').toStdString();
-    EXPECT_GT(at("sync " + dir, recordSynced), recordSynced);
-    const int removed = at("unlink " + record);
-    for (const QString t : {"T0.dbf", "T1.dbf"}) {
-        const QString j = t + "-journal";
-        const int named = lastBefore("write " + j, removed);
-        EXPECT_GT(named, at("sync " + dir, recordSynced)) << "the journal names the record after it is durable";
-        EXPECT_LT(at("sync " + j, named), removed);
-        EXPECT_LT(lastBefore("sync " + t, removed), removed);
-        EXPECT_GT(lastBefore("sync " + t, removed), lastBefore("write " + t, removed));
-        EXPECT_GT(at("unlink " + j), removed);
-    }
-    EXPECT_EQ(stateOf(folder, 2), 1);
+}
+
+// A batch takes the journal the one before it emptied. Its name is synced
+// with the folder unless this process did so for this very file: one made
+// again under the name (as another workstation would) is synced first.
+TEST(CommitRecord, ATakenJournalsNameIsSyncedUnlessKnownToLast)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data");
+    makeTables(folder);
+    const QString table = tablePath(folder, 0), journal = table + "-journal";
+    const QString dir = QFileInfo(folder).fileName();
+    int value = 10;
+    auto folderSyncsOfAWrite = [&] {
+        FaultInjector recorder;
+        recorder.setRecording(true);
+        DbfTable::open(table)->update(0, 1, Value::fromNumber(++value));
+        return int(recorder.log().count("sync " + dir));
+    };
+    EXPECT_EQ(folderSyncsOfAWrite(), 1); // made
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    EXPECT_FALSE(testsupport::journalLeft(journal));
+    EXPECT_EQ(folderSyncsOfAWrite(), 0); // taken, known
+    QFile::remove(journal);
+    testsupport::writeFile(journal, {});
+    EXPECT_EQ(folderSyncsOfAWrite(), 1); // taken, made by another
+    EXPECT_EQ(folderSyncsOfAWrite(), 0);
+    EXPECT_EQ(DbfTable::open(table)->value(0, 1).number, value);
 }
 
 // A journal whose commit record is gone belongs to a committed transaction:
@@ -237,7 +295,7 @@ TEST(CommitRecord, JournalIsJudgedByItsRecord)
         transaction(folder, 2);
         log = recorder.log();
     }
-    const int removed = int(log.indexOf("unlink T0.dbf-tx-journal")) + 1;
+    const int removed = int(log.indexOf("truncate T0.dbf-tx-journal")) + 1;
     // Killed just after the record went: committed.
     makeTables(folder);
     {
@@ -249,8 +307,8 @@ TEST(CommitRecord, JournalIsJudgedByItsRecord)
         }
         waitpid(pid, nullptr, 0);
     }
-    EXPECT_TRUE(QFile::exists(tablePath(folder, 0) + "-journal"));
-    EXPECT_FALSE(QFile::exists(tablePath(folder, 0) + "-tx-journal"));
+    EXPECT_TRUE(testsupport::journalLeft(tablePath(folder, 0) + "-journal"));
+    EXPECT_FALSE(testsupport::journalLeft(tablePath(folder, 0) + "-tx-journal"));
     EXPECT_EQ(stateOf(folder, 2), 1); // opening put nothing back
     EXPECT_TRUE(leftovers(folder).isEmpty());
     // Killed just before: the record stays, and opening table 1 alone puts
@@ -265,7 +323,7 @@ TEST(CommitRecord, JournalIsJudgedByItsRecord)
         }
         waitpid(pid, nullptr, 0);
     }
-    ASSERT_TRUE(QFile::exists(tablePath(folder, 0) + "-tx-journal"));
+    ASSERT_TRUE(testsupport::journalLeft(tablePath(folder, 0) + "-tx-journal"));
     DbfTable::open(tablePath(folder, 1));
     EXPECT_TRUE(leftovers(folder).isEmpty()) << leftovers(folder).join(' ').toStdString();
     EXPECT_EQ(stateOf(folder, 2), 0);
@@ -277,7 +335,7 @@ namespace {
 
 struct FailCase {
     const char *name;
-    Call call;
+    QSet<Call> calls;
     int error;
     int tables;
     const char *reason;
@@ -292,12 +350,12 @@ struct FailCase {
 TEST(CommitRecord, FailedFileCallsAreReportedAndRepairable)
 {
     const FailCase cases[] = {
-        {"journal write", Call::Write, EIO, 1, "Input/output error"},
-        {"journal sync", Call::Sync, ENOSPC, 3, "No space left on device"},
-        {"unlink, one table", Call::Unlink, EACCES, 1, "Permission denied"},
-        {"unlink, five tables", Call::Unlink, EACCES, 5, "Permission denied"},
-        {"unlink, three tables, I/O error", Call::Unlink, EIO, 3, "Input/output error"},
-        {"journal creation", Call::Open, EACCES, 2, "Permission denied"},
+        {"journal write", {Call::Write}, EIO, 1, "Input/output error"},
+        {"journal sync", {Call::Sync}, ENOSPC, 3, "No space left on device"},
+        {"emptying and unlink, one table", {Call::Truncate, Call::Unlink}, EACCES, 1, "Permission denied"},
+        {"emptying and unlink, five tables", {Call::Truncate, Call::Unlink}, EACCES, 5, "Permission denied"},
+        {"emptying and unlink, three tables, I/O error", {Call::Truncate, Call::Unlink}, EIO, 3, "Input/output error"},
+        {"journal creation", {Call::Open}, EACCES, 2, "Permission denied"},
     };
     for (const FailCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,7 +367,7 @@ TEST(CommitRecord, FailedFileCallsAreReportedAndRepairable)
         QString message;
         {
             FaultInjector fault(FaultInjector::Action::Fail, 1, c.error);
-            fault.onlyCalls({c.call});
+            fault.onlyCalls(c.calls);
             fault.setLasting(true);
             try {
                 Engine::Transaction tx(engine);
@@ -328,7 +386,7 @@ TEST(CommitRecord, FailedFileCallsAreReportedAndRepairable)
             EXPECT_TRUE(message.contains(".dbf")) << message.toStdString();
             // No table is left locked or inside a batch by the failure.
             for (int i = 0; i < c.tables; ++i) EXPECT_FALSE(engine.table(tablePath(folder, i))->inWrite());
-            if (c.call == Call::Unlink) {
+            if (c.calls.contains(Call::Unlink)) {
                 // Writes stop until the engine opens its tables again.
                 EXPECT_THROW(
                     {
@@ -418,8 +476,8 @@ TEST(CommitRecord, JournalOfAnEarlierFileIsRemovedWhenTheTableIsMadeAgain)
 }
 
 // A commit syncs only what its order needs: each table and its journal
-// once, the commit record once, and the folder for the names made (the
-// record and the journals together) and for the record's removal.
+// once, the commit record when written and when emptied, and the folder
+// for the names made (the record and the journals together).
 TEST(CommitRecord, ACommitSyncsEachTableAndJournalOnce)
 {
     testsupport::ScratchHome home;
@@ -449,18 +507,18 @@ TEST(CommitRecord, ACommitSyncsEachTableAndJournalOnce)
         for (const QString &line : recorder.log())
             if (line.startsWith("sync ")) ++(line == "sync " + dir ? folderSyncs : fileSyncs);
         EXPECT_LE(fileSyncs, 2 * tables + 2) << recorder.log().join('\n').toStdString();
-        EXPECT_LE(folderSyncs, 2) << recorder.log().join('\n').toStdString();
+        EXPECT_LE(folderSyncs, 1) << recorder.log().join('\n').toStdString();
         EXPECT_EQ(DbfTable::open(tablePath(folder, tables - 1))->value(0, 1).number, 7 + tables);
     }
 }
 
 // The share read-only for a moment while a transaction ends (its journals
-// cannot be removed, or the tables cannot be written back): once it can be
-// written again, the next transaction of the same engine repairs what was
-// left and goes on.
+// cannot be emptied or removed, or the tables cannot be written back): once
+// it can be written again, the next transaction of the same engine repairs
+// what was left and goes on.
 TEST(CommitRecord, APassingFaultPassesWithTheNextWrite)
 {
-    for (const Call call : {Call::Unlink, Call::Sync}) {
+    for (const Call call : {Call::Truncate, Call::Sync}) {
         SCOPED_TRACE(filecalls::callName(call));
         testsupport::ScratchHome home;
         const QString folder = home.file("data");
@@ -476,8 +534,10 @@ TEST(CommitRecord, APassingFaultPassesWithTheNextWrite)
             tx.commit();
         };
         // From the first call of the kind at the commit: the record's
-        // removal, or the sync of the first table.
+        // emptying, or the sync of the first table (counted in a
+        // transaction that, as the failing one, finds the files it takes).
         int k = 1;
+        twoTables(2, 3);
         if (call == Call::Sync) {
             FaultInjector recorder;
             recorder.onlyCalls({Call::Sync});
@@ -488,7 +548,8 @@ TEST(CommitRecord, APassingFaultPassesWithTheNextWrite)
         }
         {
             FaultInjector readOnly(FaultInjector::Action::Fail, k, EROFS);
-            readOnly.onlyCalls({call});
+            if (call == Call::Truncate) readOnly.onlyCalls({Call::Truncate, Call::Unlink});
+            else readOnly.onlyCalls({call});
             readOnly.setLasting(true);
             EXPECT_THROW(twoTables(0, 5), DbError);
             EXPECT_FALSE(engine.stoppedReason().isEmpty());

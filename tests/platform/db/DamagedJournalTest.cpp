@@ -9,6 +9,7 @@
 #include "platform/db/storage/DbfTable.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "platform/db/storage/commit/JournalFormat.h"
+#include "support/DbfFiles.h"
 #include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QFile>
@@ -119,7 +120,7 @@ TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
                     for (int i = 0; i < 2000; ++i) ASSERT_EQ(rs.rows[i][1].number, 100 + i);
                     engine.closeAll();
                     EXPECT_EQ(readFile(path), w.original) << "the original bytes exactly";
-                    EXPECT_FALSE(QFile::exists(journal));
+                    EXPECT_FALSE(testsupport::journalLeft(journal));
                 }
                 continue;
             }

@@ -6,6 +6,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/exec/Executor.h"
 #include "platform/db/storage/FileCalls.h"
+#include "support/DbfFiles.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFileInfo>
@@ -128,11 +129,6 @@ struct Reentry {
     }
 };
 
-QStringList journalsIn(const QString &folder)
-{
-    return QDir(folder).entryList({QStringLiteral("*journal*")}, QDir::Files);
-}
-
 } // namespace
 
 // The same file calls in the same order as without a pump, each sync of
@@ -175,7 +171,7 @@ TEST(EnginePump, CommitSyncsRunAsideWhileThePumpTurnsInTheirOrder)
         ASSERT_EQ(t->recordCount(), 3);
         EXPECT_EQ(t->value(0, 1).number, 7);
     }
-    EXPECT_TRUE(journalsIn(folder).isEmpty());
+    EXPECT_TRUE(testsupport::journalsLeft(folder).isEmpty());
 }
 
 // The pump turned during the commit's syncs starts a statement and a
@@ -200,7 +196,7 @@ TEST(EnginePump, StatementFromThePumpMidCommitIsRefused)
     }
     EXPECT_GE(reentry.refused, 8);
     EXPECT_TRUE(reentry.other.isEmpty()) << reentry.other.join('\n').toStdString();
-    EXPECT_TRUE(journalsIn(folder).isEmpty());
+    EXPECT_TRUE(testsupport::journalsLeft(folder).isEmpty());
     for (int i = 0; i < 2; ++i) EXPECT_EQ(engine.table(tablePath(folder, i))->recordCount(), 3);
     // Once the commit is over the engine takes statements again.
     EXPECT_EQ(
@@ -259,6 +255,6 @@ TEST(EnginePump, LongWritesTurnThePumpBetweenRows)
         EXPECT_TRUE(reentry.other.isEmpty()) << c.name << ": " << reentry.other.join('\n').toStdString();
         EXPECT_EQ(affected, c.name == std::string("append") ? 10000 : rows) << c.name;
         EXPECT_EQ(engine.table(table)->recordCount(), c.rowsAfter) << c.name;
-        EXPECT_TRUE(journalsIn(folder).isEmpty()) << c.name;
+        EXPECT_TRUE(testsupport::journalsLeft(folder).isEmpty()) << c.name;
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
+#include "support/DbfFiles.h"
 #include "support/TestSupport.h"
 #include <QElapsedTimer>
 #include <QFile>
@@ -84,5 +85,5 @@ TEST_F(OperationLockTest, ARefusalHalfWayReleasesWhatItTookAndChangesNothing)
     third.rollback();
     holder.rollback();
     for (int i = 0; i < paths.size(); ++i) EXPECT_EQ(bytes(paths[i]), before[i]) << paths[i].toStdString();
-    for (const QString &p : paths) EXPECT_FALSE(QFile::exists(p + "-journal"));
+    for (const QString &p : paths) EXPECT_FALSE(testsupport::journalLeft(p + "-journal"));
 }

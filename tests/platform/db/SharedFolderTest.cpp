@@ -165,6 +165,10 @@ TEST(SharedFolder, NamesThatLeadOutsideTheFolderAreNeverFollowed)
         makeTable(t1);
         makeTable(victim);
         writeFile(outside + "/secret.txt", "export PATH=/tmp/x:$PATH\n");
+        // What lies under the names takes the place of the files the
+        // engine emptied there.
+        QFile::remove(journal);
+        QFile::remove(record);
         c.plant();
         const QMap<QString, QByteArray> before = testsupport::tree(outside);
         const QString outcome = outcomeInChild(home.file("outcome"), [&] {

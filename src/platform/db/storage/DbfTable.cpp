@@ -191,7 +191,7 @@ std::unique_ptr<DbfTable> DbfTable::create(const QString &path, const QVector<Fi
     }
     // A journal beside a table that did not exist was left with an earlier
     // file of that name: it is not this table's.
-    fc::unlink(Journal::pathFor(path));
+    Journal::forget(path);
     QByteArray bytes = buildHeader(fields, 0, 0);
     bytes.append(char(0x1A));
     try {

@@ -54,6 +54,7 @@ JournalPlan naming(const QString &tablePath)
         throw;
     }
     ::close(fd);
+    if (data.isEmpty()) return {}; // emptied: no journal (R12)
     return parseJournal(data, fileNameOf(tablePath), fileNameOf(file.path), -1);
 }
 
@@ -101,19 +102,27 @@ CommitRecord::Admission CommitRecord::admit(const QString &tablePath)
         QStringList tables{tablePath};
         for (const QString &t : std::as_const(m_joined))
             if (t != tablePath && folderOf(t) == m_folder) tables << t;
-        m_fd = record.create();
+        bool named = false;
+        m_fd = record.take(named);
         if (!writeAll(m_fd, recordHeader(m_nonce), m_path)) throw recordFailed(m_path, errno);
         for (const QString &t : tables) appendEntry(fileNameOf(Journal::pathFor(t)));
         if (fc::fdatasync(m_fd, m_path) != 0) throw recordFailed(m_path, errno);
-        for (const QString &t : tables)
-            if (t != tablePath) m_ahead.insert(t, NamedFile{Journal::pathFor(t), fileNameOf(t)}.create());
-        Admission a{NamedFile{Journal::pathFor(tablePath), m_owner}.create(), fileNameOf(m_path), m_nonce};
-        // One sync for the names of the record and every journal (R2, R3).
-        if (fc::syncFolderOf(m_path) != 0) {
-            const int error = errno;
-            ::close(a.fd);
-            throw recordFailed(m_path, error);
+        QVector<QPair<NamedFile, int>> taken{{record, m_fd}};
+        for (const QString &t : tables) {
+            if (t == tablePath) continue;
+            bool known = false;
+            const NamedFile journal{Journal::pathFor(t), fileNameOf(t)};
+            m_ahead.insert(t, journal.take(known));
+            taken.append({journal, m_ahead.value(t)});
+            named = named && known;
         }
+        bool known = false;
+        const NamedFile journal{Journal::pathFor(tablePath), m_owner};
+        Admission a{journal.take(known), fileNameOf(m_path), m_nonce};
+        taken.append({journal, a.fd});
+        // One sync for the names of the record and every journal (R2, R3),
+        // unless every one of them is known to last.
+        if (!(named && known)) nameAll(taken, a.fd);
         return a;
     }
     if (m_ahead.contains(tablePath)) return Admission{m_ahead.take(tablePath), fileNameOf(m_path), m_nonce};
@@ -122,32 +131,47 @@ CommitRecord::Admission CommitRecord::admit(const QString &tablePath)
         appendEntry(journalName);
         if (fc::fdatasync(m_fd, m_path) != 0) throw recordFailed(m_path, errno);
     }
-    Admission a{NamedFile{Journal::pathFor(tablePath), fileNameOf(tablePath)}.create(), fileNameOf(m_path), m_nonce};
+    bool known = false;
+    const NamedFile journal{Journal::pathFor(tablePath), fileNameOf(tablePath)};
+    Admission a{journal.take(known), fileNameOf(m_path), m_nonce};
+    if (!known) nameAll({{journal, a.fd}}, a.fd);
+    return a;
+}
+
+void CommitRecord::nameAll(const QVector<QPair<NamedFile, int>> &files, int admitted)
+{
     if (fc::syncFolderOf(m_path) != 0) {
         const int error = errno;
-        ::close(a.fd);
+        ::close(admitted);
         throw recordFailed(m_path, error);
     }
-    return a;
+    for (const auto &[file, fd] : files) file.nameLasts(fd);
 }
 
 void CommitRecord::dropUnused()
 {
-    for (auto it = m_ahead.begin(); it != m_ahead.end(); it = m_ahead.erase(it)) {
-        ::close(it.value());
-        NamedFile{Journal::pathFor(it.key()), fileNameOf(it.key())}.remove();
-    }
+    // Made or taken empty and never written: they stay, empty (R12).
+    for (auto it = m_ahead.begin(); it != m_ahead.end(); it = m_ahead.erase(it)) ::close(it.value());
 }
 
 void CommitRecord::commitPoint()
 {
     if (!started()) return;
+    // Emptied, the record is gone to every journal that names it (R12);
+    // should that fail, it is removed.
+    if (fc::ftruncate(m_fd, 0, m_path) == 0) {
+        // Committed either way; this makes it last.
+        fc::fdatasync(m_fd, m_path);
+        ::close(m_fd);
+        m_fd = -1;
+        m_path.clear();
+        return;
+    }
     ::close(m_fd);
     m_fd = -1;
     if (fc::unlink(m_path) != 0 && errno != ENOENT)
         throw DbError(QCoreApplication::translate("db", "Cannot remove the commit record %1: %2")
                           .arg(fileNameOf(m_path), fc::reason(errno)));
-    // Committed either way; this makes it last.
     fc::syncFolderOf(m_path);
     m_path.clear();
 }
@@ -176,6 +200,7 @@ RecordContent CommitRecord::read(const QString &recordPath, const QString &table
         throw;
     }
     ::close(fd);
+    if (fits && data.isEmpty()) return {}; // emptied: gone (R12)
     if (!fits) {
         RecordContent foreign;
         foreign.state = RecordContent::Foreign;

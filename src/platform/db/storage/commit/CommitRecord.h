@@ -1,13 +1,16 @@
 // The commit record of an engine transaction: made durable, listing the
 // journals of the tables the transaction holds, before the first journal
-// names it (R3); its removal, made durable, is the commit (R4). And the
-// recovery of a record a dead writer left (R6).
+// names it (R3); its emptying (or removal), made durable, is the commit
+// (R4, R12). And the recovery of a record a dead writer left (R6).
 #pragma once
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include "platform/db/storage/commit/JournalFormat.h"
+#include "platform/db/storage/commit/NamedFile.h"
+#include <QPair>
+#include <QVector>
 
 namespace db::commit {
 
@@ -37,11 +40,11 @@ public:
     bool started() const { return !m_path.isEmpty(); }
     QString path() const { return m_path; }
 
-    // The commit: removes the record durably. Every table is synced first
+    // The commit: empties the record durably. Every table is synced first
     // (R4), by the caller.
     void commitPoint();
-    // Removes the journals made ahead for tables that wrote nothing; the
-    // caller still holds their locks (R1).
+    // Lets go of the journals made ahead for tables that wrote nothing:
+    // empty, they are none (R12). The caller still holds their locks (R1).
     void dropUnused();
     // After every listed journal was put back: the record goes (R6).
     void discard();
@@ -58,6 +61,9 @@ public:
 
 private:
     void appendEntry(const QString &journalName);
+    // Syncs the folder for the names of these files (each with its open
+    // descriptor); on failure closes `admitted` and throws.
+    void nameAll(const QVector<QPair<NamedFile, int>> &files, int admitted);
     QString m_path;
     QString m_folder; // with its slash
     QString m_owner;  // the table the record is named for, for messages

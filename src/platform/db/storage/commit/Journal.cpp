@@ -1,4 +1,5 @@
-// The rollback journal: written by a batch, replayed or removed after it.
+// The rollback journal: written by a batch, replayed, emptied or removed
+// after it.
 // Its bytes are JournalFormat's.
 #include "platform/db/storage/commit/Journal.h"
 #include "platform/db/Value.h"
@@ -65,7 +66,7 @@ bool readJournal(const QString &tablePath, QByteArray &data)
         throw;
     }
     ::close(fd);
-    return true;
+    return !data.isEmpty(); // an emptied journal is none (R12)
 }
 
 qint64 sizeOf(int tableFd, const QString &tablePath)
@@ -178,7 +179,7 @@ void Journal::create()
         recordNonce = a.nonce;
         m_named = true; // the record's sync of the folder made the name last
     } else {
-        m_fd = journalOf(m_tablePath).create();
+        m_fd = journalOf(m_tablePath).take(m_named);
     }
     m_nonce = QByteArray(8, '\0');
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(m_nonce.data()), 2);
@@ -203,6 +204,7 @@ void Journal::flush()
     if (!m_named) {
         if (fc::syncFolderOf(m_path) != 0)
             throw DbError(QStringLiteral("cannot write the journal of %1: %2").arg(m_table, fc::reason(errno)));
+        journalOf(m_tablePath).nameLasts(m_fd);
         m_named = true;
     }
     m_dirty = false;
@@ -212,9 +214,11 @@ void Journal::commit()
 {
     m_memory.clear();
     if (m_fd < 0) return;
+    // Emptied, the file is no journal; its name serves the next batch (R12).
+    const bool emptied = fc::ftruncate(m_fd, 0, m_path) == 0;
     ::close(m_fd);
     m_fd = -1;
-    journalOf(m_tablePath).remove();
+    if (!emptied) journalOf(m_tablePath).remove();
 }
 
 void Journal::rollback(int tableFd)
@@ -245,6 +249,26 @@ void Journal::rollback(int tableFd)
 }
 
 bool Journal::exists(const QString &tablePath) { return journalOf(tablePath).exists(); }
+
+void Journal::forget(const QString &tablePath)
+{
+    try {
+        journalOf(tablePath).remove();
+    } catch (const DbError &) {
+        // Left as it was: the table's first writer judges it.
+    }
+}
+
+void Journal::removeEmptied(const QString &tablePath)
+{
+    for (const NamedFile &file : {journalOf(tablePath), NamedFile{recordPathFor(tablePath), fileNameOf(tablePath)}}) {
+        try {
+            if (!file.exists()) file.remove();
+        } catch (const DbError &) {
+            // An empty file left there is none.
+        }
+    }
+}
 
 void Journal::replay(const QString &tablePath, int tableFd)
 {

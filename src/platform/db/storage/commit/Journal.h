@@ -30,7 +30,7 @@ public:
     enum class Kept { OnDisk, InMemory };
     Journal(const QString &tablePath, qint64 originalSize, commit::CommitRecord *record = nullptr,
             Kept kept = Kept::OnDisk);
-    ~Journal(); // leaves the file: commit() or rollback() remove it
+    ~Journal(); // leaves the file: commit() empties it, rollback() removes it
 
     qint64 originalSize() const { return m_originalSize; }
     QString path() const { return m_path; }
@@ -45,10 +45,10 @@ public:
     void savePages(int tableFd, qint64 offset, qint64 length);
     // Makes the saved bytes durable; called before the table is overwritten.
     void flush();
-    void commit();              // the batch stands: remove the journal
+    void commit();              // the batch stands: empty the journal (R12)
     void rollback(int tableFd); // puts the table back, removes the journal
 
-    // True when anything lies under the journal's name beside the table.
+    // True when anything but an emptied journal lies under its name.
     static bool exists(const QString &tablePath);
     // Repairs a table whose journal was left behind (the caller holds its
     // statement write lock): a journal of an ended transaction is removed;
@@ -62,6 +62,12 @@ public:
     static bool isCommitted(const QString &tablePath);
     // Replays the journal whatever its record (the copy of a table).
     static void replay(const QString &tablePath, int tableFd);
+    // Removes the journal beside a table file just made: one left there
+    // belongs to an earlier file of that name.
+    static void forget(const QString &tablePath);
+    // Removes the emptied journal and record beside a table that goes; one
+    // that still holds anything stays.
+    static void removeEmptied(const QString &tablePath);
 
 private:
     void create();

@@ -4,6 +4,8 @@
 #include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/commit/Protocol.h"
 #include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +24,34 @@ DbError failed(const NamedFile &file, int error)
                        .arg(file.table, fileNameOf(file.path), fc::reason(error)));
 }
 
+// Which file an open descriptor is: device, inode and the time the inode
+// was made, so that a file removed and made again under the name is another
+// even when its inode number is used again. Empty where the file system
+// does not keep the time a file was made.
+QByteArray identity(int fd)
+{
+    struct statx st;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0 || !(st.stx_mask & STATX_BTIME)) return {};
+    QByteArray id;
+    for (const quint64 v : {quint64(st.stx_dev_major) << 32 | st.stx_dev_minor, quint64(st.stx_ino),
+                            quint64(st.stx_btime.tv_sec), quint64(st.stx_btime.tv_nsec)})
+        id.append(reinterpret_cast<const char *>(&v), sizeof v);
+    return id;
+}
+
+// The files whose names this process knows to last: path -> the identity
+// of the file it synced the folder with.
+struct Lasting {
+    QMutex mutex;
+    QHash<QString, QByteArray> files;
+};
+
+Lasting &lasting()
+{
+    static Lasting l;
+    return l;
+}
+
 } // namespace
 
 void NamedFile::refuseForeign() const
@@ -36,7 +66,7 @@ void NamedFile::refuseForeign() const
 bool NamedFile::exists() const
 {
     struct stat st;
-    if (fc::lstat(path, &st) == 0) return true;
+    if (fc::lstat(path, &st) == 0) return !(S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size == 0);
     if (errno == ENOENT || errno == ENOTDIR) return false;
     throw failed(*this, errno);
 }
@@ -74,8 +104,42 @@ int NamedFile::create() const
     return fd;
 }
 
+int NamedFile::take(bool &named) const
+{
+    named = false;
+    struct stat st;
+    if (fc::lstat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size == 0) {
+        const int fd = open(O_RDWR);
+        if (fd >= 0) {
+            if (::fstat(fd, &st) == 0 && st.st_size == 0) {
+                const QByteArray id = identity(fd);
+                Lasting &l = lasting();
+                const QMutexLocker lock(&l.mutex);
+                named = !id.isEmpty() && l.files.value(path) == id;
+                return fd;
+            }
+            ::close(fd);
+        }
+    }
+    return create();
+}
+
+void NamedFile::nameLasts(int fd) const
+{
+    const QByteArray id = identity(fd);
+    if (id.isEmpty()) return;
+    Lasting &l = lasting();
+    const QMutexLocker lock(&l.mutex);
+    l.files.insert(path, id);
+}
+
 void NamedFile::remove() const
 {
+    {
+        Lasting &l = lasting();
+        const QMutexLocker lock(&l.mutex);
+        l.files.remove(path);
+    }
     // Gone already is removed: a share answers a retried unlink so.
     if (fc::unlink(path) != 0 && errno != ENOENT) throw failed(*this, errno);
 }

@@ -1,7 +1,9 @@
 // The files the engine keeps beside a table under fixed names (journals,
 // commit records): opened without following a link or waiting on a pipe,
 // used only when they are regular files of one link, made exclusively
-// (rule R8 of Protocol.h).
+// (rule R8 of Protocol.h). An empty one is no journal and no record: a
+// batch that ends empties its files rather than removing them, and the
+// next batch takes them as they are (R12).
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -13,7 +15,9 @@ struct NamedFile {
     QString path;  // where it lies
     QString table; // the table it serves, for messages
 
-    bool exists() const; // anything under the name; DbError when it cannot be told
+    // Anything under the name but an empty regular file of one link; DbError
+    // when it cannot be told.
+    bool exists() const;
     // Opens the file as it is: -1 with errno ENOENT when there is none;
     // DbError naming the table when it is anything but a regular file of
     // one link, or cannot be opened.
@@ -22,6 +26,16 @@ struct NamedFile {
     // first; DbError when the name holds anything else or the file cannot
     // be made.
     int create() const;
+    // The file for a new journal or record, open read-write at its start:
+    // an empty regular file of one link under the name is taken as it is,
+    // anything else of ours is removed and the file made anew (create()).
+    // named: the file's name is known to last, because this process synced
+    // its folder since it last saw this very file there (nameLasts(): the
+    // same device, inode and time made; never where the file system keeps
+    // no such time).
+    int take(bool &named) const;
+    // Called after the folder was synced with the file, open as fd, in it.
+    void nameLasts(int fd) const;
     // Removes the file; gone already counts as removed. DbError otherwise.
     void remove() const;
     // The error for something under the name that the engine never made.

@@ -38,7 +38,8 @@
 //     O_NONBLOCK), and anything but a regular file of one link is damage,
 //     never written. A name read from a journal or a record that is not a
 //     plain name of the folder is damage. New files are made with
-//     O_CREAT|O_EXCL|O_NOFOLLOW after a leftover is removed under R1.
+//     O_CREAT|O_EXCL|O_NOFOLLOW after a leftover is removed under R1; an
+//     empty regular file of one link is taken as it is (R12).
 // R9. Tables are locked for a money operation in one order for the whole
 //     program, by file name without regard to case (LockOrder.h), so two
 //     operations never wait on each other crosswise.
@@ -63,6 +64,14 @@
 //     throws them away. A failed statement or transaction is still undone,
 //     from a journal kept in memory; their appends are buffered and written
 //     as one block before the table is read or closed.
+// R12. An empty regular file of one link under the name of a journal or a
+//     record is none: a journal that is no longer needed and the record at
+//     its commit point are emptied (ftruncate) where they were removed, a
+//     removal is still right, and the next batch takes the empty file as
+//     it is instead of making one. An emptying lost in a power cut leaves
+//     what a lost removal left. A taken file's name is synced with its
+//     folder unless this process did so since it last saw this very file
+//     (device, inode and the time the inode was made) there.
 #pragma once
 #include <QString>
 
