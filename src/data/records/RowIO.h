@@ -4,6 +4,7 @@
 // columns and values of an INSERT and the SET list of an UPDATE (values
 // bound as parameters), the statements that run them and the bulk append.
 #pragma once
+#include <optional>
 #include "data/records/Row.h"
 #include "platform/db/Value.h"
 #include <QStringList>
@@ -157,13 +158,18 @@ ColumnValues valuesExcept(const Row &r, const QStringList &kept)
     return out;
 }
 
-// The rows of the table at path that match, in order.
+// The rows of the table at path that match, in order; each column's field
+// found once, at the first.
 template <class Row>
 QVector<Row> select(const QString &path, const QString &where = {}, const QVector<db::Value> &params = {},
                     const QString &orderBy = {})
 {
     QVector<Row> out;
-    detail::forEachRecord(path, where, params, orderBy, [&](db::TDataSet &ds) { out.append(read<Row>(ds)); });
+    std::optional<RowReader<Row>> reader;
+    detail::forEachRecord(path, where, params, orderBy, [&](db::TDataSet &ds) {
+        if (!reader) reader.emplace(ds);
+        out.append(reader->read());
+    });
     return out;
 }
 
