@@ -4,13 +4,13 @@
 // columns and values of an INSERT and the SET list of an UPDATE (values
 // bound as parameters), the statements that run them and the bulk append.
 #pragma once
-#include <optional>
 #include "data/records/Row.h"
 #include "platform/db/Value.h"
 #include <QStringList>
 #include <QVector>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace db {
 class TDataSet;

@@ -3,13 +3,13 @@
 // names it (R3); its emptying (or removal), made durable, is the commit
 // (R4, R12). And the recovery of a record a dead writer left (R6).
 #pragma once
-#include <QByteArray>
-#include <QHash>
-#include <QString>
-#include <QStringList>
 #include "platform/db/storage/commit/JournalFormat.h"
 #include "platform/db/storage/commit/NamedFile.h"
+#include <QByteArray>
+#include <QHash>
 #include <QPair>
+#include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace db::commit {
