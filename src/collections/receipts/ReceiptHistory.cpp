@@ -119,15 +119,35 @@ QStringList ReceiptHistory::Cashiers() const { return distinct(m_lines, &records
 
 HistoryRefusal ReceiptHistory::CancelRefusal(const HistoryDocument &doc) const
 {
+    return CancelRefusal(doc, [&] {
+        for (const records::ReceiptLine &l : m_lines)
+            if (l.idchit != doc.idchit && l.idanul != -1 && l.idanul > doc.idanul
+                && l.platnume != QLatin1String("ANULAT"))
+                return true;
+        return false;
+    });
+}
+
+HistoryRefusal ReceiptHistory::CancelRefusal(const HistoryDocument &doc, const std::function<bool()> &laterLive)
+{
     if (core::Session::IsCashier() && doc.incanume != core::Session::CurrentUser().Name)
         return {QStringLiteral("Anulare Chitanta"), QStringLiteral("Nu puteti anula chitanta altuia!")};
     if (doc.idanul == -1) return {};
     // A later operation's snapshot holds the balances this document left:
     // undoing this one first would put back what that one paid.
-    for (const records::ReceiptLine &l : m_lines)
-        if (l.idchit != doc.idchit && l.idanul != -1 && l.idanul > doc.idanul && l.platnume != QLatin1String("ANULAT"))
-            return {QStringLiteral("Anulare"), QStringLiteral("Nu puteti anula decat ultima chitanta!")};
+    if (laterLive()) return {QStringLiteral("Anulare"), QStringLiteral("Nu puteti anula decat ultima chitanta!")};
     return {};
+}
+
+bool ReceiptHistory::LaterLiveInTable(const HistoryDocument &doc) const
+{
+    db::TQuery q;
+    q.SQL.SetText("SELECT IDCHIT FROM " + db::quote(core::dataFile<records::ReceiptLine>()) + " WHERE " + Condition()
+                  + " AND IDCHIT<>? AND IDANUL<>-1 AND IDANUL>? AND (PLATNUME IS NULL OR PLATNUME<>'ANULAT')");
+    q.Params.Add(num(doc.idchit));
+    q.Params.Add(num(doc.idanul));
+    q.Open();
+    return !q.IsEmpty();
 }
 
 HistoryRefusal ReceiptHistory::CancelledRefusal()
@@ -155,12 +175,19 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
         // commit: the document and its undo snapshot are judged as they
         // stand now, and a table held elsewhere refuses it at once.
         reg::MoneyTables::cancellation(doc.idanul != -1).lock();
-        Load();
-        const QVector<records::ReceiptLine> lines = LinesOf(doc.idchit);
-        if (lines.isEmpty()) return GoneRefusal();
-        if (lines.first().platnume == QLatin1String("ANULAT")) return CancelledRefusal();
-        const HistoryRefusal refusal = CancelRefusal(doc);
-        if (!refusal.none()) return refusal;
+        // Under the locks only the document's lines and its later
+        // operations are read; the history is read again after, or when
+        // refused, for the window.
+        const auto refused = [&](const HistoryRefusal &r) {
+            Load();
+            return r;
+        };
+        const QVector<records::ReceiptLine> lines =
+            records::select<records::ReceiptLine>(receipts, Condition() + " AND IDCHIT=?", {num(doc.idchit)});
+        if (lines.isEmpty()) return refused(GoneRefusal());
+        if (lines.first().platnume == QLatin1String("ANULAT")) return refused(CancelledRefusal());
+        const HistoryRefusal refusal = CancelRefusal(doc, [&] { return LaterLiveInTable(doc); });
+        if (!refusal.none()) return refused(refusal);
         // The snapshot, written once by the collection.
         const reg::MoneyUndo undo = doc.idanul != -1 ? money.readSnapshot(doc.idanul) : reg::MoneyUndo();
         reg::PauseAfterCheck();

@@ -87,6 +87,10 @@ public:
     static QString LogText(const HistoryDocument &doc);
 
 private:
+    // The refusal, with laterLive telling whether a later live operation of
+    // the taxpayer stands (from the lines read, or from the table).
+    static HistoryRefusal CancelRefusal(const HistoryDocument &doc, const std::function<bool()> &laterLive);
+    bool LaterLiveInTable(const HistoryDocument &doc) const;
     std::optional<qint64> m_idgos;
     QVector<records::ReceiptLine> m_lines;
 };

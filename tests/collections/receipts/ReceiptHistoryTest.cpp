@@ -197,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(EachTableItWrites, CancelWhileHeld,
 
 // Receipts 1, 2, 3: 2 is refused while 3 stands; after 3, 2 may go and the
 // balances are those before 2. A later receipt moved to an earlier date
-// still blocks: the order is that of the operations.
+// still blocks: the order is that of the operations; so does one written
+// after the history was read.
 TEST_F(ReceiptHistoryTest, OnlyTheLatestOperationMayBeCancelled)
 {
     const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
@@ -221,6 +222,15 @@ TEST_F(ReceiptHistoryTest, OnlyTheLatestOperationMayBeCancelled)
     EXPECT_EQ(h.CancelRefusal(find(h, second)).text, "Nu puteti anula decat ultima chitanta!");
     // A cashier filter that hides the third changes nothing.
     EXPECT_EQ(h.Documents({}, QStringLiteral("ALTUL")).size(), 0);
+
+    // A receipt written elsewhere after the window read the history blocks
+    // the third; the refusal reads the history again for the window.
+    const HistoryDocument thirdAsRead = find(h, third);
+    const qint64 fourth = collect(id, 10, QDate(2022, 3, 9));
+    const Tables withFourth = tables();
+    EXPECT_EQ(h.Cancel(thirdAsRead, "10").text, "Nu puteti anula decat ultima chitanta!");
+    EXPECT_EQ(tables(), withFourth);
+    ASSERT_TRUE(h.Cancel(find(h, fourth), "10").none());
 
     ASSERT_TRUE(h.Cancel(find(h, third), "10").none());
     ASSERT_TRUE(h.Cancel(find(h, second), "10").none());
