@@ -183,7 +183,7 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
             return r;
         };
         const QVector<records::ReceiptLine> lines =
-            records::select<records::ReceiptLine>(receipts, Condition() + " AND IDCHIT=?", {num(doc.idchit)});
+            records::select<records::ReceiptLine>(receipts, "IDCHIT=? AND " + Condition(), {num(doc.idchit)});
         if (lines.isEmpty()) return refused(GoneRefusal());
         if (lines.first().platnume == QLatin1String("ANULAT")) return refused(CancelledRefusal());
         const HistoryRefusal refusal = CancelRefusal(doc, [&] { return LaterLiveInTable(doc); });
