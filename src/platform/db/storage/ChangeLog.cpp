@@ -5,6 +5,7 @@
 // Each process keeps the logs it has read, and reads again only what was
 // appended since.
 #include "platform/db/storage/ChangeLog.h"
+#include "platform/db/storage/Crc32.h"
 #include "platform/db/storage/FileCalls.h"
 #include <QFile>
 #include <QHash>
@@ -15,7 +16,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace db {
 namespace {
@@ -44,10 +44,7 @@ void put(QByteArray &b, T v)
     b.append(reinterpret_cast<const char *>(&v), sizeof v);
 }
 
-quint32 sum(const char *data, qint64 length)
-{
-    return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(data), uInt(length)));
-}
+quint32 sum(const char *data, qint64 length) { return db::crc32(0, data, length); }
 
 void putStamp(QByteArray &b, const TableStamp &s)
 {

@@ -5,6 +5,7 @@
 // checked by its own sum when it is used, so a damaged file is caught where
 // it is read.
 #include "platform/db/storage/IndexCache.h"
+#include "platform/db/storage/Crc32.h"
 #include "platform/db/storage/FieldCodec.h"
 #include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/LocalFileSystem.h"
@@ -24,7 +25,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace db {
 namespace {
@@ -78,7 +78,7 @@ quint32 keyProbe(const FieldDef &f)
         if (r.size() <= field.size()) field.replace(f.type == 'C' ? 0 : field.size() - r.size(), r.size(), r);
         keys += fieldcodec::keyOfBytes(field.constData(), f) + '|';
     }
-    return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(keys.constData()), uInt(keys.size())));
+    return db::crc32(0, keys.constData(), keys.size());
 }
 
 QByteArray headerBytes(const TableStamp &s, const IndexedColumn &c)
@@ -114,10 +114,7 @@ int compareKeys(const char *a, qint64 an, const char *b, qint64 bn)
     return an < bn ? -1 : an > bn ? 1 : 0;
 }
 
-quint32 sum(const char *data, qint64 length, uLong crc = crc32(0L, Z_NULL, 0))
-{
-    return quint32(crc32(crc, reinterpret_cast<const Bytef *>(data), uInt(length)));
-}
+quint32 sum(const char *data, qint64 length, quint32 crc = 0) { return db::crc32(crc, data, length); }
 
 // An entry's own sum covers its place, its fields and its key.
 quint32 entrySum(quint32 index, const char *entry, const char *key, quint32 keyLength)

@@ -9,11 +9,11 @@
 // The journals and records of earlier versions ("BRLJRNL1", "BRLTXREC")
 // named files by path: their file names are taken, in the table's folder.
 #include "platform/db/storage/commit/JournalFormat.h"
+#include "platform/db/storage/Crc32.h"
 #include "platform/db/Value.h"
 #include "platform/db/storage/commit/Protocol.h"
 #include <QCoreApplication>
 #include <cstring>
-#include <zlib.h>
 
 namespace db::commit {
 namespace {
@@ -38,10 +38,7 @@ T at(const QByteArray &data, qsizetype pos)
     return v;
 }
 
-quint32 crc(quint32 seed, const char *data, qsizetype size)
-{
-    return quint32(crc32(seed, reinterpret_cast<const Bytef *>(data), uInt(size)));
-}
+quint32 crc(quint32 seed, const char *data, qsizetype size) { return db::crc32(seed, data, size); }
 quint32 crc(const QByteArray &seed, const char *data, qsizetype size)
 {
     return crc(crc(0, seed.constData(), seed.size()), data, size);
