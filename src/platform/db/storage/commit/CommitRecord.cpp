@@ -102,27 +102,27 @@ CommitRecord::Admission CommitRecord::admit(const QString &tablePath)
         QStringList tables{tablePath};
         for (const QString &t : std::as_const(m_joined))
             if (t != tablePath && folderOf(t) == m_folder) tables << t;
-        bool named = false;
+        bool allNamed = true, named = false;
         m_fd = record.take(named);
+        allNamed = allNamed && named;
         if (!writeAll(m_fd, recordHeader(m_nonce), m_path)) throw recordFailed(m_path, errno);
         for (const QString &t : tables) appendEntry(fileNameOf(Journal::pathFor(t)));
         if (fc::fdatasync(m_fd, m_path) != 0) throw recordFailed(m_path, errno);
         QVector<QPair<NamedFile, int>> taken{{record, m_fd}};
         for (const QString &t : tables) {
             if (t == tablePath) continue;
-            bool known = false;
             const NamedFile journal{Journal::pathFor(t), fileNameOf(t)};
-            m_ahead.insert(t, journal.take(known));
+            m_ahead.insert(t, journal.take(named));
+            allNamed = allNamed && named;
             taken.append({journal, m_ahead.value(t)});
-            named = named && known;
         }
-        bool known = false;
         const NamedFile journal{Journal::pathFor(tablePath), m_owner};
-        Admission a{journal.take(known), fileNameOf(m_path), m_nonce};
+        Admission a{journal.take(named), fileNameOf(m_path), m_nonce};
+        allNamed = allNamed && named;
         taken.append({journal, a.fd});
         // One sync for the names of the record and every journal (R2, R3),
         // unless every one of them is known to last.
-        if (!(named && known)) nameAll(taken, a.fd);
+        if (!allNamed) nameAll(taken, a.fd);
         return a;
     }
     if (m_ahead.contains(tablePath)) return Admission{m_ahead.take(tablePath), fileNameOf(m_path), m_nonce};

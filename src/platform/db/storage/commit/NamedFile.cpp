@@ -24,6 +24,9 @@ DbError failed(const NamedFile &file, int error)
                        .arg(file.table, fileNameOf(file.path), fc::reason(error)));
 }
 
+// An emptied journal or record: to the protocol, none (R12).
+bool isEmptied(const struct stat &st) { return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size == 0; }
+
 // Which file an open descriptor is: device, inode and the time the inode
 // was made, so that a file removed and made again under the name is another
 // even when its inode number is used again. Empty where the file system
@@ -41,16 +44,33 @@ QByteArray identity(int fd)
 
 // The files whose names this process knows to last: path -> the identity
 // of the file it synced the folder with.
-struct Lasting {
-    QMutex mutex;
-    QHash<QString, QByteArray> files;
-};
+class Lasting {
+public:
+    static Lasting &instance()
+    {
+        static Lasting l;
+        return l;
+    }
+    bool knows(const QString &path, const QByteArray &id)
+    {
+        const QMutexLocker lock(&m_mutex);
+        return !id.isEmpty() && m_files.value(path) == id;
+    }
+    void learn(const QString &path, const QByteArray &id)
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (!id.isEmpty()) m_files.insert(path, id);
+    }
+    void forget(const QString &path)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_files.remove(path);
+    }
 
-Lasting &lasting()
-{
-    static Lasting l;
-    return l;
-}
+private:
+    QMutex m_mutex;
+    QHash<QString, QByteArray> m_files;
+};
 
 } // namespace
 
@@ -66,7 +86,7 @@ void NamedFile::refuseForeign() const
 bool NamedFile::exists() const
 {
     struct stat st;
-    if (fc::lstat(path, &st) == 0) return !(S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size == 0);
+    if (fc::lstat(path, &st) == 0) return !isEmptied(st);
     if (errno == ENOENT || errno == ENOTDIR) return false;
     throw failed(*this, errno);
 }
@@ -108,14 +128,11 @@ int NamedFile::take(bool &named) const
 {
     named = false;
     struct stat st;
-    if (fc::lstat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size == 0) {
+    if (fc::lstat(path, &st) == 0 && isEmptied(st)) {
         const int fd = open(O_RDWR);
         if (fd >= 0) {
             if (::fstat(fd, &st) == 0 && st.st_size == 0) {
-                const QByteArray id = identity(fd);
-                Lasting &l = lasting();
-                const QMutexLocker lock(&l.mutex);
-                named = !id.isEmpty() && l.files.value(path) == id;
+                named = Lasting::instance().knows(path, identity(fd));
                 return fd;
             }
             ::close(fd);
@@ -124,22 +141,11 @@ int NamedFile::take(bool &named) const
     return create();
 }
 
-void NamedFile::nameLasts(int fd) const
-{
-    const QByteArray id = identity(fd);
-    if (id.isEmpty()) return;
-    Lasting &l = lasting();
-    const QMutexLocker lock(&l.mutex);
-    l.files.insert(path, id);
-}
+void NamedFile::nameLasts(int fd) const { Lasting::instance().learn(path, identity(fd)); }
 
 void NamedFile::remove() const
 {
-    {
-        Lasting &l = lasting();
-        const QMutexLocker lock(&l.mutex);
-        l.files.remove(path);
-    }
+    Lasting::instance().forget(path);
     // Gone already is removed: a share answers a retried unlink so.
     if (fc::unlink(path) != 0 && errno != ENOENT) throw failed(*this, errno);
 }
