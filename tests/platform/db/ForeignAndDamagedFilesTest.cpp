@@ -280,6 +280,25 @@ TEST(ForeignFiles, PaddedRecordsKeepTheirTailAndLongCharactersFillTheRecord)
     EXPECT_EQ(rs.rows[0][1].text, "XYZ");
 }
 
+// Columns a statement does not set keep their bytes as another program
+// wrote them: a byte the code page leaves undefined and a number not in
+// our layout would both change if read and written again.
+TEST(ForeignFiles, AnUpdateLeavesTheColumnsItDoesNotSetAsTheyWere)
+{
+    testsupport::ScratchHome home;
+    Engine engine;
+    const QString path = home.file("foreign.dbf");
+    const QString table = db::quote(path);
+    writeFile(path,
+              testsupport::dbfBytes({{"NAME", 'C', 3, 0}, {"RATE", 'N', 8, 3}, {"OK", 'L', 1, 0}, {"CODE", 'C', 2, 0}},
+                                    {QByteArray(" a\x81") + "b1.25    " + "F" + "xx"}));
+    execute(engine, "UPDATE " + table + " SET OK=1, CODE=\"QQ\"");
+    engine.closeAll();
+    const int first = 32 + 4 * 32 + 1;
+    const QByteArray bytes = testsupport::readFile(path);
+    EXPECT_EQ(bytes.mid(first, 15), QByteArray(" a\x81") + "b1.25    TQQ");
+}
+
 namespace {
 
 // Another process cuts the file to `size` bytes, as a copy or a foreign

@@ -208,21 +208,12 @@ struct Statement {
                 vals[int(i)] = forField(evaluate(sets[i].value, ctx), src[0].fields[sets[i].field], *table);
             changes.push_back({rec, bytes, std::move(vals)});
         });
-        QVector<Value> record;
+        QVector<int> setFields;
+        for (const Set &s : sets) setFields.push_back(s.field);
         for (auto &c : changes) {
             enginepump::idle();
-            if (sets.size() == 1) {
-                table->update(c.rec, sets[0].field, c.values[0], c.bytes);
-            } else {
-                if (c.bytes) {
-                    record.resize(table->fields().size());
-                    for (int f = 0; f < record.size(); ++f) record[f] = table->valueOf(c.bytes, f);
-                } else {
-                    table->readRecord(c.rec, record);
-                }
-                for (size_t i = 0; i < sets.size(); ++i) record[sets[i].field] = c.values[int(i)];
-                table->update(c.rec, record, c.bytes);
-            }
+            if (sets.size() == 1) table->update(c.rec, sets[0].field, c.values[0], c.bytes);
+            else table->update(c.rec, setFields, c.values, c.bytes);
         }
         scope.commit();
         ResultSet rs;

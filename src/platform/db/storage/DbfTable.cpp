@@ -228,11 +228,12 @@ DbfTable::~DbfTable()
     closeFile();
 }
 
-QString DbfTable::name() const { return fileName(m_path); }
+QString DbfTable::name() const { return m_name; }
 
 void DbfTable::openFile(const QString &path, OpenMode mode)
 {
     m_path = path;
+    m_name = fileName(path);
     m_mode = mode;
     const QString table = fileName(path);
     m_fd = fc::open(path, O_RDWR | O_CLOEXEC);
@@ -573,12 +574,15 @@ QByteArray DbfTable::encodeField(int field, const Value &v) const
 QByteArray DbfTable::encodeRecord(const QVector<Value> &values) const
 {
     QByteArray rec(m_recordLength, ' ');
-    const QString table = name(); // for the messages only; once a row
-    for (int i = 0; i < m_fields.size(); ++i) {
-        const QByteArray b = fieldcodec::encode(i < values.size() ? values[i] : Value::null(), m_fields[i], table);
-        memcpy(rec.data() + m_offsets[i], b.constData(), size_t(b.size()));
-    }
+    encodeRecordInto(values, rec.data());
     return rec;
+}
+
+void DbfTable::encodeRecordInto(const QVector<Value> &values, char *rec) const
+{
+    static const Value null = Value::null();
+    for (int i = 0; i < m_fields.size(); ++i)
+        fieldcodec::encodeInto(i < values.size() ? values[i] : null, m_fields[i], m_name, rec + m_offsets[i]);
 }
 
 quint32 DbfTable::generation() const { return headerWord(kGenerationOffset); }
@@ -944,8 +948,10 @@ void DbfTable::appendAll(const QVector<QVector<Value>> &records)
     std::vector<std::exception_ptr> failed(static_cast<size_t>(pieces));
     auto encode = [&](int k) {
         try {
-            for (qsizetype r = n * k / pieces; r < n * (k + 1) / pieces; ++r)
-                memcpy(out + r * m_recordLength, encodeRecord(records[r]).constData(), size_t(m_recordLength));
+            for (qsizetype r = n * k / pieces; r < n * (k + 1) / pieces; ++r) {
+                memset(out + r * m_recordLength, ' ', size_t(m_recordLength));
+                encodeRecordInto(records[r], out + r * m_recordLength);
+            }
         } catch (...) {
             failed[size_t(k)] = std::current_exception();
         }
@@ -1030,6 +1036,38 @@ void DbfTable::update(int rec, const QVector<Value> &values, const char *current
         if (m_fieldsEnd < m_recordLength)
             memcpy(bytes.data() + m_fieldsEnd, old + m_fieldsEnd, size_t(m_recordLength - m_fieldsEnd));
         checkMapped();
+        if (m_journal) m_journal->save(m_fd, start, m_recordLength);
+        if (!current) indexRemove(rec);
+        writeAt(start, bytes, false);
+        if (current) indexMove(rec, current, bytes.constData());
+        else indexAdd(rec, bytes.constData());
+        noteChanged(rec);
+    } catch (...) {
+        rollbackWrite();
+        throw;
+    }
+    commitWrite();
+}
+
+void DbfTable::update(int rec, const QVector<int> &fields, const QVector<Value> &values, const char *current)
+{
+    checkRecord(rec);
+    // Checked before anything is written; the other fields keep their bytes.
+    QByteArray patch(m_recordLength, ' ');
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const int f = fields[i];
+        if (f < 0 || f >= m_fields.size())
+            throw DbError(QStringLiteral("no column %1 in table %2").arg(f + 1).arg(name()));
+        fieldcodec::encodeInto(i < values.size() ? values[i] : Value::null(), m_fields[f], m_name,
+                               patch.data() + m_offsets[f]);
+    }
+    beginWrite();
+    try {
+        const qint64 start = qint64(m_headerLength) + qint64(rec) * m_recordLength;
+        QByteArray bytes(current ? current : recordPtr(rec), m_recordLength);
+        checkMapped();
+        for (int f : fields)
+            memcpy(bytes.data() + m_offsets[f], patch.constData() + m_offsets[f], size_t(m_fields[f].width));
         if (m_journal) m_journal->save(m_fd, start, m_recordLength);
         if (!current) indexRemove(rec);
         writeAt(start, bytes, false);

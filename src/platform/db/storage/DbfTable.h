@@ -121,6 +121,9 @@ public:
     // (a lookup's): the update needs no page of the mapping.
     void update(int rec, int field, const Value &v, const char *current = nullptr);
     void update(int rec, const QVector<Value> &values, const char *current = nullptr);
+    // Only the given fields, to values[i] each; the rest of the record's
+    // bytes stay as they are.
+    void update(int rec, const QVector<int> &fields, const QVector<Value> &values, const char *current = nullptr);
     void markDeleted(int rec, bool deleted = true);
 
     // Write batches: the table is locked for writing from beginWrite() to
@@ -229,6 +232,8 @@ private:
     const char *recordPtr(int rec) const;
     void checkRecord(int rec) const;
     QByteArray encodeRecord(const QVector<Value> &values) const;
+    // The fields' bytes written over rec (its deletion flag and tail left).
+    void encodeRecordInto(const QVector<Value> &values, char *rec) const;
     void indexRemove(int rec);
     void indexAdd(int rec);
     // The same from the record's bytes (as they were, as they are written).
@@ -263,6 +268,7 @@ private:
     void logCommit();
 
     QString m_path;
+    QString m_name; // its file name
     OpenMode m_mode = OpenMode::Shared;
     int m_fd = -1;
     quint64 m_inode = 0;

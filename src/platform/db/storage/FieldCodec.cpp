@@ -2,7 +2,9 @@
 #include "platform/db/storage/FieldCodec.h"
 #include "platform/Cp1250.h"
 #include <QDate>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -179,9 +181,9 @@ Value decode(const char *p, const FieldDef &f)
     }
 }
 
-QByteArray formatNumber(double value, int width, int decimals)
+bool formatNumberInto(double value, int width, int decimals, char *out)
 {
-    if (!std::isfinite(value) || decimals < 0 || decimals > 15) return {};
+    if (!std::isfinite(value) || decimals < 0 || decimals > 15) return false;
     static constexpr double kSteps[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const double step = kSteps[decimals];
@@ -190,9 +192,9 @@ QByteArray formatNumber(double value, int width, int decimals)
     // Binary noise (0.29 * 100 = 28.999999999999996) is not a real digit.
     if (std::fabs(scaled - nearest) <= 1e-9 + std::fabs(scaled) * 4e-16) scaled = nearest;
     scaled = std::trunc(scaled);
-    if (std::fabs(scaled) >= 9e18) return {};
+    if (std::fabs(scaled) >= 9e18) return false;
     long long units = (long long)scaled;
-    const bool negative = units < 0 || (units == 0 && false);
+    const bool negative = units < 0;
     unsigned long long mag = negative ? (unsigned long long)(-(units + 1)) + 1 : (unsigned long long)units;
     char digits[32];
     int n = 0;
@@ -207,29 +209,58 @@ QByteArray formatNumber(double value, int width, int decimals)
         text[len++] = digits[i];
         if (i == decimals && decimals > 0) text[len++] = '.';
     }
-    if (len > width) return {};
-    QByteArray out(width, ' ');
-    memcpy(out.data() + (width - len), text, size_t(len));
+    if (len > width) return false;
+    memset(out, ' ', size_t(width - len));
+    memcpy(out + (width - len), text, size_t(len));
+    return true;
+}
+
+QByteArray formatNumber(double value, int width, int decimals)
+{
+    QByteArray out(std::max(width, 0), ' ');
+    if (width < 0 || !formatNumberInto(value, width, decimals, out.data())) return {};
     return out;
 }
 
-QByteArray encode(const Value &value, const FieldDef &f, const QString &table)
+namespace {
+
+// Text left-aligned in the field, cut to its width.
+void putText(const QString &text, char *out, int width)
 {
-    if (value.isNull()) return QByteArray(f.width, ' ');
-    switch (f.type) {
-    case 'C': {
-        QString text;
-        switch (value.type) {
-        case ValueType::Text: text = value.text; break;
-        case ValueType::Number: text = numberText(value.number); break;
-        case ValueType::Date: text = value.date().toString(QStringLiteral("dd.MM.yyyy")); break;
-        case ValueType::Bool: text = value.number != 0 ? QStringLiteral("T") : QStringLiteral("F"); break;
-        default: break;
-        }
-        QByteArray bytes = cp1250::encode(text);
-        if (bytes.size() > f.width) bytes.truncate(f.width);
-        return bytes + QByteArray(f.width - bytes.size(), ' ');
+    const qsizetype n = std::min<qsizetype>(text.size(), width);
+    const QChar *c = text.constData();
+    for (qsizetype i = 0; i < n; ++i) out[i] = cp1250::encodeChar(c[i]);
+    memset(out + n, ' ', size_t(width - n));
+}
+
+void putNumber(double d, const FieldDef &f, char *out, const QString &table)
+{
+    if (!formatNumberInto(d, f.width, f.decimals, out))
+        throw DbError(
+            QStringLiteral("the value %1 does not fit column %2 of table %3").arg(numberText(d), columnText(f), table));
+}
+
+} // namespace
+
+void encodeInto(const Value &value, const FieldDef &f, const QString &table, char *out)
+{
+    const size_t width = size_t(std::max(f.width, 0));
+    if (value.isNull()) {
+        memset(out, ' ', width);
+        return;
     }
+    switch (f.type) {
+    case 'C':
+        switch (value.type) {
+        case ValueType::Text: putText(value.text, out, f.width); break;
+        case ValueType::Number: putText(numberText(value.number), out, f.width); break;
+        case ValueType::Date: putText(value.date().toString(QStringLiteral("dd.MM.yyyy")), out, f.width); break;
+        case ValueType::Bool:
+            putText(value.number != 0 ? QStringLiteral("T") : QStringLiteral("F"), out, f.width);
+            break;
+        default: memset(out, ' ', width); break;
+        }
+        return;
     case 'N':
     case 'F': {
         double d = 0;
@@ -237,39 +268,50 @@ QByteArray encode(const Value &value, const FieldDef &f, const QString &table)
             d = value.number;
         } else if (value.type == ValueType::Text) {
             QByteArray t = value.text.trimmed().toLatin1();
-            if (t.isEmpty()) return QByteArray(f.width, ' ');
+            if (t.isEmpty()) {
+                memset(out, ' ', width);
+                return;
+            }
             if (!parseNumber(t.constData(), int(t.size()), d)) conversionError(value, f, table);
         } else {
             conversionError(value, f, table);
         }
-        QByteArray out = formatNumber(d, f.width, f.decimals);
-        if (out.isEmpty())
-            throw DbError(QStringLiteral("the value %1 does not fit column %2 of table %3")
-                              .arg(numberText(d), columnText(f), table));
-        return out;
+        putNumber(d, f, out, table);
+        return;
     }
     case 'D': {
         QDate d;
         if (value.type == ValueType::Date) d = value.date();
         else if (value.type == ValueType::Text) {
-            if (value.text.trimmed().isEmpty()) return QByteArray(f.width, ' ');
+            if (value.text.trimmed().isEmpty()) {
+                memset(out, ' ', width);
+                return;
+            }
             d = parseDateText(value.text);
         }
         if (!d.isValid() || d.year() < 1 || d.year() > 9999) conversionError(value, f, table);
-        QByteArray out = d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
-        return out + QByteArray(f.width - out.size(), ' ');
+        char text[9];
+        snprintf(text, sizeof text, "%04d%02d%02d", d.year(), d.month(), d.day());
+        memset(out, ' ', width);
+        memcpy(out, text, std::min<size_t>(8, width));
+        return;
     }
     case 'L': {
         bool b = false;
         if (value.type == ValueType::Bool || value.type == ValueType::Number) b = value.number != 0;
         else if (value.type == ValueType::Text) {
             const QString t = value.text.trimmed().toUpper();
-            if (t.isEmpty()) return QByteArray(f.width, ' ');
+            if (t.isEmpty()) {
+                memset(out, ' ', width);
+                return;
+            }
             if (t == QLatin1String("T") || t == QLatin1String("Y") || t == QLatin1String("TRUE")) b = true;
             else if (t == QLatin1String("F") || t == QLatin1String("N") || t == QLatin1String("FALSE")) b = false;
             else conversionError(value, f, table);
         } else conversionError(value, f, table);
-        return QByteArray(1, b ? 'T' : 'F') + QByteArray(f.width - 1, ' ');
+        memset(out, ' ', width);
+        if (width > 0) out[0] = b ? 'T' : 'F';
+        return;
     }
     case 'I': {
         double d = 0;
@@ -282,13 +324,20 @@ QByteArray encode(const Value &value, const FieldDef &f, const QString &table)
         if (d < -2147483648.0 || d > 2147483647.0)
             throw DbError(QStringLiteral("the value %1 does not fit column %2 of table %3")
                               .arg(numberText(d), columnText(f), table));
-        qint32 v = qint32(d);
-        QByteArray out(4, '\0');
-        memcpy(out.data(), &v, 4);
-        return out;
+        const qint32 v = qint32(d);
+        memset(out, 0, width);
+        memcpy(out, &v, std::min<size_t>(4, width));
+        return;
     }
-    default: return QByteArray(f.width, ' ');
+    default: memset(out, ' ', width); return;
     }
+}
+
+QByteArray encode(const Value &value, const FieldDef &f, const QString &table)
+{
+    QByteArray out(std::max(f.width, 0), ' ');
+    encodeInto(value, f, table, out.data());
+    return out;
 }
 
 QByteArray keyOfBytes(const char *p, const FieldDef &f)
