@@ -10,6 +10,7 @@
 #include "platform/db/storage/commit/CommitRecord.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "platform/db/storage/commit/LockOrder.h"
+#include "platform/db/storage/commit/Protocol.h"
 #include "platform/FileResolve.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -63,7 +64,7 @@ std::shared_ptr<DbfTable> Engine::opened(std::unique_ptr<DbfTable> table) const
     return std::shared_ptr<DbfTable>(table.release());
 }
 
-QString Engine::resolveTable(const QString &nameOrPath) const
+QString Engine::tablePath(const QString &nameOrPath) const
 {
     QString name = nameOrPath.trimmed();
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -72,20 +73,33 @@ QString Engine::resolveTable(const QString &nameOrPath) const
     if (QDir::isAbsolutePath(name)) path = name;
     else if (!m_privateFolder.isEmpty()) path = m_privateFolder + QLatin1Char('/') + name;
     else path = QDir::current().absoluteFilePath(name);
-    if (!QFileInfo(path).fileName().contains(QLatin1Char('.'))) path += QStringLiteral(".dbf");
+    if (!commit::fileNameOf(path).contains(QLatin1Char('.'))) path += QStringLiteral(".dbf");
+    return path;
+}
+
+QString Engine::resolveTable(const QString &nameOrPath) const
+{
+    const QString path = tablePath(nameOrPath);
+    // An open table's own path needs no look at the disk: table() notices a
+    // file gone or replaced and resolves again.
+    if (m_tables.contains(path)) return path;
     return platform::resolvePath(path);
 }
 
-QString Engine::key(const QString &path) const { return resolveTable(path); }
+QString Engine::key(const QString &path) const { return platform::resolvePath(tablePath(path)); }
 
 std::shared_ptr<DbfTable> Engine::table(const QString &path)
 {
-    const QString k = key(path);
-    auto it = m_tables.find(k);
+    const QString given = tablePath(path);
+    auto it = m_tables.find(given);
     if (it != m_tables.end()) {
-        if ((*it)->isCurrentFile()) return *it;
-        if ((*it)->inWrite()) return *it;
+        if ((*it)->isCurrentFile() || (*it)->inWrite()) return *it;
         m_tables.erase(it); // replaced on disk by another process
+    }
+    const QString k = platform::resolvePath(given);
+    if (k != given && (it = m_tables.find(k)) != m_tables.end()) {
+        if ((*it)->isCurrentFile() || (*it)->inWrite()) return *it;
+        m_tables.erase(it);
     }
     IndexCache::removeStaleTemps(QFileInfo(k).absolutePath());
     std::shared_ptr<DbfTable> t = opened(DbfTable::open(k, OpenMode::Shared));
@@ -132,7 +146,7 @@ void Engine::alterTable(const QString &path, const QVector<FieldDef> &fields, co
 void Engine::packTable(const QString &path)
 {
     enginepump::refuseWhilePumping();
-    const QString resolved = resolveTable(path);
+    const QString resolved = key(path);
     closeTable(resolved);
     const auto table = DbfTable::open(resolved, OpenMode::Exclusive);
     for (int r = 0, n = table->recordCount(); r < n; ++r)

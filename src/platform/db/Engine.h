@@ -40,7 +40,9 @@ public:
 
     // Absolute path of a table named by a path or a short name, matched
     // without regard to case against the disk; a name without extension
-    // gets ".dbf". A file that does not exist keeps the spelling given.
+    // gets ".dbf". A file that does not exist keeps the spelling given. The
+    // path of a table open here is taken as it is (its handle checks the
+    // file when used).
     QString resolveTable(const QString &nameOrPath) const;
 
     // A shared handle to the open table from the cache; the first use
@@ -171,7 +173,8 @@ public:
 
 private:
     friend class StatementScope;
-    QString key(const QString &path) const;
+    QString key(const QString &path) const;             // resolved against the disk
+    QString tablePath(const QString &nameOrPath) const; // absolute, with ".dbf"
     std::shared_ptr<DbfTable> opened(std::unique_ptr<DbfTable> table) const;
     void updateScratch();
     void commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables, commit::CommitRecord *record);

@@ -350,3 +350,26 @@ TEST(SharedFolder, AHandleReopenedForWritingKeepsItsStatementLock)
     EXPECT_EQ(shared->taken, 0) << "another workstation took the write lock during the reopen";
     munmap(memory, sizeof(Shared));
 }
+
+// Another program renames an open table to another spelling of its name (a
+// copy from a FAT stick, say): the next statement finds it there, written
+// by this handle or a fresh one, and never makes a second file.
+TEST(SharedFolder, ATableRenamedToAnotherCaseWhileOpenIsFoundUnderItsNewName)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Plati.dbf");
+    makeTable(path);
+    Engine engine;
+    const QString table = db::quote(path);
+    EXPECT_EQ(execute(engine, "SELECT COUNT(*) FROM " + table).rows[0][0].number, 3);
+    ASSERT_TRUE(QFile::rename(path, home.file("PLATI.DBF")));
+    execute(engine, "UPDATE " + table + " SET SUMA=7 WHERE IDDAT=2");
+    const ResultSet rs = execute(engine, "SELECT SUM(SUMA) FROM " + table);
+    EXPECT_EQ(rs.rows[0][0].number, 207);
+    engine.closeAll();
+    EXPECT_FALSE(QFile::exists(path));
+    QStringList tables;
+    for (const QString &f : QDir(home.path()).entryList(QDir::Files))
+        if (f.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) tables << f;
+    EXPECT_EQ(tables, QStringList{QStringLiteral("PLATI.DBF")});
+}
