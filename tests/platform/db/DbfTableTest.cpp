@@ -1,5 +1,6 @@
 // The dBASE table file: layout on disk, values in and out, checks on write,
 // pack, restructure, the production-index flag and damaged files.
+#include "platform/Cp1250.h"
 #include "platform/db/storage/DbfTable.h"
 #include "platform/db/storage/FieldCodec.h"
 #include <QRandomGenerator>
@@ -10,7 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace db;
 using testsupport::readFile;
@@ -172,6 +175,34 @@ TEST(DbfTable, ReadsBlankAsNullAndTrimsTrailingBlanks)
     EXPECT_TRUE(t->value(0, 1).isNull());
     EXPECT_EQ(t->value(1, 1).type, ValueType::Number);
     EXPECT_TRUE(t->value(0, 2).isNull());
+}
+
+// Texts are read right however many come and in what order, repeated or
+// not, on several threads at once: far more distinct short texts than a
+// thread keeps for reuse, Romanian letters among them, and long ones.
+TEST(DbfTable, TextsReadRightWhateverCameBefore)
+{
+    const FieldDef f{"T", 'C', 40, 0};
+    auto expected = [](int i) {
+        return i % 7 == 0    ? QStringLiteral("Ştefan %1 Ţară").arg(i)
+               : i % 11 == 0 ? QStringLiteral("%1").arg(i).repeated(9).left(38)
+                             : QStringLiteral("V%1").arg(i % 3000);
+    };
+    auto readAll = [&](int seed) {
+        QRandomGenerator rng{quint32(seed)};
+        for (int k = 0; k < 40000; ++k) {
+            const int i = int(rng.bounded(6000));
+            const QByteArray bytes = cp1250::encode(expected(i)).leftJustified(40, ' ');
+            const Value v = fieldcodec::decode(bytes.constData(), f);
+            if (v.text != expected(i)) return false;
+        }
+        return true;
+    };
+    bool ok[4] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back([&, t] { ok[t] = readAll(t); });
+    for (std::thread &t : threads) t.join();
+    for (bool b : ok) EXPECT_TRUE(b);
 }
 
 // Number fields read exactly as strtod reads their text, also the odd

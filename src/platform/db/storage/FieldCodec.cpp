@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace db::fieldcodec {
 namespace {
@@ -110,6 +111,31 @@ QDate parseDateText(const QString &text)
     return d;
 }
 
+// Short texts repeat down a column (codes, kinds, villages): the last one
+// decoded under each of a few hundred hashes is kept per thread and handed
+// out again shared, so a repeat costs no allocation.
+QString decodeText(const char *p, int n, bool ascii)
+{
+    constexpr int kLongest = 32, kSlots = 512;
+    struct Slot {
+        quint64 hash = 0;
+        int length = -1;
+        char bytes[kLongest];
+        QString text;
+    };
+    if (n > kLongest) return ascii ? QString::fromLatin1(p, n) : cp1250::decode(p, n);
+    thread_local std::unique_ptr<Slot[]> cache(new Slot[kSlots]);
+    quint64 hash = 0xcbf29ce484222325ULL;
+    for (int i = 0; i < n; ++i) hash = (hash ^ static_cast<unsigned char>(p[i])) * 0x100000001b3ULL;
+    Slot &slot = cache[(hash ^ (hash >> 29)) & (kSlots - 1)];
+    if (slot.length == n && slot.hash == hash && memcmp(slot.bytes, p, size_t(n)) == 0) return slot.text;
+    slot.text = ascii ? QString::fromLatin1(p, n) : cp1250::decode(p, n);
+    slot.hash = hash;
+    slot.length = n;
+    memcpy(slot.bytes, p, size_t(n));
+    return slot.text;
+}
+
 } // namespace
 
 int trimmedLength(const char *p, int n)
@@ -137,7 +163,7 @@ Value decode(const char *p, const FieldDef &f)
         for (int i = 0; i < n; ++i) high |= static_cast<unsigned char>(p[i]);
         Value v;
         v.type = ValueType::Text;
-        v.text = high < 0x80 ? QString::fromLatin1(p, n) : cp1250::decode(p, n);
+        v.text = decodeText(p, n, high < 0x80);
         return v;
     }
     case 'N':
