@@ -424,7 +424,7 @@ void Engine::commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables, 
 QStringList Engine::lockOrder(const QStringList &paths) const
 {
     QStringList keys;
-    for (const QString &p : paths) keys << key(p);
+    for (const QString &p : paths) keys << resolveTable(p); // the order is by name without regard to case
     return commit::lockOrder(keys);
 }
 
