@@ -290,10 +290,15 @@ void BM_Collection(benchmark::State &state)
 // processes at once: loop_cpu_ms, the CPU of a fixed computation, and
 // sync_loop_cpu_ms, of a computation broken by durable writes as a
 // cashier's is. They show what running side by side alone costs on this
-// machine. Registered for the largest size only.
+// machine. A third control runs inside each cashier: a fixed computation
+// after each operation (the driver's gauge, left out of its CPU), whose
+// CPU against that of the lone cashier's gauges gives how much slower the
+// processor ran for that cashier while it worked (gauge_ratio, the mean);
+// cpu_ms_per_receipt_at_lone_speed divides each cashier's CPU per receipt
+// by it. Registered for the largest size only.
 struct Driven {
     int written = 0, refused = 0, failed = 0;
-    double cpuMs = 0, workCpuMs = 0, workSysMs = 0, workFaults = 0;
+    double cpuMs = 0, workCpuMs = 0, workSysMs = 0, workFaults = 0, gaugeCpuMs = 0;
 };
 
 // Starts the driver as workstation `ws` with these arguments; its output
@@ -350,6 +355,8 @@ Driven waitDriver(pid_t pid, int ws)
             d.workCpuMs = line.split(' ').value(1).toDouble();
             d.workSysMs = line.split(' ').value(2).toDouble();
             d.workFaults = line.split(' ').value(3).toDouble();
+        } else if (line.startsWith("gauge_cpu_ms ")) {
+            d.gaugeCpuMs = line.split(' ').value(1).toDouble();
         }
     }
     return d;
@@ -381,7 +388,7 @@ QVector<Driven> driveCashiers(int taxpayers, int processes, int operations, int 
                             {"--cashier", QStringLiteral("GHISEU%1").arg(p), "--taxpayers",
                              taxpayersOf(taxpayers, apart ? 1 : p, shared).join(','), "--ops",
                              QString::number(operations), "--seed", QString::number(shared ? seed + p : seed),
-                             "--cancel", "30", "--cpu"},
+                             "--cancel", "30", "--cpu", "--gauge"},
                             dataOf(p, apart));
     QVector<Driven> out(processes);
     for (int p = 0; p < processes; ++p) out[p] = waitDriver(pids[p], p + 1);
@@ -519,8 +526,11 @@ void BM_Cashiers(benchmark::State &state)
         runs = driveCashiers(n, processes, operations, 10, shared, apart);
         seconds = t.elapsed() / 1000.0;
     }
+    // The lone cashier's gauge, for the runs of several after it.
+    static double loneGauge = 0;
+    if (processes == 1 && !runs.isEmpty()) loneGauge = runs[0].gaugeCpuMs;
     int written = 0, refused = 0, failed = 0;
-    double cpu = 0, sys = 0, faults = 0, withStart = 0;
+    double cpu = 0, sys = 0, faults = 0, withStart = 0, gaugeRatio = 0, atLoneSpeed = 0;
     for (int p = 0; p < runs.size(); ++p) {
         written += runs[p].written;
         refused += runs[p].refused;
@@ -530,6 +540,9 @@ void BM_Cashiers(benchmark::State &state)
         sys += runs[p].workSysMs / receipts;
         faults += runs[p].workFaults / receipts;
         withStart += runs[p].cpuMs / receipts;
+        const double slower = loneGauge > 0 && runs[p].gaugeCpuMs > 0 ? runs[p].gaugeCpuMs / loneGauge : 1;
+        gaugeRatio += slower;
+        atLoneSpeed += runs[p].workCpuMs / receipts / slower;
         state.counters[QStringLiteral("cpu_ms_per_receipt_%1").arg(p + 1).toStdString()] = runs[p].workCpuMs / receipts;
     }
     const qsizetype count = std::max<qsizetype>(1, runs.size());
@@ -539,6 +552,8 @@ void BM_Cashiers(benchmark::State &state)
     state.counters["with_start"] = withStart / count;
     state.counters["loop_cpu_ms"] = loop;
     state.counters["sync_loop_cpu_ms"] = syncLoop;
+    state.counters["gauge_ratio"] = gaugeRatio / count;
+    state.counters["cpu_ms_per_receipt_at_lone_speed"] = atLoneSpeed / count;
     state.counters["receipts_per_s"] = written / std::max(seconds, 1e-3);
     state.counters["written"] = written;
     state.counters["refused_on_lock"] = refused;

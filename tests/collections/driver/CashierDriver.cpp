@@ -4,7 +4,7 @@
 // several of them on one folder.
 //
 //   cashier_driver --data DIR --cashier NAME [--taxpayers 1,2,..] [--ops N]
-//                  [--seed S] [--cancel PERCENT] [--amount MAX] [--cpu]
+//                  [--seed S] [--cancel PERCENT] [--amount MAX] [--cpu] [--gauge]
 //   cashier_driver --data DIR --cashier NAME --collect IDGOS AMOUNT
 //   cashier_driver --data DIR --cashier NAME --cancel-last IDGOS
 //
@@ -17,7 +17,10 @@
 // line "done", or "error <text>" when the driver itself could not go on.
 // With --cpu a series of operations ends with "work_cpu_ms MS SYS FAULTS": the
 // CPU the series took, start-up left out, the part of it in the kernel, and
-// the page faults it made.
+// the page faults it made. With --gauge each operation is followed by a
+// fixed computation, its CPU left out of the series' and given on its own
+// line "gauge_cpu_ms MS": how fast the processor ran for this process at
+// the moments it worked, whatever else the machine ran.
 // The program folder is BIRLOVA_HOME (one per workstation); today is
 // 10.03.2022.
 #include "collections/payment/CollectionOperation.h"
@@ -36,6 +39,7 @@
 #include <cstdio>
 #include <random>
 #include <sys/resource.h>
+#include <time.h>
 
 using namespace collections;
 
@@ -132,22 +136,42 @@ int usage()
 {
     std::fputs(
         "usage: cashier_driver --data DIR --cashier NAME [--taxpayers 1,2] [--ops N] [--seed S] [--cpu]"
-        " [--cancel PERCENT] [--amount MAX] | --collect IDGOS AMOUNT | --cancel-last IDGOS [--pause FILE]\n",
+        " [--cancel PERCENT] [--amount MAX] [--cpu] [--gauge] | --collect IDGOS AMOUNT | --cancel-last IDGOS [--pause FILE]\n",
         stderr);
     return 2;
 }
 
-// The series of operations, by itself so that a profiler can count it
-// alone (callgrind --toggle-collect=*runSeries*).
-[[gnu::noinline]] void runSeries(const QVector<qint64> &taxpayers, int ops, int cancelPercent, qint64 maxAmount,
-                                 std::mt19937 &random)
+double threadCpuMs()
 {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The gauge: the same arithmetic every time, memory and the kernel left
+// alone; its CPU ms.
+[[gnu::noinline]] double gauge()
+{
+    const double start = threadCpuMs();
+    volatile quint64 x = 1;
+    for (int i = 0; i < 300'000; ++i) x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+    return threadCpuMs() - start;
+}
+
+// The series of operations, by itself so that a profiler can count it
+// alone (callgrind --toggle-collect=*runSeries*); the gauge's CPU ms.
+[[gnu::noinline]] double runSeries(const QVector<qint64> &taxpayers, int ops, int cancelPercent, qint64 maxAmount,
+                                   std::mt19937 &random, bool gauged)
+{
+    double gauges = 0;
     for (int i = 0; i < ops; ++i) {
         const qint64 idgos = taxpayers[int(random() % taxpayers.size())];
         if (int(random() % 100) < cancelPercent) cancelLast(idgos);
         else collect(idgos, 1 + qint64(random() % maxAmount));
+        if (gauged) gauges += gauge();
     }
     db::Engine::global().closeAll();
+    return gauges;
 }
 
 } // namespace
@@ -201,13 +225,16 @@ int main(int argc, char **argv)
             const qint64 maxAmount =
                 value(QStringLiteral("--amount")).isEmpty() ? 9 : value(QStringLiteral("--amount")).toLongLong();
             std::mt19937 random(value(QStringLiteral("--seed")).toUInt());
+            const bool gauged = a.contains(QStringLiteral("--gauge"));
             const Usage before = usageNow();
-            runSeries(taxpayers, ops, cancelPercent, maxAmount, random);
+            const double gauges = runSeries(taxpayers, ops, cancelPercent, maxAmount, random, gauged);
+            const Usage after = usageNow();
             if (a.contains(QStringLiteral("--cpu")))
                 say(QStringLiteral("work_cpu_ms %1 %2 %3")
-                        .arg(usageNow().cpuMs - before.cpuMs, 0, 'f', 2)
-                        .arg(usageNow().sysMs - before.sysMs, 0, 'f', 2)
-                        .arg(usageNow().faults - before.faults));
+                        .arg(after.cpuMs - before.cpuMs - gauges, 0, 'f', 2)
+                        .arg(after.sysMs - before.sysMs, 0, 'f', 2)
+                        .arg(after.faults - before.faults));
+            if (gauged) say(QStringLiteral("gauge_cpu_ms %1").arg(gauges, 0, 'f', 3));
         }
         db::Engine::global().closeAll();
     } catch (const std::exception &e) {
