@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
+#include <numeric>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -1025,28 +1026,11 @@ void DbfTable::update(int rec, int field, const Value &v, const char *current)
 
 void DbfTable::update(int rec, const QVector<Value> &values, const char *current)
 {
-    checkRecord(rec);
-    QByteArray bytes = encodeRecord(values);
-    beginWrite();
-    try {
-        const qint64 start = qint64(m_headerLength) + qint64(rec) * m_recordLength;
-        const char *old = current ? current : recordPtr(rec);
-        bytes[0] = old[0];
-        // A tail past the fields (other programs pad their records) stays.
-        if (m_fieldsEnd < m_recordLength)
-            memcpy(bytes.data() + m_fieldsEnd, old + m_fieldsEnd, size_t(m_recordLength - m_fieldsEnd));
-        checkMapped();
-        if (m_journal) m_journal->save(m_fd, start, m_recordLength);
-        if (!current) indexRemove(rec);
-        writeAt(start, bytes, false);
-        if (current) indexMove(rec, current, bytes.constData());
-        else indexAdd(rec, bytes.constData());
-        noteChanged(rec);
-    } catch (...) {
-        rollbackWrite();
-        throw;
-    }
-    commitWrite();
+    // Every field; the deletion flag and a tail past the fields (other
+    // programs pad their records) stay.
+    QVector<int> all(m_fields.size());
+    std::iota(all.begin(), all.end(), 0);
+    update(rec, all, values, current);
 }
 
 void DbfTable::update(int rec, const QVector<int> &fields, const QVector<Value> &values, const char *current)
