@@ -148,7 +148,9 @@ bool TownRows::tryOf(qint64 idgos, TaxpayerRows &r) const
     const int slot = m_slotOf ? m_slotOf->value(idgos, -1) : -1;
     if (slot < 0) return true;
     QByteArray bytes;
-    auto each = [&](int t, const auto &take) {
+    // Each row of table t read as a Row and given to take; the columns'
+    // fields are found once per table.
+    auto each = [&]<class Row>(int t, const auto &take) {
         const TableIndex &index = m_tables[t];
         const int n = index.count(slot);
         if (n == 0) return true;
@@ -159,14 +161,18 @@ bool TownRows::tryOf(qint64 idgos, TaxpayerRows &r) const
         for (int i = 0; i < n; ++i) records.append(bytes.constData() + qint64(i) * length);
         RecordRows rows(index.image());
         rows.setRecords(records);
-        for (rows.First(); !rows.Eof(); rows.Next()) take(rows);
+        rows.First();
+        const records::RowReader<Row> reader(rows);
+        for (; !rows.Eof(); rows.Next()) take(reader.read());
         return true;
     };
-    return each(Debts, [&](db::TDataSet &ds) { r.debtLines.append(records::read<DebtRow>(ds)); })
-           && each(Balances, [&](db::TDataSet &ds) { r.balances.append(records::read<BalanceRow>(ds)); })
-           && each(Receipts,
-                   [&](db::TDataSet &ds) { taxes::AddReceipt(r.receipts, records::read<records::ReceiptRow>(ds)); })
-           && each(Exemptions, [&](db::TDataSet &ds) { r.exemptions.append(records::read<ExemptionRow>(ds)); });
+    return each.template operator()<DebtRow>(Debts, [&](DebtRow &&row) { r.debtLines.append(std::move(row)); })
+           && each.template operator()<BalanceRow>(Balances,
+                                                   [&](BalanceRow &&row) { r.balances.append(std::move(row)); })
+           && each.template operator()<records::ReceiptRow>(
+               Receipts, [&](records::ReceiptRow &&row) { taxes::AddReceipt(r.receipts, row); })
+           && each.template operator()<ExemptionRow>(Exemptions,
+                                                     [&](ExemptionRow &&row) { r.exemptions.append(std::move(row)); });
 }
 
 void TownRows::writtenRecords(const AssessmentChanges &c, const TaxpayerRows &rows,
