@@ -90,17 +90,20 @@ QString Engine::key(const QString &path) const { return platform::resolvePath(ta
 
 std::shared_ptr<DbfTable> Engine::table(const QString &path)
 {
-    const QString given = tablePath(path);
-    auto it = m_tables.find(given);
-    if (it != m_tables.end()) {
-        if ((*it)->isCurrentFile() || (*it)->inWrite()) return *it;
-        m_tables.erase(it); // replaced on disk by another process
-    }
-    const QString k = platform::resolvePath(given);
-    if (k != given && (it = m_tables.find(k)) != m_tables.end()) {
+    // The handle open under k while its file is there (or it is writing);
+    // one whose file was replaced on disk by another process is let go.
+    const auto cached = [this](const QString &k) -> std::shared_ptr<DbfTable> {
+        const auto it = m_tables.find(k);
+        if (it == m_tables.end()) return {};
         if ((*it)->isCurrentFile() || (*it)->inWrite()) return *it;
         m_tables.erase(it);
-    }
+        return {};
+    };
+    const QString given = tablePath(path);
+    if (auto t = cached(given)) return t;
+    const QString k = platform::resolvePath(given);
+    if (k != given)
+        if (auto t = cached(k)) return t;
     IndexCache::removeStaleTemps(QFileInfo(k).absolutePath());
     std::shared_ptr<DbfTable> t = opened(DbfTable::open(k, OpenMode::Shared));
     m_tables.insert(k, t);

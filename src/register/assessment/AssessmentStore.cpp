@@ -6,6 +6,7 @@
 #include "register/TableImage.h"
 #include "register/TaxpayerMoney.h"
 #include <QCoreApplication>
+#include <type_traits>
 
 namespace reg {
 
@@ -148,9 +149,10 @@ bool TownRows::tryOf(qint64 idgos, TaxpayerRows &r) const
     const int slot = m_slotOf ? m_slotOf->value(idgos, -1) : -1;
     if (slot < 0) return true;
     QByteArray bytes;
-    // Each row of table t read as a Row and given to take; the columns'
-    // fields are found once per table.
-    auto each = [&]<class Row>(int t, const auto &take) {
+    // Each row of table t read as a Row (the tag's type) and given to take;
+    // the columns' fields are found once per table.
+    auto each = [&](int t, auto tag, const auto &take) {
+        using Row = typename decltype(tag)::type;
         const TableIndex &index = m_tables[t];
         const int n = index.count(slot);
         if (n == 0) return true;
@@ -161,18 +163,17 @@ bool TownRows::tryOf(qint64 idgos, TaxpayerRows &r) const
         for (int i = 0; i < n; ++i) records.append(bytes.constData() + qint64(i) * length);
         RecordRows rows(index.image());
         rows.setRecords(records);
-        rows.First();
         const records::RowReader<Row> reader(rows);
-        for (; !rows.Eof(); rows.Next()) take(reader.read());
+        for (rows.First(); !rows.Eof(); rows.Next()) take(reader.read());
         return true;
     };
-    return each.template operator()<DebtRow>(Debts, [&](DebtRow &&row) { r.debtLines.append(std::move(row)); })
-           && each.template operator()<BalanceRow>(Balances,
-                                                   [&](BalanceRow &&row) { r.balances.append(std::move(row)); })
-           && each.template operator()<records::ReceiptRow>(
-               Receipts, [&](records::ReceiptRow &&row) { taxes::AddReceipt(r.receipts, row); })
-           && each.template operator()<ExemptionRow>(Exemptions,
-                                                     [&](ExemptionRow &&row) { r.exemptions.append(std::move(row)); });
+    return each(Debts, std::type_identity<DebtRow>(), [&](DebtRow &&row) { r.debtLines.append(std::move(row)); })
+           && each(Balances, std::type_identity<BalanceRow>(),
+                   [&](BalanceRow &&row) { r.balances.append(std::move(row)); })
+           && each(Receipts, std::type_identity<records::ReceiptRow>(),
+                   [&](records::ReceiptRow &&row) { taxes::AddReceipt(r.receipts, row); })
+           && each(Exemptions, std::type_identity<ExemptionRow>(),
+                   [&](ExemptionRow &&row) { r.exemptions.append(std::move(row)); });
 }
 
 void TownRows::writtenRecords(const AssessmentChanges &c, const TaxpayerRows &rows,

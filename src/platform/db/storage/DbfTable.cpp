@@ -236,7 +236,7 @@ void DbfTable::openFile(const QString &path, OpenMode mode)
     m_path = path;
     m_name = fileName(path);
     m_mode = mode;
-    const QString table = fileName(path);
+    const QString &table = m_name;
     m_fd = fc::open(path, O_RDWR | O_CLOEXEC);
     m_readOnly = false;
     if (m_fd < 0 && (errno == EACCES || errno == EROFS)) {

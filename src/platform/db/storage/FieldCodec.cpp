@@ -250,31 +250,28 @@ QByteArray formatNumber(double value, int width, int decimals)
 
 namespace {
 
-// Text left-aligned in the field, cut to its width.
+// Text left-aligned over the blank field, cut to its width.
 void putText(const QString &text, char *out, int width)
 {
     const qsizetype n = std::min<qsizetype>(text.size(), width);
     const QChar *c = text.constData();
     for (qsizetype i = 0; i < n; ++i) out[i] = cp1250::encodeChar(c[i]);
-    memset(out + n, ' ', size_t(width - n));
 }
 
-void putNumber(double d, const FieldDef &f, char *out, const QString &table)
+[[noreturn]] void doesNotFit(double d, const FieldDef &f, const QString &table)
 {
-    if (!formatNumberInto(d, f.width, f.decimals, out))
-        throw DbError(
-            QStringLiteral("the value %1 does not fit column %2 of table %3").arg(numberText(d), columnText(f), table));
+    throw DbError(
+        QStringLiteral("the value %1 does not fit column %2 of table %3").arg(numberText(d), columnText(f), table));
 }
 
 } // namespace
 
 void encodeInto(const Value &value, const FieldDef &f, const QString &table, char *out)
 {
+    // Blank (NULL) until a value is written over it.
     const size_t width = size_t(std::max(f.width, 0));
-    if (value.isNull()) {
-        memset(out, ' ', width);
-        return;
-    }
+    memset(out, ' ', width);
+    if (value.isNull()) return;
     switch (f.type) {
     case 'C':
         switch (value.type) {
@@ -284,7 +281,7 @@ void encodeInto(const Value &value, const FieldDef &f, const QString &table, cha
         case ValueType::Bool:
             putText(value.number != 0 ? QStringLiteral("T") : QStringLiteral("F"), out, f.width);
             break;
-        default: memset(out, ' ', width); break;
+        default: break;
         }
         return;
     case 'N':
@@ -294,31 +291,24 @@ void encodeInto(const Value &value, const FieldDef &f, const QString &table, cha
             d = value.number;
         } else if (value.type == ValueType::Text) {
             QByteArray t = value.text.trimmed().toLatin1();
-            if (t.isEmpty()) {
-                memset(out, ' ', width);
-                return;
-            }
+            if (t.isEmpty()) return;
             if (!parseNumber(t.constData(), int(t.size()), d)) conversionError(value, f, table);
         } else {
             conversionError(value, f, table);
         }
-        putNumber(d, f, out, table);
+        if (!formatNumberInto(d, f.width, f.decimals, out)) doesNotFit(d, f, table);
         return;
     }
     case 'D': {
         QDate d;
         if (value.type == ValueType::Date) d = value.date();
         else if (value.type == ValueType::Text) {
-            if (value.text.trimmed().isEmpty()) {
-                memset(out, ' ', width);
-                return;
-            }
+            if (value.text.trimmed().isEmpty()) return;
             d = parseDateText(value.text);
         }
         if (!d.isValid() || d.year() < 1 || d.year() > 9999) conversionError(value, f, table);
         char text[9];
         snprintf(text, sizeof text, "%04d%02d%02d", d.year(), d.month(), d.day());
-        memset(out, ' ', width);
         memcpy(out, text, std::min<size_t>(8, width));
         return;
     }
@@ -327,15 +317,11 @@ void encodeInto(const Value &value, const FieldDef &f, const QString &table, cha
         if (value.type == ValueType::Bool || value.type == ValueType::Number) b = value.number != 0;
         else if (value.type == ValueType::Text) {
             const QString t = value.text.trimmed().toUpper();
-            if (t.isEmpty()) {
-                memset(out, ' ', width);
-                return;
-            }
+            if (t.isEmpty()) return;
             if (t == QLatin1String("T") || t == QLatin1String("Y") || t == QLatin1String("TRUE")) b = true;
             else if (t == QLatin1String("F") || t == QLatin1String("N") || t == QLatin1String("FALSE")) b = false;
             else conversionError(value, f, table);
         } else conversionError(value, f, table);
-        memset(out, ' ', width);
         if (width > 0) out[0] = b ? 'T' : 'F';
         return;
     }
@@ -347,15 +333,13 @@ void encodeInto(const Value &value, const FieldDef &f, const QString &table, cha
             if (!parseNumber(t.constData(), int(t.size()), d)) conversionError(value, f, table);
         } else conversionError(value, f, table);
         d = std::trunc(d);
-        if (d < -2147483648.0 || d > 2147483647.0)
-            throw DbError(QStringLiteral("the value %1 does not fit column %2 of table %3")
-                              .arg(numberText(d), columnText(f), table));
+        if (d < -2147483648.0 || d > 2147483647.0) doesNotFit(d, f, table);
         const qint32 v = qint32(d);
         memset(out, 0, width);
         memcpy(out, &v, std::min<size_t>(4, width));
         return;
     }
-    default: memset(out, ' ', width); return;
+    default: return;
     }
 }
 

@@ -102,9 +102,9 @@ CommitRecord::Admission CommitRecord::admit(const QString &tablePath)
         QStringList tables{tablePath};
         for (const QString &t : std::as_const(m_joined))
             if (t != tablePath && folderOf(t) == m_folder) tables << t;
-        bool allNamed = true, named = false;
+        bool named = false;
         m_fd = record.take(named);
-        allNamed = allNamed && named;
+        bool allNamed = named;
         if (!writeAll(m_fd, recordHeader(m_nonce), m_path)) throw recordFailed(m_path, errno);
         for (const QString &t : tables) appendEntry(fileNameOf(Journal::pathFor(t)));
         if (fc::fdatasync(m_fd, m_path) != 0) throw recordFailed(m_path, errno);
