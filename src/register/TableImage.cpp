@@ -6,6 +6,8 @@
 #include "platform/db/Engine.h"
 #include "platform/db/storage/DbfTable.h"
 #include <algorithm>
+#include <array>
+#include <atomic>
 
 namespace reg {
 
@@ -102,6 +104,30 @@ int TableImage::field(const QString &name) const
     return m_byName.value(name.toUpper(), -1);
 }
 
+quint64 TableImage::nextSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+int TableImage::heldNameField(const QString &name) const
+{
+    // A copy of the name keeps its bytes where they are, so that no other
+    // string is ever met at its address while the slot holds it.
+    struct Slot {
+        quint64 image = 0;
+        QString name;
+        int field = -1;
+    };
+    thread_local std::array<Slot, 256> memo;
+    const quintptr at = quintptr(name.constData());
+    Slot &slot = memo[((at >> 3) ^ (m_serial * 0x9E3779B97F4A7C15ULL >> 40)) % memo.size()];
+    if (slot.image == m_serial && slot.name.constData() == name.constData() && slot.name.size() == name.size())
+        return slot.field;
+    slot = Slot{m_serial, name, field(name)};
+    return slot.field;
+}
+
 double TableImage::number(const char *record, int field) const
 {
     const char type = m_fields[field].type;
@@ -117,6 +143,14 @@ RecordRows::RecordRows(const TableImage &image) : m_image(image) { setFieldDefs(
 void RecordRows::setRecords(const QVector<const char *> &records)
 {
     m_records = records;
+    setActive(true);
+}
+
+void RecordRows::setRecords(const char *first, int count)
+{
+    const int length = m_image.recordLength();
+    m_records.resize(count);
+    for (int i = 0; i < count; ++i) m_records[i] = first + qint64(i) * length;
     setActive(true);
 }
 

@@ -49,6 +49,10 @@ public:
     int recordLength() const;
     // Column by name (case-insensitive); -1 when the table has none.
     int field(const QString &name) const;
+    // The same, remembered by the thread for the very string asked with
+    // (a name held for the run, asked for record after record); never for
+    // a string over bytes it does not own (QString::fromRawData).
+    int heldNameField(const QString &name) const;
     // A field of a record of this image, as the table reads it.
     db::Value value(const char *record, int field) const;
     // A numeric field (N, F, I) as a number, blank 0; 0 for other fields.
@@ -59,7 +63,9 @@ private:
     QString m_path;
     std::shared_ptr<db::DbfTable> m_table; // decodes: its field layout does not change while open
     QVector<db::FieldDef> m_fields;
-    QHash<QString, int> m_byName;    // as written in the table and in upper case
+    QHash<QString, int> m_byName; // as written in the table and in upper case
+    static quint64 nextSerial();
+    quint64 m_serial = nextSerial(); // no other image of the process has it
     std::vector<QByteArray> m_parts; // the records, a piece of the table each
     std::vector<const char *> m_records;
 };
@@ -70,6 +76,8 @@ class RecordRows : public db::TDataSet {
 public:
     explicit RecordRows(const TableImage &image);
     void setRecords(const QVector<const char *> &records);
+    // `count` records one after the other from `first`.
+    void setRecords(const char *first, int count);
     int rowCount() const override { return int(m_records.size()); }
     db::Value valueAt(int row, int column) const override;
 

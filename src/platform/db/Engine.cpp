@@ -95,7 +95,7 @@ std::shared_ptr<DbfTable> Engine::table(const QString &path)
     const auto cached = [this](const QString &k) -> std::shared_ptr<DbfTable> {
         const auto it = m_tables.find(k);
         if (it == m_tables.end()) return {};
-        if ((*it)->isCurrentFile() || (*it)->inWrite()) return *it;
+        if ((*it)->inWrite() || (*it)->isCurrentFile()) return *it;
         m_tables.erase(it);
         return {};
     };

@@ -6,6 +6,8 @@
 #include "register/TableImage.h"
 #include "register/TaxpayerMoney.h"
 #include <QCoreApplication>
+#include <optional>
+#include <tuple>
 #include <type_traits>
 
 namespace reg {
@@ -143,28 +145,49 @@ TaxpayerRows TownRows::of(qint64 idgos) const
     return r;
 }
 
+struct TownRows::Reader::Tables {
+    // The reader of Row over table t's records from `first`, made once.
+    template <class Row>
+    const records::RowReader<Row> &over(int t, const TableImage &image, const char *first, int count)
+    {
+        if (!rows[t]) rows[t] = std::make_unique<RecordRows>(image);
+        rows[t]->setRecords(first, count);
+        auto &reader = std::get<std::optional<records::RowReader<Row>>>(readers);
+        if (!reader) reader.emplace(*rows[t]);
+        return *reader;
+    }
+    QByteArray bytes;
+    std::unique_ptr<RecordRows> rows[TableCount];
+    std::tuple<std::optional<records::RowReader<DebtRow>>, std::optional<records::RowReader<BalanceRow>>,
+               std::optional<records::RowReader<records::ReceiptRow>>, std::optional<records::RowReader<ExemptionRow>>>
+        readers;
+};
+
+TownRows::Reader::Reader() : m_tables(std::make_unique<Tables>()) {}
+TownRows::Reader::~Reader() = default;
+
 bool TownRows::tryOf(qint64 idgos, TaxpayerRows &r) const
+{
+    Reader reader;
+    return tryOf(idgos, r, reader);
+}
+
+bool TownRows::tryOf(qint64 idgos, TaxpayerRows &r, Reader &reader) const
 {
     r = TaxpayerRows();
     const int slot = m_slotOf ? m_slotOf->value(idgos, -1) : -1;
     if (slot < 0) return true;
-    QByteArray bytes;
-    // Each row of table t read as a Row (the tag's type) and given to take;
-    // the columns' fields are found once per table.
+    // Each row of table t read as a Row (the tag's type) and given to take.
     auto each = [&](int t, auto tag, const auto &take) {
         using Row = typename decltype(tag)::type;
         const TableIndex &index = m_tables[t];
         const int n = index.count(slot);
         if (n == 0) return true;
-        if (!index.read(slot, bytes)) return false;
-        const int length = index.image().recordLength();
-        QVector<const char *> records;
-        records.reserve(n);
-        for (int i = 0; i < n; ++i) records.append(bytes.constData() + qint64(i) * length);
-        RecordRows rows(index.image());
-        rows.setRecords(records);
-        const records::RowReader<Row> reader(rows);
-        for (rows.First(); !rows.Eof(); rows.Next()) take(reader.read());
+        Reader::Tables &kept = *reader.m_tables;
+        if (!index.read(slot, kept.bytes)) return false;
+        const records::RowReader<Row> &rowReader = kept.over<Row>(t, index.image(), kept.bytes.constData(), n);
+        RecordRows &rows = *kept.rows[t];
+        for (rows.First(); !rows.Eof(); rows.Next()) take(rowReader.read());
         return true;
     };
     return each(Debts, std::type_identity<DebtRow>(), [&](DebtRow &&row) { r.debtLines.append(std::move(row)); })

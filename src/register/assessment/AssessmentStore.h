@@ -67,6 +67,21 @@ public:
     TaxpayerRows of(qint64 idgos) const;
     // The same; false when his records changed since the pass.
     bool tryOf(qint64 idgos, TaxpayerRows &rows) const;
+    // What one thread keeps to read many taxpayers: a dataset over each
+    // table's image and its columns' fields, made at the first use.
+    class Reader {
+    public:
+        Reader();
+        ~Reader();
+        Reader(const Reader &) = delete;
+        Reader &operator=(const Reader &) = delete;
+
+    private:
+        friend class TownRows;
+        struct Tables;
+        std::unique_ptr<Tables> m_tables;
+    };
+    bool tryOf(qint64 idgos, TaxpayerRows &rows, Reader &reader) const;
     // The records of the tables that the changes worked out from `rows`
     // (as tryOf() gave them) overwrite or delete, by table file; added to
     // `into`.

@@ -205,6 +205,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
         for (; submitted < taskCount && submitted * TaskSize < p + std::min(2 * m_batchSize, MaxAhead); ++submitted) {
             const int from = submitted * TaskSize, to = std::min(from + TaskSize, total);
             tasks[size_t(submitted)] = pool.submit([&, from, to] {
+                TownRows::Reader reader;
                 for (int q = from; q < to && !cancelled; ++q) {
                     auto s = std::make_unique<Slot>();
                     TaxpayerDeclaration &d = s->declaration;
@@ -212,7 +213,7 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                     if (!items[q].again) {
                         try {
                             TaxpayerRows rows;
-                            if (pages.tryReadPages(d) && town.tryOf(d.who.idgos, rows)) {
+                            if (pages.tryReadPages(d) && town.tryOf(d.who.idgos, rows, reader)) {
                                 s->assessed = m_assessment.Compute(d, rows);
                                 town.writtenRecords(s->assessed.changes, rows, s->written);
                             } else s->changed = true;

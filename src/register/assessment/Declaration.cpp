@@ -31,7 +31,7 @@ double PageValues::number(const QString &column) const
         if (it != m_values.cend()) return *it;
     }
     if (!m_image) return 0;
-    const int field = m_image->field(column);
+    const int field = m_image->heldNameField(column);
     return field < 0 ? 0 : m_image->number(m_record, field);
 }
 

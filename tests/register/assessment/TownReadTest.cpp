@@ -131,6 +131,14 @@ TEST_F(TownRead, GivesEachTaxpayerWhatAReadOfItAloneGives)
     EXPECT_EQ(db_.pag5.number("AUTO2"), 0);
     EXPECT_EQ(dc.pag5.number("AUTO2"), 3);
     EXPECT_EQ(dc.pag5.number("NUMEP"), 0); // no such column
+    // One name string asked of pages of other layouts in turn: each page's
+    // own column (Pag5 has none of that name where Pag8 has it, AUTO2 = 2).
+    const QString lin2 = QStringLiteral("LIN2");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(da.pag8.number(lin2), 0);
+        EXPECT_EQ(da.pag5.number(lin2), 0);
+        EXPECT_EQ(da.pag5.number(QStringLiteral("AUTO2")), 2);
+    }
     ASSERT_EQ(da.buildings.size(), 3);
     EXPECT_EQ(da.buildings[0].idmanual, 2);
     EXPECT_EQ(da.buildings[1].suprafd, 60);
@@ -142,6 +150,18 @@ TEST_F(TownRead, GivesEachTaxpayerWhatAReadOfItAloneGives)
     EXPECT_TRUE(rc.debtLines.isEmpty());
     EXPECT_EQ(rc.balances.size(), 1);
     EXPECT_TRUE(rows.of(b).exemptions.isEmpty());
+    // One thread's reader kept from taxpayer to taxpayer reads each as a read of its own.
+    TownRows::Reader reader;
+    for (qint64 id : {a, c, b, a, c}) {
+        SCOPED_TRACE(id);
+        TaxpayerRows kept;
+        ASSERT_TRUE(rows.tryOf(id, kept, reader));
+        const TaxpayerRows fresh = rows.of(id);
+        EXPECT_EQ(text(kept.debtLines), text(fresh.debtLines));
+        EXPECT_EQ(text(kept.balances), text(fresh.balances));
+        EXPECT_EQ(text(kept.exemptions), text(fresh.exemptions));
+        EXPECT_EQ(text(kept.receipts), text(fresh.receipts));
+    }
 }
 
 // The register decoded from the table read whole (on several threads) comes
