@@ -6,6 +6,7 @@
 #include "data/records/Chitante.h"
 #include "data/records/RowIO.h"
 #include "data/records/ScVeterani.h"
+#include "platform/db/Engine.h"
 #include <algorithm>
 
 namespace reg {
@@ -97,7 +98,10 @@ const records::ColumnSet<DebitRow> &TaxpayerMoney::CollectedDebit()
 
 const QString &TaxpayerMoney::path(QString &cache, const char *table) const
 {
-    if (cache.isEmpty()) cache = core::dataFile(QLatin1String(table));
+    // A table the engine holds open is known under its path without a look
+    // at the disk (the bulk run writes a taxpayer after another).
+    if (cache.isEmpty())
+        cache = db::Engine::global().resolveTable(core::folders().data + QLatin1Char('/') + QLatin1String(table));
     return cache;
 }
 

@@ -113,7 +113,7 @@ public:
     void removeDebtLine(qint64 iddat) const;
 
 private:
-    // The paths are looked up once (each lookup asks the file system).
+    // The paths are looked up once (a table not open asks the file system).
     const QString &path(QString &cache, const char *table) const;
     // UPDATE of the row whose id column holds `id` among the taxpayer's rows.
     void update(QString &cache, const char *table, const char *idColumn, qint64 id,
