@@ -202,7 +202,8 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
 
         // The document's lines.
         out.idchit = ids[1];
-        const std::optional<qint64> receiptNumber = numbered ? std::optional<qint64>(ids[2]) : std::nullopt;
+        // Taken only when a line is a receipt (numbered), and read only by those lines.
+        const qint64 receiptNumber = numbered ? ids[2] : 0;
         const core::TUserRecord &user = core::Session::CurrentUser();
         out.lines.clear();
         for (const DocumentRow &r : rows) {
@@ -212,7 +213,7 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
             l.idgos = tp.idgos;
             if (r.tip == QLatin1String("C")) {
                 l.seria = m_doc.series;
-                l.nr = *receiptNumber;
+                l.nr = receiptNumber;
             } else if (r.tip == QLatin1String("V")) {
                 l.seria = r.seria;
                 l.nr = c.number;
