@@ -2,6 +2,7 @@
 #include "core/Settings.h"
 #include "core/AppState.h"
 #include "platform/FileResolve.h"
+#include "platform/IniDocument.h"
 #include "platform/PlatformError.h"
 #include "platform/ProfileFile.h"
 #include "platform/Registry.h"
@@ -17,6 +18,14 @@ QString Settings::localFilePath() { return platform::resolveIn(folders().localDa
 QString Settings::ReadSetting(const QString &section, const QString &key)
 {
     return platform::ProfileFile(filePath()).value(section, key);
+}
+
+QStringList Settings::ReadSettings(const QVector<std::pair<QString, QString>> &keys)
+{
+    const platform::IniDocument d = platform::ProfileFile(filePath()).read();
+    QStringList out;
+    for (const auto &[section, key] : keys) out << d.value(section, key);
+    return out;
 }
 
 void Settings::WriteSetting(const QString &section, const QString &key, const QString &value)

@@ -4,7 +4,9 @@
 // one file lock, so workstations sharing a data folder never share an id.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVector>
+#include <utility>
 
 namespace core {
 
@@ -16,6 +18,8 @@ public:
 
     // Empty when the file, section or key is missing.
     static QString ReadSetting(const QString &section, const QString &key);
+    // Several settings (section, key) from one read of the file, in order.
+    static QStringList ReadSettings(const QVector<std::pair<QString, QString>> &keys);
     static void WriteSetting(const QString &section, const QString &key, const QString &value);
     static void WriteLocalSetting(const QString &section, const QString &key, const QString &value);
     // Returns the stored text ("1" when empty) and stores it plus one.

@@ -30,6 +30,9 @@ TEST(Settings, CountersAndValues)
     EXPECT_EQ(Settings::ReadSetting("ion", "seria"), QString::fromUtf8("\xC5\x9E"
                                                                        "B"));
     EXPECT_TRUE(QFile::exists(folders().localData + "/Birlova.set"));
+    // Several at once, in the order asked, a missing one empty.
+    EXPECT_EQ(Settings::ReadSettings({{"server", "idrc"}, {"ION", "NONE"}, {"SERVER", "IDGOS"}}),
+              QStringList({"12", "", "2"}));
     Settings::WriteSetting("SERVER", "IDDAT", "x");
     EXPECT_THROW(Settings::NextCounterValue("SERVER", "IDDAT"), platform::PlatformError);
     // A block of ids that would pass the top of the range is refused whole.

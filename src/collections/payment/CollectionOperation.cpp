@@ -53,9 +53,11 @@ QString CollectionOperation::Prepare()
     m_doc.kind = *taxes::KindOfDocument(positive, negative);
     m_doc.person = s.Person();
     m_doc.value = s.SumPaidAmounts();
-    m_doc.series = core::Settings::ReadSetting(operatorSection(), QStringLiteral("SERIA"));
-    m_doc.peekedNumber =
-        core::Settings::PeekCounterValue(operatorSection(), QStringLiteral("CHIT")).trimmed().toLongLong();
+    // The series and the next receipt number (shown, not taken), in one read.
+    const QStringList operatorSettings = core::Settings::ReadSettings(
+        {{operatorSection(), QStringLiteral("SERIA")}, {operatorSection(), QStringLiteral("CHIT")}});
+    m_doc.series = operatorSettings[0];
+    m_doc.peekedNumber = operatorSettings[1].isEmpty() ? 1 : operatorSettings[1].trimmed().toLongLong();
 
     taxes::DistributionContext ctx;
     ctx.due = s.Context();
