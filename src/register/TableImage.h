@@ -58,6 +58,8 @@ public:
     // A numeric field (N, F, I) as a number, blank 0; 0 for other fields.
     double number(const char *record, int field) const;
     QString path() const { return m_path; }
+    // No other image of the process, before or after, has this number.
+    quint64 serial() const { return m_serial; }
 
 private:
     QString m_path;

@@ -146,18 +146,24 @@ TaxpayerRows TownRows::of(qint64 idgos) const
 }
 
 struct TownRows::Reader::Tables {
-    // The reader of Row over table t's records from `first`, made once.
+    // The reader of Row over table t's records from `first`, made once for
+    // the image.
     template <class Row>
     const records::RowReader<Row> &over(int t, const TableImage &image, const char *first, int count)
     {
-        if (!rows[t]) rows[t] = std::make_unique<RecordRows>(image);
-        rows[t]->setRecords(first, count);
         auto &reader = std::get<std::optional<records::RowReader<Row>>>(readers);
+        if (!rows[t] || images[t] != image.serial()) {
+            reader.reset();
+            rows[t] = std::make_unique<RecordRows>(image);
+            images[t] = image.serial();
+        }
+        rows[t]->setRecords(first, count);
         if (!reader) reader.emplace(*rows[t]);
         return *reader;
     }
     QByteArray bytes;
     std::unique_ptr<RecordRows> rows[TableCount];
+    quint64 images[TableCount] = {}; // the image each dataset is over
     std::tuple<std::optional<records::RowReader<DebtRow>>, std::optional<records::RowReader<BalanceRow>>,
                std::optional<records::RowReader<records::ReceiptRow>>, std::optional<records::RowReader<ExemptionRow>>>
         readers;

@@ -68,7 +68,8 @@ public:
     // The same; false when his records changed since the pass.
     bool tryOf(qint64 idgos, TaxpayerRows &rows) const;
     // What one thread keeps to read many taxpayers: a dataset over each
-    // table's image and its columns' fields, made at the first use.
+    // table's image and its columns' fields, made at the first use (and
+    // again for the images of another town read).
     class Reader {
     public:
         Reader();
