@@ -315,6 +315,34 @@ TEST(DbfTable, RecordsSavedAheadCostTheirPagesAndRollBackWithTheRest)
     EXPECT_EQ(readFile(path), before);
 }
 
+// Saving ahead starts the write-back of the table's pages aside; that
+// write-back holds none of the table's locks, so a table closed after its
+// commit can be opened exclusively at once.
+TEST(DbfTable, AWriteBackStartedAheadKeepsNoLockOfTheClosedTable)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("t.dbf");
+    {
+        auto t = DbfTable::create(path, {{"ID", 'N', 6, 0}, {"PAD", 'C', 249, 0}});
+        QVector<QVector<Value>> rows;
+        for (int i = 0; i < 4096; ++i) rows << QVector<Value>{num(i), txt("X")};
+        t->appendAll(rows);
+    }
+    for (int round = 0; round < 20; ++round) {
+        {
+            auto t = DbfTable::open(path);
+            t->beginWrite();
+            t->saveAhead({round * 100, 4000 - round * 100});
+            t->update(round * 100, 0, num(-round));
+            t->update(4000 - round * 100, 0, num(-round));
+            t->commitWrite();
+        }
+        auto alone = DbfTable::open(path, OpenMode::Exclusive);
+        ASSERT_NE(alone, nullptr) << "round " << round;
+        EXPECT_EQ(alone->value(round * 100, 0).number, -round);
+    }
+}
+
 namespace {
 
 // Bytes this process has caused to be written to storage: the kernel counts

@@ -9,6 +9,7 @@
 #include "platform/db/storage/commit/CommitRecord.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "platform/db/storage/commit/NamedFile.h"
+#include "platform/db/storage/Writeback.h"
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -657,6 +658,8 @@ void DbfTable::saveAhead(QVector<int> records)
     // In file order, so that the blocks are read front to back.
     std::sort(records.begin(), records.end());
     if (!m_bumped) saveHeaderPage();
+    // What the batch wrote so far goes to the disk meanwhile, not all at the commit.
+    writeback::start(m_fd);
     for (int rec : records)
         if (rec >= 0) m_journal->savePages(m_fd, qint64(m_headerLength) + qint64(rec) * m_recordLength, m_recordLength);
 }
