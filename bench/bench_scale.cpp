@@ -93,30 +93,40 @@ QString cachedTown(int taxpayers)
     return folder;
 }
 
-// The program pointed at a fresh copy of the town of that size, made once
-// per process and size; switching sizes points it at the other's copy.
-void useTown(int taxpayers)
+// The cached town of that size copied into the data folder, over whatever
+// stood there.
+void copyTown(int taxpayers)
+{
+    const QString town = cachedTown(taxpayers), data = core::folders().data;
+    QElapsedTimer t;
+    t.start();
+    QDir(data).removeRecursively();
+    bench::copyFolder(town, data);
+    QFile::remove(QDir(data).filePath(QStringLiteral(".complete")));
+    ::sync(); // the copy written back now, not under the runs that follow
+    std::printf("town of %d taxpayers copied in %lld ms\n", taxpayers, (long long)t.elapsed());
+}
+
+// The program pointed at a copy of the town of that size, made once per
+// process and size (or again when `fresh`); switching sizes points it at
+// the other's copy.
+void useTown(int taxpayers, bool fresh = false)
 {
     static int current = 0;
     static QMap<int, QString> homes;
-    if (current == taxpayers) return;
+    if (current == taxpayers && !fresh) return;
     db::Engine::global().closeAll();
     if (!homes.contains(taxpayers)) {
-        const QString town = cachedTown(taxpayers);
         const QByteArray name = QStringLiteral("scale-%1").arg(taxpayers).toUtf8();
         bench::useScratchProgram(name.constData());
         homes.insert(taxpayers, qEnvironmentVariable("BIRLOVA_HOME"));
-        QElapsedTimer t;
-        t.start();
-        bench::copyFolder(town, core::folders().data);
-        QFile::remove(QDir(core::folders().data).filePath(QStringLiteral(".complete")));
-        ::sync(); // the copy written back now, not under the runs that follow
-        std::printf("town of %d taxpayers copied in %lld ms\n", taxpayers, (long long)t.elapsed());
+        copyTown(taxpayers);
     } else {
         const QString home = homes.value(taxpayers);
         qputenv("BIRLOVA_HOME", home.toUtf8());
         qputenv("XDG_CONFIG_HOME", QDir(home).filePath(QStringLiteral("../config")).toUtf8());
         core::initFolders();
+        if (fresh) copyTown(taxpayers);
     }
     bench::completeDataFolder();
     core::Session::CurrentUser().Name = QStringLiteral("CASIER1");
@@ -560,10 +570,14 @@ void BM_Cashiers(benchmark::State &state)
     state.counters["failed"] = failed;
 }
 
-// The yearly assessment of the whole town (its four villages).
+// The yearly assessment of the whole town (its four villages). Each
+// repetition assesses a town not assessed yet: a fresh copy after the first.
 void BM_BulkAssessment(benchmark::State &state)
 {
-    useTown(int(state.range(0)));
+    static QSet<int> assessed;
+    const int taxpayers = int(state.range(0));
+    useTown(taxpayers, assessed.contains(taxpayers));
+    assessed.insert(taxpayers);
     const QStringList villages = {QStringLiteral("BIRLOVA"), QStringLiteral("VALEA MARE"), QStringLiteral("DEALU"),
                                   QStringLiteral("POIENI")};
     startPeak(state);
@@ -608,12 +622,14 @@ void registerAll()
     for (int n : chosen)
         for (const auto &[name, run] : runs) {
             const bool few = QByteArray(name) == "PaymentWindow" || QByteArray(name) == "Collection";
-            benchmark::RegisterBenchmark(name, run)
-                ->Arg(n)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(few ? 3 : 1)
-                ->MeasureProcessCPUTime()
-                ->UseRealTime();
+            auto *b = benchmark::RegisterBenchmark(name, run)
+                          ->Arg(n)
+                          ->Unit(benchmark::kMillisecond)
+                          ->Iterations(few ? 3 : 1)
+                          ->MeasureProcessCPUTime()
+                          ->UseRealTime();
+            // Its time moves with the disk from run to run: the median of three.
+            if (QByteArray(name) == "BulkAssessment") b->Repetitions(3);
         }
 }
 
