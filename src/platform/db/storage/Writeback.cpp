@@ -1,5 +1,6 @@
 // One thread that starts the write-back asked for, each on the file opened
-// again, so that the table may be closed meanwhile.
+// again, so that the table may be closed meanwhile. The thread lives as long
+// as the process: a write-back still waiting at the exit is only a hint lost.
 #include "platform/db/storage/Writeback.h"
 #include <condition_variable>
 #include <deque>
@@ -15,23 +16,14 @@ namespace {
 
 class Starter {
 public:
-    ~Starter()
-    {
-        {
-            std::lock_guard<std::mutex> hold(m_mutex);
-            m_done = true;
-        }
-        m_ready.notify_one();
-        if (m_thread.joinable()) m_thread.join();
-        for (const Asked &a : m_queue) ::close(a.fd);
-    }
-
     void ask(int fd)
     {
+        // A child forked after the thread started has no such thread, and
+        // its copy of the lock may be held by it: it asks nothing.
+        if (::getpid() != m_process) return;
         struct stat st;
         if (::fstat(fd, &st) != 0) return;
         std::lock_guard<std::mutex> hold(m_mutex);
-        if (m_done) return;
         // A file already waiting is written back then, with what it has then.
         for (const Asked &a : m_queue)
             if (a.device == st.st_dev && a.inode == st.st_ino) return;
@@ -40,7 +32,10 @@ public:
         const int copy = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
         if (copy < 0) return;
         m_queue.push_back({copy, st.st_dev, st.st_ino});
-        if (!m_thread.joinable()) m_thread = std::thread([this] { work(); });
+        if (!m_started) {
+            std::thread([this] { work(); }).detach();
+            m_started = true;
+        }
         m_ready.notify_one();
     }
 
@@ -51,12 +46,11 @@ private:
         ino_t inode;
     };
 
-    void work()
+    [[noreturn]] void work()
     {
         std::unique_lock<std::mutex> hold(m_mutex);
         for (;;) {
-            m_ready.wait(hold, [this] { return m_done || !m_queue.empty(); });
-            if (m_done) return;
+            m_ready.wait(hold, [this] { return !m_queue.empty(); });
             const Asked a = m_queue.front();
             m_queue.pop_front();
             hold.unlock();
@@ -66,19 +60,20 @@ private:
         }
     }
 
+    const pid_t m_process = ::getpid();
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::deque<Asked> m_queue;
-    bool m_done = false;
-    std::thread m_thread;
+    bool m_started = false;
 };
 
 } // namespace
 
 void start(int fd)
 {
-    static Starter starter;
-    starter.ask(fd);
+    // Never destroyed: its thread may be waiting on it when the process ends.
+    static Starter *const starter = new Starter;
+    starter->ask(fd);
 }
 
 } // namespace db::writeback
