@@ -81,6 +81,9 @@ QVector<DocumentLine> DistributeMainTax(const MainTaxDue &row, const Distributio
     qint64 a = row.achitat;
     qint64 b = row.red1;
     qint64 rest = row.rec.rest, dator = row.rec.dator, depoz = row.rec.depoz;
+    // An exempted row owes no current tax in the window, whatever its REST:
+    // its REST takes neither the credit nor a payment.
+    const bool exempted = row.rec.scutire != 0;
     // A taxpayer without increases: the recorded ones are ignored as the
     // grids ignore them, and stay on the balance.
     qint64 major = due.noIncrease ? 0 : row.rec.major;
@@ -121,7 +124,7 @@ QVector<DocumentLine> DistributeMainTax(const MainTaxDue &row, const Distributio
                 depoz -= onIncrease;
             }
         }
-        if (depoz > 0 && rest > 0) {
+        if (depoz > 0 && rest > 0 && !exempted) {
             const qint64 s = rest - b;
             if (s > depoz) {
                 rest -= depoz;
@@ -184,7 +187,7 @@ QVector<DocumentLine> DistributeMainTax(const MainTaxDue &row, const Distributio
             add(l);
         }
     }
-    if (a > 0 && rest > 0) {
+    if (a > 0 && rest > 0 && !exempted) {
         const Instalments parts = UnpaidInstalments(row.rec.suma, rest);
         const qint64 f = parts.first, s2 = parts.second;
         if (due.at <= due.firstDue()) {

@@ -56,7 +56,9 @@ qint64 AtShare(qint64 x, qint64 share);
 // less the bonus; an amount on a row still in credit goes into the credit;
 // otherwise arrears with their increases, the current year (before the
 // first due date the rest less the bonus, after it each instalment with its
-// increase), and what is left becomes credit. Without increases neither the
+// increase), and what is left becomes credit. An exempted row (SCUTIRE not
+// 0), which owes no current tax in the window, keeps its REST: neither the
+// credit nor the amount goes on it. Without increases neither the
 // new nor the recorded increases are taken; MAJOR stays on the balance.
 QVector<DocumentLine> DistributeMainTax(const MainTaxDue &row, const DistributionContext &ctx, NewBalance &out);
 

@@ -158,6 +158,35 @@ TEST(PaymentDistribution, MainTaxRows)
     }
 }
 
+// An exempted row owes no current tax in the window whatever its REST: its
+// REST takes neither the credit nor a payment, which goes into the credit.
+// Tax 70, REST 70, exemption 30, on 10 March.
+TEST(PaymentDistribution, AnExemptedRowsRestTakesNoCreditNorPayment)
+{
+    struct Case {
+        const char *why;
+        qint64 depoz, paid;
+        std::initializer_list<Parts> lines;
+        qint64 newRest, newDepoz;
+    };
+    const DistributionContext mar10 = ctxAt(2022, 3, 10);
+    // clang-format off
+    const Case cases[] = {
+        {"a credit beside it stays whole", 30, 0, {}, 70, 30},
+        {"a payment goes into the credit", 0, 25, {{0, 0, 25, 0, 0, 0}}, 70, 25},
+        {"a payment beside a credit adds to it", 30, 25, {{0, 0, 25, 0, 0, 0}}, 70, 55},
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        const MainTaxDue row = taxRow(mar10, 70, 70, 0, 0, c.depoz, 0, c.paid, 30);
+        EXPECT_EQ(row.deplata, -c.depoz) << c.why;
+        NewBalance nb;
+        expectLines(DistributeMainTax(row, mar10, nb), c.lines, c.why);
+        EXPECT_EQ(nb.rest, c.newRest) << c.why;
+        EXPECT_EQ(nb.depoz, c.newDepoz) << c.why;
+    }
+}
+
 TEST(PaymentDistribution, NotesMoveMoneyBetweenDebts)
 {
     // 20 lei from a fee without arrears (current 100) to a building tax.
@@ -263,25 +292,24 @@ TEST(PaymentDistribution, DebitRows)
     }
 }
 
-TEST(PaymentDistribution, APaymentOrderOnACreditTheSetOffUsedLeavesNoLine)
+TEST(PaymentDistribution, APaymentOrderGivesBackTheCreditBesideAnExemptedRow)
 {
-    // Credit 30 and REST 40 with an exemption: the grid shows −30, the
-    // set-off spends the credit on REST, and the −30 finds no part. The
-    // operation refuses such a document (the lines do not add up).
+    // Credit 30 and REST 40 with an exemption: the grid shows −30, and the
+    // −30 gives the credit back whole; REST stays, as the grid owes none of it.
     const DistributionContext po = ctxAt(2022, 3, 10, DocumentKind::PaymentOrder);
     const MainTaxDue row = taxRow(po, 40, 40, 0, 0, 30, 0, -30, 10);
     EXPECT_EQ(row.deplata, -30);
     NewBalance nb;
-    EXPECT_TRUE(DistributeMainTax(row, po, nb).isEmpty());
+    expectLines(DistributeMainTax(row, po, nb), {{0, 0, -30, 0, 0, 0}}, "credit given back");
+    EXPECT_EQ(nb.rest, 40);
+    EXPECT_EQ(nb.depoz, 0);
 }
 
 // Over generated rows: a row's lines add up to its amount, and paying the
 // grid's total leaves nothing to pay at that date. Rows where the grid and
 // the distribution are meant to differ are not generated: a credit beside
-// recorded increases (the set-off takes the increases, the grid does not),
-// a bonus above the year's rest, and an exempted amount beside an unpaid
-// rest (the grid shows no current amount, the set-off spends the credit on
-// it).
+// recorded increases (the set-off takes the increases, the grid does not)
+// and a bonus above the year's rest. Whole and partial exemptions are.
 TEST(PaymentDistribution, PayingEveryTotalLeavesNothingDue)
 {
     std::mt19937 rnd(20220531);
@@ -303,6 +331,7 @@ TEST(PaymentDistribution, PayingEveryTotalLeavesNothingDue)
         r.rec.dator = pick(0, 3) ? pick(0, 500) : 0;
         r.rec.depoz = pick(0, 2) ? 0 : pick(1, 400);
         r.rec.major = r.rec.depoz > 0 ? 0 : (pick(0, 2) ? 0 : pick(1, 80));
+        if (pick(0, 3) == 0) r.rec.scutire = pick(0, 1) ? r.rec.suma : pick(1, 100);
         ComputeMainTaxRow(r, ctx.due, false);
         if (r.red1 > r.rec.rest || r.deplata == 0) continue;
         r.achitat = r.deplata;

@@ -195,9 +195,10 @@ TEST_F(CollectionOperationTest, RefusalsBeforeAnythingIsWritten)
     EXPECT_TRUE(dbfRows("Chitante.dbf", "IDCHIT").isEmpty());
 }
 
-// A payment order whose amount the credit set-off used finds no part of
-// the row: refused before writing, not a document short of its value.
-TEST_F(CollectionOperationTest, APaymentOrderTheSetOffEmptiedIsRefused)
+// The credit of 30 beside an exempted row, which owes no current tax in
+// the window, stays a credit: a payment order gives all of it back and the
+// row's REST stays as it was.
+TEST_F(CollectionOperationTest, APaymentOrderGivesBackTheCreditBesideAnExemptedRow)
 {
     const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
     addBalance(id, Cladiri, 40, 40, 0, 0, 30, 0, 10);
@@ -206,8 +207,49 @@ TEST_F(CollectionOperationTest, APaymentOrderTheSetOffEmptiedIsRefused)
     ASSERT_EQ(s.mainTaxes()[0].deplata, -30);
     s.SetPaid(Grid::MainTaxes, 0, -30);
     CollectionOperation op(s);
-    EXPECT_TRUE(
-        op.Prepare().startsWith(QStringLiteral("Documentul ar insuma 0 lei, dar Valoare chitanta este -30 lei!")));
+    ASSERT_EQ(op.Prepare(), QString());
+    EXPECT_EQ(op.document().kind, taxes::DocumentKind::PaymentOrder);
+    EXPECT_EQ(op.document().total(), -30);
+    WrittenDocument w;
+    ASSERT_EQ(op.Write({QStringLiteral("CHITANTA"), 0, QDate(2022, 3, 10), QStringLiteral("POPESCU ION")}, w),
+              CollectionOperation::Outcome::Written);
+    EXPECT_EQ(dbfRows("SoldCalc.dbf", "REST,DEPOZ"), QStringList{"REST=40|DEPOZ=0"});
+}
+
+// A tax of 70 with a credit of 30 on 10 March, and a receipt that pays only
+// a fee of 10: the tax row's amount in the window is what it was. Exempted
+// (SCUTIRE 30) the row owes no current tax, so the credit stays whole (-30);
+// without the exemption the credit settles 30 of the tax, as the window
+// counted it already (70 - 30 = 40).
+TEST_F(CollectionOperationTest, ACreditIsSetOffOnlyAgainstWhatTheWindowShowsOwed)
+{
+    struct Case {
+        qint64 scutire, owed;
+        const char *balance;
+    };
+    const Case cases[] = {{30, -30, "REST=70|DEPOZ=30"}, {0, 40, "REST=40|DEPOZ=0"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.scutire);
+        exec("DELETE FROM " + dataPath("SoldCalc.dbf"));
+        exec("DELETE FROM " + dataPath("Datorii.dbf"));
+        const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+        addBalance(id, Cladiri, 70, 70, 0, 0, 30, 0, c.scutire);
+        addFee(id, QStringLiteral("Taxa salubrizare"), QStringLiteral("Decizia 7"), 10, 0);
+        PaymentSession s;
+        ASSERT_TRUE(s.Open(id, QDate(2022, 3, 10)));
+        ASSERT_EQ(s.mainTaxes()[0].deplata, c.owed);
+        s.TogglePaid(Grid::Fees, 0);
+        CollectionOperation op(s);
+        ASSERT_EQ(op.Prepare(), QString());
+        EXPECT_EQ(op.document().total(), 10);
+        WrittenDocument w;
+        ASSERT_EQ(op.Write(receipt(), w), CollectionOperation::Outcome::Written);
+        EXPECT_EQ(dbfRows("SoldCalc.dbf", "REST,DEPOZ"), QStringList{c.balance});
+        EXPECT_EQ(s.mainTaxes()[0].deplata, c.owed);
+        PaymentSession again;
+        ASSERT_TRUE(again.Open(id, QDate(2022, 3, 10)));
+        EXPECT_EQ(again.mainTaxes()[0].deplata, c.owed);
+    }
 }
 
 TEST_F(CollectionOperationTest, AnAccountingNoteAndAPaymentOrder)
