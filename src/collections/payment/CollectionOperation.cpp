@@ -9,7 +9,7 @@
 #include "core/Settings.h"
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
-#include "register/TaxpayerMoney.h"
+#include "core/money/TaxpayerMoney.h"
 #include "taxes/TariffsFromSettings.h"
 #include <algorithm>
 #include <QHash>
@@ -24,12 +24,7 @@ QString operatorSection() { return core::Session::CurrentUser().Name; }
 
 } // namespace
 
-QString CollectionOperation::ChangedMessage()
-{
-    return QStringLiteral(
-        "Datele contribuabilului au fost modificate de pe alt calculator!\r\n"
-        "Nu s-a memorat nimic. Sumele au fost calculate din nou: verificati-le si operati din nou.");
-}
+QString CollectionOperation::ChangedMessage() { return core::ChangedRows::Text(); }
 
 QString CollectionOperation::Prepare()
 {
@@ -148,18 +143,18 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
         db::Engine::Transaction tx(db::Engine::global());
         // Held to the commit: nobody changes the rows between the check
         // and the write.
-        const reg::TaxpayerMoney money(tp.idgos);
-        reg::MoneyTables::collection(!s.sourceBalances().isEmpty() || !m_doc.balances.isEmpty(), !m_doc.fees.isEmpty(),
-                                     !m_doc.debits.isEmpty())
+        const core::TaxpayerMoney money(tp.idgos);
+        core::MoneyTables::collection(!s.sourceBalances().isEmpty() || !m_doc.balances.isEmpty(), !m_doc.fees.isEmpty(),
+                                      !m_doc.debits.isEmpty())
             .lock();
 
         // The rows must still hold what the lists were computed from.
         QVector<qint64> debtLines, debits;
         for (const FeeWork &f : m_doc.fees) debtLines.append(f.iddat);
         for (const DebitWork &d : m_doc.debits) debits.append(d.iddeb);
-        const reg::MoneyRows now =
+        const core::MoneyRows now =
             money.recheck({s.sourceBalances(), s.sourceDebts(), s.sourceDebits()}, debtLines, debits);
-        reg::PauseAfterCheck();
+        core::PauseAfterCheck();
 
         // The document's ids and its receipt number, in one rewrite of the
         // counters (the locks held make it the next document).
@@ -186,20 +181,20 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
             r.dator = n.dator;
             r.depoz = n.depoz;
             r.major = n.major;
-            money.writeBalance(r, reg::TaxpayerMoney::CollectedBalance());
+            money.writeBalance(r, core::TaxpayerMoney::CollectedBalance());
         }
         for (const FeeWork &f : m_doc.fees) {
             records::DebtRow r;
             r.iddat = f.iddat;
             r.suma = f.suma;
             r.rest = f.rest;
-            money.writeDebtLine(r, reg::TaxpayerMoney::CollectedDebtLine());
+            money.writeDebtLine(r, core::TaxpayerMoney::CollectedDebtLine());
         }
         for (const DebitWork &d : m_doc.debits) {
             records::DebitRow r;
             r.iddeb = d.iddeb;
             r.sumac = d.sumac;
-            money.writeDebit(r, reg::TaxpayerMoney::CollectedDebit());
+            money.writeDebit(r, core::TaxpayerMoney::CollectedDebit());
         }
 
         // The document's lines.
@@ -252,7 +247,7 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
         taken.commit();
         out.number = out.lines.isEmpty() ? 0 : out.lines.last().nr.value_or(0);
         out.tip = out.lines.isEmpty() ? QString() : out.lines.last().tip;
-    } catch (const reg::ChangedRows &) {
+    } catch (const core::ChangedRows &) {
         s.CalcOm();
         return Outcome::Changed;
     }

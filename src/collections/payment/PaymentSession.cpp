@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/CounterReservation.h"
 #include "core/TextServices.h"
+#include "core/money/TaxpayerMoney.h"
 #include "data/TableMaintenance.h"
 #include "data/records/Chitante.h"
 #include "data/records/Gospodar.h"
@@ -236,7 +237,7 @@ qint64 PaymentSession::AddFee(const QVariantMap &f)
     d.tip = QStringLiteral("M");
     d.suma2 = d.suma;
     d.restini = d.rest;
-    records::insert(core::dataFile<records::DebtRow>(), d);
+    core::TaxpayerMoney(d.idgos).addDebtLine(d);
     taken.commit();
     CalcOm();
     return d.iddat;

@@ -1,6 +1,6 @@
 // Payments without a debt: lines, checks, counters and the writing.
 #include "collections/payment/PaymentWithoutDebt.h"
-#include "register/TaxpayerMoney.h"
+#include "core/money/TaxpayerMoney.h"
 #include "core/AppState.h"
 #include "core/ClassificationCodes.h"
 #include "core/CodeChecks.h"
@@ -116,7 +116,7 @@ qint64 PaymentWithoutDebt::Record(WithoutDebtDocument &doc)
     // Nothing written: the numbers go back when nobody took later ones.
     core::CounterReservation taken;
     db::Engine::Transaction tx(db::Engine::global());
-    reg::MoneyTables::withoutDebt().lock();
+    core::MoneyTables::withoutDebt().lock();
     if (doc.type == OperationType::Cash) {
         doc.series = core::Settings::ReadSetting(userSection(), QStringLiteral("SERIA"));
         doc.numberText = QString::number(taken.next(userSection(), QStringLiteral("CHIT")));

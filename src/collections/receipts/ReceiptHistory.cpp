@@ -10,7 +10,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
-#include "register/TaxpayerMoney.h"
+#include "core/money/TaxpayerMoney.h"
 #include <QMap>
 #include <algorithm>
 
@@ -168,13 +168,13 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
     };
     const QString receipts = core::dataFile<records::ReceiptLine>();
     // The rows of a document without a taxpayer are never a taxpayer's money.
-    const reg::TaxpayerMoney money(m_idgos.value_or(-1));
+    const core::TaxpayerMoney money(m_idgos.value_or(-1));
     {
         db::Engine::Transaction tx(db::Engine::global());
         // Every table it may write is held before anything is read, to the
         // commit: the document and its undo snapshot are judged as they
         // stand now, and a table held elsewhere refuses it at once.
-        reg::MoneyTables::cancellation(doc.idanul != -1).lock();
+        core::MoneyTables::cancellation(doc.idanul != -1).lock();
         // Under the locks only the document's lines and its later
         // operations are read; the history is read again after, or when
         // refused, for the window.
@@ -189,8 +189,8 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
         const HistoryRefusal refusal = CancelRefusal(doc, [&] { return LaterLiveInTable(doc); });
         if (!refusal.none()) return refused(refusal);
         // The snapshot, written once by the collection.
-        const reg::MoneyUndo undo = doc.idanul != -1 ? money.readSnapshot(doc.idanul) : reg::MoneyUndo();
-        reg::PauseAfterCheck();
+        const core::MoneyUndo undo = doc.idanul != -1 ? money.readSnapshot(doc.idanul) : core::MoneyUndo();
+        core::PauseAfterCheck();
 
         QVector<records::CancelledLine> copies;
         for (const records::ReceiptLine &l : lines) copies.append(records::CancelledLine::of(l));

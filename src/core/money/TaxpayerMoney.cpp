@@ -1,6 +1,6 @@
 // The lock sets, the check, the undo snapshot and the writes of a
-// taxpayer's money rows.
-#include "register/TaxpayerMoney.h"
+// taxpayer's money rows: every write of SoldCalc, Datorii and Debit.
+#include "core/money/TaxpayerMoney.h"
 #include "core/AppState.h"
 #include "data/records/ChitAnul.h"
 #include "data/records/Chitante.h"
@@ -9,7 +9,7 @@
 #include "platform/db/Engine.h"
 #include <algorithm>
 
-namespace reg {
+namespace core {
 
 using records::BalanceRow;
 using records::DebitRow;
@@ -25,7 +25,40 @@ std::function<void()> &pause()
     return p;
 }
 
+// What a clerk's change of a line or debit is checked on: the amounts a
+// collection or an assessment moves, and those a change keeps in step.
+const records::ColumnSet<DebtRow> &lineAmounts()
+{
+    static const records::ColumnSet<DebtRow> set{"SUMA", "REST", "REDUC", "SUMA2", "RESTINI"};
+    return set;
+}
+
+const records::ColumnSet<DebitRow> &debitAmounts()
+{
+    static const records::ColumnSet<DebitRow> set{"SUMAINI", "SUMAC"};
+    return set;
+}
+
+// Runs `write` in a transaction (or the caller's) holding `tables`.
+template <class F>
+void locked(MoneyTables tables, F &&write)
+{
+    db::Engine::Transaction tx(db::Engine::global());
+    tables.lock();
+    write();
+    tx.commit();
+}
+
 } // namespace
+
+QString ChangedRows::Text()
+{
+    return QStringLiteral(
+        "Datele contribuabilului au fost modificate de pe alt calculator!\r\n"
+        "Nu s-a memorat nimic. Sumele au fost calculate din nou: verificati-le si operati din nou.");
+}
+
+ChangedRows::ChangedRows() : db::DbError(Text()) {}
 
 void PauseAfterCheck()
 {
@@ -212,4 +245,123 @@ void TaxpayerMoney::removeDebtLine(qint64 iddat) const
                     {num(m_idgos), num(iddat)});
 }
 
-} // namespace reg
+void TaxpayerMoney::addDebtLine(const DebtRow &r) const
+{
+    locked(MoneyTables::DebtLines, [&] { records::insert(path(m_debtLines, DebtRow::Table), r); });
+}
+
+void TaxpayerMoney::addDebit(const DebitRow &r) const
+{
+    locked(MoneyTables::Debits, [&] { records::insert(path(m_debits, DebitRow::Table), r); });
+}
+
+void TaxpayerMoney::changeDebtLine(const DebtRow &read, const DebtRow &changed,
+                                   const records::ColumnSet<DebtRow> &columns) const
+{
+    locked(MoneyTables(MoneyTables::DebtLines | MoneyTables::DebtUndo), [&] {
+        const QVector<DebtRow> now = records::select<DebtRow>(
+            path(m_debtLines, DebtRow::Table), QStringLiteral("IDGOS=? AND IDDAT=?"), {num(m_idgos), num(read.iddat)});
+        if (now.size() != 1 || !lineAmounts().same(now[0], read)) throw ChangedRows();
+        PauseAfterCheck();
+        update(m_debtLines, DebtRow::Table, "IDDAT", read.iddat, records::values(changed, columns));
+        const QString undo = core::dataFile<records::UndoDebtRow>();
+        for (records::UndoDebtRow u : records::select<records::UndoDebtRow>(undo, QStringLiteral("IDGOS=? AND IDDAT=?"),
+                                                                            {num(m_idgos), num(read.iddat)})) {
+            u.suma += changed.suma - read.suma;
+            u.rest += changed.rest - read.rest;
+            u.reduc = changed.reduc;
+            u.suma2 = changed.suma2;
+            u.restini = changed.restini;
+            records::update(undo, records::valuesExcept(u, {"IDANUL", "IDGOS", "IDDAT"}),
+                            QStringLiteral("IDANUL=? AND IDGOS=? AND IDDAT=?"),
+                            {num(u.idanul), num(m_idgos), num(read.iddat)});
+        }
+    });
+}
+
+void TaxpayerMoney::changeDebit(const DebitRow &read, const DebitRow &changed,
+                                const records::ColumnSet<DebitRow> &columns) const
+{
+    locked(MoneyTables(MoneyTables::Debits | MoneyTables::DebitUndo), [&] {
+        const QVector<DebitRow> now = records::select<DebitRow>(
+            path(m_debits, DebitRow::Table), QStringLiteral("IDGOS=? AND IDDEB=?"), {num(m_idgos), num(read.iddeb)});
+        if (now.size() != 1 || !debitAmounts().same(now[0], read)) throw ChangedRows();
+        PauseAfterCheck();
+        update(m_debits, DebitRow::Table, "IDDEB", read.iddeb, records::values(changed, columns));
+        const QString undo = core::dataFile<records::UndoDebitRow>();
+        for (records::UndoDebitRow u : records::select<records::UndoDebitRow>(
+                 undo, QStringLiteral("IDGOS=? AND IDDEB=?"), {num(m_idgos), num(read.iddeb)})) {
+            u.sumac += changed.sumac - read.sumac;
+            u.sumaini = changed.sumaini;
+            records::update(undo, records::valuesExcept(u, {"IDANUL", "IDGOS", "IDDEB"}),
+                            QStringLiteral("IDANUL=? AND IDGOS=? AND IDDEB=?"),
+                            {num(u.idanul), num(m_idgos), num(read.iddeb)});
+        }
+    });
+}
+
+void TaxpayerMoney::removeDebtLine(const DebtRow &read) const
+{
+    locked(MoneyTables::DebtLines, [&] {
+        const QVector<DebtRow> now = records::select<DebtRow>(
+            path(m_debtLines, DebtRow::Table), QStringLiteral("IDGOS=? AND IDDAT=?"), {num(m_idgos), num(read.iddat)});
+        if (now.size() != 1 || !lineAmounts().same(now[0], read)) throw ChangedRows();
+        PauseAfterCheck();
+        removeDebtLine(read.iddat);
+    });
+}
+
+void TaxpayerMoney::removeDebit(const DebitRow &read) const
+{
+    locked(MoneyTables::Debits, [&] {
+        const QVector<DebitRow> now = records::select<DebitRow>(
+            path(m_debits, DebitRow::Table), QStringLiteral("IDGOS=? AND IDDEB=?"), {num(m_idgos), num(read.iddeb)});
+        if (now.size() != 1 || !debitAmounts().same(now[0], read)) throw ChangedRows();
+        PauseAfterCheck();
+        records::remove(path(m_debits, DebitRow::Table), QStringLiteral("IDGOS=? AND IDDEB=?"),
+                        {num(m_idgos), num(read.iddeb)});
+    });
+}
+
+void TaxpayerMoney::moveToRoll(const QString &satul, const QString &rol) const
+{
+    records::ColumnValues set;
+    set.columns = QStringList{QStringLiteral("SATUL"), QStringLiteral("ROL")};
+    set.values = {db::Value::fromText(satul), db::Value::fromText(rol)};
+    locked(MoneyTables(MoneyTables::DebtLines | MoneyTables::Balances), [&] {
+        records::update(path(m_debtLines, DebtRow::Table), set, QStringLiteral("IDGOS=?"), {num(m_idgos)});
+        records::update(path(m_balances, BalanceRow::Table), set, QStringLiteral("IDGOS=?"), {num(m_idgos)});
+    });
+}
+
+void TaxpayerMoney::removeBalancesAndDebtLines() const
+{
+    records::remove(path(m_debtLines, DebtRow::Table), QStringLiteral("IDGOS=?"), {num(m_idgos)});
+    records::remove(path(m_balances, BalanceRow::Table), QStringLiteral("IDGOS=?"), {num(m_idgos)});
+}
+
+void TaxpayerMoney::appendDebtLines(const QVector<DebtRow> &rows)
+{
+    if (rows.isEmpty()) return;
+    locked(MoneyTables::DebtLines, [&] { records::append(core::dataFile<DebtRow>(), rows); });
+}
+
+void TaxpayerMoney::appendDebits(const QVector<DebitRow> &rows)
+{
+    if (rows.isEmpty()) return;
+    locked(MoneyTables::Debits, [&] { records::append(core::dataFile<DebitRow>(), rows); });
+}
+
+void TaxpayerMoney::appendRows(MoneyTables::Part table, const QStringList &columns,
+                               const QVector<QVector<db::Value>> &rows)
+{
+    if (rows.isEmpty()) return;
+    const MoneyTables t(table);
+    const QStringList files = t.files();
+    if (files.size() != 1
+        || !(table == MoneyTables::DebtLines || table == MoneyTables::Balances || table == MoneyTables::Debits))
+        throw std::logic_error("not a table of money rows");
+    locked(t, [&] { db::Engine::global().appendRows(files.first(), columns, rows); });
+}
+
+} // namespace core

@@ -1,8 +1,12 @@
-// One taxpayer's money rows as every operation that moves money works them:
-// the tables it locks (MoneyTables), the re-read of the balances, debt lines
-// and debits under those locks and their comparison with what the amounts
-// were computed from, the undo snapshot and its restoring, the pause after
-// the check, and the writing of the rows (absolute values, by taxpayer and id).
+// The one writer of a taxpayer's money rows (SoldCalc.dbf, Datorii.dbf,
+// Debit.dbf), as every operation that changes them works them: the tables
+// it locks (MoneyTables), the re-read of the balances, debt lines and
+// debits under those locks and their comparison with what the change was
+// computed from, the undo snapshot and its restoring, the pause after the
+// check, and the writing of the rows (absolute values, by taxpayer and id):
+// a collection's, an assessment's, a clerk's line or debit, new rows of
+// many taxpayers at once. No file outside src/core/money/ writes those
+// tables (scripts/check-layers holds it).
 #pragma once
 #include "core/RowsBusy.h"
 #include "data/records/Datorii.h"
@@ -14,7 +18,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace reg {
+namespace core {
 
 // The tables an operation writes, or holds still while it reads them.
 class MoneyTables {
@@ -72,9 +76,13 @@ struct MoneyUndo {
     bool empty() const { return balances.isEmpty() && debtLines.isEmpty() && debits.isEmpty(); }
 };
 
-// The taxpayer's rows are no longer those the amounts were computed from:
+// The taxpayer's rows are no longer those the change was computed from:
 // another workstation changed them. Nothing was written.
-struct ChangedRows {};
+class ChangedRows : public db::DbError {
+public:
+    ChangedRows();
+    static QString Text();
+};
 
 // Called by every operation after its check, before its first write.
 void PauseAfterCheck();
@@ -112,6 +120,40 @@ public:
     void writeDebit(const records::DebitRow &r, const records::ColumnSet<records::DebitRow> &columns) const;
     void removeDebtLine(qint64 iddat) const;
 
+    // A clerk's new line or debit, in a transaction of its own (or the
+    // caller's) under the lock of its table; the row goes in whole.
+    void addDebtLine(const records::DebtRow &r) const;
+    void addDebit(const records::DebitRow &r) const;
+    // A clerk's change of the row `read` (as the dialog read it) into
+    // `changed`, its `columns` written: under the lock of the table and of
+    // its undo snapshot the row is read again and must hold what `read`
+    // holds (the amounts, REDUC, SUMA2 and RESTINI of a line; SUMAINI and
+    // SUMAC of a debit), or ChangedRows and nothing written. The snapshots
+    // of documents not cancelled take the same change (the amounts moved by
+    // as much, the other columns set), so a cancellation later gives back
+    // what the document took and keeps the clerk's change.
+    void changeDebtLine(const records::DebtRow &read, const records::DebtRow &changed,
+                        const records::ColumnSet<records::DebtRow> &columns) const;
+    void changeDebit(const records::DebitRow &read, const records::DebitRow &changed,
+                     const records::ColumnSet<records::DebitRow> &columns) const;
+    // A clerk's removal of the row `read`: ChangedRows when it no longer
+    // holds what `read` holds (collected on meanwhile, or gone).
+    void removeDebtLine(const records::DebtRow &read) const;
+    void removeDebit(const records::DebitRow &read) const;
+    // The taxpayer's locality and roll on his balances and debt lines.
+    void moveToRoll(const QString &satul, const QString &rol) const;
+    // Every balance and debt line of the taxpayer, at his removal (the
+    // caller holds the locks of everything it empties).
+    void removeBalancesAndDebtLines() const;
+
+    // New rows of many taxpayers in one append, in the caller's transaction
+    // or one of their own, their table locked: the locality fees, the land
+    // comparison, the bulk assessment's batch.
+    static void appendDebtLines(const QVector<records::DebtRow> &rows);
+    static void appendDebits(const QVector<records::DebitRow> &rows);
+    static void appendRows(MoneyTables::Part table, const QStringList &columns,
+                           const QVector<QVector<db::Value>> &rows);
+
 private:
     // The paths are looked up once (a table not open asks the file system).
     const QString &path(QString &cache, const char *table) const;
@@ -122,4 +164,4 @@ private:
     mutable QString m_balances, m_debtLines, m_debits;
 };
 
-} // namespace reg
+} // namespace core

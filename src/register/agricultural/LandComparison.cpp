@@ -2,6 +2,7 @@
 // through the debit rows.
 #include "register/agricultural/LandComparison.h"
 #include "core/CounterReservation.h"
+#include "core/money/TaxpayerMoney.h"
 #include "data/records/Debit.h"
 #include "data/records/DefZone.h"
 #include "data/records/Gospodar.h"
@@ -276,7 +277,7 @@ int LandComparison::writeList(QVector<LandDifference> &rows, List list, qint64 n
     }
     {
         db::Engine::Transaction tx(db::Engine::global());
-        records::append(platform::resolveIn(m_s.dataFolder, QStringLiteral("Debit.dbf")), out);
+        core::TaxpayerMoney::appendDebits(out);
         tx.commit();
         taken.commit();
     }

@@ -4,7 +4,7 @@
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
 #include "register/TableImage.h"
-#include "register/TaxpayerMoney.h"
+#include "core/money/TaxpayerMoney.h"
 #include <QCoreApplication>
 #include <optional>
 #include <tuple>
@@ -80,9 +80,9 @@ IdSource::~IdSource()
         m_taken.keepBelow(QStringLiteral("SERVER"), it.key(), it->next);
 }
 
-QStringList AssessmentStore::tables() { return MoneyTables::assessment().files(); }
+QStringList AssessmentStore::tables() { return core::MoneyTables::assessment().files(); }
 
-void AssessmentStore::lockTables(int timeoutMs) { MoneyTables::assessment().lock(timeoutMs); }
+void AssessmentStore::lockTables(int timeoutMs) { core::MoneyTables::assessment().lock(timeoutMs); }
 
 QVector<DebtRow> AssessmentStore::readDebtLines(qint64 idgos) { return ofTaxpayer<DebtRow>(idgos); }
 
@@ -276,9 +276,9 @@ void AssessmentStore::append(PendingAppends &later)
 {
     db::Engine::Transaction tx(db::Engine::global());
     if (!later.debts.isEmpty())
-        db::Engine::global().appendRows(core::dataFile<DebtRow>(), later.debtColumns, later.debts);
+        core::TaxpayerMoney::appendRows(core::MoneyTables::DebtLines, later.debtColumns, later.debts);
     if (!later.balances.isEmpty())
-        db::Engine::global().appendRows(core::dataFile<BalanceRow>(), later.balanceColumns, later.balances);
+        core::TaxpayerMoney::appendRows(core::MoneyTables::Balances, later.balanceColumns, later.balances);
     tx.commit();
     later.clear();
 }
@@ -316,7 +316,7 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends 
     db::Engine::Transaction tx(db::Engine::global());
     // The rows found again are written by the taxpayer's money store; the
     // new ones appended here, or put aside for the bulk run's one append.
-    const TaxpayerMoney money(idgos);
+    const core::TaxpayerMoney money(idgos);
     for (qint64 id : c.gone) money.removeDebtLine(id);
     for (const DebtRow &r : c.changed) money.writeDebtLine(r, DebtRow::Recomputed());
     if (!c.addedValues.isEmpty()) {
@@ -324,7 +324,7 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends 
             later->debtColumns = c.addedColumns;
             later->debts += c.addedValues;
         } else {
-            db::Engine::global().appendRows(core::dataFile<DebtRow>(), c.addedColumns, c.addedValues);
+            core::TaxpayerMoney::appendRows(core::MoneyTables::DebtLines, c.addedColumns, c.addedValues);
         }
     }
 
@@ -334,7 +334,7 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends 
             later->balanceColumns = c.newBalanceColumns;
             later->balances += c.newBalanceValues;
         } else {
-            db::Engine::global().appendRows(core::dataFile<BalanceRow>(), c.newBalanceColumns, c.newBalanceValues);
+            core::TaxpayerMoney::appendRows(core::MoneyTables::Balances, c.newBalanceColumns, c.newBalanceValues);
         }
     }
 

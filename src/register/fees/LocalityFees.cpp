@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Computation.h"
 #include "core/CounterReservation.h"
+#include "core/money/TaxpayerMoney.h"
 #include "data/records/Datorii.h"
 #include "data/records/Gospodar.h"
 #include "data/records/Pag2.h"
@@ -126,7 +127,7 @@ int LocalityFees::addFee(const QString &locality, const QString &fee, Currency v
     // All the lines or none: a repeat after a failure never charges twice.
     try {
         db::Engine::Transaction tx(db::Engine::global());
-        records::append(core::dataFile<records::DebtRow>(), lines);
+        core::TaxpayerMoney::appendDebtLines(lines);
         tx.commit();
         taken.commit();
     } catch (...) {

@@ -2,6 +2,7 @@
 #include "register/fees/ManualTaxStore.h"
 #include "core/AppState.h"
 #include "core/CounterReservation.h"
+#include "core/money/TaxpayerMoney.h"
 #include "data/records/RowIO.h"
 
 namespace reg {
@@ -47,7 +48,7 @@ qint64 ManualTaxStore::add(qint64 idgos, const QString &satul, const QString &ro
     r.tip = QStringLiteral("M");
     r.suma2 = in.suma;
     r.restini = in.rest;
-    records::insert(datorii(), r);
+    core::TaxpayerMoney(idgos).addDebtLine(r);
     taken.commit();
     return r.iddat;
 }
@@ -70,14 +71,14 @@ ManualTaxStore::Change ManualTaxStore::change(const records::DebtRow &old, const
     r.restini = old.restini + (in.rest - old.rest);
     static const records::ColumnSet<records::DebtRow> set{"DINDATA", "GRUPA", "DENUM", "DOCJUS", "NR",
                                                           "SUMA",    "REST",  "REDUC", "SUMA2",  "RESTINI"};
-    records::update(datorii(), records::values(r, set), QStringLiteral("IDDAT=?"), {num(old.iddat)});
+    core::TaxpayerMoney(old.idgos).changeDebtLine(old, r, set);
     return Change::Written;
 }
 
 bool ManualTaxStore::remove(const records::DebtRow &old)
 {
     if (old.collected()) return false;
-    records::remove(datorii(), QStringLiteral("IDGOS=? AND IDDAT=?"), {num(old.idgos), num(old.iddat)});
+    core::TaxpayerMoney(old.idgos).removeDebtLine(old);
     return true;
 }
 

@@ -70,7 +70,11 @@ void YearTaxes::EditTaxaClick(TGospodarii &g)
     ManualTaxStore::Change result = ManualTaxStore::Change::Written;
     const bool ok =
         core::guardEngine(QStringLiteral("Modificare taxa"), [&] { result = ManualTaxStore::change(*old, d.input()); });
-    if (!ok) return;
+    if (!ok) {
+        // Refused: the page shows the line as it is now.
+        g.ReloadYearLists(old->iddat, 0);
+        return;
+    }
     if (result == ManualTaxStore::Change::GroupLocked) {
         TErori::ShowMessageBox(QStringLiteral("Modificare taxa"),
                                QStringLiteral("Aveti taiata chitanta pe aceasta taxa/amenda!\rNu puteti sa-i "
@@ -95,7 +99,8 @@ void YearTaxes::DelTaxaClick(TGospodarii &g)
                                MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu)
         != mrDa)
         return;
-    if (core::guardEngine(DelHeading, [&] { ManualTaxStore::remove(*old); })) g.ReloadYearLists();
+    core::guardEngine(DelHeading, [&] { ManualTaxStore::remove(*old); });
+    g.ReloadYearLists();
 }
 
 void YearTaxes::AddDebClick(TGospodarii &g)
@@ -126,7 +131,8 @@ void YearTaxes::EditDebClick(TGospodarii &g)
                                   MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu)
                != mrDa)
         return;
-    if (core::guardEngine(heading, [&] { DebitStore::change(old, d.debitRow()); })) g.ReloadYearLists(0, old.iddeb);
+    core::guardEngine(heading, [&] { DebitStore::change(old, d.debitRow()); });
+    g.ReloadYearLists(0, old.iddeb);
 }
 
 void YearTaxes::DelDebClick(TGospodarii &g)
@@ -145,7 +151,8 @@ void YearTaxes::DelDebClick(TGospodarii &g)
                                MsgButton::Da | MsgButton::Nu)
         != mrDa)
         return;
-    if (core::guardEngine(heading, [&] { DebitStore::remove(old); })) g.ReloadYearLists();
+    core::guardEngine(heading, [&] { DebitStore::remove(old); });
+    g.ReloadYearLists();
 }
 
 void YearTaxes::AddAllTaxa2Click(TGospodarii &g)

@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/CounterReservation.h"
 #include "core/RowsBusy.h"
+#include "core/money/TaxpayerMoney.h"
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
@@ -110,16 +111,16 @@ qint64 TaxpayerStore::Add(const TaxpayerRecord &r)
 
 void TaxpayerStore::Change(qint64 idgos, const TaxpayerRecord &r)
 {
-    const QString id = QString::number(idgos);
     db::Engine::Transaction tx(db::Engine::global());
+    // The three tables at once, in the one order of the money operations.
+    core::LockTaxpayerTables(core::MoneyTables(core::MoneyTables::DebtLines | core::MoneyTables::Balances).files()
+                             << core::dataFile<TaxpayerRecord>());
     records::update(core::dataFile<TaxpayerRecord>(), records::valuesExcept(r, {QStringLiteral("IDGOS")}),
                     QStringLiteral("IDGOS=?"), {db::Value::fromNumber(double(idgos))});
     // The taxpayer's own debt lines and balances follow its locality and
     // ROL; they are found by IDGOS, so another taxpayer that shares the old
     // pair keeps its rows as they are.
-    for (const char *t : {"Datorii.dbf", "SoldCalc.dbf"})
-        exec("UPDATE " + table(QLatin1String(t)) + " SET SATUL=" + db::quote(r.satul) + ", ROL=" + db::quote(r.rol)
-             + " WHERE IDGOS=" + id);
+    core::TaxpayerMoney(idgos).moveToRoll(r.satul, r.rol);
     tx.commit();
 }
 
@@ -133,8 +134,12 @@ void TaxpayerStore::Delete(qint64 idgos, const std::function<void(int)> &progres
     QStringList files;
     for (const DeleteStep &s : DeleteSteps()) files << core::dataFile(QLatin1String(s.table));
     core::LockTaxpayerTables(files);
+    // The balances and debt lines through the taxpayer's money store.
+    const core::TaxpayerMoney money(idgos);
     for (const DeleteStep &s : DeleteSteps()) {
-        exec("DELETE FROM " + table(QLatin1String(s.table)) + " WHERE IDGOS=" + id);
+        if (qstrcmp(s.table, records::DebtRow::Table) == 0) money.removeBalancesAndDebtLines();
+        else if (qstrcmp(s.table, records::BalanceRow::Table) != 0)
+            exec("DELETE FROM " + table(QLatin1String(s.table)) + " WHERE IDGOS=" + id);
         if (s.position >= 0 && progress) progress(s.position);
     }
     tx.commit();

@@ -5,10 +5,11 @@
 //
 //   cashier_driver --data DIR --cashier NAME [--taxpayers 1,2,..] [--ops N]
 //                  [--seed S] [--cancel PERCENT] [--amount MAX] [--cpu] [--gauge]
-//   cashier_driver --data DIR --cashier NAME --collect IDGOS AMOUNT
+//   cashier_driver --data DIR --cashier NAME --collect IDGOS AMOUNT [--grid fees|debits]
 //   cashier_driver --data DIR --cashier NAME --cancel-last IDGOS
 //
-// With --pause FILE the one operation stops after its check: it creates
+// --collect pays the first row of the main taxes, or with --grid that of
+// the fees or of the debits. With --pause FILE the one operation stops after its check: it creates
 // FILE and goes on when FILE is removed (or after 20 s).
 //
 // Lines: "written IDGOS IDCHIT AMOUNT", "cancelled IDGOS IDCHIT",
@@ -77,14 +78,14 @@ std::optional<HistoryDocument> lastLive(ReceiptHistory &h)
     return last;
 }
 
-void collect(qint64 idgos, qint64 amount)
+void collect(qint64 idgos, qint64 amount, Grid grid = Grid::MainTaxes)
 {
     PaymentSession s;
-    if (!s.Open(idgos, Today) || s.rowCount(Grid::MainTaxes) == 0) {
+    if (!s.Open(idgos, Today) || s.rowCount(grid) == 0) {
         say(QStringLiteral("refused %1 no taxpayer").arg(idgos));
         return;
     }
-    s.SetPaid(Grid::MainTaxes, 0, amount);
+    s.SetPaid(grid, 0, amount);
     CollectionOperation op(s);
     const QString refusal = op.Prepare();
     if (!refusal.isEmpty()) {
@@ -136,7 +137,8 @@ int usage()
 {
     std::fputs(
         "usage: cashier_driver --data DIR --cashier NAME [--taxpayers 1,2] [--ops N] [--seed S] [--cpu]"
-        " [--cancel PERCENT] [--amount MAX] [--cpu] [--gauge] | --collect IDGOS AMOUNT | --cancel-last IDGOS [--pause FILE]\n",
+        " [--cancel PERCENT] [--amount MAX] [--cpu] [--gauge] | --collect IDGOS AMOUNT [--grid fees|debits]"
+        " | --cancel-last IDGOS [--pause FILE]\n",
         stderr);
     return 2;
 }
@@ -210,8 +212,11 @@ int main(int argc, char **argv)
             });
 
         if (a.contains(QStringLiteral("--collect"))) {
-            collect(value(QStringLiteral("--collect")).toLongLong(),
-                    value(QStringLiteral("--collect"), 2).toLongLong());
+            const QString grid = value(QStringLiteral("--grid"));
+            collect(value(QStringLiteral("--collect")).toLongLong(), value(QStringLiteral("--collect"), 2).toLongLong(),
+                    grid == QLatin1String("fees")     ? Grid::Fees
+                    : grid == QLatin1String("debits") ? Grid::Debits
+                                                      : Grid::MainTaxes);
         } else if (a.contains(QStringLiteral("--cancel-last"))) {
             cancelLast(value(QStringLiteral("--cancel-last")).toLongLong());
         } else {

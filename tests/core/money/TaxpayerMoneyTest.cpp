@@ -1,21 +1,20 @@
 // A taxpayer's money store: an operation locks every table its steps write,
 // and its check and writes reach only the taxpayer's own rows.
-#include "RegisterFixture.h"
 #include "core/AppState.h"
 #include "platform/db/Engine.h"
-#include "register/TaxpayerMoney.h"
+#include "support/datafolder/DataFolderFixture.h"
+#include "core/money/TaxpayerMoney.h"
 #include <QFile>
 #include <gtest/gtest.h>
 
-using namespace reg;
-using regtest::RegisterFixture;
+using namespace core;
 
 namespace {
 
 const QStringList kMoneyTables = {"SoldCalc.dbf",  "Datorii.dbf",  "Debit.dbf",      "Chitante.dbf",  "ChitAnul.dbf",
                                   "UndelSold.dbf", "UndelDat.dbf", "UndelDebit.dbf", "ScVeterani.dbf"};
 
-class TaxpayerMoneyTest : public RegisterFixture {
+class TaxpayerMoneyTest : public testsupport::DataFolderFixture {
 protected:
     void SetUp() override
     {
