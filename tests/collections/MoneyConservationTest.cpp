@@ -1,0 +1,314 @@
+// A payment stays paid: random taxpayers' rows (arrears, credits, bonuses,
+// whole and partial exemptions, fees, debits) and random operations of two
+// workstations on them at 10.03.2022 (collect, cancel, change or remove a
+// manual line or a debit, add a fee from the payment window, pay without a
+// debt). Each workstation reads what its operation works from (the payment
+// window's lists, the dialog's row, the history) and writes it later, so
+// the other's operations land in between, as on two machines sharing one
+// folder. After every step what the payment window owes is what it owed
+// before, less what a new document took, plus what a cancelled one gave
+// back and what the clerk added or changed: a rule on the amounts the test
+// typed and the rows its dialogs showed, never on the code's own output. An
+// operation that cannot keep it is refused and changes nothing.
+#include "CollectionsFixture.h"
+#include "collections/OperationLocks.h"
+#include "collections/payment/CollectionOperation.h"
+#include "collections/payment/PaymentSession.h"
+#include "collections/payment/PaymentWithoutDebt.h"
+#include "collections/receipts/ReceiptHistory.h"
+#include "core/AppState.h"
+#include "core/ClassificationCodes.h"
+#include "core/money/TaxpayerMoney.h"
+#include "register/fees/DebitStore.h"
+#include "register/fees/ManualTaxStore.h"
+#include <QVariantMap>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+using namespace collections;
+
+namespace {
+
+constexpr int kCases = 24;
+constexpr int kSteps = 24;
+const QDate Today(2022, 3, 10);
+
+class MoneyConservationTest : public coltest::CollectionsFixture {
+protected:
+    MoneyConservationTest()
+    {
+        core::ClassificationCodes::Add(core::TaxKindNames[1], QStringLiteral("21.07.02.03"),
+                                       QStringLiteral("21.07.02.04"));
+        core::ClassificationCodes::Add(QStringLiteral("Paza"), QStringLiteral("21.50.F"), QStringLiteral("21.50.J"));
+    }
+
+    std::mt19937 random;
+    qint64 pick(qint64 from, qint64 to) { return from + qint64(random() % quint64(to - from + 1)); }
+    bool chance(int percent) { return int(random() % 100) < percent; }
+
+    // A taxpayer with random rows. With increases (NOTAX "NU") the rows
+    // that bear them are only ever paid whole: a part of an increase is
+    // rounded by itself and is no leu of a debt.
+    qint64 randomTaxpayer(bool &increases)
+    {
+        increases = chance(50);
+        const qint64 id =
+            addTaxpayer(QStringLiteral("POPESCU ION"), chance(80) ? "FIZICA" : "JURIDICA", increases ? "NU" : "DA");
+        for (int g : {0, 1, 3}) {
+            if (!chance(70)) continue;
+            const qint64 suma = pick(0, 300);
+            qint64 rest = chance(60) ? suma : pick(0, suma);
+            const qint64 reduc = rest == suma && chance(50) ? suma / 10 : 0;
+            const qint64 dator = chance(40) ? pick(1, 200) : 0;
+            const qint64 depoz = dator == 0 && chance(40) ? pick(1, 100) : 0;
+            const qint64 major = dator > 0 && chance(30) ? pick(1, 20) : 0;
+            qint64 scutire = 0;
+            if (chance(25)) scutire = chance(50) ? suma : suma / 3; // whole or partial
+            if (scutire == suma && scutire > 0) rest = 0;
+            addBalance(id, core::TaxKindNames[g], suma, rest, reduc, dator, depoz, major, scutire);
+        }
+        for (int i = pick(0, 2); i > 0; --i)
+            addFee(id, QStringLiteral("Taxa salubrizare"), QStringLiteral("Decizia %1").arg(i), pick(0, 100),
+                   chance(40) ? pick(1, 80) : 0, chance(20) ? pick(1, 5) : 0);
+        for (int i = pick(0, 2); i > 0; --i) {
+            // From 1 March no increase is due yet on 10 March.
+            const bool sale = chance(30);
+            addDebit(id, core::TaxKindNames[0], QStringLiteral("Contract %1").arg(i),
+                     sale ? QStringLiteral("Vanzare") : QStringLiteral("Cumparare"), sale ? -pick(1, 50) : pick(1, 150),
+                     QDate(2022, 3, 1));
+        }
+        return id;
+    }
+
+    static qint64 owed(qint64 id)
+    {
+        PaymentSession s;
+        EXPECT_TRUE(s.Open(id, Today));
+        return s.TotalDue();
+    }
+
+    // One workstation's operation: `read` when it is chosen (the window's
+    // lists, the dialog's row), `write` later. `write` says what the window
+    // owes more if it was written, or nullopt when it was refused.
+    struct Operation {
+        QString what;
+        std::function<std::optional<qint64>()> write;
+    };
+
+    // Every document written, with what it took, by IDCHIT.
+    QMap<qint64, qint64> m_took;
+
+    // The payment window: amounts typed on random rows, all of one sign.
+    std::optional<Operation> collection(qint64 id, bool increases)
+    {
+        auto s = std::make_shared<PaymentSession>();
+        if (!s->Open(id, Today)) return std::nullopt;
+        const bool back = chance(15);
+        for (Grid g : {Grid::MainTaxes, Grid::Fees, Grid::Debits})
+            for (int r = 0; r < s->rowCount(g); ++r) {
+                const qint64 due = s->total(g, r);
+                if (back) {
+                    // A payment order: a credit given back whole.
+                    if (due < 0 && chance(60)) s->SetPaid(g, r, due);
+                    continue;
+                }
+                if (due <= 0 || !chance(60)) continue;
+                const bool bears = increases && g == Grid::MainTaxes
+                                   && (s->mainTaxes()[r].rec.dator > 0 || s->mainTaxes()[r].rec.major > 0);
+                const int way = int(random() % 3);
+                if (bears || way == 0) s->SetPaid(g, r, due);
+                else if (way == 1) s->SetPaid(g, r, pick(1, due));
+                else s->SetPaid(g, r, due + pick(1, 30));
+            }
+        const qint64 typed = s->SumPaidAmounts();
+        auto op = std::make_shared<CollectionOperation>(*s);
+        if (!op->Prepare().isEmpty()) return std::nullopt;
+        return Operation{QStringLiteral("collect %1").arg(typed), [this, s, op, typed]() -> std::optional<qint64> {
+                             WrittenDocument w;
+                             if (op->Write({QStringLiteral("CHITANTA"), 0, Today, QStringLiteral("PLATITOR")}, w)
+                                 != CollectionOperation::Outcome::Written)
+                                 return std::nullopt;
+                             m_took[w.idchit] = typed;
+                             return -typed;
+                         }};
+    }
+
+    // The history: the taxpayer's latest live document, or one without a debt.
+    std::optional<Operation> cancellation(qint64 id)
+    {
+        const bool withoutDebt = chance(20);
+        auto h = std::make_shared<ReceiptHistory>(withoutDebt ? std::nullopt : std::optional<qint64>(id));
+        h->Load();
+        std::optional<HistoryDocument> last;
+        for (const HistoryDocument &d : h->Documents())
+            if (!d.cancelled() && (!last || d.idanul > last->idanul || withoutDebt)) last = d;
+        if (!last) return std::nullopt;
+        const HistoryDocument doc = *last;
+        return Operation{QStringLiteral("cancel %1").arg(doc.idchit),
+                         [this, h, doc, withoutDebt]() -> std::optional<qint64> {
+                             if (!h->Cancel(doc, QStringLiteral("10")).none()) return std::nullopt;
+                             return withoutDebt ? 0 : m_took.value(doc.idchit);
+                         }};
+    }
+
+    // The register page's dialog of a manual line: changed or removed.
+    std::optional<Operation> lineChange(qint64 id)
+    {
+        const QVector<records::DebtRow> lines = reg::ManualTaxStore::lines(id);
+        if (lines.isEmpty()) return std::nullopt;
+        const records::DebtRow read = lines[int(random() % lines.size())];
+        const qint64 was = read.suma + read.rest - read.reduc;
+        if (chance(35)) {
+            if (read.collected()) return std::nullopt; // the page refuses it at once
+            return Operation{QStringLiteral("remove line %1").arg(read.iddat), [read, was]() -> std::optional<qint64> {
+                                 try {
+                                     EXPECT_TRUE(reg::ManualTaxStore::remove(read));
+                                 } catch (const core::ChangedRows &) {
+                                     return std::nullopt;
+                                 }
+                                 return -was;
+                             }};
+        }
+        reg::ManualTaxInput in{read.dindata, read.grupa, read.nr.value_or(0), read.docjus, pick(-20, 150),
+                               pick(0, 80),  0};
+        in.reduc = in.suma > 0 && chance(20) ? pick(0, in.suma / 5) : 0;
+        const qint64 now = in.suma + in.rest - in.reduc;
+        return Operation{QStringLiteral("change line %1 %2 -> %3").arg(read.iddat).arg(was).arg(now),
+                         [read, in, was, now]() -> std::optional<qint64> {
+                             try {
+                                 reg::ManualTaxStore::change(read, in);
+                             } catch (const core::ChangedRows &) {
+                                 return std::nullopt;
+                             }
+                             return now - was;
+                         }};
+    }
+
+    // The dialog of an in-year debit: changed or removed.
+    std::optional<Operation> debitChange(qint64 id)
+    {
+        const QVector<records::DebitRow> debits = reg::DebitStore::debits(id);
+        if (debits.isEmpty()) return std::nullopt;
+        const records::DebitRow read = debits[int(random() % debits.size())];
+        if (chance(35)) {
+            if (!reg::DebitStore::deletable(read)) return std::nullopt;
+            return Operation{QStringLiteral("remove debit %1").arg(read.iddeb), [read]() -> std::optional<qint64> {
+                                 try {
+                                     reg::DebitStore::remove(read);
+                                 } catch (const core::ChangedRows &) {
+                                     return std::nullopt;
+                                 }
+                                 return -read.sumac;
+                             }};
+        }
+        records::DebitRow changed = read;
+        changed.sumaini = read.sumaini < 0 ? -pick(1, 60) : pick(1, 200);
+        return Operation{
+            QStringLiteral("change debit %1 %2 -> %3").arg(read.iddeb).arg(read.sumaini).arg(changed.sumaini),
+            [read, changed]() -> std::optional<qint64> {
+                try {
+                    reg::DebitStore::change(read, changed);
+                } catch (const core::ChangedRows &) {
+                    return std::nullopt;
+                }
+                // What is owed on it moves as its amount does.
+                return changed.sumaini - read.sumaini;
+            }};
+    }
+
+    // "Adauga o taxa/amenda" of the payment window.
+    std::optional<Operation> feeAdded(qint64 id)
+    {
+        const qint64 suma = pick(0, 120), rest = pick(0, 50), reduc = suma > 0 && chance(20) ? pick(0, suma / 5) : 0;
+        QVariantMap f{{"GRUPA", "Taxa salubrizare"},
+                      {"DINDATA", QDate(2022, 3, 10)},
+                      {"NR", "12"},
+                      {"DOCJUS", "Decizia 12"},
+                      {"SUMA", suma},
+                      {"REST", rest},
+                      {"REDUC", reduc}};
+        return Operation{QStringLiteral("add fee %1").arg(suma + rest - reduc),
+                         [id, f, suma, rest, reduc]() -> std::optional<qint64> {
+                             PaymentSession s;
+                             EXPECT_TRUE(s.Open(id, Today));
+                             s.AddFee(f);
+                             return suma + rest - reduc;
+                         }};
+    }
+
+    // "Operatiuni fara debit": settles no debt of anyone.
+    std::optional<Operation> withoutDebt()
+    {
+        const qint64 suma = pick(1, 90);
+        return Operation{QStringLiteral("pay without a debt %1").arg(suma), [suma]() -> std::optional<qint64> {
+                             PaymentWithoutDebt p;
+                             EXPECT_TRUE(p.AddLine(QStringLiteral("Paza"), {}, suma).ok());
+                             WithoutDebtDocument d;
+                             d.type = OperationType::Cash;
+                             d.date = Today;
+                             d.holder = QStringLiteral("POPESCU ION");
+                             d.payer = QStringLiteral("POPESCU ION");
+                             d.street = QStringLiteral("Morii");
+                             d.address = QStringLiteral("nr. 5");
+                             EXPECT_TRUE(p.Check(d).ok());
+                             p.Record(d);
+                             return 0;
+                         }};
+    }
+
+    std::optional<Operation> randomOperation(qint64 id, bool increases)
+    {
+        switch (random() % 7) {
+        case 0:
+        case 1: return collection(id, increases);
+        case 2: return cancellation(id);
+        case 3: return lineChange(id);
+        case 4: return debitChange(id);
+        case 5: return feeAdded(id);
+        default: return withoutDebt();
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(MoneyConservationTest, WhatTheWindowOwesMovesOnlyByWhatTheOperationsDid)
+{
+    int written = 0, refused = 0;
+    for (int c = 0; c < kCases; ++c) {
+        random.seed(20220310u + unsigned(c));
+        bool increases = false;
+        const qint64 id = randomTaxpayer(increases);
+        qint64 expected = owed(id);
+        // Two workstations, each with its operation read and not yet written.
+        std::optional<Operation> pending[2];
+        QStringList trail;
+        for (int step = 0; step < kSteps && !HasFailure(); ++step) {
+            const int w = int(random() % 2);
+            if (!pending[w] || chance(30)) {
+                pending[w] = randomOperation(id, increases);
+                if (pending[w]) trail << QStringLiteral("%1 reads: %2").arg(w + 1).arg(pending[w]->what);
+                continue;
+            }
+            const Operation op = *pending[w];
+            pending[w].reset();
+            std::optional<qint64> more;
+            try {
+                more = op.write();
+            } catch (const RowsBusy &) {
+                more.reset();
+            }
+            (more ? written : refused) += 1;
+            trail << QStringLiteral("%1 writes: %2 (%3)")
+                         .arg(w + 1)
+                         .arg(op.what, more ? QStringLiteral("%1").arg(*more) : QStringLiteral("refused"));
+            if (more) expected += *more;
+            ASSERT_EQ(owed(id), expected) << "case " << c << "\n  " << trail.join("\n  ").toStdString();
+        }
+    }
+    // The rule was tried on writes and refusals both.
+    EXPECT_GT(written, kCases * kSteps / 5);
+    EXPECT_GT(refused, 0);
+    std::printf("%d cases of %d steps: %d operations written, %d refused\n", kCases, kSteps, written, refused);
+}
