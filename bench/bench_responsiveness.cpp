@@ -3,6 +3,9 @@
 // while a backup, a restore, a bulk assessment, each town-wide list, a new
 // year and an agricultural-register import run as their windows start them;
 // the longest gap between two ticks is reported (target: under 250 ms).
+// The backup and the restore run also at 200,000 taxpayers (the scale
+// benchmark's cached town, copied once), each size beside its peer: the
+// same timer while tar with pigz -9 packs the same folder in another process.
 // With BIRLOVA_BENCH_SLOW_SYNC_MS=<ms> a sync of the engine takes that much
 // longer (a slow shared folder): every one, or one in
 // BIRLOVA_BENCH_SLOW_SYNC_EVERY=<n> (a bulk assessment makes one commit per
@@ -35,6 +38,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMap>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
@@ -44,6 +49,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -129,11 +135,30 @@ void report(benchmark::State &state, qint64 longest)
     if (longest >= 250) std::printf("the event loop waited %lld ms\n", (long long)longest);
 }
 
-void BM_BackupLongestGap(benchmark::State &state)
+// The data and program folders the backup and the restore of a town of
+// that size work on: at 20,000 taxpayers the program's own, larger a copy
+// of the cached town made once per process in a program folder of its own.
+admin::BackupFolders townFolders(int taxpayers)
 {
     useTown();
+    if (taxpayers == 20000) return {core::folders().data, core::folders().data, core::folders().program};
+    static QMap<int, admin::BackupFolders> made;
+    if (!made.contains(taxpayers)) {
+        const QString program = QDir(bench::scratchFolder("responsiveness-large")).filePath("Birlova");
+        const QString data = program + "/Data";
+        bench::copyFolder(bench::cachedTown(taxpayers), data);
+        QFile::remove(data + "/.complete");
+        ::sync(); // the copy written back now, not under the runs that follow
+        made.insert(taxpayers, {data, data, program});
+    }
+    return made.value(taxpayers);
+}
+
+void BM_BackupLongestGap(benchmark::State &state)
+{
+    const admin::BackupFolders folders = townFolders(int(state.range(0)));
     Owner owner;
-    admin::TForm21 form({core::folders().data, core::folders().data, core::folders().program});
+    admin::TForm21 form(folders);
     const QString archive = QDir(bench::scratchFolder("responsiveness-out")).filePath("town.b22");
     qint64 longest = 0;
     for (auto _ : state)
@@ -143,22 +168,53 @@ void BM_BackupLongestGap(benchmark::State &state)
     report(state, longest);
 }
 
+// At 20,000 taxpayers into a copy of the town; larger, into the town's copy.
 void BM_RestoreLongestGap(benchmark::State &state)
 {
-    useTown();
+    const int taxpayers = int(state.range(0));
+    admin::BackupFolders folders = townFolders(taxpayers);
     Owner owner;
     const QString archive = QDir(bench::scratchFolder("responsiveness-in")).filePath("town.b22");
-    const QString target = QDir(bench::scratchFolder("responsiveness-restore")).filePath("Data");
-    bench::copyFolder(core::folders().data, target);
-    admin::TForm21 form({target, target, QFileInfo(target).absolutePath()});
+    if (taxpayers == 20000) {
+        const QString target = QDir(bench::scratchFolder("responsiveness-restore")).filePath("Data");
+        bench::copyFolder(folders.dataFolder, target);
+        folders = {target, target, QFileInfo(target).absolutePath()};
+    }
+    admin::TForm21 form(folders);
     if (!form.BackupDataFolder(archive)) {
         state.SkipWithError("backup failed");
         return;
     }
+    ::sync();
     qint64 longest = 0;
     for (auto _ : state)
         longest = std::max(longest, longestGap([&] {
                                if (!form.RestoreArchive(archive)) state.SkipWithError("restore failed");
+                           }));
+    report(state, longest);
+}
+
+// The peer of the two above: tar with pigz -9 of the same folder, in
+// another process, while the window's thread waits in its event loop.
+void BM_PigzLongestGap(benchmark::State &state)
+{
+    const admin::BackupFolders folders = townFolders(int(state.range(0)));
+    Owner owner;
+    const QString archive = QDir(bench::scratchFolder("responsiveness-pigz")).filePath("town.tar.gz");
+    qint64 longest = 0;
+    for (auto _ : state)
+        longest = std::max(longest, longestGap([&] {
+                               QProcess tar;
+                               QEventLoop loop;
+                               QObject::connect(&tar, &QProcess::finished, &loop, &QEventLoop::quit);
+                               tar.start(QStringLiteral("tar"), {"-I", "pigz -9", "-cf", archive, "-C", folders.dataFolder, "."});
+                               if (!tar.waitForStarted()) {
+                                   state.SkipWithError("tar with pigz did not start");
+                                   return;
+                               }
+                               loop.exec();
+                               if (tar.exitStatus() != QProcess::NormalExit || tar.exitCode() != 0)
+                                   state.SkipWithError("tar with pigz failed");
                            }));
     report(state, longest);
 }
@@ -290,8 +346,9 @@ void BM_ImportLongestGap(benchmark::State &state)
     report(state, longest);
 }
 
-BENCHMARK(BM_BackupLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RestoreLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BackupLongestGap)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RestoreLongestGap)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PigzLongestGap)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AssessmentLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ToCollectSummaryLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PartiziLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -301,6 +358,10 @@ BENCHMARK(BM_CreditsListLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_DetailedToCollectLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewYearLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportLongestGap)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Last, the large town: its first run makes it into the cache (minutes).
+BENCHMARK(BM_BackupLongestGap)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RestoreLongestGap)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PigzLongestGap)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -53,51 +53,13 @@ namespace {
 
 using namespace enforcement;
 
-// Raised when the town's making changes, so that an older cached town is
-// made again.
-constexpr int TownVersion = 1;
 const QDate Today(2022, 6, 15);
-
-bench::TownSize townSize(int taxpayers)
-{
-    bench::TownSize s;
-    s.taxpayers = taxpayers;
-    s.enforcementLines = true;
-    s.inYearDebitsPerTaxpayer = 1;
-    s.accounts = true;
-    return s;
-}
-
-QString cacheFolder()
-{
-    const QString chosen = qEnvironmentVariable("BIRLOVA_SCALE_CACHE");
-    return chosen.isEmpty() ? QDir::temp().filePath(QStringLiteral("birlova-bench-scale")) : chosen;
-}
-
-// The town of that size, made into the cache folder unless it is there.
-QString cachedTown(int taxpayers)
-{
-    const QString folder = QDir(cacheFolder()).filePath(QStringLiteral("town-%1-v%2").arg(taxpayers).arg(TownVersion));
-    if (QFile::exists(folder + QStringLiteral("/.complete"))) return folder;
-    const QString part = folder + QStringLiteral(".part");
-    QDir(part).removeRecursively();
-    QElapsedTimer t;
-    t.start();
-    bench::makeTown(part, townSize(taxpayers));
-    db::Engine::global().closeAll();
-    QDir(folder).removeRecursively();
-    if (!QDir().rename(part, folder)) std::fprintf(stderr, "cannot keep the town in %s\n", qPrintable(folder));
-    QFile done(folder + QStringLiteral("/.complete"));
-    if (done.open(QIODevice::WriteOnly)) done.write("1");
-    std::printf("town of %d taxpayers made in %lld ms\n", taxpayers, (long long)t.elapsed());
-    return folder;
-}
 
 // The cached town of that size copied into the data folder, over whatever
 // stood there.
 void copyTown(int taxpayers)
 {
-    const QString town = cachedTown(taxpayers), data = core::folders().data;
+    const QString town = bench::cachedTown(taxpayers), data = core::folders().data;
     QElapsedTimer t;
     t.start();
     QDir(data).removeRecursively();

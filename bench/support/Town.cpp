@@ -8,7 +8,9 @@
 #include "platform/db/Value.h"
 #include "platform/db/storage/DbfTable.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <cstdio>
 #include <functional>
 #include <random>
 
@@ -503,6 +505,48 @@ const QString &sharedTown()
         return d;
     }();
     return data;
+}
+
+namespace {
+
+// Raised when the town's making changes, so that an older cached town is
+// made again.
+constexpr int TownVersion = 1;
+
+TownSize cachedTownSize(int taxpayers)
+{
+    TownSize s;
+    s.taxpayers = taxpayers;
+    s.enforcementLines = true;
+    s.inYearDebitsPerTaxpayer = 1;
+    s.accounts = true;
+    return s;
+}
+
+QString cacheFolder()
+{
+    const QString chosen = qEnvironmentVariable("BIRLOVA_SCALE_CACHE");
+    return chosen.isEmpty() ? QDir::temp().filePath(QStringLiteral("birlova-bench-scale")) : chosen;
+}
+
+} // namespace
+
+QString cachedTown(int taxpayers)
+{
+    const QString folder = QDir(cacheFolder()).filePath(QStringLiteral("town-%1-v%2").arg(taxpayers).arg(TownVersion));
+    if (QFile::exists(folder + QStringLiteral("/.complete"))) return folder;
+    const QString part = folder + QStringLiteral(".part");
+    QDir(part).removeRecursively();
+    QElapsedTimer t;
+    t.start();
+    makeTown(part, cachedTownSize(taxpayers));
+    db::Engine::global().closeAll();
+    QDir(folder).removeRecursively();
+    if (!QDir().rename(part, folder)) std::fprintf(stderr, "cannot keep the town in %s\n", qPrintable(folder));
+    QFile done(folder + QStringLiteral("/.complete"));
+    if (done.open(QIODevice::WriteOnly)) done.write("1");
+    std::printf("town of %d taxpayers made in %lld ms\n", taxpayers, (long long)t.elapsed());
+    return folder;
 }
 
 void copyFolder(const QString &from, const QString &to)

@@ -45,6 +45,13 @@ void makeCashRows(const QString &dataFolder, int rowsPerDay);
 // A town made once per process in a scratch folder; its data folder.
 const QString &sharedTown();
 
+// The town of that many taxpayers with the registers' lines, in-year
+// debits and the budget accounts, made once into a cache folder kept
+// between runs (BIRLOVA_SCALE_CACHE, default <temp>/birlova-bench-scale)
+// and made again when its making changes; its folder. Read only: copy it
+// before a run writes.
+QString cachedTown(int taxpayers);
+
 // Copies every file of one folder into another (created when missing).
 void copyFolder(const QString &from, const QString &to);
 
