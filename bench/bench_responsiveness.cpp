@@ -203,19 +203,20 @@ void BM_PigzLongestGap(benchmark::State &state)
     const QString archive = QDir(bench::scratchFolder("responsiveness-pigz")).filePath("town.tar.gz");
     qint64 longest = 0;
     for (auto _ : state)
-        longest = std::max(longest, longestGap([&] {
-                               QProcess tar;
-                               QEventLoop loop;
-                               QObject::connect(&tar, &QProcess::finished, &loop, &QEventLoop::quit);
-                               tar.start(QStringLiteral("tar"), {"-I", "pigz -9", "-cf", archive, "-C", folders.dataFolder, "."});
-                               if (!tar.waitForStarted()) {
-                                   state.SkipWithError("tar with pigz did not start");
-                                   return;
-                               }
-                               loop.exec();
-                               if (tar.exitStatus() != QProcess::NormalExit || tar.exitCode() != 0)
-                                   state.SkipWithError("tar with pigz failed");
-                           }));
+        longest = std::max(
+            longest, longestGap([&] {
+                QProcess tar;
+                QEventLoop loop;
+                QObject::connect(&tar, &QProcess::finished, &loop, &QEventLoop::quit);
+                tar.start(QStringLiteral("tar"), {"-I", "pigz -9", "-cf", archive, "-C", folders.dataFolder, "."});
+                if (!tar.waitForStarted()) {
+                    state.SkipWithError("tar with pigz did not start");
+                    return;
+                }
+                loop.exec();
+                if (tar.exitStatus() != QProcess::NormalExit || tar.exitCode() != 0)
+                    state.SkipWithError("tar with pigz failed");
+            }));
     report(state, longest);
 }
 

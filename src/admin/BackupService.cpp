@@ -24,11 +24,22 @@ BackupOutcome failure(const QString &heading, const QString &text)
     return o;
 }
 
-// Hides the progress window whichever way a step ends.
+// Shows the progress window with the caption for a step, and hides it
+// whichever way the outermost step ends: a step inside another changes the
+// caption only, so that the window stays (and its events are pumped) to
+// the end of the work.
 struct ProgressScope {
     BackupProgress &p;
-    ProgressScope(BackupProgress &p, const QString &caption) : p(p) { p.show(caption); }
-    ~ProgressScope() { p.hide(); }
+    int &depth;
+    ProgressScope(BackupProgress &p, int &depth, const QString &caption) : p(p), depth(depth)
+    {
+        ++depth;
+        p.show(caption);
+    }
+    ~ProgressScope()
+    {
+        if (--depth == 0) p.hide();
+    }
 };
 
 // Runs the file work of a long step on a thread of its own while this
@@ -59,6 +70,17 @@ auto aside(BackupProgress &progress, F work) -> decltype(work(archive::ArchivePr
     return f.get();
 }
 
+// The removals run aside too: a big table's unlink takes up to a second.
+bool deleteFolderAside(BackupProgress &progress, const QString &folder)
+{
+    return aside(progress, [&](const archive::ArchiveProgress &) { return deleteFolder(folder); });
+}
+
+bool removeFileAside(BackupProgress &progress, const QString &file)
+{
+    return aside(progress, [&](const archive::ArchiveProgress &) { return QFile::remove(file); });
+}
+
 } // namespace
 
 BackupService::BackupService(BackupFolders folders, BackupProgress *progress)
@@ -81,7 +103,9 @@ BackupService::TargetCheck BackupService::checkTarget(const QString &archivePath
 
 QString BackupService::copyDataToTemp(const QString &folder, QString *error)
 {
-    const QString copy = makeTempFolder(m_folders.programFolder, "SaveRA");
+    const QString copy = aside(*m_progress, [&](const archive::ArchiveProgress &) {
+        return makeTempFolder(m_folders.programFolder, "SaveRA");
+    });
     if (copy.isEmpty()) {
         *error = NoDisk;
         return {};
@@ -90,14 +114,14 @@ QString BackupService::copyDataToTemp(const QString &folder, QString *error)
     for (const QString &f : listDataFiles(folder))
         if (!db::Engine::isEngineFile(QFileInfo(f).fileName())) files << f;
     if (files.isEmpty()) {
-        deleteFolder(copy);
+        deleteFolderAside(*m_progress, copy);
         *error = NoDisk;
         return {};
     }
     for (const QString &f : files) {
         // A size the archive cannot hold is refused before any copying.
         if (QFileInfo(f).size() > archive::BackupArchive::MaxFileSize) {
-            deleteFolder(copy);
+            deleteFolderAside(*m_progress, copy);
             *error = QStringLiteral("Fisierul %1 are 2 GB sau mai mult si nu poate fi salvat.")
                          .arg(QDir::toNativeSeparators(f));
             return {};
@@ -112,7 +136,7 @@ QString BackupService::copyDataToTemp(const QString &folder, QString *error)
         return QString();
     });
     if (!e.isEmpty()) {
-        deleteFolder(copy);
+        deleteFolderAside(*m_progress, copy);
         *error = e;
         return {};
     }
@@ -124,7 +148,7 @@ BackupOutcome BackupService::writeBackup(const QString &archivePath, bool manual
     const QString lead = manual ? QStringLiteral("\r") : QString();
     QString copy, error;
     {
-        ProgressScope scope(*m_progress, QStringLiteral("Pregatesc datele..."));
+        ProgressScope scope(*m_progress, m_progressDepth, QStringLiteral("Pregatesc datele..."));
         copy = copyDataToTemp(m_folders.dataFolder, &error);
     }
     if (copy.isEmpty()) return failure(QStringLiteral("Salvare"), lead + error);
@@ -135,7 +159,7 @@ BackupOutcome BackupService::writeBackup(const QString &archivePath, bool manual
 
     BackupOutcome outcome;
     {
-        ProgressScope scope(*m_progress, QStringLiteral("Salvez datele..."));
+        ProgressScope scope(*m_progress, m_progressDepth, QStringLiteral("Salvez datele..."));
         try {
             aside(*m_progress, [&](const archive::ArchiveProgress &step) {
                 archive::BackupArchive::write(archivePath, listDataFiles(copy), step);
@@ -145,7 +169,7 @@ BackupOutcome BackupService::writeBackup(const QString &archivePath, bool manual
         } catch (const archive::ArchiveError &e) {
             error = e.message();
         }
-        deleteFolder(copy);
+        deleteFolderAside(*m_progress, copy);
     }
     if (!outcome.ok) return failure(QStringLiteral("Salvare"), lead + error);
     outcome.archive = archivePath;
@@ -154,7 +178,8 @@ BackupOutcome BackupService::writeBackup(const QString &archivePath, bool manual
 
 BackupOutcome BackupService::backupDataFolder(const QString &archivePath)
 {
-    if (QFileInfo::exists(archivePath) && !QFile::remove(archivePath))
+    ProgressScope scope(*m_progress, m_progressDepth, QStringLiteral("Pregatesc datele..."));
+    if (QFileInfo::exists(archivePath) && !removeFileAside(*m_progress, archivePath))
         return failure(QStringLiteral("Salvare"), NoDisk);
     return writeBackup(archivePath, false);
 }
@@ -167,12 +192,15 @@ BackupOutcome BackupService::backupToFile(const QString &archivePath)
         o.messages << refusal;
         return o;
     }
-    const QString scratch = tempFileName(m_folders.programFolder, "SaveTmp", ".tmp");
+    ProgressScope scope(*m_progress, m_progressDepth, QStringLiteral("Pregatesc datele..."));
+    const QString scratch = aside(*m_progress, [&](const archive::ArchiveProgress &) {
+        return tempFileName(m_folders.programFolder, "SaveTmp", ".tmp");
+    });
     if (scratch.isEmpty()) return failure(QStringLiteral("Salvare"), "\r" + NoDisk);
     BackupOutcome o = writeBackup(scratch, true);
     if (!o.ok) return o;
-    if (!moveFile(scratch, archivePath)) {
-        QFile::remove(scratch);
+    if (!aside(*m_progress, [&](const archive::ArchiveProgress &) { return moveFile(scratch, archivePath); })) {
+        removeFileAside(*m_progress, scratch);
         return failure(QStringLiteral("Salvare"),
                        QStringLiteral("\rNu pot scrie arhiva %1!").arg(QDir::toNativeSeparators(archivePath)));
     }
@@ -194,17 +222,20 @@ QString BackupService::automaticBackupName(const QString &backupFolder, const QD
 
 BackupOutcome BackupService::automaticBackup(const QString &backupFolder, const QDate &day)
 {
-    const QString scratch = tempFileName(m_folders.programFolder, "TmpSv", ".sav");
+    ProgressScope scope(*m_progress, m_progressDepth, QStringLiteral("Pregatesc datele..."));
+    const QString scratch = aside(*m_progress, [&](const archive::ArchiveProgress &) {
+        return tempFileName(m_folders.programFolder, "TmpSv", ".sav");
+    });
     BackupOutcome o = scratch.isEmpty() ? BackupOutcome{} : backupDataFolder(scratch);
     if (o.ok) {
         QDir().mkpath(backupFolder);
         const QString target = automaticBackupName(backupFolder, day);
-        if (moveFile(scratch, target)) {
+        if (aside(*m_progress, [&](const archive::ArchiveProgress &) { return moveFile(scratch, target); })) {
             o.archive = target;
             return o;
         }
     }
-    QFile::remove(scratch);
+    removeFileAside(*m_progress, scratch);
     return failure(QStringLiteral("Salvare automata"), QStringLiteral("Eroare la salvare!"));
 }
 
@@ -234,11 +265,12 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     const QString data = QDir::cleanPath(QFileInfo(m_folders.dataFolder).absoluteFilePath());
     const QString work = restoreWorkFolder(data);
     const QString incomingFolder = QDir(work).filePath("nou"), asideFolder = QDir(work).filePath("vechi");
+    ProgressScope scope(*m_progress, m_progressDepth, QStringLiteral("Desfac baza de date..."));
     // A leftover of a restore that died: its old files went to DataBAK first.
-    if ((QFileInfo::exists(work) && !deleteFolder(work)) || !QDir().mkpath(incomingFolder))
+    const QFileInfo leftover(work);
+    if (((leftover.exists() || leftover.isSymLink()) && !deleteFolderAside(*m_progress, work))
+        || !QDir().mkpath(incomingFolder))
         return failure(QStringLiteral("Incarcare date"), QStringLiteral("\rNu pot scrie pe harddisk!"));
-
-    ProgressScope scope(*m_progress, QStringLiteral("Desfac baza de date..."));
     auto failed = [&](const QString &why, const QString &where) {
         QString text = RestoreFailed;
         if (!why.isEmpty()) text += "\r\n" + why;
@@ -260,7 +292,7 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
         why = e.message();
     }
     if (incoming.isEmpty()) {
-        deleteFolder(work); // with whatever part of a file was written
+        deleteFolderAside(*m_progress, work); // with whatever part of a file was written
         return failed(why, unchangedIn(data));
     }
 
@@ -269,19 +301,19 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     const QString bak = dataBakFolder();
     QString oldBak;
     auto putBackEarlierBak = [&]() {
-        deleteFolder(bak);
+        deleteFolderAside(*m_progress, bak);
         if (!oldBak.isEmpty()) platform::filemoves::rename(oldBak, bak);
     };
     if (QFileInfo(bak).isDir()) {
         oldBak = makeTempFolder(programFolder, "OldBAK");
         if (oldBak.isEmpty() || !QDir().rmdir(oldBak) || !platform::filemoves::rename(bak, oldBak, &why)) {
-            deleteFolder(work);
+            deleteFolderAside(*m_progress, work);
             return failed(why, unchangedIn(data));
         }
     }
     if (!QDir().mkpath(bak)) {
         putBackEarlierBak();
-        deleteFolder(work);
+        deleteFolderAside(*m_progress, work);
         return failed({}, unchangedIn(data));
     }
     // This process lets go of the old tables before they are copied, so
@@ -295,7 +327,7 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     });
     if (!notCopied.isEmpty()) {
         putBackEarlierBak();
-        deleteFolder(work);
+        deleteFolderAside(*m_progress, work);
         return failed(QStringLiteral("Nu pot copia %1 in %2: %3")
                           .arg(QDir::toNativeSeparators(notCopied), QDir::toNativeSeparators(bak), why),
                       unchangedIn(data));
@@ -310,13 +342,13 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
             if (!platform::filemoves::rename(it->second, it->first)) whole = false;
         if (whole) {
             putBackEarlierBak();
-            deleteFolder(work);
+            deleteFolderAside(*m_progress, work);
             return failed(why, unchangedIn(data));
         }
         // DataBAK holds them all: it stays, and so does every old file
         // that could not go back.
-        deleteFolder(incomingFolder);
-        if (!oldBak.isEmpty()) deleteFolder(oldBak);
+        deleteFolderAside(*m_progress, incomingFolder);
+        if (!oldBak.isEmpty()) deleteFolderAside(*m_progress, oldBak);
         return failed(why, QStringLiteral("Datele existente inainte de restaurare sunt pastrate in %1.")
                                .arg(QDir::toNativeSeparators(bak)));
     };
@@ -348,8 +380,11 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     QDir dataDir(data);
     for (const QString &n : dataDir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (db::Engine::isEngineFile(n)) dataDir.remove(n);
-    deleteFolder(work);
-    if (!oldBak.isEmpty()) deleteFolder(oldBak);
+    // The old files set aside and the earlier DataBAK go, aside.
+    aside(*m_progress, [&](const archive::ArchiveProgress &) {
+        deleteFolder(work);
+        if (!oldBak.isEmpty()) deleteFolder(oldBak);
+    });
 
     BackupOutcome o;
     o.ok = true;

@@ -81,6 +81,7 @@ private:
     BackupFolders m_folders;
     BackupProgress *m_progress;
     BackupProgress m_silent;
+    int m_progressDepth = 0; // steps under way that show the progress
 };
 
 } // namespace admin

@@ -5,6 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace admin {
 
@@ -93,7 +101,44 @@ void deleteFolderFiles(const QString &folder)
     for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) dir.remove(n);
 }
 
-bool deleteFolder(const QString &folder) { return QDir(folder).removeRecursively(); }
+namespace {
+
+// Empties the open folder dir (closed here): each entry removed by its name
+// in it, a folder opened from it with O_NOFOLLOW, so that a link put in a
+// folder's place meanwhile is removed, never followed.
+bool emptyFolderAt(int dir)
+{
+    DIR *d = ::fdopendir(dir);
+    if (!d) {
+        ::close(dir);
+        return false;
+    }
+    std::vector<std::string> names; // read first: none is skipped by the removals
+    while (const dirent *e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    bool ok = true;
+    for (const std::string &name : names) {
+        if (::unlinkat(::dirfd(d), name.c_str(), 0) == 0 || errno == ENOENT) continue;
+        const int sub = ::openat(::dirfd(d), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0 || !emptyFolderAt(sub) || ::unlinkat(::dirfd(d), name.c_str(), AT_REMOVEDIR) != 0) ok = false;
+    }
+    ::closedir(d);
+    return ok;
+}
+
+} // namespace
+
+bool deleteFolder(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlink(path.constData()) == 0; // a link goes itself
+    const int dir = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return false;
+    const bool emptied = emptyFolderAt(dir);
+    return ::rmdir(path.constData()) == 0 && emptied;
+}
 
 QString makeTempFolder(const QString &programFolder, const QString &prefix)
 {

@@ -28,7 +28,8 @@ bool moveFile(const QString &from, const QString &to);
 
 // Deletes every file directly inside folder; failures are ignored.
 void deleteFolderFiles(const QString &folder);
-// Deletes a folder with everything in it.
+// Deletes a folder with everything in it; nothing through a link (a link
+// in its place, or in it, is removed itself). True when nothing is left.
 bool deleteFolder(const QString &folder);
 
 // <programFolder>/Temp/<prefix><n> for the first n of 0..49 that can be made

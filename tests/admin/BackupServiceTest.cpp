@@ -337,6 +337,29 @@ TEST(BackupService, ManualBackupTargets)
     EXPECT_EQ(tree(check.path()), (Files{{"Gospodar.dbf", dbf({"A"})}}));
 }
 
+// A link left where a backup makes its copy or a restore its work folder
+// goes itself: what it points to is never emptied.
+TEST(BackupService, ALinkInPlaceOfAScratchFolderGoesItself)
+{
+    struct Case {
+        const char *link; // under the program folder
+        bool restore;
+    };
+    for (const Case c : {Case{"Temp/SaveRA0", false}, Case{"Data.restaurare", true}}) {
+        Install install({{"Gospodar.dbf", dbf({"A"})}});
+        QTemporaryDir elsewhere;
+        writeFile(elsewhere.filePath("kept/Chitante.dbf"), dbf({"PASTRAT"}));
+        QDir().mkpath(install.dir.filePath("Temp"));
+        ASSERT_TRUE(QFile::link(elsewhere.filePath("kept"), install.dir.filePath(c.link)));
+        BackupService service(install.folders);
+        const QString archive = elsewhere.filePath("a.b22");
+        EXPECT_TRUE(service.backupDataFolder(archive).ok) << c.link;
+        if (c.restore) EXPECT_TRUE(service.restoreArchive(archive).ok) << c.link;
+        EXPECT_EQ(tree(elsewhere.filePath("kept")), (Files{{"Chitante.dbf", dbf({"PASTRAT"})}})) << c.link;
+        EXPECT_FALSE(QFileInfo(install.dir.filePath(c.link)).isSymLink()) << c.link;
+    }
+}
+
 TEST(BackupService, AutomaticBackupTakesTheFirstFreeDatedName)
 {
     Install install({{"Gospodar.dbf", dbf({"A"})}});
