@@ -17,13 +17,26 @@ QString format(const QDate &date)
         .arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
+// A part is its digits alone: a sign or a blank inside it (a slip of the
+// keyboard, "1.12. 202") makes the text no date rather than another date.
+static int digitsOf(QStringView part, qsizetype least, qsizetype most)
+{
+    if (part.size() < least || part.size() > most) return -1;
+    int n = 0;
+    for (QChar c : part) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
 QDate parse(const QString &text)
 {
-    const QStringList parts = text.trimmed().split('.');
-    if (parts.size() != 3 || parts[2].size() != 4) return {};
-    bool okD = false, okM = false, okY = false;
-    int d = parts[0].toInt(&okD), m = parts[1].toInt(&okM), y = parts[2].toInt(&okY);
-    if (!okD || !okM || !okY || parts[0].size() > 2 || parts[1].size() > 2) return {};
+    const QString t = text.trimmed();
+    const QStringList parts = t.split('.');
+    if (parts.size() != 3) return {};
+    const int d = digitsOf(parts[0], 1, 2), m = digitsOf(parts[1], 1, 2), y = digitsOf(parts[2], 4, 4);
+    if (d < 0 || m < 0 || y < 0) return {};
     return QDate(y, m, d);
 }
 

@@ -13,7 +13,9 @@ int dayNumber(const QDate &date);
 QDate fromDayNumber(qint64 day);
 // "dd.MM.yyyy", never the locale's form; empty for an invalid date.
 QString format(const QDate &date);
-// Parses "d.M.yyyy" / "dd.MM.yyyy" (blanks around allowed); invalid otherwise.
+// Parses "d.M.yyyy" / "dd.MM.yyyy": each part only digits, blanks allowed
+// around the whole text; invalid otherwise. Every reader of a date text
+// (the date field, the engine's literals and filters) reads through it.
 QDate parse(const QString &text);
 // Last day of the month of the date.
 QDate endOfMonth(const QDate &date);

@@ -33,6 +33,9 @@ TEST(Dates, Text)
         {"05.03.2022", QDate(2022, 3, 5)}, {"5.3.2022", QDate(2022, 3, 5)},
         {" 31.12.2022 ", QDate(2022, 12, 31)}, {"31.02.2022", QDate()}, {"2022-03-05", QDate()},
         {"05.03.22", QDate()}, {"", QDate()}, {"aa.bb.cccc", QDate()},
+        // Only digits in each part: a slip of the keyboard is no date.
+        {"1.12. 202", QDate()}, {"1.2.-001", QDate()}, {"+1.2.2024", QDate()}, {"1. 2.2024", QDate()},
+        {"1.2.2024", QDate(2024, 2, 1)}, {"01.02.2024", QDate(2024, 2, 1)}, {" 1.2.2024 ", QDate(2024, 2, 1)},
     };
     // clang-format on
     for (const auto &k : cases) EXPECT_EQ(dates::parse(QString::fromLatin1(k.in)), k.out) << k.in;

@@ -22,7 +22,9 @@ TEST(DateEdit, TypedForms)
         {"31.02.2021", {}}, // no such day
         {"5.3.19", {}},     // a two-digit year is not guessed
         {"2021-07-20", {}},
-        {"2007202", {}}, // seven digits
+        {"2007202", {}},   // seven digits
+        {"1.12. 202", {}}, // a blank or a sign inside a part
+        {"1.2.-001", {}},
         {"", {}},
     };
     for (const Case &c : cases) EXPECT_EQ(TDateEdit::parseTyped(c.text), c.date) << c.text;

@@ -1,6 +1,7 @@
 // Field access of a dataset's current row.
 #include "platform/db/dataset/TField.h"
 #include "platform/db/dataset/TDataSet.h"
+#include "platform/Dates.h"
 #include <cmath>
 #include <QCoreApplication>
 
@@ -68,7 +69,7 @@ QDate TField::AsDateTime() const
 {
     const Value v = AsValue();
     if (v.type == ValueType::Date) return v.date();
-    if (v.type == ValueType::Text) return QDate::fromString(v.text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (v.type == ValueType::Text) return dates::parse(v.text);
     if (v.type == ValueType::Number) return QDate(1899, 12, 30).addDays(qint64(v.number));
     return QDate();
 }

@@ -1,6 +1,7 @@
 // Parser and evaluator of table filters.
 #include "platform/db/dataset/TextFilter.h"
 #include "platform/Cp1250.h"
+#include "platform/Dates.h"
 #include <QDate>
 #include <vector>
 #include <QCoreApplication>
@@ -201,8 +202,7 @@ private:
                 while (text.endsWith(QLatin1Char(' '))) text.chop(1);
                 n->literal = Value::fromText(text);
             } else if (f.type == 'D') {
-                QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
-                if (!d.isValid()) d = QDate::fromString(text.trimmed(), QStringLiteral("d.M.yyyy"));
+                const QDate d = dates::parse(text);
                 if (!d.isValid()) fail(QCoreApplication::translate("db", "\"%1\" is not a date").arg(text));
                 n->literal = Value::fromDate(d);
             } else {

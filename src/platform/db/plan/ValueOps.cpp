@@ -1,6 +1,7 @@
 // The value rules of the dialect: comparison, order, dates, numbers, keys.
 #include "platform/db/plan/ValueOps.h"
 #include "platform/Cp1250.h"
+#include "platform/Dates.h"
 #include <cmath>
 #include <cstring>
 
@@ -47,17 +48,7 @@ int compareText(const QString &a, const QString &b)
     return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
-QDate parseDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    const QStringList parts = t.split(QLatin1Char('.'));
-    if (parts.size() == 3 && parts[2].size() == 4) {
-        bool ok1, ok2, ok3;
-        const int d = parts[0].toInt(&ok1), m = parts[1].toInt(&ok2), y = parts[2].toInt(&ok3);
-        if (ok1 && ok2 && ok3 && parts[0].size() <= 2 && parts[1].size() <= 2) return QDate(y, m, d);
-    }
-    return {};
-}
+QDate parseDate(const QString &text) { return dates::parse(text); }
 
 std::optional<double> parseNumber(const QString &text)
 {

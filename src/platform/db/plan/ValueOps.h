@@ -17,7 +17,8 @@ SqlType typeOfField(char dbfType);
 int compareText(const QString &a, const QString &b);
 QString rightTrimmed(const QString &s);
 
-// "dd.MM.yyyy" (also d.M.yyyy) to a date; invalid QDate when not one.
+// "dd.MM.yyyy" (also d.M.yyyy) to a date, as dates::parse reads it;
+// invalid QDate when not one.
 QDate parseDate(const QString &text);
 // A whole text that reads as a number ("12", " 1.5 ", "-3e2"); nullopt otherwise.
 std::optional<double> parseNumber(const QString &text);

@@ -103,6 +103,11 @@ TEST_F(SqlDialect, DatesAsText)
         {"SELECT IDDAT FROM \"Datorii\" WHERE DINDATA IS NULL", "5"},
         {"SELECT MAX(DINDATA), MIN(DINDATA) FROM \"Datorii\"", "01.03.2022,31.12.2021"},
         {"SELECT IDDAT FROM \"Datorii\" ORDER BY DINDATA DESC, IDDAT", "2;4;1;3;5"},
+        // Only digits in each part: a blank or a sign inside one is no date.
+        {"SELECT CAST(\"1.12. 202\" AS DATE), CAST(\"1.2.-001\" AS DATE), CAST(\" 1.2.2024 \" AS DATE), "
+         "CAST(\"01.02.2024\" AS DATE) FROM \"CodCL\" WHERE GRUPA=\"Alte taxe\"",
+         "~,~,01.02.2024,01.02.2024"},
+        {"SELECT IDDAT FROM \"Datorii\" WHERE DINDATA < \"1.3.+2022\"", ""},
     };
     for (const Case &c : cases) EXPECT_EQ(query(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.sql;
 }
