@@ -36,7 +36,16 @@ class Writer {
 public:
     explicit Writer(QStringList &lines) : m_lines(lines) {}
     void line(const QString &l) { m_lines << l; }
-    void attr(const QString &name, const QString &value) { m_lines << name + "=\"" + XmlAttributeText(value) + "\""; }
+    void attr(const QString &name, const QString &value)
+    {
+        bool dropped = false;
+        m_lines << name + "=\"" + XmlAttributeText(value, &dropped) + "\"";
+        if (dropped && !m_owner.isEmpty() && !m_dropped.contains(m_owner)) m_dropped << m_owner;
+    }
+    // The taxpayer whose values follow ("ROL : 5"), named in the error list
+    // when one of them held a character XML cannot carry.
+    void owner(const QString &label) { m_owner = label; }
+    const QStringList &dropped() const { return m_dropped; }
     void optional(const QString &name, const QString &value)
     {
         if (!value.trimmed().isEmpty()) attr(name, value.trimmed());
@@ -52,6 +61,8 @@ public:
     }
 private:
     QStringList &m_lines;
+    QString m_owner;
+    QStringList m_dropped;
 };
 
 QString street(const records::TaxpayerRecord &t)
@@ -126,17 +137,38 @@ QVector<records::TaxpayerRecord> taxpayers(const QString &folder)
 
 bool PropertyXmlOutput::hasErrors() const { return errors.size() > ErrorHead.size(); }
 
-QString XmlAttributeText(const QString &value)
+QString XmlAttributeText(const QString &value, bool *dropped)
 {
     QString out;
     out.reserve(value.size());
-    for (QChar c : value) {
-        switch (c.unicode()) {
+    // XML 1.0 carries no other control character, not even as a reference,
+    // nor U+FFFE, U+FFFF or half of a surrogate pair: they are left out.
+    auto drop = [&] {
+        if (dropped) *dropped = true;
+    };
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
+            out += c;
+            out += value[++i];
+            continue;
+        }
+        if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF || (u < 0x20 && u != '\t' && u != '\n' && u != '\r')) {
+            drop();
+            continue;
+        }
+        switch (u) {
         case '&': out += QLatin1String("&amp;"); break;
         case '<': out += QLatin1String("&lt;"); break;
         case '>': out += QLatin1String("&gt;"); break;
         case '"': out += QLatin1String("&quot;"); break;
         case '\'': out += QLatin1String("&apos;"); break;
+        // Kept as references, so that a value stays on its line and a
+        // reader does not turn them into blanks.
+        case '\t': out += QLatin1String("&#9;"); break;
+        case '\n': out += QLatin1String("&#10;"); break;
+        case '\r': out += QLatin1String("&#13;"); break;
         default: out += c;
         }
     }
@@ -201,6 +233,7 @@ PropertyXmlOutput BuildPropertyXml(const PropertyXmlInput &in, const PropertyXml
                 continue;
             }
             ++out.itemCount;
+            w.owner(QStringLiteral("ROL : ") + t.rol);
             w.line(QStringLiteral("<Auto>"));
             w.line(QStringLiteral("<Registru"));
             w.attr(QStringLiteral("Id_Registru"), QString::number(v.iddeta));
@@ -241,6 +274,7 @@ PropertyXmlOutput BuildPropertyXml(const PropertyXmlInput &in, const PropertyXml
         step();
         if (withoutCode(t)) continue;
         ++out.itemCount;
+        w.owner(QStringLiteral("ROL : ") + t.rol);
         w.line(QStringLiteral("<Teren>"));
         w.line(QStringLiteral("<Registru"));
         w.attr(QStringLiteral("Id_Registru"), t.rol);
@@ -286,6 +320,7 @@ PropertyXmlOutput BuildPropertyXml(const PropertyXmlInput &in, const PropertyXml
             if (b.isOut() && b.dataout < yearStart) continue;
             if (withoutCode(t)) continue;
             ++out.itemCount;
+            w.owner(QStringLiteral("ROL : ") + t.rol);
             w.line(QStringLiteral("<Cladire>"));
             w.line(QStringLiteral("<Registru"));
             w.attr(QStringLiteral("Id_Registru"), QString::number(b.idclad));
@@ -336,6 +371,9 @@ PropertyXmlOutput BuildPropertyXml(const PropertyXmlInput &in, const PropertyXml
     if (!unknownTypes.isEmpty())
         out.errors << QStringLiteral(" ") << QStringLiteral("Autovehicule cu tip necunoscut excluse din raport")
                    << QStringLiteral("***************************************") << QStringLiteral(" ") << unknownTypes;
+    if (!w.dropped().isEmpty())
+        out.errors << QStringLiteral(" ") << QStringLiteral("ROL-uri cu caractere de control scoase din valori")
+                   << QStringLiteral("***************************************") << QStringLiteral(" ") << w.dropped();
     return out;
 }
 

@@ -9,7 +9,8 @@
 // Every start tag, attribute and "/>" stands on a line of its own; every
 // attribute value is escaped once. Taxpayers without a personal or fiscal
 // code are left out and listed, and so are vehicles of a type not in the
-// list.
+// list, and taxpayers with a character XML forbids in a value (left out of
+// the value).
 #pragma once
 #include "taxes/BuildingTax.h"
 #include <QByteArray>
@@ -49,7 +50,10 @@ PropertyXmlOutput BuildPropertyXml(const PropertyXmlInput &in, const PropertyXml
 // The lines joined by CR LF (a last CR LF too), as UTF-8.
 QByteArray PropertyXmlBytes(const QStringList &lines);
 
-// A value as it stands between double quotes: & < > " ' as entities.
-QString XmlAttributeText(const QString &value);
+// A value as it stands between double quotes: & < > " ' as entities, tab,
+// LF and CR as character references, and the characters XML 1.0 forbids
+// (the other controls, U+FFFE, U+FFFF, a lone surrogate) left out, which
+// sets *dropped.
+QString XmlAttributeText(const QString &value, bool *dropped = nullptr);
 
 } // namespace admin

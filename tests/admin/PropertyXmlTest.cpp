@@ -38,8 +38,17 @@ TEST(PropertyXml, AttributeTextEscapedOnce)
         {"A&amp;B", "A&amp;amp;B"}, // a value is text, never markup
         {"<SRL> \"NOI\" 'X'", "&lt;SRL&gt; &quot;NOI&quot; &apos;X&apos;"},
         {"Strada Mare", "Strada Mare"},
+        // XML 1.0 carries no other control character: left out.
+        {"A\x01"
+         "B\x1f"
+         "C\x7f",
+         "ABC\x7f"},
+        {"a\tb\r\nc", "a&#9;b&#13;&#10;c"},
     };
-    for (const auto &c : cases) EXPECT_EQ(XmlAttributeText(c.in), c.out) << c.in;
+    for (const auto &c : cases) EXPECT_EQ(XmlAttributeText(QString::fromUtf8(c.in)), c.out) << c.in;
+    bool dropped = false;
+    EXPECT_EQ(XmlAttributeText(QString(QChar(0xD800)) + "x" + QChar(0xFFFE), &dropped), "x");
+    EXPECT_TRUE(dropped);
 }
 
 struct Town : ::testing::Test {
@@ -204,6 +213,24 @@ TEST_F(Town, NobodyWithACode)
                                {"--noout", "--schema", testsupport::sourcePath("tests/admin/data/patrimoniu.xsd"), xml})
                   .exitCode,
               0);
+}
+
+TEST_F(Town, ControlCharactersAreLeftOutAndTheTaxpayerListed)
+{
+    taxpayer(1, "5", QString::fromUtf8("POP\x01 ION\x1f"), "1800101123456");
+    taxpayer(2, "6", "ALTUL", "RO1", "JURIDICA");
+    building(1, 21);
+    building(2, 22);
+    const PropertyXmlOutput out = BuildPropertyXml(input());
+    const QString xml = dir.filePath("p.xml");
+    testsupport::writeFile(xml, PropertyXmlBytes(out.lines));
+    const auto lint = testsupport::run(
+        "xmllint", {"--noout", "--schema", testsupport::sourcePath("tests/admin/data/patrimoniu.xsd"), xml});
+    EXPECT_EQ(lint.exitCode, 0) << lint.err.toStdString();
+    EXPECT_TRUE(out.lines.contains("nume=\"POP\""));
+    EXPECT_TRUE(out.lines.contains("prenume=\"ION\""));
+    EXPECT_EQ(out.errors.mid(3), QStringList({" ", "ROL-uri cu caractere de control scoase din valori",
+                                              "***************************************", " ", "ROL : 5"}));
 }
 
 TEST_F(Town, OneWordNameHasAnEmptyFirstName)
