@@ -710,6 +710,18 @@
 <context>
     <name>platform</name>
     <message>
+        <source>the settings file %1 is a link to %2, which is no settings file (a table, a journal, an index or a log of the database, or no plain file): it is not used</source>
+        <translation>fisierul de setari %1 este o legatura catre %2, care nu este un fisier de setari (este o tabela, un jurnal, un index sau un registru al bazei de date, ori nu este un fisier obisnuit): nu este folosit</translation>
+    </message>
+    <message>
+        <source>the settings file %1 is in use (another program or workstation holds it); try again</source>
+        <translation>fisierul de setari %1 este folosit acum (de alt program sau alt calculator); reluati</translation>
+    </message>
+    <message>
+        <source>cannot remove %1: %2</source>
+        <translation>nu pot sterge %1: %2</translation>
+    </message>
+    <message>
         <source>cannot open %1: %2</source>
         <translation>nu pot deschide fisierul %1: %2</translation>
     </message>

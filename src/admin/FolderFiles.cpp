@@ -2,17 +2,12 @@
 #include "admin/FolderFiles.h"
 #include "platform/FileMoves.h"
 #include "platform/FileResolve.h"
+#include "platform/SystemReason.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TreeRemoval.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace admin {
 
@@ -71,11 +66,11 @@ bool copyFile(const QString &from, const QString &to, QString *reason)
 {
     QFile out(to);
     if ((QFileInfo(to).exists() || QFileInfo(to).isSymLink()) && !out.remove()) {
-        if (reason) *reason = out.errorString();
+        if (reason) *reason = platform::systemReasonText(out.errorString());
         return false;
     }
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        if (reason) *reason = out.errorString();
+        if (reason) *reason = platform::systemReasonText(out.errorString());
         return false;
     }
     if (streamInto(from, out, reason)) return true;
@@ -84,13 +79,20 @@ bool copyFile(const QString &from, const QString &to, QString *reason)
     return false;
 }
 
-bool moveFile(const QString &from, const QString &to)
+bool moveFile(const QString &from, const QString &to, QString *reason)
 {
-    if (QFileInfo(to).exists() || QFileInfo(to).isSymLink())
-        if (!QFile::remove(to)) return false;
+    if (QFileInfo(to).exists() || QFileInfo(to).isSymLink()) {
+        QFile old(to);
+        if (!old.remove()) {
+            if (reason) *reason = platform::systemReasonText(old.errorString());
+            return false;
+        }
+    }
     if (platform::filemoves::rename(from, to)) return true;
-    if (!copyFile(from, to)) return false;
-    if (QFile::remove(from)) return true;
+    if (!copyFile(from, to, reason)) return false;
+    QFile source(from);
+    if (source.remove()) return true;
+    if (reason) *reason = platform::systemReasonText(source.errorString());
     QFile::remove(to);
     return false;
 }
@@ -101,52 +103,15 @@ void deleteFolderFiles(const QString &folder)
     for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) dir.remove(n);
 }
 
-namespace {
-
-// Empties the open folder dir (closed here): each entry removed by its name
-// in it, a folder opened from it with O_NOFOLLOW, so that a link put in a
-// folder's place meanwhile is removed, never followed.
-bool emptyFolderAt(int dir)
-{
-    DIR *d = ::fdopendir(dir);
-    if (!d) {
-        ::close(dir);
-        return false;
-    }
-    std::vector<std::string> names; // read first: none is skipped by the removals
-    while (const dirent *e = ::readdir(d))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
-    bool ok = true;
-    for (const std::string &name : names) {
-        if (::unlinkat(::dirfd(d), name.c_str(), 0) == 0 || errno == ENOENT) continue;
-        const int sub = ::openat(::dirfd(d), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (sub < 0 || !emptyFolderAt(sub) || ::unlinkat(::dirfd(d), name.c_str(), AT_REMOVEDIR) != 0) ok = false;
-    }
-    ::closedir(d);
-    return ok;
-}
-
-} // namespace
-
-bool deleteFolder(const QString &folder)
-{
-    const QByteArray path = QFile::encodeName(folder);
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0) return errno == ENOENT;
-    if (!S_ISDIR(st.st_mode)) return ::unlink(path.constData()) == 0; // a link goes itself
-    const int dir = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir < 0) return false;
-    const bool emptied = emptyFolderAt(dir);
-    return ::rmdir(path.constData()) == 0 && emptied;
-}
+bool deleteFolder(const QString &folder) { return platform::removeTree(folder); }
 
 QString makeTempFolder(const QString &programFolder, const QString &prefix)
 {
-    QDir temp(QDir(programFolder).filePath("Temp"));
+    QDir temp(platform::tempFolderOf(programFolder));
     if (!temp.exists() && !temp.mkpath(".")) return {};
     for (int n = 0; n < 50; ++n) {
         const QString path = temp.filePath(prefix + QString::number(n));
-        if (QFileInfo::exists(path) && !deleteFolder(path)) continue;
+        if (!deleteFolder(path)) continue;
         if (QDir().mkpath(path)) return path;
     }
     return {};
@@ -154,7 +119,7 @@ QString makeTempFolder(const QString &programFolder, const QString &prefix)
 
 QString tempFileName(const QString &programFolder, const QString &prefix, const QString &ext)
 {
-    QDir temp(QDir(programFolder).filePath("Temp"));
+    QDir temp(platform::tempFolderOf(programFolder));
     if (!temp.exists() && !temp.mkpath(".")) return {};
     for (int n = 0; n <= 100; ++n) {
         const QString path = temp.filePath(prefix + QString::number(n) + ext);

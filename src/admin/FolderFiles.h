@@ -23,19 +23,20 @@ bool sameFolder(const QString &a, const QString &b);
 // no target behind; the reason in *reason.
 bool copyFile(const QString &from, const QString &to, QString *reason = nullptr);
 // Moves a file (rename, or copy and delete across file systems); a copy
-// that fails part way is removed.
-bool moveFile(const QString &from, const QString &to);
+// that fails part way is removed; the reason in *reason.
+bool moveFile(const QString &from, const QString &to, QString *reason = nullptr);
 
 // Deletes every file directly inside folder; failures are ignored.
 void deleteFolderFiles(const QString &folder);
 // Deletes a folder with everything in it; nothing through a link (a link
-// in its place, or in it, is removed itself). True when nothing is left.
+// in its place, or in it, is removed itself: platform/TreeRemoval.h). True
+// when nothing is left.
 bool deleteFolder(const QString &folder);
 
-// <programFolder>/Temp/<prefix><n> for the first n of 0..49 that can be made
+// <Temp>/<prefix><n> (Temp: platform::tempFolderOf) for the first n of 0..49 that can be made
 // empty; empty when none.
 QString makeTempFolder(const QString &programFolder, const QString &prefix);
-// <programFolder>/Temp/<prefix><n><ext> for the first n of 0..100 whose file
+// <Temp>/<prefix><n><ext> for the first n of 0..100 whose file
 // is absent or can be deleted; empty when none.
 QString tempFileName(const QString &programFolder, const QString &prefix, const QString &ext);
 

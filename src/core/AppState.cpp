@@ -2,6 +2,7 @@
 #include "core/AppState.h"
 #include "platform/FileResolve.h"
 #include "platform/db/Engine.h"
+#include "platform/PlatformError.h"
 #include "platform/ProgramFolder.h"
 
 namespace core {
@@ -24,7 +25,16 @@ void initFolders()
     f.data = f.localData;
     f.temp = f.program + QStringLiteral("/Temp");
     f.sqlPrivate = f.program + QStringLiteral("/TmpSQL");
-    for (const QString &d : {f.localData, f.sqlPrivate, f.temp}) platform::makeFolder(d);
+    platform::makeFolder(f.localData);
+    // A Temp or TmpSQL that cannot be made (a dangling link, a file) is
+    // replaced by the start (SecureWorkFolders) rather than stopping it.
+    for (const QString &d : {f.sqlPrivate, f.temp}) {
+        try {
+            platform::makeFolder(d);
+        } catch (const platform::PlatformError &) {
+        }
+    }
+    platform::setTempFolder(f.program, f.temp);
     // The engine writes the tables of Temp and TmpSQL as scratch.
     db::Engine &engine = db::Engine::global();
     engine.setScratchFolders({f.temp, f.sqlPrivate});

@@ -201,9 +201,11 @@ void StartupService::run()
 {
     QLocale::setDefault(QLocale::c()); // "." decimals, dates written by hand
     initFolders();
+    chooseDataFolder();
+    // Temp and TmpSQL are emptied only when they are the program's own.
+    for (const QString &w : SecureWorkFolders()) message(QStringLiteral("Dosare de lucru"), w, 4, 0);
     ClaimWorkFolders(); // what a copy that died left in Temp goes
     db::Engine::global().setPrivateFolder(folders().sqlPrivate);
-    chooseDataFolder();
     const bool local = folders().isLocal();
     warnOfLocalLocks();
 
@@ -257,8 +259,7 @@ void StartupService::run()
 void StartupService::finish()
 {
     db::Engine::global().closeAll();
-    DeleteFolder(folders().temp);
-    DeleteFolder(folders().sqlPrivate);
+    ReleaseWorkFolders();
 }
 
 } // namespace core

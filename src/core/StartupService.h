@@ -1,5 +1,6 @@
 // The start-up of the process without its window: formats and folders (Temp
-// and TmpSQL emptied of what a copy that died left), the choice of the data
+// and TmpSQL emptied of what a copy that died left, or, when one is not the
+// program's own, a fresh folder in its place), the choice of the data
 // folder with a warning when its mount keeps file locks local, the
 // administration settings, missing tables, the daily pack, the upgrade, the
 // village list, orphan rows and undo snapshots, templates and the id
@@ -25,7 +26,8 @@ public:
     // the start-up (thrown); an error while packing them or rebasing the
     // counters is kept in deferredError() and the start-up completes.
     void run();
-    // Deletes Temp and TmpSQL with their contents.
+    // Deletes Temp and TmpSQL with their contents, each only when it is the
+    // program's own (core/TempFiles.h).
     void finish();
 
     // The core tables a shared data folder must hold.

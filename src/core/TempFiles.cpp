@@ -1,12 +1,21 @@
-// Temp names, moving and folder deletion.
+// Temp names, moving and folder deletion, and the work folders' checks.
 #include "core/TempFiles.h"
 #include "core/AppState.h"
 #include "platform/FileInUse.h"
+#include "platform/PlatformError.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SystemReason.h"
+#include "platform/TreeRemoval.h"
+#include "platform/db/Engine.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace core {
@@ -22,8 +31,7 @@ QString MakeTempFolder(const QString &name)
     QDir().mkpath(folders().temp);
     for (int n = 0; n < 50; ++n) {
         const QString path = folders().temp + '/' + name + QString::number(n);
-        QDir d(path);
-        if (d.exists() && !d.removeRecursively()) continue;
+        if (!platform::removeTree(path)) continue;
         if (QDir().mkpath(path)) return path;
     }
     return {};
@@ -39,10 +47,70 @@ bool MoveFile(const QString &source, const QString &destination)
     return QFile::remove(source);
 }
 
-bool DeleteFolder(const QString &folder)
+bool DeleteFolder(const QString &folder) { return platform::removeTree(folder); }
+
+namespace {
+
+bool sameEntry(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// True when `folder` (lstat'ed as `st`) is `data` or a folder above it, by
+// canonical path and by identity (a folder mounted twice has one identity).
+bool isOrHolds(const QString &canonical, const struct stat &st, const QString &data)
 {
-    QDir d(folder);
-    return !d.exists() || d.removeRecursively();
+    const QString d = QFileInfo(data).canonicalFilePath();
+    if (d.isEmpty()) return false;
+    if (d == canonical || d.startsWith(canonical + QLatin1Char('/'))) return true;
+    for (QString up = d;; up = QFileInfo(up).path()) {
+        struct stat u;
+        if (::stat(QFile::encodeName(up).constData(), &u) == 0 && sameEntry(u, st)) return true;
+        if (up == QLatin1String("/") || up.isEmpty() || up == QLatin1String(".")) return false;
+    }
+}
+
+// A fresh folder <program>/<name>-XXXXXX, made now and so the program's own.
+QString freshFolder(const QString &program, const QString &name)
+{
+    QByteArray pattern = QFile::encodeName(program + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"));
+    if (!::mkdtemp(pattern.data()))
+        throw platform::PlatformError(QCoreApplication::translate("platform", "cannot create the folder %1: %2")
+                                          .arg(QFile::decodeName(pattern), platform::systemReason(errno)));
+    return QFile::decodeName(pattern);
+}
+
+} // namespace
+
+bool IsOwnWorkFolder(const QString &folder)
+{
+    const QString path = QDir::cleanPath(folder);
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    const QString program = QFileInfo(folders().program).canonicalFilePath();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (program.isEmpty() || canonical != program + QLatin1Char('/') + QFileInfo(path).fileName()) return false;
+    return !isOrHolds(canonical, st, folders().localData) && !isOrHolds(canonical, st, folders().data);
+}
+
+QStringList SecureWorkFolders()
+{
+    Folders &f = folders();
+    QStringList warnings;
+    for (QString *folder : {&f.temp, &f.sqlPrivate}) {
+        if (IsOwnWorkFolder(*folder)) continue;
+        const QString fresh = freshFolder(f.program, QFileInfo(*folder).fileName());
+        warnings << QStringLiteral(
+                        "Dosarul de lucru %1 nu este un dosar obisnuit al programului (este o legatura, "
+                        "un fisier sau tine dosarul bazei de date): programul nu il goleste si nu il "
+                        "sterge.\rProgramul lucreaza acum in dosarul nou %2.")
+                        .arg(QDir::toNativeSeparators(*folder), QDir::toNativeSeparators(fresh));
+        *folder = fresh;
+    }
+    if (!warnings.isEmpty()) {
+        db::Engine &engine = db::Engine::global();
+        engine.setScratchFolders({f.temp, f.sqlPrivate});
+        engine.setPrivateFolder(f.sqlPrivate);
+        platform::setTempFolder(f.program, f.temp);
+    }
+    return warnings;
 }
 
 bool ClaimWorkFolders()
@@ -53,7 +121,8 @@ bool ClaimWorkFolders()
     const QString lockPath = folders().program + QStringLiteral("/Temp.lock");
     if (claimed < 0 || claimedPath != lockPath) {
         if (claimed >= 0) ::close(claimed);
-        claimed = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        claimed = ::open(QFile::encodeName(lockPath).constData(),
+                         O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         claimedPath = lockPath;
         if (claimed < 0) return false;
         if (::flock(claimed, LOCK_EX | LOCK_NB) != 0) {
@@ -62,15 +131,15 @@ bool ClaimWorkFolders()
             return false;
         }
     }
-    for (const QString &folder : {folders().temp, folders().sqlPrivate}) {
-        QDir d(folder);
-        for (const QFileInfo &f :
-             d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-            if (f.isDir() && !f.isSymLink()) QDir(f.absoluteFilePath()).removeRecursively();
-            else QFile::remove(f.absoluteFilePath());
-        }
-    }
+    for (const QString &folder : {folders().temp, folders().sqlPrivate})
+        if (IsOwnWorkFolder(folder)) platform::emptyFolder(folder);
     return true;
+}
+
+void ReleaseWorkFolders()
+{
+    for (const QString &folder : {folders().temp, folders().sqlPrivate})
+        if (IsOwnWorkFolder(folder)) platform::removeTree(folder);
 }
 
 } // namespace core

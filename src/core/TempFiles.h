@@ -13,13 +13,28 @@ QString TempFileName(const QString &prefix, const QString &extension);
 QString MakeTempFolder(const QString &name);
 // Copies the source to the destination and deletes the source.
 bool MoveFile(const QString &source, const QString &destination);
-// Deletes the folder with its contents.
+// Deletes the folder with its contents, following no link
+// (platform/TreeRemoval.h).
 bool DeleteFolder(const QString &folder);
+// True when folder (Temp, TmpSQL) is a plain folder of the program folder,
+// not a link, whose canonical path neither is nor holds the data folder
+// (the local one or the one in use), nor any folder above it: only such a
+// folder is emptied or removed.
+bool IsOwnWorkFolder(const QString &folder);
+// At start, once the data folder is chosen: each of Temp and TmpSQL that is
+// not the program's own (IsOwnWorkFolder) is left as it is, and a fresh
+// folder made in the program folder takes its place for this process (the
+// engine's scratch and private folders move with it). The warnings to show,
+// one for each folder replaced.
+QStringList SecureWorkFolders();
 // At start: claims Temp and TmpSQL for this process (a lock file in the
 // program folder, held until the process ends) and empties them of what a
-// copy that died left there (scratch tables with their journals). False,
-// leaving them alone, when another running copy of this program folder
-// holds them.
+// copy that died left there (scratch tables with their journals), each only
+// when it is the program's own. False, leaving them alone, when another
+// running copy of this program folder holds them.
 bool ClaimWorkFolders();
+// At the end: removes Temp and TmpSQL (or the folders in their place), each
+// only when it is still the program's own.
+void ReleaseWorkFolders();
 
 } // namespace core

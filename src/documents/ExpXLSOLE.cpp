@@ -39,7 +39,7 @@ bool TExpXLSOLE::OpenTemplate(const QString &templatePath, bool forceLibrary)
     Q_UNUSED(forceLibrary);
     if (!QFileInfo(templatePath).isFile()) return false;
     UseExcel = false;
-    const QString temp = platform::programFolder() + QStringLiteral("/Temp");
+    const QString temp = platform::tempFolderOf(platform::programFolder());
     QDir().mkpath(temp);
     WorkFileName = platform::firstFreeNumberedName(temp + QStringLiteral("/XLSTmp"), QStringLiteral(".xls"), 0, 100);
     if (WorkFileName.isEmpty())

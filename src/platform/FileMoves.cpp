@@ -1,5 +1,6 @@
 // Renames and writes behind the optional hook.
 #include "platform/FileMoves.h"
+#include "platform/SystemReason.h"
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -14,7 +15,7 @@ Hook *g_hook = nullptr;
 
 bool failWith(int error, QString *reason)
 {
-    if (reason) *reason = QString::fromLocal8Bit(std::strerror(error));
+    if (reason) *reason = systemReason(error);
     return false;
 }
 
@@ -37,9 +38,11 @@ bool write(QFile &file, const char *data, qint64 size, QString *reason)
     if (g_hook)
         if (const int e = g_hook->beforeWrite(file.fileName(), size)) return failWith(e, reason);
     if (file.write(data, size) == size) return true;
-    if (reason) *reason = file.errorString();
+    if (reason) *reason = systemReasonText(file.errorString());
     return false;
 }
+
+int beforeWrite(const QString &file, qint64 size) { return g_hook ? g_hook->beforeWrite(file, size) : 0; }
 
 bool sameFileSystem(const QString &a, const QString &b)
 {

@@ -1,6 +1,6 @@
 // Renames and block writes of whole files (the backup's copies, the
-// restore's unpacking and its swap of the data folder), with a hook where a
-// test plays a second disk or a full one.
+// restore's unpacking and its swap of the data folder, the settings files'
+// writes), with a hook where a test plays a second disk or a full one.
 #pragma once
 #include <QString>
 
@@ -27,6 +27,11 @@ bool rename(const QString &from, const QString &to, QString *reason = nullptr);
 // Writes all `size` bytes to an open file; false with the reason when it
 // could not (part of them may have been written).
 bool write(QFile &file, const char *data, qint64 size, QString *reason = nullptr);
+
+// What the hook says of a write of `size` bytes to `file` made by other
+// means (the settings files' writes ask it too): 0, or the errno value the
+// write fails with.
+int beforeWrite(const QString &file, qint64 size);
 
 // True when both paths exist on one file system (renames between them work).
 bool sameFileSystem(const QString &a, const QString &b);

@@ -1,31 +1,38 @@
 // Locked reading and writing of INI files (POSIX open-file-description
 // locks, which also serialise the threads of one process).
 #include "platform/ProfileFile.h"
+#include "platform/FileMoves.h"
 #include "platform/PlatformError.h"
 #include "platform/SystemReason.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
-#include <cstring>
-#include <limits>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
-#include <QCoreApplication>
 
 namespace platform {
 
 namespace {
 
+// How long a settings file's lock is waited for before it counts as in use.
+int LockWaitMs = 10000;
+
 // The folder of a settings file may be written by others: nothing found
-// there is followed or waited on. A file that is a link is written through
-// (the file it names is locked and replaced), never replaced by a plain
-// file; a link to a missing file, or a name that holds no plain file (a
-// folder, a FIFO), is refused with a message.
+// there is followed or waited on without end. A file that is a link is
+// read and written through (the file it names is locked and replaced),
+// never replaced by a plain file, but only when it names a plain file that
+// is none of the engine's; a link to a missing file, or a name that holds no
+// plain file (a folder, a FIFO), is refused with a message. A lock not had
+// within LockWaitMs is refused as "in use".
 class LockedFile {
 public:
-    LockedFile(const QString &path, bool write) : m_path(write ? target(path) : path)
+    LockedFile(const QString &path, bool write) : m_path(target(path, write))
     {
         const QByteArray p = QFile::encodeName(m_path);
         // A writer replaces the file by a new one: a lock taken on a file
@@ -47,15 +54,7 @@ public:
             std::memset(&fl, 0, sizeof fl);
             fl.l_type = write ? F_WRLCK : F_RDLCK;
             fl.l_whence = SEEK_SET;
-            int rc;
-            do {
-#ifdef F_OFD_SETLKW
-                rc = ::fcntl(m_fd, F_OFD_SETLKW, &fl);
-#else
-                rc = ::fcntl(m_fd, F_SETLKW, &fl);
-#endif
-            } while (rc < 0 && errno == EINTR);
-            if (rc < 0) fail(QT_TRANSLATE_NOOP("platform", "cannot lock %1: %2"));
+            lock(fl);
             struct stat held, now;
             const bool there = ::stat(p.constData(), &now) == 0;
             if (there && ::fstat(m_fd, &held) == 0 && held.st_ino == now.st_ino && held.st_dev == now.st_dev) return;
@@ -115,16 +114,20 @@ public:
             errno = saved;
             fail(what);
         };
+        if (const int e = filemoves::beforeWrite(QFile::decodeName(beside), data.size())) {
+            errno = e;
+            abandon(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
+        }
         qsizetype done = 0;
         while (done < data.size()) {
             ssize_t n = ::write(out, data.constData() + done, size_t(data.size() - done));
             if (n < 0) {
                 if (errno == EINTR) continue;
-                abandon("cannot write");
+                abandon(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
             }
             done += n;
         }
-        if (::fchmod(out, mode) < 0 || ::fsync(out) < 0) abandon("cannot write");
+        if (::fchmod(out, mode) < 0 || ::fsync(out) < 0) abandon(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
         if (::close(out) < 0) {
             ::unlink(beside.constData());
             fail(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
@@ -145,25 +148,80 @@ public:
     }
 
 private:
-    // The file a writer locks and replaces: the path itself, or the file
-    // its link names.
-    static QString target(const QString &path)
+    // Takes the lock, asked again at growing pauses (50 us to 5 ms) for up
+    // to LockWaitMs.
+    void lock(struct flock &fl)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMs);
+        int pause = 50; // microseconds
+        for (;;) {
+#ifdef F_OFD_SETLK
+            const int rc = ::fcntl(m_fd, F_OFD_SETLK, &fl);
+#else
+            const int rc = ::fcntl(m_fd, F_SETLK, &fl);
+#endif
+            if (rc == 0) return;
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN && errno != EACCES) fail(QT_TRANSLATE_NOOP("platform", "cannot lock %1: %2"));
+            if (std::chrono::steady_clock::now() >= deadline) {
+                const QString msg =
+                    QCoreApplication::translate("platform",
+                                                "the settings file %1 is in use (another program or workstation "
+                                                "holds it); try again")
+                        .arg(m_path);
+                close();
+                throw PlatformError(msg);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(pause));
+            if (pause < 5000) pause *= 2;
+        }
+    }
+    // The file read, locked and replaced: the path itself, or the file its
+    // link names when that is a plain file and none of the engine's.
+    static QString target(const QString &path, bool write)
     {
         const QByteArray p = QFile::encodeName(path);
         struct stat st;
         if (::lstat(p.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        char to[4096];
+        const ssize_t n = ::readlink(p.constData(), to, sizeof to - 1);
+        const QString named = QFile::decodeName(QByteArray(to, n > 0 ? qsizetype(n) : 0));
         char *resolved = ::realpath(p.constData(), nullptr);
         if (!resolved) {
             const int error = errno;
-            char to[4096];
-            const ssize_t n = ::readlink(p.constData(), to, sizeof to - 1);
+            if (!write) return path; // reads as empty, as a missing file
             throw PlatformError(
                 QCoreApplication::translate("db", "the settings file %1 is a link to %2, which cannot be reached: %3")
-                    .arg(path, QFile::decodeName(QByteArray(to, n > 0 ? qsizetype(n) : 0)), systemReason(error)));
+                    .arg(path, named, systemReason(error)));
         }
         const QString out = QFile::decodeName(resolved);
         std::free(resolved);
+        if (!isSettingsFile(out))
+            throw PlatformError(QCoreApplication::translate("platform",
+                                                            "the settings file %1 is a link to %2, which is no "
+                                                            "settings file (a table, a journal, an index or a log "
+                                                            "of the database, or no plain file): it is not used")
+                                    .arg(path, named));
         return out;
+    }
+    // A file a link may name as settings: a plain file whose name is none of
+    // the engine's (a table, its journals, commit record, change log, stored
+    // indexes, a file written beside it) and whose first bytes are text (an
+    // engine file has zero bytes in its header; a settings file has none).
+    static bool isSettingsFile(const QString &path)
+    {
+        const QString name = path.section(QLatin1Char('/'), -1);
+        for (const char *suffix : {".dbf", ".mdx", ".ndx", ".dbt", ".rewrite"})
+            if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) return false;
+        if (name.contains(QLatin1String(".dbf-"), Qt::CaseInsensitive)) return false;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return true; // the open that follows names the reason
+        struct stat st;
+        char head[512];
+        const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        const ssize_t n = plain ? ::pread(fd, head, sizeof head, 0) : 0;
+        ::close(fd);
+        return plain && (n <= 0 || std::memchr(head, 0, size_t(n)) == nullptr);
     }
     [[noreturn]] void notAFile(const QString &path)
     {
@@ -202,6 +260,8 @@ private:
 };
 
 } // namespace
+
+void ProfileFile::setLockWait(int ms) { LockWaitMs = ms; }
 
 IniDocument ProfileFile::read() const
 {

@@ -1,8 +1,11 @@
 // An INI file on disk read and written like the Windows profile functions,
 // every access under a lock on the file itself: readers share it, a writer
 // holds it alone from its read to its write, so a read-increment-write is
-// one step for every process on the machine or the share. A write goes to
-// a file beside, synced and renamed over the old one under that lock.
+// one step for every process on the machine or the share, and a lock not had
+// within a bounded wait is refused as "in use". A write goes to a file
+// beside, synced and renamed over the old one under that lock. A settings
+// file that is a link is used only when it names a plain file that is none
+// of the engine's (a table, a journal, an index, a log).
 #pragma once
 #include "platform/IniDocument.h"
 #include <QString>
@@ -33,6 +36,10 @@ public:
     // one at the top of its range, throws PlatformError naming the counter
     // and leaves the file unchanged.
     QString nextCounter(const QString &section, const QString &key);
+
+    // How long a lock held by another is waited for (10 s) before the access
+    // is refused as "in use"; tests shorten it.
+    static void setLockWait(int ms);
 
 private:
     QString m_path;

@@ -22,7 +22,30 @@ int createFolder(const QString &path)
     return 0;
 }
 
+struct ChosenTemp {
+    QString program, temp;
+};
+
+ChosenTemp &chosenTemp()
+{
+    static ChosenTemp c;
+    return c;
+}
+
 } // namespace
+
+QString tempFolderOf(const QString &programFolder)
+{
+    const ChosenTemp &c = chosenTemp();
+    const QString program = QDir::cleanPath(programFolder);
+    if (!c.temp.isEmpty() && program == c.program) return c.temp;
+    return program + QStringLiteral("/Temp");
+}
+
+void setTempFolder(const QString &programFolder, const QString &temp)
+{
+    chosenTemp() = {QDir::cleanPath(programFolder), temp};
+}
 
 QString programFolder()
 {

@@ -9,6 +9,13 @@ namespace platform {
 // that cannot be created is a PlatformError naming it and the system's reason.
 QString programFolder();
 
+// The Temp folder of a program folder: <programFolder>/Temp, or the folder
+// the start chose in its place (setTempFolder) when that one is no plain
+// folder of the program's own.
+QString tempFolderOf(const QString &programFolder);
+// Makes `temp` the Temp folder of `programFolder` for this process.
+void setTempFolder(const QString &programFolder, const QString &temp);
+
 // Creates path with its missing parents; a PlatformError naming the folder
 // and the system's reason when it cannot.
 void makeFolder(const QString &path);

@@ -8,6 +8,7 @@
 #include "core/EditableTemplates.h"
 #include "core/Settings.h"
 #include "core/StartupService.h"
+#include "core/TempFiles.h"
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include "platform/Clock.h"
@@ -18,6 +19,7 @@
 #include "platform/db/dataset/TTable.h"
 #include "platform/db/storage/DbfTable.h"
 #include "support/DbfFiles.h"
+#include "support/Files.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
 #include "support/datafolder/MoneyRows.h"
@@ -235,6 +237,79 @@ TEST_F(Startup, WhatADeadCopyLeftInTempGoesAtTheNextStart)
     start();
     for (const QString &p : left) EXPECT_FALSE(QFile::exists(p)) << p.toStdString();
     EXPECT_TRUE(QDir(folders().temp).exists());
+}
+
+// Temp or TmpSQL planted as a link to the data folder (as named, with a
+// trailing slash, through "..", to a shared data folder named through a
+// link), or as a folder that holds the shared data folder: the start and the
+// end keep every table byte for byte, say so, and work in a fresh folder of
+// their own.
+TEST_F(Startup, AWorkFolderThatIsOrHoldsTheDataFolderIsNeverEmptied)
+{
+    start();
+    const QString program = folders().program;
+    const QString local = folders().localData;
+    // A shared data folder, and a link that names it.
+    const QString shared = home.path() + "/share", sharedLink = home.path() + "/shareLink";
+    QDir().mkpath(shared);
+    for (const QString &t : StartupService::coreTables()) QFile::copy(d(t), shared + "/" + t);
+    ASSERT_TRUE(QFile::link(shared, sharedLink));
+    const QString inTemp = program + "/TmpSQL/share";
+    auto snapshot = [](const QString &folder) {
+        QStringList out;
+        for (const QFileInfo &f : QDir(folder).entryInfoList({"*.dbf"}, QDir::Files, QDir::Name))
+            out << f.fileName() + ":" + QString::number(qHash(testsupport::readFile(f.filePath())));
+        return out;
+    };
+    struct Case {
+        const char *folder;
+        QString target;     // the link's text, or empty: a plain folder
+        QString server;     // the shared data folder named, or empty: the local one
+        QString dataFolder; // whose tables must stay
+    } cases[] = {
+        {"Temp", local, "", local},
+        {"TmpSQL", local + "/", "", local},
+        {"Temp", "../home/Data", "", local},
+        {"TmpSQL", shared, sharedLink, shared},
+        {"Temp", sharedLink + "/", shared, shared},
+        {"TmpSQL", "", inTemp, inTemp},
+    };
+    for (const Case &c : cases) {
+        const QString folder = program + "/" + c.folder;
+        const QString at = QString("%1 -> %2 (%3)").arg(c.folder, c.target, c.server);
+        if (c.target.isEmpty()) {
+            QDir().mkpath(inTemp);
+            for (const QString &t : StartupService::coreTables()) QFile::copy(d(t), inTemp + "/" + t);
+        }
+        // A first start makes what the data folder lacks; then the link.
+        Settings::WriteRegistryValue("SERVER", c.server);
+        start().finish();
+        if (!c.target.isEmpty()) {
+            ASSERT_TRUE(DeleteFolder(folder));
+            ASSERT_TRUE(QFile::link(c.target, folder)) << at.toStdString();
+        }
+        const QStringList before = snapshot(c.dataFolder), localBefore = snapshot(local);
+        ASSERT_GE(before.size(), 10) << at.toStdString();
+        StartupService s = start();
+        EXPECT_EQ(QDir::cleanPath(folders().data), QDir::cleanPath(c.server.isEmpty() ? local : c.server));
+        const QString used = QString(c.folder) == "Temp" ? folders().temp : folders().sqlPrivate;
+        EXPECT_NE(used, folder) << at.toStdString();
+        EXPECT_TRUE(QFileInfo(used).isDir() && !QFileInfo(used).isSymLink()) << at.toStdString();
+        EXPECT_TRUE(s.messages().contains("Dosare de lucru: Dosarul de lucru " + folder
+                                          + " nu este un dosar obisnuit al programului (este o legatura, un fisier "
+                                            "sau tine dosarul bazei de date): programul nu il goleste si nu il "
+                                            "sterge.\rProgramul lucreaza acum in dosarul nou "
+                                          + used + "."))
+            << s.messages().join("\n").toStdString();
+        s.finish();
+        EXPECT_FALSE(QFileInfo::exists(used)) << at.toStdString(); // the fresh folder goes at the end
+        EXPECT_EQ(snapshot(c.dataFolder), before) << at.toStdString();
+        EXPECT_EQ(snapshot(local), localBefore) << at.toStdString();
+        EXPECT_TRUE(c.target.isEmpty() ? QFileInfo(folder).isDir() : QFileInfo(folder).isSymLink()) << at.toStdString();
+        ASSERT_TRUE(DeleteFolder(folder)); // the link, never what it names
+        if (!c.target.isEmpty()) EXPECT_EQ(snapshot(c.dataFolder), before) << at.toStdString();
+    }
+    Settings::WriteRegistryValue("SERVER", "");
 }
 
 // The data folder on a mount whose options keep file locks on this machine:

@@ -6,11 +6,13 @@
 #include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -191,7 +193,7 @@ TEST(ProfileFile, TwoProcessesNeverShareAnId)
 // nothing waits.
 TEST(ProfileFile, NothingUnderItsNamesIsFollowedOrWaitedOn)
 {
-    enum Kind { LinkOutside, DanglingLink, HardLinkToTable, Fifo, Folder };
+    enum Kind { LinkOutside, DanglingLink, HardLinkToTable, Fifo, Folder, LinkToTable, LinkToJournal, LinkToBinary };
     struct Case {
         const char *what;
         bool beside; // planted as "<file>.new", else as the file itself
@@ -208,6 +210,10 @@ TEST(ProfileFile, NothingUnderItsNamesIsFollowedOrWaitedOn)
         {"the file a dangling link", false, DanglingLink, "cannot be reached"},
         {"the file a FIFO", false, Fifo, "is not a plain file"},
         {"the file a folder", false, Folder, "is not a plain file"},
+        // A link to a file of the engine is refused at once, the file untouched.
+        {"the file a link to a table", false, LinkToTable, "which is no settings file"},
+        {"the file a link to a journal", false, LinkToJournal, "which is no settings file"},
+        {"the file a link to a file with zero bytes", false, LinkToBinary, "which is no settings file"},
     };
     struct Store {
         const char *name;
@@ -234,6 +240,10 @@ TEST(ProfileFile, NothingUnderItsNamesIsFollowedOrWaitedOn)
             const QString table = folder + "/Chitante.dbf", outside = outsideDir.filePath("profile");
             const QByteArray tableBytes = QByteArray(232, 'T');
             testsupport::writeFile(table, tableBytes);
+            const QString journal = table + "-journal", binary = folder + "/Chitante.bak";
+            const QByteArray journalBytes = QByteArray("BJRN\0\1", 6) + "[SERVER]\r\nIDGOS=5\r\n";
+            testsupport::writeFile(journal, journalBytes);
+            testsupport::writeFile(binary, journalBytes);
             testsupport::writeFile(file, store.text);
             testsupport::writeFile(outside, c.beside ? QByteArray("keep\n") : store.text);
             const QString planted = c.beside ? file + ".new" : file;
@@ -247,8 +257,13 @@ TEST(ProfileFile, NothingUnderItsNamesIsFollowedOrWaitedOn)
             case HardLinkToTable: ASSERT_EQ(::link(QFile::encodeName(table).constData(), at.constData()), 0); break;
             case Fifo: ASSERT_EQ(::mkfifo(at.constData(), 0644), 0); break;
             case Folder: ASSERT_TRUE(QDir().mkpath(planted)); break;
+            case LinkToTable: ASSERT_TRUE(QFile::link(table, planted)); break;
+            case LinkToJournal: ASSERT_TRUE(QFile::link(journal, planted)); break;
+            case LinkToBinary: ASSERT_TRUE(QFile::link(binary, planted)); break;
             }
             const auto outsideBefore = testsupport::tree(outsideDir.path());
+            QElapsedTimer clock;
+            clock.start();
             const testsupport::ChildResult r = testsupport::inChild([&]() -> QString {
                 try {
                     ProfileFile(file, store.enc).read();
@@ -260,7 +275,10 @@ TEST(ProfileFile, NothingUnderItsNamesIsFollowedOrWaitedOn)
             });
             ASSERT_FALSE(r.timedOut) << label;
             ASSERT_EQ(r.signal, 0) << label;
+            if (c.kind == LinkToTable || c.kind == LinkToJournal) EXPECT_LT(clock.elapsed(), 1000) << label;
             EXPECT_EQ(testsupport::readFile(table), tableBytes) << label;
+            EXPECT_EQ(testsupport::readFile(journal), journalBytes) << label;
+            EXPECT_EQ(testsupport::readFile(binary), journalBytes) << label;
             if (*c.error) {
                 EXPECT_TRUE(r.text.contains(c.error) && r.text.contains(QFileInfo(planted).fileName()))
                     << label << ": " << r.text.toStdString();
@@ -283,6 +301,35 @@ TEST(ProfileFile, NothingUnderItsNamesIsFollowedOrWaitedOn)
                 EXPECT_FALSE(QFileInfo(file + ".new").exists() || QFileInfo(file + ".new").isSymLink()) << label;
             }
         }
+}
+
+// A lock another holds is waited for a bounded time, then the access is
+// refused as "in use", naming the file; nothing is written.
+TEST(ProfileFile, ALockHeldElsewhereIsRefusedAsInUse)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Birlova.set");
+    ProfileFile(path).setValue("SERVER", "IDGOS", "5");
+    const QByteArray before = readFile(path);
+    QFile held(path);
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(held.handle(), F_OFD_SETLK, &fl), 0);
+    ProfileFile::setLockWait(200);
+    QElapsedTimer clock;
+    clock.start();
+    QString refused;
+    try {
+        ProfileFile(path).nextCounter("SERVER", "IDGOS");
+    } catch (const platform::PlatformError &e) {
+        refused = e.message();
+    }
+    ProfileFile::setLockWait(10000);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(refused.contains("is in use") && refused.contains(path)) << refused.toStdString();
+    EXPECT_EQ(readFile(path), before);
 }
 
 TEST(Registry, FileStoreUnderConfigHome)

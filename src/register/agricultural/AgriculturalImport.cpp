@@ -11,6 +11,8 @@
 #include "data/records/Pag2.h"
 #include "data/records/RowIO.h"
 #include "platform/FileResolve.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TreeRemoval.h"
 #include "platform/WaitPump.h"
 #include "platform/archive/BackupArchive.h"
 #include "platform/db/Engine.h"
@@ -86,12 +88,15 @@ void AgriculturalImport::advance() const
     if (onAdvance) onAdvance();
 }
 
-QString AgriculturalImport::copyFolder() const { return m_s.programFolder + QStringLiteral("/Temp/RA"); }
+QString AgriculturalImport::copyFolder() const
+{
+    return platform::tempFolderOf(m_s.programFolder) + QStringLiteral("/RA");
+}
 
 void AgriculturalImport::removeCopy() const
 {
     db::Engine::global().closeAll();
-    QDir(copyFolder()).removeRecursively();
+    platform::removeTree(copyFolder());
 }
 
 QString AgriculturalImport::unpack(const QString &backup)
