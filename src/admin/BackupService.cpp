@@ -199,10 +199,13 @@ BackupOutcome BackupService::backupToFile(const QString &archivePath)
     if (scratch.isEmpty()) return failure(QStringLiteral("Salvare"), "\r" + NoDisk);
     BackupOutcome o = writeBackup(scratch, true);
     if (!o.ok) return o;
-    if (!aside(*m_progress, [&](const archive::ArchiveProgress &) { return moveFile(scratch, archivePath); })) {
+    QString reason;
+    if (!aside(*m_progress,
+               [&](const archive::ArchiveProgress &) { return moveFile(scratch, archivePath, &reason); })) {
         removeFileAside(*m_progress, scratch);
-        return failure(QStringLiteral("Salvare"),
-                       QStringLiteral("\rNu pot scrie arhiva %1!").arg(QDir::toNativeSeparators(archivePath)));
+        return failure(
+            QStringLiteral("Salvare"),
+            QStringLiteral("\rNu pot scrie arhiva %1: %2").arg(QDir::toNativeSeparators(archivePath), reason));
     }
     o.archive = archivePath;
     o.messages << BackupMessage{QStringLiteral("Informatie"), QStringLiteral("\rSalvare incheiata cu succes !"),
@@ -227,16 +230,21 @@ BackupOutcome BackupService::automaticBackup(const QString &backupFolder, const 
         return tempFileName(m_folders.programFolder, "TmpSv", ".sav");
     });
     BackupOutcome o = scratch.isEmpty() ? BackupOutcome{} : backupDataFolder(scratch);
+    // The failure's own text, or the archive that could not be written with the reason.
+    QString why = scratch.isEmpty() ? NoDisk : o.messages.isEmpty() ? QString() : o.messages.first().text.trimmed();
     if (o.ok) {
         QDir().mkpath(backupFolder);
         const QString target = automaticBackupName(backupFolder, day);
-        if (aside(*m_progress, [&](const archive::ArchiveProgress &) { return moveFile(scratch, target); })) {
+        QString reason;
+        if (aside(*m_progress, [&](const archive::ArchiveProgress &) { return moveFile(scratch, target, &reason); })) {
             o.archive = target;
             return o;
         }
+        why = QStringLiteral("Nu pot scrie arhiva %1: %2").arg(QDir::toNativeSeparators(target), reason);
     }
     removeFileAside(*m_progress, scratch);
-    return failure(QStringLiteral("Salvare automata"), QStringLiteral("Eroare la salvare!"));
+    return failure(QStringLiteral("Salvare automata"),
+                   QStringLiteral("Eroare la salvare!") + (why.isEmpty() ? QString() : QStringLiteral("\r") + why));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "core/TownHallSettings.h"
 #include "core/AppState.h"
 #include "core/ui/Balloon.h"
+#include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
 #include "core/ui/FormHelpers.h"
 #include "core/MainActions.h"
@@ -305,7 +306,13 @@ void TForm3::loggedIn()
     core::setReceiptPdf(AdminSettings::instance(),
                         Settings::ReadSetting(UserName->text(), QStringLiteral("FORMATPDF")) == QLatin1String("DA"));
     setUserName(UserName->text());
-    ActivityLog::LogAction(QString(), QStringLiteral("Pornire program."));
+    // A log that cannot be written (a full disk) is said, and the login goes on.
+    try {
+        ActivityLog::LogAction(QString(), QStringLiteral("Pornire program."));
+    } catch (const std::exception &e) {
+        ShowEngineError(QStringLiteral("Pornire program"), e,
+                        QStringLiteral("Intrarea in program nu a putut fi scrisa in jurnalul activitatii."));
+    }
     ApplyRights();
     setWindowTitle(titleWithVersion() + QStringLiteral("  >> ") + UserName->text());
 }

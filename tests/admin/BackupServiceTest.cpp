@@ -6,7 +6,10 @@
 #include "admin/BackupService.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "support/Files.h"
+#include "platform/SystemReason.h"
+#include <QCoreApplication>
 #include <QDirIterator>
+#include <QTranslator>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -300,6 +303,36 @@ TEST(BackupService, BackupFailuresAreReported)
     EXPECT_TRUE(r.messages[0].text.contains("Mare.dbf")) << qPrintable(r.messages[0].text);
     EXPECT_FALSE(QFileInfo::exists(out.filePath("b.b22")));
     EXPECT_TRUE(big.temp().isEmpty());
+}
+
+// A backup into a folder whose disk is full: the message names the archive
+// and the system's reason in Romanian, and no part of an archive is left.
+TEST(BackupService, ABackupIntoAFullFolderSaysWhy)
+{
+    QTranslator romanian;
+    ASSERT_TRUE(romanian.load(":/translations/birlova_ro.qm"));
+    QCoreApplication::installTranslator(&romanian);
+    Install install({{"Gospodar.dbf", dbf({"A"})}});
+    QTemporaryDir full;
+    const QString archive = full.filePath("x.b22"), folder = full.filePath("Salvari");
+    BackupOutcome manual, automatic;
+    {
+        TwoDisks disks(install.dir.path(), qint64(1) << 30, full.path(), 0, 0);
+        manual = BackupService(install.folders).backupToFile(archive);
+        automatic = BackupService(install.folders).automaticBackup(folder, QDate(2022, 3, 9));
+    }
+    const QString reason = platform::systemReason(ENOSPC);
+    QCoreApplication::removeTranslator(&romanian);
+    EXPECT_FALSE(manual.ok);
+    ASSERT_EQ(manual.messages.size(), 1);
+    EXPECT_EQ(manual.messages[0].text, "\rNu pot scrie arhiva " + QDir::toNativeSeparators(archive) + ": " + reason);
+    EXPECT_FALSE(automatic.ok);
+    ASSERT_EQ(automatic.messages.size(), 1);
+    EXPECT_EQ(automatic.messages[0].heading, "Salvare automata");
+    EXPECT_EQ(automatic.messages[0].text, "Eroare la salvare!\rNu pot scrie arhiva "
+                                              + QDir::toNativeSeparators(folder + "/09032022_0.b22") + ": " + reason);
+    EXPECT_TRUE(tree(full.path()).isEmpty());
+    EXPECT_TRUE(install.temp().isEmpty());
 }
 
 TEST(BackupService, ManualBackupTargets)

@@ -60,7 +60,7 @@ TEST(TForm21, AutomaticBackupOnTheProcessFolders)
     EXPECT_EQ(form.AutomaticBackup(backups), "");
     ASSERT_EQ(boxes.calls().size(), 1);
     EXPECT_EQ(boxes.last().heading, "Salvare automata");
-    EXPECT_EQ(boxes.last().text, "Eroare la salvare!");
+    EXPECT_EQ(boxes.last().text, "Eroare la salvare!\rNu pot scrie pe harddisk!!");
 
     testsupport::writeFile(core::folders().data + "/Gospodar.dbf", admintest::dbf({"POPESCU ION"}));
     EXPECT_EQ(form.AutomaticBackup(backups), backups + "/09032022_0.b22");

@@ -1,5 +1,6 @@
 // Users and login: the user file, the login's edge cases, hashed passwords,
 // repeated names and "Contul meu".
+#include "core/ActivityLog.h"
 #include "core/AppState.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/Errori.h"
@@ -8,7 +9,9 @@
 #include "app/TForm5.h"
 #include "core/UserFile.h"
 #include "platform/db/Engine.h"
+#include "support/Files.h"
 #include "support/TestSupport.h"
+#include "support/datafolder/FullDisk.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +114,40 @@ TEST_F(Login, EdgeCases)
     }
     EXPECT_TRUE(boxes.calls().isEmpty()); // a failed login says nothing
     EXPECT_EQ(Session::CurrentUser().IdCard, "");
+}
+
+// A full disk at login: the activity log cannot take its line; a box says
+// so in Romanian with the file and the reason, the login goes on, and both
+// logs keep what they held.
+TEST_F(Login, AFullDiskAtLoginIsSaidAndTheLoginGoesOn)
+{
+    writePlain({{"ADMIN", "123", RankAdmin, {}}});
+    {
+        TForm3 first;
+        ASSERT_TRUE(login(first, "ADMIN", "123")); // the logs made, the password hashed
+    }
+    db::Engine::global().closeAll();
+    const QByteArray dataLog = testsupport::readFile(ActivityLog::dataLogPath());
+    const QByteArray programLog = testsupport::readFile(ActivityLog::programLogPath());
+    ASSERT_FALSE(dataLog.isEmpty());
+    TForm3 form;
+    QString reason;
+    {
+        testsupport::FullDisk full;
+        reason = testsupport::FullDisk::reason();
+        EXPECT_TRUE(login(form, "ADMIN", "123"));
+    }
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.last().heading, "Pornire program");
+    EXPECT_EQ(boxes.last().kind, MsgKind::Error);
+    EXPECT_TRUE(boxes.last().text.startsWith("Intrarea in program nu a putut fi scrisa in jurnalul activitatii.\r"));
+    EXPECT_TRUE(boxes.last().text.contains("Log.dbf") && boxes.last().text.contains(reason))
+        << boxes.last().text.toStdString();
+    EXPECT_FALSE(form.Panel1->isHidden());
+    EXPECT_EQ(form.windowTitle(), titleWithVersion() + "  >> ADMIN");
+    db::Engine::global().closeAll();
+    EXPECT_EQ(testsupport::readFile(ActivityLog::dataLogPath()), dataLog);
+    EXPECT_EQ(testsupport::readFile(ActivityLog::programLogPath()), programLog);
 }
 
 TEST_F(Login, PlainPasswordAcceptedOnceThenKeptAsHash)

@@ -13,6 +13,7 @@
 #include "platform/db/dataset/TDataSet.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include "support/TableRows.h"
+#include "support/datafolder/FullDisk.h"
 #include <QComboBox>
 #include "widgets/DateEdit.h"
 #include <QDir>
@@ -69,6 +70,40 @@ TEST_F(TFRegCasaTest, AChangeDuringTheRebuildWaits)
     ASSERT_TRUE(window.prepare());
     EXPECT_EQ(window.reentryCount(), 0);
     EXPECT_EQ(labels()[0], "Sold precedent : 2279");
+}
+
+// A full disk at a manual row: a box says so in Romanian with the file and
+// the reason, the register keeps its rows and the window goes on.
+TEST_F(TFRegCasaTest, AFullDiskAtAManualRowIsSaidAndNothingIsWritten)
+{
+    core::setUserName("ANA");
+    window.operationAnswer = [&](TFAddOper &d) {
+        d.Nr->setText("12");
+        d.DocJus->setEditText("ALIMENTARE CASA");
+        d.DataOp->setDate(day(1));
+        d.TipOp->setCurrentIndex(0);
+        d.Suma->setText("300");
+        return d.MBut1Click();
+    };
+    const QString table = core::dataFile("RegCasa.dbf");
+    const int rows = testsupport::countRows(table);
+    MessageBoxRecorder boxes;
+    QString reason;
+    {
+        testsupport::FullDisk full;
+        reason = testsupport::FullDisk::reason();
+        window.AddOpBClick();
+    }
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.last().heading, "Registru de Casa");
+    EXPECT_EQ(boxes.last().kind, MsgKind::Error);
+    EXPECT_TRUE(boxes.last().text.contains(reason) && boxes.last().text.contains("Birlova.set"))
+        << boxes.last().text.toStdString();
+    EXPECT_EQ(testsupport::countRows(table), rows);
+    EXPECT_EQ(labels(), QStringList({"Sold precedent : 999", "1430", "150", "De reportat : 2279"}));
+    // The disk has room again: the same row goes in.
+    window.AddOpBClick();
+    EXPECT_EQ(testsupport::countRows(table), rows + 1);
 }
 
 TEST_F(TFRegCasaTest, ManualRowsThroughTheDialog)

@@ -13,6 +13,8 @@
 #include "core/ui/Errori.h"
 #include "platform/ShellOpen.h"
 #include "widgets/NumericEdit.h"
+#include "support/Files.h"
+#include "support/datafolder/FullDisk.h"
 #include <QApplication>
 #include <QComboBox>
 #include "widgets/DateEdit.h"
@@ -91,6 +93,38 @@ TEST_F(PaymentWindowTest, ACashierCollectsThroughTheWindows)
     EXPECT_EQ(w.TotPlata1->text(), "0");
     EXPECT_EQ(w.TotalAchitatL->text(), "0");
     EXPECT_EQ(w.session().Arrears(), 0);
+}
+
+// A full disk during a payment: a box says so in Romanian with the file and
+// the reason, no receipt line nor number is taken, and the window goes on.
+TEST_F(PaymentWindowTest, AFullDiskDuringAPaymentIsSaidAndNothingIsWritten)
+{
+    TGospodarieF w;
+    ASSERT_TRUE(w.Open(id, "BELCUTA"));
+    w.session().TogglePaid(Grid::MainTaxes, 0);
+    const QString number = counter("CASIER", "CHIT");
+    const QByteArray balances = testsupport::readFile(core::dataFile("SoldCalc.dbf"));
+    MessageBoxRecorder boxes;
+    QString reason;
+    {
+        testsupport::FullDisk full;
+        reason = testsupport::FullDisk::reason();
+        QTimer::singleShot(0, [&] { w.confirmation().OperBut->click(); });
+        w.OperButClick();
+    }
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.last().heading, "Incasari");
+    EXPECT_EQ(boxes.last().kind, MsgKind::Error);
+    EXPECT_TRUE(boxes.last().text.contains(reason) && boxes.last().text.contains("Birlova.set"))
+        << boxes.last().text.toStdString();
+    EXPECT_TRUE(dbfRows("Chitante.dbf", "IDCHIT").isEmpty());
+    EXPECT_EQ(counter("CASIER", "CHIT"), number);
+    EXPECT_EQ(testsupport::readFile(core::dataFile("SoldCalc.dbf")), balances);
+    // The disk has room again: the same payment is written.
+    platform::OpenRecorder opened;
+    QTimer::singleShot(0, [&] { w.confirmation().OperBut->click(); });
+    w.OperButClick();
+    EXPECT_EQ(dbfRows("Chitante.dbf", "NR"), QStringList({"NR=" + number}));
 }
 
 TEST_F(PaymentWindowTest, CancellingTheConfirmationWritesNothing)
