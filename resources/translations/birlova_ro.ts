@@ -416,6 +416,22 @@
         <translation>o inregistrare de %1 octeti de la pozitia %2 este in afara celor %3 octeti initiali</translation>
     </message>
     <message>
+        <source>it was written for table %1</source>
+        <translation>a fost scris pentru tabela %1</translation>
+    </message>
+    <message>
+        <source>its commit record %1 does not list it</source>
+        <translation>inregistrarea de confirmare %1 nu il cuprinde</translation>
+    </message>
+    <message>
+        <source>original size %1 is smaller than the header of %2 bytes</source>
+        <translation>marimea initiala %1 este mai mica decat antetul de %2 octeti</translation>
+    </message>
+    <message>
+        <source>it saved a header of %1 bytes with records of %2 bytes, the table has %3 and %4</source>
+        <translation>a pastrat un antet de %1 octeti cu inregistrari de %2 octeti, iar tabela are %3 si %4</translation>
+    </message>
+    <message>
         <source>empty table name</source>
         <translation>numele tabelei lipseste</translation>
     </message>

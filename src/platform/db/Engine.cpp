@@ -514,7 +514,7 @@ void Engine::copyTable(const QString &from, const QString &to)
     QFile target(to);
     if (!target.open(QIODevice::ReadWrite)) throw DbError(QStringLiteral("cannot open the copy %1").arg(to));
     try {
-        Journal::replay(to, target.handle());
+        Journal::replay(to, target.handle(), QFileInfo(from).fileName());
     } catch (const DbError &) {
         target.close();
         QFile::remove(journal);

@@ -1,20 +1,31 @@
 // Rollback journals beside a table: a dead writer's journal (whole, or cut
 // in its last entry or in its header) puts the table back, and a file that
 // is not one of ours is removed; a journal whose sizes or offsets no write
-// batch leaves is never applied, and opening the table fails with its name
-// while table and journal stay as they are.
+// batch leaves, or one written for another table, is never applied, and
+// opening the table fails with its name while table and journal stay as
+// they are.
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
+#include "platform/db/storage/Crc32.h"
 #include "platform/db/storage/DbfTable.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "platform/db/storage/commit/JournalFormat.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
 #include "support/TestSupport.h"
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTranslator>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace db;
 using testsupport::readFile;
@@ -35,9 +46,11 @@ struct DeadWriter {
     QByteArray journalAfter[2];
 };
 
+// Its table is named as the one the cases open, in a folder of its own.
 DeadWriter deadWriter(const QString &folder)
 {
-    const QString path = folder + "/w.dbf";
+    QDir().mkpath(folder);
+    const QString path = folder + "/Datorii.dbf";
     DeadWriter w;
     {
         auto t = DbfTable::create(path, kFields);
@@ -63,16 +76,19 @@ DeadWriter deadWriter(const QString &folder)
 TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
 {
     testsupport::ScratchHome home;
-    const DeadWriter w = deadWriter(home.path());
+    const DeadWriter w = deadWriter(home.file("writer"));
     const QByteArray &whole = w.journalAfter[1];
     const qint64 size = w.original.size();
     // The journal's header (its nonce seeds the checksums), then the entries
     // as the writer saved them; made up ones are whole, checksums and all.
     const QByteArray nonce = whole.mid(8, 8);
-    const QByteArray header = commit::journalHeader(nonce, size, {}, {});
+    const QByteArray header = commit::journalHeader(nonce, size, "Datorii.dbf", {}, {});
     ASSERT_TRUE(whole.startsWith(header));
     const QByteArray entries = whole.mid(header.size());
-    auto withSize = [&](qint64 s) { return commit::journalHeader(nonce, s, {}, {}) + entries; };
+    auto withSize = [&](qint64 s) { return commit::journalHeader(nonce, s, "Datorii.dbf", {}, {}) + entries; };
+    // The header as the previous version wrote it, without the table's name.
+    QByteArray unnamed = "BRLJRNL2" + nonce + i64(size) + QByteArray(commit::kRecordNonceSize + 2, '\0');
+    unnamed += i32(qint32(crc32(0, unnamed.constData(), unnamed.size())));
     auto plus = [&](qint64 offset, const QByteArray &bytes) {
         return whole + commit::journalEntry(nonce, offset, bytes);
     };
@@ -83,6 +99,7 @@ TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
     };
     const Case cases[] = {
         {"a whole journal", w.tableAfter[1], whole, true},
+        {"a whole journal of the previous version", w.tableAfter[1], unnamed + entries, true},
         {"cut in its last entry", w.tableAfter[0], whole.chopped(5), true},
         {"cut in the header of its last entry", w.tableAfter[0],
          w.journalAfter[0] + whole.mid(w.journalAfter[0].size(), 7), true},
@@ -145,4 +162,117 @@ TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_FALSE(QFile::exists(Journal::pathFor(copy)));
     EXPECT_EQ(QFileInfo(path).size(), w.tableAfter[1].size());
+}
+
+namespace {
+
+// What a writer of two tables of one layout leaves in `folder`, in a child
+// that stays in its batch: UndelDebit and UndelChit each with a row changed
+// and one appended, in one transaction or (UndelDebit alone) in a statement.
+pid_t startWriter(const QString &folder, bool transaction)
+{
+    const QString ready = folder + "/ready";
+    QFile::remove(ready);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        Engine engine;
+        std::optional<Engine::Transaction> tx;
+        if (transaction) tx.emplace(engine);
+        for (const char *name : {"UndelDebit.dbf", "UndelChit.dbf"}) {
+            Engine::StatementScope s(engine);
+            auto t = s.write(folder + "/" + name);
+            t->update(0, 1, Value::fromNumber(7));
+            t->append({Value::fromNumber(99), Value::fromNumber(1), Value::fromText("nou")});
+            if (!transaction) {
+                writeFile(ready, "1");
+                pause();
+            }
+            s.commit();
+        }
+        writeFile(ready, "1");
+        pause();
+        _exit(0);
+    }
+    while (!QFile::exists(ready)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return pid;
+}
+
+} // namespace
+
+// A journal is applied only to the table it was written for: another
+// table's, copied or left under a table's journal name, whatever its
+// transaction's state, is refused with a message naming the table and the
+// journal, and the table stays byte for byte (not cut to the other's size).
+TEST(DamagedJournals, AnotherTablesJournalIsNeverApplied)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data");
+    const QVector<FieldDef> autoFields = {
+        {"IDAUTO", 'N', 11, 0}, {"IDGOS", 'N', 11, 0}, {"NRAUTO", 'C', 12, 0}, {"MARCA", 'C', 20, 0}};
+    QTranslator romanian;
+    ASSERT_TRUE(romanian.load(QStringLiteral(":/translations/birlova_ro.qm")));
+    QCoreApplication::installTranslator(&romanian);
+    enum Writer { Dead, Running };
+    struct Case {
+        const char *what;
+        bool transaction;
+        Writer writer;
+        bool ended; // the record emptied: the transaction committed
+        const char *target;
+    };
+    const Case cases[] = {
+        {"a dead writer's, its transaction unfinished", true, Dead, false, "AutoDet.dbf"},
+        {"a dead writer's, its transaction ended", true, Dead, true, "AutoDet.dbf"},
+        {"a running writer's", true, Running, false, "AutoDet.dbf"},
+        {"a dead writer's statement alone", false, Dead, false, "AutoDet.dbf"},
+        {"the journal of a table of the same layout in the same transaction", true, Dead, false, "UndelChit.dbf"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        {
+            auto t = DbfTable::create(folder + "/AutoDet.dbf", autoFields);
+            for (int i = 0; i < 900; ++i)
+                t->append({Value::fromNumber(i + 1), Value::fromNumber(i / 3 + 1), Value::fromText("B-01-ABC"),
+                           Value::fromText("DACIA")});
+            auto d = DbfTable::create(folder + "/UndelDebit.dbf", kFields);
+            for (int i = 0; i < 3; ++i)
+                d->append({Value::fromNumber(i + 1), Value::fromNumber(100), Value::fromText("debit")});
+            auto ch = DbfTable::create(folder + "/UndelChit.dbf", kFields);
+            for (int i = 0; i < 40; ++i)
+                ch->append({Value::fromNumber(i + 500), Value::fromNumber(200 + i), Value::fromText("chitanta")});
+        }
+        const pid_t writer = startWriter(folder, c.transaction);
+        if (c.writer == Dead) {
+            kill(writer, SIGKILL);
+            waitpid(writer, nullptr, 0);
+        }
+        if (c.ended) QFile(folder + "/UndelDebit.dbf-tx-journal").resize(0);
+        const QString target = folder + "/" + c.target;
+        const QString journal = Journal::pathFor(target);
+        const QByteArray planted = readFile(Journal::pathFor(folder + "/UndelDebit.dbf"));
+        ASSERT_FALSE(planted.isEmpty());
+        QFile::remove(journal);
+        writeFile(journal, planted);
+        const QByteArray table = readFile(target);
+        Engine engine;
+        try {
+            execute(engine, "SELECT COUNT(*) FROM " + quote(target));
+            ADD_FAILURE() << "the journal was taken";
+        } catch (const DbError &e) {
+            const QString m = e.message();
+            EXPECT_TRUE(m.contains(QString(c.target) + " ")) << m.toStdString();
+            EXPECT_TRUE(m.contains(QString(c.target) + "-journal")) << m.toStdString();
+            EXPECT_TRUE(m.contains("deteriorat")) << m.toStdString();
+        }
+        engine.closeAll();
+        EXPECT_EQ(readFile(target), table) << "the table byte for byte";
+        EXPECT_EQ(readFile(journal), planted) << "the journal as it was";
+        if (c.writer == Running) {
+            kill(writer, SIGKILL);
+            waitpid(writer, nullptr, 0);
+        }
+    }
+    QCoreApplication::removeTranslator(&romanian);
 }

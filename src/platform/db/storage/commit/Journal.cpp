@@ -77,6 +77,17 @@ qint64 sizeOf(int tableFd, const QString &tablePath)
     return st.st_size;
 }
 
+// The journal read and checked against the table as it is, which must be
+// the one it was written for (named `table`).
+commit::JournalPlan planFor(const QString &tablePath, const QString &table, const QByteArray &data, int tableFd)
+{
+    const qint64 size = sizeOf(tableFd, tablePath);
+    // The lengths of header and record, as read of any header.
+    QByteArray head(12, '\0');
+    if (!fc::readFully(tableFd, head.data(), head.size(), 0)) head.clear();
+    return commit::parseJournal(data, table, fileNameOf(Journal::pathFor(tablePath)), size, head);
+}
+
 // Puts the table back from a checked journal (newest entry first: the
 // earliest copy of a region is its original), durably, then removes the
 // journal (R7).
@@ -183,7 +194,7 @@ void Journal::create()
     }
     m_nonce = QByteArray(8, '\0');
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(m_nonce.data()), 2);
-    append(commit::journalHeader(m_nonce, m_originalSize, record, recordNonce));
+    append(commit::journalHeader(m_nonce, m_originalSize, m_table, record, recordNonce));
 }
 
 void Journal::append(const QByteArray &bytes)
@@ -270,13 +281,12 @@ void Journal::removeEmptied(const QString &tablePath)
     }
 }
 
-void Journal::replay(const QString &tablePath, int tableFd)
+void Journal::replay(const QString &tablePath, int tableFd, const QString &journaledFor)
 {
     QByteArray data;
     if (!readJournal(tablePath, data)) return;
-    const commit::JournalPlan plan =
-        commit::parseJournal(data, fileNameOf(tablePath), fileNameOf(pathFor(tablePath)), sizeOf(tableFd, tablePath));
-    apply(tablePath, data, plan, tableFd);
+    const QString table = journaledFor.isEmpty() ? fileNameOf(tablePath) : journaledFor;
+    apply(tablePath, data, planFor(tablePath, table, data, tableFd), tableFd);
 }
 
 void Journal::recover(const QString &tablePath, int tableFd)
@@ -284,8 +294,7 @@ void Journal::recover(const QString &tablePath, int tableFd)
     QByteArray data;
     if (!readJournal(tablePath, data)) return;
     const QString table = fileNameOf(tablePath);
-    const commit::JournalPlan plan =
-        commit::parseJournal(data, table, fileNameOf(pathFor(tablePath)), sizeOf(tableFd, tablePath));
+    const commit::JournalPlan plan = planFor(tablePath, table, data, tableFd);
     if (plan.record.isEmpty()) {
         apply(tablePath, data, plan, tableFd);
         return;
@@ -298,6 +307,13 @@ void Journal::recover(const QString &tablePath, int tableFd)
         journalOf(tablePath).remove();
         return;
     }
+    // Its transaction is unfinished: the record lists every journal that
+    // names it (R3), so one it does not list is another table's.
+    const QString journalName = fileNameOf(pathFor(tablePath));
+    if (!record.journals.contains(journalName, Qt::CaseInsensitive))
+        throw commit::journalDamaged(
+            table, journalName,
+            QCoreApplication::translate("db", "its commit record %1 does not list it").arg(plan.record));
     apply(tablePath, data, plan, tableFd);
     commit::CommitRecord::finish(recordPath, plan.recordNonce, tablePath, tableFd);
 }

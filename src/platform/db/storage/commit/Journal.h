@@ -53,15 +53,18 @@ public:
     // Repairs a table whose journal was left behind (the caller holds its
     // statement write lock): a journal of an ended transaction is removed;
     // otherwise it is replayed, with the others of its transaction that can
-    // be locked. A journal whose sizes or offsets no write batch of ours
-    // could leave, or that names a record outside the folder, is not
-    // applied: a DbError naming the table, table and journal untouched.
+    // be locked. A journal written for another table, one whose live record
+    // does not list it, one whose sizes, offsets or saved header no write
+    // batch of ours on this table could leave, or one that names a record
+    // outside the folder, is not applied: a DbError naming the table and the
+    // journal, table and journal untouched.
     static void recover(const QString &tablePath, int tableFd);
     // True when the table's journal is one of an ended transaction: the
     // table stands as it is.
     static bool isCommitted(const QString &tablePath);
-    // Replays the journal whatever its record (the copy of a table).
-    static void replay(const QString &tablePath, int tableFd);
+    // Replays the journal whatever its record (the copy of a table, whose
+    // journal was written for journaledFor; empty: the table itself).
+    static void replay(const QString &tablePath, int tableFd, const QString &journaledFor = {});
     // Removes the journal beside a table file just made: one left there
     // belongs to an earlier file of that name.
     static void forget(const QString &tablePath);

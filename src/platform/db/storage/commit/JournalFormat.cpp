@@ -1,13 +1,15 @@
-// Journal: "BRLJRNL2", its nonce (8), the original size (8), the record's
+// Journal: "BRLJRNL3", its nonce (8), the original size (8), the record's
 // nonce (16, zero without a record), the record's name (length (2) and
-// UTF-8 bytes), the CRC-32 of all that (4); then entries of offset (8),
-// length (4), the original bytes and the CRC-32 of the three seeded with
-// the journal's nonce (4).
+// UTF-8 bytes), the table's file name (length (2) and UTF-8 bytes), the
+// CRC-32 of all that (4); then entries of offset (8), length (4), the
+// original bytes and the CRC-32 of the three seeded with the journal's
+// nonce (4).
 // Record: "BRLTXRC2", nonce (16), the CRC-32 of both (4); then for each
 // journal its name (length (2) and UTF-8 bytes) and their CRC-32 seeded
 // with the nonce (4).
-// The journals and records of earlier versions ("BRLJRNL1", "BRLTXREC")
-// named files by path: their file names are taken, in the table's folder.
+// Journals of earlier versions are read too: "BRLJRNL2" is the same without
+// the table's name; "BRLJRNL1" and the records "BRLTXREC" named files by
+// path, of which the file names are taken, in the table's folder.
 #include "platform/db/storage/commit/JournalFormat.h"
 #include "platform/db/storage/Crc32.h"
 #include "platform/db/Value.h"
@@ -18,7 +20,8 @@
 namespace db::commit {
 namespace {
 
-const char kMagic[8] = {'B', 'R', 'L', 'J', 'R', 'N', 'L', '2'};
+const char kMagic[8] = {'B', 'R', 'L', 'J', 'R', 'N', 'L', '3'};
+const char kUnnamedMagic[8] = {'B', 'R', 'L', 'J', 'R', 'N', 'L', '2'};
 const char kOldMagic[8] = {'B', 'R', 'L', 'J', 'R', 'N', 'L', '1'};
 const char kRecordMagic[8] = {'B', 'R', 'L', 'T', 'X', 'R', 'C', '2'};
 const char kOldRecordMagic[8] = {'B', 'R', 'L', 'T', 'X', 'R', 'E', 'C'};
@@ -44,14 +47,6 @@ quint32 crc(const QByteArray &seed, const char *data, qsizetype size)
     return crc(crc(0, seed.constData(), seed.size()), data, size);
 }
 
-DbError damaged(const QString &table, const QString &journal, const QString &why)
-{
-    return DbError(QCoreApplication::translate("db",
-                                               "Table %1 cannot be opened: its rollback journal %2 is damaged "
-                                               "(%3); the table and the journal are left as they are.")
-                       .arg(table, journal, why));
-}
-
 DbError namesOutside(const QString &table, const QString &file, const QString &name)
 {
     return DbError(QCoreApplication::translate("db",
@@ -63,17 +58,28 @@ DbError namesOutside(const QString &table, const QString &file, const QString &n
 
 } // namespace
 
-QByteArray journalHeader(const QByteArray &nonce, qint64 originalSize, const QString &record,
+DbError journalDamaged(const QString &table, const QString &journalName, const QString &why)
+{
+    return DbError(QCoreApplication::translate("db",
+                                               "Table %1 cannot be opened: its rollback journal %2 is damaged "
+                                               "(%3); the table and the journal are left as they are.")
+                       .arg(table, journalName, why));
+}
+
+QByteArray journalHeader(const QByteArray &nonce, qint64 originalSize, const QString &table, const QString &record,
                          const QByteArray &recordNonce)
 {
     Q_ASSERT(nonce.size() == kNonceSize);
     const QByteArray name = record.toUtf8();
+    const QByteArray tableName = table.toUtf8();
     QByteArray h(kMagic, 8);
     h += nonce;
     h += le64(originalSize);
     h += recordNonce.isEmpty() ? QByteArray(kRecordNonceSize, '\0') : recordNonce;
     h += le16(quint16(name.size()));
     h += name;
+    h += le16(quint16(tableName.size()));
+    h += tableName;
     h += le32(crc(0, h.constData(), h.size()));
     return h;
 }
@@ -109,7 +115,8 @@ void parseOldJournal(const QByteArray &data, JournalPlan &plan)
 
 } // namespace
 
-JournalPlan parseJournal(const QByteArray &data, const QString &table, const QString &journalName, qint64 tableSize)
+JournalPlan parseJournal(const QByteArray &data, const QString &table, const QString &journalName, qint64 tableSize,
+                         const QByteArray &tableHead)
 {
     JournalPlan plan;
     if (data.size() >= 16 && memcmp(data.constData(), kOldMagic, 8) == 0) {
@@ -119,9 +126,18 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
         // Not one of ours, or its header never whole (written and synced
         // before any change to the table): nothing to put back.
         constexpr qsizetype fixed = 8 + kNonceSize + 8 + kRecordNonceSize + 2;
-        if (data.size() < fixed + 4 || memcmp(data.constData(), kMagic, 8) != 0) return plan;
+        if (data.size() < fixed + 4) return plan;
+        const bool named = memcmp(data.constData(), kMagic, 8) == 0;
+        if (!named && memcmp(data.constData(), kUnnamedMagic, 8) != 0) return plan;
         const qsizetype nameLength = at<quint16>(data, fixed - 2);
-        const qsizetype headerEnd = fixed + nameLength + 4;
+        qsizetype headerEnd = fixed + nameLength + 4;
+        qsizetype tableLength = 0;
+        if (named) {
+            if (headerEnd + 2 > data.size()) return plan;
+            tableLength = at<quint16>(data, fixed + nameLength);
+            if (tableLength == 0) return plan;
+            headerEnd += 2 + tableLength;
+        }
         if (headerEnd > data.size() || crc(0, data.constData(), headerEnd - 4) != at<quint32>(data, headerEnd - 4))
             return plan;
         const QByteArray nonce = data.mid(8, kNonceSize);
@@ -131,6 +147,7 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
             plan.recordNonce = data.mid(8 + kNonceSize + 8, kRecordNonceSize);
             plan.record = QString::fromUtf8(data.mid(fixed, nameLength));
         }
+        if (named) plan.table = QString::fromUtf8(data.mid(fixed + nameLength + 2, tableLength));
         qsizetype pos = headerEnd;
         while (pos + 16 <= data.size()) {
             JournalEntry e{at<qint64>(data, pos), pos + 12, at<qint32>(data, pos + 8)};
@@ -143,21 +160,53 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
     if (!plan.record.isEmpty() && (!isPlainName(plan.record) || !plan.record.endsWith(kRecordSuffix)))
         throw namesOutside(table, journalName, plan.record);
     if (tableSize < 0) return plan;
+    // A journal is applied only to the table it was written for: one of
+    // another table copied or left under this name would cut or overwrite
+    // this one with that table's bytes.
+    if (!plan.table.isEmpty() && plan.table.compare(table, Qt::CaseInsensitive) != 0)
+        throw journalDamaged(table, journalName,
+                             QCoreApplication::translate("db", "it was written for table %1").arg(plan.table));
     // A batch only ever grows the table, from a size that held a header.
     if (plan.originalSize < kSmallestTable || plan.originalSize > tableSize)
-        throw damaged(table, journalName,
-                      QCoreApplication::translate("db", "original size %1 for a table of %2 bytes")
-                          .arg(plan.originalSize)
-                          .arg(tableSize));
+        throw journalDamaged(table, journalName,
+                             QCoreApplication::translate("db", "original size %1 for a table of %2 bytes")
+                                 .arg(plan.originalSize)
+                                 .arg(tableSize));
     for (const JournalEntry &e : plan.entries)
         if (e.length < 0 || e.offset < 0 || e.offset > plan.originalSize - e.length)
-            throw damaged(table, journalName,
-                          QCoreApplication::translate("db",
-                                                      "an entry of %1 bytes at offset %2 lies outside the "
-                                                      "original %3 bytes")
-                              .arg(e.length)
-                              .arg(e.offset)
-                              .arg(plan.originalSize));
+            throw journalDamaged(table, journalName,
+                                 QCoreApplication::translate("db",
+                                                             "an entry of %1 bytes at offset %2 lies outside the "
+                                                             "original %3 bytes")
+                                     .arg(e.length)
+                                     .arg(e.offset)
+                                     .arg(plan.originalSize));
+    // A batch never changes the lengths of the header and of a record
+    // (bytes 8 to 11): the original size holds the table's header, and a
+    // header the journal saved has the table's lengths.
+    if (tableHead.size() >= 12) {
+        const qint64 headerLength = at<quint16>(tableHead, 8);
+        if (plan.originalSize < headerLength)
+            throw journalDamaged(
+                table, journalName,
+                QCoreApplication::translate("db", "original size %1 is smaller than the header of %2 bytes")
+                    .arg(plan.originalSize)
+                    .arg(headerLength));
+        for (const JournalEntry &e : plan.entries) {
+            if (e.offset > 8 || e.offset + e.length < 12) continue;
+            const QByteArray saved = data.mid(e.at + (8 - e.offset), 4);
+            if (saved != tableHead.mid(8, 4))
+                throw journalDamaged(
+                    table, journalName,
+                    QCoreApplication::translate("db",
+                                                "it saved a header of %1 bytes with records of %2 bytes, the "
+                                                "table has %3 and %4")
+                        .arg(at<quint16>(saved, 0))
+                        .arg(at<quint16>(saved, 2))
+                        .arg(headerLength)
+                        .arg(at<quint16>(tableHead, 10)));
+        }
+    }
     return plan;
 }
 

@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QVector>
 
+namespace db {
+class DbError;
+}
+
 namespace db::commit {
 
 constexpr int kRecordNonceSize = 16;
@@ -17,28 +21,37 @@ struct JournalEntry {
 };
 
 // What a journal holds: the original size (-1 for none: a journal cut
-// before its header was whole, or not one of ours), the entries to put back
-// and the record it names (a plain name, or empty).
+// before its header was whole, or not one of ours), the entries to put back,
+// the record it names (a plain name, or empty) and the table it was written
+// for (its file name; empty in a journal of an earlier version).
 struct JournalPlan {
     qint64 originalSize = -1;
     QVector<JournalEntry> entries;
     QString record;
     QByteArray recordNonce;
+    QString table;
 };
 
 // The header of a journal: its own nonce (8 bytes), which seeds the
-// checksum of every entry, the original size and the record it names.
-QByteArray journalHeader(const QByteArray &nonce, qint64 originalSize, const QString &record,
+// checksum of every entry, the original size, the record it names and the
+// file name of its table.
+QByteArray journalHeader(const QByteArray &nonce, qint64 originalSize, const QString &table, const QString &record,
                          const QByteArray &recordNonce);
 // One entry: offset, length, the original bytes and their checksum.
 QByteArray journalEntry(const QByteArray &nonce, qint64 offset, const QByteArray &original);
 
 // Reads a journal. Entries are taken up to the first whose checksum fails
-// (a tail never synced, so never relied on). With tableSize >= 0 each is
-// checked against it: an original size or an entry that no write batch of
-// ours leaves is a DbError naming the table; so is a record named by
-// anything but a plain name of the folder.
-JournalPlan parseJournal(const QByteArray &data, const QString &table, const QString &journalName, qint64 tableSize);
+// (a tail never synced, so never relied on). A record named by anything but
+// a plain name of the folder is a DbError naming the table. With
+// tableSize >= 0 the journal is to be applied to the table as it is, whose
+// first bytes are tableHead: a journal written for another table, an
+// original size or an entry that no write batch of ours on this table
+// leaves (cut into its header, past its end, a header saved with another
+// layout) is a DbError naming the table and the journal.
+JournalPlan parseJournal(const QByteArray &data, const QString &table, const QString &journalName, qint64 tableSize,
+                         const QByteArray &tableHead = {});
+// The refusal of a journal that is not to be applied, saying why.
+DbError journalDamaged(const QString &table, const QString &journalName, const QString &why);
 
 // The commit record: nonce and the journals it lists.
 struct RecordContent {

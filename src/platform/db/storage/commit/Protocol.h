@@ -4,8 +4,8 @@
 //
 // Files. A table T has its journal "T-journal" beside it. A transaction
 // whose first journaled table is T has its commit record "T-tx-journal".
-// A journal names its record, and a record lists its journals, by file
-// name only, resolved in the folder of the table being opened: a folder
+// A journal names its table and its record, and a record lists its
+// journals, by file name only, resolved in the folder of the table being opened: a folder
 // mounted, copied or restored elsewhere recovers as it would in place.
 //
 // R1. A writer holds its table's statement write lock from its first byte
@@ -37,7 +37,9 @@
 //     is opened without following a link and without waiting (O_NOFOLLOW,
 //     O_NONBLOCK), and anything but a regular file of one link is damage,
 //     never written. A name read from a journal or a record that is not a
-//     plain name of the folder is damage. New files are made with
+//     plain name of the folder is damage; so is a journal that names
+//     another table than the one beside which it lies, or that names a
+//     live record which does not list it (R3). New files are made with
 //     O_CREAT|O_EXCL|O_NOFOLLOW after a leftover is removed under R1; an
 //     empty regular file of one link is taken as it is (R12).
 // R9. Tables are locked for a money operation in one order for the whole
