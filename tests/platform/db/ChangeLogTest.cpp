@@ -150,6 +150,46 @@ TEST(ChangeLog, OtherWorkstationsCommitsAreReadAgainNotScanned)
     EXPECT_EQ(r->indexWork().scans, 2);
 }
 
+// Another program (an editor of dBASE files, a script) writes records in
+// place and leaves the generation word as it was: a reader's in-memory
+// indexes see it at its next statement, by the moved file times, and are
+// built again. Its own commits and another workstation's are still read
+// from the log, with no scan.
+TEST(ChangeLog, AnotherProgramsWriteThatKeepsTheGenerationIsSeen)
+{
+    testsupport::ScratchHome home;
+    const QString path = makeTable(home);
+    auto r = reader(path);
+    const QByteArray before = testsupport::readFile(path);
+    QThread::msleep(30); // past a tick of the file clock since the table was made
+    // Row 4's IDGOS 5 becomes 9, row 7's NUME "N0" becomes "ALTUL".
+    const qint64 headerLength = quint8(before[8]) | quint8(before[9]) << 8;
+    const qint64 recordLength = quint8(before[10]) | quint8(before[11]) << 8;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(headerLength + 4 * recordLength + 1 + 8);
+    file.write(QByteArray("9").rightJustified(11, ' '));
+    file.seek(headerLength + 7 * recordLength + 1 + 8 + 11);
+    file.write(QByteArray("ALTUL").leftJustified(10, ' '));
+    file.close();
+    const QByteArray after = testsupport::readFile(path);
+    ASSERT_EQ(after.size(), before.size());
+    ASSERT_EQ(after.left(32), before.left(32)) << "the header, and in it the generation, as it was";
+    r->beginRead();
+    EXPECT_EQ(r->lookup(kIdgos, Value::fromNumber(9)).count(4), 1);
+    EXPECT_TRUE(r->lookup(kIdgos, Value::fromNumber(5)).indexOf(4) < 0);
+    EXPECT_EQ(r->lookup(kNume, Value::fromText("ALTUL")), QVector<int>{7});
+    r->endRead();
+    EXPECT_EQ(disagreements(*r), "");
+    const int scans = r->indexWork().scans;
+    EXPECT_EQ(scans, 4) << "both indexes built again";
+    otherWorkstationWrites(path);
+    EXPECT_EQ(disagreements(*r), "");
+    r->update(4, kIdgos, Value::fromNumber(5));
+    EXPECT_EQ(disagreements(*r), "");
+    EXPECT_EQ(r->indexWork().scans, scans);
+}
+
 // A reader that has read the log follows it as other processes append to
 // it, and when it is removed and made again under the same name (the same
 // file number may come back): only the log's new entries are read, and

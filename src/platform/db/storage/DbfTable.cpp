@@ -414,6 +414,8 @@ void DbfTable::parseHeader()
     }
     m_seenCount = int(count2);
     m_seenGeneration = le32(h + kGenerationOffset);
+    if (::fstat(m_fd, &st) == 0) m_seenTimes = timesOf(st);
+    m_ownWrites = false;
     m_appends.setRecordLength(m_recordLength);
 }
 
@@ -589,6 +591,12 @@ void DbfTable::encodeRecordInto(const QVector<Value> &values, char *rec) const
 
 quint32 DbfTable::generation() const { return headerWord(kGenerationOffset); }
 
+DbfTable::FileTimes DbfTable::timesOf(const struct stat &st)
+{
+    return {st.st_size, qint64(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec,
+            qint64(st.st_ctim.tv_sec) * 1'000'000'000LL + st.st_ctim.tv_nsec};
+}
+
 TableStamp DbfTable::stamp() const
 {
     TableStamp s;
@@ -647,6 +655,7 @@ void DbfTable::writeTable(qint64 offset, const char *data, qint64 size)
         }
     }
     pwriteAll(m_fd, data, size, offset, m_path);
+    m_ownWrites = true;
 }
 
 // The header's original, by its page rather than its block.
@@ -698,7 +707,7 @@ void DbfTable::beginWrite(int timeoutMs, commit::CommitRecord *record)
         m_seenCount = -1;
         refresh();
         if (m_seenCount < 0) throw DbError(QStringLiteral("table %1 is damaged").arg(name()));
-        catchUpIndexes();
+        catchUpIndexes(&st);
         m_batchStart = stamp();
         ++m_batches;
         m_changed.clear();
@@ -759,7 +768,11 @@ void DbfTable::forgetBatch(bool keepIndexes)
 {
     if (!keepIndexes) clearIndexes();
     struct stat st;
-    if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
+    if (::fstat(m_fd, &st) == 0) {
+        m_fileSize = st.st_size;
+        m_seenTimes = timesOf(st);
+        m_ownWrites = false;
+    }
     m_seenCount = -1;
     refresh();
     m_seenGeneration = generation();
@@ -872,12 +885,13 @@ void DbfTable::beginRead()
     }
     try {
         struct stat st;
-        if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
+        const bool looked = ::fstat(m_fd, &st) == 0;
+        if (looked) m_fileSize = st.st_size;
         if (m_fileSize < m_headerLength) throw cutShort();
         m_seenCount = -1;
         refresh();
         if (m_seenCount < 0) throw DbError(QStringLiteral("table %1 is damaged").arg(name()));
-        catchUpIndexes();
+        catchUpIndexes(looked ? &st : nullptr);
     } catch (...) {
         endRead();
         throw;
@@ -1219,10 +1233,9 @@ QByteArray DbfTable::indexKey(const char *record, int field) const
 void DbfTable::adoptIndex(int field, QHash<QByteArray, QVector<int>> index, int count)
 {
     if (field < 0 || field >= m_fields.size() || !isCurrentFile()) return;
-    if (generation() != m_seenGeneration) {
-        m_indexes.clear();
-        m_seenGeneration = generation();
-    }
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0) return;
+    catchUpIndexes(&st);
     refresh();
     if (count != m_seenCount) return;
     m_indexes[field] = std::move(index);
@@ -1235,7 +1248,12 @@ void DbfTable::buildIndex(int field, bool mayLoad)
         throw DbError(QStringLiteral("no column %1 in table %2").arg(field + 1).arg(name()));
     settle();
     refresh();
-    catchUpIndexes();
+    if (m_readDepth > 0 || m_writeDepth > 0) {
+        catchUpIndexes(nullptr);
+    } else {
+        struct stat st;
+        catchUpIndexes(::fstat(m_fd, &st) == 0 ? &st : nullptr);
+    }
     if (m_indexes.contains(field) && m_indexCount.value(field) == m_seenCount) return;
     if (IndexCache *stored = mayLoad ? storedIndex(field) : nullptr) {
         QHash<QByteArray, QVector<int>> loaded;
@@ -1304,13 +1322,23 @@ void DbfTable::clearIndexes()
 // change log names are read again into every in-memory index; when the log
 // cannot tell, the indexes go and are built again when next used. Under a
 // lock of the table only: the log is complete for the table as it is.
-void DbfTable::catchUpIndexes()
+// Another program's write leaves the generation as it was but moves the
+// file's size or times (unless within a tick of the file clock after the
+// table's last change, which times cannot tell apart): the indexes go.
+void DbfTable::catchUpIndexes(const struct stat *now)
 {
     const quint32 g = generation();
-    if (g == m_seenGeneration) return;
+    bool foreign = false;
+    if (now) {
+        const FileTimes times = timesOf(*now);
+        foreign = g == m_seenGeneration && !m_ownWrites && !(times == m_seenTimes);
+        m_seenTimes = times;
+        m_ownWrites = false;
+    }
+    if (g == m_seenGeneration && !foreign) return;
     m_seenGeneration = g;
     if (m_indexes.isEmpty()) return;
-    if (m_indexKnown && (m_readDepth > 0 || m_writeDepth > 0)) {
+    if (!foreign && m_indexKnown && (m_readDepth > 0 || m_writeDepth > 0)) {
         const TableStamp now = stamp();
         std::optional<QVector<int>> changed;
         if (now.size >= 0 && now.count == quint32(m_seenCount))
@@ -1374,6 +1402,9 @@ void DbfTable::logCommit()
     if (!m_tableWritten) return;
     const TableStamp after = stamp();
     if (after.size < 0) return;
+    // The batch's last write is behind: a later move of size or times is another's.
+    m_seenTimes = {after.size, after.mtimeNs, after.ctimeNs};
+    m_ownWrites = false;
     ChangeLog::record(m_path, m_batchStart, after, m_changed, m_changedAll);
     m_logged = true;
     m_indexStamp = after;

@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 
+struct stat;
+
 namespace db {
 
 class Journal;
@@ -262,7 +264,9 @@ private:
     const QHash<QByteArray, QVector<int>> &changedKeys(int field);
     void buildIndex(int field, bool mayLoad);
     void clearIndexes();
-    void catchUpIndexes();
+    // now: the file's status just taken; null inside a statement, whose
+    // start looked at it (the generation only).
+    void catchUpIndexes(const struct stat *now);
     void noteIndexBuilt();
     void noteChanged(int first, int count = 1);
     void logCommit();
@@ -291,6 +295,19 @@ private:
     ScratchAppends m_appends; // a scratch table's rows not yet written
     mutable quint32 m_seenGeneration = 0;
     mutable int m_seenCount = 0;
+    // The file's size and times at the last look, besides its generation:
+    // another program's write keeps the generation and moves them. Our own
+    // writes outside a batch (a table held exclusively, a scratch table's
+    // appends) move them too: the next look takes them as they are.
+    struct FileTimes {
+        qint64 size = -1;
+        qint64 mtimeNs = 0;
+        qint64 ctimeNs = 0;
+        bool operator==(const FileTimes &) const = default;
+    };
+    static FileTimes timesOf(const struct stat &st);
+    FileTimes m_seenTimes;
+    bool m_ownWrites = false;
     QHash<int, QHash<QByteArray, QVector<int>>> m_indexes;
     QHash<int, int> m_indexCount;                        // records covered by each index
     QHash<int, int> m_indexWishes;                       // statements that could have used one
