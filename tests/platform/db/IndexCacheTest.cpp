@@ -142,6 +142,20 @@ TEST(IndexCache, LookupsThroughStoredIndexGiveTheRowsOfAScan)
     EXPECT_TRUE(e.table(path)->hasIndex(1));
 }
 
+// An empty table's index is stored (no entries, no postings: nothing copied
+// from an empty buffer, which the sanitizer build checks) and serves its
+// lookups; a row appended later is found.
+TEST(IndexCache, AnEmptyTablesIndexIsStoredAndServesLookups)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Debit.dbf");
+    ASSERT_TRUE(makeStoredTaxpayerTable(path, "IDCHIT", 0, 1));
+    EXPECT_TRUE(found(path, "IDGOS=1").isEmpty());
+    Engine e;
+    execute(e, "INSERT INTO " + db::quote(path) + " (IDCHIT, IDGOS) VALUES (5, 1)");
+    EXPECT_EQ(found(path, "IDGOS=1"), QList<double>{5});
+}
+
 // A workstation's lookups of a large table read its stored index until
 // they have cost about what loading it whole would: a cashier's few dozen
 // lookups of a table of 20,000 records never load its 20,000 entries.

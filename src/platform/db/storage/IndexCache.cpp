@@ -535,7 +535,8 @@ bool IndexCache::Writer::write(const QVector<Item> &items, const QVector<quint32
     put<quint64>(header, 144, quint64(postings.size()));
     put<quint32>(header, 152, sum(header.constData(), 152));
     memcpy(file.data(), header.constData(), kHeaderSize);
-    memcpy(file.data() + postingStart, postings.constData(), size_t(postings.size()) * 4);
+    // An empty table's index has no postings, nor a buffer to copy from.
+    if (!postings.isEmpty()) memcpy(file.data() + postingStart, postings.constData(), size_t(postings.size()) * 4);
     quint32 keyAt = 0;
     for (int i = 0; i < items.size(); ++i) {
         const Item &it = items[i];
