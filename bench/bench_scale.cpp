@@ -13,7 +13,9 @@
 // BIRLOVA_SCALE_SIZES chooses the towns (default "20000,60000,200000"; a
 // quick run: BIRLOVA_SCALE_SIZES=20000), BIRLOVA_SCALE_CACHE the folder of
 // the made towns (default <temp>/birlova-bench-scale); each benchmark's name
-// ends with its size, so --benchmark_filter can choose too.
+// ends with its size, so --benchmark_filter can choose too. With
+// BIRLOVA_SCALE_KEEP=<folder> each list's workbook is kept there, named
+// after its benchmark (to compare the bytes of two builds).
 #include "collections/payment/CollectionOperation.h"
 #include "collections/payment/PaymentSession.h"
 #include "core/AppState.h"
@@ -130,7 +132,7 @@ void endPeak(benchmark::State &state)
 TFInstiintari &worker() { return TFInstiintari::instance(); }
 
 // A town-wide list, once; its workbook's opening recorded and the file removed.
-void runList(benchmark::State &state, const std::function<bool()> &list)
+void runList(benchmark::State &state, const char *name, const std::function<bool()> &list)
 {
     useTown(int(state.range(0)));
     platform::OpenRecorder opened;
@@ -142,29 +144,40 @@ void runList(benchmark::State &state, const std::function<bool()> &list)
         state.counters["refused"] = made ? 0 : 1;
     }
     endPeak(state);
-    for (const QString &f : opened.opened()) QFile::remove(f);
+    // Kept for a comparison of the bytes when asked, else removed.
+    const QString keep = qEnvironmentVariable("BIRLOVA_SCALE_KEEP");
+    if (!keep.isEmpty()) QDir().mkpath(keep);
+    for (const QString &f : opened.opened()) {
+        if (!keep.isEmpty()) {
+            const QString kept =
+                QDir(keep).filePath(QStringLiteral("%1_%2.xls").arg(QLatin1String(name)).arg(state.range(0)));
+            QFile::remove(kept);
+            if (QFile::rename(f, kept)) continue;
+        }
+        QFile::remove(f);
+    }
 }
 
 void BM_ToCollectSummary(benchmark::State &s)
 {
-    runList(s, [] { return reports::ReportToCollectSummary(worker(), {}); });
+    runList(s, "ToCollectSummary", [] { return reports::ReportToCollectSummary(worker(), {}); });
 }
 void BM_Partizi(benchmark::State &s)
 {
-    runList(s, [] { return reports::ReportPartiziRegister(worker(), 3); });
+    runList(s, "Partizi", [] { return reports::ReportPartiziRegister(worker(), 3); });
 }
 void BM_CreditsPerAccount(benchmark::State &s)
 {
-    runList(s, [] { return reports::ReportCreditsPerAccount(worker()); });
+    runList(s, "CreditsPerAccount", [] { return reports::ReportCreditsPerAccount(worker()); });
 }
 // Every taxpayer a row: longer than a sheet past 65,536 taxpayers.
 void BM_ArrearsList(benchmark::State &s)
 {
-    runList(s, [] { return reports::ReportRemainders(worker(), {}, {}); });
+    runList(s, "ArrearsList", [] { return reports::ReportRemainders(worker(), {}, {}); });
 }
 void BM_CreditsList(benchmark::State &s)
 {
-    runList(s, [] {
+    runList(s, "CreditsList", [] {
         reports::RemaindersOptions o;
         o.arrears = false;
         o.onlyWithAmounts = true;
@@ -174,7 +187,7 @@ void BM_CreditsList(benchmark::State &s)
 // Every taxpayer a row, as for the arrears list.
 void BM_DetailedToCollect(benchmark::State &s)
 {
-    runList(s, [] {
+    runList(s, "DetailedToCollect", [] {
         reports::CollectionListParams p;
         p.siZero = true;
         p.withCredits = true;

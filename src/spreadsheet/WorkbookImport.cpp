@@ -86,6 +86,25 @@ void TWorkbookImport::InsertAndCopyRowsExcept(int firstRow, int lastRow, int des
     x->Workbook()->InsertAndCopyRowsExcept(f.ActiveSheet() - 1, firstRow - 1, lastRow - 1, destRow - 1, count, skip);
 }
 
+void TWorkbookImport::SetRowBand(int firstRow, int count, const QList<int> &cols, const QList<int> &xfs,
+                                 std::shared_ptr<const TRowValues> values)
+{
+    TExcelFile &f = File();
+    auto *x = dynamic_cast<TXLSFile *>(&f);
+    if (!x) raise(msg::LogicalError);
+    // A format past the list would make a damaged file.
+    const int formats = int(x->Workbook()->Globals().XFs().Count());
+    std::vector<int> at, formatsOf;
+    for (int col : cols) at.push_back(col - 1);
+    for (int xf : xfs) {
+        if (xf >= formats) raise(msg::LogicalError);
+        formatsOf.push_back(xf);
+    }
+    x->Workbook()
+        ->GetWorkSheet(f.ActiveSheet() - 1)
+        ->Cells.SetRowBand(firstRow - 1, count, at, formatsOf, std::move(values));
+}
+
 int TWorkbookImport::CellXF(int row, int col) const { return File().GetCellValueX(row, col).XF; }
 
 void TWorkbookImport::SetCellValue(int row, int col, const QVariant &value, int xf)

@@ -33,6 +33,15 @@ public:
     // The row copies without the cells of the columns in cols, for a caller
     // that writes each of them once with the format CellXF read before.
     void InsertAndCopyRowsExcept(int firstRow, int lastRow, int destRow, int count, const QList<int> &cols);
+    // Rows firstRow.. of count rows filled from the last of them, a template
+    // row, the others its copies without cells (InsertAndCopyRowsExcept
+    // leaving out every column): the copies repeat the template's cells
+    // outside cols and every row takes in cols the values `values` gives,
+    // each with its format of xfs (CellXF). The cells are made only when
+    // the workbook is saved (TCells::SetRowBand): the sheet takes no row,
+    // column or copy edit after it, nor a value written into those rows.
+    void SetRowBand(int firstRow, int count, const QList<int> &cols, const QList<int> &xfs,
+                    std::shared_ptr<const TRowValues> values);
     // The cell's format, -1 when there is no cell (the row's or column's then).
     int CellXF(int row, int col) const;
     void SetCellValue(int row, int col, const QVariant &value, int xf);

@@ -1,10 +1,13 @@
 // Filling a list from a template row: copies that leave out the written
-// columns, each cell then written once with the template's format, save
-// the same workbook as full copies overwritten cell by cell.
+// columns, each cell then written once with the template's format, or a
+// band of rows whose cells are made while the workbook is saved, save the
+// same workbook as full copies overwritten cell by cell.
 #include "XlsTestSupport.h"
 #include "spreadsheet/WorkbookImport.h"
 #include "spreadsheet/XLSFile.h"
+#include "spreadsheet/XlsError.h"
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -51,22 +54,34 @@ std::vector<std::string> saved(TWorkbookImport &book)
     return out;
 }
 
+// Per row: columns 1-4 and 6 (5 is the formula, 7 stays as copied);
+// empty values over a formatted blank, a text and no cell at all.
+const QList<int> cols = {1, 2, 3, 4, 6};
+const QVariant rows[][5] = {
+    {1.0, QStringLiteral("12"), 2.5, QStringLiteral("a"), 7.0},
+    {2.0, QString(), QString(), QString(), QString()},
+    {3.0, QStringLiteral("ș"), -1e9, QStringLiteral("model"), 0.1},
+    {4.0, QStringLiteral("rol"), QString(), QString(), 3.0},
+};
+const int n = int(std::size(rows));
+
+// The rows above as a band's values; how many times they were asked for.
+class Rows : public TRowValues {
+public:
+    void Values(int index, QVariantList &out) const override
+    {
+        ++asked;
+        for (const QVariant &v : rows[index]) out << v;
+    }
+    mutable int asked = 0;
+};
+
 } // namespace
 
 TEST(RowFill, CopiesWithoutTheWrittenColumnsSaveTheSameWorkbook)
 {
     QTemporaryDir dir;
     const QString path = templateBook(dir.path());
-    // Per row: columns 1-4 and 6 (5 is the formula, 7 stays as copied);
-    // empty values over a formatted blank, a text and no cell at all.
-    const QList<int> cols = {1, 2, 3, 4, 6};
-    const QVariant rows[][5] = {
-        {1.0, QStringLiteral("12"), 2.5, QStringLiteral("a"), 7.0},
-        {2.0, QString(), QString(), QString(), QString()},
-        {3.0, QStringLiteral("ș"), -1e9, QStringLiteral("model"), 0.1},
-        {4.0, QStringLiteral("rol"), QString(), QString(), 3.0},
-    };
-    const int n = int(std::size(rows));
     for (int count : {n, 1, 0}) {
         TXLSAdapter adapter;
         TWorkbookImport old, fresh;
@@ -86,5 +101,40 @@ TEST(RowFill, CopiesWithoutTheWrittenColumnsSaveTheSameWorkbook)
             }
         EXPECT_EQ(saved(fresh), saved(old)) << count;
         EXPECT_EQ(fresh.GetCellValue(3 + count, 1), old.GetCellValue(3 + count, 1)) << count;
+    }
+}
+
+TEST(RowFill, ABandOfRowsSavesTheSameWorkbook)
+{
+    QTemporaryDir dir;
+    const QString path = templateBook(dir.path());
+    QList<int> every;
+    for (int col = 1; col <= 256; ++col) every << col;
+    for (int count : {n, 1}) {
+        TXLSAdapter adapter;
+        TWorkbookImport old, band;
+        old.Adapter = band.Adapter = &adapter;
+        old.OpenFile(path);
+        band.OpenFile(path);
+        if (count > 1) old.InsertAndCopyRows(3, 3, 3, count - 1);
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < cols.size(); ++c) old.SetCellValue(3 + i, cols[c], rows[i][c]);
+        QList<int> xfs;
+        for (int col : cols) xfs << band.CellXF(3, col);
+        if (count > 1) band.InsertAndCopyRowsExcept(3, 3, 3, count - 1, every);
+        const auto values = std::make_shared<Rows>();
+        band.SetRowBand(3, count, cols, xfs, values);
+        EXPECT_EQ(values->asked, count) << "the texts taken once";
+        for (int i = 0; i < count; ++i)
+            for (int col : {1, 2, 5, 7})
+                EXPECT_EQ(band.GetCellValue(3 + i, col), old.GetCellValue(3 + i, col)) << count << " " << i << col;
+        EXPECT_EQ(saved(band), saved(old)) << count;
+        // Its rows and columns stay as they are until it is saved.
+        EXPECT_THROW(band.InsertAndCopyRows(1, 1, 1, 1), XlsError);
+        EXPECT_THROW(band.DeleteCols(1, 1), XlsError);
+        EXPECT_THROW(band.SetCellValue(3, 1, 5.0), XlsError);
+        band.SetCellValue(4 + count, 2, QStringLiteral("sub"));
+        old.SetCellValue(4 + count, 2, QStringLiteral("sub"));
+        EXPECT_EQ(saved(band), saved(old)) << count;
     }
 }

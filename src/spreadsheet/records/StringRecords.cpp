@@ -40,6 +40,13 @@ void TLabelSSTRecord::SetText(const QString &text, const QByteArray &runs)
     m_entry = e;
 }
 
+void TLabelSSTRecord::Refer(TSSTEntry *entry)
+{
+    m_sst->AddRef(entry);
+    if (m_entry) m_sst->Release(m_entry);
+    m_entry = entry;
+}
+
 void TLabelSSTRecord::SaveToStream(TStreamWriter &s) const
 {
     s.writeHeader(Id, quint16(Data.size()));

@@ -16,6 +16,8 @@ public:
     void AttachToSST(TSST *sst);
     QString GetText() const { return m_entry ? m_entry->Text() : QString(); }
     void SetText(const QString &text, const QByteArray &runs = {});
+    // Takes an entry of its table (one more reference to it).
+    void Refer(TSSTEntry *entry);
     QVariant GetValue() const override { return GetText(); }
     void SetValue(const QVariant &v) override { SetText(v.toString()); }
     void SaveToStream(TStreamWriter &s) const override;

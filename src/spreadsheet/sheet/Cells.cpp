@@ -2,6 +2,7 @@
 // the row blocks written with packed runs.
 #include "spreadsheet/sheet/Cells.h"
 #include "spreadsheet/formula/FormulaRecords.h"
+#include "spreadsheet/records/SST.h"
 #include "spreadsheet/records/StringRecords.h"
 #include "spreadsheet/sheet/ColInfo.h"
 #include "spreadsheet/XlsError.h"
@@ -36,8 +37,45 @@ void TCellRecordList::Append(std::unique_ptr<TCellRecord> r)
     Items.push_back(std::move(r));
 }
 
+// A band of rows (SetRowBand): its columns, formats and values, the string
+// table entries of its texts, and those of the template's texts its copies
+// repeat, each held once per copy.
+struct TCells::TRowBand {
+    int First = 0, Count = 0;
+    std::vector<int> Cols, XFs;
+    std::shared_ptr<const TRowValues> Values;
+    std::vector<TSSTEntry *> Texts;         // row by row, column by column
+    std::vector<quint32> TextStart;         // row i's first in Texts; Count + 1 of them
+    std::vector<TSSTEntry *> RepeatedTexts; // held Count - 1 times each
+    int Template() const { return First + Count - 1; }
+};
+
+TCells::~TCells() { releaseBand(); }
+
+void TCells::releaseBand()
+{
+    if (!m_band) return;
+    for (TSSTEntry *e : m_band->Texts) m_sst->Release(e);
+    for (TSSTEntry *e : m_band->RepeatedTexts)
+        for (int k = 1; k < m_band->Count; ++k) m_sst->Release(e);
+    m_band.reset();
+}
+
+bool TCells::inBand(int row) const { return m_band && row >= m_band->First && row <= m_band->Template(); }
+
+void TCells::checkNoBand() const
+{
+    if (m_band) raise(msg::LogicalError);
+}
+
+void TCells::checkNotInBand(int row) const
+{
+    if (inBand(row)) raise(msg::LogicalError);
+}
+
 void TCells::Clear()
 {
+    releaseBand();
     formulasChanged();
     m_cells.clear();
     m_rows.clear();
@@ -45,6 +83,7 @@ void TCells::Clear()
 
 void TCells::CopyFrom(const TCells &other)
 {
+    other.checkNoBand();
     Clear();
     formulasChanged();
     for (const auto &r : other.m_rows) m_rows.emplace_back(r ? static_cast<TRowRecord *>(r->DoClone()) : nullptr);
@@ -100,6 +139,16 @@ TXlsCellValue TCells::GetValue(int row, int col) const
 {
     checkPosition(row, col);
     TXlsCellValue v;
+    if (inBand(row)) {
+        std::vector<std::unique_ptr<TCellRecord>> owned;
+        for (const TCellRecord *c : bandRowCells(row, owned))
+            if (c->GetColumn() == col) {
+                v.XF = c->GetXF();
+                v.IsFormula = c->Id == rid::Formula;
+                v.Value = c->GetValue();
+            }
+        return v;
+    }
     if (TCellRecord *c = Cell(row, col)) {
         v.XF = c->GetXF();
         v.IsFormula = c->Id == rid::Formula;
@@ -192,6 +241,7 @@ std::unique_ptr<TCellRecord> TCells::makeRecord(int row, int col, int xf, int de
 void TCells::SetValue(int row, int col, const TXlsCellValue &v)
 {
     checkPosition(row, col);
+    checkNotInBand(row);
     const int defaultXf = DefaultXF(row, col);
     TCellRecord *old = Cell(row, col);
     int xf = old ? old->GetXF() : defaultXf;
@@ -204,6 +254,7 @@ void TCells::SetValue(int row, int col, const TXlsCellValue &v)
 void TCells::SetCellRecord(int row, int col, std::unique_ptr<TCellRecord> rec)
 {
     checkPosition(row, col);
+    checkNotInBand(row);
     const TCellRecord *old = Cell(row, col);
     if ((old && old->Id == rid::Formula) || (rec && rec->Id == rid::Formula)) formulasChanged();
 
@@ -282,14 +333,174 @@ TCellBlock TCells::CalcDimensions() const
 }
 
 namespace {
-// One row's cells, with runs of neighbouring blanks or RK numbers packed.
-qint64 writeRowCells(const TCellRecordList &list, TStreamWriter *s, const TCellBlock &r)
+
+// A value a band writes as a text through its string table entry.
+bool isBandText(const QVariant &v) { return v.typeId() == QMetaType::QString && !v.toString().isEmpty(); }
+
+// Whether makeRecord makes a record of a value a band may hold (no text);
+// other kinds are refused.
+bool makesRecord(const QVariant &v, int xf, int defaultXf)
+{
+    const int type = v.typeId();
+    if (!v.isValid() || type == QMetaType::Nullptr || type == QMetaType::QString) return xf != defaultXf;
+    if (type == QMetaType::Bool || IsNumberValue(v)) return true;
+    raise(msg::LogicalError);
+}
+
+} // namespace
+
+void TCells::SetRowBand(int first, int count, const std::vector<int> &cols, const std::vector<int> &xfs,
+                        std::shared_ptr<const TRowValues> values)
+{
+    checkNoBand();
+    if (count <= 0 || cols.size() != xfs.size() || !values || !m_sst) raise(msg::LogicalError);
+    const int last = first + count - 1;
+    checkPosition(first, 0);
+    checkPosition(last, 0);
+    for (int col : cols) checkPosition(first, col);
+    for (int row = first; row < last; ++row)
+        if (!RowRecord(row) || (size_t(row) < m_cells.size() && !m_cells[size_t(row)].Items.empty()))
+            raise(msg::LogicalError);
+    // The template's cells outside cols stay and are repeated; those in
+    // cols give way to the values.
+    std::vector<int> repeated;
+    std::vector<const TCellRecord *> old(cols.size(), nullptr);
+    if (size_t(last) < m_cells.size()) {
+        m_cells[size_t(last)].sort();
+        for (const auto &c : m_cells[size_t(last)].Items) {
+            const auto at = std::find(cols.begin(), cols.end(), c->GetColumn());
+            if (at == cols.end()) repeated.push_back(c->GetColumn());
+            else old[size_t(at - cols.begin())] = c.get();
+        }
+    }
+    for (size_t k = 0; k < cols.size(); ++k)
+        if (old[k] && xfs[k] < 0) raise(msg::LogicalError);
+
+    auto band = std::make_shared<TRowBand>();
+    band->First = first;
+    band->Count = count;
+    band->Cols = cols;
+    band->XFs = xfs;
+    band->Values = values;
+    // Each row as SetValue writes its cells one by one: the texts into the
+    // string table, the ROW record's column bounds.
+    QVariantList v;
+    std::vector<int> present;
+    try {
+        for (int row = first; row <= last; ++row) {
+            v.clear();
+            values->Values(row - first, v);
+            if (v.size() != qsizetype(cols.size())) raise(msg::LogicalError);
+            TRowRecord *rowRec = EnsureRow(row);
+            present = repeated;
+            for (size_t k = 0; row == last && k < cols.size(); ++k)
+                if (old[k]) present.push_back(cols[k]);
+            std::sort(present.begin(), present.end());
+            band->TextStart.push_back(quint32(band->Texts.size()));
+            for (size_t k = 0; k < cols.size(); ++k) {
+                const int col = cols[k], defaultXf = DefaultXF(row, col);
+                const int xf = xfs[k] >= 0 ? xfs[k] : defaultXf;
+                const QVariant &x = v[qsizetype(k)];
+                const TCellRecord *was = row == last ? old[k] : nullptr;
+                // Nothing onto a blank cell of the same format leaves it.
+                if (was && was->Id == rid::Blank && was->GetXF() == xf && xf != defaultXf && isNothing(x)) continue;
+                bool made = true;
+                if (isBandText(x)) band->Texts.push_back(m_sst->AddString(x.toString()));
+                else made = makesRecord(x, xf, defaultXf);
+                const auto at = std::lower_bound(present.begin(), present.end(), col);
+                const bool there = at != present.end() && *at == col;
+                if (made) {
+                    if (!there) present.insert(at, col);
+                    if (rowRec->GetMaxCol() < col + 1) rowRec->SetMaxCol(col + 1);
+                    if (rowRec->GetMinCol() > col) rowRec->SetMinCol(col);
+                    continue;
+                }
+                if (there) present.erase(at);
+                if (present.empty()) raise(msg::LogicalError); // a row left without cells
+                rowRec->SetMinCol(present.front());
+                rowRec->SetMaxCol(present.back() + 1);
+            }
+        }
+    } catch (...) {
+        for (TSSTEntry *e : band->Texts) m_sst->Release(e);
+        throw;
+    }
+    band->TextStart.push_back(quint32(band->Texts.size()));
+
+    // From here on nothing can fail but allocation.
+    if (size_t(last) < m_cells.size()) {
+        auto &items = m_cells[size_t(last)].Items;
+        for (const auto &c : items)
+            if (c->Id == rid::Formula && std::count(cols.begin(), cols.end(), c->GetColumn())) formulasChanged();
+        items.erase(std::remove_if(items.begin(), items.end(),
+                                   [&](const auto &c) {
+                                       return std::find(cols.begin(), cols.end(), c->GetColumn()) != cols.end();
+                                   }),
+                    items.end());
+        for (const auto &c : items)
+            if (c->Id == rid::LabelSst)
+                if (const TSSTEntry *e = static_cast<const TLabelSSTRecord *>(c.get())->Entry()) {
+                    auto *entry = const_cast<TSSTEntry *>(e);
+                    for (int k = 1; k < count; ++k) m_sst->AddRef(entry);
+                    band->RepeatedTexts.push_back(entry);
+                }
+    }
+    m_band = std::move(band);
+}
+
+std::vector<const TCellRecord *> TCells::bandRowCells(int row, std::vector<std::unique_ptr<TCellRecord>> &owned) const
+{
+    const TRowBand &b = *m_band;
+    const int last = b.Template(), i = row - b.First;
+    std::vector<const TCellRecord *> out;
+    if (size_t(last) < m_cells.size()) {
+        m_cells[size_t(last)].sort();
+        for (const auto &c : m_cells[size_t(last)].Items) {
+            if (row == last) {
+                out.push_back(c.get());
+                continue;
+            }
+            owned.push_back(CloneCellTo(*c, row, c->GetColumn(), row - last, 0));
+            out.push_back(owned.back().get());
+        }
+    }
+    QVariantList v;
+    b.Values->Values(i, v);
+    if (v.size() != qsizetype(b.Cols.size())) raise(msg::LogicalError);
+    quint32 text = b.TextStart[size_t(i)];
+    const quint32 end = b.TextStart[size_t(i) + 1];
+    for (size_t k = 0; k < b.Cols.size(); ++k) {
+        const int col = b.Cols[k], defaultXf = DefaultXF(row, col);
+        const int xf = b.XFs[k] >= 0 ? b.XFs[k] : defaultXf;
+        std::unique_ptr<TCellRecord> r;
+        if (isBandText(v[qsizetype(k)])) {
+            if (text == end) raise(msg::LogicalError); // the values changed since
+            auto label = TLabelSSTRecord::CreateForCell(row, col, xf, m_sst);
+            label->Refer(b.Texts[text++]);
+            r = std::move(label);
+        } else {
+            r = makeRecord(row, col, xf, defaultXf, v[qsizetype(k)]);
+        }
+        if (!r) continue;
+        owned.push_back(std::move(r));
+        out.push_back(owned.back().get());
+    }
+    if (text != end) raise(msg::LogicalError);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TCellRecord *a, const TCellRecord *b) { return a->GetColumn() < b->GetColumn(); });
+    return out;
+}
+
+namespace {
+// One row's cells in column order (pointers or owners of records), with
+// runs of neighbouring blanks or RK numbers packed.
+template <class Items>
+qint64 writeRowCells(const Items &items, TStreamWriter *s, const TCellBlock &r)
 {
     qint64 n = 0;
-    const auto &items = list.Items;
     size_t i = 0;
     while (i < items.size()) {
-        const TCellRecord *c = items[i].get();
+        const TCellRecord *c = &*items[i];
         if (c->GetColumn() < r.Left || c->GetColumn() > r.Right) {
             ++i;
             continue;
@@ -317,7 +528,7 @@ qint64 writeRowCells(const TCellRecordList &list, TStreamWriter *s, const TCellB
             s->writeWord(quint32(c->GetColumn()));
             for (size_t k = i; k <= j; ++k) {
                 s->writeWord(quint32(items[k]->GetXF()));
-                if (!blank) s->writeCardinal(static_cast<const TRKRecord *>(items[k].get())->GetRK());
+                if (!blank) s->writeCardinal(static_cast<const TRKRecord *>(&*items[k])->GetRK());
             }
             s->writeWord(quint32(items[j]->GetColumn()));
         }
@@ -356,9 +567,14 @@ qint64 TCells::write(TStreamWriter *s, const TCellBlock &range, bool whole) cons
                 else r->SaveRangeToStream(*s, range.Left, range.Right);
             }
         }
-        for (int row = top; row <= bottom && size_t(row) < m_cells.size(); ++row) {
-            m_cells[size_t(row)].sort();
-            n += writeRowCells(m_cells[size_t(row)], s, cells);
+        for (int row = top; row <= bottom; ++row) {
+            if (inBand(row)) {
+                std::vector<std::unique_ptr<TCellRecord>> owned;
+                n += writeRowCells(bandRowCells(row, owned), s, cells);
+            } else if (size_t(row) < m_cells.size()) {
+                m_cells[size_t(row)].sort();
+                n += writeRowCells(m_cells[size_t(row)].Items, s, cells);
+            }
         }
     }
     return n;

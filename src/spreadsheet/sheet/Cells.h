@@ -1,6 +1,7 @@
 // The cells of one worksheet: ROW records by row index and, per row, the
 // cell records in column order; reading and writing values, and writing
-// the rows in blocks with runs of blanks and RK numbers packed.
+// the rows in blocks with runs of blanks and RK numbers packed. A band of
+// rows may take its cells from a source when the sheet is written.
 #pragma once
 #include "spreadsheet/records/CellRecords.h"
 #include <QList>
@@ -13,6 +14,7 @@
 namespace xls {
 
 class TSST;
+struct TSSTEntry;
 class TWorkbookGlobals;
 class TColInfoList;
 class TMultipleValueRecord;
@@ -30,6 +32,20 @@ struct TXlsCellValue {
     bool IsFormula = false;
 };
 
+// The values of a band of rows (TCells::SetRowBand), asked for when the
+// sheet is written (more than once) and when a cell of it is read.
+class TRowValues {
+public:
+    virtual ~TRowValues() = default;
+    // Row `index` of the band (from 0): one value per column of the band,
+    // in its order: a number, a text, or nothing (no value or an empty text).
+    virtual void Values(int index, QVariantList &out) const = 0;
+};
+
+// A clone of the cell at another place; a formula's references move by the
+// offsets, as when its row is copied.
+std::unique_ptr<TCellRecord> CloneCellTo(const TCellRecord &c, int row, int col, int rowOffset, int colOffset);
+
 class TCellRecordList {
 public:
     std::vector<std::unique_ptr<TCellRecord>> Items;
@@ -46,6 +62,7 @@ class TCells {
 public:
     TCells(TSST *sst, const TColInfoList *colInfo) : m_sst(sst), m_colInfo(colInfo) {}
     TCells(const TCells &) = delete;
+    ~TCells();
     void Clear();
     void CopyFrom(const TCells &other);
 
@@ -69,6 +86,20 @@ public:
     int MaxCol() const;
     int CellCount(int row) const;
     TCellRecord *CellByIndex(int row, int index) const;
+
+    // Rows first..first+count-1 filled from the last of them, a template
+    // row, the others its copies without cells (ROW records only, as
+    // PrepareInsertAndCopyRows makes them when every column is skipped):
+    // each copy repeats the template's cells outside cols, moved to its
+    // row, and every row takes in cols the values `values` gives, each with
+    // its format of xfs, as SetValue would write them one by one, row by
+    // row. The texts go into the string table now, in that order; every
+    // other cell is made only when the sheet is written, so that a long
+    // list holds a few bytes a row. `values` must give the same values
+    // each time it is asked. The sheet takes no row, column or copy edit
+    // after it, nor a value written into the band.
+    void SetRowBand(int first, int count, const std::vector<int> &cols, const std::vector<int> &xfs,
+                    std::shared_ptr<const TRowValues> values);
 
     // Rows first..last copied count times before dest, the rows from dest
     // on moving down (formulas follow through the shift); the copies leave
@@ -96,6 +127,14 @@ public:
     qint64 TotalSize() const { return TotalRangeSize(WholeSheet, true); }
     qint64 TotalRangeSize(const TCellBlock &r, bool whole = false) const;
 private:
+    struct TRowBand;
+    bool inBand(int row) const;
+    // Refuses an edit of the sheet's rows, columns or band cells once it has a band.
+    void checkNoBand() const;
+    void checkNotInBand(int row) const;
+    void releaseBand();
+    // The cells of a band row in column order; `owned` keeps those made for it.
+    std::vector<const TCellRecord *> bandRowCells(int row, std::vector<std::unique_ptr<TCellRecord>> &owned) const;
     qint64 write(TStreamWriter *s, const TCellBlock &range, bool whole) const;
     std::unique_ptr<TCellRecord> makeRecord(int row, int col, int xf, int defaultXf, const QVariant &v) const;
     void trimTrailingRows(int writtenRow, bool madeRecord);
@@ -132,7 +171,8 @@ private:
     mutable std::vector<TFormulaRow> m_formulaRows;  // ascending by row
     mutable std::vector<int> m_farRows;              // rows whose formulas refer below them, ascending
     mutable bool m_formulaRowsValid = false;
-    mutable bool m_noShared = false; // no formula holds a shared formula
+    mutable bool m_noShared = false;  // no formula holds a shared formula
+    std::shared_ptr<TRowBand> m_band; // shared: its type is complete in Cells.cpp only
 };
 
 } // namespace xls

@@ -104,6 +104,11 @@ std::unique_ptr<TCellRecord> cloneCell(const TCellRecord &c, const QByteArray *p
 }
 } // namespace
 
+std::unique_ptr<TCellRecord> CloneCellTo(const TCellRecord &c, int row, int col, int rowOffset, int colOffset)
+{
+    return cloneCell(c, nullptr, nullptr, row, col, rowOffset, colOffset);
+}
+
 TRowRecord *TCells::EnsureRow(int row)
 {
     if (row < 0 || row > 65535) raise(msg::InvalidRow, QString::number(row));
@@ -333,6 +338,7 @@ void TCells::FixRowColumnBounds()
 TApply TCells::PrepareInsertAndCopyRows(int first, int last, int dest, int count, bool onlyFormulas,
                                         const TRowColShift &shift, const QList<int> &skipCols)
 {
+    checkNoBand();
     std::vector<bool> skip;
     for (int col : skipCols)
         if (col >= 0) {
@@ -407,6 +413,7 @@ TApply TCells::PrepareInsertAndCopyRows(int first, int last, int dest, int count
 TApply TCells::PrepareInsertAndCopyCols(int first, int last, int dest, int count, bool onlyFormulas,
                                         const TRowColShift &shift)
 {
+    checkNoBand();
     const int m = last - first + 1;
     const int total = m * count;
     const int lastUsed = LastUsedCol();
@@ -450,6 +457,7 @@ TApply TCells::PrepareInsertAndCopyCols(int first, int last, int dest, int count
 
 TApply TCells::PrepareDeleteRows(int row, int count, const TRowColShift &shift)
 {
+    checkNoBand();
     auto edits = shiftFormulas(&shift);
     return [this, edits, row, count] {
         edits->apply();
@@ -480,6 +488,7 @@ TApply TCells::PrepareDeleteRows(int row, int count, const TRowColShift &shift)
 
 TApply TCells::PrepareDeleteCols(int col, int count, const TRowColShift &shift)
 {
+    checkNoBand();
     auto edits = shiftFormulas(&shift);
     return [this, edits, col, count] {
         edits->apply();
@@ -505,6 +514,7 @@ TApply TCells::PrepareFormulaShift(const TRowColShift &shift)
 
 TApply TCells::PrepareSheetCopy(int newSheet, int sourceSheet, TWorkbookGlobals *globals)
 {
+    checkNoBand();
     auto edits = shiftFormulas(nullptr, newSheet, sourceSheet, globals);
     return [edits] { edits->apply(); };
 }

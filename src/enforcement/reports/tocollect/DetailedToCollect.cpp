@@ -1,8 +1,10 @@
 // The detailed list of amounts to collect: each taxpayer's amounts owed at
 // the date (ComputeAmountsDue over the selection's rows read once) gathered
-// in memory, filtered, then the group blocks inserted and the rows written
-// into DEINCASAT at once; the arrears sheet is a copy of the first, taken
-// before its rows are written, with the current columns deleted.
+// in memory, a few numbers a row, filtered, then the group blocks inserted
+// and the rows given to DEINCASAT as bands whose cells are made while the
+// workbook is saved; the arrears sheet is a copy of the first, taken before
+// its rows are given, with the current columns and the further groups
+// without arrears deleted.
 #include "enforcement/reports/tocollect/DetailedToCollect.h"
 #include "core/AppState.h"
 #include "core/TextServices.h"
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QMap>
 #include <algorithm>
+#include <memory>
 
 namespace enforcement::reports {
 
@@ -46,23 +49,41 @@ int DetailedToCollectSheet::mainBlock(const QString &group)
 void DetailedToCollectSheet::beginRow(const QString &rol, const QString &name, const QString &cnp,
                                       const QString &address)
 {
+    if (!m_rows.isEmpty()) m_rows.last().amounts.shrink_to_fit();
     Row r;
     r.rol = rol;
     r.name = name;
     r.cnp = cnp;
     r.address = address;
-    m_rows << r;
+    m_rows << std::move(r);
+}
+
+int DetailedToCollectSheet::groupOf(const QString &group)
+{
+    if (const int main = mainBlock(group)) return -main;
+    const QString key = keyOf(group);
+    qsizetype i = m_others.indexOf(key);
+    if (i < 0) {
+        i = m_others.size();
+        m_others << key;
+        m_names[key] = group;
+    }
+    return int(i);
+}
+
+qint64 &DetailedToCollectSheet::amount(int group, int offset)
+{
+    std::vector<Amount> &amounts = m_rows.last().amounts;
+    for (Amount &a : amounts)
+        if (a.group == group && a.offset == offset) return a.value;
+    amounts.push_back({qint16(group), qint16(offset), 0});
+    return amounts.back().value;
 }
 
 void DetailedToCollectSheet::add(const QString &group, int offset, qint64 amount)
 {
     if (amount == 0) return;
-    const QString key = keyOf(group);
-    if (mainBlock(group) == 0 && !m_others.contains(key)) {
-        m_others << key;
-        m_names[key] = group;
-    }
-    m_rows.last().cells[key][offset] += amount;
+    this->amount(groupOf(group), offset) += amount;
 }
 
 void DetailedToCollectSheet::addTotal(qint64 amount)
@@ -75,17 +96,12 @@ void DetailedToCollectSheet::addTotal(qint64 amount)
 void DetailedToCollectSheet::setMainTax(const QString &group, qint64 ram1, qint64 major, qint64 major1, qint64 cur1,
                                         qint64 deplata)
 {
-    const QString key = keyOf(group);
-    if (mainBlock(group) == 0 && !m_others.contains(key)) {
-        m_others << key;
-        m_names[key] = group;
-    }
-    QMap<int, qint64> &c = m_rows.last().cells[key];
+    const int g = groupOf(group);
     const taxes::DetailedMainTax split = taxes::SplitDetailedMainTax(ram1, major, major1, cur1);
-    c[0] = split.arrears;
-    c[1] = split.arrearsIncrease;
-    c[2] = split.current;
-    c[3] = split.currentIncrease;
+    amount(g, 0) = split.arrears;
+    amount(g, 1) = split.arrearsIncrease;
+    amount(g, 2) = split.current;
+    amount(g, 3) = split.currentIncrease;
     addTotal(deplata);
 }
 
@@ -138,10 +154,9 @@ int DetailedToCollectSheet::otherBlock(const QString &group) const
 QMap<int, qint64> DetailedToCollectSheet::sheetCells(const Row &r) const
 {
     QMap<int, qint64> out;
-    for (auto g = r.cells.begin(); g != r.cells.end(); ++g) {
-        const int main = mainBlock(g.key());
-        const int start = main != 0 ? main : otherBlock(g.key());
-        for (auto c = g->begin(); c != g->end(); ++c) out[start + c.key()] = c.value();
+    for (const Amount &a : r.amounts) {
+        const int start = a.group < 0 ? -a.group : FirstOtherCol + 4 * (int(m_others.size()) - 1 - a.group);
+        out[start + a.offset] = a.value;
     }
     if (r.hasTotal) out[lastCol()] = r.total;
     return out;
@@ -196,27 +211,51 @@ QList<int> writtenCols(int lastCol, const QList<int> &formulaCols)
     return out;
 }
 
-// The template row at row copied for count rows in all; the copies leave
-// out the written columns, whose template formats are returned.
-QList<int> copyTemplateRow(xls::TWorkbookImport &x, int row, int count, const QList<int> &cols)
+// The values of a sheet's rows from row 10 on: the row's number, the
+// taxpayer's identity, then the amounts of the columns `amountCols` of the
+// first sheet's numbering (of the arrears sheet's with `arrears`), for the
+// list's rows `rows` (every row when empty).
+class ListRows : public xls::TRowValues {
+public:
+    ListRows(std::shared_ptr<const DetailedToCollectSheet> sheet, std::vector<int> rows, QList<int> amountCols,
+             bool arrears)
+        : m_sheet(std::move(sheet)), m_rows(std::move(rows)), m_amountCols(std::move(amountCols)), m_arrears(arrears)
+    {
+    }
+    void Values(int index, QVariantList &out) const override
+    {
+        const DetailedToCollectSheet::Row &r = m_sheet->rows()[m_rows.empty() ? index : m_rows[size_t(index)]];
+        qint64 total = 0;
+        const QMap<int, qint64> cells = m_arrears ? m_sheet->arrearsCells(r, total) : m_sheet->sheetCells(r);
+        out << double(index + 1) << r.rol << r.name << r.cnp << r.address;
+        for (int col : m_amountCols) out << amountCell(cells, col);
+    }
+
+private:
+    std::shared_ptr<const DetailedToCollectSheet> m_sheet;
+    std::vector<int> m_rows;
+    QList<int> m_amountCols;
+    bool m_arrears;
+};
+
+// The template row at row made the first of count rows (count 0: it goes),
+// each written in cols with its values from `values` and the template's
+// formats; their cells are made while the workbook is saved.
+void fillRows(xls::TWorkbookImport &x, int row, int count, const QList<int> &cols,
+              std::shared_ptr<const xls::TRowValues> values)
 {
     QList<int> xfs;
     for (int col : cols) xfs << x.CellXF(row, col);
-    if (count > 1) platform::WaitPump::runAside([&] { x.InsertAndCopyRowsExcept(row, row, row, count - 1, cols); });
-    else if (count == 0) x.DeleteRows(row, 1);
-    return xfs;
-}
-
-// Writes a row from row 10 on, each cell once with its template format.
-void writeRow(xls::TWorkbookImport &x, int row, int number, const DetailedToCollectSheet::Row &r,
-              const QMap<int, qint64> &cells, const QList<int> &cols, const QList<int> &xfs)
-{
-    x.SetCellValue(row, 1, double(number), xfs[0]);
-    x.SetCellValue(row, 2, r.rol, xfs[1]);
-    x.SetCellValue(row, 3, r.name, xfs[2]);
-    x.SetCellValue(row, 4, r.cnp, xfs[3]);
-    x.SetCellValue(row, 5, r.address, xfs[4]);
-    for (qsizetype i = 5; i < cols.size(); ++i) x.SetCellValue(row, cols[i], amountCell(cells, cols[i]), xfs[i]);
+    if (count == 0) {
+        x.DeleteRows(row, 1);
+        return;
+    }
+    QList<int> every; // the copies take none of the template's cells: the band repeats them
+    for (int col = 1; col <= 256; ++col) every << col;
+    platform::WaitPump::runAside([&] {
+        if (count > 1) x.InsertAndCopyRowsExcept(row, row, row, count - 1, every);
+        x.SetRowBand(row, count, cols, xfs, std::move(values));
+    });
 }
 
 } // namespace
@@ -265,7 +304,7 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
         // With no limit, credits and zeros kept, every taxpayer takes a row:
         // a list longer than a sheet is refused before its amounts.
         if (!p.sumLimits && p.withCredits && p.siZero) CheckSheetRows(q.RecordCount(), dataRow, x.MaxRow() - dataRow);
-        DetailedToCollectSheet sheet;
+        const auto sheet = std::make_shared<DetailedToCollectSheet>();
         {
             // The rows read are let go before the workbook is built.
             const records::RowsByTaxpayer owed(DataFolderAmountTables(), TaxpayersOf(q));
@@ -275,15 +314,15 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
                 const AmountsAtDate a = ComputeAmountsDue(
                     owed.of(q.FieldByName(QStringLiteral("IDGOS")).AsInteger()), tip == QStringLiteral("FIZICA"),
                     atDate, q.FieldByName(QStringLiteral("NOTAX")).AsString() == QStringLiteral("DA"), false);
-                sheet.beginRow(q.FieldByName(QStringLiteral("ROL")).AsString(),
-                               q.FieldByName(QStringLiteral("NUMEP")).AsString(),
-                               q.FieldByName(QStringLiteral("CNP")).AsString(),
-                               core::FormatAddress(q.FieldByName(QStringLiteral("STRADA")).AsString(),
-                                                   q.FieldByName(QStringLiteral("ADRESA")).AsString()));
+                sheet->beginRow(q.FieldByName(QStringLiteral("ROL")).AsString(),
+                                q.FieldByName(QStringLiteral("NUMEP")).AsString(),
+                                q.FieldByName(QStringLiteral("CNP")).AsString(),
+                                core::FormatAddress(q.FieldByName(QStringLiteral("STRADA")).AsString(),
+                                                    q.FieldByName(QStringLiteral("ADRESA")).AsString()));
                 for (const OwedMainTax &m : a.mainTaxes)
-                    sheet.setMainTax(m.row.grupa, m.due.ram1, m.due.major, m.due.major1, m.due.cur1, m.due.deplata);
+                    sheet->setMainTax(m.row.grupa, m.due.ram1, m.due.major, m.due.major1, m.due.cur1, m.due.deplata);
                 for (const OwedDebit &d : a.debits)
-                    sheet.addDebit(d.row.grupa, d.row.dindata, yearStart, d.due.sumac, d.due.major, d.due.deplata);
+                    sheet->addDebit(d.row.grupa, d.row.dindata, yearStart, d.due.sumac, d.due.major, d.due.deplata);
                 // The fee lines grouped by group name, in its order.
                 struct Fee {
                     qint64 rest1 = 0, cur1 = 0;
@@ -296,13 +335,13 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
                     sum.rest1 += rest1;
                     sum.cur1 += cur1;
                 }
-                for (auto it = fees.begin(); it != fees.end(); ++it) sheet.addFee(it.key(), it->rest1, it->cur1);
+                for (auto it = fees.begin(); it != fees.end(); ++it) sheet->addFee(it.key(), it->rest1, it->cur1);
                 if (++recNo % 50 == 0) progress.StepTo(recNo / 50, progress.Descr->text()); // drawn every 50 ms
                 platform::WaitPump::idle();
             }
         }
         q.Close();
-        sheet.filter(p);
+        sheet->filter(p);
 
         xls.SetKeyText(QStringLiteral("[UAT]"), QStringLiteral("U.A.T. ") + TownHallName());
         xls.SetKeyText(QStringLiteral("[Localitatea]"), core::townHallIdentity().locality);
@@ -313,17 +352,17 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
 
         // Each further group takes a copy of the "Taxa 1" block inserted
         // before it; the template block goes at the end.
-        const QStringList others = sheet.otherGroups();
+        const QStringList others = sheet->otherGroups();
         for (const QString &group : others) {
             x.InsertAndCopyCols(26, 29, 26, 1);
             x.SetCellValue(headRow, 30, group);
         }
         x.DeleteCols(26, 4);
-        const int lastCol = sheet.lastCol();
+        const int lastCol = sheet->lastCol();
         QList<int> formulaCols = {10, 15, 20, 25};
         for (int i = 0; i < others.size(); ++i) formulaCols << 29 + 4 * i;
 
-        const QList<DetailedToCollectSheet::Row> &rows = sheet.rows();
+        const QList<DetailedToCollectSheet::Row> &rows = sheet->rows();
         const int n = int(rows.size());
         CheckSheetRows(n, dataRow, x.MaxRow() - dataRow);
         // The arrears sheet, copied while the first holds only its template
@@ -337,35 +376,37 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
         x.DeleteCols(14, 2);
         x.DeleteCols(17, 2);
         for (int i = 0; i < others.size(); ++i) x.DeleteCols(19 + i, 3);
-        const int arrearsLast = sheet.arrearsLastCol();
+        const int arrearsLast = sheet->arrearsLastCol();
         QMap<int, qint64> sums;
-        QList<std::pair<int, QMap<int, qint64>>> arrears;
+        std::vector<int> arrears; // the rows the arrears sheet keeps
         for (int i = 0; i < n; ++i) {
             qint64 total = 0;
-            QMap<int, qint64> cells = sheet.arrearsCells(rows[i], total);
+            const QMap<int, qint64> cells = sheet->arrearsCells(rows[i], total);
             platform::WaitPump::idle();
             if ((!p.withCredits && total < 0) || (!p.siZero && total == 0)) continue;
             for (int col = 6; col <= arrearsLast; ++col) sums[col] += cells.value(col);
-            arrears.append({i, std::move(cells)});
+            arrears.push_back(i);
         }
         const int kept = int(arrears.size());
-        const QList<int> arrearsCols = writtenCols(arrearsLast, {});
-        const QList<int> arrearsXfs = copyTemplateRow(x, dataRow, kept, arrearsCols);
-        for (int k = 0; k < kept; ++k) {
-            writeRow(x, dataRow + k, k + 1, rows[arrears[k].first], arrears[k].second, arrearsCols, arrearsXfs);
-            platform::WaitPump::idle();
+        // The further groups without arrears go before the rows are given,
+        // each later column moving left past those gone before it.
+        const QList<int> zero = ZeroArrearsColumns(sums, 18, arrearsLast);
+        for (int col : zero) x.DeleteCols(col, 1);
+        QList<int> arrearsAmounts, arrearsCols = {1, 2, 3, 4, 5};
+        for (int col = 6; col <= arrearsLast; ++col) {
+            if (zero.contains(col)) continue;
+            arrearsAmounts << col;
+            arrearsCols << col - int(std::count_if(zero.begin(), zero.end(), [&](int z) { return z < col; }));
         }
+        fillRows(x, dataRow, kept, arrearsCols,
+                 std::make_shared<ListRows>(sheet, std::move(arrears), arrearsAmounts, true));
         const int totalRow = dataRow + kept;
-        for (int col = 6; col <= arrearsLast; ++col) x.SetCellValue(totalRow, col, double(sums.value(col)));
-        for (int col : ZeroArrearsColumns(sums, 18, arrearsLast)) x.DeleteCols(col, 1);
+        for (qsizetype k = 0; k < arrearsAmounts.size(); ++k)
+            x.SetCellValue(totalRow, arrearsCols[k + 5], double(sums.value(arrearsAmounts[k])));
 
         x.SetActiveSheet(1);
         const QList<int> cols = writtenCols(lastCol, formulaCols);
-        const QList<int> xfs = copyTemplateRow(x, dataRow, n, cols);
-        for (int i = 0; i < n; ++i) {
-            writeRow(x, dataRow + i, i + 1, rows[i], sheet.sheetCells(rows[i]), cols, xfs);
-            platform::WaitPump::idle();
-        }
+        fillRows(x, dataRow, n, cols, std::make_shared<ListRows>(sheet, std::vector<int>(), cols.mid(5), false));
         // Saved while the progress shows, the window answering meanwhile.
         xls.SaveAndOpen();
         progress.HideProgress();

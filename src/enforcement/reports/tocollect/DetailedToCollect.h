@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace enforcement {
 class TFInstiintari;
@@ -16,7 +17,8 @@ class TFInstiintari;
 
 namespace enforcement::reports {
 
-// The rows of the list, built in memory; the blocks of the further groups
+// The rows of the list, built in memory, each with its identity and the
+// amounts it sets (a few numbers a row); the blocks of the further groups
 // stand in the reverse order of their first appearance.
 class DetailedToCollectSheet {
 public:
@@ -25,9 +27,17 @@ public:
     // for another group (four columns).
     static int mainBlock(const QString &group);
 
+    // An amount set: its group (the block start of a main tax negated,
+    // else the further group's place in first appearance) and its offset
+    // in the group's block.
+    struct Amount {
+        qint16 group = 0;
+        qint16 offset = 0;
+        qint64 value = 0;
+    };
     struct Row {
         QString rol, name, cnp, address;
-        QMap<QString, QMap<int, qint64>> cells; // group key -> offset in its block -> value
+        std::vector<Amount> amounts; // each group and offset once
         bool hasTotal = false;
         qint64 total = 0;
     };
@@ -65,6 +75,8 @@ public:
     QMap<int, qint64> arrearsCells(const Row &r, qint64 &total) const;
 
 private:
+    int groupOf(const QString &group); // registers a further group
+    qint64 &amount(int group, int offset);
     void add(const QString &group, int offset, qint64 amount);
     void addTotal(qint64 amount);
     QList<Row> m_rows;
