@@ -78,15 +78,17 @@ static void dropEmpty(std::vector<TXlsStorage> &items)
     }
 }
 
-QByteArray TXLSFile::SaveToBytes()
+TCompoundFile TXLSFile::compoundFile()
 {
     TCompoundFile out;
     out.RootClsid = m_kept.RootClsid;
     out.Children = m_kept.Children;
     dropEmpty(out.Children);
     out.Children.push_back({kWorkbookStream, false, book().SaveToStream(), {}});
-    return WriteCompoundFile(out);
+    return out;
 }
+
+QByteArray TXLSFile::SaveToBytes() { return WriteCompoundFile(compoundFile()); }
 
 void TXLSFile::Save(const QString &fileName) { Save(false, fileName, {}, {}, nullptr); }
 
@@ -105,19 +107,25 @@ void TXLSFile::Save(bool, const QString &fileName, const TGetFileName &onGetFile
             if (onGetFileName) onGetFileName(this, format, name);
             if (!m_allowOverwriting && QFileInfo::exists(name)) raise(msg::CantWriteFile, name);
         }
-        const QByteArray bytes = format == F::snXLS ? SaveToBytes()
-                                                    : SaveAsTextDelim(*this, format == F::snCSVComma       ? ','
-                                                                             : format == F::snCSVSemiColon ? ';'
-                                                                                                           : '\t');
+        // A workbook goes out piece by piece, its stream without a copy.
+        const TCompoundFile container = format == F::snXLS ? compoundFile() : TCompoundFile();
+        const QByteArray text = format == F::snXLS ? QByteArray()
+                                                   : SaveAsTextDelim(*this, format == F::snCSVComma       ? ','
+                                                                            : format == F::snCSVSemiColon ? ';'
+                                                                                                          : '\t');
+        auto writeTo = [&](QIODevice &out) {
+            if (format != F::snXLS) return out.write(text) == text.size();
+            return WriteCompoundFile(container,
+                                     [&](const char *data, qint64 size) { return out.write(data, size) == size; });
+        };
         if (stream) {
-            if (stream->write(bytes) != bytes.size()) raise(msg::CantWriteFile, name);
+            if (!writeTo(*stream)) raise(msg::CantWriteFile, name);
             continue;
         }
         // Written under a temporary name and renamed at the end, so that a
         // failure never leaves half a file under the target name.
         QSaveFile f(name);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-            raise(msg::CantWriteFile, name);
+        if (!f.open(QIODevice::WriteOnly) || !writeTo(f) || !f.commit()) raise(msg::CantWriteFile, name);
     }
 }
 

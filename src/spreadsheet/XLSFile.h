@@ -226,6 +226,8 @@ public:
 
     TWorkbook *Workbook() const { return m_workbook.get(); }
 private:
+    // The container to save: the kept storages and the workbook stream.
+    TCompoundFile compoundFile();
     void open(const QByteArray &bytes, const QString &nameForErrors);
     class TWorkSheet *activeWorkSheet() const;
     TWorkbook &book() const;

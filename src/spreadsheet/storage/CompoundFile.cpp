@@ -204,7 +204,23 @@ quint32 addChildren(std::vector<FlatEntry> &flat, const std::vector<TXlsStorage>
 qint64 ceilDiv(qint64 a, qint64 b) { return (a + b - 1) / b; }
 } // namespace
 
-QByteArray WriteCompoundFile(const TCompoundFile &file)
+namespace {
+
+// A container laid out: its head (header, FAT, DIFAT, directory, the mini
+// FAT and mini stream) and then the big streams' sectors, in this order,
+// each stream's data followed by zeros to the end of its last sector.
+struct Layout {
+    QByteArray head;
+    std::vector<const QByteArray *> big;
+    qint64 size() const
+    {
+        qint64 n = head.size();
+        for (const QByteArray *b : big) n += ceilDiv(b->size(), 512) * 512;
+        return n;
+    }
+};
+
+Layout layoutOf(const TCompoundFile &file)
 {
     constexpr int S = 512;
     std::vector<FlatEntry> flat(1);
@@ -245,7 +261,10 @@ QByteArray WriteCompoundFile(const TCompoundFile &file)
     const quint32 firstMiniFat = chainOf(miniFatSectors);
     const quint32 firstMiniStream = chainOf(miniStreamSectors);
 
-    QByteArray out(int((total + 1) * S), '\0');
+    // The big streams take the sectors from here to the end.
+    Layout layout;
+    layout.head = QByteArray(qsizetype(next + 1) * S, '\0');
+    QByteArray &out = layout.head;
     QByteArray miniStream;
     std::vector<quint32> miniFat;
     for (size_t i = 1; i < flat.size(); ++i) {
@@ -254,7 +273,7 @@ QByteArray WriteCompoundFile(const TCompoundFile &file)
         if (e->Data.size() >= 4096) {
             const qint64 n = ceilDiv(e->Data.size(), S);
             flat[i].start = chainOf(n);
-            memcpy(out.data() + (qint64(flat[i].start) + 1) * S, e->Data.constData(), size_t(e->Data.size()));
+            layout.big.push_back(&e->Data);
         } else {
             const qint64 n = ceilDiv(e->Data.size(), 64);
             flat[i].start = quint32(miniFat.size());
@@ -325,7 +344,34 @@ QByteArray WriteCompoundFile(const TCompoundFile &file)
     SetCardinal(out, 0x40, quint32(miniFatSectors));
     SetCardinal(out, 0x44, firstDif);
     SetCardinal(out, 0x48, quint32(difSectors));
+    if (layout.size() != (total + 1) * S) raise(msg::LogicalError);
+    return layout;
+}
+
+} // namespace
+
+QByteArray WriteCompoundFile(const TCompoundFile &file)
+{
+    const Layout layout = layoutOf(file);
+    QByteArray out;
+    out.reserve(layout.size());
+    out.append(layout.head);
+    for (const QByteArray *b : layout.big) {
+        out.append(*b);
+        out.append(QByteArray(ceilDiv(b->size(), 512) * 512 - b->size(), '\0'));
+    }
     return out;
+}
+
+bool WriteCompoundFile(const TCompoundFile &file, const std::function<bool(const char *, qint64)> &write)
+{
+    const Layout layout = layoutOf(file);
+    if (!write(layout.head.constData(), layout.head.size())) return false;
+    const QByteArray zeros(512, '\0');
+    for (const QByteArray *b : layout.big)
+        if (!write(b->constData(), b->size()) || !write(zeros.constData(), ceilDiv(b->size(), 512) * 512 - b->size()))
+            return false;
+    return true;
 }
 
 } // namespace xls

@@ -5,6 +5,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace xls {
@@ -28,6 +29,9 @@ bool IsCompoundFile(const QByteArray &bytes);
 // the given name) when the bytes are not a sound compound file.
 TCompoundFile ReadCompoundFile(const QByteArray &bytes, const QString &nameForErrors);
 QByteArray WriteCompoundFile(const TCompoundFile &file);
+// The same bytes handed to `write` piece by piece, each big stream from
+// where it is, without a copy of it; false when `write` fails.
+bool WriteCompoundFile(const TCompoundFile &file, const std::function<bool(const char *data, qint64 size)> &write);
 
 // The directory order of names inside a storage: shorter first, then by
 // upper-cased code units.
