@@ -69,6 +69,11 @@ TFVerificari::TFVerificari(QWidget *parent) : DialogBase(parent)
     ExtDBGrid2->ConfirmDelete = [](const QString &question) {
         return TErori::ShowMessageBox(Heading, question, MsgKind::Confirmation, MsgButton::Da | MsgButton::Nu) == mrDa;
     };
+    // A refused edit or deletion is told, the grid showing the row as it is.
+    Table.onRefused = [this](const std::exception &e) {
+        core::ShowEngineError(Heading, e);
+        if (ExtDBGrid2) ExtDBGrid2->viewport()->update();
+    };
     ExtDBGrid2->setDataSet(&Table);
     grids->addWidget(ExtDBGrid2, 3);
     ExtDBGrid1 = new widgets::TExtDBGrid(this);

@@ -1,11 +1,12 @@
 // TFVerificari: the administrator's manual checks ("Verificari / Modificari
 // manuale"): Datorii.dbf or SoldCalc.dbf opened in an editable grid and
-// filtered by the roll typed, and the rolls with duplicated debt lines or
+// filtered by the roll typed (an edit posted through the money store's
+// rule: refused when the row changed since the edit began), and the rolls with duplicated debt lines or
 // balances in a second grid. The rows behind the duplicate lists are read
 // by DuplicateChecks; the rules are in taxes/DuplicateRows.
 #pragma once
 #include "core/ui/DialogBase.h"
-#include "platform/db/dataset/TTable.h"
+#include "core/money/HandEditedMoneyTable.h"
 #include "taxes/DuplicateRows.h"
 
 class QLabel;
@@ -35,7 +36,7 @@ public:
 
     const QVector<taxes::RollCount> &duplicates() const { return m_duplicates; }
 
-    db::TTable Table;
+    core::HandEditedMoneyTable Table;
     QLineEdit *RolX = nullptr;
     QPushButton *BazaDatorii = nullptr, *BazaSolduri = nullptr, *DubluriDatorii = nullptr, *DubluriSolduri = nullptr;
     widgets::TExtDBGrid *ExtDBGrid2 = nullptr, *ExtDBGrid1 = nullptr;

@@ -1,14 +1,17 @@
 // The manual checks of debts and balances: the tables in the upper grid,
 // the roll filter (a quote in it filters as typed), a pending edit stored
-// in its own table when the other one is opened, and both duplicate lists
-// over the data folder.
+// in its own table when the other one is opened, an edit of a row collected
+// on meanwhile refused, and both duplicate lists over the data folder.
 #include "app/MainActionTable.h"
 #include "app/TFVerificari.h"
 #include "core/AppState.h"
 #include "core/MainActions.h"
+#include "core/money/TaxpayerMoney.h"
+#include "core/ui/Errori.h"
 #include "data/TableMaintenance.h"
 #include "data/TableLayouts.h"
 #include "platform/db/Engine.h"
+#include "platform/db/Quote.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
 #include "support/datafolder/MoneyRows.h"
@@ -90,6 +93,33 @@ TEST_F(Verificari, APendingEditIsStoredInItsOwnTable)
     w.Finish();
     EXPECT_EQ(testsupport::column(core::dataFile("Datorii.dbf"), "SUMA"), QStringList({"77", "10", "10", "10", "10"}));
     EXPECT_EQ(testsupport::column(core::dataFile("SoldCalc.dbf"), "SUMA"), QStringList({"5", "5", "5"}));
+}
+
+// Another workstation collects on the line while the administrator edits
+// another of its columns: the edit is refused with the collection's text
+// and the stored line keeps the collection; an edit of an unchanged line is
+// stored.
+TEST_F(Verificari, AnEditOfALineCollectedOnMeanwhileIsRefused)
+{
+    MessageBoxRecorder boxes;
+    w.BazaDatoriiClick();
+    w.Table.First();
+    w.Table.Edit();
+    w.Table.FieldByName("DOCJUS").SetAsString("PV 2");
+    testsupport::exec("UPDATE " + db::quote(core::dataFile("Datorii.dbf")) + " SET SUMA=4 WHERE IDDAT=1");
+    w.Table.Post();
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_TRUE(boxes.last().text.endsWith(core::ChangedRows::Text())) << boxes.last().text.toStdString();
+    EXPECT_EQ(testsupport::column(core::dataFile("Datorii.dbf"), "SUMA"), QStringList({"4", "10", "10", "10", "10"}));
+    EXPECT_EQ(testsupport::column(core::dataFile("Datorii.dbf"), "DOCJUS").value(0), "");
+
+    w.Table.First();
+    w.Table.Edit();
+    w.Table.FieldByName("DOCJUS").SetAsString("PV 2");
+    w.Table.Post();
+    EXPECT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(testsupport::column(core::dataFile("Datorii.dbf"), "DOCJUS").value(0), "PV 2");
+    EXPECT_EQ(testsupport::column(core::dataFile("Datorii.dbf"), "SUMA").value(0), "4");
 }
 
 TEST_F(Verificari, DuplicateLists)
