@@ -2,14 +2,16 @@
 // whole and partial exemptions, fees, debits) and random operations of two
 // workstations on them at 10.03.2022 (collect, cancel, change or remove a
 // manual line or a debit, add a fee from the payment window, pay without a
-// debt). Each workstation reads what its operation works from (the payment
-// window's lists, the dialog's row, the history) and writes it later, so
-// the other's operations land in between, as on two machines sharing one
-// folder. After every step what the payment window owes is what it owed
+// debt). Each workstation of this process reads what its operation works
+// from (the payment window's lists, the dialog's row, the history) and
+// writes it later, so the other's operations land in between; a cashier of
+// another machine (a cashier driver, its own engine connection) collects
+// and cancels between them too. After every step what the payment window owes is what it owed
 // before, less what a new document took, plus what a cancelled one gave
 // back and what the clerk added or changed: a rule on the amounts the test
 // typed and the rows its dialogs showed, never on the code's own output. An
 // operation that cannot keep it is refused and changes nothing.
+#include "CashierDriverSupport.h"
 #include "CollectionsFixture.h"
 #include "collections/OperationLocks.h"
 #include "collections/payment/CollectionOperation.h"
@@ -41,6 +43,7 @@ protected:
         core::ClassificationCodes::Add(core::TaxKindNames[1], QStringLiteral("21.07.02.03"),
                                        QStringLiteral("21.07.02.04"));
         core::ClassificationCodes::Add(QStringLiteral("Paza"), QStringLiteral("21.50.F"), QStringLiteral("21.50.J"));
+        coltest::CashierDriver::addCashier(QStringLiteral("GHISEU2"), QStringLiteral("G"));
     }
 
     std::mt19937 random;
@@ -257,6 +260,46 @@ protected:
                          }};
     }
 
+    // The cashier of another machine, on its own engine connection: a
+    // collection on the first row of a list, or the cancellation of the
+    // taxpayer's latest document.
+    std::optional<Operation> otherMachine(qint64 id, bool increases)
+    {
+        if (chance(25))
+            return Operation{QStringLiteral("other machine: cancel"), [this, id]() -> std::optional<qint64> {
+                                 coltest::CashierDriver d(home.path(), QStringLiteral("GHISEU2"),
+                                                          {QStringLiteral("--cancel-last"), QString::number(id)});
+                                 const QStringList out = d.finish().value(0).split(' ');
+                                 if (out.value(0) != QLatin1String("cancelled")) return std::nullopt;
+                                 return m_took.value(out.value(2).toLongLong());
+                             }};
+        PaymentSession s;
+        if (!s.Open(id, Today)) return std::nullopt;
+        QVector<Grid> grids;
+        for (Grid g : {Grid::MainTaxes, Grid::Fees, Grid::Debits})
+            if (s.rowCount(g) > 0) grids << g;
+        if (grids.isEmpty()) return std::nullopt;
+        const Grid g = grids[int(random() % grids.size())];
+        const qint64 due = s.total(g, 0);
+        const bool bears =
+            increases && g == Grid::MainTaxes && (s.mainTaxes()[0].rec.dator > 0 || s.mainTaxes()[0].rec.major > 0);
+        if (bears && due <= 0) return std::nullopt;
+        const qint64 amount = bears ? due : pick(1, std::max<qint64>(due, 1) + 30);
+        const QString grid = g == Grid::Fees     ? QStringLiteral("fees")
+                             : g == Grid::Debits ? QStringLiteral("debits")
+                                                 : QStringLiteral("main");
+        return Operation{QStringLiteral("other machine: collect %1 on %2").arg(amount).arg(grid),
+                         [this, id, amount, grid]() -> std::optional<qint64> {
+                             coltest::CashierDriver d(home.path(), QStringLiteral("GHISEU2"),
+                                                      {QStringLiteral("--collect"), QString::number(id),
+                                                       QString::number(amount), QStringLiteral("--grid"), grid});
+                             const QStringList out = d.finish().value(0).split(' ');
+                             if (out.value(0) != QLatin1String("written")) return std::nullopt;
+                             m_took[out.value(2).toLongLong()] = amount;
+                             return -amount;
+                         }};
+    }
+
     std::optional<Operation> randomOperation(qint64 id, bool increases)
     {
         switch (random() % 7) {
@@ -275,7 +318,7 @@ protected:
 
 TEST_F(MoneyConservationTest, WhatTheWindowOwesMovesOnlyByWhatTheOperationsDid)
 {
-    int written = 0, refused = 0;
+    int written = 0, refused = 0, others = 0;
     for (int c = 0; c < kCases; ++c) {
         random.seed(20220310u + unsigned(c));
         bool increases = false;
@@ -285,6 +328,19 @@ TEST_F(MoneyConservationTest, WhatTheWindowOwesMovesOnlyByWhatTheOperationsDid)
         std::optional<Operation> pending[2];
         QStringList trail;
         for (int step = 0; step < kSteps && !HasFailure(); ++step) {
+            if (chance(12)) {
+                // The other machine's operation, read and written at once.
+                const std::optional<Operation> op = otherMachine(id, increases);
+                if (!op) continue;
+                const std::optional<qint64> more = op->write();
+                (more ? written : refused) += 1;
+                ++others;
+                trail << QStringLiteral("%1 (%2)").arg(op->what,
+                                                       more ? QString::number(*more) : QStringLiteral("refused"));
+                if (more) expected += *more;
+                ASSERT_EQ(owed(id), expected) << "case " << c << "\n  " << trail.join("\n  ").toStdString();
+                continue;
+            }
             const int w = int(random() % 2);
             if (!pending[w] || chance(30)) {
                 pending[w] = randomOperation(id, increases);
@@ -310,5 +366,7 @@ TEST_F(MoneyConservationTest, WhatTheWindowOwesMovesOnlyByWhatTheOperationsDid)
     // The rule was tried on writes and refusals both.
     EXPECT_GT(written, kCases * kSteps / 5);
     EXPECT_GT(refused, 0);
-    std::printf("%d cases of %d steps: %d operations written, %d refused\n", kCases, kSteps, written, refused);
+    EXPECT_GT(others, 0);
+    std::printf("%d cases of %d steps: %d operations written, %d refused; %d operations by another machine\n", kCases,
+                kSteps, written, refused, others);
 }
