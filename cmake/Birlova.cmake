@@ -1,7 +1,16 @@
 # Helpers that turn each source folder into one static library and each
 # test folder into one test binary, by globbing their files.
 
+# The warnings of the project's own code (its libraries, the program, the
+# tests, tools and benchmarks; never the system's Qt, GoogleTest or Google
+# Benchmark, whose headers come in as system headers): a new one fails the
+# build. The sanitizer build keeps them as warnings, since instrumented code
+# draws false ones from GCC's analyses.
+option(BIRLOVA_WERROR "Fail the build on a warning of the project's own code" ON)
 set(BIRLOVA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(BIRLOVA_WERROR AND NOT BIRLOVA_SANITIZE)
+  list(APPEND BIRLOVA_WARNINGS -Werror)
+endif()
 
 # birlova_library(<name> DIR <dir> [EXCLUDE <subdir>...] DEPS <targets...>)
 # The file list of a target is globbed at configure time; a header added

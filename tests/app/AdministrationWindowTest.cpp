@@ -112,8 +112,11 @@ TEST_F(Administration, EverySettingHasItsControlAndEveryEntryItsPage)
     ASSERT_EQ(f.ListBox1->count(), 12);
     for (int entry = 0; entry < 12; ++entry) {
         f.ListBox1->setCurrentRow(entry);
-        if (pages[entry]) EXPECT_EQ(f.PageControl1->currentWidget()->objectName(), pages[entry]) << entry;
-        else EXPECT_EQ(f.PageControl1->currentWidget()->objectName(), pages[entry - 1]); // the heading shows nothing
+        if (pages[entry]) {
+            EXPECT_EQ(f.PageControl1->currentWidget()->objectName(), pages[entry]) << entry;
+        } else { // the heading shows nothing
+            EXPECT_EQ(f.PageControl1->currentWidget()->objectName(), pages[entry - 1]);
+        }
     }
     EXPECT_EQ(f.pageOf(f.control("GC24B"))->objectName(), "Pag9");
     EXPECT_EQ(edit("EC1ZA")->text(), "40");

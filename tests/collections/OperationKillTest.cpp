@@ -104,13 +104,17 @@ protected:
     QMap<QString, QByteArray> tablesNow(bool moved = false)
     {
         const QString folder = moved ? m_folder + "-moved" : m_folder;
-        if (moved) EXPECT_TRUE(QDir().rename(m_folder, folder));
+        if (moved) {
+            EXPECT_TRUE(QDir().rename(m_folder, folder));
+        }
         db::Engine engine;
         for (const QString &t : kTables) engine.table(folder + "/" + t);
         engine.closeAll();
         QMap<QString, QByteArray> out;
         for (const QString &t : kTables) out[t] = testsupport::readFile(folder + "/" + t);
-        if (moved) EXPECT_TRUE(QDir().rename(folder, m_folder));
+        if (moved) {
+            EXPECT_TRUE(QDir().rename(folder, m_folder));
+        }
         return out;
     }
 

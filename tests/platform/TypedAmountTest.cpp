@@ -43,7 +43,9 @@ TEST(TypedAmount, ReadsPointOrCommaBlanksAndSign)
     for (const Case &c : cases) {
         const std::optional<Currency> got = platform::parseTypedAmount(QString::fromUtf8(c.typed));
         ASSERT_EQ(got.has_value(), c.raw.has_value()) << c.typed;
-        if (got) EXPECT_EQ(got->raw(), *c.raw) << c.typed;
+        if (got) {
+            EXPECT_EQ(got->raw(), *c.raw) << c.typed;
+        }
     }
 }
 

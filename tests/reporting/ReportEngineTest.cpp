@@ -98,11 +98,14 @@ TEST(ReportEngine, PagesBreakBeforeTheFooterWithHeadersAndPageNumbers)
     auto t = pageTexts(*r->ReportPrinter());
     int details[4] = {0, 0, 0, 0};
     for (const PageText &p : t) {
-        if (p.text == "Header") EXPECT_EQ(p.y, dev(100));
-        else if (p.text.startsWith("Pag. ")) {
+        if (p.text == "Header") {
+            EXPECT_EQ(p.y, dev(100));
+        } else if (p.text.startsWith("Pag. ")) {
             EXPECT_EQ(p.text, QString("Pag. %1").arg(p.page));
             EXPECT_EQ(p.y, dev(2770));
-        } else ++details[p.page];
+        } else {
+            ++details[p.page];
+        }
     }
     EXPECT_EQ(details[1], 25);
     EXPECT_EQ(details[2], 25);

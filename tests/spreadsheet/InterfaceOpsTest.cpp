@@ -92,8 +92,11 @@ TEST(TypedText, NumbersBooleansDatesAndTimes)
         SCOPED_TRACE(c.text);
         b.f.SetCellString(row, 1, QString::fromLatin1(c.text), {}, {});
         const QVariant v = b.f.GetCellValue(row, 1);
-        if (c.value.typeId() == QMetaType::Double) EXPECT_NEAR(v.toDouble(), c.value.toDouble(), 1e-9);
-        else EXPECT_EQ(v, c.value);
+        if (c.value.typeId() == QMetaType::Double) {
+            EXPECT_NEAR(v.toDouble(), c.value.toDouble(), 1e-9);
+        } else {
+            EXPECT_EQ(v, c.value);
+        }
         if (c.format) {
             EXPECT_EQ(b.f.FormatList(b.f.CellFormat(row, 1)).NumberFormat, QString::fromLatin1(c.format));
         }

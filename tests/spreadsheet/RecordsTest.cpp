@@ -263,9 +263,13 @@ TEST(Records, SheetOptionsPageSetupAndTexts)
     for (const auto &f : flags) {
         TStreamReader s(rec(f.id, QByteArray::fromHex(f.data)));
         RecordPtr r = ReadNextRecord(s);
-        if (auto *plain = dynamic_cast<TFlagRecord *>(r.get())) EXPECT_EQ(plain->GetFlag(), f.flag) << f.id;
-        else if (auto *inv = dynamic_cast<TInvertedFlagRecord *>(r.get())) EXPECT_EQ(inv->GetFlag(), f.flag) << f.id;
-        else ADD_FAILURE() << f.id;
+        if (auto *plain = dynamic_cast<TFlagRecord *>(r.get())) {
+            EXPECT_EQ(plain->GetFlag(), f.flag) << f.id;
+        } else if (auto *inv = dynamic_cast<TInvertedFlagRecord *>(r.get())) {
+            EXPECT_EQ(inv->GetFlag(), f.flag) << f.id;
+        } else {
+            ADD_FAILURE() << f.id;
+        }
     }
     auto pls = TPlsRecord::CreateFromSettings({0, QByteArray("abc")});
     EXPECT_EQ(pls->Data.toHex(), QByteArray("0000616263"));

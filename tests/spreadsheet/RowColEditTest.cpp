@@ -83,8 +83,11 @@ TEST(RowColEdits, RowCopiesMoveEverythingBelow)
             EXPECT_TRUE(b.text(row, 1).startsWith(text)) << row << " " << b.text(row, 1).toStdString();
         EXPECT_EQ(b.f.MaxRow(), c.maxRow);
         EXPECT_EQ(b.merged(), c.merged);
-        if (c.linkRow < 0) EXPECT_EQ(b.sheet().HyperLinks.Count(), 0);
-        else EXPECT_EQ(b.sheet().HyperLinks[0]->GetCellRange().Top, c.linkRow);
+        if (c.linkRow < 0) {
+            EXPECT_EQ(b.sheet().HyperLinks.Count(), 0);
+        } else {
+            EXPECT_EQ(b.sheet().HyperLinks[0]->GetCellRange().Top, c.linkRow);
+        }
         // Every record sits at the row it is kept under, and the file reloads.
         TXLSFile again(&b.adapter, true);
         again.Connect();

@@ -448,10 +448,15 @@ TEST(ChangeLog, DamagedOrHostileLogsMakeTheReaderRebuild)
         case Fifo:
         case Folder: QFile::remove(log); break;
         }
-        if (c.kind == Symlink) ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), at.constData()), 0);
-        else if (c.kind == Fifo) ASSERT_EQ(::mkfifo(at.constData(), 0644), 0);
-        else if (c.kind == Folder) ASSERT_TRUE(QDir().mkpath(log));
-        else testsupport::writeFile(log, bad);
+        if (c.kind == Symlink) {
+            ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), at.constData()), 0);
+        } else if (c.kind == Fifo) {
+            ASSERT_EQ(::mkfifo(at.constData(), 0644), 0);
+        } else if (c.kind == Folder) {
+            ASSERT_TRUE(QDir().mkpath(log));
+        } else {
+            testsupport::writeFile(log, bad);
+        }
 
         const testsupport::ChildResult child = testsupport::inChild([&]() -> QString {
             const QString wrong = disagreements(*r);

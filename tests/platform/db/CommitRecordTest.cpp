@@ -229,15 +229,18 @@ TEST(CommitRecord, FileCallsComeInTheOrderThatSurvivesAPowerCut)
         const QString record = "T0.dbf-tx-journal";
         const int recordSynced = at("sync " + record);
         ASSERT_GE(recordSynced, 0) << log.join('\n').toStdString();
-        if (round == 0) EXPECT_GT(at("sync " + dir, recordSynced), recordSynced);
+        if (round == 0) {
+            EXPECT_GT(at("sync " + dir, recordSynced), recordSynced);
+        }
         const int emptied = at("truncate " + record);
         ASSERT_GT(emptied, recordSynced) << log.join('\n').toStdString();
         EXPECT_GT(at("sync " + record, emptied), emptied);
         for (const QString t : {"T0.dbf", "T1.dbf"}) {
             const QString j = t + "-journal";
             const int named = lastBefore("write " + j, emptied);
-            if (round == 0)
+            if (round == 0) {
                 EXPECT_GT(named, at("sync " + dir, recordSynced)) << "the journal names the record after it is durable";
+            }
             EXPECT_LT(at("sync " + j, named), emptied);
             EXPECT_LT(lastBefore("sync " + t, emptied), emptied);
             EXPECT_GT(lastBefore("sync " + t, emptied), lastBefore("write " + t, emptied));

@@ -183,7 +183,7 @@ TEST(EnginePump, StatementFromThePumpMidCommitIsRefused)
     const QString folder = home.file("data");
     makeTables(folder, 2);
     Engine engine;
-    Reentry reentry{engine, tablePath(folder, 0)};
+    Reentry reentry{engine, tablePath(folder, 0), 0, {}};
     {
         HeldSyncs held(true);
         const platform::WaitPump pump([&] {
@@ -239,7 +239,7 @@ TEST(EnginePump, LongWritesTurnThePumpBetweenRows)
         makeTables(folder, rows);
         Engine engine;
         const QString table = tablePath(folder, 0);
-        Reentry reentry{engine, table};
+        Reentry reentry{engine, table, 0, {}};
         int turns = 0;
         int affected = 0;
         {

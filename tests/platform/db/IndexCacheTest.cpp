@@ -449,7 +449,9 @@ TEST(IndexCache, DamageInALargeStoredIndexIsCaughtWhereverALookupReadsIt)
             ASSERT_EQ(t->lookup(1, Value::fromNumber(idgos)), (QVector<int>{idgos - 1, idgos + 999}))
                 << "damage " << i << ", " << idgos;
             t->endRead();
-            if (i == 0) ASSERT_EQ(t->indexWork().scans, 0);
+            if (i == 0) {
+                ASSERT_EQ(t->indexWork().scans, 0);
+            }
         }
     }
 }

@@ -41,8 +41,11 @@ inline void expectBoxes(const MessageBoxRecorder &boxes, std::initializer_list<B
                                                   + (boxes.last().heading + " / " + boxes.last().text).toStdString()
                                             : std::string());
         } else {
-            if (shown == BoxShown::LastOfOne) ASSERT_EQ(boxes.calls().size(), before + 1);
-            else ASSERT_GT(boxes.calls().size(), before);
+            if (shown == BoxShown::LastOfOne) {
+                ASSERT_EQ(boxes.calls().size(), before + 1);
+            } else {
+                ASSERT_GT(boxes.calls().size(), before);
+            }
             got = &boxes.last();
             EXPECT_EQ(got->heading.toStdString(), c.heading.toStdString());
             EXPECT_EQ(got->text.toStdString(), c.text.toStdString());

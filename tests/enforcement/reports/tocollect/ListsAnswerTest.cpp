@@ -111,7 +111,9 @@ TEST_F(ListsAnswer, TheEventLoopTurnsForEveryTaxpayerAndWhileTheWorkbookIsSaved)
         SCOPED_TRACE(Cases[i].name);
         const Turns more = turnsOf(Cases[i].run);
         EXPECT_GE(more.whileShown - few[i].whileShown, 10);
-        if (Cases[i].savesWorkbook) EXPECT_GE(more.whileSaved, 1);
+        if (Cases[i].savesWorkbook) {
+            EXPECT_GE(more.whileSaved, 1);
+        }
     }
     EXPECT_TRUE(boxes.calls().isEmpty());
 }
