@@ -8,7 +8,8 @@
 namespace admin {
 
 // Full paths of the non-empty regular files directly inside folder, in
-// name order without regard to case (as the original platform lists them).
+// name order without regard to case (a backup then lists the same files in
+// the same order whatever the case of their names).
 QStringList listDataFiles(const QString &folder);
 
 // The path of the file named name in folder, matched without regard to the

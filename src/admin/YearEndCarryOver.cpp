@@ -25,8 +25,8 @@ struct Taxpayer {
     bool noIncrease = false;
 };
 
-// The old register in the order of the original walk: locality, then roll
-// read as a number.
+// The old register by locality, then roll read as a number: the order in
+// which the carry-over walks it, so its ids and messages come in that order.
 QVector<Taxpayer> taxpayers(const QString &folder)
 {
     QVector<Taxpayer> out;

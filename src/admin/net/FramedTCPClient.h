@@ -70,8 +70,8 @@ public:
     std::function<void(qint32 dataSize, const QString &dataInfo)> OnStreamReceived;
     std::function<void(const QString &name)> OnAClientJoin, OnAClientLeave;
     std::function<void(const QByteArray &data, qint32 id)> OnUnknownPacketID;
-    // Bytes handed to the network (not in the original component: the
-    // sender of a stream queues its next chunk when the queue runs short).
+    // Bytes handed to the network: the sender of a stream queues its next
+    // chunk when the queue runs short, so a large file is never held whole.
     std::function<void(qint64 bytes)> OnDataWritten;
 
     // Queues one frame.

@@ -10,7 +10,8 @@
 namespace reg {
 
 namespace {
-// Kept between uses, as the original form lived for the whole process.
+// Kept between uses: the clerk's last choice is offered again at the next
+// import of the same session.
 bool g_land = true;
 bool g_buildings = true;
 } // namespace

@@ -20,7 +20,7 @@ QString roundedDigits(long double v, int decimals)
     return QString::number(double(r), 'f', decimals);
 }
 
-// Delphi-style date mask to Qt's: yyyy, mm (month), dd, hh, nn (minutes), ss.
+// A report's date mask to Qt's: yyyy, mm (month), dd, hh, nn (minutes), ss.
 QString dateMaskToQt(const QString &mask)
 {
     QString out;
