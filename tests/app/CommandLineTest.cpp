@@ -1,6 +1,6 @@
 // The built program run as a user runs it: --help and --version answered
-// without a display, unknown arguments refused with status 2 after Qt has
-// taken its own options; and cmake --install putting the program, its
+// and unknown arguments refused with status 2 without a display, Qt's own
+// options let through; and cmake --install putting the program, its
 // desktop entry and its icon under a prefix.
 #include "core/AppState.h"
 #include <QDir>
@@ -48,6 +48,9 @@ TEST(CommandLine, AnswersOrRefusesWithoutStartingTheProgram)
         {{"-platform", "offscreen", "--version"}, 0, version, ""},
         {{"-platform", "offscreen", "--bogus"}, 2, "", "optiune necunoscuta: --bogus\n"},
         {{"-platform", "offscreen", "-style", "fusion", "registru"}, 2, "", "argument neasteptat: registru\n"},
+        // Without a display and without -platform: refused before Qt looks for one.
+        {{"--bogus"}, 2, "", "optiune necunoscuta: --bogus\n"},
+        {{"-style=fusion", "--reverse", "registru"}, 2, "", "argument neasteptat: registru\n"},
     };
     for (const Case &c : cases) {
         QTemporaryDir scratch;
@@ -59,8 +62,11 @@ TEST(CommandLine, AnswersOrRefusesWithoutStartingTheProgram)
         const QString what = c.args.join(' ');
         EXPECT_EQ(r.code, c.code) << what.toStdString() << "\n" << r.err.toStdString();
         EXPECT_EQ(r.out, c.out) << what.toStdString();
-        if (c.err.isEmpty()) EXPECT_EQ(r.err, "") << what.toStdString();
-        else EXPECT_TRUE(r.err.contains(c.err)) << what.toStdString() << "\n" << r.err.toStdString();
+        if (c.err.isEmpty()) {
+            EXPECT_EQ(r.err, "") << what.toStdString();
+        } else {
+            EXPECT_TRUE(r.err.contains(c.err)) << what.toStdString() << "\n" << r.err.toStdString();
+        }
         EXPECT_FALSE(QDir(scratch.filePath("home")).exists()) << what.toStdString();
     }
     const Finished help = run(Birlova, {"--help"}, QProcessEnvironment());
