@@ -9,7 +9,7 @@
 #include "core/ui/Errori.h"
 #include "core/ui/FormHelpers.h"
 #include "platform/Clock.h"
-#include "platform/Cp1250.h"
+#include "platform/ReadableText.h"
 #include "platform/ShellOpen.h"
 #include "taxes/LandZoneTexts.h"
 #include "taxes/TariffsFromSettings.h"
@@ -157,7 +157,7 @@ QString TANAFF::WriteXml()
         const QString list = core::TempFileName(QStringLiteral("Erori"), QStringLiteral(".txt"));
         QFile f(list);
         if (!list.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            f.write(cp1250::encode(out.errors.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+            f.write(platform::readableText(out.errors));
             f.close();
             platform::openWithAssociatedProgram(list);
         }

@@ -1,7 +1,7 @@
 // Calculation sheet file of a building.
 #include "register/buildings/BuildingSheet.h"
 #include "core/TempFiles.h"
-#include "platform/Cp1250.h"
+#include "platform/ReadableText.h"
 #include "platform/PlatformError.h"
 #include "platform/ShellOpen.h"
 #include <QFile>
@@ -14,11 +14,7 @@ QString WriteBuildingSheetFile(const QStringList &lines)
     if (path.isEmpty())
         throw platform::PlatformError(
             QStringLiteral("Nu se poate crea fisa de calcul: nu exista un nume liber in Temp."));
-    QByteArray bytes;
-    for (const QString &l : lines) {
-        bytes += cp1250::encode(l);
-        bytes += "\r\n";
-    }
+    const QByteArray bytes = platform::readableText(lines);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         throw platform::PlatformError(QStringLiteral("Nu se poate scrie fisierul %1.").arg(path));

@@ -1,19 +1,18 @@
 // TgxCustomExport: property writers, the export run with its target name,
 // the write sequence, and the column helpers shared by the formats.
 #include "spreadsheet/export/TgxCustomExport.h"
+#include "platform/ShellOpen.h"
 #include "platform/WindowPlace.h"
 #include "spreadsheet/export/ExportFormat.h"
 #include "spreadsheet/export/Tfrm_ProgressForm.h"
 #include "spreadsheet/export/Tfrm_Selection.h"
 #include "spreadsheet/writer/TgxSheetWriter.h"
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QRegularExpression>
-#include <QUrl>
 #include <stdexcept>
 
 namespace {
@@ -62,7 +61,7 @@ TgxCustomExport::TgxCustomExport(QObject *owner)
         if (error) QMessageBox::critical(nullptr, QString(), text, QMessageBox::Ok);
         else QMessageBox::information(nullptr, QString(), text, QMessageBox::Ok);
     };
-    OpenDocument = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    OpenDocument = [](const QString &path) { platform::openWithAssociatedProgram(path); };
     Now = [] { return QDateTime::currentDateTime(); };
     ScreenPixelsPerInch = [] {
         const QScreen *s = QGuiApplication::primaryScreen();

@@ -9,7 +9,7 @@
 #include "data/records/RowIO.h"
 #include "data/records/Somatii.h"
 #include "core/TownHallSettings.h"
-#include "platform/Cp1250.h"
+#include "platform/ReadableText.h"
 #include "platform/ShellOpen.h"
 #include "platform/SystemReason.h"
 #include <QDir>
@@ -131,7 +131,7 @@ bool MakeF2201Xml(const QDate &from, const QDate &to, const std::function<QStrin
                                            "afara fisierului F2201"),
                             QStringLiteral("*************************************************"), QStringLiteral(" ")}
                 + leftOut;
-            f.write(cp1250::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+            f.write(platform::readableText(lines));
             f.close();
             platform::openWithAssociatedProgram(list);
         }

@@ -21,7 +21,8 @@ namespace doc = enforcement::documents;
 class F2201 : public enftest::EnforcementFixture {
 protected:
     qint64 next = 1;
-    void summons(const QString &cnp, const QString &tip, qint64 nr, const QDate &date, const QString &annulled = "NU")
+    void summons(const QString &cnp, const QString &tip, qint64 nr, const QDate &date, const QString &annulled = "NU",
+                 const QString &name = {})
     {
         records::SummonsRow r;
         r.id = next++;
@@ -31,7 +32,7 @@ protected:
         r.annulled = annulled;
         r.personalCode = cnp;
         r.personType = tip;
-        r.name = "Nume " + cnp;
+        r.name = name.isEmpty() ? "Nume " + cnp : name;
         r.roll = QString::number(r.id);
         records::insert(core::dataFile<records::SummonsRow>(), r);
     }
@@ -117,9 +118,9 @@ for p in d.getElementsByTagName("persoane"):
 
 TEST_F(F2201, TaxpayersWithoutAValidCodeAreLeftOutAndListed)
 {
-    summons("", "FIZICA", 20, QDate(2022, 3, 2));
-    summons("", "FIZICA", 21, QDate(2022, 3, 3));              // another taxpayer without a code
-    summons("1800101123456", "FIZICA", 22, QDate(2022, 3, 4)); // a wrong check digit
+    summons("", "FIZICA", 20, QDate(2022, 3, 2), "NU", "ŢURCANU ŞTEFAN"); // read in the editor with its letters
+    summons("", "FIZICA", 21, QDate(2022, 3, 3));                         // another taxpayer without a code
+    summons("1800101123456", "FIZICA", 22, QDate(2022, 3, 4));            // a wrong check digit
     summons("12AB", "JURIDICA", 23, QDate(2022, 3, 5));
     const QString folder = home.file("xml");
     QDir().mkpath(folder);
@@ -136,8 +137,8 @@ TEST_F(F2201, TaxpayersWithoutAValidCodeAreLeftOutAndListed)
     QFile list(opened.opened()[0]);
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_EQ(
-        QString::fromLatin1(list.readAll()).split("\r\n").mid(3),
-        (QStringList{"ROL 11 - Nume, cod \"\"", "ROL 12 - Nume, cod \"\"",
+        QString::fromUtf8(list.readAll()).split("\r\n").mid(3),
+        (QStringList{"ROL 11 - ŢURCANU ŞTEFAN, cod \"\"", "ROL 12 - Nume, cod \"\"",
                      "ROL 13 - Nume 1800101123456, cod \"1800101123456\"", "ROL 14 - Nume 12AB, cod \"12AB\"", ""}));
 
     QFile f(folder + "/F2201.xml");
