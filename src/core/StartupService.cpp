@@ -260,6 +260,7 @@ void StartupService::finish()
 {
     db::Engine::global().closeAll();
     ReleaseWorkFolders();
+    ReleaseWorkClaim();
 }
 
 } // namespace core

@@ -27,7 +27,8 @@ public:
     // counters is kept in deferredError() and the start-up completes.
     void run();
     // Deletes Temp and TmpSQL with their contents, each only when it is the
-    // program's own (core/TempFiles.h).
+    // program's own (core/TempFiles.h), and the lock that claimed them
+    // (Temp.lock).
     void finish();
 
     // The core tables a shared data folder must hold.

@@ -113,23 +113,45 @@ QStringList SecureWorkFolders()
     return warnings;
 }
 
+namespace {
+
+// The claim of Temp and TmpSQL: a lock of the open file Temp.lock, gone with
+// the process however it ends.
+int claimed = -1;
+QString claimedPath;
+
+// The lock of the file now under `path`, or -1: one held by another copy, or
+// taken on a file that copy removed meanwhile on its way out (a lock of a
+// file no longer under the name claims nothing; the name is tried again).
+int lockUnderName(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd < 0) return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        struct stat held, named;
+        if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
+            && held.st_ino == named.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
+} // namespace
+
 bool ClaimWorkFolders()
 {
-    // A lock of the open file, gone with the process however it ends.
-    static int claimed = -1;
-    static QString claimedPath;
     const QString lockPath = folders().program + QStringLiteral("/Temp.lock");
     if (claimed < 0 || claimedPath != lockPath) {
         if (claimed >= 0) ::close(claimed);
-        claimed = ::open(QFile::encodeName(lockPath).constData(),
-                         O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        claimed = lockUnderName(lockPath);
         claimedPath = lockPath;
         if (claimed < 0) return false;
-        if (::flock(claimed, LOCK_EX | LOCK_NB) != 0) {
-            ::close(claimed);
-            claimed = -1;
-            return false;
-        }
     }
     for (const QString &folder : {folders().temp, folders().sqlPrivate})
         if (IsOwnWorkFolder(folder)) platform::emptyFolder(folder);
@@ -140,6 +162,17 @@ void ReleaseWorkFolders()
 {
     for (const QString &folder : {folders().temp, folders().sqlPrivate})
         if (IsOwnWorkFolder(folder)) platform::removeTree(folder);
+}
+
+void ReleaseWorkClaim()
+{
+    if (claimed < 0) return;
+    // Removed while still held: a copy starting meanwhile finds, once it has
+    // the lock, that the name holds another file or none, and takes the name
+    // afresh.
+    ::unlink(QFile::encodeName(claimedPath).constData());
+    ::close(claimed);
+    claimed = -1;
 }
 
 } // namespace core

@@ -36,5 +36,8 @@ bool ClaimWorkFolders();
 // At the end: removes Temp and TmpSQL (or the folders in their place), each
 // only when it is still the program's own.
 void ReleaseWorkFolders();
+// At the end, once Temp and TmpSQL are removed: lets go of the claim and
+// removes its lock file, so that nothing of it stays in the program folder.
+void ReleaseWorkClaim();
 
 } // namespace core

@@ -5,6 +5,7 @@
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "platform/db/dataset/TTable.h"
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <cmath>
@@ -36,6 +37,18 @@ void CreateReceiptsTable(const QString &path) { createTable(*layout("Chitante.db
 void CreateSummonsDetailTable(const QString &path) { createTable(*layout("SomDet.dbf"), path); }
 
 void DropProductionIndex(const QString &path) { db::Engine::dropProductionIndex(path); }
+
+bool DropWorkTable(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path)) return true;
+    try {
+        db::Engine::global().dropTable(path);
+    } catch (const std::exception &) {
+        db::Engine::global().closeTable(path);
+        QFile::remove(path);
+    }
+    return !QFileInfo::exists(path);
+}
 
 void PackTable(const QString &path)
 {

@@ -1,9 +1,9 @@
 // Maintenance of the data folder's tables: creating missing tables and
-// work tables by layout, the production-index flag, packing, indexes,
-// column descriptors and widening, the village list, rows of villages no
-// longer known, undo snapshots without a document, and the greatest id in
-// use. Packing and the index flag
-// are the engine's calls on the table files.
+// work tables by layout, removing a work table, the production-index flag,
+// packing, indexes, column descriptors and widening, the village list, rows
+// of villages no longer known, undo snapshots without a document, and the
+// greatest id in use. Packing and the index flag are the engine's calls on
+// the table files.
 #pragma once
 #include "data/TableLayouts.h"
 #include "platform/db/storage/FieldDef.h"
@@ -24,6 +24,12 @@ void CreatePag6Table(const QString &path);
 void CreateDebtsTable(const QString &path);
 void CreateReceiptsTable(const QString &path);
 void CreateSummonsDetailTable(const QString &path);
+
+// Removes a work table with what the engine keeps beside it (its change
+// log, stored indexes, emptied journal), so that nothing of it stays in the
+// folder; what the engine cannot open as a table (damaged, or not one) is
+// removed as a file. True when nothing is left under the path.
+bool DropWorkTable(const QString &path);
 
 // Clears header byte 28 and deletes the .mdx beside the file.
 void DropProductionIndex(const QString &path);

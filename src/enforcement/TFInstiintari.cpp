@@ -2,10 +2,9 @@
 // scratch-table helpers.
 #include "enforcement/TFInstiintari.h"
 #include "core/AppState.h"
-#include "platform/db/Engine.h"
+#include "data/TableMaintenance.h"
 #include "platform/db/Quote.h"
 #include <QCoreApplication>
-#include <QFile>
 
 namespace enforcement {
 
@@ -63,16 +62,6 @@ QString TFInstiintari::DataTable(const QString &fileName) { return db::quote(cor
 
 QString TFInstiintari::Quoted(const QString &path) { return db::quote(path); }
 
-bool TFInstiintari::DeleteTable(const QString &path)
-{
-    if (path.isEmpty() || !QFile::exists(path)) return true;
-    try {
-        db::Engine::global().dropTable(path);
-    } catch (const std::exception &) {
-        db::Engine::global().closeTable(path);
-        return QFile::remove(path);
-    }
-    return !QFile::exists(path);
-}
+bool TFInstiintari::DeleteTable(const QString &path) { return data::DropWorkTable(path); }
 
 } // namespace enforcement

@@ -2,18 +2,25 @@
 """Runs tools/sampletown on a small size and reads the town from outside
 with python3's dbf module: the register in two villages, buildings, land
 and vehicle files, the year assessed, the receipts agreeing with what the
-balances say was paid, and the cash register's deposit of the day.
+balances say was paid and carrying their budget accounts, the streets as
+the register window keeps them, and the cash register's deposit of the day;
+a collection on the town through the payment window's session, operation
+and confirmation checks (the tests' cashier without a window) taken at
+once; nothing but the program's own files beside Data; and a folder that
+holds anything (a hidden file, a FIFO) refused.
 
-Usage: sampletown_test.py SAMPLETOWN   (the built tool)
+Usage: sampletown_test.py SAMPLETOWN CASHIER_DRIVER   (the built tools)
 """
 import collections
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
 
 TOOL = sys.argv.pop(1) if len(sys.argv) > 1 else "build/tools/sampletown/sampletown"
+CASHIER = sys.argv.pop(1) if len(sys.argv) > 1 else "build/tests/cashier_driver"
 
 import dbf  # noqa: E402  (Debian's python3-dbf, installed by scripts/setup)
 
@@ -94,6 +101,59 @@ class SampleTown(unittest.TestCase):
         self.assertEqual(again.returncode, 2)
         self.assertIn("is not empty", again.stderr)
         self.assertEqual(len(rows(self.home, "Gospodar.dbf")), 40)
+
+    def test_a_folder_with_only_a_hidden_file_or_a_fifo_is_refused(self):
+        for what in ("hidden", "fifo"):
+            with self.subTest(what=what), tempfile.TemporaryDirectory() as folder:
+                if what == "hidden":
+                    open(os.path.join(folder, ".keep"), "w").close()
+                else:
+                    os.mkfifo(os.path.join(folder, "pipe"))
+                run = subprocess.run([TOOL, folder, "--taxpayers", "5"], capture_output=True, text=True, timeout=60)
+                self.assertEqual(run.returncode, 2, run.stdout)
+                self.assertIn("is not empty", run.stderr)
+                self.assertEqual(len(os.listdir(folder)), 1)
+
+    def test_every_receipt_carries_its_budget_account(self):
+        receipts = rows(self.home, "Chitante.dbf")
+        self.assertGreater(len(receipts), 0)
+        for r in receipts:
+            self.assertTrue(r["CODCLAS"], (r["IDCHIT"], r["GRUPA"]))
+        accounts = {c["GRUPA"]: c for c in rows(self.home, "CODCL.dbf")}
+        for r in receipts:
+            self.assertEqual(r["CODCLAS"], accounts[r["GRUPA"]]["CODCLF" if r["TIPF"] == "F" else "CODCLJ"])
+
+    def test_streets_are_kept_without_their_prefix(self):
+        # Receipts and documents print "str." before the street: a street
+        # kept as "Str. Morii" would print "str.Str. Morii".
+        for table in ("Gospodar.dbf", "Chitante.dbf"):
+            streets = {r["STRADA"] for r in rows(self.home, table)}
+            self.assertTrue(streets, table)
+            for street in streets:
+                self.assertFalse(street.lower().startswith("str"), (table, street))
+
+    def test_a_collection_through_the_payment_window_is_taken_at_once(self):
+        payer = next(p for p in rows(self.home, "Gospodar.dbf") if p["TIP"] == "FIZICA")
+        with tempfile.TemporaryDirectory() as scratch:
+            # On a copy, so that the town the other tests read stays as made.
+            town = os.path.join(scratch, "town")
+            shutil.copytree(self.home, town)
+            before = len(rows(town, "Chitante.dbf"))
+            run = subprocess.run([CASHIER, "--data", os.path.join(town, "Data"), "--cashier", "ADMIN",
+                                  "--collect", str(int(payer["IDGOS"])), "5", "--confirm"],
+                                 capture_output=True, text=True, timeout=120,
+                                 env=dict(os.environ, BIRLOVA_HOME=os.path.join(scratch, "workstation"),
+                                          BIRLOVA_DB_NOSYNC="1"))
+            lines = run.stdout.strip().split("\n")
+            self.assertEqual(lines[-1], "done", run.stdout + run.stderr)
+            self.assertTrue(lines[0].startswith("written %d " % payer["IDGOS"]), run.stdout)
+            self.assertGreater(len(rows(town, "Chitante.dbf")), before)
+
+    def test_nothing_but_the_programs_own_files_beside_data(self):
+        # The activity log's copy with the engine's journal and change log of
+        # it; nothing of a work table removed, no lock of the work folders.
+        self.assertLessEqual(set(os.listdir(self.home)) - {"Data"},
+                             {"Log.dbf", "Log.dbf-journal", "Log.dbf-changes"})
 
 
 if __name__ == "__main__":

@@ -4,12 +4,15 @@
 #include "collections/payment/CollectionOperation.h"
 #include "collections/payment/PaymentSession.h"
 #include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/ClassificationCodes.h"
 #include "core/Localities.h"
 #include "core/Session.h"
 #include "core/SettingsTable.h"
 #include "core/StartupService.h"
 #include "platform/Clock.h"
 #include "platform/Dates.h"
+#include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
 #include "register/assessment/BulkAssessment.h"
 #include "register/buildings/BuildingStore.h"
@@ -29,9 +32,32 @@ struct Village {
     QStringList streets;
 };
 
+// Streets as the clerk types them in the register window: the name alone,
+// since receipts and documents print "str." before it.
 const Village Villages[] = {
-    {"BIRLOVA", "A", "IV", {"Str. Principala", "Str. Morii", "Str. Şcolii", "Str. Bisericii", "Str. Ţarinei"}},
-    {"VALEA MARE", "B", "V", {"Str. Izvorului", "Str. Livezii", "Str. Pădurii"}},
+    {"BIRLOVA", "A", "IV", {"Principala", "Morii", "Şcolii", "Bisericii", "Ţarinei"}},
+    {"VALEA MARE", "B", "V", {"Izvorului", "Livezii", "Pădurii"}},
+};
+
+// The budget accounts of the twelve receivable groups, for natural and for
+// legal persons, as the clerk types them in "Coduri clasificare": without
+// them the confirmation of a payment refuses every line.
+struct Accounts {
+    const char *group, *persons, *companies;
+};
+const Accounts BudgetAccounts[] = {
+    {"Impozit pe cladiri", "21.07.01.01", "21.07.01.02"},
+    {"Impozit pe teren intravilan", "21.07.02.01", "21.07.02.02"},
+    {"Impozit pe teren extravilan", "21.07.02.03", "21.07.02.03"},
+    {"Impozit pe mijloace de transport", "21.16.02.02.01", "21.16.02.02.02"},
+    {"Salubritate", "21.36.02.06", "21.36.02.06"},
+    {"Concesionari", "21.30.02.05.30", "21.30.02.05.30"},
+    {"Iluminat", "21.36.02.06", "21.36.02.06"},
+    {"PSI", "21.36.02.06", "21.36.02.06"},
+    {"Paza", "21.36.02.06", "21.36.02.06"},
+    {"Taxa pe pasune", "21.36.02.06", "21.36.02.06"},
+    {"Vehicule lente", "21.16.02.50", "21.16.02.50"},
+    {"Vehicule neinmatriculate", "21.16.02.50", "21.16.02.50"},
 };
 
 const char *const Surnames[] = {"POPESCU",  "IONESCU", "ŞTEFĂNESCU", "ŢÂRLEA", "BUCUR", "NEAGU",
@@ -130,6 +156,11 @@ private:
         core::SettingsTable::SaveSettings(s);
         for (const Village &v : Villages)
             core::Localities::add({0, QString::fromUtf8(v.name), QLatin1String(v.zone), QLatin1String(v.rank)});
+        // The accounts, changed on the default groups the start made.
+        for (const records::Receivable &r : records::select<records::Receivable>(core::dataFile<records::Receivable>()))
+            for (const Accounts &a : BudgetAccounts)
+                if (r.grupa == QLatin1String(a.group))
+                    core::ClassificationCodes::Change(r.idcod, QLatin1String(a.persons), QLatin1String(a.companies));
     }
 
     void addTaxpayer(int i)

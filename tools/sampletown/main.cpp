@@ -38,7 +38,10 @@ int main(int argc, char **argv)
         else if (option == "--seed") size.seed = unsigned(value);
         else return usage();
     }
-    if (QDir(folder).exists() && !QDir(folder).isEmpty()) {
+    // Hidden entries and special files (a FIFO, a socket, a dangling link)
+    // count: only a folder with nothing at all in it is taken.
+    if (QDir(folder).exists()
+        && !QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         std::fprintf(stderr, "sampletown: %s is not empty; name a new folder\n", qPrintable(folder));
         return 2;
     }

@@ -3,13 +3,13 @@
 #include "core/AppState.h"
 #include "core/CounterReservation.h"
 #include "core/Session.h"
+#include "data/TableMaintenance.h"
 #include "data/records/Chitante.h"
 #include "data/records/RowIO.h"
 #include "platform/ProgramFolder.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include <QDir>
-#include <QFile>
 #include <cmath>
 
 namespace collections {
@@ -78,10 +78,7 @@ void CashRegister::Open(const std::function<void(int)> &progress)
     };
     Close();
     const QString work = workTablePath();
-    if (QFile::exists(work)) {
-        db::Engine::global().closeTable(work);
-        if (!QFile::remove(work)) throw WorkTableLocked(QDir::toNativeSeparators(work));
-    }
+    if (!data::DropWorkTable(work)) throw WorkTableLocked(QDir::toNativeSeparators(work));
     exec("CREATE TABLE " + db::quote(work)
          + " (IDRC DECIMAL(10,0), DATAI DATE, NR DECIMAL(10,0), DOCJUS CHAR(50), PLATIT DECIMAL(8,0),"
            " INCASAT DECIMAL(8,0), INCANUME CHAR(32))");
@@ -107,9 +104,7 @@ void CashRegister::Close()
 {
     if (!m_open) return;
     m_open = false;
-    const QString work = workTablePath();
-    db::Engine::global().closeTable(work);
-    QFile::remove(work);
+    data::DropWorkTable(workTablePath());
 }
 
 RegisterDay CashRegister::day(const QDate &date, const QString &collector) const

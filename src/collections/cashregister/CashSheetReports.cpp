@@ -7,6 +7,7 @@
 #include "core/Computation.h"
 #include "core/TempFiles.h"
 #include "data/records/CODCL.h"
+#include "data/TableMaintenance.h"
 #include "data/records/RowIO.h"
 #include "platform/PlatformError.h"
 #include "platform/ProgramFolder.h"
@@ -304,9 +305,7 @@ QString DocumentsByAccount(const CashPeriod &p)
 QString ClearReceiptsWorkTable()
 {
     const QString work = QDir(platform::programFolder()).filePath(QStringLiteral("Chit.dbf"));
-    if (!QFileInfo::exists(work)) return {};
-    db::Engine::global().closeTable(work);
-    return QFile::remove(work) ? QString() : QDir::toNativeSeparators(work);
+    return data::DropWorkTable(work) ? QString() : QDir::toNativeSeparators(work);
 }
 
 QString ReceiptsIssued(const CashPeriod &p)
@@ -327,11 +326,7 @@ QString ReceiptsIssued(const CashPeriod &p)
                                             {"TOTAL", 'N', 11, 0}});
     struct Drop {
         QString path;
-        ~Drop()
-        {
-            db::Engine::global().closeTable(path);
-            QFile::remove(path);
-        }
+        ~Drop() { data::DropWorkTable(path); }
     } drop{work};
     QVector<QVector<db::Value>> rows;
     for (sums->First(); !sums->Eof(); sums->Next()) {

@@ -5,12 +5,14 @@
 //
 //   cashier_driver --data DIR --cashier NAME [--taxpayers 1,2,..] [--ops N]
 //                  [--seed S] [--cancel PERCENT] [--amount MAX] [--cpu] [--gauge]
-//   cashier_driver --data DIR --cashier NAME --collect IDGOS AMOUNT [--grid fees|debits]
+//   cashier_driver --data DIR --cashier NAME --collect IDGOS AMOUNT [--grid fees|debits] [--confirm]
 //   cashier_driver --data DIR --cashier NAME --cancel-last IDGOS
 //
 // --collect pays the first row of the main taxes, or with --grid that of
 // the fees or of the debits. With --pause FILE the one operation stops after its check: it creates
-// FILE and goes on when FILE is removed (or after 20 s).
+// FILE and goes on when FILE is removed (or after 20 s). With --confirm a
+// collection passes the confirmation form's checks first (the budget
+// accounts, the payer, the receipt number), as "OPEREAZA" does.
 //
 // Lines: "written IDGOS IDCHIT AMOUNT", "cancelled IDGOS IDCHIT",
 // "changed IDGOS", "refused IDGOS <text>", "busy IDGOS" (refused on a lock
@@ -24,6 +26,7 @@
 // the moments it worked, whatever else the machine ran.
 // The program folder is BIRLOVA_HOME (one per workstation); today is
 // 10.03.2022.
+#include "collections/ConfirmationChecks.h"
 #include "collections/payment/CollectionOperation.h"
 #include "collections/OperationLocks.h"
 #include "collections/payment/PaymentSession.h"
@@ -47,6 +50,7 @@ using namespace collections;
 namespace {
 
 const QDate Today(2022, 3, 10);
+bool g_confirm = false; // --confirm
 
 // CPU ms of this process so far, all and in the kernel, and its page faults.
 struct Usage {
@@ -91,6 +95,17 @@ void collect(qint64 idgos, qint64 amount, Grid grid = Grid::MainTaxes)
     if (!refusal.isEmpty()) {
         say(QStringLiteral("refused %1 %2").arg(idgos).arg(refusal.simplified()));
         return;
+    }
+    if (g_confirm) {
+        const CollectionDocument &d = op.document();
+        const QString type = QStringLiteral("CHITANTA");
+        ConfirmationInput in{
+            type, true, d.SeriesFor(type), QString::number(d.peekedNumber), Today, QStringLiteral("PLATITOR")};
+        const ConfirmationProblem p = CheckConfirmation(d, in);
+        if (!p.ok()) {
+            say(QStringLiteral("refused %1 %2").arg(idgos).arg(p.text.simplified()));
+            return;
+        }
     }
     WrittenDocument w;
     try {
@@ -138,7 +153,7 @@ int usage()
     std::fputs(
         "usage: cashier_driver --data DIR --cashier NAME [--taxpayers 1,2] [--ops N] [--seed S] [--cpu]"
         " [--cancel PERCENT] [--amount MAX] [--cpu] [--gauge] | --collect IDGOS AMOUNT [--grid fees|debits]"
-        " | --cancel-last IDGOS [--pause FILE]\n",
+        " [--confirm] | --cancel-last IDGOS [--pause FILE]\n",
         stderr);
     return 2;
 }
@@ -211,6 +226,7 @@ int main(int argc, char **argv)
                 while (QFile::exists(pauseFile) && t.elapsed() < 20000) QThread::msleep(5);
             });
 
+        g_confirm = a.contains(QStringLiteral("--confirm"));
         if (a.contains(QStringLiteral("--collect"))) {
             const QString grid = value(QStringLiteral("--grid"));
             collect(value(QStringLiteral("--collect")).toLongLong(), value(QStringLiteral("--collect"), 2).toLongLong(),
