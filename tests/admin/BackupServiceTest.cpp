@@ -387,7 +387,9 @@ TEST(BackupService, ALinkInPlaceOfAScratchFolderGoesItself)
         BackupService service(install.folders);
         const QString archive = elsewhere.filePath("a.b22");
         EXPECT_TRUE(service.backupDataFolder(archive).ok) << c.link;
-        if (c.restore) EXPECT_TRUE(service.restoreArchive(archive).ok) << c.link;
+        if (c.restore) {
+            EXPECT_TRUE(service.restoreArchive(archive).ok) << c.link;
+        }
         EXPECT_EQ(tree(elsewhere.filePath("kept")), (Files{{"Chitante.dbf", dbf({"PASTRAT"})}})) << c.link;
         EXPECT_FALSE(QFileInfo(install.dir.filePath(c.link)).isSymLink()) << c.link;
     }
