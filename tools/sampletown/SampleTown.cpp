@@ -153,6 +153,9 @@ private:
         s.setText("IA11", "28");
         s.setText("IA12", "21");
         s.setText("AUTO2", "64");
+        // The receipt shown as PDF rather than sent to a printer, which a
+        // machine to try the program on seldom has.
+        s.setChecked("FormatPDF", true);
         core::SettingsTable::SaveSettings(s);
         for (const Village &v : Villages)
             core::Localities::add({0, QString::fromUtf8(v.name), QLatin1String(v.zone), QLatin1String(v.rank)});

@@ -179,17 +179,18 @@ TEST(BuildingTax, CalculationSheetsByteForByte)
                                  stars}));
 }
 
-TEST(BuildingTax, SheetTextIsWindows1250)
+// The sheet opens in the desktop's editor, which reads UTF-8 with every letter.
+TEST(BuildingTax, SheetTextIsUtf8)
 {
     testsupport::ScratchHome home;
     core::initFolders();
     const QString path = WriteBuildingSheetFile({QString::fromUtf8("ŞOIMUŞ Ţară"), "x"});
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("\xAA"
+    EXPECT_EQ(f.readAll(), QByteArray("\xC5\x9E"
                                       "OIMU"
-                                      "\xAA"
-                                      " \xDE"
-                                      "ar\xE3"
+                                      "\xC5\x9E"
+                                      " \xC5\xA2"
+                                      "ar\xC4\x83"
                                       "\r\nx\r\n"));
 }
