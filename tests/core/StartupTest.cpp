@@ -307,7 +307,9 @@ TEST_F(Startup, AWorkFolderThatIsOrHoldsTheDataFolderIsNeverEmptied)
         EXPECT_EQ(snapshot(local), localBefore) << at.toStdString();
         EXPECT_TRUE(c.target.isEmpty() ? QFileInfo(folder).isDir() : QFileInfo(folder).isSymLink()) << at.toStdString();
         ASSERT_TRUE(DeleteFolder(folder)); // the link, never what it names
-        if (!c.target.isEmpty()) EXPECT_EQ(snapshot(c.dataFolder), before) << at.toStdString();
+        if (!c.target.isEmpty()) {
+            EXPECT_EQ(snapshot(c.dataFolder), before) << at.toStdString();
+        }
     }
     Settings::WriteRegistryValue("SERVER", "");
 }

@@ -275,7 +275,9 @@ TEST(ProfileFile, NothingUnderItsNamesIsFollowedOrWaitedOn)
             });
             ASSERT_FALSE(r.timedOut) << label;
             ASSERT_EQ(r.signal, 0) << label;
-            if (c.kind == LinkToTable || c.kind == LinkToJournal) EXPECT_LT(clock.elapsed(), 1000) << label;
+            if (c.kind == LinkToTable || c.kind == LinkToJournal) {
+                EXPECT_LT(clock.elapsed(), 1000) << label;
+            }
             EXPECT_EQ(testsupport::readFile(table), tableBytes) << label;
             EXPECT_EQ(testsupport::readFile(journal), journalBytes) << label;
             EXPECT_EQ(testsupport::readFile(binary), journalBytes) << label;

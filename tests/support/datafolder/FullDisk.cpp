@@ -8,7 +8,9 @@ namespace testsupport {
 
 FullDisk::FullDisk()
 {
-    m_texts.load(QStringLiteral(":/translations/birlova_ro.qm"));
+    // The messages are checked in Romanian: without the texts each check says so.
+    if (!m_texts.load(QStringLiteral(":/translations/birlova_ro.qm")))
+        qWarning("FullDisk: the Romanian texts :/translations/birlova_ro.qm are missing");
     QCoreApplication::installTranslator(&m_texts);
     m_engine.setLasting(true);
     m_engine.onlyCalls({db::filecalls::Call::Write});
