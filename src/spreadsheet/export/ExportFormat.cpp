@@ -20,11 +20,11 @@ void ExportFormat::footer(const QStringList &lines, const QString &creationLine)
     if (!creationLine.isEmpty()) x.OutputLines() << creationLine;
 }
 
-void ExportFormat::saveLines(const QString &target)
+void ExportFormat::saveLines(const QString &target, Letters letters)
 {
     QByteArray bytes;
     for (const QString &line : x.OutputLines()) {
-        bytes += cp1250::encode(line);
+        bytes += letters == Letters::Utf8 ? line.toUtf8() : cp1250::encode(line);
         bytes += "\r\n";
     }
     QFile f(target);

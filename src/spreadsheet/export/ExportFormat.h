@@ -22,8 +22,13 @@ public:
     virtual void finish(const QString &target) = 0;
 
 protected:
-    // The output lines as a Windows-1250 text file, each line ended by CR LF.
-    void saveLines(const QString &target);
+    // The output lines as a text file, each line ended by CR LF: plain text
+    // (fixed width, CSV, tab-separated), which says nothing of its letters,
+    // in UTF-8 as the desktop's editors and LibreOffice read it; the formats
+    // that name their character set (HTML) or that spreadsheet programs read
+    // as 8-bit text (DIF, SYLK) in Windows-1250.
+    enum class Letters { Windows1250, Utf8 };
+    void saveLines(const QString &target, Letters letters = Letters::Windows1250);
     TgxCustomExport &x;
 };
 

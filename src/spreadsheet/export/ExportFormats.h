@@ -67,7 +67,7 @@ public:
     void captionRow(const ExportRow &row) override { line(row); }
     void dataRow(const ExportRow &row) override { line(row); }
     void footer(const QStringList &, const QString &) override {}
-    void finish(const QString &target) override { saveLines(target); }
+    void finish(const QString &target) override { saveLines(target, Letters::Utf8); }
 private:
     void line(const ExportRow &row);
 };
@@ -78,7 +78,7 @@ public:
     void headerText(const QStringList &lines) override { x.OutputLines() += lines; }
     void captionRow(const ExportRow &row) override { line(row); }
     void dataRow(const ExportRow &row) override { line(row); }
-    void finish(const QString &target) override { saveLines(target); }
+    void finish(const QString &target) override { saveLines(target, Letters::Utf8); }
 private:
     void line(const ExportRow &row);
 };

@@ -28,7 +28,7 @@ void TextExportFormat::line(const ExportRow &row)
 void TextExportFormat::finish(const QString &target)
 {
     if (!m_clipboard) {
-        saveLines(target);
+        saveLines(target, Letters::Utf8);
         return;
     }
     QClipboard *clipboard = QGuiApplication::clipboard();

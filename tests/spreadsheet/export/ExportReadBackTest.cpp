@@ -111,7 +111,7 @@ QList<QStringList> withBreaksAs(QList<QStringList> t, const QString &replacement
 TEST_F(ExportReadBack, CsvWithPythonCsvModule)
 {
     const auto r = runPython(QString("import sys, csv\n") + kPrintRows
-                                 + "emit(list(csv.reader(open(sys.argv[1], encoding='cp1250', newline=''))))\n",
+                                 + "emit(list(csv.reader(open(sys.argv[1], encoding='utf-8', newline=''))))\n",
                              {files[xtCSV]});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_EQ(show(parseTable(r.out)), show(expectedTable()));
@@ -121,7 +121,7 @@ TEST_F(ExportReadBack, TabWithPythonCsvModule)
 {
     const auto r = runPython(
         QString("import sys, csv\n") + kPrintRows
-            + "emit(list(csv.reader(open(sys.argv[1], encoding='cp1250', newline=''), delimiter='\\t', quoting=csv.QUOTE_NONE)))\n",
+            + "emit(list(csv.reader(open(sys.argv[1], encoding='utf-8', newline=''), delimiter='\\t', quoting=csv.QUOTE_NONE)))\n",
         {files[xtTAB]});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_EQ(show(parseTable(r.out)), show(withBreaksAs(expectedTable(), " ")));
