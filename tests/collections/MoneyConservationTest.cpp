@@ -20,6 +20,7 @@
 #include "collections/receipts/ReceiptHistory.h"
 #include "core/AppState.h"
 #include "core/ClassificationCodes.h"
+#include "core/Settings.h"
 #include "core/money/TaxpayerMoney.h"
 #include "register/fees/DebitStore.h"
 #include "register/fees/ManualTaxStore.h"
@@ -44,6 +45,9 @@ protected:
                                        QStringLiteral("21.07.02.04"));
         core::ClassificationCodes::Add(QStringLiteral("Paza"), QStringLiteral("21.50.F"), QStringLiteral("21.50.J"));
         coltest::CashierDriver::addCashier(QStringLiteral("GHISEU2"), QStringLiteral("G"));
+        // The lines added take their ids from the counter, above the
+        // fixture's own: two lines of one id would be paid as one.
+        core::Settings::SetCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDDAT"), QStringLiteral("1000000"));
     }
 
     std::mt19937 random;
