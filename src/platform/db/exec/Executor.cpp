@@ -73,6 +73,9 @@ void appendMapped(DbfTable &table, const QVector<int> &map, const QVector<QVecto
     table.appendAll(records);
 }
 
+// An UPDATE or DELETE of at most this many rows journals just their bytes.
+constexpr qsizetype kFewRows = 64;
+
 struct Statement {
     Engine &engine;
     const QVector<Value> &params;
@@ -210,6 +213,11 @@ struct Statement {
         });
         QVector<int> setFields;
         for (const Set &s : sets) setFields.push_back(s.field);
+        if (!changes.empty() && qsizetype(changes.size()) <= kFewRows) {
+            QVector<int> recs;
+            for (const Change &c : changes) recs.push_back(c.rec);
+            table->saveFew(recs);
+        }
         for (auto &c : changes) {
             enginepump::idle();
             if (sets.size() == 1) table->update(c.rec, sets[0].field, c.values[0], c.bytes);
@@ -232,6 +240,7 @@ struct Statement {
         QVector<Value> rowBuf(src[0].fields.size());
         QByteArray found;
         const QVector<int> recs = matching(src, where ? &*where : nullptr, rowBuf, found, [](int, const char *) {});
+        if (!recs.isEmpty() && recs.size() <= kFewRows) table->saveFew(recs);
         for (int r : recs) {
             enginepump::idle();
             table->markDeleted(r);

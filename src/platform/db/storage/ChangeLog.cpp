@@ -243,7 +243,7 @@ bool ChangeLog::remove(const QString &tablePath)
 }
 
 void ChangeLog::record(const QString &tablePath, const TableStamp &before, const TableStamp &after,
-                       const QVector<int> &records, bool everything)
+                       const QVector<int> &records, bool everything, KeptFile *kept)
 {
     std::vector<quint32> recs;
     if (!everything && records.size() <= kMaxRecords) {
@@ -271,23 +271,33 @@ void ChangeLog::record(const QString &tablePath, const TableStamp &before, const
     const Log *read = readLog(path);
     if (read && !read->entries.isEmpty() && read->whole() && read->bytes.size() + entry.size() <= kMaxBytes) {
         Log &l = logs()[path];
-        const int fd = fc::open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st;
+        // The file kept open is the one just looked at under the name, as read.
+        const bool same = kept && kept->is(l.version.device, l.version.inode);
+        const int fd = same ? kept->fd() : fc::open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (!same && kept) kept->release();
         if (fd < 0) {
             logs().remove(path);
             return;
         }
-        struct stat st;
         // The same file as read (nothing else writes it: the write lock).
-        bool kept = false;
-        if (::fstat(fd, &st) == 0 && acceptable(st) && l.version == versionOf(st) && writeAll(fd, entry, l.end, path)
-            && ::fstat(fd, &st) == 0) {
+        bool whole = false;
+        if ((same || (::fstat(fd, &st) == 0 && acceptable(st) && l.version == versionOf(st)))
+            && writeAll(fd, entry, l.end, path) && ::fstat(fd, &st) == 0) {
             l.bytes += entry;
             l.end = parseFrom(l.bytes, l.end, l.entries);
             l.version = versionOf(st);
-            kept = l.whole() && l.version.size == l.bytes.size();
+            whole = l.whole() && l.version.size == l.bytes.size();
         }
-        ::close(fd);
-        if (!kept) logs().remove(path);
+        if (!whole) {
+            logs().remove(path);
+            if (same) kept->release();
+            else ::close(fd);
+        } else if (kept && !same) {
+            kept->keep(fd, false, false);
+        } else if (!kept) {
+            ::close(fd);
+        }
         return;
     }
     QByteArray fresh = fileHeader();
@@ -303,13 +313,14 @@ void ChangeLog::record(const QString &tablePath, const TableStamp &before, const
     }
     fresh.append(entry);
     logs().remove(path);
+    if (kept) kept->release();
     // A leftover (a link, a pipe, a damaged log) is removed first; a folder
     // under the name stays, and the log is not kept.
     if (fc::unlink(path) != 0 && errno != ENOENT) return;
     const int fd = fc::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return;
-    writeAll(fd, fresh, 0, path);
-    ::close(fd);
+    if (writeAll(fd, fresh, 0, path) && kept) kept->keep(fd, false, false);
+    else ::close(fd);
 }
 
 std::optional<QVector<int>> ChangeLog::changedSince(const QString &tablePath, const TableStamp &from,

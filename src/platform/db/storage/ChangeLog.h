@@ -5,6 +5,7 @@
 // cache: anything it cannot vouch for reads as "unknown", never an error.
 #pragma once
 #include "platform/db/storage/IndexCache.h"
+#include "platform/db/storage/KeptFile.h"
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -34,8 +35,10 @@ public:
     // durable and before the commit's final step (Protocol.h, R10): the
     // records changed or appended (any order, repeats allowed) and the
     // table's stamp before and after. Failures only leave the log short.
+    // kept: the table handle's log file, open since its last commit, written
+    // through while the name still holds it, and kept open for the next.
     static void record(const QString &tablePath, const TableStamp &before, const TableStamp &after,
-                       const QVector<int> &records, bool everything);
+                       const QVector<int> &records, bool everything, KeptFile *kept = nullptr);
 
     // The records (ascending) changed from the table at `from` to the table
     // at `to`, read under a lock of the table; nullopt when the log cannot

@@ -35,6 +35,7 @@ namespace fc = filecalls;
 namespace {
 
 constexpr int kGenerationOffset = 20;  // reserved header bytes 20..23
+constexpr int kHeaderWritten = 32;     // the header's bytes a batch writes: date, count, generation
 constexpr int kAppendBlockRows = 4096; // rows written between two turns of a pump
 // Records a lookup reads from the file come in one read across a gap of up
 // to this many bytes between them: cheaper than a read of its own.
@@ -280,6 +281,8 @@ void DbfTable::openFile(const QString &path, OpenMode mode)
 
 void DbfTable::closeFile()
 {
+    m_keptJournal.release();
+    m_keptLog.release();
     m_mapping.unmap();
     m_lock.reset();
     if (m_fd >= 0) ::close(m_fd);
@@ -658,8 +661,9 @@ void DbfTable::writeTable(qint64 offset, const char *data, qint64 size)
     m_ownWrites = true;
 }
 
-// The header's original, by its page rather than its block.
-void DbfTable::saveHeaderPage() { m_journal->savePages(m_fd, 0, 32); }
+// The header's original, by its page rather than its block (unless saved
+// by the byte).
+void DbfTable::saveHeaderPage() { m_journal->savePages(m_fd, 0, kHeaderWritten); }
 
 void DbfTable::saveAhead(QVector<int> records)
 {
@@ -671,6 +675,16 @@ void DbfTable::saveAhead(QVector<int> records)
     writeback::start(m_fd);
     for (int rec : records)
         if (rec >= 0) m_journal->savePages(m_fd, qint64(m_headerLength) + qint64(rec) * m_recordLength, m_recordLength);
+}
+
+void DbfTable::saveFew(const QVector<int> &records)
+{
+    // A transaction's batch may write more of the table later: its blocks
+    // are saved as ever, each with its one sync.
+    if (m_writeDepth != 1 || !m_journal || !m_journal->standsAlone()) return;
+    if (!m_bumped) m_journal->saveExact(m_fd, 0, kHeaderWritten);
+    for (int rec : records)
+        if (rec >= 0) m_journal->saveExact(m_fd, qint64(m_headerLength) + qint64(rec) * m_recordLength, m_recordLength);
 }
 
 void DbfTable::writeHeaderCount(int count)
@@ -696,7 +710,7 @@ void DbfTable::beginWrite(int timeoutMs, commit::CommitRecord *record)
         if (!m_lock->lock(FileLock::kStatementRegion, FileLock::Write,
                           timeoutMs < 0 ? FileLock::defaultTimeoutMs() : timeoutMs))
             throw LockBusy(QStringLiteral("table %1 is in use (locked by another user)").arg(name()));
-        if (Journal::exists(m_path)) {
+        if (Journal::exists(m_path, m_keptJournal)) {
             ChangeLog::remove(m_path); // R10
             Journal::recover(m_path, m_fd);
         }
@@ -714,8 +728,8 @@ void DbfTable::beginWrite(int timeoutMs, commit::CommitRecord *record)
         m_changedAll = false;
         m_logged = false;
         // A scratch table stays outside the commit protocol (R11).
-        m_journal = std::make_unique<Journal>(m_path, m_fileSize, record,
-                                              m_scratch ? Journal::Kept::InMemory : Journal::Kept::OnDisk);
+        m_journal = std::make_unique<Journal>(
+            m_path, m_fileSize, record, m_scratch ? Journal::Kept::InMemory : Journal::Kept::OnDisk, &m_keptJournal);
         if (record && !m_scratch) record->join(m_path);
         m_appends.beginBatch();
         m_bumped = false;
@@ -1405,7 +1419,7 @@ void DbfTable::logCommit()
     // The batch's last write is behind: a later move of size or times is another's.
     m_seenTimes = {after.size, after.mtimeNs, after.ctimeNs};
     m_ownWrites = false;
-    ChangeLog::record(m_path, m_batchStart, after, m_changed, m_changedAll);
+    ChangeLog::record(m_path, m_batchStart, after, m_changed, m_changedAll, m_scratch ? nullptr : &m_keptLog);
     m_logged = true;
     m_indexStamp = after;
 }

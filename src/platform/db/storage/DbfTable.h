@@ -5,6 +5,7 @@
 #include "platform/db/Value.h"
 #include "platform/db/storage/FieldDef.h"
 #include "platform/db/storage/IndexCache.h"
+#include "platform/db/storage/KeptFile.h"
 #include "platform/db/storage/MappedFile.h"
 #include "platform/db/storage/ScratchAppends.h"
 #include <QHash>
@@ -146,6 +147,11 @@ public:
     // left out is saved, and synced, on its own write, as ever; one listed
     // and never written only costs journal bytes.
     void saveAhead(QVector<int> records);
+    // Inside a write batch of its own (a statement outside a transaction)
+    // that will change only these few records: saves just their bytes and
+    // the header's to the journal, so that a one-row statement journals one
+    // row rather than the blocks around it, with the same one sync.
+    void saveFew(const QVector<int> &records);
 
     // The commit of a batch that is part of a transaction with a commit
     // record: prepareCommit() makes the table durable; once the record is
@@ -278,6 +284,9 @@ private:
     quint64 m_inode = 0;
     std::unique_ptr<FileLock> m_lock;
     std::unique_ptr<Journal> m_journal;
+    // The emptied journal and the change log, kept open between batches.
+    KeptFile m_keptJournal;
+    KeptFile m_keptLog;
     mutable MappedFile m_mapping;
     mutable qint64 m_fileSize = 0;
     QVector<FieldDef> m_fields;

@@ -4,6 +4,7 @@
 #include "platform/db/storage/commit/Journal.h"
 #include "platform/db/Value.h"
 #include "platform/db/storage/FileCalls.h"
+#include "platform/db/storage/KeptFile.h"
 #include "platform/db/storage/commit/CommitRecord.h"
 #include "platform/db/storage/commit/JournalFormat.h"
 #include "platform/db/storage/commit/NamedFile.h"
@@ -24,17 +25,21 @@ using commit::NamedFile;
 
 namespace {
 
-bool writeAll(int fd, const char *data, qint64 size, const QString &file)
+bool writeAll(int fd, const char *data, qint64 size, qint64 offset, const QString &file)
 {
     while (size > 0) {
-        const ssize_t n = fc::write(fd, data, size_t(size), file);
+        const ssize_t n = fc::pwrite(fd, data, size_t(size), offset, file);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         data += n;
         size -= n;
+        offset += n;
     }
     return true;
 }
+
+// Saved bytes written out once this many wait (a batch saving ahead).
+constexpr qsizetype kPendingMost = 1 << 20;
 
 QByteArray readRange(int fd, qint64 offset, qint64 length, const QString &file)
 {
@@ -119,15 +124,24 @@ void apply(const QString &tablePath, const QByteArray &data, const commit::Journ
 QString Journal::pathFor(const QString &tablePath) { return tablePath + commit::kJournalSuffix; }
 QString Journal::recordPathFor(const QString &tablePath) { return tablePath + commit::kRecordSuffix; }
 
-Journal::Journal(const QString &tablePath, qint64 originalSize, commit::CommitRecord *record, Kept kept)
+Journal::Journal(const QString &tablePath, qint64 originalSize, commit::CommitRecord *record, Kept kept,
+                 KeptFile *keptFile)
     : m_path(pathFor(tablePath)), m_tablePath(tablePath), m_table(fileNameOf(tablePath)),
-      m_record(kept == Kept::InMemory ? nullptr : record), m_originalSize(originalSize),
-      m_inMemory(kept == Kept::InMemory)
+      m_record(kept == Kept::InMemory ? nullptr : record), m_kept(kept == Kept::InMemory ? nullptr : keptFile),
+      m_originalSize(originalSize), m_inMemory(kept == Kept::InMemory)
 {
 }
 
 Journal::~Journal()
 {
+    // A batch left half way leaves what it saved in the file, unsynced, as
+    // if each save had been written at once (not a record made for it now).
+    if (!m_pending.isEmpty() && !m_inMemory && (m_fd >= 0 || !m_record)) {
+        try {
+            writeOut();
+        } catch (...) {
+        }
+    }
     if (m_fd >= 0) ::close(m_fd);
 }
 
@@ -138,7 +152,8 @@ void Journal::save(int tableFd, qint64 offset, qint64 length)
     const qint64 end = std::min(offset + length, m_originalSize);
     for (qint64 block = offset / kBlock * kBlock; block < end; block += kBlock) {
         if (m_saved.contains(block)) continue;
-        if (pagesCover(std::max(offset, block), std::min(end, block + kBlock))) continue;
+        const qint64 from = std::max(offset, block), to = std::min(end, block + kBlock);
+        if (pagesCover(from, to) || exactCovers(from, to)) continue;
         saveOriginal(tableFd, block, std::min(kBlock, m_originalSize - block));
         m_saved.insert(block);
     }
@@ -147,7 +162,10 @@ void Journal::save(int tableFd, qint64 offset, qint64 length)
 void Journal::savePages(int tableFd, qint64 offset, qint64 length)
 {
     const qint64 end = std::min(offset + length, m_originalSize);
-    auto saved = [&](qint64 page) { return m_saved.contains(page / kBlock * kBlock) || m_savedPages.contains(page); };
+    auto saved = [&](qint64 page) {
+        return m_saved.contains(page / kBlock * kBlock) || m_savedPages.contains(page)
+               || exactCovers(std::max(offset, page), std::min(end, page + kPage));
+    };
     for (qint64 page = offset / kPage * kPage; page < end; page += kPage) {
         if (saved(page)) continue;
         // A run of pages not saved yet goes in as one entry.
@@ -157,6 +175,22 @@ void Journal::savePages(int tableFd, qint64 offset, qint64 length)
         for (qint64 p = page; p <= last; p += kPage) m_savedPages.insert(p);
         page = last;
     }
+}
+
+void Journal::saveExact(int tableFd, qint64 offset, qint64 length)
+{
+    const qint64 end = std::min(offset + length, m_originalSize);
+    const bool inSavedBlock = m_saved.contains(offset / kBlock * kBlock) && offset / kBlock == (end - 1) / kBlock;
+    if (offset >= end || inSavedBlock || pagesCover(offset, end) || exactCovers(offset, end)) return;
+    saveOriginal(tableFd, offset, end - offset);
+    m_savedExact.append({offset, end});
+}
+
+bool Journal::exactCovers(qint64 from, qint64 to) const
+{
+    for (const auto &[f, t] : m_savedExact)
+        if (f <= from && to <= t) return true;
+    return false;
 }
 
 // True when pages saved on their own hold all of [from, to).
@@ -175,10 +209,15 @@ void Journal::saveOriginal(int tableFd, qint64 offset, qint64 size)
         m_memory.append({offset, original});
         return;
     }
-    if (m_fd < 0) create();
-    append(commit::journalEntry(m_nonce, offset, original));
+    if (m_nonce.isEmpty()) {
+        m_nonce = QByteArray(8, '\0');
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(m_nonce.data()), 2);
+    }
+    m_pending += commit::journalEntry(m_nonce, offset, original);
+    if (m_pending.size() >= kPendingMost) writeOut();
 }
 
+// The file, taken or made, with the header in front of what waits.
 void Journal::create()
 {
     QString record;
@@ -189,25 +228,37 @@ void Journal::create()
         record = a.record;
         recordNonce = a.nonce;
         m_named = true; // the record's sync of the folder made the name last
+    } else if (m_kept) {
+        const int kept = m_kept->take(m_named);
+        m_fromKept = kept >= 0;
+        m_fd = m_fromKept ? kept : journalOf(m_tablePath).take(m_named);
     } else {
         m_fd = journalOf(m_tablePath).take(m_named);
     }
-    m_nonce = QByteArray(8, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(m_nonce.data()), 2);
-    append(commit::journalHeader(m_nonce, m_originalSize, m_table, record, recordNonce));
+    m_written = 0;
+    if (m_nonce.isEmpty()) {
+        m_nonce = QByteArray(8, '\0');
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(m_nonce.data()), 2);
+    }
+    m_pending.prepend(commit::journalHeader(m_nonce, m_originalSize, m_table, record, recordNonce));
 }
 
-void Journal::append(const QByteArray &bytes)
+// What waits goes to the file in one write.
+void Journal::writeOut()
 {
-    if (!writeAll(m_fd, bytes.constData(), bytes.size(), m_path))
+    if (m_fd < 0) create();
+    if (m_pending.isEmpty()) return;
+    if (!writeAll(m_fd, m_pending.constData(), m_pending.size(), m_written, m_path))
         throw DbError(QStringLiteral("cannot write the journal of %1: %2").arg(m_table, fc::reason(errno)));
+    m_written += m_pending.size();
+    m_pending.clear();
     m_dirty = true;
 }
 
 void Journal::flush()
 {
     if (m_inMemory) return;
-    if (m_fd < 0) create();
+    writeOut();
     if (!m_dirty) return;
     if (fc::fdatasync(m_fd, m_path) != 0)
         throw DbError(QStringLiteral("cannot write the journal of %1: %2").arg(m_table, fc::reason(errno)));
@@ -224,10 +275,13 @@ void Journal::flush()
 void Journal::commit()
 {
     m_memory.clear();
+    m_pending.clear(); // saved for no write
     if (m_fd < 0) return;
-    // Emptied, the file is no journal; its name serves the next batch (R12).
+    // Emptied, the file is no journal; its name serves the next batch (R12),
+    // and the table's handle keeps it open for its next one.
     const bool emptied = fc::ftruncate(m_fd, 0, m_path) == 0;
-    ::close(m_fd);
+    if (emptied && m_kept) m_kept->keep(m_fd, m_named, m_fromKept);
+    else ::close(m_fd);
     m_fd = -1;
     if (!emptied) journalOf(m_tablePath).remove();
 }
@@ -253,6 +307,7 @@ void Journal::rollback(int tableFd)
         if (fc::ftruncate(tableFd, m_originalSize, m_tablePath) != 0) throw failed();
         return;
     }
+    m_pending.clear();    // saved for no write
     if (m_fd < 0) return; // nothing was written to the table
     ::close(m_fd);
     m_fd = -1;
@@ -260,6 +315,8 @@ void Journal::rollback(int tableFd)
 }
 
 bool Journal::exists(const QString &tablePath) { return journalOf(tablePath).exists(); }
+
+bool Journal::exists(const QString &tablePath, KeptFile &kept) { return journalOf(tablePath).exists(kept); }
 
 void Journal::forget(const QString &tablePath)
 {

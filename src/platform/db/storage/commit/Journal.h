@@ -13,6 +13,7 @@
 #include <QString>
 
 namespace db {
+class KeptFile;
 namespace commit {
 class CommitRecord;
 }
@@ -24,17 +25,24 @@ public:
     static QString recordPathFor(const QString &tablePath);
 
     // Starts a journal for a table of the given size; the file is made by
-    // the first save() or flush(), through the transaction's record when
-    // there is one (null: the batch stands alone).
-    // In memory: no file, nothing synced, no record.
+    // the first flush(), through the transaction's record when there is one
+    // (null: the batch stands alone). The saved bytes are written at the
+    // flush, in one write. In memory: no file, nothing synced, no record.
+    // keptFile: the table handle's emptied journal, open since its last
+    // batch, taken again when exists() noted it under the name; the
+    // emptied file goes back to it at the commit.
     enum class Kept { OnDisk, InMemory };
     Journal(const QString &tablePath, qint64 originalSize, commit::CommitRecord *record = nullptr,
-            Kept kept = Kept::OnDisk);
-    ~Journal(); // leaves the file: commit() empties it, rollback() removes it
+            Kept kept = Kept::OnDisk, KeptFile *keptFile = nullptr);
+    // Leaves the file, with what was saved and not yet written: commit()
+    // empties it, rollback() removes it.
+    ~Journal();
 
     qint64 originalSize() const { return m_originalSize; }
     QString path() const { return m_path; }
     bool hasFile() const { return m_fd >= 0; }
+    // A batch of its own, in no transaction's record.
+    bool standsAlone() const { return !m_record; }
     // Saves the original bytes of the blocks holding [offset, offset+length)
     // that lie inside the original file, read from tableFd, unless saved
     // already.
@@ -43,6 +51,10 @@ public:
     // they are written and scattered over the file: each costs its own pages
     // instead of whole blocks. save() later skips the ranges they cover.
     void savePages(int tableFd, qint64 offset, qint64 length);
+    // The same by the byte, for the few records a statement knows it will
+    // change and for the header's first bytes: a one-row statement journals
+    // that row. save() and savePages() later skip the ranges they cover.
+    void saveExact(int tableFd, qint64 offset, qint64 length);
     // Makes the saved bytes durable; called before the table is overwritten.
     void flush();
     void commit();              // the batch stands: empty the journal (R12)
@@ -50,6 +62,9 @@ public:
 
     // True when anything but an emptied journal lies under its name.
     static bool exists(const QString &tablePath);
+    // The same, noting in `kept` whether the emptied journal there is the
+    // one it keeps.
+    static bool exists(const QString &tablePath, KeptFile &kept);
     // Repairs a table whose journal was left behind (the caller holds its
     // statement write lock): a journal of an ended transaction is removed;
     // otherwise it is replayed, with the others of its transaction that can
@@ -74,15 +89,20 @@ public:
 
 private:
     void create();
-    void append(const QByteArray &bytes);
+    void writeOut();
     void saveOriginal(int tableFd, qint64 offset, qint64 size);
     bool pagesCover(qint64 from, qint64 to) const;
+    bool exactCovers(qint64 from, qint64 to) const;
 
     QString m_path;
     QString m_tablePath;
     QString m_table;
     commit::CommitRecord *m_record;
+    KeptFile *m_kept;
     int m_fd = -1;
+    bool m_fromKept = false; // m_fd is the one m_kept handed out
+    QByteArray m_pending;    // saved, not yet written (the header first when the file is new)
+    qint64 m_written = 0;    // bytes in the file
     qint64 m_originalSize = 0;
     QByteArray m_nonce; // seeds the checksums of this journal's entries
     quint32 m_seed = 0;
@@ -90,6 +110,7 @@ private:
     QSet<qint64> m_saved;                       // blocks saved
     static constexpr qint64 kPage = 4096;       // the unit of savePages()
     QSet<qint64> m_savedPages;                  // pages saved on their own
+    QList<QPair<qint64, qint64>> m_savedExact;  // ranges [from, to) saved by the byte
     bool m_inMemory = false;
     QList<QPair<qint64, QByteArray>> m_memory; // the blocks saved, when kept in memory
     bool m_dirty = false;                      // written since the last sync

@@ -2,6 +2,7 @@
 #include "platform/db/storage/commit/NamedFile.h"
 #include "platform/db/Value.h"
 #include "platform/db/storage/FileCalls.h"
+#include "platform/db/storage/KeptFile.h"
 #include "platform/db/storage/commit/Protocol.h"
 #include <QCoreApplication>
 #include <QHash>
@@ -87,6 +88,18 @@ bool NamedFile::exists() const
 {
     struct stat st;
     if (fc::lstat(path, &st) == 0) return !isEmptied(st);
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw failed(*this, errno);
+}
+
+bool NamedFile::exists(KeptFile &kept) const
+{
+    struct stat st;
+    if (fc::lstat(path, &st) == 0) {
+        kept.note(isEmptied(st) ? &st : nullptr);
+        return !isEmptied(st);
+    }
+    kept.note(nullptr);
     if (errno == ENOENT || errno == ENOTDIR) return false;
     throw failed(*this, errno);
 }

@@ -8,6 +8,10 @@
 #include <QByteArray>
 #include <QString>
 
+namespace db {
+class KeptFile;
+}
+
 namespace db::commit {
 
 // A file of the protocol named for a table, for messages.
@@ -18,6 +22,9 @@ struct NamedFile {
     // Anything under the name but an empty regular file of one link; DbError
     // when it cannot be told.
     bool exists() const;
+    // The same, noting in `kept` whether the emptied file there is the one
+    // it keeps (KeptFile::note).
+    bool exists(KeptFile &kept) const;
     // Opens the file as it is: -1 with errno ENOENT when there is none;
     // DbError naming the table when it is anything but a regular file of
     // one link, or cannot be opened.

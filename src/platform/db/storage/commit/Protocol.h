@@ -73,7 +73,10 @@
 //     it is instead of making one. An emptying lost in a power cut leaves
 //     what a lost removal left. A taken file's name is synced with its
 //     folder unless this process did so since it last saw this very file
-//     (device, inode and the time the inode was made) there.
+//     (device, inode and the time the inode was made) there. A table's
+//     handle may keep its emptied journal open for its next batch, which
+//     takes it only while the name still holds this very file, empty and of
+//     one link (its open descriptor keeps device and inode its own).
 #pragma once
 #include <QString>
 
