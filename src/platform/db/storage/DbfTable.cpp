@@ -89,11 +89,20 @@ bool descriptorsGoOn(const char *h, qint64 pos, qint64 fileSize)
     return false;
 }
 
+// A large write goes in pieces of at most this many bytes, on their
+// boundaries: the system caches a file in units as large as the writes that
+// made them (up to megabytes), and then walks a whole unit for every small
+// write into it, so that one record written later would cost as much as
+// thousands.
+constexpr qint64 kWritePiece = 64 * 1024;
+
 void pwriteAll(int fd, const char *data, qint64 size, qint64 offset, const QString &path)
 {
     qint64 done = 0;
     while (done < size) {
-        ssize_t n = fc::pwrite(fd, data + done, size_t(size - done), offset + done, path);
+        const qint64 at = offset + done;
+        const qint64 piece = std::min(size - done, kWritePiece - at % kWritePiece);
+        ssize_t n = fc::pwrite(fd, data + done, size_t(piece), at, path);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) throw DbError(QStringLiteral("cannot write table %1: %2").arg(fileName(path), fc::reason(errno)));
         done += n;
