@@ -29,10 +29,42 @@ static bool isWordStart(QChar c)
 }
 static bool isWordChar(QChar c) { return isWordStart(c) || c.isDigit(); }
 
+// The operators' texts, shared rather than made for each token; null for
+// none.
+static QString twoCharSymbol(QChar a, QChar b)
+{
+    if (b == QLatin1Char('>') && a == QLatin1Char('<')) return QStringLiteral("<>");
+    if (b == QLatin1Char('=') && a == QLatin1Char('<')) return QStringLiteral("<=");
+    if (b == QLatin1Char('=') && a == QLatin1Char('>')) return QStringLiteral(">=");
+    if (b == QLatin1Char('=') && a == QLatin1Char('!')) return QStringLiteral("!=");
+    if (b == QLatin1Char('|') && a == QLatin1Char('|')) return QStringLiteral("||");
+    return {};
+}
+static QString oneCharSymbol(QChar c)
+{
+    switch (c.unicode()) {
+    case '(': return QStringLiteral("(");
+    case ')': return QStringLiteral(")");
+    case ',': return QStringLiteral(",");
+    case '.': return QStringLiteral(".");
+    case ';': return QStringLiteral(";");
+    case '=': return QStringLiteral("=");
+    case '<': return QStringLiteral("<");
+    case '>': return QStringLiteral(">");
+    case '+': return QStringLiteral("+");
+    case '-': return QStringLiteral("-");
+    case '*': return QStringLiteral("*");
+    case '/': return QStringLiteral("/");
+    case ':': return QStringLiteral(":");
+    default: return {};
+    }
+}
+
 QVector<Token> tokenize(const QString &sql)
 {
     QVector<Token> out;
     const int n = int(sql.size());
+    out.reserve(n / 4 + 2);
     int i = 0;
     auto fail = [&](const QString &what, int at) {
         throw DbError(
@@ -57,22 +89,29 @@ QVector<Token> tokenize(const QString &sql)
         Token t;
         t.pos = i;
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            // A quote inside the text is doubled.
+            // A quote inside the text is doubled. The runs between quotes
+            // are taken whole: a path or a long text is copied once.
             QString text;
             int j = i + 1;
             bool closed = false;
             while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        text += c;
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++j;
+                const qsizetype quote = sql.indexOf(c, j);
+                if (quote < 0) {
+                    j = n;
                     break;
                 }
-                text += sql[j++];
+                if (quote > j && text.isEmpty() && (quote + 1 >= n || sql[quote + 1] != c))
+                    text = sql.mid(j, quote - j);
+                else if (quote > j) text += QStringView(sql).mid(j, quote - j);
+                j = int(quote);
+                if (j + 1 < n && sql[j + 1] == c) {
+                    text += c;
+                    j += 2;
+                    continue;
+                }
+                closed = true;
+                ++j;
+                break;
             }
             if (!closed) fail(QCoreApplication::translate("db", "text without its closing quote"), i);
             t.type = c == QLatin1Char('"') ? TokenType::DoubleQuoted : TokenType::SingleQuoted;
@@ -113,21 +152,13 @@ QVector<Token> tokenize(const QString &sql)
             t.text = QStringLiteral("?");
             ++i;
         } else {
-            static const char *two[] = {"<>", "<=", ">=", "!=", "||"};
             t.type = TokenType::Symbol;
-            bool found = false;
-            for (const char *s : two) {
-                if (i + 1 < n && sql[i] == QLatin1Char(s[0]) && sql[i + 1] == QLatin1Char(s[1])) {
-                    t.text = QString::fromLatin1(s);
-                    i += 2;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) {
-                if (!QStringLiteral("(),.;=<>+-*/:").contains(c))
-                    fail(QCoreApplication::translate("db", "unexpected character '%1'").arg(c), i);
-                t.text = c;
+            t.text = i + 1 < n ? twoCharSymbol(c, sql[i + 1]) : QString();
+            if (!t.text.isNull()) {
+                i += 2;
+            } else {
+                t.text = oneCharSymbol(c);
+                if (t.text.isNull()) fail(QCoreApplication::translate("db", "unexpected character '%1'").arg(c), i);
                 ++i;
             }
         }
