@@ -2,8 +2,10 @@
 """Proves that scripts/check-layers fails when a file of src/ outside the
 money store writes a taxpayer's money rows (SoldCalc, Datorii, Debit): each
 planted write statement of a small tree is named or not as it writes those
-tables or not, a statement planted in a copy of the checkout's src/ fails
-it while the copy passes without it, and an entry of the list of writers
+tables or not (a statement read whole: a loop, a list, a query put
+together from pieces), a statement planted in a copy of the checkout's src/
+fails it while the copy passes without it, a write outside the function a
+writer elsewhere names fails, and an entry of the list of writers
 elsewhere that writes nothing any more fails.
 
 Usage: check_layers_money_test.py ROOT   (ROOT: the checkout holding scripts/)
@@ -33,6 +35,27 @@ CASES = [
                        "records::insert(file, row);", True),
     ("register/I.cpp", 'for (const char *t : {"Datorii.dbf", "SoldCalc.dbf"})\n'
                        '    exec("UPDATE " + table(QLatin1String(t)) + " SET SATUL=\\"A\\"");', True),
+    # a statement read whole: a loop whose line opens its block, a list set
+    # before its loop, a verb and its table in two pieces of one query
+    ("data/Q.cpp", 'void DeleteRows(const QString &folder)\n{\n'
+                   '    for (const char *table : {"Datorii.dbf", "SoldCalc.dbf"}) {\n'
+                   '        db::TQuery q;\n'
+                   '        q.SQL.Add(QStringLiteral("DELETE FROM %1").arg(db::quote(resolveIn(folder, table))));\n'
+                   '        q.ExecSQL();\n    }\n}', True),
+    ("register/R.cpp", 'const char *const tables[] = {"Pag1.dbf",\n    "SoldCalc.dbf"};\n'
+                       'void f() { for (const char *t : tables) exec("DELETE FROM " + table(t)); }', True),
+    ("register/S.cpp", 'q.SQL.Add("DELETE FROM");\nq.SQL.Add(db::quote(core::dataFile("SoldCalc.dbf")) + " WHERE IDGOS=1");',
+     True),
+    ("register/T.cpp", 'q.SQL.Add(QStringLiteral("UPDATE"));\nq.SQL.Add(QStringLiteral("Datorii.dbf SET REST=0"));', True),
+    ("register/U.cpp", 'QString sql = "INSERT INTO ";\nsql += db::quote(core::dataFile("Debit.dbf"));\n'
+                       'exec(sql + " (IDGOS) VALUES (1)");', True),
+    ("enforcement/V.cpp", 'QStringList lines = {"UPDATE"};\nlines << table("Datorii.dbf") + " SET REST=0";\nw.Exec(lines);',
+     True),
+    # a name holds in its own block only; a query's pieces are not another's
+    ("register/W.cpp", 'void a() { static const char *s[] = {"Datorii.dbf"}; read(s); }\n'
+                       'void b() { for (const char *s : {"Pag1.dbf"}) exec("DELETE FROM " + table(s)); }', False),
+    ("register/X.cpp", 'p.SQL.Add("DELETE FROM " + table("Pag1.dbf"));\np.SQL.Add("WHERE IDGOS IN (SELECT IDGOS FROM Datorii)");\n'
+                       'q.SQL.Add("UPDATE");\nr.SQL.Add("SoldCalc.dbf");\nq.SQL.Clear();\nq.SQL.Add("Datorii.dbf");', False),
     # reads of the tables, and writes of other tables that read them
     ("register/J.cpp", 'q.SQL.Add("SELECT * FROM Datorii.dbf WHERE IDGOS=1");', False),
     ("enforcement/K.cpp", 'w.Exec({"INSERT INTO " + t + " (GRUPA)", "SELECT GRUPA FROM " + table("SoldCalc.dbf")});', False),
@@ -111,12 +134,29 @@ class MoneyWriters(unittest.TestCase):
         self.assertIn('writes db::quote(core::dataFile("Datorii.dbf"))', problems[0])
 
     def test_a_writer_elsewhere_that_writes_nothing_any_more_fails(self):
-        r = edited(self.tmp.name, "admin/YearEndCarryOver.cpp",
-                   lambda text: text.replace('QStringLiteral("Datorii.dbf")', 'QStringLiteral("Other.dbf")'))
+        # Each function of the list, its money tables renamed: seen writing
+        # them before, so named now.
+        for rel, function, before, after in [
+            ("admin/YearEndCarryOver.cpp", "CarryOverBalances", 'QStringLiteral("Datorii.dbf")',
+             'QStringLiteral("Other.dbf")'),
+            ("data/TableMaintenance.cpp", "DeleteOrphanRows", '{"Datorii.dbf", "SoldCalc.dbf"}',
+             '{"Pag1.dbf", "Pag2.dbf"}'),
+        ]:
+            with self.subTest(rel=rel):
+                r = edited(self.tmp.name, rel, lambda text: text.replace(before, after))
+                self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+                problems = [l for l in r.stdout.splitlines() if not l.startswith("check-layers:")]
+                self.assertEqual(problems, [f"scripts/check-layers: MONEY_ELSEWHERE names {function} in src/{rel}, "
+                                            "which writes no money table"])
+
+    def test_a_write_outside_the_function_a_writer_elsewhere_names_fails(self):
+        r = edited(self.tmp.name, "data/TableMaintenance.cpp",
+                   lambda text: text + '\nvoid planted() { exec("DELETE FROM " + db::quote("SoldCalc.dbf")); }\n')
         self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
         problems = [l for l in r.stdout.splitlines() if not l.startswith("check-layers:")]
-        self.assertEqual(problems, ["scripts/check-layers: MONEY_ELSEWHERE names src/admin/YearEndCarryOver.cpp, "
-                                    "which writes no money table"])
+        self.assertEqual(len(problems), 1, r.stdout)
+        self.assertTrue(problems[0].startswith("src/data/TableMaintenance.cpp:"), problems[0])
+        self.assertIn('writes db::quote("SoldCalc.dbf")', problems[0])
 
 
 if __name__ == "__main__":

@@ -34,13 +34,13 @@ CASES = [
 
 
 class CheckWords(unittest.TestCase):
-    def run_on(self, name, text):
+    def run_on(self, name, text, encoding="utf-8"):
         with tempfile.TemporaryDirectory() as root:
             os.makedirs(os.path.join(root, "src"))
             path = os.path.join(root, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w") as f:
-                f.write(text.replace("@O@", "orig" + "inal"))
+            with open(path, "wb") as f:
+                f.write(text.replace("@O@", "orig" + "inal").encode(encoding, errors="replace"))
             run = subprocess.run([sys.executable, CHECK, root], stdout=subprocess.PIPE, text=True)
             return run.returncode, run.stdout
 
@@ -51,6 +51,18 @@ class CheckWords(unittest.TestCase):
                 self.assertEqual(code, status, out)
                 if status:
                     self.assertIn(name + ":1:", out)
+
+    def test_files_that_are_not_utf8_are_read(self):
+        # Windows-1250 text (a cedilla, an s-comma mapped) and a stray byte
+        # among UTF-8 lines: each is read and its line named.
+        for name, text, encoding in [
+            ("src/register/W.cpp", "// \u0162ara \u015ei comuna, as the @O@ program kept them.\n", "cp1250"),
+            ("tests/data/fixtures/notes.txt", "Tabela \u00bd\nsorted as the @O@ did.\n", "latin-1"),
+        ]:
+            with self.subTest(name=name):
+                code, out = self.run_on(name, text, encoding)
+                self.assertEqual(code, 1, out)
+                self.assertIn(name + ":%d:" % text.count("\n"), out)
 
     def test_tree_without_src_is_refused(self):
         with tempfile.TemporaryDirectory() as root:
