@@ -6,7 +6,6 @@
 #include "platform/FileResolve.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
-#include <QFileInfo>
 
 namespace core {
 
@@ -15,7 +14,7 @@ QString ActivityLog::programLogPath() { return programFile(QStringLiteral("Log.d
 
 static void append(const QString &path, const QString &roll, const QString &action)
 {
-    if (!QFileInfo::exists(path)) data::createTable(data::logLayout(), path);
+    data::createTableIfMissing(data::logLayout(), path);
     db::TQuery q;
     q.SQL.Add(QStringLiteral("INSERT INTO %1 (DATAA, ORA, UTILIZATOR, ROL, ACTIUNE)").arg(db::quote(path)));
     q.SQL.Add(QStringLiteral("VALUES (%1, %2, %3, %4, %5)")

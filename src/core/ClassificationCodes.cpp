@@ -5,7 +5,6 @@
 #include "core/CounterReservation.h"
 #include "data/TableMaintenance.h"
 #include "data/records/RowIO.h"
-#include "platform/FileResolve.h"
 #include "platform/db/Engine.h"
 
 namespace core {
@@ -33,10 +32,9 @@ const QVector<DefaultGroup> &defaultClassificationGroups()
 
 bool ClassificationCodes::EnsureTable()
 {
-    const QString folder = folders().data;
-    if (platform::existsNoCase(folder + QStringLiteral("/CODCL.dbf"))) return false;
-    const QString path = folder + QStringLiteral("/CODCL.dbf");
-    data::createTable(*data::layout(QStringLiteral("CODCL.dbf")), path);
+    // Filled by the workstation that made it.
+    const QString path = folders().data + QStringLiteral("/CODCL.dbf");
+    if (!data::createTableIfMissing(*data::layout(QStringLiteral("CODCL.dbf")), path)) return false;
     const QVector<DefaultGroup> &groups = defaultClassificationGroups();
     CounterReservation taken;
     const qint64 first = taken.take(Server, IdKey, int(groups.size()));

@@ -15,12 +15,10 @@ namespace core {
 
 QString SettingsTable::path() { return dataFile(QStringLiteral("Ini.dbf")); }
 
-void SettingsTable::CreateSettingsTable(const AdminSettings &settings)
+namespace {
+
+void fill(const QString &p, const AdminSettings &settings)
 {
-    const QString p = path();
-    db::Engine::global().closeTable(p);
-    QFile::remove(p);
-    data::createTable(*data::layout(QStringLiteral("Ini.dbf")), p);
     db::TTable t;
     t.setTableName(p);
     t.Open();
@@ -32,6 +30,26 @@ void SettingsTable::CreateSettingsTable(const AdminSettings &settings)
         t.Post();
     }
     t.Close();
+}
+
+} // namespace
+
+void SettingsTable::CreateSettingsTable(const AdminSettings &settings)
+{
+    const QString p = path();
+    db::Engine::global().closeTable(p);
+    QFile::remove(p);
+    data::createTable(*data::layout(QStringLiteral("Ini.dbf")), p);
+    fill(p, settings);
+}
+
+bool SettingsTable::EnsureSettingsTable(const AdminSettings &settings)
+{
+    // Filled by the workstation that made it.
+    const QString p = path();
+    if (!data::createTableIfMissing(*data::layout(QStringLiteral("Ini.dbf")), p)) return false;
+    fill(p, settings);
+    return true;
 }
 
 bool SettingsTable::LoadSettings(AdminSettings &settings)
@@ -58,7 +76,7 @@ bool SettingsTable::LoadSettings(AdminSettings &settings)
 
 void SettingsTable::SaveSettings(const AdminSettings &settings)
 {
-    if (!QFileInfo::exists(path())) CreateSettingsTable(settings);
+    EnsureSettingsTable(settings);
     settings.saveToSettings();
     const QString table = db::quote(path());
     for (const char *group : {"FORM4", "FR12"}) {

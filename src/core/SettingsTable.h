@@ -13,6 +13,10 @@ public:
     static QString path();
     // Deletes and recreates Ini.dbf with one "FORM4" row per persisted control.
     static void CreateSettingsTable(const AdminSettings &settings);
+    // Creates and fills Ini.dbf so when it is missing, once whoever comes
+    // first: a table another workstation made meanwhile is its maker's to
+    // fill. True when this call created it.
+    static bool EnsureSettingsTable(const AdminSettings &settings);
     // Ini.dbf rows, then the settings-file stores and the derived flags.
     // False when Ini.dbf does not exist (only the settings-file stores
     // are loaded).

@@ -98,8 +98,7 @@ void StartupService::warnOfLocalLocks()
 void StartupService::createMissingTables()
 {
     const QString folder = folders().data;
-    if (!platform::existsNoCase(folder + QStringLiteral("/Ini.dbf")))
-        SettingsTable::CreateSettingsTable(AdminSettings::instance());
+    SettingsTable::EnsureSettingsTable(AdminSettings::instance());
     ClassificationCodes::EnsureTable();
     for (const data::TableLayout &t : data::dataFolderTables()) {
         if (t.fileName == QLatin1String("Ini.dbf") || t.fileName == QLatin1String("CODCL.dbf")) continue;

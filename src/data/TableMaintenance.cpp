@@ -5,12 +5,18 @@
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "platform/db/dataset/TTable.h"
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 #include <cmath>
 
 namespace data {
+
+// How long a table another workstation has just made may take to show its
+// header.
+constexpr int HeaderWaitMs = 1000;
 
 static void exec(const QString &sql)
 {
@@ -21,13 +27,35 @@ static void exec(const QString &sql)
 
 void createTable(const TableLayout &layout, const QString &path) { exec(createTableSql(layout, path)); }
 
+bool createTableIfMissing(const TableLayout &layout, const QString &path)
+{
+    if (platform::existsNoCase(path)) return false;
+    try {
+        createTable(layout, path);
+        return true;
+    } catch (const db::DbError &) {
+        // A create that fails removes what it made: a file there now is the
+        // table another workstation made meanwhile.
+        if (!platform::existsNoCase(path)) throw;
+    }
+    // Its maker writes the header just after making the file.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            db::Engine::global().table(path);
+            return false;
+        } catch (const db::DbError &) {
+            if (waited.elapsed() > HeaderWaitMs) throw;
+        }
+        QThread::msleep(2);
+    }
+}
+
 bool createIfMissing(const QString &folder, const QString &fileName)
 {
     const TableLayout *l = layout(fileName);
-    if (!l) return false;
-    if (platform::existsNoCase(folder + '/' + l->fileName)) return false;
-    createTable(*l, folder + '/' + l->fileName);
-    return true;
+    return l && createTableIfMissing(*l, folder + '/' + l->fileName);
 }
 
 void CreateBuildingsTable(const QString &path) { createTable(*layout("Pag2.dbf"), path); }

@@ -14,8 +14,13 @@ namespace data {
 
 // Creates the table with its layout at the path (CREATE TABLE).
 void createTable(const TableLayout &layout, const QString &path);
-// Creates the table in the folder when no spelling of its file exists;
-// true when it was created.
+// Creates the table with its layout at the path when no spelling of its
+// file exists, once whoever comes first: when another workstation makes it
+// between the look and the create (the engine creates the file
+// exclusively), its table is used, opened within a short wait for its
+// header. True when this call created it.
+bool createTableIfMissing(const TableLayout &layout, const QString &path);
+// The same for a table of the data folder's layouts, by its file name.
 bool createIfMissing(const QString &folder, const QString &fileName);
 
 // Work tables with data-folder layouts.

@@ -34,6 +34,7 @@ qint64 whole(const QString &v) { return v == QLatin1String("None") ? 0 : v.toLon
 } // namespace
 
 CashierDriver::CashierDriver(const QString &scratch, const QString &cashier, const QStringList &args, bool held)
+    : m_cashier(cashier)
 {
     m_process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -58,11 +59,18 @@ CashierDriver::~CashierDriver()
     }
 }
 
-bool CashierDriver::waitHeld(int timeoutMs)
+bool CashierDriver::waitHeld(int timeoutMs) { return waitFor(m_pause, timeoutMs); }
+
+bool CashierDriver::waitReady(const QString &start, int timeoutMs)
+{
+    return waitFor(start + QLatin1Char('.') + m_cashier, timeoutMs);
+}
+
+bool CashierDriver::waitFor(const QString &file, int timeoutMs)
 {
     QElapsedTimer t;
     t.start();
-    while (!QFile::exists(m_pause)) {
+    while (!QFile::exists(file)) {
         if (t.elapsed() > timeoutMs || m_process->state() == QProcess::NotRunning) return false;
         QThread::msleep(2);
     }

@@ -20,6 +20,8 @@ public:
     ~CashierDriver();
     // True once the held operation stands after its check.
     bool waitHeld(int timeoutMs = 10000);
+    // True once the driver started with --start `start` is ready to begin.
+    bool waitReady(const QString &start, int timeoutMs = 10000);
     void release();
     // The output lines up to "done"; a failure when it ended otherwise.
     QStringList finish(int timeoutMs = 60000);
@@ -28,8 +30,9 @@ public:
     static void addCashier(const QString &name, const QString &series);
 
 private:
+    bool waitFor(const QString &file, int timeoutMs);
     std::unique_ptr<QProcess> m_process;
-    QString m_pause;
+    QString m_cashier, m_pause;
 };
 
 // The money of the data folder, read from the files.

@@ -1,7 +1,8 @@
 // The start-up without its window: a first start on an empty program folder,
 // a second start the same day, a pack day with deleted and orphan rows, a
 // shared folder that is incomplete or busy, the upgrade of older data
-// folders, counter rebasing and the activity log.
+// folders, counter rebasing, the activity log, and tables another
+// workstation makes at the same time.
 #include "core/ActivityLog.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
@@ -20,12 +21,14 @@
 #include "platform/db/storage/DbfTable.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
+#include "support/TableMadeMeanwhile.h"
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
 #include "support/datafolder/MoneyRows.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 
@@ -451,6 +454,35 @@ TEST_F(Startup, ActivityLogInBothPlaces)
                   1);
     }
     EXPECT_NE(ActivityLog::dataLogPath(), ActivityLog::programLogPath());
+}
+
+// Another workstation on the same fresh data folder makes a table between
+// this one's look for it and its create, at the start or at the first
+// logged action: its table is used, and what its maker fills is not filled
+// again here.
+TEST_F(Startup, TablesAnotherWorkstationMakesMeanwhileAreUsed)
+{
+    struct Case {
+        const char *table;
+        int rows;
+    } cases[] = {{"Ini.dbf", 0}, {"CODCL.dbf", 0}, {"Log.dbf", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        testsupport::ScratchHome fresh;
+        initFolders();
+        QTemporaryDir other;
+        data::createTable(*data::layout(c.table), other.filePath(c.table));
+        {
+            testsupport::TableMadeMeanwhile meanwhile(c.table, other.filePath(c.table));
+            EXPECT_NO_THROW({
+                start();
+                ActivityLog::LogAction("", "Pornire program.");
+            });
+            EXPECT_GE(meanwhile.opens(), 2);
+        }
+        EXPECT_EQ(countRows(d(c.table)), c.rows);
+        db::Engine::global().closeAll();
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// Maintenance of the tables: packing past a lost production index, the
-// village list, rows of villages no longer known, widening a column.
+// Maintenance of the tables: a table made once whoever comes first, packing
+// past a lost production index, the village list, rows of villages no
+// longer known, widening a column.
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include "platform/db/Engine.h"
@@ -7,6 +8,7 @@
 #include "platform/db/dataset/TQuery.h"
 #include "platform/db/storage/DbfTable.h"
 #include "support/DbfFiles.h"
+#include "support/TableMadeMeanwhile.h"
 #include "support/TableRows.h"
 #include <QFile>
 #include <QTemporaryDir>
@@ -92,6 +94,29 @@ TEST_F(Maintenance, PackPastLostProductionIndex)
     ASSERT_EQ(::stat(QFile::encodeName(p("Datorii.dbf")).constData(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
     EXPECT_EQ(column(p("Datorii.dbf"), "IDDAT"), QStringList({"1", "4"}));
+}
+
+TEST_F(Maintenance, ATableAnotherWorkstationMadeMeanwhileIsUsed)
+{
+    // Its maker has written a row in it already; its header comes at once,
+    // or after this process's first try to open it.
+    QTemporaryDir other;
+    const QString made = other.filePath("Pag1.dbf");
+    data::createTable(*data::layout("Pag1.dbf"), made);
+    exec("INSERT INTO " + db::quote(made) + " (IDGOS) VALUES (1)");
+    for (const bool headerLate : {false, true}) {
+        SCOPED_TRACE(headerLate ? "header late" : "header at once");
+        db::Engine::global().closeAll();
+        QFile::remove(p("Pag1.dbf"));
+        {
+            testsupport::TableMadeMeanwhile meanwhile("Pag1.dbf", made, headerLate);
+            EXPECT_FALSE(data::createIfMissing(dir.path(), "Pag1.dbf"));
+            EXPECT_EQ(meanwhile.opens(), headerLate ? 3 : 2);
+        }
+        exec("INSERT INTO " + db::quote(p("Pag1.dbf")) + " (IDGOS) VALUES (2)");
+        EXPECT_EQ(column(p("Pag1.dbf"), "IDGOS"), QStringList({"1", "2"}));
+    }
+    EXPECT_TRUE(data::createIfMissing(dir.path(), "Pag2.dbf")); // the first to come makes it
 }
 
 TEST_F(Maintenance, WidenColumnKeepsRows)

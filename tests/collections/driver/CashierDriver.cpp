@@ -5,6 +5,7 @@
 //
 //   cashier_driver --data DIR --cashier NAME [--taxpayers 1,2,..] [--ops N]
 //                  [--seed S] [--cancel PERCENT] [--amount MAX] [--cpu] [--gauge]
+//                  [--log] [--start FILE]
 //   cashier_driver --data DIR --cashier NAME --collect IDGOS AMOUNT [--grid fees|debits] [--confirm]
 //   cashier_driver --data DIR --cashier NAME --cancel-last IDGOS
 //
@@ -12,7 +13,11 @@
 // the fees or of the debits. With --pause FILE the one operation stops after its check: it creates
 // FILE and goes on when FILE is removed (or after 20 s). With --confirm a
 // collection passes the confirmation form's checks first (the budget
-// accounts, the payer, the receipt number), as "OPEREAZA" does.
+// accounts, the payer, the receipt number), as "OPEREAZA" does. With --log
+// the start is logged as the login logs it, and each written collection is
+// completed as the payment window completes it (its action logged). With
+// --start FILE the driver creates FILE.NAME once it is ready and begins
+// when FILE appears, so that several begin at one moment.
 //
 // Lines: "written IDGOS IDCHIT AMOUNT", "cancelled IDGOS IDCHIT",
 // "changed IDGOS", "refused IDGOS <text>", "busy IDGOS" (refused on a lock
@@ -31,6 +36,7 @@
 #include "collections/OperationLocks.h"
 #include "collections/payment/PaymentSession.h"
 #include "collections/receipts/ReceiptHistory.h"
+#include "core/ActivityLog.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/Session.h"
@@ -38,6 +44,7 @@
 #include "platform/db/Engine.h"
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -51,6 +58,7 @@ namespace {
 
 const QDate Today(2022, 3, 10);
 bool g_confirm = false; // --confirm
+bool g_log = false;     // --log
 
 // CPU ms of this process so far, all and in the kernel, and its page faults.
 struct Usage {
@@ -121,6 +129,14 @@ void collect(qint64 idgos, qint64 amount, Grid grid = Grid::MainTaxes)
         say(QStringLiteral("failed %1 %2").arg(idgos).arg(QString::fromUtf8(e.what()).simplified()));
         return;
     }
+    if (g_log) {
+        try {
+            op.Complete(w, {});
+        } catch (const std::exception &e) {
+            say(QStringLiteral("failed %1 %2").arg(idgos).arg(QString::fromUtf8(e.what()).simplified()));
+            return;
+        }
+    }
     say(QStringLiteral("written %1 %2 %3").arg(idgos).arg(w.idchit).arg(amount));
 }
 
@@ -152,7 +168,8 @@ int usage()
 {
     std::fputs(
         "usage: cashier_driver --data DIR --cashier NAME [--taxpayers 1,2] [--ops N] [--seed S] [--cpu]"
-        " [--cancel PERCENT] [--amount MAX] [--cpu] [--gauge] | --collect IDGOS AMOUNT [--grid fees|debits]"
+        " [--cancel PERCENT] [--amount MAX] [--cpu] [--gauge] [--log] [--start FILE] | --collect IDGOS AMOUNT"
+        " [--grid fees|debits]"
         " [--confirm] | --cancel-last IDGOS [--pause FILE]\n",
         stderr);
     return 2;
@@ -227,6 +244,20 @@ int main(int argc, char **argv)
             });
 
         g_confirm = a.contains(QStringLiteral("--confirm"));
+        g_log = a.contains(QStringLiteral("--log"));
+        const QString start = value(QStringLiteral("--start"));
+        if (!start.isEmpty()) {
+            QFile ready(start + QLatin1Char('.') + cashier);
+            if (!ready.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot create the ready file");
+            ready.close();
+            // Looked for without a pause, so that the drivers begin as close
+            // together as the machine lets them.
+            QElapsedTimer t;
+            t.start();
+            while (!QFileInfo::exists(start))
+                if (t.elapsed() > 20000) throw std::runtime_error("never started");
+        }
+        if (g_log) core::ActivityLog::LogAction(QString(), QStringLiteral("Pornire program."));
         if (a.contains(QStringLiteral("--collect"))) {
             const QString grid = value(QStringLiteral("--grid"));
             collect(value(QStringLiteral("--collect")).toLongLong(), value(QStringLiteral("--collect"), 2).toLongLong(),

@@ -31,6 +31,7 @@ TEST(EngineMessages, StorageTextsReadInRomanianWithTheirArguments)
          "vor fi reparate la urmatoarea deschidere"},
         {"the value 12345678 does not fit column SUMA N(7,0) of table Chit.dbf",
          "valoarea 12345678 nu incape in coloana SUMA N(7,0) din tabela Chit.dbf"},
+        {"table U1.dbf already exists", "tabela U1.dbf exista deja"},
         {"Gospodar.dbf: an unforeseen message", "Gospodar.dbf: an unforeseen message"},
     };
     for (const auto &m : messages) EXPECT_EQ(db::DbError(QString::fromUtf8(m[0])).message(), m[0]);
