@@ -65,13 +65,13 @@ void transaction(const QString &folder, int tables = kTables)
 
 // Runs the transaction in a child killed at its k-th file call; the exit
 // status (FaultInjector::kKilledExit when killed).
-int runKilledAt(const QString &folder, int k)
+int runKilledAt(const QString &folder, int k, int tables = kTables)
 {
     const pid_t pid = fork();
     if (pid == 0) {
         FaultInjector kill(FaultInjector::Action::Kill, k);
         try {
-            transaction(folder);
+            transaction(folder, tables);
         } catch (...) {
             _exit(3);
         }
@@ -100,6 +100,17 @@ int stateOf(const QString &folder, int tables = kTables)
 }
 
 QStringList leftovers(const QString &folder) { return testsupport::journalsLeft(folder); }
+
+// The file call (counted as a kill point is) of a transaction of two tables
+// that empties its record: the commit.
+int recordEmptiedAt(const QString &folder)
+{
+    makeTables(folder);
+    FaultInjector recorder;
+    recorder.setRecording(true);
+    transaction(folder, 2);
+    return int(recorder.log().indexOf("truncate T0.dbf-tx-journal")) + 1;
+}
 
 } // namespace
 
@@ -297,26 +308,10 @@ TEST(CommitRecord, JournalIsJudgedByItsRecord)
 {
     testsupport::ScratchHome home;
     const QString folder = home.file("data");
-    makeTables(folder);
-    QStringList log;
-    {
-        FaultInjector recorder;
-        recorder.setRecording(true);
-        transaction(folder, 2);
-        log = recorder.log();
-    }
-    const int removed = int(log.indexOf("truncate T0.dbf-tx-journal")) + 1;
+    const int removed = recordEmptiedAt(folder);
     // Killed just after the record went: committed.
     makeTables(folder);
-    {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            FaultInjector kill(FaultInjector::Action::Kill, removed + 1);
-            transaction(folder, 2);
-            _exit(0);
-        }
-        waitpid(pid, nullptr, 0);
-    }
+    runKilledAt(folder, removed + 1, 2);
     EXPECT_TRUE(testsupport::journalLeft(tablePath(folder, 0) + "-journal"));
     EXPECT_FALSE(testsupport::journalLeft(tablePath(folder, 0) + "-tx-journal"));
     EXPECT_EQ(stateOf(folder, 2), 1); // opening put nothing back
@@ -324,15 +319,7 @@ TEST(CommitRecord, JournalIsJudgedByItsRecord)
     // Killed just before: the record stays, and opening table 1 alone puts
     // table 0 back too.
     makeTables(folder);
-    {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            FaultInjector kill(FaultInjector::Action::Kill, removed);
-            transaction(folder, 2);
-            _exit(0);
-        }
-        waitpid(pid, nullptr, 0);
-    }
+    runKilledAt(folder, removed, 2);
     ASSERT_TRUE(testsupport::journalLeft(tablePath(folder, 0) + "-tx-journal"));
     DbfTable::open(tablePath(folder, 1));
     EXPECT_TRUE(leftovers(folder).isEmpty()) << leftovers(folder).join(' ').toStdString();
@@ -347,23 +334,9 @@ TEST(CommitRecord, ARecordIsFinishedOnlyUnderItsTablesLock)
 {
     testsupport::ScratchHome home;
     const QString folder = home.file("data");
+    const int emptied = recordEmptiedAt(folder);
     makeTables(folder);
-    QStringList log;
-    {
-        FaultInjector recorder;
-        recorder.setRecording(true);
-        transaction(folder, 2);
-        log = recorder.log();
-    }
-    const int emptied = int(log.indexOf("truncate T0.dbf-tx-journal")) + 1;
-    makeTables(folder);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        FaultInjector kill(FaultInjector::Action::Kill, emptied);
-        transaction(folder, 2);
-        _exit(0);
-    }
-    waitpid(pid, nullptr, 0);
+    runKilledAt(folder, emptied, 2);
     const QString record = tablePath(folder, 0) + "-tx-journal";
     ASSERT_TRUE(testsupport::journalLeft(record));
     {
