@@ -416,6 +416,18 @@
         <translation>o inregistrare de %1 octeti de la pozitia %2 este in afara celor %3 octeti initiali</translation>
     </message>
     <message>
+        <source>it was written for the table at change %1, which is at change %2 now</source>
+        <translation>a fost scris pentru tabela la modificarea %1, iar ea este acum la modificarea %2</translation>
+    </message>
+    <message>
+        <source>its saved header counts %1 records, more than its original %2 bytes hold</source>
+        <translation>antetul pastrat numara %1 inregistrari, mai multe decat cuprind cei %2 octeti initiali</translation>
+    </message>
+    <message>
+        <source>Internal fault: a write would have broken rule %1 of the commit protocol; it was stopped and is undone.</source>
+        <translation>Eroare interna: o scriere ar fi incalcat regula %1 a protocolului de scriere; a fost oprita si este anulata.</translation>
+    </message>
+    <message>
         <source>it was written for table %1</source>
         <translation>a fost scris pentru tabela %1</translation>
     </message>

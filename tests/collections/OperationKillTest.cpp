@@ -166,12 +166,14 @@ protected:
 
 } // namespace
 
+// Guards R3, R4, R5, R7 and R13 at every file call.
 TEST_F(OperationKillTest, CollectionKilledAtEveryFileCallIsAllOrNothing)
 {
     auto c = prepareCollection();
     killAtEveryCall([&] { c->write(); });
 }
 
+// Guards R3, R4, R5, R7 and R13 at every file call.
 TEST_F(OperationKillTest, CancellationKilledAtEveryFileCallIsAllOrNothing)
 {
     auto c = prepareCancellation();

@@ -424,6 +424,7 @@ void Engine::commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables, 
     if (first) stopWrites(first->message(), tables);
 }
 
+// R9: one order for every operation of the program.
 QStringList Engine::lockOrder(const QStringList &paths) const
 {
     QStringList keys;

@@ -102,6 +102,7 @@ static void runChildTask(const QString &task, const QString &path)
     _exit(0);
 }();
 
+// Guards R2 and R13: a dead writer's own journal puts its table back.
 TEST(Atomicity, LargeUpdateKilledHalfWayLeavesTableAsBefore)
 {
     testsupport::ScratchHome home;
@@ -132,6 +133,7 @@ TEST(Atomicity, LargeUpdateKilledHalfWayLeavesTableAsBefore)
 
 // SQL UPDATEs of a whole table killed at different moments: every row shows
 // the same number of finished statements.
+// Guards R2 and R13.
 TEST(Atomicity, SqlUpdatesKilledAtAnyMomentAreWholeOrAbsent)
 {
     testsupport::ScratchHome home;
@@ -156,6 +158,7 @@ TEST(Atomicity, SqlUpdatesKilledAtAnyMomentAreWholeOrAbsent)
     }
 }
 
+// Guards R3 and R5.
 TEST(Atomicity, TransactionOfDeadProcessIsRolledBackInEveryTable)
 {
     testsupport::ScratchHome home;
@@ -340,6 +343,7 @@ TEST(Atomicity, AppendRowsIsOneStatement)
     EXPECT_FALSE(testsupport::journalLeft(path + "-journal"));
 }
 
+// Guards R1.
 TEST(Concurrency, TwoProcessesAppendingLoseNoRow)
 {
     testsupport::ScratchHome home;

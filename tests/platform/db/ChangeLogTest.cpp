@@ -388,6 +388,7 @@ TEST(ChangeLog, ABatchRolledBackKeepsTheIndexesWhenItWroteNothing)
 // but the writer's whole log makes it rebuild, with the right rows; nothing
 // is followed or waited on, and the writer's next commit writes only a
 // fresh log of its own (a link's target stays as it was).
+// Guards R10.
 TEST(ChangeLog, DamagedOrHostileLogsMakeTheReaderRebuild)
 {
     enum Kind { Intact, Truncated, BadSum, BeyondCount, Symlink, Fifo, Folder, Short, Everything };
@@ -480,6 +481,7 @@ TEST(ChangeLog, DamagedOrHostileLogsMakeTheReaderRebuild)
 // journal still there), or while writing the entry: the table is put back,
 // and the reader's indexes stay right and follow the next commit from the
 // log.
+// Guards R10.
 TEST(ChangeLog, WriterKilledAroundItsLogEntryLeavesIndexesRight)
 {
     // The file calls of a commit, to find the log's write and what follows it.

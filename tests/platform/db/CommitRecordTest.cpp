@@ -4,6 +4,7 @@
 // of a file call inside it is reported and left repairable.
 #include "platform/db/Engine.h"
 #include "platform/db/storage/FaultInjector.h"
+#include "platform/db/storage/FileLock.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,13 +65,13 @@ void transaction(const QString &folder, int tables = kTables)
 
 // Runs the transaction in a child killed at its k-th file call; the exit
 // status (FaultInjector::kKilledExit when killed).
-int runKilledAt(const QString &folder, int k)
+int runKilledAt(const QString &folder, int k, int tables = kTables)
 {
     const pid_t pid = fork();
     if (pid == 0) {
         FaultInjector kill(FaultInjector::Action::Kill, k);
         try {
-            transaction(folder);
+            transaction(folder, tables);
         } catch (...) {
             _exit(3);
         }
@@ -99,12 +101,24 @@ int stateOf(const QString &folder, int tables = kTables)
 
 QStringList leftovers(const QString &folder) { return testsupport::journalsLeft(folder); }
 
+// The file call (counted as a kill point is) of a transaction of two tables
+// that empties its record: the commit.
+int recordEmptiedAt(const QString &folder)
+{
+    makeTables(folder);
+    FaultInjector recorder;
+    recorder.setRecording(true);
+    transaction(folder, 2);
+    return int(recorder.log().indexOf("truncate T0.dbf-tx-journal")) + 1;
+}
+
 } // namespace
 
 // Each time the folder is opened again under another path (renamed, as a
 // share mounted elsewhere or a folder restored elsewhere is). The folder
 // holds no journal file at first, or the emptied ones an earlier
 // transaction left, which this one takes.
+// Guards R3, R4, R5, R7, R12 and R13 at every file call.
 TEST(CommitRecord, FiveTablesKilledAtEveryFileCallAreAllOrNothing)
 {
     testsupport::ScratchHome home;
@@ -148,6 +162,7 @@ TEST(CommitRecord, FiveTablesKilledAtEveryFileCallAreAllOrNothing)
 
 // The folder as python's dbf module reads it once opened again, after a kill
 // before the journals name the commit record and one after it is removed.
+// Guards R5.
 TEST(CommitRecord, RepairedFolderReadsTheSameFromOutside)
 {
     testsupport::ScratchHome home;
@@ -194,6 +209,7 @@ print(' '.join(out))
 // record is emptied; the journals are emptied after it. A second
 // transaction takes the emptied files as they are: nothing is made or
 // removed, and the folder is not synced again.
+// Guards R2, R3, R4, R7 and R12.
 TEST(CommitRecord, FileCallsComeInTheOrderThatSurvivesAPowerCut)
 {
     testsupport::ScratchHome home;
@@ -258,6 +274,7 @@ TEST(CommitRecord, FileCallsComeInTheOrderThatSurvivesAPowerCut)
 // A batch takes the journal the one before it emptied. Its name is synced
 // with the folder unless this process did so for this very file: one made
 // again under the name (as another workstation would) is synced first.
+// Guards R2 and R12.
 TEST(CommitRecord, ATakenJournalsNameIsSyncedUnlessKnownToLast)
 {
     testsupport::ScratchHome home;
@@ -286,30 +303,15 @@ TEST(CommitRecord, ATakenJournalsNameIsSyncedUnlessKnownToLast)
 // A journal whose commit record is gone belongs to a committed transaction:
 // removed, never replayed. One whose record is there is rolled back with
 // every other journal the record names.
+// Guards R5 and R7.
 TEST(CommitRecord, JournalIsJudgedByItsRecord)
 {
     testsupport::ScratchHome home;
     const QString folder = home.file("data");
-    makeTables(folder);
-    QStringList log;
-    {
-        FaultInjector recorder;
-        recorder.setRecording(true);
-        transaction(folder, 2);
-        log = recorder.log();
-    }
-    const int removed = int(log.indexOf("truncate T0.dbf-tx-journal")) + 1;
+    const int removed = recordEmptiedAt(folder);
     // Killed just after the record went: committed.
     makeTables(folder);
-    {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            FaultInjector kill(FaultInjector::Action::Kill, removed + 1);
-            transaction(folder, 2);
-            _exit(0);
-        }
-        waitpid(pid, nullptr, 0);
-    }
+    runKilledAt(folder, removed + 1, 2);
     EXPECT_TRUE(testsupport::journalLeft(tablePath(folder, 0) + "-journal"));
     EXPECT_FALSE(testsupport::journalLeft(tablePath(folder, 0) + "-tx-journal"));
     EXPECT_EQ(stateOf(folder, 2), 1); // opening put nothing back
@@ -317,19 +319,40 @@ TEST(CommitRecord, JournalIsJudgedByItsRecord)
     // Killed just before: the record stays, and opening table 1 alone puts
     // table 0 back too.
     makeTables(folder);
-    {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            FaultInjector kill(FaultInjector::Action::Kill, removed);
-            transaction(folder, 2);
-            _exit(0);
-        }
-        waitpid(pid, nullptr, 0);
-    }
+    runKilledAt(folder, removed, 2);
     ASSERT_TRUE(testsupport::journalLeft(tablePath(folder, 0) + "-tx-journal"));
     DbfTable::open(tablePath(folder, 1));
     EXPECT_TRUE(leftovers(folder).isEmpty()) << leftovers(folder).join(' ').toStdString();
     EXPECT_EQ(stateOf(folder, 2), 0);
+}
+
+// Guards R6: a dead writer's record is finished only under the write lock
+// of the table it is named for. While another holds table 0's, opening
+// table 1 puts table 1 back and leaves the record and table 0's journal;
+// once it is let go, opening table 0 puts it back and the record goes.
+TEST(CommitRecord, ARecordIsFinishedOnlyUnderItsTablesLock)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data");
+    const int emptied = recordEmptiedAt(folder);
+    makeTables(folder);
+    runKilledAt(folder, emptied, 2);
+    const QString record = tablePath(folder, 0) + "-tx-journal";
+    ASSERT_TRUE(testsupport::journalLeft(record));
+    {
+        const int fd = ::open(QFile::encodeName(tablePath(folder, 0)).constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        FileLock other(fd);
+        ASSERT_TRUE(other.tryLock(FileLock::kStatementRegion, FileLock::Write));
+        auto t1 = DbfTable::open(tablePath(folder, 1));
+        EXPECT_EQ(t1->recordCount(), kRows);
+        EXPECT_FALSE(testsupport::journalLeft(tablePath(folder, 1) + "-journal"));
+        EXPECT_TRUE(testsupport::journalLeft(record));
+        EXPECT_TRUE(testsupport::journalLeft(tablePath(folder, 0) + "-journal"));
+        ::close(fd);
+    }
+    EXPECT_EQ(stateOf(folder, 2), 0);
+    EXPECT_TRUE(leftovers(folder).isEmpty()) << leftovers(folder).join(' ').toStdString();
 }
 
 // ---- failures ----------------------------------------------------------------
@@ -481,6 +504,7 @@ TEST(CommitRecord, JournalOfAnEarlierFileIsRemovedWhenTheTableIsMadeAgain)
 // A commit syncs only what its order needs: each table and its journal
 // once, the commit record when written and when emptied, and the folder
 // for the names made (the record and the journals together).
+// Guards R12.
 TEST(CommitRecord, ACommitSyncsEachTableAndJournalOnce)
 {
     testsupport::ScratchHome home;

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -71,8 +72,22 @@ DeadWriter deadWriter(const QString &folder)
     return w;
 }
 
+// The same journal as the previous version wrote it: its header without
+// the table's name (a journal that names no record).
+QByteArray previousVersion(const QByteArray &journal)
+{
+    const QByteArray nonce = journal.mid(8, 8);
+    const qint64 size = *reinterpret_cast<const qint64 *>(journal.constData() + 16);
+    const qsizetype header = commit::journalHeader(nonce, size, "Datorii.dbf", {}, {}).size();
+    QByteArray unnamed = "BRLJRNL2" + nonce + i64(size) + QByteArray(commit::kRecordNonceSize + 2, '\0');
+    unnamed += i32(qint32(crc32(0, unnamed.constData(), unnamed.size())));
+    return unnamed + journal.mid(header);
+}
+
 } // namespace
 
+// Guards R13 (with the next test), R8 (a journal whose sizes or offsets no
+// batch leaves is refused) and R2 (a tail never synced is ignored).
 TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
 {
     testsupport::ScratchHome home;
@@ -86,9 +101,11 @@ TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
     ASSERT_TRUE(whole.startsWith(header));
     const QByteArray entries = whole.mid(header.size());
     auto withSize = [&](qint64 s) { return commit::journalHeader(nonce, s, "Datorii.dbf", {}, {}) + entries; };
-    // The header as the previous version wrote it, without the table's name.
-    QByteArray unnamed = "BRLJRNL2" + nonce + i64(size) + QByteArray(commit::kRecordNonceSize + 2, '\0');
-    unnamed += i32(qint32(crc32(0, unnamed.constData(), unnamed.size())));
+    // Of the previous version: only its saved header (the generation the
+    // table had, and its record count), with an original size that cuts
+    // the records it counts.
+    const QByteArray cutting = previousVersion(commit::journalHeader(nonce, 4096, "Datorii.dbf", {}, {})
+                                               + commit::journalEntry(nonce, 0, w.original.left(4096)));
     auto plus = [&](qint64 offset, const QByteArray &bytes) {
         return whole + commit::journalEntry(nonce, offset, bytes);
     };
@@ -99,7 +116,8 @@ TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
     };
     const Case cases[] = {
         {"a whole journal", w.tableAfter[1], whole, true},
-        {"a whole journal of the previous version", w.tableAfter[1], unnamed + entries, true},
+        {"a whole journal of the previous version", w.tableAfter[1], previousVersion(whole), true},
+        {"of the previous version, its original size cutting its records", w.tableAfter[1], cutting, false},
         {"cut in its last entry", w.tableAfter[0], whole.chopped(5), true},
         {"cut in the header of its last entry", w.tableAfter[0],
          w.journalAfter[0] + whole.mid(w.journalAfter[0].size(), 7), true},
@@ -164,6 +182,93 @@ TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
     EXPECT_EQ(QFileInfo(path).size(), w.tableAfter[1].size());
 }
 
+// Guards R13: a journal is applied only to the table as its batch found
+// it. One of an earlier statement of the same table, put back under the
+// journal's name once later statements committed (written into the
+// emptied journal, the very file a workstation that wrote keeps open, or
+// copied in as a new file; as this version or the previous one wrote it),
+// is refused with a message naming it, by a fresh engine and by one that
+// had the table open, for a read and for a write; every row committed
+// stays.
+TEST(DamagedJournals, AnEarlierStatementsJournalNeverTakesBackLaterCommits)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Datorii.dbf");
+    const QString journal = Journal::pathFor(path);
+    struct Case {
+        const char *what;
+        bool inPlace, live, previous;
+    };
+    const Case cases[] = {
+        {"written into the emptied journal, a fresh engine", true, false, false},
+        {"written into the emptied journal, the engine that wrote", true, true, false},
+        {"copied in, a fresh engine", false, false, false},
+        {"copied in, the engine that wrote", false, true, false},
+        {"of the previous version, copied in, the engine that wrote", false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(home.path()).removeRecursively();
+        QDir().mkpath(home.path());
+        {
+            auto t = DbfTable::create(path, kFields);
+            for (int i = 0; i < 10; ++i)
+                t->append({Value::fromNumber(i + 1), Value::fromNumber(100), Value::fromText("rand")});
+        }
+        Engine live;
+        ASSERT_EQ(execute(live, "SELECT COUNT(*) FROM " + quote(path)).rows[0][0].number, 10);
+        // The earlier statement, its journal read while it writes.
+        QByteArray earlier;
+        {
+            auto t = DbfTable::open(path);
+            t->beginWrite();
+            t->update(3, 1, Value::fromNumber(7));
+            earlier = readFile(journal);
+            t->commitWrite();
+        }
+        ASSERT_FALSE(earlier.isEmpty());
+        if (c.previous) earlier = previousVersion(earlier);
+        // A later statement of 65 rows, reported written.
+        QVector<QVector<Value>> rows;
+        for (int i = 0; i < 65; ++i)
+            rows.append({Value::fromNumber(101 + i), Value::fromNumber(200), Value::fromText("nou")});
+        {
+            Engine::StatementScope s(live);
+            s.write(path)->appendAll(rows);
+            s.commit();
+        }
+        const QByteArray table = readFile(path);
+        const auto inode = [&] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(journal).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        const ino_t emptied = inode();
+        if (!c.inPlace) QFile::remove(journal);
+        writeFile(journal, earlier);
+        EXPECT_EQ(inode() == emptied, c.inPlace);
+        Engine fresh;
+        Engine &engine = c.live ? live : fresh;
+        for (const QString sql : {"SELECT COUNT(*) FROM %1", "INSERT INTO %1 (IDDAT) VALUES (500)"}) {
+            try {
+                execute(engine, sql.arg(quote(path)));
+                ADD_FAILURE() << "the journal was taken by " << sql.toStdString();
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().contains("Datorii.dbf-journal")) << e.message().toStdString();
+            }
+        }
+        live.closeAll();
+        fresh.closeAll();
+        EXPECT_EQ(readFile(path), table) << "the table byte for byte";
+        EXPECT_EQ(readFile(journal), earlier) << "the journal as it was";
+        QFile::remove(journal);
+        const ResultSet rs = execute(fresh, "SELECT SUMA FROM " + quote(path) + " ORDER BY IDDAT");
+        ASSERT_EQ(rs.rows.size(), 75);
+        EXPECT_EQ(rs.rows[3][0].number, 7);
+        EXPECT_EQ(rs.rows[74][0].number, 200);
+        fresh.closeAll();
+    }
+}
+
 namespace {
 
 // What a writer of two tables of one layout leaves in `folder`, in a child
@@ -203,6 +308,7 @@ pid_t startWriter(const QString &folder, bool transaction)
 // table's, copied or left under a table's journal name, whatever its
 // transaction's state, is refused with a message naming the table and the
 // journal, and the table stays byte for byte (not cut to the other's size).
+// Guards R3 and R8.
 TEST(DamagedJournals, AnotherTablesJournalIsNeverApplied)
 {
     testsupport::ScratchHome home;

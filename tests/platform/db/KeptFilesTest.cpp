@@ -58,6 +58,7 @@ public:
 
 } // namespace
 
+// Guards R10 and R12: the kept log and journal.
 TEST(KeptFiles, AOneRowStatementOnAHandleThatWroteOpensNoFile)
 {
     testsupport::ScratchHome home;
@@ -79,6 +80,7 @@ TEST(KeptFiles, AOneRowStatementOnAHandleThatWroteOpensNoFile)
 // Between two statements of one handle another party changes what lies
 // under the journal's or the change log's name. The second statement never
 // writes through what it kept when the name no longer holds it.
+// Guards R8, R10 and R12.
 TEST(KeptFiles, WhatLiesUnderTheNamesMeanwhileIsJudgedAsByAFreshHandle)
 {
     testsupport::ScratchHome home;
@@ -164,6 +166,7 @@ TEST(KeptFiles, WhatLiesUnderTheNamesMeanwhileIsJudgedAsByAFreshHandle)
 // or it made the journal's file again. The handle's next statement puts a
 // dead writer's rows back first; killed in its own commit after that, its
 // journal is the one under the name, and the table is put back.
+// Guards R1 and R12.
 TEST(KeptFiles, AfterAnotherWriterTheNextStatementsJournalIsTheOneUnderTheName)
 {
     testsupport::ScratchHome home;

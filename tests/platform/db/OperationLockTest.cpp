@@ -38,6 +38,7 @@ protected:
 
 } // namespace
 
+// Guards R9.
 TEST_F(OperationLockTest, OneOrderByFileNameWhateverTheFolder)
 {
     Engine e;

@@ -97,6 +97,7 @@ Calls recorded(const std::function<void()> &work)
 // Appending row by row into a table of Temp or TmpSQL makes no sync and no
 // journal, and its writes do not grow with the rows; into a data table each
 // row is still journaled and synced.
+// Guards R11.
 TEST_F(ScratchTables, AppendsRowByRowWithoutSyncOrJournalInOneBlock)
 {
     struct Case {
@@ -162,6 +163,7 @@ TEST_F(ScratchTables, ReadBackInTheProcessAndAfterReopening)
 
 // A transaction rolled back takes back the rows it appended to a scratch
 // table, even those a read inside it wrote, and keeps the rows before it.
+// Guards R11.
 TEST_F(ScratchTables, RollbackKeepsTheRowsAppendedBeforeIt)
 {
     const QString path = table("TmpSQL");
@@ -179,6 +181,7 @@ TEST_F(ScratchTables, RollbackKeepsTheRowsAppendedBeforeIt)
 
 // A link planted in the data folder that leads into Temp (a folder, or a
 // table) does not make a data table scratch: it is journaled and synced.
+// Guards R11.
 TEST_F(ScratchTables, LinkFromTheDataFolderIntoTempStaysJournaled)
 {
     ASSERT_TRUE(QFile::link(home.file("Temp"), home.file("Data/Sub")));

@@ -100,6 +100,7 @@ QString outcomeInChild(const QString &resultFile, const std::function<void()> &f
 
 } // namespace
 
+// Guards R8.
 TEST(SharedFolder, NamesThatLeadOutsideTheFolderAreNeverFollowed)
 {
     testsupport::ScratchHome home;
@@ -218,6 +219,7 @@ private:
 // the other's read lock: once the third is done, one puts the table back
 // and both read the committed rows (or are refused as "in use"), well
 // within the lock wait.
+// Guards R1.
 TEST(SharedFolder, ReadersComingTogetherAfterAKilledWriterNeverReadItsBatch)
 {
     testsupport::ScratchHome home;
@@ -283,6 +285,7 @@ TEST(SharedFolder, ReadersComingTogetherAfterAKilledWriterNeverReadItsBatch)
 // inside a statement that reads it: the handle that can write takes the
 // statement's read lock before the read-only one lets it go, so the other
 // never gets in between. Many rounds, as the gap would be short.
+// Guards R1.
 TEST(SharedFolder, AHandleReopenedForWritingKeepsItsStatementLock)
 {
     testsupport::ScratchHome home;

@@ -272,7 +272,8 @@ void ChangeLog::record(const QString &tablePath, const TableStamp &before, const
     if (read && !read->entries.isEmpty() && read->whole() && read->bytes.size() + entry.size() <= kMaxBytes) {
         Log &l = logs()[path];
         struct stat st;
-        // The file kept open is the one just looked at under the name, as read.
+        // R10: the file kept open is the one just looked at under the name,
+        // as read.
         const bool same = kept && kept->is(l.version.device, l.version.inode);
         const int fd = same ? kept->fd() : fc::open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (!same && kept) kept->release();

@@ -9,6 +9,7 @@
 #include "platform/db/storage/commit/CommitRecord.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "platform/db/storage/commit/NamedFile.h"
+#include "platform/db/storage/commit/Protocol.h"
 #include "platform/db/storage/Writeback.h"
 #include <QCoreApplication>
 #include <QDate>
@@ -653,11 +654,18 @@ void DbfTable::writeAt(qint64 offset, const QByteArray &bytes, bool journalIt)
 // journal is durable before the table is overwritten.
 void DbfTable::writeTable(qint64 offset, const char *data, qint64 size)
 {
-    Q_ASSERT(m_writeDepth > 0 || m_mode == OpenMode::Exclusive); // under the write lock (R1)
+    // R1: under the statement write lock (an exclusive handle holds the table alone).
+    commit::require(m_writeDepth > 0 || m_mode == OpenMode::Exclusive, "R1");
     if (m_journal) {
         const bool bump = !m_bumped;
         if (bump) saveHeaderPage();
+        // R13: the header as the batch found it, its generation word among
+        // its bytes, is saved before the first write; the generation moves
+        // once, after.
+        commit::require(!bump || m_journal->hasSaved(0, kHeaderWritten), "R13");
+        // R2: the journal's bytes, and its name, last before the table is overwritten.
         m_journal->flush();
+        commit::require(m_journal->isDurable(), "R2");
         m_tableWritten = true;
         if (bump) {
             const quint32 g = generation() + 1;
@@ -719,6 +727,7 @@ void DbfTable::beginWrite(int timeoutMs, commit::CommitRecord *record)
         if (!m_lock->lock(FileLock::kStatementRegion, FileLock::Write,
                           timeoutMs < 0 ? FileLock::defaultTimeoutMs() : timeoutMs))
             throw LockBusy(QStringLiteral("table %1 is in use (locked by another user)").arg(name()));
+        // R1: under the write lock, a journal is a dead writer's.
         if (Journal::exists(m_path, m_keptJournal)) {
             ChangeLog::remove(m_path); // R10
             Journal::recover(m_path, m_fd);
@@ -807,7 +816,7 @@ void DbfTable::commitWrite()
     if (--m_writeDepth > 0) return;
     std::unique_ptr<Journal> journal = std::move(m_journal);
     try {
-        // The table is on disk before its journal goes.
+        // R7: the table is on disk before its journal goes.
         if (m_tableWritten && !m_scratch && fc::fdatasync(m_fd, m_path) != 0)
             throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(errno)));
         if (journal) logCommit();
@@ -834,6 +843,7 @@ void DbfTable::commitWrite()
 void DbfTable::prepareCommit()
 {
     if (m_writeDepth != 1 || !m_journal || !m_journal->hasFile()) return;
+    // R4: durable before the record goes.
     if (m_tableWritten && fc::fdatasync(m_fd, m_path) != 0)
         throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(errno)));
     logCommit();

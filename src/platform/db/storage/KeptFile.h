@@ -2,7 +2,8 @@
 // table's handle keeps open from one write batch to the next, so that a
 // one-row statement does not open and close it each time. The open
 // descriptor keeps the file's device and inode its own (no other file can
-// take that number while it is open), so the file is used again only while
+// take that number while it is open: a shared folder must provide it,
+// Protocol.h), so the file is used again only while
 // its name, looked at without following a link, still holds this very
 // file; anything else there, and the kept file is let go.
 #pragma once

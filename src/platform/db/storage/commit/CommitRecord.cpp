@@ -81,8 +81,9 @@ void CommitRecord::appendEntry(const QString &journalName)
 
 CommitRecord::Admission CommitRecord::admit(const QString &tablePath)
 {
-    Q_ASSERT(covers(tablePath));
-    Q_ASSERT(m_joined.contains(tablePath)); // its lock is held (R1)
+    // R3: only a table of the record's folder; another's journal names no record.
+    require(covers(tablePath), "R3");
+    require(m_joined.contains(tablePath), "R1"); // its lock is held
     const QString journalName = fileNameOf(Journal::pathFor(tablePath));
     if (!started()) {
         m_path = Journal::recordPathFor(tablePath);
@@ -123,10 +124,11 @@ CommitRecord::Admission CommitRecord::admit(const QString &tablePath)
         // One sync for the names of the record and every journal (R2, R3),
         // unless every one of them is known to last.
         if (!allNamed) nameAll(taken, a.fd);
+        require(m_listed.contains(journalName), "R3");
         return a;
     }
     if (m_ahead.contains(tablePath)) return Admission{m_ahead.take(tablePath), fileNameOf(m_path), m_nonce};
-    // A table that joined after the record was made: listed durably first.
+    // R3: a table that joined after the record was made is listed durably first.
     if (!m_listed.contains(journalName)) {
         appendEntry(journalName);
         if (fc::fdatasync(m_fd, m_path) != 0) throw recordFailed(m_path, errno);

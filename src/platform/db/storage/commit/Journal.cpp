@@ -87,8 +87,9 @@ qint64 sizeOf(int tableFd, const QString &tablePath)
 commit::JournalPlan planFor(const QString &tablePath, const QString &table, const QByteArray &data, int tableFd)
 {
     const qint64 size = sizeOf(tableFd, tablePath);
-    // The lengths of header and record, as read of any header.
-    QByteArray head(12, '\0');
+    // The lengths of header and record and the generation, as read of any
+    // header.
+    QByteArray head(24, '\0');
     if (!fc::readFully(tableFd, head.data(), head.size(), 0)) head.clear();
     return commit::parseJournal(data, table, fileNameOf(Journal::pathFor(tablePath)), size, head);
 }
@@ -180,8 +181,7 @@ void Journal::savePages(int tableFd, qint64 offset, qint64 length)
 void Journal::saveExact(int tableFd, qint64 offset, qint64 length)
 {
     const qint64 end = std::min(offset + length, m_originalSize);
-    const bool inSavedBlock = m_saved.contains(offset / kBlock * kBlock) && offset / kBlock == (end - 1) / kBlock;
-    if (offset >= end || inSavedBlock || pagesCover(offset, end) || exactCovers(offset, end)) return;
+    if (offset >= end || hasSaved(offset, end)) return;
     saveOriginal(tableFd, offset, end - offset);
     m_savedExact.append({offset, end});
 }
@@ -191,6 +191,12 @@ bool Journal::exactCovers(qint64 from, qint64 to) const
     for (const auto &[f, t] : m_savedExact)
         if (f <= from && to <= t) return true;
     return false;
+}
+
+bool Journal::hasSaved(qint64 from, qint64 to) const
+{
+    const bool inSavedBlock = m_saved.contains(from / kBlock * kBlock) && from / kBlock == (to - 1) / kBlock;
+    return inSavedBlock || pagesCover(from, to) || exactCovers(from, to);
 }
 
 // True when pages saved on their own hold all of [from, to).
@@ -217,7 +223,8 @@ void Journal::saveOriginal(int tableFd, qint64 offset, qint64 size)
     if (m_pending.size() >= kPendingMost) writeOut();
 }
 
-// The file, taken or made, with the header in front of what waits.
+// The file, taken or made, with the header in front of what waits. The
+// record it names lists it, durably, first (R3).
 void Journal::create()
 {
     QString record;

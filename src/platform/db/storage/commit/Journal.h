@@ -55,8 +55,14 @@ public:
     // change and for the header's first bytes: a one-row statement journals
     // that row. save() and savePages() later skip the ranges they cover.
     void saveExact(int tableFd, qint64 offset, qint64 length);
+    // True when the original bytes of [from, to), inside the original
+    // file, are saved.
+    bool hasSaved(qint64 from, qint64 to) const;
     // Makes the saved bytes durable; called before the table is overwritten.
     void flush();
+    // True when every byte saved is in the file, synced, under a name that
+    // lasts (R2); always for a journal kept in memory.
+    bool isDurable() const { return m_inMemory || (m_fd >= 0 && m_pending.isEmpty() && !m_dirty && m_named); }
     void commit();              // the batch stands: empty the journal (R12)
     void rollback(int tableFd); // puts the table back, removes the journal
 

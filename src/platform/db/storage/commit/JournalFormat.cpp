@@ -15,6 +15,7 @@
 #include "platform/db/Value.h"
 #include "platform/db/storage/commit/Protocol.h"
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstring>
 
 namespace db::commit {
@@ -29,6 +30,9 @@ constexpr int kNonceSize = 8;
 constexpr qint64 kOldRecordMark = -1;
 // The smallest table file: header, one descriptor, terminator.
 constexpr qint64 kSmallestTable = 32 + 32 + 1;
+// Where the table's header keeps its record count and its generation.
+constexpr qint64 kCountAt = 4;
+constexpr qint64 kGenerationAt = 20;
 
 QByteArray le64(qint64 v) { return QByteArray(reinterpret_cast<const char *>(&v), 8); }
 QByteArray le32(quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); }
@@ -148,6 +152,8 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
             plan.record = QString::fromUtf8(data.mid(fixed, nameLength));
         }
         if (named) plan.table = QString::fromUtf8(data.mid(fixed + nameLength + 2, tableLength));
+        // Up to the first entry whose checksum fails: a tail never synced,
+        // which no write to the table relied on (R2).
         qsizetype pos = headerEnd;
         while (pos + 16 <= data.size()) {
             JournalEntry e{at<qint64>(data, pos), pos + 12, at<qint32>(data, pos + 8)};
@@ -160,9 +166,9 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
     if (!plan.record.isEmpty() && (!isPlainName(plan.record) || !plan.record.endsWith(kRecordSuffix)))
         throw namesOutside(table, journalName, plan.record);
     if (tableSize < 0) return plan;
-    // A journal is applied only to the table it was written for: one of
-    // another table copied or left under this name would cut or overwrite
-    // this one with that table's bytes.
+    // R8: a journal is applied only to the table it was written for: one
+    // of another table copied or left under this name would cut or
+    // overwrite this one with that table's bytes.
     if (!plan.table.isEmpty() && plan.table.compare(table, Qt::CaseInsensitive) != 0)
         throw journalDamaged(table, journalName,
                              QCoreApplication::translate("db", "it was written for table %1").arg(plan.table));
@@ -205,6 +211,45 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
                         .arg(at<quint16>(saved, 2))
                         .arg(headerLength)
                         .arg(at<quint16>(tableHead, 10)));
+        }
+    }
+    // R13: the header the batch saved before its first write to the table
+    // (the earliest copy of its generation word) holds the table's state
+    // at the batch's start. A journal without one never wrote its table:
+    // nothing to put back.
+    const auto saved = std::find_if(plan.entries.cbegin(), plan.entries.cend(), [](const JournalEntry &e) {
+        return e.offset <= kGenerationAt && e.offset + e.length >= kGenerationAt + 4;
+    });
+    if (saved == plan.entries.cend()) {
+        plan.entries.clear();
+        plan.originalSize = -1;
+        return plan;
+    }
+    if (tableHead.size() >= kGenerationAt + 4) {
+        // The batch moves the generation once, after its journal is durable
+        // (R2): the table holds the saved one or the next. Any other, and
+        // the journal is of an earlier batch, whose table has since had
+        // other commits that putting it back would take back.
+        const quint32 then = at<quint32>(data, saved->at + (kGenerationAt - saved->offset));
+        const quint32 now = at<quint32>(tableHead, kGenerationAt);
+        if (now != then && now != then + 1)
+            throw journalDamaged(table, journalName,
+                                 QCoreApplication::translate("db",
+                                                             "it was written for the table at change %1, which "
+                                                             "is at change %2 now")
+                                     .arg(then)
+                                     .arg(now));
+        // The records its saved header counts lay within the original size.
+        if (saved->offset <= kCountAt) {
+            const quint32 count = at<quint32>(data, saved->at + (kCountAt - saved->offset));
+            const qint64 needed = qint64(at<quint16>(tableHead, 8)) + qint64(count) * at<quint16>(tableHead, 10);
+            if (needed > plan.originalSize)
+                throw journalDamaged(table, journalName,
+                                     QCoreApplication::translate("db",
+                                                                 "its saved header counts %1 records, more than "
+                                                                 "its original %2 bytes hold")
+                                         .arg(count)
+                                         .arg(plan.originalSize));
         }
     }
     return plan;

@@ -104,6 +104,7 @@ bool NamedFile::exists(KeptFile &kept) const
     throw failed(*this, errno);
 }
 
+// R8: never through a link, never waiting on a pipe, a regular file of one link.
 int NamedFile::open(int flags) const
 {
     const int fd = fc::open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -120,6 +121,7 @@ int NamedFile::open(int flags) const
     return fd;
 }
 
+// R8: made anew, never through what lies under the name.
 int NamedFile::create() const
 {
     struct stat st;

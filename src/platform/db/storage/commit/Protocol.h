@@ -1,6 +1,8 @@
 // The commit protocol of the engine: rollback journals, commit records,
-// their recovery and the lock order, and the rules they rest on. Each rule
-// is numbered; the code that relies on one names it.
+// their recovery and the lock order, the rules they rest on and what a
+// shared folder must provide for them. Each rule is numbered; the code
+// that relies on one names it ("R2: ..."), checks it with require() where
+// that is cheap, and the tests that guard it name it ("Guards R2").
 //
 // Files. A table T has its journal "T-journal" beside it. A transaction
 // whose first journaled table is T has its commit record "T-tx-journal".
@@ -57,7 +59,11 @@
 //     entry after it. Besides, a writer whose logged commit does not stand,
 //     and the repair of a dead writer's journal, remove the log under the
 //     write lock before the table is put back. Missing, torn or damaged
-//     entries only break the chain: the reader rebuilds.
+//     entries only break the chain: the reader rebuilds. A table's handle
+//     keeps its log open from one commit to the next and writes through it
+//     only while the name, looked at without following a link, still
+//     holds that very file (device and inode); anything else there is
+//     taken as a fresh handle would take it.
 // R11. Scratch tables (those whose folder, as named and by canonical path,
 //     is Temp, TmpSQL or the engine's private folder, never the data
 //     folder; the engine decides, ScratchFolders.h) are outside this
@@ -77,6 +83,33 @@
 //     handle may keep its emptied journal open for its next batch, which
 //     takes it only while the name still holds this very file, empty and of
 //     one link (its open descriptor keeps device and inode its own).
+// R13. A journal is applied only to the table as its batch found it. A
+//     batch saves the header's first 32 bytes (record count and generation
+//     word among them) before its first write to the table, and moves the
+//     generation once, after that save is durable (R2); so the earliest
+//     header a dead writer's journal saved holds the generation the table
+//     had at the batch's start, and the table holds that one or the next.
+//     A journal whose saved header holds another generation (one of an
+//     earlier batch, left or put back under the name after later commits),
+//     or counts records past its original size, is damage, refused as R8
+//     refuses, the table left as it is. A journal that saved no header
+//     never wrote its table: nothing is put back, it is only removed. The
+//     one state this cannot tell from its batch's crash is the table just
+//     after that batch's own commit, which holds the same bytes.
+//
+// What a shared folder must provide, as a local disk does:
+// - byte-range locks (fcntl open-file-description locks) that every
+//   workstation sees, let go when their holder's file is closed or its
+//   process dies (R1, R6, R9);
+// - what a workstation wrote before it let a lock go, read by the next to
+//   take it (the client's cache kept true through the locks);
+// - fdatasync and fsync that return once the bytes are on the server's
+//   disk, and an fsync of the folder that makes its names last (R2-R4, R7);
+// - atomic rename and unlink, and O_CREAT|O_EXCL, O_NOFOLLOW and O_NONBLOCK
+//   as on a local disk (R8);
+// - the type, size and link count of a file as they are (R8, R12);
+// - a file's device and inode its own while it is open: no other file
+//   takes them meanwhile (the kept journal and change log, R10 and R12).
 #pragma once
 #include <QString>
 
@@ -101,5 +134,16 @@ inline QString folderOf(const QString &path)
 }
 
 inline QString fileNameOf(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+// A rule ("R2") the code at hand relies on, checked in every build (the
+// release builds leave Q_ASSERT out): broken, it throws a DbError naming
+// the rule before what the rule guards is done, and the statement is
+// undone as any failed one is.
+[[noreturn]] void ruleBroken(const char *rule);
+inline void require(bool holds, const char *rule)
+{
+    if (!holds) [[unlikely]]
+        ruleBroken(rule);
+}
 
 } // namespace db::commit
