@@ -726,6 +726,10 @@
 <context>
     <name>platform</name>
     <message>
+        <source>cannot write %1: %2</source>
+        <translation>nu pot scrie fisierul %1: %2</translation>
+    </message>
+    <message>
         <source>the settings file %1 is a link to %2, which is no settings file (a table, a journal, an index or a log of the database, or no plain file): it is not used</source>
         <translation>fisierul de setari %1 este o legatura catre %2, care nu este un fisier de setari (este o tabela, un jurnal, un index sau un registru al bazei de date, ori nu este un fisier obisnuit): nu este folosit</translation>
     </message>
