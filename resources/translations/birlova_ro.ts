@@ -472,8 +472,8 @@
         <translation>nu pot deschide tabela %1</translation>
     </message>
     <message>
-        <source>cannot copy %1 to %2</source>
-        <translation>nu pot copia %1 in %2</translation>
+        <source>cannot copy %1 to %2: %3</source>
+        <translation>nu pot copia %1 in %2: %3</translation>
     </message>
     <message>
         <source>cannot open the copy %1</source>

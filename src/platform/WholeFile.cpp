@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -44,6 +45,8 @@ bool WholeFile::open()
         if (fd >= 0) {
             m_fd = fd;
             m_tempPath = candidate;
+            // Named, so that the file moves' hook sees where the bytes go.
+            m_file.setFileName(candidate);
             if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
                 return failText(m_file.errorString());
             return true;
@@ -70,6 +73,10 @@ bool WholeFile::commit()
     if (!m_file.flush()) return failText(m_file.errorString());
     if (m_file.error() != QFileDevice::NoError) return failText(m_file.errorString());
     m_file.close();
+    // A file that is replaced keeps its permissions (a shared folder's
+    // group may need to write it).
+    struct stat old;
+    if (::lstat(encoded(m_path).constData(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(m_fd, old.st_mode & 07777);
     if (::fsync(m_fd) != 0) return fail(errno);
     const int fd = m_fd;
     m_fd = -1;
@@ -103,7 +110,8 @@ bool WholeFile::fail(int error) { return failText(systemReason(error)); }
 bool WholeFile::failText(const QString &reason)
 {
     m_failed = true;
-    m_error = QCoreApplication::translate("platform", "cannot write %1: %2").arg(m_path, systemReasonText(reason));
+    m_reason = systemReasonText(reason);
+    m_error = QCoreApplication::translate("platform", "cannot write %1: %2").arg(m_path, m_reason);
     discard();
     return false;
 }

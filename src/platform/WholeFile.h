@@ -20,7 +20,8 @@ public:
 
     // Makes the new file beside the name; false with error() set.
     bool open();
-    // Where the bytes go (buffered); valid after a successful open().
+    // Where the bytes go (buffered; its fileName() is the new file beside
+    // the name); valid after a successful open().
     QFile &device() { return m_file; }
     // Writes all of bytes; false with error() set (the file is then
     // abandoned: commit() fails too).
@@ -34,6 +35,8 @@ public:
     const QString &path() const { return m_path; }
     // "nu pot scrie fisierul <path>: <reason>", or empty.
     const QString &error() const { return m_error; }
+    // The system's reason alone, for a caller that words its own message.
+    const QString &reason() const { return m_reason; }
 
     // commit(), raising PlatformError with error() when it fails.
     void commitOrThrow();
@@ -48,6 +51,7 @@ private:
     int m_fd = -1;
     bool m_failed = false;
     QString m_error;
+    QString m_reason;
 };
 
 // Writes bytes as the whole file at path; false with *error set (the

@@ -1,7 +1,8 @@
-// A file is written whole or not at all: on a disk that fills (a real small
-// tmpfs) the old file stays byte for byte, no new or cut file is left under
-// the name or beside it, and the message names the file and the reason; a
-// link under the name is replaced, and what it named kept.
+// A file is written whole or not at all, keeping the permissions of the
+// file it replaces: on a disk that fills (a real small tmpfs) the old file
+// stays byte for byte, no new or cut file is left under the name or beside
+// it, and the message names the file and the reason; a link under the name
+// is replaced, and what it named kept.
 #include "platform/WholeFile.h"
 #include "support/Files.h"
 #include "support/SmallDisk.h"
@@ -23,10 +24,14 @@ TEST(WholeFile, ReplacesTheFileOnlyWhenAllIsWritten)
     QTemporaryDir home;
     const QString path = home.path() + "/a.txt";
     testsupport::writeFile(path, "old");
+    // A shared folder's group may have to write it again.
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, mode));
     QString error;
     ASSERT_TRUE(platform::writeWholeFile(path, "new contents", &error)) << error.toStdString();
     EXPECT_EQ(testsupport::readFile(path), QByteArray("new contents"));
     EXPECT_EQ(entries(home.path()), QStringList{"a.txt"});
+    EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser), mode);
 }
 
 TEST(WholeFile, AFullDiskKeepsTheOldFileAndSaysWhy)
