@@ -5,6 +5,10 @@
 <context>
     <name>core</name>
     <message>
+        <source>The user file %1 is damaged: it has %2 bytes, not one or more whole records of %3 bytes. Only the users of its whole records can log in; have the file restored from a backup.</source>
+        <translation>Fisierul utilizatorilor %1 este deteriorat: are %2 octeti, nu una sau mai multe inregistrari intregi de cate %3 octeti. Pot intra doar utilizatorii din inregistrarile intregi; cereti refacerea fisierului dintr-o salvare.</translation>
+    </message>
+    <message>
         <source>'%1' is not a valid integer value (%2/%3 in %4)</source>
         <translation>'%1' nu este un numar intreg (%2/%3 in %4)</translation>
     </message>
@@ -17,24 +21,12 @@
         <translation>Eroare la citirea sau scrierea pe disc: %1 (%2)</translation>
     </message>
     <message>
-        <source>cannot create the user file</source>
-        <translation>nu pot crea fisierul utilizatorilor</translation>
-    </message>
-    <message>
-        <source>cannot write the user file</source>
-        <translation>nu pot scrie fisierul utilizatorilor</translation>
-    </message>
-    <message>
         <source>cannot open the user file</source>
         <translation>nu pot deschide fisierul utilizatorilor</translation>
     </message>
     <message>
         <source>no such user record</source>
         <translation>utilizatorul nu exista in fisier</translation>
-    </message>
-    <message>
-        <source>cannot shorten the user file</source>
-        <translation>nu pot scurta fisierul utilizatorilor</translation>
     </message>
 </context>
 <context>
@@ -484,8 +476,8 @@
         <translation>nu pot deschide tabela %1</translation>
     </message>
     <message>
-        <source>cannot copy %1 to %2</source>
-        <translation>nu pot copia %1 in %2</translation>
+        <source>cannot copy %1 to %2: %3</source>
+        <translation>nu pot copia %1 in %2: %3</translation>
     </message>
     <message>
         <source>cannot open the copy %1</source>
@@ -737,6 +729,14 @@
 </context>
 <context>
     <name>platform</name>
+    <message>
+        <source>the file %1 is in use (another program or workstation holds it); try again</source>
+        <translation>fisierul %1 este folosit acum (de alt program sau alt calculator); reluati</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>nu pot scrie fisierul %1: %2</translation>
+    </message>
     <message>
         <source>the settings file %1 is a link to %2, which is no settings file (a table, a journal, an index or a log of the database, or no plain file): it is not used</source>
         <translation>fisierul de setari %1 este o legatura catre %2, care nu este un fisier de setari (este o tabela, un jurnal, un index sau un registru al bazei de date, ori nu este un fisier obisnuit): nu este folosit</translation>

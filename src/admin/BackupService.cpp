@@ -17,6 +17,10 @@ namespace {
 const QString NoDisk = QStringLiteral("Nu pot scrie pe harddisk!!");
 const QString RestoreFailed = QStringLiteral("Restaurare esuata!");
 
+// The disk message, with the folder that could not be made and the
+// system's reason when known.
+QString noDisk(const QString &why) { return why.isEmpty() ? NoDisk : NoDisk + QStringLiteral("\r") + why; }
+
 BackupOutcome failure(const QString &heading, const QString &text)
 {
     BackupOutcome o;
@@ -103,11 +107,12 @@ BackupService::TargetCheck BackupService::checkTarget(const QString &archivePath
 
 QString BackupService::copyDataToTemp(const QString &folder, QString *error)
 {
+    QString why;
     const QString copy = aside(*m_progress, [&](const archive::ArchiveProgress &) {
-        return makeTempFolder(m_folders.programFolder, "SaveRA");
+        return makeTempFolder(m_folders.programFolder, "SaveRA", &why);
     });
     if (copy.isEmpty()) {
-        *error = NoDisk;
+        *error = noDisk(why);
         return {};
     }
     QStringList files;
@@ -193,10 +198,11 @@ BackupOutcome BackupService::backupToFile(const QString &archivePath)
         return o;
     }
     ProgressScope scope(*m_progress, m_progressDepth, QStringLiteral("Pregatesc datele..."));
+    QString why;
     const QString scratch = aside(*m_progress, [&](const archive::ArchiveProgress &) {
-        return tempFileName(m_folders.programFolder, "SaveTmp", ".tmp");
+        return tempFileName(m_folders.programFolder, "SaveTmp", ".tmp", &why);
     });
-    if (scratch.isEmpty()) return failure(QStringLiteral("Salvare"), "\r" + NoDisk);
+    if (scratch.isEmpty()) return failure(QStringLiteral("Salvare"), "\r" + noDisk(why));
     BackupOutcome o = writeBackup(scratch, true);
     if (!o.ok) return o;
     QString reason;
@@ -226,12 +232,15 @@ QString BackupService::automaticBackupName(const QString &backupFolder, const QD
 BackupOutcome BackupService::automaticBackup(const QString &backupFolder, const QDate &day)
 {
     ProgressScope scope(*m_progress, m_progressDepth, QStringLiteral("Pregatesc datele..."));
+    QString noScratch;
     const QString scratch = aside(*m_progress, [&](const archive::ArchiveProgress &) {
-        return tempFileName(m_folders.programFolder, "TmpSv", ".sav");
+        return tempFileName(m_folders.programFolder, "TmpSv", ".sav", &noScratch);
     });
     BackupOutcome o = scratch.isEmpty() ? BackupOutcome{} : backupDataFolder(scratch);
     // The failure's own text, or the archive that could not be written with the reason.
-    QString why = scratch.isEmpty() ? NoDisk : o.messages.isEmpty() ? QString() : o.messages.first().text.trimmed();
+    QString why = scratch.isEmpty()      ? noDisk(noScratch)
+                  : o.messages.isEmpty() ? QString()
+                                         : o.messages.first().text.trimmed();
     if (o.ok) {
         QDir().mkpath(backupFolder);
         const QString target = automaticBackupName(backupFolder, day);

@@ -2,9 +2,11 @@
 #include "admin/FolderFiles.h"
 #include "platform/FileMoves.h"
 #include "platform/FileResolve.h"
+#include "platform/PlatformError.h"
 #include "platform/SystemReason.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TreeRemoval.h"
+#include "platform/WholeFileCopy.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,58 +39,16 @@ bool sameFolder(const QString &a, const QString &b)
     return canonicalFolder(a).compare(canonicalFolder(b), Qt::CaseInsensitive) == 0;
 }
 
-namespace {
-
-// Streams a file into an open target, block by block; false with the
-// reason at the first read or write that fails.
-bool streamInto(const QString &from, QFile &out, QString *reason)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (reason) *reason = in.errorString();
-        return false;
-    }
-    QByteArray block(64 * 1024, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(block.data(), block.size());
-        if (n < 0) {
-            if (reason) *reason = in.errorString();
-            return false;
-        }
-        if (n == 0) return true;
-        if (!platform::filemoves::write(out, block.constData(), n, reason)) return false;
-    }
-}
-
-} // namespace
-
 bool copyFile(const QString &from, const QString &to, QString *reason)
 {
-    QFile out(to);
-    if ((QFileInfo(to).exists() || QFileInfo(to).isSymLink()) && !out.remove()) {
-        if (reason) *reason = platform::systemReasonText(out.errorString());
-        return false;
-    }
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        if (reason) *reason = platform::systemReasonText(out.errorString());
-        return false;
-    }
-    if (streamInto(from, out, reason)) return true;
-    out.close();
-    out.remove();
-    return false;
+    return platform::copyWholeFile(from, to, reason);
 }
 
 bool moveFile(const QString &from, const QString &to, QString *reason)
 {
-    if (QFileInfo(to).exists() || QFileInfo(to).isSymLink()) {
-        QFile old(to);
-        if (!old.remove()) {
-            if (reason) *reason = platform::systemReasonText(old.errorString());
-            return false;
-        }
-    }
-    if (platform::filemoves::rename(from, to)) return true;
+    // A rename replaces the target in one step; across file systems the
+    // copy does, written whole before it replaces it.
+    if (platform::filemoves::replace(from, to)) return true;
     if (!copyFile(from, to, reason)) return false;
     QFile source(from);
     if (source.remove()) return true;
@@ -105,22 +65,39 @@ void deleteFolderFiles(const QString &folder)
 
 bool deleteFolder(const QString &folder) { return platform::removeTree(folder); }
 
-QString makeTempFolder(const QString &programFolder, const QString &prefix)
+namespace {
+
+// True when the folder is there; else false with the folder and the
+// system's reason in *error.
+bool makeFolderSaying(const QString &path, QString *error)
+{
+    try {
+        platform::makeFolder(path);
+        return true;
+    } catch (const platform::PlatformError &e) {
+        if (error) *error = e.message();
+        return false;
+    }
+}
+
+} // namespace
+
+QString makeTempFolder(const QString &programFolder, const QString &prefix, QString *error)
 {
     QDir temp(platform::tempFolderOf(programFolder));
-    if (!temp.exists() && !temp.mkpath(".")) return {};
+    if (!makeFolderSaying(temp.path(), error)) return {};
     for (int n = 0; n < 50; ++n) {
         const QString path = temp.filePath(prefix + QString::number(n));
         if (!deleteFolder(path)) continue;
-        if (QDir().mkpath(path)) return path;
+        if (makeFolderSaying(path, error)) return path;
     }
     return {};
 }
 
-QString tempFileName(const QString &programFolder, const QString &prefix, const QString &ext)
+QString tempFileName(const QString &programFolder, const QString &prefix, const QString &ext, QString *error)
 {
     QDir temp(platform::tempFolderOf(programFolder));
-    if (!temp.exists() && !temp.mkpath(".")) return {};
+    if (!makeFolderSaying(temp.path(), error)) return {};
     for (int n = 0; n <= 100; ++n) {
         const QString path = temp.filePath(prefix + QString::number(n) + ext);
         if (!QFileInfo::exists(path) || QFile::remove(path)) return path;

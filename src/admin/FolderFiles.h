@@ -20,11 +20,13 @@ QString resolveNoCase(const QString &folder, const QString &name);
 // without regard to case).
 bool sameFolder(const QString &a, const QString &b);
 
-// Copies a file, replacing the target; streamed. A copy that fails leaves
-// no target behind; the reason in *reason.
+// Copies a file, replacing the target; streamed into a new file beside it
+// that is synced and renamed over it (platform/WholeFile.h). A copy that
+// fails leaves the target as it was; the system's reason in *reason.
 bool copyFile(const QString &from, const QString &to, QString *reason = nullptr);
-// Moves a file (rename, or copy and delete across file systems); a copy
-// that fails part way is removed; the reason in *reason.
+// Moves a file (a rename over the target, or a copy and delete across file
+// systems); a copy that fails leaves the target as it was; the reason in
+// *reason.
 bool moveFile(const QString &from, const QString &to, QString *reason = nullptr);
 
 // Deletes every file directly inside folder; failures are ignored.
@@ -35,11 +37,13 @@ void deleteFolderFiles(const QString &folder);
 bool deleteFolder(const QString &folder);
 
 // <Temp>/<prefix><n> (Temp: platform::tempFolderOf) for the first n of 0..49 that can be made
-// empty; empty when none.
-QString makeTempFolder(const QString &programFolder, const QString &prefix);
+// empty; empty when none, with the folder that could not be made and the
+// system's reason in *error.
+QString makeTempFolder(const QString &programFolder, const QString &prefix, QString *error = nullptr);
 // <Temp>/<prefix><n><ext> for the first n of 0..100 whose file
-// is absent or can be deleted; empty when none.
-QString tempFileName(const QString &programFolder, const QString &prefix, const QString &ext);
+// is absent or can be deleted; empty when none, with the reason in *error
+// when Temp could not be made.
+QString tempFileName(const QString &programFolder, const QString &prefix, const QString &ext, QString *error = nullptr);
 
 // Clears the production-index flag (byte 28) of a table file and deletes its
 // .mdx; a file that cannot be opened is left alone.

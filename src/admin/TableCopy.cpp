@@ -12,9 +12,12 @@ namespace admin {
 
 QString copyTableFile(const QString &from, const QString &to)
 {
-    const QString failed = QStringLiteral("Nu pot copia fisierul %1.").arg(QDir::toNativeSeparators(from));
-    if (QFileInfo(from).suffix().compare("dbf", Qt::CaseInsensitive) != 0)
-        return copyFile(from, to) ? QString() : failed;
+    if (QFileInfo(from).suffix().compare("dbf", Qt::CaseInsensitive) != 0) {
+        QString reason;
+        if (copyFile(from, to, &reason)) return {};
+        return QStringLiteral("Nu pot copia fisierul %1 in %2: %3")
+            .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(QFileInfo(to).absolutePath()), reason);
+    }
     try {
         db::Engine::copyTable(from, to);
         return {};

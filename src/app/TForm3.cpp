@@ -447,7 +447,14 @@ void TForm3::Contulmeu1Click()
     dlg.Edit2->setText(cu.Password);
     dlg.Edit3->setText(cu.IdCard);
     if (!dlg.Execute()) return;
-    if (Session::UpdateOwnAccount(dlg.Edit1->text(), dlg.Edit3->text()))
+    bool stored = false;
+    try {
+        stored = Session::UpdateOwnAccount(dlg.Edit1->text(), dlg.Edit3->text());
+    } catch (const std::exception &e) {
+        ShowEngineError(QStringLiteral("Schimbare cont"), e, QStringLiteral("Modificarile nu pot fi memorate!"));
+        return;
+    }
+    if (stored)
         TErori::ShowMessageBox(QStringLiteral("Schimbare cont"),
                                QStringLiteral("Modificarile au fost memorate cu succes!"), MsgKind::Information,
                                MsgButton::OK);

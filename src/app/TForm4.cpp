@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/ui/Balloon.h"
 #include "core/ui/Contor.h"
+#include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
 #include "core/ui/FormHelpers.h"
 #include "core/MainActions.h"
@@ -324,7 +325,7 @@ void TForm4::AddUserB()
     d.Nume->setReadOnly(false);
     if (!RunUserDialog(d, QStringLiteral("Adaugare Utilizator"))) return;
     UserEntry e{d.Nume->text(), d.Gradul->currentText(), d.Legit->text(), d.Seria->text(), d.Nr->text()};
-    Users.AddUser(e);
+    guardEngine(QStringLiteral("Adaugare utilizator"), [&] { Users.AddUser(e); });
     openUsers(e.name);
 }
 
@@ -353,7 +354,9 @@ void TForm4::ModiUser()
     const QString rank = d.Gradul->currentIndex() >= 0
                              ? d.Gradul->currentText()
                              : UsersQuery.FieldByName(QStringLiteral("GRAD")).AsString().trimmed();
-    Users.ChangeUser({name, rank, d.Legit->text(), d.Seria->text(), d.Nr->text()}, d.StergeParolaC->isChecked());
+    guardEngine(QStringLiteral("Modificare utilizator"), [&] {
+        Users.ChangeUser({name, rank, d.Legit->text(), d.Seria->text(), d.Nr->text()}, d.StergeParolaC->isChecked());
+    });
     openUsers(name);
 }
 
@@ -374,7 +377,7 @@ void TForm4::DelUB()
                                MsgButton::Da | MsgButton::Nu)
         != mrDa)
         return;
-    Users.DeleteUser(name);
+    guardEngine(QStringLiteral("Stergere utilizator"), [&] { Users.DeleteUser(name); });
     openUsers();
 }
 

@@ -82,14 +82,15 @@ void AdminUsers::AddUser(const UserEntry &user)
 {
     UserEntry e = user;
     e.number = wholeNumber(user.number);
-    insertRow(e);
     TUserRecord r;
     r.Name = e.name;
     r.Password.clear();
     r.Rank = rankCode(e.rank);
     r.IdCard = e.idCard;
+    // The user file first: when it cannot be written nothing else changes.
     if (!UserFile::exists()) UserFile::createWithBuiltInAdmin();
     UserFile::append(r);
+    insertRow(e);
     Settings::WriteSetting(e.name, QStringLiteral("SERIA"), e.series);
     Settings::WriteSetting(e.name, QStringLiteral("CHIT"), e.number);
 }
@@ -114,6 +115,14 @@ bool AdminUsers::ChangeUser(const UserEntry &user, bool clearPassword)
     const QList<TUserRecord> records = UserFile::exists() ? UserFile::readAll() : QList<TUserRecord>{};
     const int at = UserFile::findName(records, user.name);
     const QString number = wholeNumber(user.number);
+    // The user file first: when it cannot be written nothing else changes.
+    if (at >= 0) {
+        TUserRecord r = records[at];
+        r.Rank = rankCode(user.rank);
+        r.IdCard = user.idCard;
+        if (clearPassword) r.Password.clear();
+        UserFile::writeRecord(at, r);
+    }
     db::TQuery q;
     q.SQL.Add(QStringLiteral("UPDATE %1 SET GRAD=?, LEGIT=?, SERIA=?, NR=?").arg(db::quote(m_table)));
     q.SQL.Add(QStringLiteral("WHERE NUME=?"));
@@ -122,24 +131,20 @@ bool AdminUsers::ChangeUser(const UserEntry &user, bool clearPassword)
     q.ExecSQL();
     Settings::WriteSetting(user.name, QStringLiteral("SERIA"), user.series);
     Settings::WriteSetting(user.name, QStringLiteral("CHIT"), number);
-    if (at < 0) return false;
-    TUserRecord r = records[at];
-    r.Rank = rankCode(user.rank);
-    r.IdCard = user.idCard;
-    if (clearPassword) r.Password.clear();
-    UserFile::writeRecord(at, r);
-    return true;
+    return at >= 0;
 }
 
 bool AdminUsers::DeleteUser(const QString &name)
 {
     if (!refusedDelete(name).isEmpty()) return false;
+    // The user file first: when it cannot be written the row stays.
+    const int at = UserFile::findName(UserFile::readAll(), name, 1);
+    const bool removed = at > 0 && UserFile::removeRecord(at);
     db::TQuery q;
     q.SQL.Add(QStringLiteral("DELETE FROM %1 WHERE NUME=?").arg(db::quote(m_table)));
     q.Params.Add(db::Value::fromText(name));
     q.ExecSQL();
-    const int at = UserFile::findName(UserFile::readAll(), name, 1);
-    return at > 0 && UserFile::removeRecord(at);
+    return removed;
 }
 
 } // namespace core

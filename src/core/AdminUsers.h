@@ -2,6 +2,8 @@
 // table of every account but the logged-in one (no password column is ever
 // filled), and adding, changing and deleting an account in s.mpg with its
 // receipt series and number in Birlova.set.
+// Each change writes s.mpg first: when that cannot be written it throws
+// PlatformError (the file and the reason) with nothing changed.
 #pragma once
 #include <QString>
 

@@ -1,5 +1,6 @@
 // Login, logout and the own-account change.
 #include "core/Session.h"
+#include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
 #include "platform/Cp1250.h"
 
@@ -7,7 +8,8 @@ namespace core {
 
 namespace {
 int g_record = -1;
-}
+const QString LoginHeading = QStringLiteral("Intrare in program");
+} // namespace
 
 TUserRecord &Session::CurrentUser()
 {
@@ -25,7 +27,16 @@ bool Session::CheckUser(const QString &name, const QString &password)
         cp1250::storedForm(name).left(UserFile::FieldLength), password.left(UserFile::FieldLength), RankNone, {}};
     g_record = -1;
     if (!UserFile::exists()) {
-        UserFile::createWithBuiltInAdmin();
+        // A user file that could not be written is no first start: nobody
+        // logs in, and the next login offers it again.
+        try {
+            UserFile::createWithBuiltInAdmin();
+        } catch (const std::exception &e) {
+            ShowEngineError(QStringLiteral("PRIMA PORNIRE"), e,
+                            QStringLiteral("Fisierul utilizatorilor nu a putut fi creat; nu a intrat nimeni in "
+                                           "program. Faceti loc pe disc si intrati din nou."));
+            return false;
+        }
         TErori::ShowMessageBox(QStringLiteral("PRIMA PORNIRE"),
                                QStringLiteral("Numele este ADMIN si parola este ") + UserFile::BuiltInPassword
                                    + QStringLiteral(".\rPuteti modifica parola de la Utilitare > Contul meu"),
@@ -34,17 +45,33 @@ bool Session::CheckUser(const QString &name, const QString &password)
         g_record = 0;
         return true;
     }
-    const QList<TUserRecord> all = UserFile::readAll();
+    // A damaged file is said at every login, never taken for a first start;
+    // its whole records still let their users in.
+    const QString damage = UserFile::damage();
+    if (!damage.isEmpty()) TErori::ShowMessageBox(LoginHeading, damage, MsgKind::Error, MsgButton::OK);
+    QList<TUserRecord> all;
+    try {
+        all = UserFile::readAll();
+    } catch (const std::exception &e) {
+        ShowEngineError(LoginHeading, e);
+        return false;
+    }
     const int i = UserFile::findLogin(all, cu.Name, cu.Password);
     if (i < 0 || all[i].Rank == RankNone) return false;
     cu.Rank = all[i].Rank;
     cu.IdCard = all[i].IdCard;
     g_record = i;
     if (!UserFile::isHashed(all[i].Password)) {
-        // A password of an older file is kept as a hash from now on.
+        // A password of an older file is kept as a hash from now on; when
+        // that cannot be written it is said, and the login goes on.
         TUserRecord r = all[i];
         r.Password = UserFile::hashPassword(cu.Password);
-        UserFile::writeRecord(i, r);
+        try {
+            UserFile::writeRecord(i, r);
+        } catch (const std::exception &e) {
+            ShowEngineError(LoginHeading, e,
+                            QStringLiteral("Parola nu a putut fi pastrata criptata; ramane cum era in fisier."));
+        }
     }
     return true;
 }

@@ -30,16 +30,19 @@ public:
 
     // CheckUser: creates the file at the first start (with the "PRIMA
     // PORNIRE" box, and the built-in administrator logs in whatever was
-    // typed); otherwise the last record whose name and password match gives
-    // rank and identity card. An old plain password that matches is
-    // rewritten as a hash. True when the rank is not 3.
+    // typed; a file that could not be written is said in that box, and
+    // nobody logs in); otherwise the last record whose name and password
+    // match gives rank and identity card, after a box that names a file
+    // that is not whole. An old plain password that matches is rewritten as
+    // a hash. True when the rank is not 3.
     static bool CheckUser(const QString &name, const QString &password);
     // Rank 3; the name stays.
     static void Logout();
 
     // "Contul meu": rewrites the record the login matched (found again by
     // name and password when the file changed since) with the new password
-    // (hashed) and identity card. False when no record matches.
+    // (hashed) and identity card. False when no record matches; throws
+    // PlatformError (the file and the reason) when it cannot be written.
     static bool UpdateOwnAccount(const QString &newPassword, const QString &newIdCard);
     // Index of the record the login matched (-1 when none).
     static int loginRecord();

@@ -3,6 +3,8 @@
 #include "core/AppState.h"
 #include "platform/Cp1250.h"
 #include "platform/PlatformError.h"
+#include "platform/WholeFile.h"
+#include "platform/WholeFileUpdate.h"
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +45,10 @@ QString getText(const QByteArray &rec, int offset)
     return cp1250::decode(rec.constData() + offset + 1, len);
 }
 
+// The bytes of the whole records: a torn last record is left out, and
+// dropped by the next change.
+qsizetype wholeRecords(const QByteArray &all) { return all.size() / UserFile::RecordSize * UserFile::RecordSize; }
+
 [[noreturn]] void ioError(const QString &what)
 {
     throw platform::PlatformError(
@@ -73,11 +79,22 @@ bool UserFile::exists() { return QFileInfo::exists(path()); }
 
 void UserFile::createWithBuiltInAdmin()
 {
-    QFile f(path());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        ioError(QCoreApplication::translate("core", "cannot create the user file"));
-    const QByteArray rec = encode({BuiltInName, hashPassword(BuiltInPassword), RankAdmin, {}});
-    if (f.write(rec) != rec.size()) ioError(QCoreApplication::translate("core", "cannot write the user file"));
+    platform::writeWholeFileOrThrow(path(), encode({BuiltInName, hashPassword(BuiltInPassword), RankAdmin, {}}));
+}
+
+QString UserFile::damage()
+{
+    const QFileInfo info(path());
+    if (!info.exists()) return {};
+    const qint64 size = info.size();
+    if (size > 0 && size % RecordSize == 0) return {};
+    return QCoreApplication::translate("core",
+                                       "The user file %1 is damaged: it has %2 bytes, not one or more whole records "
+                                       "of %3 bytes. Only the users of its whole records can log in; have the file "
+                                       "restored from a backup.")
+        .arg(path())
+        .arg(size)
+        .arg(RecordSize);
 }
 
 QByteArray UserFile::encode(const TUserRecord &r)
@@ -115,37 +132,40 @@ int UserFile::count() { return int(QFileInfo(path()).size() / RecordSize); }
 
 void UserFile::writeRecord(int index, const TUserRecord &record)
 {
-    QFile f(path());
-    if (!f.open(QIODevice::ReadWrite)) ioError(QCoreApplication::translate("core", "cannot open the user file"));
-    if (index < 0 || qint64(index) * RecordSize >= f.size())
-        ioError(QCoreApplication::translate("core", "no such user record"));
     const QByteArray rec = encode(record);
-    if (!f.seek(qint64(index) * RecordSize) || f.write(rec) != rec.size())
-        ioError(QCoreApplication::translate("core", "cannot write the user file"));
+    platform::updateWholeFile(path(), [&](QByteArray &all) {
+        all.truncate(wholeRecords(all));
+        if (index < 0 || qint64(index + 1) * RecordSize > all.size())
+            ioError(QCoreApplication::translate("core", "no such user record"));
+        all.replace(qsizetype(index) * RecordSize, RecordSize, rec);
+        return true;
+    });
 }
 
 void UserFile::append(const TUserRecord &record)
 {
-    QFile f(path());
-    if (!f.open(QIODevice::ReadWrite)) ioError(QCoreApplication::translate("core", "cannot open the user file"));
-    // A torn last record is overwritten rather than followed.
-    const qint64 end = f.size() / RecordSize * RecordSize;
     const QByteArray rec = encode(record);
-    if (!f.seek(end) || f.write(rec) != rec.size())
-        ioError(QCoreApplication::translate("core", "cannot write the user file"));
-    f.resize(end + RecordSize);
+    platform::updateWholeFile(path(), [&](QByteArray &all) {
+        all.truncate(wholeRecords(all));
+        all += rec;
+        return true;
+    });
 }
 
 bool UserFile::removeRecord(int index)
 {
-    const QList<TUserRecord> all = readAll();
-    if (index <= 0 || index >= all.size()) return false;
-    const int last = int(all.size()) - 1;
-    if (index != last) writeRecord(index, all[last]);
-    QFile f(path());
-    if (!f.resize(qint64(last) * RecordSize))
-        ioError(QCoreApplication::translate("core", "cannot shorten the user file"));
-    return true;
+    bool removed = false;
+    platform::updateWholeFile(path(), [&](QByteArray &all) {
+        const qsizetype count = wholeRecords(all) / RecordSize;
+        if (index <= 0 || index >= count) return false;
+        const qsizetype last = count - 1;
+        if (index != last)
+            all.replace(qsizetype(index) * RecordSize, RecordSize, all.mid(last * RecordSize, RecordSize));
+        all.truncate(last * RecordSize);
+        removed = true;
+        return true;
+    });
+    return removed;
 }
 
 QString UserFile::hashPassword(const QString &password)

@@ -1,7 +1,9 @@
 // The user file s.mpg of the data folder: fixed 100-byte records (name,
 // password, rank, identity card), the built-in administrator, password
 // hashing, and the record operations of the login, "Contul meu" and the
-// administration window. Every call opens the file by name.
+// administration window. Every call opens the file by name; every change
+// writes the whole file anew under a lock (platform/WholeFileUpdate.h), so
+// that the file is always the old one or the new, whatever the disk does.
 #pragma once
 #include <QList>
 #include <QString>
@@ -32,12 +34,18 @@ public:
     static QString path();
     static bool exists();
     // Creates the file with the built-in administrator as its only record.
+    // Throws PlatformError naming the file and the system's reason; no file
+    // is then left, so that the next start is a first start again.
     static void createWithBuiltInAdmin();
+    // What is wrong with a file whose size is not one or more whole records
+    // (named, in the program's language); empty when it is whole or missing.
+    static QString damage();
 
     // Every record in file order. Throws PlatformError when unreadable.
     static QList<TUserRecord> readAll();
     static int count();
-    // Rewrites one record in place; appends one; throws PlatformError.
+    // Replaces one record; appends one; throws PlatformError (the file and
+    // the reason), the file then as it was.
     static void writeRecord(int index, const TUserRecord &record);
     static void append(const TUserRecord &record);
 
@@ -58,7 +66,7 @@ public:
 
     // Removes a record: the last record moves into its place and the file
     // shrinks by one. The first record (the built-in administrator) stays:
-    // false for index 0 or an index out of range.
+    // false for index 0 or an index out of range. Throws PlatformError.
     static bool removeRecord(int index);
 };
 

@@ -19,6 +19,13 @@ bool failWith(int error, QString *reason)
     return false;
 }
 
+bool renameNow(const QString &from, const QString &to, QString *reason)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return failWith(errno, reason);
+    return true;
+}
+
 } // namespace
 
 void setHook(Hook *hook) { g_hook = hook; }
@@ -28,9 +35,14 @@ bool rename(const QString &from, const QString &to, QString *reason)
     if (g_hook)
         if (const int e = g_hook->beforeRename(from, to)) return failWith(e, reason);
     if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) return failWith(EEXIST, reason);
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return failWith(errno, reason);
-    return true;
+    return renameNow(from, to, reason);
+}
+
+bool replace(const QString &from, const QString &to, QString *reason)
+{
+    if (g_hook)
+        if (const int e = g_hook->beforeRename(from, to)) return failWith(e, reason);
+    return renameNow(from, to, reason);
 }
 
 bool write(QFile &file, const char *data, qint64 size, QString *reason)

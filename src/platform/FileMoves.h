@@ -1,6 +1,7 @@
 // Renames and block writes of whole files (the backup's copies, the
 // restore's unpacking and its swap of the data folder, the settings files'
-// writes), with a hook where a test plays a second disk or a full one.
+// and WholeFile's writes), with a hook where a test plays a second disk or
+// a full one.
 #pragma once
 #include <QString>
 
@@ -23,6 +24,10 @@ void setHook(Hook *hook);
 // Renames a file or folder within one file system: never copies and never
 // replaces an existing target. False with the system's reason otherwise.
 bool rename(const QString &from, const QString &to, QString *reason = nullptr);
+
+// Renames a file within one file system over `to`, replacing a file there
+// in one step (the hook is asked as for rename). False with the reason.
+bool replace(const QString &from, const QString &to, QString *reason = nullptr);
 
 // Writes all `size` bytes to an open file; false with the reason when it
 // could not (part of them may have been written).

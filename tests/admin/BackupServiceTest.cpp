@@ -6,6 +6,7 @@
 #include "admin/BackupService.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "support/Files.h"
+#include "support/datafolder/FullFolder.h"
 #include "platform/SystemReason.h"
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -333,6 +334,53 @@ TEST(BackupService, ABackupIntoAFullFolderSaysWhy)
                                               + QDir::toNativeSeparators(folder + "/09032022_0.b22") + ": " + reason);
     EXPECT_TRUE(tree(full.path()).isEmpty());
     EXPECT_TRUE(install.temp().isEmpty());
+}
+
+// A backup whose copies or archive go onto a full disk, or whose scratch
+// folder cannot be made: the message names the file or folder and the
+// system's reason, and nothing of the backup is left behind.
+TEST(BackupService, ABackupOntoAFullDiskNamesTheFileAndTheReason)
+{
+    enum Where { ProgramFull, ArchiveFull, TempIsAFile };
+    struct Case {
+        const char *label;
+        Files data;
+        Where where;
+        const char *named; // under the data folder, the archive's folder or the program folder
+    };
+    const Case cases[] = {
+        {"a data file's copy", {{"Birlova.set", Settings}, {"Gospodar.dbf", dbf({"A"})}}, ProgramFull, "Birlova.set"},
+        {"a table's copy", {{"Gospodar.dbf", dbf({"A"})}}, ProgramFull, "Gospodar.dbf"},
+        {"the archive", {{"Gospodar.dbf", dbf({"A"})}}, ArchiveFull, "x.b22"},
+        {"the scratch folder", {{"Gospodar.dbf", dbf({"A"})}}, TempIsAFile, "Temp"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Install install(c.data);
+        testsupport::FullFolder full(false);
+        QString program = install.dir.path(), archive = install.dir.filePath("out/x.b22"), named;
+        if (c.where == ProgramFull) program = full.path();
+        if (c.where == ArchiveFull) archive = full.path() + "/x.b22";
+        if (c.where == TempIsAFile) writeFile(program + "/Temp", "a file");
+        QDir().mkpath(QFileInfo(archive).path());
+        full.fill();
+        const BackupOutcome r =
+            BackupService({install.folders.dataFolder, install.folders.dataFolder, program}).backupDataFolder(archive);
+        const QString reason = c.where == TempIsAFile ? QString() : platform::systemReason(ENOSPC);
+        EXPECT_FALSE(r.ok);
+        ASSERT_EQ(r.messages.size(), 1);
+        const QString folder = c.where == ProgramFull   ? install.folders.dataFolder
+                               : c.where == ArchiveFull ? full.path()
+                                                        : program;
+        EXPECT_TRUE(r.messages[0].text.contains(QDir::toNativeSeparators(folder + "/" + c.named))
+                    && r.messages[0].text.contains(reason) && r.messages[0].text.contains(": "))
+            << r.messages[0].text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(archive));
+        Files left = tree(full.path());
+        left.remove("ballast");
+        EXPECT_TRUE(left.isEmpty()) << left.keys().join(", ").toStdString();
+        EXPECT_TRUE(install.temp().isEmpty());
+    }
 }
 
 TEST(BackupService, ManualBackupTargets)

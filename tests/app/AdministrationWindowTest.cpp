@@ -20,7 +20,10 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include "support/Files.h"
 #include "support/TestSupport.h"
+#include "support/datafolder/FullFolder.h"
+#include "platform/SystemReason.h"
 #include "widgets/NumericF.h"
 #include "widgets/grid/ExtDBGrid.h"
 #include <QCheckBox>
@@ -34,6 +37,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -46,6 +50,11 @@ protected:
     void SetUp() override
     {
         initFolders();
+        prepare();
+    }
+    // The settings, the localities and three users in the data folder.
+    void prepare()
+    {
         AdminSettings::instance().resetToDefaults();
         SettingsTable::CreateSettingsTable(AdminSettings::instance());
         data::createTable(*data::layout("DefZone.dbf"), dataFile("DefZone.dbf"));
@@ -333,6 +342,59 @@ TEST_F(Administration, UsersAddedChangedAndDeleted)
     const QString table = f.Users.TableName();
     f.reject();
     EXPECT_FALSE(QFile::exists(table));
+}
+
+// A user added, changed or deleted on a full disk: each is said with the
+// user file and the system's reason, and nothing changes: the file is the
+// old one byte for byte, the settings and the grid as they were, and every
+// login works as before.
+TEST_F(Administration, AFullDiskKeepsTheUserFileAndSaysWhy)
+{
+    testsupport::FullFolder full(false);
+    folders().data = full.path();
+    prepare();
+    TForm4 &f = open();
+    f.RunUserDialog = [](TFAddUser &d, const QString &title) {
+        d.Prepare(title);
+        if (!d.Nume->isReadOnly()) d.Nume->setText("NOU");
+        d.Legit->setText("CI 77");
+        d.StergeParolaC->setChecked(true);
+        return d.MemoButClick();
+    };
+    const QByteArray users = testsupport::readFile(UserFile::path());
+    const QByteArray settings = testsupport::readFile(Settings::filePath());
+    const QStringList names = gridColumn(f.ExtDBGrid2, "NUME");
+    full.fill();
+    const QList<QPair<QString, std::function<void()>>> cases = {
+        {"Adaugare utilizator", [&] { f.AddUserB(); }},
+        {"Modificare utilizator",
+         [&] {
+             f.ExtDBGrid2->setCurrentRecord(1);
+             f.ModiUser();
+         }},
+        {"Stergere utilizator",
+         [&] {
+             f.ExtDBGrid2->setCurrentRecord(1);
+             f.DelUB();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first.toStdString());
+        const qsizetype shown = boxes.calls().size();
+        c.second();
+        ASSERT_GT(boxes.calls().size(), shown);
+        EXPECT_EQ(boxes.last().heading, c.first);
+        EXPECT_EQ(boxes.last().kind, MsgKind::Error);
+        EXPECT_TRUE(boxes.last().text.contains(UserFile::path())
+                    && boxes.last().text.contains(platform::systemReason(ENOSPC)))
+            << boxes.last().text.toStdString();
+        EXPECT_EQ(testsupport::readFile(UserFile::path()), users);
+        EXPECT_EQ(testsupport::readFile(Settings::filePath()), settings);
+        EXPECT_EQ(gridColumn(f.ExtDBGrid2, "NUME"), names);
+    }
+    full.free();
+    for (const auto &[name, password] : {std::pair{"ADMIN", "123"}, {"OP", "PAROLA"}, {"CAS", "X"}})
+        EXPECT_TRUE(Session::CheckUser(name, password)) << name;
 }
 
 TEST_F(Administration, UserDialog)

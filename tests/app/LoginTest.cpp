@@ -1,5 +1,6 @@
 // Users and login: the user file, the login's edge cases, hashed passwords,
-// repeated names and "Contul meu".
+// repeated names, "Contul meu", and the user file on a full disk or
+// damaged.
 #include "core/ActivityLog.h"
 #include "core/AppState.h"
 #include "core/ui/Balloon.h"
@@ -12,6 +13,11 @@
 #include "support/Files.h"
 #include "support/TestSupport.h"
 #include "support/datafolder/FullDisk.h"
+#include "support/datafolder/FullFolder.h"
+#include "platform/SystemReason.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QTranslator>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +45,25 @@ protected:
         QFile f(UserFile::path());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         for (const TUserRecord &r : records) f.write(UserFile::encode(r));
+    }
+    // The records with their passwords hashed.
+    static void writeHashed(QList<TUserRecord> records)
+    {
+        for (TUserRecord &r : records) r.Password = UserFile::hashPassword(r.Password);
+        writePlain(records);
+    }
+    // What the data folder holds besides the filler of a full disk.
+    static QStringList dataEntries()
+    {
+        QStringList out = QDir(folders().data).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        out.removeAll("ballast");
+        return out;
+    }
+    // The box says the file and the system's reason.
+    static void expectNamesTheFile(const MessageBoxCall &box, const QString &reason)
+    {
+        EXPECT_EQ(box.kind, MsgKind::Error);
+        EXPECT_TRUE(box.text.contains(UserFile::path()) && box.text.contains(reason)) << box.text.toStdString();
     }
     bool login(TForm3 &form, const QString &name, const QString &password)
     {
@@ -72,6 +97,97 @@ TEST_F(Login, FirstStartCreatesTheBuiltInAdministrator)
     form.ToolButton1Click();
     EXPECT_TRUE(login(form, "ADMIN", UserFile::BuiltInPassword));
     EXPECT_EQ(boxes.calls().size(), 1);
+}
+
+// A first start whose user file cannot be written is said, lets nobody in
+// and leaves no file, so that the next login, once there is room, is the
+// first start.
+TEST_F(Login, AFirstStartOnAFullDiskIsSaidAndOfferedAgain)
+{
+    testsupport::FullFolder full;
+    folders().data = full.path();
+    TForm3 form;
+    EXPECT_FALSE(login(form, "ADMIN", "123"));
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.last().heading, "PRIMA PORNIRE");
+    EXPECT_TRUE(boxes.last().text.startsWith("Fisierul utilizatorilor nu a putut fi creat;"));
+    expectNamesTheFile(boxes.last(), platform::systemReason(ENOSPC));
+    EXPECT_TRUE(dataEntries().isEmpty());
+    EXPECT_EQ(Session::CurrentUser().Rank, RankNone);
+    EXPECT_TRUE(form.Panel1->isHidden());
+    full.free();
+    EXPECT_TRUE(login(form, "ADMIN", "123"));
+    EXPECT_EQ(boxes.calls()[1].heading, "PRIMA PORNIRE");
+    EXPECT_EQ(boxes.calls()[1].kind, MsgKind::Information);
+    EXPECT_EQ(QFile(UserFile::path()).size(), 100);
+    form.ToolButton1Click();
+    EXPECT_TRUE(login(form, "ADMIN", "123"));
+    EXPECT_EQ(Session::CurrentUser().Rank, RankAdmin);
+}
+
+// A user file that is not one or more whole records is named at each
+// login; its whole records still let their users in, and it is never taken
+// for a first start.
+TEST_F(Login, AUserFileThatIsNotWholeIsNamedAtLogin)
+{
+    writeHashed({{"ADMIN", "123", RankAdmin, {}}});
+    const QByteArray admin = testsupport::readFile(UserFile::path());
+    struct Case {
+        const char *label;
+        QByteArray bytes;
+        bool adminLogsIn;
+    } cases[] = {
+        {"empty", {}, false},
+        {"a torn first record", admin.left(50), false},
+        {"a torn second record", admin + admin.left(30), true},
+    };
+    QTranslator romanian;
+    ASSERT_TRUE(romanian.load(":/translations/birlova_ro.qm"));
+    QCoreApplication::installTranslator(&romanian);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        testsupport::writeFile(UserFile::path(), c.bytes);
+        MessageBoxRecorder seen;
+        TForm3 form;
+        EXPECT_EQ(login(form, "ADMIN", "123"), c.adminLogsIn);
+        ASSERT_EQ(seen.calls().size(), 1);
+        EXPECT_EQ(seen.last().heading, "Intrare in program");
+        expectNamesTheFile(seen.last(), "este deteriorat: are " + QString::number(c.bytes.size()) + " octeti");
+        EXPECT_EQ(testsupport::readFile(UserFile::path()), c.bytes);
+        form.ToolButton1Click();
+    }
+    QCoreApplication::removeTranslator(&romanian);
+}
+
+// A password changed on a full disk: the box says why, the file is the old
+// one byte for byte and every login works as before.
+TEST_F(Login, APasswordChangeOnAFullDiskKeepsTheOldFile)
+{
+    testsupport::FullFolder full(false);
+    folders().data = full.path();
+    writeHashed({{"ADMIN", "123", RankAdmin, {}}, {"ANA", "X", RankCashier, "CI"}});
+    TForm3 form;
+    ASSERT_TRUE(login(form, "ANA", "X"));
+    const QByteArray before = testsupport::readFile(UserFile::path());
+    const QStringList entries = dataEntries();
+    full.fill();
+    TForm5 &dlg = TForm5::instance();
+    QTimer::singleShot(0, [&] {
+        dlg.Edit1->setText("NOUA");
+        dlg.Edit2->setText("NOUA");
+        dlg.MemoButton->click();
+    });
+    form.Contulmeu1Click();
+    ASSERT_FALSE(boxes.calls().isEmpty());
+    EXPECT_EQ(boxes.last().heading, "Schimbare cont");
+    EXPECT_TRUE(boxes.last().text.startsWith("Modificarile nu pot fi memorate!\r"));
+    expectNamesTheFile(boxes.last(), platform::systemReason(ENOSPC));
+    EXPECT_EQ(testsupport::readFile(UserFile::path()), before);
+    EXPECT_EQ(dataEntries(), entries);
+    full.free();
+    form.ToolButton1Click();
+    EXPECT_TRUE(login(form, "ANA", "X"));
+    EXPECT_TRUE(login(form, "ADMIN", "123"));
 }
 
 TEST_F(Login, EdgeCases)

@@ -12,6 +12,7 @@
 #include <zlib.h>
 #include "platform/TaskPool.h"
 #include "platform/SystemReason.h"
+#include "platform/WholeFile.h"
 #include <deque>
 #include <memory>
 
@@ -21,15 +22,18 @@ namespace {
 constexpr int BlockSize = 65536;
 constexpr qint64 MaxDeflateRatio = 1032;
 
-void writeAll(QFile &out, const char *data, qint64 size)
+[[noreturn]] void cannotWrite(const platform::WholeFile &out)
 {
-    if (out.write(data, size) != size)
-        throw ArchiveError(
-            QStringLiteral("Nu pot scrie arhiva %1: %2")
-                .arg(QDir::toNativeSeparators(out.fileName()), platform::systemReasonText(out.errorString())));
+    throw ArchiveError(
+        QStringLiteral("Nu pot scrie arhiva %1: %2").arg(QDir::toNativeSeparators(out.path()), out.reason()));
 }
 
-void writeInt32(QFile &out, qint32 value)
+void writeAll(platform::WholeFile &out, const char *data, qint64 size)
+{
+    if (!out.write(QByteArray::fromRawData(data, size))) cannotWrite(out);
+}
+
+void writeInt32(platform::WholeFile &out, qint32 value)
 {
     char bytes[4];
     qToLittleEndian(value, bytes);
@@ -104,7 +108,7 @@ struct Pending {
 // them to the archive in order, with at most `window` blocks in memory.
 class ParallelWriter {
 public:
-    ParallelWriter(QFile &archive, int threads)
+    ParallelWriter(platform::WholeFile &archive, int threads)
         : m_archive(archive), m_pool(threads), m_window(size_t(m_pool.threads() * BlocksPerThread))
     {
     }
@@ -184,7 +188,7 @@ private:
         }
     }
 
-    QFile &m_archive;
+    platform::WholeFile &m_archive;
     platform::TaskPool m_pool;
     size_t m_window;
     std::deque<Pending> m_pending;
@@ -296,28 +300,21 @@ void write(const QString &archivePath, const QStringList &files, const ArchivePr
     }
     if (stored.isEmpty()) return;
 
-    QFile archive(archivePath);
-    if (!archive.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside its name and renamed over it once synced: a failure
+    // leaves no part of an archive (an archive with fewer entries than its
+    // count is of no use).
+    platform::WholeFile archive(archivePath);
+    if (!archive.open())
         throw ArchiveError(
-            QStringLiteral("Nu pot crea arhiva %1: %2")
-                .arg(QDir::toNativeSeparators(archivePath), platform::systemReasonText(archive.errorString())));
-    try {
-        writeInt32(archive, qint32(stored.size()));
-        ParallelWriter writer(archive, threads);
-        for (int i = 0; i < stored.size(); ++i) {
-            if (progress) progress(i, int(stored.size()));
-            writer.storeFile(stored[i]);
-        }
-        writer.finish();
-        if (!archive.flush())
-            throw ArchiveError(
-                QStringLiteral("Nu pot scrie arhiva %1: %2")
-                    .arg(QDir::toNativeSeparators(archivePath), platform::systemReasonText(archive.errorString())));
-    } catch (...) {
-        archive.close();
-        archive.remove(); // an archive with fewer entries than its count is of no use
-        throw;
+            QStringLiteral("Nu pot crea arhiva %1: %2").arg(QDir::toNativeSeparators(archivePath), archive.reason()));
+    writeInt32(archive, qint32(stored.size()));
+    ParallelWriter writer(archive, threads);
+    for (int i = 0; i < stored.size(); ++i) {
+        if (progress) progress(i, int(stored.size()));
+        writer.storeFile(stored[i]);
     }
+    writer.finish();
+    if (!archive.commit()) cannotWrite(archive);
 }
 
 UnpackResult unpack(const QString &archivePath, const QString &destFolder, const ArchiveProgress &progress, Tail tail)

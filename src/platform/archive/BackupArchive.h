@@ -39,8 +39,10 @@ inline constexpr int MaxNameBytes = 255;
 
 // Writes an archive of the given files (full paths, in this order), each
 // stored under its file name. Empty files are skipped; nothing is written
-// when no file is left. Raises ArchiveError (a file of 2 GiB or more is
-// refused before anything is written); the archive is then removed.
+// when no file is left. The archive is written whole (platform/WholeFile.h):
+// on ArchiveError (the archive's name and the system's reason, or a file
+// of 2 GiB or more, refused before anything is written) no part of it is
+// left and what stood under its name stays.
 // Files are compressed on `threads` threads (0: one per core); the bytes
 // written do not depend on it.
 void write(const QString &archivePath, const QStringList &files, const ArchiveProgress &progress = {}, int threads = 0);

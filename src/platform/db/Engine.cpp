@@ -12,6 +12,7 @@
 #include "platform/db/storage/commit/LockOrder.h"
 #include "platform/db/storage/commit/Protocol.h"
 #include "platform/FileResolve.h"
+#include "platform/WholeFileCopy.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -504,9 +505,11 @@ Engine::ReadLock::~ReadLock()
 void Engine::copyTable(const QString &from, const QString &to)
 {
     ReadLock lock(from);
+    // Each copy is written whole (beside its name, synced, renamed over it).
     const auto copy = [](const QString &a, const QString &b) {
-        QFile::remove(b);
-        if (!QFile::copy(a, b)) throw DbError(QStringLiteral("cannot copy %1 to %2").arg(QFileInfo(a).fileName(), b));
+        QString reason;
+        if (!platform::copyWholeFile(a, b, &reason))
+            throw DbError(QStringLiteral("cannot copy %1 to %2: %3").arg(QFileInfo(a).fileName(), b, reason));
     };
     copy(from, to);
     if (!Journal::exists(from) || Journal::isCommitted(from)) return;

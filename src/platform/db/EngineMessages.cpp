@@ -77,7 +77,7 @@ constexpr const char *kTexts[] = {
     QT_TRANSLATE_NOOP("db", "the tables are no longer written after an error (%1); they are repaired when opened again"),
     QT_TRANSLATE_NOOP("db", "table %1 is in use (an unfinished transaction of another user is being undone)"),
     QT_TRANSLATE_NOOP("db", "cannot open table %1"),
-    QT_TRANSLATE_NOOP("db", "cannot copy %1 to %2"),
+    QT_TRANSLATE_NOOP("db", "cannot copy %1 to %2: %3"),
     QT_TRANSLATE_NOOP("db", "cannot open the copy %1"),
 };
 // clang-format on

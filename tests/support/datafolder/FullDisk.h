@@ -1,8 +1,11 @@
 // A full disk while it lives: every write of the engine (tables, journals,
 // commit records, scratch tables) and every write through platform's file
-// moves (settings files, the backup's copies) fails with ENOSPC, and the
-// program's Romanian texts are installed, so that a test sees the boxes a
-// clerk would read.
+// moves (settings files, the backup's copies, and every WholeFile's writes
+// and commit: the user file, documents, exports, archives) fails with
+// ENOSPC, and the program's Romanian texts are installed, so that a test
+// sees the boxes a clerk would read. A plain QFile's buffered write is not
+// failed: only a real full file system fails that (SmallDisk, and
+// FullFolder where it can mount one).
 #pragma once
 #include "platform/FileMoves.h"
 #include "platform/db/storage/FaultInjector.h"

@@ -1,0 +1,64 @@
+// Writing a plain file whole or not at all. The bytes go to a new file
+// beside the name (made with O_EXCL and O_NOFOLLOW), are flushed and synced,
+// and the new file is renamed over the name only when all of it is on the
+// disk; a failure removes the new file, leaves whatever stood under the name
+// as it was, and says which file and the system's reason in the program's
+// language. A link under the name is replaced, never written through.
+#pragma once
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace platform {
+
+class WholeFile {
+public:
+    explicit WholeFile(const QString &path);
+    ~WholeFile(); // an uncommitted file is removed
+    WholeFile(const WholeFile &) = delete;
+    WholeFile &operator=(const WholeFile &) = delete;
+
+    // Makes the new file beside the name; false with error() set.
+    bool open();
+    // Where the bytes go (buffered; its fileName() is the new file beside
+    // the name); valid after a successful open().
+    QFile &device() { return m_file; }
+    // Writes all of bytes; false with error() set (the file is then
+    // abandoned: commit() fails too).
+    bool write(const QByteArray &bytes);
+    // Flushes, syncs and renames the new file over the name; false with
+    // error() set, the name left as it was.
+    bool commit();
+    // Drops the new file; the name stays as it was.
+    void discard();
+
+    const QString &path() const { return m_path; }
+    // "nu pot scrie fisierul <path>: <reason>", or empty.
+    const QString &error() const { return m_error; }
+    // The system's reason alone, for a caller that words its own message.
+    const QString &reason() const { return m_reason; }
+
+    // commit(), raising PlatformError with error() when it fails.
+    void commitOrThrow();
+
+private:
+    bool fail(int error);
+    bool failText(const QString &reason);
+
+    QString m_path;
+    QString m_tempPath;
+    QFile m_file;
+    int m_fd = -1;
+    bool m_failed = false;
+    QString m_error;
+    QString m_reason;
+};
+
+// Writes bytes as the whole file at path; false with *error set (the
+// Romanian message naming the file and the reason) when it could not.
+bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// The same, raising PlatformError with that message.
+void writeWholeFileOrThrow(const QString &path, const QByteArray &bytes);
+
+} // namespace platform

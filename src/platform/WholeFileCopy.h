@@ -1,0 +1,13 @@
+// A copy of a file written whole: streamed into a WholeFile beside the
+// target, so that a copy that fails (a full disk, a source that cannot be
+// read) leaves what stood under the target's name.
+#pragma once
+#include <QString>
+
+namespace platform {
+
+// Copies from into to, replacing to; false with the system's reason (of
+// the read or of the write) in *reason.
+bool copyWholeFile(const QString &from, const QString &to, QString *reason = nullptr);
+
+} // namespace platform
