@@ -103,15 +103,15 @@ void deleteFolderFiles(const QString &folder)
     for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) dir.remove(n);
 }
 
-bool deleteFolder(const QString &folder) { return platform::removeTree(folder); }
+bool deleteFolder(const QString &folder, QString *reason) { return platform::removeTree(folder, reason); }
 
-QString makeTempFolder(const QString &programFolder, const QString &prefix)
+QString makeTempFolder(const QString &programFolder, const QString &prefix, QString *reason)
 {
     QDir temp(platform::tempFolderOf(programFolder));
     if (!temp.exists() && !temp.mkpath(".")) return {};
     for (int n = 0; n < 50; ++n) {
         const QString path = temp.filePath(prefix + QString::number(n));
-        if (!deleteFolder(path)) continue;
+        if (!deleteFolder(path, reason)) continue;
         if (QDir().mkpath(path)) return path;
     }
     return {};
