@@ -173,15 +173,16 @@ QString freshFolder(const QString &program, const QString &name)
 }
 
 // Removes the fresh folders of copies that died: Temp-XXXXXX and
-// TmpSQL-XXXXXX of the program folder whose lock no running copy holds.
+// TmpSQL-XXXXXX of the program folder whose lock no running copy holds,
+// each only when it is the program's own.
 void sweepFreshFolders(const QString &program, QStringList *warnings)
 {
     static const QRegularExpression pattern(QStringLiteral("^(Temp|TmpSQL)-[A-Za-z0-9]{6}$"));
     const QStringList names =
         QDir(program).entryList(QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &n : names) {
-        if (!pattern.match(n).hasMatch()) continue;
         const QString path = program + QLatin1Char('/') + n;
+        if (!pattern.match(n).hasMatch() || !IsOwnWorkFolder(path)) continue;
         const int fd = ::open(QFile::encodeName(path).constData(), FolderFlags);
         if (fd < 0) continue;
         QString why;
@@ -279,7 +280,8 @@ QStringList ReleaseWorkFolders()
     bool last = false;
     if (c.lock >= 0) last = lockWhole(c.lock, F_WRLCK);
     else c.lock = lockClaim(c.lockPath, &last);
-    for (const FreshFolder &f : std::as_const(c.fresh)) remove(f.path);
+    for (const FreshFolder &f : std::as_const(c.fresh))
+        if (IsOwnWorkFolder(f.path)) remove(f.path);
     if (last) {
         const QString program = folders().program;
         for (const QString &folder : {program + QStringLiteral("/Temp"), program + QStringLiteral("/TmpSQL")})
