@@ -750,6 +750,18 @@
         <translation>nu pot sterge %1: %2</translation>
     </message>
     <message>
+        <source>another file system or folder is mounted there and is left whole</source>
+        <translation>acolo este montat alt sistem de fisiere sau alt dosar, care ramane neatins</translation>
+    </message>
+    <message>
+        <source>the folder was moved meanwhile</source>
+        <translation>dosarul a fost mutat intre timp</translation>
+    </message>
+    <message>
+        <source>The work folder %1 could not be removed: %2.</source>
+        <translation>Dosarul de lucru %1 nu a putut fi sters: %2.</translation>
+    </message>
+    <message>
         <source>cannot open %1: %2</source>
         <translation>nu pot deschide fisierul %1: %2</translation>
     </message>

@@ -4,6 +4,9 @@
 #include "admin/FolderFiles.h"
 #include "admin/TableCopy.h"
 #include "platform/FileMoves.h"
+#include "platform/PlatformError.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TreeRemoval.h"
 #include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
 #include <QDir>
@@ -75,9 +78,19 @@ auto aside(BackupProgress &progress, F work) -> decltype(work(archive::ArchivePr
 }
 
 // The removals run aside too: a big table's unlink takes up to a second.
-bool deleteFolderAside(BackupProgress &progress, const QString &folder)
+// Empty when the folder went; else the warning naming it, with the reason.
+QString deleteFolderAside(BackupProgress &progress, const QString &folder)
 {
-    return aside(progress, [&](const archive::ArchiveProgress &) { return deleteFolder(folder); });
+    QString why;
+    if (aside(progress, [&](const archive::ArchiveProgress &) { return deleteFolder(folder, &why); })) return {};
+    return platform::workFolderNotRemoved(folder, why);
+}
+
+// The text, and below it what a removal left, if anything.
+QString andLeft(const QString &text, const QString &left)
+{
+    if (left.isEmpty()) return text;
+    return text.isEmpty() ? left : text + QStringLiteral("\r") + left;
 }
 
 bool removeFileAside(BackupProgress &progress, const QString &file)
@@ -119,16 +132,15 @@ QString BackupService::copyDataToTemp(const QString &folder, QString *error)
     for (const QString &f : listDataFiles(folder))
         if (!db::Engine::isEngineFile(QFileInfo(f).fileName())) files << f;
     if (files.isEmpty()) {
-        deleteFolderAside(*m_progress, copy);
-        *error = NoDisk;
+        *error = andLeft(NoDisk, deleteFolderAside(*m_progress, copy));
         return {};
     }
     for (const QString &f : files) {
         // A size the archive cannot hold is refused before any copying.
         if (QFileInfo(f).size() > archive::BackupArchive::MaxFileSize) {
-            deleteFolderAside(*m_progress, copy);
-            *error = QStringLiteral("Fisierul %1 are 2 GB sau mai mult si nu poate fi salvat.")
-                         .arg(QDir::toNativeSeparators(f));
+            *error = andLeft(QStringLiteral("Fisierul %1 are 2 GB sau mai mult si nu poate fi salvat.")
+                                 .arg(QDir::toNativeSeparators(f)),
+                             deleteFolderAside(*m_progress, copy));
             return {};
         }
     }
@@ -141,8 +153,7 @@ QString BackupService::copyDataToTemp(const QString &folder, QString *error)
         return QString();
     });
     if (!e.isEmpty()) {
-        deleteFolderAside(*m_progress, copy);
-        *error = e;
+        *error = andLeft(e, deleteFolderAside(*m_progress, copy));
         return {};
     }
     return copy;
@@ -174,7 +185,10 @@ BackupOutcome BackupService::writeBackup(const QString &archivePath, bool manual
         } catch (const archive::ArchiveError &e) {
             error = e.message();
         }
-        deleteFolderAside(*m_progress, copy);
+        const QString left = deleteFolderAside(*m_progress, copy);
+        if (!outcome.ok) error = andLeft(error, left);
+        else if (!left.isEmpty())
+            outcome.messages << BackupMessage{QStringLiteral("Salvare"), left, MessageKind::Warning};
     }
     if (!outcome.ok) return failure(QStringLiteral("Salvare"), lead + error);
     outcome.archive = archivePath;
@@ -285,13 +299,22 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     ProgressScope scope(*m_progress, m_progressDepth, QStringLiteral("Desfac baza de date..."));
     // A leftover of a restore that died: its old files went to DataBAK first.
     const QFileInfo leftover(work);
-    if (((leftover.exists() || leftover.isSymLink()) && !deleteFolderAside(*m_progress, work))
-        || !QDir().mkpath(incomingFolder))
-        return failure(QStringLiteral("Incarcare date"), QStringLiteral("\rNu pot scrie pe harddisk!"));
-    auto failed = [&](const QString &why, const QString &where) {
+    if (leftover.exists() || leftover.isSymLink()) {
+        const QString left = deleteFolderAside(*m_progress, work);
+        if (!left.isEmpty()) return failure(QStringLiteral("Incarcare date"), "\r" + left + "\r" + unchangedIn(data));
+    }
+    try {
+        platform::makeFolder(incomingFolder);
+    } catch (const platform::PlatformError &e) {
+        return failure(QStringLiteral("Incarcare date"), "\r" + e.message() + "\r" + unchangedIn(data));
+    }
+    // What the removal of a work folder left is said under the outcome.
+    auto failed = [&](const QString &why, const QString &where, const QString &left = {}) {
         QString text = RestoreFailed;
         if (!why.isEmpty()) text += "\r\n" + why;
-        return failure(QStringLiteral("Restaurare date"), text + "\r\n" + where);
+        text += "\r\n" + where;
+        if (!left.isEmpty()) text += "\r\n" + left;
+        return failure(QStringLiteral("Restaurare date"), text);
     };
 
     // 1. The archive is unpacked beside the data folder, which stays as it is.
@@ -309,8 +332,9 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
         why = e.message();
     }
     if (incoming.isEmpty()) {
-        deleteFolderAside(*m_progress, work); // with whatever part of a file was written
-        return failed(why, unchangedIn(data));
+        // With whatever part of a file was written.
+        const QString left = deleteFolderAside(*m_progress, work);
+        return failed(why, unchangedIn(data), left);
     }
 
     // 2. A copy of every current file goes to a new DataBAK; the earlier
@@ -318,20 +342,20 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     const QString bak = dataBakFolder();
     QString oldBak;
     auto putBackEarlierBak = [&]() {
-        deleteFolderAside(*m_progress, bak);
+        const QString left = deleteFolderAside(*m_progress, bak);
         if (!oldBak.isEmpty()) platform::filemoves::rename(oldBak, bak);
+        return left;
     };
     if (QFileInfo(bak).isDir()) {
-        oldBak = makeTempFolder(programFolder, "OldBAK");
+        oldBak = makeTempFolder(programFolder, "OldBAK", &why);
         if (oldBak.isEmpty() || !QDir().rmdir(oldBak) || !platform::filemoves::rename(bak, oldBak, &why)) {
-            deleteFolderAside(*m_progress, work);
-            return failed(why, unchangedIn(data));
+            const QString left = deleteFolderAside(*m_progress, work);
+            return failed(why, unchangedIn(data), left);
         }
     }
     if (!QDir().mkpath(bak)) {
-        putBackEarlierBak();
-        deleteFolderAside(*m_progress, work);
-        return failed({}, unchangedIn(data));
+        const QString left = andLeft(putBackEarlierBak(), deleteFolderAside(*m_progress, work));
+        return failed({}, unchangedIn(data), left);
     }
     // This process lets go of the old tables before they are copied, so
     // that nothing it still writes is missing from the kept copies.
@@ -343,11 +367,10 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
         return QString();
     });
     if (!notCopied.isEmpty()) {
-        putBackEarlierBak();
-        deleteFolderAside(*m_progress, work);
+        const QString left = andLeft(putBackEarlierBak(), deleteFolderAside(*m_progress, work));
         return failed(QStringLiteral("Nu pot copia %1 in %2: %3")
                           .arg(QDir::toNativeSeparators(notCopied), QDir::toNativeSeparators(bak), why),
-                      unchangedIn(data));
+                      unchangedIn(data), left);
     }
 
     // 3. The swap, by renames on the data folder's disk: the old files to
@@ -358,16 +381,17 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
         for (auto it = renamed.crbegin(); it != renamed.crend(); ++it)
             if (!platform::filemoves::rename(it->second, it->first)) whole = false;
         if (whole) {
-            putBackEarlierBak();
-            deleteFolderAside(*m_progress, work);
-            return failed(why, unchangedIn(data));
+            const QString left = andLeft(putBackEarlierBak(), deleteFolderAside(*m_progress, work));
+            return failed(why, unchangedIn(data), left);
         }
         // DataBAK holds them all: it stays, and so does every old file
         // that could not go back.
-        deleteFolderAside(*m_progress, incomingFolder);
-        if (!oldBak.isEmpty()) deleteFolderAside(*m_progress, oldBak);
-        return failed(why, QStringLiteral("Datele existente inainte de restaurare sunt pastrate in %1.")
-                               .arg(QDir::toNativeSeparators(bak)));
+        QString left = deleteFolderAside(*m_progress, incomingFolder);
+        if (!oldBak.isEmpty()) left = andLeft(left, deleteFolderAside(*m_progress, oldBak));
+        return failed(why,
+                      QStringLiteral("Datele existente inainte de restaurare sunt pastrate in %1.")
+                          .arg(QDir::toNativeSeparators(bak)),
+                      left);
     };
     auto move = [&](const QString &from, const QString &to) {
         if (!platform::filemoves::rename(from, to, &why)) {
@@ -397,11 +421,10 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     QDir dataDir(data);
     for (const QString &n : dataDir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (db::Engine::isEngineFile(n)) dataDir.remove(n);
-    // The old files set aside and the earlier DataBAK go, aside.
-    aside(*m_progress, [&](const archive::ArchiveProgress &) {
-        deleteFolder(work);
-        if (!oldBak.isEmpty()) deleteFolder(oldBak);
-    });
+    // The old files set aside and the earlier DataBAK go, aside; what stays
+    // is named after the success.
+    QString left = deleteFolderAside(*m_progress, work);
+    if (!oldBak.isEmpty()) left = andLeft(left, deleteFolderAside(*m_progress, oldBak));
 
     BackupOutcome o;
     o.ok = true;
@@ -409,6 +432,7 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
         QStringLiteral("Informatie"),
         QStringLiteral("Restaurare incheiata cu succes !\r\nVa rog sa porniti programul din nou !"),
         MessageKind::Information};
+    if (!left.isEmpty()) o.messages << BackupMessage{QStringLiteral("Restaurare date"), left, MessageKind::Warning};
     return o;
 }
 

@@ -63,7 +63,7 @@ void deleteFolderFiles(const QString &folder)
     for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) dir.remove(n);
 }
 
-bool deleteFolder(const QString &folder) { return platform::removeTree(folder); }
+bool deleteFolder(const QString &folder, QString *reason) { return platform::removeTree(folder, reason); }
 
 namespace {
 
@@ -88,7 +88,7 @@ QString makeTempFolder(const QString &programFolder, const QString &prefix, QStr
     if (!makeFolderSaying(temp.path(), error)) return {};
     for (int n = 0; n < 50; ++n) {
         const QString path = temp.filePath(prefix + QString::number(n));
-        if (!deleteFolder(path)) continue;
+        if (!deleteFolder(path, error)) continue;
         if (makeFolderSaying(path, error)) return path;
     }
     return {};

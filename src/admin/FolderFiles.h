@@ -32,13 +32,15 @@ bool moveFile(const QString &from, const QString &to, QString *reason = nullptr)
 // Deletes every file directly inside folder; failures are ignored.
 void deleteFolderFiles(const QString &folder);
 // Deletes a folder with everything in it; nothing through a link (a link
-// in its place, or in it, is removed itself: platform/TreeRemoval.h). True
-// when nothing is left.
-bool deleteFolder(const QString &folder);
+// in its place, or in it, is removed itself) and nothing on another mount
+// (platform/TreeRemoval.h). True when nothing is left; else the reason,
+// naming what stayed, in *reason.
+bool deleteFolder(const QString &folder, QString *reason = nullptr);
 
-// <Temp>/<prefix><n> (Temp: platform::tempFolderOf) for the first n of 0..49 that can be made
-// empty; empty when none, with the folder that could not be made and the
-// system's reason in *error.
+// <Temp>/<prefix><n> (Temp: platform::tempFolderOf) for the first n of
+// 0..49 that can be made empty; empty when none, with the reason in *error:
+// the folder that could not be made, or why the last name could not be
+// emptied, and the system's reason.
 QString makeTempFolder(const QString &programFolder, const QString &prefix, QString *error = nullptr);
 // <Temp>/<prefix><n><ext> for the first n of 0..100 whose file
 // is absent or can be deleted; empty when none, with the reason in *error

@@ -17,6 +17,7 @@ void ImportPreviousYear(core::MainActionContext &c)
     TImportExec progress({c.argument, f.data, f.program}, year, c.window);
     const NewYearOutcome out = progress.FacImport(select.choice());
     const QString heading = QStringLiteral("Import date ") + QString::number(year - 1);
+    if (!out.leftover.isEmpty()) TErori::ShowMessageBox(heading, out.leftover, MsgKind::Warning, MsgButton::OK);
     if (!out.completed) {
         TErori::ShowMessageBox(heading,
                                QStringLiteral("\rInitializarea nu s-a putut face si a fost anulata:\r") + out.error,

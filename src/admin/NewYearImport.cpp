@@ -9,6 +9,7 @@
 #include "data/records/RowIO.h"
 #include "platform/PlatformError.h"
 #include "platform/ProfileFile.h"
+#include "platform/TreeRemoval.h"
 #include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
@@ -207,9 +208,11 @@ NewYearOutcome NewYearImport::run(const NewYearChoice &choice)
 {
     NewYearOutcome out;
     out.logPath = logPath();
-    const QString backup = makeTempFolder(m_f.program, QStringLiteral("AnNou"));
+    QString why;
+    const QString backup = makeTempFolder(m_f.program, QStringLiteral("AnNou"), &why);
     if (backup.isEmpty()) {
         out.error = QStringLiteral("Nu pot crea un dosar temporar.");
+        if (!why.isEmpty()) out.error += QStringLiteral("\r") + why;
         return out;
     }
     QFile::remove(out.logPath);
@@ -243,7 +246,7 @@ NewYearOutcome NewYearImport::run(const NewYearChoice &choice)
         out.error = QString::fromLocal8Bit(e.what());
     }
     if (!out.completed && saved) putBackReplaced(backup);
-    deleteFolder(backup);
+    if (!deleteFolder(backup, &why)) out.leftover = platform::workFolderNotRemoved(backup, why);
     return out;
 }
 

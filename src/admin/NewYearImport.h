@@ -28,6 +28,7 @@ struct NewYearOutcome {
     QString error;            // the message of the step that stopped the run
     int failedStatements = 0; // purchases and sales not applied
     QString logPath;          // where they are listed
+    QString leftover;         // the work folder that could not be removed, with the reason
 };
 
 class NewYearImport {

@@ -201,9 +201,9 @@ void StartupService::run()
     QLocale::setDefault(QLocale::c()); // "." decimals, dates written by hand
     initFolders();
     chooseDataFolder();
-    // Temp and TmpSQL are emptied only when they are the program's own.
-    for (const QString &w : SecureWorkFolders()) message(QStringLiteral("Dosare de lucru"), w, 4, 0);
-    ClaimWorkFolders(); // what a copy that died left in Temp goes
+    // Temp and TmpSQL are emptied only when they are the program's own and
+    // no other copy of the program folder runs; else this copy works apart.
+    for (const QString &w : ClaimWorkFolders()) message(QStringLiteral("Dosare de lucru"), w, 4, 0);
     db::Engine::global().setPrivateFolder(folders().sqlPrivate);
     const bool local = folders().isLocal();
     warnOfLocalLocks();
@@ -258,8 +258,7 @@ void StartupService::run()
 void StartupService::finish()
 {
     db::Engine::global().closeAll();
-    ReleaseWorkFolders();
-    ReleaseWorkClaim();
+    for (const QString &w : ReleaseWorkFolders()) message(QStringLiteral("Dosare de lucru"), w, 4, 0);
 }
 
 } // namespace core

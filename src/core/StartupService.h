@@ -1,6 +1,7 @@
 // The start-up of the process without its window: formats and folders (Temp
 // and TmpSQL emptied of what a copy that died left, or, when one is not the
-// program's own, a fresh folder in its place), the choice of the data
+// program's own or another copy of the program folder runs, a fresh folder
+// in its place: core/TempFiles.h), the choice of the data
 // folder with a warning when its mount keeps file locks local, the
 // administration settings, missing tables, the daily pack, the upgrade, the
 // village list, orphan rows and undo snapshots, templates and the id
@@ -26,9 +27,9 @@ public:
     // the start-up (thrown); an error while packing them or rebasing the
     // counters is kept in deferredError() and the start-up completes.
     void run();
-    // Deletes Temp and TmpSQL with their contents, each only when it is the
-    // program's own (core/TempFiles.h), and the lock that claimed them
-    // (Temp.lock).
+    // Deletes this copy's work folders with their contents (Temp, TmpSQL
+    // and Temp.lock only when no other copy runs: core/TempFiles.h); what
+    // cannot go is a warning naming it with the reason, and the end goes on.
     void finish();
 
     // The core tables a shared data folder must hold.

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -26,12 +27,12 @@ QString TempFileName(const QString &prefix, const QString &extension)
     return platform::firstFreeNumberedName(folders().temp + '/' + prefix, extension, 0, 100);
 }
 
-QString MakeTempFolder(const QString &name)
+QString MakeTempFolder(const QString &name, QString *reason)
 {
     QDir().mkpath(folders().temp);
     for (int n = 0; n < 50; ++n) {
         const QString path = folders().temp + '/' + name + QString::number(n);
-        if (!platform::removeTree(path)) continue;
+        if (!platform::removeTree(path, reason)) continue;
         if (QDir().mkpath(path)) return path;
     }
     return {};
@@ -47,9 +48,11 @@ bool MoveFile(const QString &source, const QString &destination)
     return QFile::remove(source);
 }
 
-bool DeleteFolder(const QString &folder) { return platform::removeTree(folder); }
+bool DeleteFolder(const QString &folder, QString *reason) { return platform::removeTree(folder, reason); }
 
 namespace {
+
+constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 bool sameEntry(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -67,14 +70,136 @@ bool isOrHolds(const QString &canonical, const struct stat &st, const QString &d
     }
 }
 
-// A fresh folder <program>/<name>-XXXXXX, made now and so the program's own.
+// True when the open file `fd` is the one under `name` now.
+bool underName(int fd, const QByteArray &name)
+{
+    struct stat held, named;
+    return ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && sameEntry(held, named);
+}
+
+// A fresh folder this copy works in, locked (flock of the open folder) while
+// it runs, so that no other copy takes it for a dead copy's.
+struct FreshFolder {
+    QString path;
+    int lock = -1;
+};
+
+// The claim of this copy: a lock of the open file Temp.lock, shared while it
+// runs and gone with the process however it ends. These are OFD locks: a
+// lock turns from exclusive to shared, and back, in one step, so no copy
+// starting meanwhile finds the file free.
+struct Claim {
+    QString lockPath;
+    int lock = -1;
+    bool holder = false; // works in Temp and TmpSQL themselves
+    QList<FreshFolder> fresh;
+};
+
+Claim &claim()
+{
+    static Claim c;
+    return c;
+}
+
+bool lockWhole(int fd, short type)
+{
+    struct flock l = {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+}
+
+// Temp.lock opened and locked, exclusively when no other copy holds it
+// (*alone), else shared; -1 when it cannot be opened or locked, or another
+// copy holds it exclusively for a moment (starting or ending): never waited
+// for. A lock taken on a file another copy removed meanwhile on its way out
+// claims nothing: the name is tried again.
+int lockClaim(const QString &path, bool *alone)
+{
+    *alone = false;
+    const QByteArray name = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd < 0) return -1;
+        struct stat st;
+        const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        *alone = plain && lockWhole(fd, F_WRLCK);
+        const bool locked = *alone || (plain && lockWhole(fd, F_RDLCK));
+        if (locked && underName(fd, name)) return fd;
+        ::close(fd);
+        *alone = false;
+        if (!locked) return -1;
+    }
+    return -1;
+}
+
+// Lets go of the claim's locks; the folders stay.
+void dropClaim()
+{
+    Claim &c = claim();
+    for (const FreshFolder &f : std::as_const(c.fresh)) ::close(f.lock);
+    if (c.lock >= 0) ::close(c.lock);
+    c = Claim();
+}
+
+bool isFresh(const QString &folder)
+{
+    for (const FreshFolder &f : std::as_const(claim().fresh))
+        if (f.path == folder) return true;
+    return false;
+}
+
+// A fresh folder <program>/<name>-XXXXXX, made now, locked and so this
+// copy's own. Made again when another copy's sweep took it before the lock.
 QString freshFolder(const QString &program, const QString &name)
 {
-    QByteArray pattern = QFile::encodeName(program + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"));
-    if (!::mkdtemp(pattern.data()))
-        throw platform::PlatformError(QCoreApplication::translate("platform", "cannot create the folder %1: %2")
-                                          .arg(QFile::decodeName(pattern), platform::systemReason(errno)));
-    return QFile::decodeName(pattern);
+    int error = EAGAIN;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QByteArray pattern = QFile::encodeName(program + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"));
+        if (!::mkdtemp(pattern.data())) {
+            error = errno;
+            break;
+        }
+        const int fd = ::open(pattern.constData(), FolderFlags);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && underName(fd, pattern)) {
+            claim().fresh << FreshFolder{QFile::decodeName(pattern), fd};
+            return QFile::decodeName(pattern);
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    throw platform::PlatformError(
+        QCoreApplication::translate("platform", "cannot create the folder %1: %2")
+            .arg(program + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"), platform::systemReason(error)));
+}
+
+// Removes the fresh folders of copies that died: Temp-XXXXXX and
+// TmpSQL-XXXXXX of the program folder whose lock no running copy holds,
+// each only when it is the program's own.
+void sweepFreshFolders(const QString &program, QStringList *warnings)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(Temp|TmpSQL)-[A-Za-z0-9]{6}$"));
+    const QStringList names =
+        QDir(program).entryList(QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &n : names) {
+        const QString path = program + QLatin1Char('/') + n;
+        if (!pattern.match(n).hasMatch() || !IsOwnWorkFolder(path)) continue;
+        const int fd = ::open(QFile::encodeName(path).constData(), FolderFlags);
+        if (fd < 0) continue;
+        QString why;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && !platform::removeTree(path, &why))
+            *warnings << platform::workFolderNotRemoved(path, why);
+        ::close(fd);
+    }
+}
+
+// The engine's scratch and private folders and the Temp of the lower
+// layers follow the folders chosen.
+void useWorkFolders(const Folders &f)
+{
+    db::Engine &engine = db::Engine::global();
+    engine.setScratchFolders({f.temp, f.sqlPrivate});
+    engine.setPrivateFolder(f.sqlPrivate);
+    platform::setTempFolder(f.program, f.temp);
 }
 
 } // namespace
@@ -87,92 +212,87 @@ bool IsOwnWorkFolder(const QString &folder)
     const QString program = QFileInfo(folders().program).canonicalFilePath();
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (program.isEmpty() || canonical != program + QLatin1Char('/') + QFileInfo(path).fileName()) return false;
+    // Emptying a mount point would empty what is mounted there.
+    if (platform::isMountPoint(path)) return false;
     return !isOrHolds(canonical, st, folders().localData) && !isOrHolds(canonical, st, folders().data);
 }
 
-QStringList SecureWorkFolders()
+QString WorkFolderNotOwnText(const QString &folder, const QString &fresh)
 {
+    return QStringLiteral(
+               "Dosarul de lucru %1 nu este un dosar obisnuit al programului (este o legatura, "
+               "un fisier, un punct de montare sau tine dosarul bazei de date): programul nu il "
+               "goleste si nu il sterge.\rProgramul lucreaza acum in dosarul nou %2.")
+        .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(fresh));
+}
+
+QStringList ClaimWorkFolders()
+{
+    dropClaim(); // an earlier start of this process lets go first
     Folders &f = folders();
+    Claim &c = claim();
+    c.lockPath = f.program + QStringLiteral("/Temp.lock");
+    bool alone = false;
+    c.lock = lockClaim(c.lockPath, &alone);
     QStringList warnings;
     for (QString *folder : {&f.temp, &f.sqlPrivate}) {
         if (IsOwnWorkFolder(*folder)) continue;
         const QString fresh = freshFolder(f.program, QFileInfo(*folder).fileName());
-        warnings << QStringLiteral(
-                        "Dosarul de lucru %1 nu este un dosar obisnuit al programului (este o legatura, "
-                        "un fisier sau tine dosarul bazei de date): programul nu il goleste si nu il "
-                        "sterge.\rProgramul lucreaza acum in dosarul nou %2.")
-                        .arg(QDir::toNativeSeparators(*folder), QDir::toNativeSeparators(fresh));
+        warnings << WorkFolderNotOwnText(*folder, fresh);
         *folder = fresh;
     }
-    if (!warnings.isEmpty()) {
-        db::Engine &engine = db::Engine::global();
-        engine.setScratchFolders({f.temp, f.sqlPrivate});
-        engine.setPrivateFolder(f.sqlPrivate);
-        platform::setTempFolder(f.program, f.temp);
+    c.holder = alone;
+    if (alone) {
+        // No other copy runs: what is in Temp and TmpSQL a copy that died left.
+        for (const QString &folder : {f.temp, f.sqlPrivate}) {
+            if (isFresh(folder)) continue;
+            QDir().mkdir(folder); // removed meanwhile by a copy that ended
+            QString why;
+            if (!platform::emptyFolder(folder, &why))
+                warnings << QStringLiteral(
+                                "Dosarul de lucru %1 nu a putut fi golit de ce a ramas de la o "
+                                "rulare oprita: %2.")
+                                .arg(QDir::toNativeSeparators(folder), why);
+        }
+        lockWhole(c.lock, F_RDLCK); // other copies may start now
+    } else {
+        // Another copy works in Temp and TmpSQL: this one works apart.
+        for (QString *folder : {&f.temp, &f.sqlPrivate})
+            if (!isFresh(*folder)) *folder = freshFolder(f.program, QFileInfo(*folder).fileName());
     }
+    sweepFreshFolders(f.program, &warnings);
+    useWorkFolders(f);
     return warnings;
 }
 
-namespace {
+bool HoldsWorkFolders() { return claim().holder; }
 
-// The claim of Temp and TmpSQL: a lock of the open file Temp.lock, gone with
-// the process however it ends.
-int claimed = -1;
-QString claimedPath;
-
-// The lock of the file now under `path`, or -1: one held by another copy, or
-// taken on a file that copy removed meanwhile on its way out (a lock of a
-// file no longer under the name claims nothing; the name is tried again).
-int lockUnderName(const QString &path)
+QStringList ReleaseWorkFolders()
 {
-    const QByteArray name = QFile::encodeName(path);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-        if (fd < 0) return -1;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            return -1;
-        }
-        struct stat held, named;
-        if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
-            && held.st_ino == named.st_ino)
-            return fd;
-        ::close(fd);
+    Claim &c = claim();
+    if (c.lockPath.isEmpty()) return {};
+    QStringList warnings;
+    auto remove = [&warnings](const QString &folder) {
+        QString why;
+        if (!platform::removeTree(folder, &why)) warnings << platform::workFolderNotRemoved(folder, why);
+    };
+    // The last copy running: its shared lock becomes exclusive at once.
+    bool last = false;
+    if (c.lock >= 0) last = lockWhole(c.lock, F_WRLCK);
+    else c.lock = lockClaim(c.lockPath, &last);
+    for (const FreshFolder &f : std::as_const(c.fresh))
+        if (IsOwnWorkFolder(f.path)) remove(f.path);
+    if (last) {
+        const QString program = folders().program;
+        for (const QString &folder : {program + QStringLiteral("/Temp"), program + QStringLiteral("/TmpSQL")})
+            if (IsOwnWorkFolder(folder)) remove(folder);
+        // Removed while still held: a copy starting meanwhile finds, once
+        // it has the lock, that the name holds another file or none, and
+        // takes the name afresh.
+        ::unlink(QFile::encodeName(c.lockPath).constData());
     }
-    return -1;
-}
-
-} // namespace
-
-bool ClaimWorkFolders()
-{
-    const QString lockPath = folders().program + QStringLiteral("/Temp.lock");
-    if (claimed < 0 || claimedPath != lockPath) {
-        if (claimed >= 0) ::close(claimed);
-        claimed = lockUnderName(lockPath);
-        claimedPath = lockPath;
-        if (claimed < 0) return false;
-    }
-    for (const QString &folder : {folders().temp, folders().sqlPrivate})
-        if (IsOwnWorkFolder(folder)) platform::emptyFolder(folder);
-    return true;
-}
-
-void ReleaseWorkFolders()
-{
-    for (const QString &folder : {folders().temp, folders().sqlPrivate})
-        if (IsOwnWorkFolder(folder)) platform::removeTree(folder);
-}
-
-void ReleaseWorkClaim()
-{
-    if (claimed < 0) return;
-    // Removed while still held: a copy starting meanwhile finds, once it has
-    // the lock, that the name holds another file or none, and takes the name
-    // afresh.
-    ::unlink(QFile::encodeName(claimedPath).constData());
-    ::close(claimed);
-    claimed = -1;
+    dropClaim();
+    return warnings;
 }
 
 } // namespace core

@@ -1,7 +1,9 @@
 // Scratch files and folders in the program's Temp folder, file moving,
-// folder deletion and the clean-up of the work folders at start.
+// folder deletion, and the work folders each running copy of the program
+// folder claims at start and removes at the end.
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace core {
 
@@ -9,35 +11,44 @@ namespace core {
 // not exist, or exists, is not open in an office program and can be deleted
 // (it is deleted). Empty when all are taken.
 QString TempFileName(const QString &prefix, const QString &extension);
-// A fresh, empty folder Temp/<name><n>, n from 0 to 49; empty when none.
-QString MakeTempFolder(const QString &name);
+// A fresh, empty folder Temp/<name><n>, n from 0 to 49; empty when none,
+// with the reason the last name could not be emptied in *reason.
+QString MakeTempFolder(const QString &name, QString *reason = nullptr);
 // Copies the source to the destination and deletes the source.
 bool MoveFile(const QString &source, const QString &destination);
-// Deletes the folder with its contents, following no link
-// (platform/TreeRemoval.h).
-bool DeleteFolder(const QString &folder);
+// Deletes the folder with its contents, following no link and entering no
+// other mount (platform/TreeRemoval.h); the reason in *reason when
+// something stays.
+bool DeleteFolder(const QString &folder, QString *reason = nullptr);
 // True when folder (Temp, TmpSQL) is a plain folder of the program folder,
-// not a link, whose canonical path neither is nor holds the data folder
-// (the local one or the one in use), nor any folder above it: only such a
-// folder is emptied or removed.
+// not a link nor a mount point of its own, whose canonical path neither is
+// nor holds the data folder (the local one or the one in use), nor any
+// folder above it: only such a folder is emptied or removed.
 bool IsOwnWorkFolder(const QString &folder);
-// At start, once the data folder is chosen: each of Temp and TmpSQL that is
-// not the program's own (IsOwnWorkFolder) is left as it is, and a fresh
-// folder made in the program folder takes its place for this process (the
-// engine's scratch and private folders move with it). The warnings to show,
-// one for each folder replaced.
-QStringList SecureWorkFolders();
-// At start: claims Temp and TmpSQL for this process (a lock file in the
-// program folder, held until the process ends) and empties them of what a
-// copy that died left there (scratch tables with their journals), each only
-// when it is the program's own. False, leaving them alone, when another
-// running copy of this program folder holds them.
-bool ClaimWorkFolders();
-// At the end: removes Temp and TmpSQL (or the folders in their place), each
-// only when it is still the program's own.
-void ReleaseWorkFolders();
-// At the end, once Temp and TmpSQL are removed: lets go of the claim and
-// removes its lock file, so that nothing of it stays in the program folder.
-void ReleaseWorkClaim();
+// The warning for a Temp or TmpSQL that is not the program's own, naming
+// the fresh folder that serves in its place.
+QString WorkFolderNotOwnText(const QString &folder, const QString &fresh);
+// At start, once the data folder is chosen: the work folders of this copy.
+// Every running copy of the program folder holds a shared lock on
+// Temp.lock (opened without following a link or waiting). The copy that
+// finds no other running works in Temp and TmpSQL and empties them of what
+// a copy that died left (scratch tables with their journals); a copy
+// started while another runs works in fresh folders of its own
+// (<program>/Temp-XXXXXX, TmpSQL-XXXXXX), each locked while it runs. So
+// does any copy for a Temp or TmpSQL that is not the program's own
+// (IsOwnWorkFolder), which is left as it is, with a warning. Fresh folders
+// no running copy holds (a copy that died made them) are removed. The
+// engine's scratch and private folders move with Temp and TmpSQL. Returns
+// the warnings to show: each folder replaced, each that could not be
+// emptied or removed, with the reason.
+QStringList ClaimWorkFolders();
+// True when this copy works in Temp and TmpSQL themselves.
+bool HoldsWorkFolders();
+// At the end: removes this copy's fresh folders and, when no other copy
+// runs (the shared lock becomes exclusive without waiting), Temp and TmpSQL,
+// each only when it is still the program's own, and Temp.lock; then lets go
+// of the claim. Returns the warnings for what could not be removed, with
+// the reason.
+QStringList ReleaseWorkFolders();
 
 } // namespace core

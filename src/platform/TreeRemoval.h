@@ -1,10 +1,13 @@
 // Removing a folder with what it holds, or only what it holds, without ever
 // following a link: each entry is opened relative to its folder's open
 // descriptor (openat with O_NOFOLLOW and O_DIRECTORY), a link or a FIFO is
-// removed as the name it is, and a folder on another file system (a mount)
-// is left whole. So nothing planted under a name the program empties (a
-// link to the data folder, a folder swapped for a link meanwhile, a pipe)
-// makes it delete anything outside the tree or wait.
+// removed as the name it is, and a folder on another mount (another file
+// system, or a folder bound there: mount ids are compared, not devices) is
+// left whole and named in the reason. So nothing planted under a name the
+// program empties (a link to the data folder, a folder swapped for a link
+// meanwhile, a pipe, a bind mount) makes it delete anything outside the
+// tree or wait. The walk holds one folder open at a time, so a tree of any
+// depth goes.
 #pragma once
 #include <QString>
 
@@ -18,5 +21,13 @@ bool removeTree(const QString &path, QString *reason = nullptr);
 // Removes everything inside the folder at path and keeps the folder. A
 // path whose last part is a link, or no folder, is refused (false).
 bool emptyFolder(const QString &path, QString *reason = nullptr);
+
+// True when the folder at path (not followed if a link) is the root of a
+// mount other than its parent's: a file system or a folder bound there.
+bool isMountPoint(const QString &path);
+
+// The warning for a work folder a removal left, with the removal's reason
+// (which names what stayed), in the program's language.
+QString workFolderNotRemoved(const QString &folder, const QString &reason);
 
 } // namespace platform

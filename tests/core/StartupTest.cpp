@@ -1,8 +1,9 @@
 // The start-up without its window: a first start on an empty program folder,
 // a second start the same day, a pack day with deleted and orphan rows, a
-// shared folder that is incomplete or busy, the upgrade of older data
-// folders, counter rebasing, the activity log, and tables another
-// workstation makes at the same time.
+// shared folder that is incomplete or busy, the work folders of copies that
+// died or run side by side, the upgrade of older data folders, counter
+// rebasing, the activity log, and tables another workstation makes at the
+// same time.
 #include "core/ActivityLog.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
@@ -30,7 +31,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/file.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace core;
 using testsupport::countRows;
@@ -218,28 +223,158 @@ TEST_F(Startup, SharedFolderIncompleteOrBusy)
 
 // A copy of the program that died left scratch tables with their journals
 // and a folder in Temp and TmpSQL: the next start removes them, unless
-// another copy of the same program folder is still running.
+// another copy of the same program folder is still running. The fresh
+// folders of copies that died while another ran are no copy's: the next
+// start removes them in any case.
 TEST_F(Startup, WhatADeadCopyLeftInTempGoesAtTheNextStart)
 {
     initFolders();
     const QStringList left = {folders().temp + "/IncTi0.dbf", folders().temp + "/IncTi0.dbf-journal",
                               folders().temp + "/RA0/Gosp.dbf", folders().sqlPrivate + "/Q1.dbf-journal"};
-    for (const QString &p : left) {
-        QDir().mkpath(QFileInfo(p).path());
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
+    const QStringList deadFresh = {folders().program + "/Temp-Ab12Cd/IncTi0.dbf",
+                                   folders().program + "/TmpSQL-x9Y8z7/Q1.dbf"};
+    for (const QString &p : left + deadFresh) testsupport::writeFile(p, {});
     {
-        // Another copy of this program folder is running.
+        // Another copy of this program folder is running: it holds its
+        // shared lock on Temp.lock.
         QFile running(folders().program + "/Temp.lock");
         ASSERT_TRUE(running.open(QIODevice::ReadWrite));
-        ASSERT_EQ(::flock(running.handle(), LOCK_EX | LOCK_NB), 0);
+        struct flock shared = {};
+        shared.l_type = F_RDLCK;
+        shared.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(running.handle(), F_OFD_SETLK, &shared), 0);
         start();
         for (const QString &p : left) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
+        EXPECT_FALSE(HoldsWorkFolders());
+        for (const QString &p : deadFresh) EXPECT_FALSE(QFileInfo::exists(QFileInfo(p).path())) << p.toStdString();
     }
     start();
+    EXPECT_TRUE(HoldsWorkFolders());
     for (const QString &p : left) EXPECT_FALSE(QFile::exists(p)) << p.toStdString();
     EXPECT_TRUE(QDir(folders().temp).exists());
+    // Nor is anything left of the first start's own fresh folders.
+    EXPECT_EQ(QDir(folders().program).entryList({"Temp-*", "TmpSQL-*"}, QDir::AllEntries), QStringList());
+}
+
+// A copy of the program in a child process on the program folder: it
+// starts, writes a scratch table in each of its work folders, says which
+// they are and ends when told.
+class RunningCopy {
+public:
+    RunningCopy()
+    {
+        int down[2], up[2];
+        if (::pipe(down) != 0 || ::pipe(up) != 0) return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(down[1]);
+            ::close(up[0]);
+            QString said;
+            try {
+                AdminSettings::instance().resetToDefaults();
+                StartupService s;
+                s.run();
+                db::Engine::global().closeAll();
+                testsupport::writeFile(folders().temp + "/Work.dbf", "rows");
+                testsupport::writeFile(folders().sqlPrivate + "/Q0.dbf", "rows");
+                tell(up[1], folders().temp + "\n" + folders().sqlPrivate + "\n");
+                char go;
+                if (::read(down[0], &go, 1) != 1) ::_exit(1);
+                s.finish();
+                said = s.messages().join(' ') + "\n";
+            } catch (const std::exception &e) {
+                said = QString::fromUtf8(e.what()) + "\n\n";
+            }
+            tell(up[1], said);
+            ::_exit(0);
+        }
+        ::close(down[0]);
+        ::close(up[1]);
+        m_go = down[1];
+        m_said = up[0];
+        const QStringList folders = lines(2);
+        temp = folders.value(0);
+        sql = folders.value(1);
+    }
+    ~RunningCopy()
+    {
+        if (m_pid > 0 && !m_ended) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        ::close(m_go);
+        ::close(m_said);
+    }
+    // Ends the copy; what its end said (empty: nothing).
+    QString end()
+    {
+        m_ended = true;
+        if (::write(m_go, "e", 1) != 1) return "not told";
+        const QString said = lines(1).value(0);
+        ::waitpid(m_pid, nullptr, 0);
+        return said;
+    }
+    QStringList work() const { return {temp + "/Work.dbf", sql + "/Q0.dbf"}; }
+    QString temp, sql;
+
+private:
+    static void tell(int fd, const QString &text)
+    {
+        const QByteArray bytes = text.toUtf8();
+        if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()) ::_exit(1);
+    }
+    // The next n lines the copy says; a copy silent for a minute has hung.
+    QStringList lines(int n)
+    {
+        while (m_buffer.count('\n') < n) {
+            pollfd p = {m_said, POLLIN, 0};
+            char block[4096];
+            const ssize_t got = ::poll(&p, 1, 60000) == 1 ? ::read(m_said, block, sizeof block) : 0;
+            if (got <= 0) break;
+            m_buffer.append(block, got);
+        }
+        QStringList out;
+        for (int i = 0; i < n && m_buffer.contains('\n'); ++i) {
+            const qsizetype at = m_buffer.indexOf('\n');
+            out << QString::fromUtf8(m_buffer.left(at));
+            m_buffer.remove(0, at + 1);
+        }
+        return out;
+    }
+    pid_t m_pid = -1;
+    int m_go = -1, m_said = -1;
+    bool m_ended = false;
+    QByteArray m_buffer;
+};
+
+// Two copies of one program folder, ending in either order: the first works
+// in Temp and TmpSQL, the second in fresh folders of its own; a third that
+// starts and ends meanwhile, and the first to end, remove nothing of the
+// other's work; the last to end leaves nothing of the work folders.
+TEST_F(Startup, TwoCopiesOfOneProgramFolderKeepEachOthersWork)
+{
+    start().finish(); // the tables made and the day's pack done
+    const QString program = folders().program;
+    for (const bool firstEndsFirst : {true, false}) {
+        SCOPED_TRACE(firstEndsFirst ? "the first copy ends first" : "the second copy ends first");
+        RunningCopy first;
+        RunningCopy second;
+        EXPECT_EQ(first.temp, program + "/Temp");
+        EXPECT_EQ(first.sql, program + "/TmpSQL");
+        EXPECT_TRUE(second.temp.startsWith(program + "/Temp-")) << second.temp.toStdString();
+        EXPECT_TRUE(second.sql.startsWith(program + "/TmpSQL-")) << second.sql.toStdString();
+        {
+            RunningCopy third;
+            EXPECT_EQ(third.end().toStdString(), "");
+        }
+        for (const QString &p : first.work() + second.work()) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
+        RunningCopy &ends = firstEndsFirst ? first : second, &stays = firstEndsFirst ? second : first;
+        EXPECT_EQ(ends.end().toStdString(), "");
+        for (const QString &p : stays.work()) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
+        EXPECT_EQ(stays.end().toStdString(), "");
+        EXPECT_EQ(QDir(program).entryList({"Temp*", "TmpSQL*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+                  QStringList());
+    }
 }
 
 // Temp or TmpSQL planted as a link to the data folder (as named, with a
@@ -299,9 +434,9 @@ TEST_F(Startup, AWorkFolderThatIsOrHoldsTheDataFolderIsNeverEmptied)
         EXPECT_NE(used, folder) << at.toStdString();
         EXPECT_TRUE(QFileInfo(used).isDir() && !QFileInfo(used).isSymLink()) << at.toStdString();
         EXPECT_TRUE(s.messages().contains("Dosare de lucru: Dosarul de lucru " + folder
-                                          + " nu este un dosar obisnuit al programului (este o legatura, un fisier "
-                                            "sau tine dosarul bazei de date): programul nu il goleste si nu il "
-                                            "sterge.\rProgramul lucreaza acum in dosarul nou "
+                                          + " nu este un dosar obisnuit al programului (este o legatura, un fisier, "
+                                            "un punct de montare sau tine dosarul bazei de date): programul nu il "
+                                            "goleste si nu il sterge.\rProgramul lucreaza acum in dosarul nou "
                                           + used + "."))
             << s.messages().join("\n").toStdString();
         s.finish();

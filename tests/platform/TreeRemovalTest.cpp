@@ -1,7 +1,9 @@
-// Removing a tree and emptying a folder follow no link: links to folders
-// and files outside, a FIFO and a link in the folder's own place leave what
-// they name whole, and nothing waits on the FIFO.
+// Removing a tree and emptying a folder follow no link and enter no other
+// mount: links to folders and files outside, a FIFO, a link in the folder's
+// own place and a folder bound inside leave what they name whole, and
+// nothing waits on the FIFO; a tree of any depth goes.
 #include "platform/TreeRemoval.h"
+#include "support/BindMount.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFile>
@@ -74,6 +76,49 @@ TEST_F(Tree, ALinkInTheFoldersPlaceIsNeverFollowed)
         EXPECT_FALSE(QFileInfo(link).isSymLink());
         expectOutsideWhole();
     }
+}
+
+// A folder outside bound inside the tree (the same file system, so the
+// same device): neither emptying nor removing enters it, and the reason
+// names it. The rest of the tree goes.
+TEST_F(Tree, AFolderMountedInsideIsLeftWhole)
+{
+    const QString at = tree + "/sub/mnt";
+    testsupport::BindMount mount(outside, at);
+    if (!mount.mounted()) GTEST_SKIP() << mount.refusal().toStdString();
+    struct Case {
+        const char *name;
+        bool (*remove)(const QString &, QString *);
+    } cases[] = {{"emptyFolder", platform::emptyFolder}, {"removeTree", platform::removeTree}};
+    for (const Case &c : cases) {
+        QString why;
+        EXPECT_FALSE(c.remove(tree, &why)) << c.name;
+        EXPECT_EQ(why.toStdString(),
+                  ("cannot remove " + at + ": another file system or folder is mounted there and is left whole")
+                      .toStdString())
+            << c.name;
+        expectOutsideWhole();
+        EXPECT_FALSE(QFileInfo::exists(tree + "/a.txt")) << c.name;
+        EXPECT_TRUE(QFileInfo(at).isDir()) << c.name;
+    }
+    EXPECT_TRUE(platform::isMountPoint(at));
+    EXPECT_FALSE(platform::isMountPoint(tree + "/sub"));
+}
+
+// A tree far deeper than any the program makes goes whole, emptied or
+// removed.
+TEST_F(Tree, ADeepTreeGoes)
+{
+    for (auto remove : {platform::emptyFolder, platform::removeTree}) {
+        QString deep = tree;
+        for (int level = 0; level < 100; ++level) deep += "/d";
+        touch(deep + "/bottom.txt");
+        QString why;
+        EXPECT_TRUE(remove(tree, &why)) << why.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(tree + "/d"));
+        expectOutsideWhole();
+    }
+    EXPECT_FALSE(QFileInfo::exists(tree));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "app/TForm3.h"
 #include "app/TForm4.h"
 #include "app/TForm5.h"
+#include "core/TempFiles.h"
 #include "core/UserFile.h"
 #include "core/ui/Errori.h"
 #include "register/buildings/TCladAddF.h"
@@ -120,6 +121,15 @@ int main(int argc, char **argv)
                     "Numele este ADMIN si parola este 1.\rPuteti modifica parola de la Utilitare > Contul meu",
                     MsgKind::Information, MsgButton::OK);
         save(&box, "message-box");
+        box.hide();
+    }
+    {
+        // A long warning with two long folder names: the box grows to it.
+        const QString program = "/srv/primaria-comunei/impozite-si-taxe-locale/birlova-2022";
+        TErori box;
+        box.prepare("Dosare de lucru", WorkFolderNotOwnText(program + "/Temp", program + "/Temp-k3J9xQ"),
+                    MsgKind::Warning, MsgButton::OK);
+        save(&box, "message-box-work-folder");
         box.hide();
     }
     {

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QtDebug>
 
@@ -18,6 +20,23 @@ TErori::Hook &hookSlot()
 }
 constexpr int kButtonWidth = 73;
 constexpr int kClientWidth = 338;
+constexpr int kPanelHeight = 44;
+constexpr int kTextWidth = 321;
+constexpr int kTextTop = 52; // the top panel and a gap above the text
+constexpr int kTextGap = 7;  // between the text and the bottom panel
+constexpr int kLeastTextHeight = 73;
+// What a window manager's frame takes around the box, kept free on the screen.
+constexpr int kFrameWidth = 16, kFrameHeight = 48;
+
+// The text with a break allowed after each separator of a path, so that a
+// long path wraps within the box instead of running out of it.
+QString breakablePaths(QString text)
+{
+    const QChar zeroWidthSpace(0x200B);
+    text.replace(QLatin1Char('/'), QString(QLatin1Char('/')) + zeroWidthSpace);
+    text.replace(QLatin1Char('\\'), QString(QLatin1Char('\\')) + zeroWidthSpace);
+    return text;
+}
 
 // A box button marks its focus with a dotted rectangle inside its frame,
 // whatever the style: the styles' own mark (at most a tinted outline) is
@@ -46,10 +65,10 @@ TErori::TErori(QWidget *parent) : QDialog(parent)
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
-    setFixedSize(kClientWidth, 176);
+    setFixedSize(kClientWidth, kTextTop + kLeastTextHeight + kTextGap + kPanelHeight);
 
     TopPanel = new widgets::TGradientPanel(this);
-    TopPanel->setGeometry(0, 0, kClientWidth, 44);
+    TopPanel->setGeometry(0, 0, kClientWidth, kPanelHeight);
     TopPanel->setDirection(widgets::TGradientPanel::LeftToRight);
     Image1 = new QLabel(TopPanel);
     Image1->setGeometry(8, 6, 32, 32);
@@ -63,12 +82,12 @@ TErori::TErori(QWidget *parent) : QDialog(parent)
     Label1->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
 
     EroText = new QLabel(this);
-    EroText->setGeometry((kClientWidth - 321) / 2, 52, 321, 73);
+    EroText->setGeometry((kClientWidth - kTextWidth) / 2, kTextTop, kTextWidth, kLeastTextHeight);
     EroText->setWordWrap(true);
     EroText->setAlignment(Qt::AlignCenter);
 
     BottomPanel = new widgets::TGradientPanel(this);
-    BottomPanel->setGeometry(0, 132, kClientWidth, 44);
+    BottomPanel->setGeometry(0, kTextTop + kLeastTextHeight + kTextGap, kClientWidth, kPanelHeight);
     BottomPanel->setDirection(widgets::TGradientPanel::LeftToRight);
     auto makeButton = [&](const char *caption, int result) {
         auto *b = new BoxButton(caption, BottomPanel);
@@ -93,7 +112,8 @@ int TErori::prepare(const QString &heading, const QString &text, MsgKind kind, M
     // the label breaks lines at "\n" only.
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
-    EroText->setText(shown);
+    EroText->setText(breakablePaths(shown));
+    fitText();
     QString caption, icon;
     widgets::TColor from, to;
     switch (kind) {
@@ -139,7 +159,7 @@ int TErori::prepare(const QString &heading, const QString &text, MsgKind kind, M
         if (b.second) ++n;
     }
     if (n == 0) return 0;
-    const int gap = (342 - kButtonWidth * n) / (n + 1);
+    const int gap = (width() + 4 - kButtonWidth * n) / (n + 1);
     int i = 0;
     for (const auto &b : order) {
         if (!b.second) continue;
@@ -148,6 +168,35 @@ int TErori::prepare(const QString &heading, const QString &text, MsgKind kind, M
         if (i == 1) b.first->setFocus();
     }
     return n;
+}
+
+void TErori::fitText()
+{
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect room = s ? s->availableGeometry() : QRect(0, 0, 1366, 768);
+    const int sides = kClientWidth - kTextWidth;
+    const int widest = qMax(kTextWidth, room.width() - kFrameWidth - sides);
+    const int tallest = qMax(kLeastTextHeight, room.height() - kFrameHeight - kTextTop - kTextGap - kPanelHeight);
+    // As wide as its longest word, which no line breaks...
+    static const QRegularExpression spaces(QStringLiteral("[\\s\\x{200B}]+"));
+    const QFontMetrics metrics(EroText->font());
+    int word = 0;
+    for (const QString &w : EroText->text().split(spaces, Qt::SkipEmptyParts))
+        word = qMax(word, metrics.horizontalAdvance(w) + 1);
+    int textWidth = qBound(kTextWidth, word, widest);
+    // ... and wider when the screen is too short for it, up to its width.
+    int height = EroText->heightForWidth(textWidth);
+    while (height > tallest && textWidth < widest) {
+        textWidth = qMin(widest, textWidth + 120);
+        height = EroText->heightForWidth(textWidth);
+    }
+    height = qBound(kLeastTextHeight, height, tallest);
+    const int width = textWidth + sides;
+    setFixedSize(width, kTextTop + height + kTextGap + kPanelHeight);
+    TopPanel->resize(width, kPanelHeight);
+    Label1->resize(width - 56, Label1->height());
+    EroText->setGeometry(sides / 2, kTextTop, textWidth, height);
+    BottomPanel->setGeometry(0, kTextTop + height + kTextGap, width, kPanelHeight);
 }
 
 void TErori::BEClick(int result)

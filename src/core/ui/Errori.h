@@ -1,5 +1,6 @@
 // TErori: the modal message box of the program (heading, text, kind and a
-// choice of up to four buttons), with a hook that tests use in its place.
+// choice of up to four buttons), as large as its text, with a hook that
+// tests use in its place.
 #pragma once
 #include <QDialog>
 #include <QFlags>
@@ -64,6 +65,9 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // The box as tall as its text, as wide as its longest word and wider
+    // when the screen is too short for it, never larger than the screen.
+    void fitText();
     void BEClick(int result);
     int m_result = mrRenunt;
 };

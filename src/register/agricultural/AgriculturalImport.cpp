@@ -93,15 +93,19 @@ QString AgriculturalImport::copyFolder() const
     return platform::tempFolderOf(m_s.programFolder) + QStringLiteral("/RA");
 }
 
-void AgriculturalImport::removeCopy() const
+QString AgriculturalImport::removeCopy() const
 {
     db::Engine::global().closeAll();
-    platform::removeTree(copyFolder());
+    QString why;
+    if (platform::removeTree(copyFolder(), &why)) return {};
+    return platform::workFolderNotRemoved(copyFolder(), why);
 }
 
 QString AgriculturalImport::unpack(const QString &backup)
 {
-    removeCopy();
+    // An earlier copy that cannot go is not unpacked into.
+    const QString left = removeCopy();
+    if (!left.isEmpty()) return left;
     QDir().mkpath(copyFolder());
     step(QStringLiteral("Despachetare baza de date..."), 0);
     QString error;
@@ -115,7 +119,10 @@ QString AgriculturalImport::unpack(const QString &backup)
     } catch (const archive::ArchiveError &e) {
         error = e.message();
     }
-    if (!error.isEmpty()) removeCopy();
+    if (!error.isEmpty()) {
+        const QString copyLeft = removeCopy();
+        if (!copyLeft.isEmpty()) error += QStringLiteral("\r") + copyLeft;
+    }
     return error;
 }
 

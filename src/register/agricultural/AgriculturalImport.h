@@ -42,7 +42,9 @@ public:
     // Writes everything in one engine transaction. Throws db::DbError; the
     // register is then as it was.
     void transfer(bool withLand, bool withBuildings);
-    void removeCopy() const;
+    // Removes the copy folder: empty when it went, else the warning naming
+    // it with the reason.
+    QString removeCopy() const;
 
 private:
     struct Zone {

@@ -75,11 +75,17 @@ bool AgriculturalImportRun::run()
         QApplication::processEvents();
     };
     imp.onAdvance = [&bar] { bar.StepIt(); };
+    // A copy folder that could not be removed is named, with the reason.
+    auto removeCopy = [&imp] {
+        const QString left = imp.removeCopy();
+        if (!left.isEmpty())
+            TErori::ShowMessageBox(QStringLiteral("Preluare date"), left, MsgKind::Warning, MsgButton::OK);
+    };
     bar.ShowProgress();
-    if (!imp.unpack(file).isEmpty()) {
+    if (const QString error = imp.unpack(file); !error.isEmpty()) {
         bar.HideProgress();
-        TErori::ShowMessageBox(QStringLiteral("Preluare date RA 2020-2024"), QStringLiteral("\rPreluare esuata !"),
-                               MsgKind::Error, MsgButton::OK);
+        TErori::ShowMessageBox(QStringLiteral("Preluare date RA 2020-2024"),
+                               QStringLiteral("\rPreluare esuata !\r") + error, MsgKind::Error, MsgButton::OK);
         return false;
     }
     bar.HideProgress();
@@ -93,12 +99,12 @@ bool AgriculturalImportRun::run()
                 QStringLiteral("Preluare date"),
                 QStringLiteral("Baza de date specificata este goala\rsau nu are trecut numarul unic de ROL!"),
                 MsgKind::Error, MsgButton::OK);
-            imp.removeCopy();
+            removeCopy();
             return false;
         }
         bool land = true, buildings = true;
         if (!choose(year, count, land, buildings)) {
-            imp.removeCopy();
+            removeCopy();
             return false;
         }
         // The checks read the whole backup: the progress window shows from
@@ -122,7 +128,7 @@ bool AgriculturalImportRun::run()
                                MsgKind::Error, MsgButton::OK);
         return false;
     }
-    imp.removeCopy();
+    removeCopy();
     // The land work table an earlier edition left in the program folder.
     QFile::remove(core::programFile(QStringLiteral("Teren.dbf")));
     core::ActivityLog::LogAction(QStringLiteral("X"), QStringLiteral("Preluare date din salvare RA2020."));

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -120,6 +121,41 @@ TEST(MessageBox, BareCarriageReturnsBreakTheLines)
     box.prepare("H", "Numele este ADMIN.\rPuteti modifica parola\r\nde la Contul meu", MsgKind::Information,
                 MsgButton::OK);
     EXPECT_EQ(box.EroText->text(), "Numele este ADMIN.\nPuteti modifica parola\nde la Contul meu");
+}
+
+// The box is as tall as its text, as wide as its longest word and wider
+// when the screen is too short for it, and within the screen; a long folder
+// name breaks after its separators: every word of the text is seen.
+TEST(MessageBox, TheBoxFitsItsText)
+{
+    const QString program = "/srv/primaria-comunei/impozite-si-taxe-locale/birlova-2022/" + QString("x").repeated(70);
+    const QString texts[] = {
+        "T",
+        "Dosarul de lucru " + program
+            + "/Temp nu este un dosar obisnuit al programului (este o legatura, un fisier, un punct de montare sau "
+              "tine dosarul bazei de date): programul nu il goleste si nu il sterge.\rProgramul lucreaza acum in "
+              "dosarul nou "
+            + program + "/Temp-k3J9xQ.",
+        QString("Un rand lung de text care se rupe in box. ").repeated(60), // taller than the screen at first
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        TErori box;
+        box.prepare("Dosare de lucru", text, MsgKind::Warning, MsgButton::OK);
+        const QRect needed = QFontMetrics(box.EroText->font())
+                                 .boundingRect(QRect(0, 0, box.EroText->width(), 100000),
+                                               Qt::AlignCenter | Qt::TextWordWrap, box.EroText->text());
+        EXPECT_LE(needed.width(), box.EroText->width());
+        EXPECT_LE(needed.height(), box.EroText->height());
+        EXPECT_GE(box.EroText->height(), 73);
+        EXPECT_EQ(box.BottomPanel->y(), box.EroText->geometry().bottom() + 8);
+        EXPECT_EQ(box.height(), box.BottomPanel->geometry().bottom() + 1);
+        EXPECT_EQ(box.TopPanel->width(), box.width());
+        EXPECT_EQ(box.BottomPanel->width(), box.width());
+        const QRect room = box.screen()->availableGeometry();
+        EXPECT_LE(box.width(), room.width());
+        EXPECT_LE(box.height(), room.height());
+    }
 }
 
 TEST(MessageBox, RecorderAnswersAndRecordsInOrder)
