@@ -1,7 +1,8 @@
 // TFVerificari: the administrator's manual checks ("Verificari / Modificari
 // manuale"): Datorii.dbf or SoldCalc.dbf opened in an editable grid and
 // filtered by the roll typed (an edit posted through the money store's
-// rule: refused when the row changed since the edit began), and the rolls with duplicated debt lines or
+// rule: refused when the row changed since the edit began, the row's undo
+// snapshots moved with it), and the rolls with duplicated debt lines or
 // balances in a second grid. The rows behind the duplicate lists are read
 // by DuplicateChecks; the rules are in taxes/DuplicateRows.
 #pragma once

@@ -96,9 +96,10 @@ TEST_F(Verificari, APendingEditIsStoredInItsOwnTable)
 }
 
 // Another workstation collects on the line while the administrator edits
-// another of its columns: the edit is refused with the collection's text
-// and the stored line keeps the collection; an edit of an unchanged line is
-// stored.
+// another of its columns (the grid calls Edit again at the next cell): the
+// edit is refused with the collection's text and the stored line keeps the
+// collection; so is an edit of a line deleted meanwhile; an edit of an
+// unchanged line is stored.
 TEST_F(Verificari, AnEditOfALineCollectedOnMeanwhileIsRefused)
 {
     MessageBoxRecorder boxes;
@@ -107,17 +108,26 @@ TEST_F(Verificari, AnEditOfALineCollectedOnMeanwhileIsRefused)
     w.Table.Edit();
     w.Table.FieldByName("DOCJUS").SetAsString("PV 2");
     testsupport::exec("UPDATE " + db::quote(core::dataFile("Datorii.dbf")) + " SET SUMA=4 WHERE IDDAT=1");
+    w.Table.Edit();
     w.Table.Post();
     ASSERT_EQ(boxes.calls().size(), 1);
     EXPECT_TRUE(boxes.last().text.endsWith(core::ChangedRows::Text())) << boxes.last().text.toStdString();
     EXPECT_EQ(testsupport::column(core::dataFile("Datorii.dbf"), "SUMA"), QStringList({"4", "10", "10", "10", "10"}));
     EXPECT_EQ(testsupport::column(core::dataFile("Datorii.dbf"), "DOCJUS").value(0), "");
 
+    w.Table.Last();
+    w.Table.Edit();
+    w.Table.FieldByName("DOCJUS").SetAsString("PV 3");
+    testsupport::exec("DELETE FROM " + db::quote(core::dataFile("Datorii.dbf")) + " WHERE IDDAT=5");
+    w.Table.Post();
+    ASSERT_EQ(boxes.calls().size(), 2);
+    EXPECT_TRUE(boxes.last().text.endsWith(core::ChangedRows::Text())) << boxes.last().text.toStdString();
+
     w.Table.First();
     w.Table.Edit();
     w.Table.FieldByName("DOCJUS").SetAsString("PV 2");
     w.Table.Post();
-    EXPECT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.calls().size(), 2);
     EXPECT_EQ(testsupport::column(core::dataFile("Datorii.dbf"), "DOCJUS").value(0), "PV 2");
     EXPECT_EQ(testsupport::column(core::dataFile("Datorii.dbf"), "SUMA").value(0), "4");
 }

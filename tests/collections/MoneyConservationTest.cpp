@@ -2,13 +2,13 @@
 // whole and partial exemptions, fees, debits) and random operations of two
 // workstations on them at 10.03.2022 (collect, cancel, change or remove a
 // manual line or a debit, add a fee from the payment window, pay without a
-// debt). Each workstation of this process reads what its operation works
+// debt, edit a line or a balance in the administrator's grid). Each workstation of this process reads what its operation works
 // from (the payment window's lists, the dialog's row, the history) and
 // writes it later, so the other's operations land in between; a cashier of
 // another machine (a cashier driver, its own engine connection) collects
 // and cancels between them too. After every step what the payment window owes is what it owed
 // before, less what a new document took, plus what a cancelled one gave
-// back and what the clerk added or changed: a rule on the amounts the test
+// back and what the clerk or the administrator added or changed: a rule on the amounts the test
 // typed and the rows its dialogs showed, never on the code's own output. An
 // operation that cannot keep it is refused and changes nothing.
 #include "CashierDriverSupport.h"
@@ -21,6 +21,7 @@
 #include "core/AppState.h"
 #include "core/ClassificationCodes.h"
 #include "core/Settings.h"
+#include "core/money/HandEditedMoneyTable.h"
 #include "core/money/TaxpayerMoney.h"
 #include "register/fees/DebitStore.h"
 #include "register/fees/ManualTaxStore.h"
@@ -224,6 +225,60 @@ protected:
             }};
     }
 
+    // The administrator's grid ("Verificari / Modificari manuale"): a cell
+    // of a fee line (SUMA, REST or REDUC) or of a balance (MAJOR) typed when
+    // read, posted when written. What the window owes moves as the cell
+    // does: a line owes SUMA + REST - REDUC, a balance its MAJOR when
+    // increases are due. A line collected on stays so (SUMA2 and RESTINI
+    // tell it): one that looked not collected could be removed at the
+    // register while a receipt holds it, and its cancellation would have
+    // no line to give back to.
+    std::optional<Operation> gridEdit(qint64 id, bool increases)
+    {
+        const bool line = chance(60);
+        const QVector<db::Value> mine{db::Value::fromNumber(double(id))};
+        QString column;
+        // The window owes `owes` times what the cell moves.
+        qint64 row = 0, was = 0, typed = 0, owes = 1;
+        if (line) {
+            const QVector<records::DebtRow> lines =
+                records::select<records::DebtRow>(core::dataFile<records::DebtRow>(), QStringLiteral("IDGOS=?"), mine);
+            if (lines.isEmpty()) return std::nullopt;
+            records::DebtRow d = lines[int(random() % lines.size())];
+            const bool collected = d.collected();
+            row = d.iddat;
+            switch (random() % 3) {
+            case 0: column = "SUMA", was = d.suma, typed = d.suma = pick(-20, 150); break;
+            case 1: column = "REST", was = d.rest, typed = d.rest = pick(0, 80); break;
+            default: column = "REDUC", was = d.reduc, typed = d.reduc = pick(0, 20), owes = -1; break;
+            }
+            if (collected && !d.collected()) return std::nullopt;
+        } else {
+            const QVector<records::BalanceRow> balances = records::select<records::BalanceRow>(
+                core::dataFile<records::BalanceRow>(), QStringLiteral("IDGOS=?"), mine);
+            if (balances.isEmpty()) return std::nullopt;
+            const records::BalanceRow b = balances[int(random() % balances.size())];
+            row = b.idres;
+            column = "MAJOR", was = b.major, typed = pick(0, 40), owes = increases ? 1 : 0;
+        }
+        auto grid = std::make_shared<core::HandEditedMoneyTable>();
+        grid->setTableName(core::dataFile(line ? "Datorii.dbf" : "SoldCalc.dbf"));
+        grid->Open();
+        if (!grid->Locate(line ? "IDDAT" : "IDRES", db::Value::fromNumber(double(row)))) return std::nullopt;
+        grid->Edit();
+        grid->FieldByName(column).SetAsInteger(typed);
+        const qint64 more = owes * (typed - was);
+        return Operation{QStringLiteral("grid %1 of %2: %3 -> %4").arg(column).arg(row).arg(was).arg(typed),
+                         [grid, more]() -> std::optional<qint64> {
+                             try {
+                                 grid->Post();
+                             } catch (const core::ChangedRows &) {
+                                 return std::nullopt;
+                             }
+                             return more;
+                         }};
+    }
+
     // "Adauga o taxa/amenda" of the payment window.
     std::optional<Operation> feeAdded(qint64 id)
     {
@@ -306,13 +361,14 @@ protected:
 
     std::optional<Operation> randomOperation(qint64 id, bool increases)
     {
-        switch (random() % 7) {
+        switch (random() % 8) {
         case 0:
         case 1: return collection(id, increases);
         case 2: return cancellation(id);
         case 3: return lineChange(id);
         case 4: return debitChange(id);
         case 5: return feeAdded(id);
+        case 6: return gridEdit(id, increases);
         default: return withoutDebt();
         }
     }
@@ -320,10 +376,13 @@ protected:
 
 } // namespace
 
+// BIRLOVA_MONEY_CASES runs more cases than the suite does (a longer search).
 TEST_F(MoneyConservationTest, WhatTheWindowOwesMovesOnlyByWhatTheOperationsDid)
 {
-    int written = 0, refused = 0, others = 0;
-    for (int c = 0; c < kCases; ++c) {
+    const int cases =
+        qEnvironmentVariableIsSet("BIRLOVA_MONEY_CASES") ? qEnvironmentVariableIntValue("BIRLOVA_MONEY_CASES") : kCases;
+    int steps = 0, written = 0, refused = 0, others = 0, grids = 0;
+    for (int c = 0; c < cases; ++c) {
         random.seed(20220310u + unsigned(c));
         bool increases = false;
         const qint64 id = randomTaxpayer(increases);
@@ -332,6 +391,7 @@ TEST_F(MoneyConservationTest, WhatTheWindowOwesMovesOnlyByWhatTheOperationsDid)
         std::optional<Operation> pending[2];
         QStringList trail;
         for (int step = 0; step < kSteps && !HasFailure(); ++step) {
+            ++steps;
             if (chance(12)) {
                 // The other machine's operation, read and written at once.
                 const std::optional<Operation> op = otherMachine(id, increases);
@@ -360,6 +420,7 @@ TEST_F(MoneyConservationTest, WhatTheWindowOwesMovesOnlyByWhatTheOperationsDid)
                 more.reset();
             }
             (more ? written : refused) += 1;
+            if (more && op.what.startsWith(QLatin1String("grid"))) ++grids;
             trail << QStringLiteral("%1 writes: %2 (%3)")
                          .arg(w + 1)
                          .arg(op.what, more ? QStringLiteral("%1").arg(*more) : QStringLiteral("refused"));
@@ -368,9 +429,12 @@ TEST_F(MoneyConservationTest, WhatTheWindowOwesMovesOnlyByWhatTheOperationsDid)
         }
     }
     // The rule was tried on writes and refusals both.
-    EXPECT_GT(written, kCases * kSteps / 5);
+    EXPECT_GT(written, cases * kSteps / 5);
     EXPECT_GT(refused, 0);
     EXPECT_GT(others, 0);
-    std::printf("%d cases of %d steps: %d operations written, %d refused; %d operations by another machine\n", kCases,
-                kSteps, written, refused, others);
+    EXPECT_GT(grids, 0);
+    std::printf(
+        "%d cases, %d steps: %d operations written (%d in the administrator's grid), %d refused; %d "
+        "operations by another machine\n",
+        cases, steps, written, grids, refused, others);
 }

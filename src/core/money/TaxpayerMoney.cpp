@@ -7,7 +7,9 @@
 #include "data/records/RowIO.h"
 #include "data/records/ScVeterani.h"
 #include "platform/db/Engine.h"
+#include <QHash>
 #include <algorithm>
+#include <stdexcept>
 
 namespace core {
 
@@ -37,6 +39,62 @@ const records::ColumnSet<DebitRow> &debitAmounts()
 {
     static const records::ColumnSet<DebitRow> set{"SUMAINI", "SUMAC"};
     return set;
+}
+
+// Gathers the whole-number columns of a row by name.
+struct Amounts {
+    QHash<QString, qint64> &out;
+    void operator()(const char *column, qint64 v) { out.insert(QLatin1String(column), v); }
+    template <class T>
+    void operator()(const char *, const T &)
+    {
+    }
+    void spread(const char *, const char *, const QString &) {}
+};
+
+// The whole-number columns of a row, by name: the amounts its snapshot holds.
+template <class Row>
+QHash<QString, qint64> amountsOf(const Row &r)
+{
+    QHash<QString, qint64> out;
+    columns(r, Amounts{out});
+    return out;
+}
+
+// The undo rows of the row `read` (its taxpayer and id) moved to `changed`:
+// the columns a collection writes by the difference, the others set.
+template <class Undo, class Row>
+void moveSnapshotsOf(qint64 idgos, const char *idColumn, qint64 readId, const Row &read, qint64 changedId,
+                     const Row &changed, const records::ColumnSet<Row> &collected)
+{
+    if (changed.idgos != read.idgos || changedId != readId) return;
+    const QHash<QString, qint64> was = amountsOf(read), now = amountsOf(changed);
+    const QStringList keys{QStringLiteral("IDANUL"), QStringLiteral("IDGOS"), QLatin1String(idColumn)};
+    bool moves = false;
+    for (const QString &c : records::columnNames<Undo>()) {
+        if (!keys.contains(c) && (!was.contains(c) || !now.contains(c)))
+            throw std::logic_error("a snapshot column the row does not have");
+        moves = moves || (!keys.contains(c) && was.value(c) != now.value(c));
+    }
+    if (!moves) return;
+    struct Move {
+        const QHash<QString, qint64> &was, &now;
+        const QStringList &keys, &collected;
+        void operator()(const char *column, qint64 &m) const
+        {
+            const QString c = QLatin1String(column);
+            if (keys.contains(c)) return;
+            if (collected.contains(c)) m += now.value(c) - was.value(c);
+            else m = now.value(c);
+        }
+    };
+    const QString undo = core::dataFile<Undo>();
+    const QString where = QStringLiteral("IDGOS=? AND %1=?").arg(QLatin1String(idColumn));
+    for (Undo u : records::select<Undo>(undo, where, {num(idgos), num(readId)})) {
+        columns(u, Move{was, now, keys, collected.names()});
+        records::update(undo, records::valuesExcept(u, keys), QStringLiteral("IDANUL=? AND ") + where,
+                        {num(u.idanul), num(idgos), num(readId)});
+    }
 }
 
 // Runs `write` in a transaction (or the caller's) holding `tables`.
@@ -264,18 +322,7 @@ void TaxpayerMoney::changeDebtLine(const DebtRow &read, const DebtRow &changed,
         if (now.size() != 1 || !lineAmounts().same(now[0], read)) throw ChangedRows();
         PauseAfterCheck();
         update(m_debtLines, DebtRow::Table, "IDDAT", read.iddat, records::values(changed, columns));
-        const QString undo = core::dataFile<records::UndoDebtRow>();
-        for (records::UndoDebtRow u : records::select<records::UndoDebtRow>(undo, QStringLiteral("IDGOS=? AND IDDAT=?"),
-                                                                            {num(m_idgos), num(read.iddat)})) {
-            u.suma += changed.suma - read.suma;
-            u.rest += changed.rest - read.rest;
-            u.reduc = changed.reduc;
-            u.suma2 = changed.suma2;
-            u.restini = changed.restini;
-            records::update(undo, records::valuesExcept(u, {"IDANUL", "IDGOS", "IDDAT"}),
-                            QStringLiteral("IDANUL=? AND IDGOS=? AND IDDAT=?"),
-                            {num(u.idanul), num(m_idgos), num(read.iddat)});
-        }
+        moveSnapshots(read, changed);
     });
 }
 
@@ -288,16 +335,26 @@ void TaxpayerMoney::changeDebit(const DebitRow &read, const DebitRow &changed,
         if (now.size() != 1 || !debitAmounts().same(now[0], read)) throw ChangedRows();
         PauseAfterCheck();
         update(m_debits, DebitRow::Table, "IDDEB", read.iddeb, records::values(changed, columns));
-        const QString undo = core::dataFile<records::UndoDebitRow>();
-        for (records::UndoDebitRow u : records::select<records::UndoDebitRow>(
-                 undo, QStringLiteral("IDGOS=? AND IDDEB=?"), {num(m_idgos), num(read.iddeb)})) {
-            u.sumac += changed.sumac - read.sumac;
-            u.sumaini = changed.sumaini;
-            records::update(undo, records::valuesExcept(u, {"IDANUL", "IDGOS", "IDDEB"}),
-                            QStringLiteral("IDANUL=? AND IDGOS=? AND IDDEB=?"),
-                            {num(u.idanul), num(m_idgos), num(read.iddeb)});
-        }
+        moveSnapshots(read, changed);
     });
+}
+
+void TaxpayerMoney::moveSnapshots(const DebtRow &read, const DebtRow &changed) const
+{
+    moveSnapshotsOf<records::UndoDebtRow>(m_idgos, "IDDAT", read.iddat, read, changed.iddat, changed,
+                                          CollectedDebtLine());
+}
+
+void TaxpayerMoney::moveSnapshots(const BalanceRow &read, const BalanceRow &changed) const
+{
+    moveSnapshotsOf<records::UndoBalanceRow>(m_idgos, "IDRES", read.idres, read, changed.idres, changed,
+                                             CollectedBalance());
+}
+
+void TaxpayerMoney::moveSnapshots(const DebitRow &read, const DebitRow &changed) const
+{
+    moveSnapshotsOf<records::UndoDebitRow>(m_idgos, "IDDEB", read.iddeb, read, changed.iddeb, changed,
+                                           CollectedDebit());
 }
 
 void TaxpayerMoney::removeDebtLine(const DebtRow &read) const

@@ -129,13 +129,23 @@ public:
     // its undo snapshot the row is read again and must hold what `read`
     // holds (the amounts, REDUC, SUMA2 and RESTINI of a line; SUMAINI and
     // SUMAC of a debit), or ChangedRows and nothing written. The snapshots
-    // of documents not cancelled take the same change (the amounts moved by
-    // as much, the other columns set), so a cancellation later gives back
-    // what the document took and keeps the clerk's change.
+    // take the change (moveSnapshots).
     void changeDebtLine(const records::DebtRow &read, const records::DebtRow &changed,
                         const records::ColumnSet<records::DebtRow> &columns) const;
     void changeDebit(const records::DebitRow &read, const records::DebitRow &changed,
                      const records::ColumnSet<records::DebitRow> &columns) const;
+    // Every change of a money row that is not a collection's (a clerk's
+    // dialog, the administrator's grid), in the caller's transaction under
+    // the lock of the row's undo table: the undo snapshots that hold the
+    // row (those of documents not cancelled: a cancellation removes its
+    // own) take the change `read` -> `changed` too, the amounts a
+    // collection writes moved by as much and the others set as changed. So
+    // a cancellation later gives back what its document took and keeps the
+    // change. A row given another taxpayer or id leaves the snapshots as a
+    // removed row does: no cancellation writes it.
+    void moveSnapshots(const records::DebtRow &read, const records::DebtRow &changed) const;
+    void moveSnapshots(const records::BalanceRow &read, const records::BalanceRow &changed) const;
+    void moveSnapshots(const records::DebitRow &read, const records::DebitRow &changed) const;
     // A clerk's removal of the row `read`: ChangedRows when it no longer
     // holds what `read` holds (collected on meanwhile, or gone).
     void removeDebtLine(const records::DebtRow &read) const;

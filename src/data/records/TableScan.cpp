@@ -40,9 +40,11 @@ void inStatement(const QString &path,
 {
     db::Engine &engine = db::Engine::global();
     db::Engine::StatementScope scope(engine);
-    const std::shared_ptr<db::DbfTable> table = scope.read(engine.resolveTable(path));
-    RecordCursor cursor(*table);
-    body(*table, cursor, qMax(1, (1 << 18) / qMax(1, table->recordLength())));
+    scope.run([&] {
+        const std::shared_ptr<db::DbfTable> table = scope.read(engine.resolveTable(path));
+        RecordCursor cursor(*table);
+        body(*table, cursor, qMax(1, (1 << 18) / qMax(1, table->recordLength())));
+    });
     scope.commit();
 }
 

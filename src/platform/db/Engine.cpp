@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -219,7 +220,17 @@ Engine &Engine::global()
 
 // ---- statements ----------------------------------------------------------
 
-Engine::StatementScope::StatementScope(Engine &engine) : m_engine(engine) { enginepump::refuseWhilePumping(); }
+namespace {
+
+QString rolledBackText() { return QStringLiteral("the transaction was rolled back after an error"); }
+
+} // namespace
+
+Engine::StatementScope::StatementScope(Engine &engine) : m_engine(engine)
+{
+    enginepump::refuseWhilePumping();
+    m_engine.refuseWhenFailed();
+}
 
 Engine::StatementScope::~StatementScope()
 {
@@ -229,13 +240,12 @@ Engine::StatementScope::~StatementScope()
         m_engine.rollbackTables(m_written, nullptr);
     } catch (...) {
     }
-    // A failed statement inside a transaction ends the whole transaction.
+    // A failed statement inside a transaction fails the whole transaction.
     if (m_engine.m_inTransaction) {
         try {
-            m_engine.rollback();
+            m_engine.failTransaction(m_failure.isEmpty() ? rolledBackText() : m_failure);
         } catch (...) {
         }
-        m_engine.m_failed = true;
     }
 }
 
@@ -284,22 +294,22 @@ void Engine::begin()
     if (m_inTransaction) throw DbError(QStringLiteral("a transaction is already open"));
     m_inTransaction = true;
     m_failed = false;
+    m_failure.clear();
     m_record = std::make_unique<commit::CommitRecord>();
 }
 
 void Engine::commit()
 {
     enginepump::refuseWhilePumping();
-    if (!m_inTransaction) {
-        if (m_failed) {
-            m_failed = false;
-            throw DbError(QStringLiteral("the transaction was rolled back after an error"));
-        }
-        throw DbError(QStringLiteral("no transaction is open"));
+    if (!m_inTransaction) throw DbError(QStringLiteral("no transaction is open"));
+    m_inTransaction = false;
+    if (m_failed) {
+        // Undone when it failed: its end only tells why.
+        m_failed = false;
+        throw DbError(std::exchange(m_failure, QString()));
     }
     auto tables = std::move(m_txWritten);
     m_txWritten.clear();
-    m_inTransaction = false;
     const std::unique_ptr<commit::CommitRecord> record = std::move(m_record);
     commitTables(tables, record.get());
 }
@@ -307,15 +317,35 @@ void Engine::commit()
 void Engine::rollback()
 {
     enginepump::refuseWhilePumping();
-    if (!m_inTransaction) {
+    if (!m_inTransaction) return;
+    m_inTransaction = false;
+    if (m_failed) {
         m_failed = false;
+        m_failure.clear();
         return;
     }
+    undoTransaction();
+}
+
+void Engine::undoTransaction()
+{
     auto tables = std::move(m_txWritten);
     m_txWritten.clear();
-    m_inTransaction = false;
     const std::unique_ptr<commit::CommitRecord> record = std::move(m_record);
     rollbackTables(tables, record.get());
+}
+
+void Engine::failTransaction(const QString &why)
+{
+    if (!m_inTransaction || m_failed) return;
+    m_failed = true;
+    m_failure = why;
+    undoTransaction();
+}
+
+void Engine::refuseWhenFailed() const
+{
+    if (m_inTransaction && m_failed) throw DbError(m_failure);
 }
 
 // ---- commit and rollback of the batches of several tables ------------------
@@ -437,6 +467,7 @@ void Engine::lockTablesForWrite(const QStringList &paths, int timeoutMs)
 {
     enginepump::refuseWhilePumping();
     if (!m_inTransaction) throw DbError(QStringLiteral("no transaction is open"));
+    refuseWhenFailed();
     repairAfterStop();
     for (const QString &k : lockOrder(paths)) {
         auto t = table(k);
@@ -464,18 +495,20 @@ Engine::Transaction::~Transaction()
 {
     if (m_done) return;
     try {
-        m_engine.rollback();
+        // A joined block left without commit fails the outer one, which
+        // learns of it at its next statement or its commit.
+        if (m_joined) m_engine.failTransaction(rolledBackText());
+        else m_engine.rollback();
     } catch (...) {
     }
-    // The outer block learns of it when it commits.
-    m_engine.m_failed = m_joined;
 }
 
 void Engine::Transaction::commit()
 {
     m_done = true;
     if (m_joined) {
-        if (!m_engine.m_inTransaction) throw DbError(QStringLiteral("the transaction was rolled back after an error"));
+        if (!m_engine.m_inTransaction) throw DbError(rolledBackText());
+        m_engine.refuseWhenFailed();
         return;
     }
     m_engine.commit();

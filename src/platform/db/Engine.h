@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -84,7 +85,8 @@ public:
     // writes are locked and journaled until commit(); destroyed without
     // commit() (an exception), the statement's writes are rolled back.
     // Inside an engine transaction the writes stay journaled until the
-    // transaction ends.
+    // transaction ends; made inside a failed one, it is refused with the
+    // failure's text.
     class StatementScope {
     public:
         explicit StatementScope(Engine &engine);
@@ -96,16 +98,32 @@ public:
         // The table, locked for writing and journaled.
         std::shared_ptr<DbfTable> write(const QString &path);
         void commit();
+        // Runs the statement's work: what it throws is the statement's
+        // failure, whose text the transaction it fails keeps.
+        template <class F>
+        decltype(auto) run(F &&work)
+        {
+            try {
+                return work();
+            } catch (const std::exception &e) {
+                m_failure = QString::fromUtf8(e.what());
+                throw;
+            }
+        }
     private:
         Engine &m_engine;
         std::vector<std::shared_ptr<DbfTable>> m_read;
         std::vector<std::shared_ptr<DbfTable>> m_written;
+        QString m_failure;
         bool m_done = false;
     };
 
     // Engine transaction over several statements and tables. A statement
-    // that fails inside it rolls the whole transaction back (commit() then
-    // raises DbError; rollback() is harmless).
+    // that fails inside it rolls the whole transaction back at once and
+    // leaves it failed until its owner ends it: every later statement of
+    // it is refused with the failure's text (the engine's messages are
+    // DbError), and so is commit(), which ends it; rollback() ends it
+    // quietly. Nothing after the failure is written.
     // A transaction commits through a commit record (storage/commit/). A
     // commit or rollback that cannot finish (a journal not removed, a table
     // not restored) stops the engine's writes; the next write opens the
@@ -114,6 +132,7 @@ public:
     void begin();
     void commit();
     void rollback();
+    // True from begin() to the end of the transaction, failed or not.
     bool inTransaction() const { return m_inTransaction; }
     // Empty, or why the engine stopped writing until its tables are repaired.
     QString stoppedReason() const { return m_stopped; }
@@ -138,7 +157,8 @@ public:
     // A transaction for one block of code: begun when made, rolled back
     // when destroyed without commit() (an exception on the way out). Made
     // while a transaction is open it joins it: its commit() leaves the
-    // commit to the outer block, its failure rolls the whole one back.
+    // commit to the outer block (refused when the transaction has failed),
+    // and left without it the block fails the whole one.
     class Transaction {
     public:
         explicit Transaction(Engine &engine);
@@ -181,13 +201,20 @@ private:
     void rollbackTables(const std::vector<std::shared_ptr<DbfTable>> &tables, commit::CommitRecord *record);
     void stopWrites(const QString &why, const std::vector<std::shared_ptr<DbfTable>> &tables);
     void repairAfterStop();
+    // Puts back what the open transaction wrote and lets go of its tables.
+    void undoTransaction();
+    // The open transaction undone and failed with `why` (a failed one
+    // keeps its first failure); DbError(why) refuses what comes after.
+    void failTransaction(const QString &why);
+    void refuseWhenFailed() const;
 
     QString m_privateFolder;
     QStringList m_scratchFolders;
     ScratchFolders m_scratch;
     QHash<QString, std::shared_ptr<DbfTable>> m_tables;
     bool m_inTransaction = false;
-    bool m_failed = false;
+    bool m_failed = false; // the open transaction failed; m_failure says why
+    QString m_failure;
     std::vector<std::shared_ptr<DbfTable>> m_txWritten;
     std::unique_ptr<commit::CommitRecord> m_record; // of the open transaction
     QString m_stopped;

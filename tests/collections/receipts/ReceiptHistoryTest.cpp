@@ -15,6 +15,10 @@
 #include <QPushButton>
 #include "widgets/grid/ExtDBGrid.h"
 #include "core/ActivityLog.h"
+#include "core/money/HandEditedMoneyTable.h"
+#include "data/records/Datorii.h"
+#include "data/records/RowIO.h"
+#include "data/records/SoldCalc.h"
 #include "core/RowsBusy.h"
 #include "core/AppState.h"
 #include "core/Session.h"
@@ -236,6 +240,134 @@ TEST_F(ReceiptHistoryTest, OnlyTheLatestOperationMayBeCancelled)
     ASSERT_TRUE(h.Cancel(find(h, second), "10").none());
     EXPECT_EQ(tables(), before2);
     EXPECT_EQ(dbfRows("SoldCalc.dbf", "REST"), QStringList{"REST=250"});
+}
+
+// The administrator's grid ("Verificari / Modificari manuale") changes a
+// row a receipt paid on, or deletes it; cancelling the receipts (the latest
+// first, the only order the history allows) gives back what each took and
+// keeps the edit. The taxpayer owes on a fee line SUMA 100 and REST 40, and
+// on a balance REST 200 and DATOR 100; a payment takes arrears first (REST
+// of a line, DATOR of a balance). Each cancellation's state is "line SUMA,
+// REST / balance REST, DATOR".
+TEST_F(ReceiptHistoryTest, ACancellationKeepsTheAdministratorsEdit)
+{
+    enum class Do { PayLine, PayBalance, EditLine, EditBalance, DeleteLine, Cancel, CancelRefused };
+    struct Step {
+        Do what;
+        qint64 amount = 0;      // paid; the column's new value; the receipt cancelled (1, 2)
+        const char *state = ""; // after a cancellation
+        const char *column = "REST";
+    };
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        // 50 paid: REST 40 -> 0, SUMA 100 -> 90; the grid sets REST 10
+        // (+10); the cancellation gives back 50: SUMA 100, REST 50.
+        {"a line", {{Do::PayLine, 50}, {Do::EditLine, 10}, {Do::Cancel, 1, "100,50 / 200,100"}}},
+        // 150 paid: DATOR 100 -> 0, REST 200 -> 150; the grid sets REST 160
+        // (+10); back: DATOR 100, REST 210.
+        {"a balance", {{Do::PayBalance, 150}, {Do::EditBalance, 160}, {Do::Cancel, 1, "100,40 / 210,100"}}},
+        // The same with DATOR, which the receipt emptied: 0 -> 30 (+30).
+        {"a balance's arrears",
+         {{Do::PayBalance, 150}, {Do::EditBalance, 30, "", "DATOR"}, {Do::Cancel, 1, "100,40 / 200,130"}}},
+        // 30 then 50 paid: REST 40 -> 10 -> 0, SUMA 100 -> 100 -> 60; the
+        // grid sets REST 10 (+10). Cancelling the first is refused while the
+        // second stands; the second gives back 50: SUMA 100, REST 20; the
+        // first 30: SUMA 100, REST 50.
+        {"two receipts, the edit after both",
+         {{Do::PayLine, 30},
+          {Do::PayLine, 50},
+          {Do::EditLine, 10},
+          {Do::CancelRefused, 1},
+          {Do::Cancel, 2, "100,20 / 200,100"},
+          {Do::Cancel, 1, "100,50 / 200,100"}}},
+        // 30 paid: REST 10; the grid sets REST 20 (+10); 50 paid: REST 0,
+        // SUMA 70. Back 50: SUMA 100, REST 20; back 30: SUMA 100, REST 50.
+        {"two receipts, the edit between",
+         {{Do::PayLine, 30},
+          {Do::EditLine, 20},
+          {Do::PayLine, 50},
+          {Do::CancelRefused, 1},
+          {Do::Cancel, 2, "100,20 / 200,100"},
+          {Do::Cancel, 1, "100,50 / 200,100"}}},
+        // Both rows paid on, the line deleted in the grid: the cancellation
+        // puts the balance back and never brings the line back.
+        {"a deleted line", {{Do::PayLine, 50}, {Do::PayBalance, 150}, {Do::DeleteLine}, {Do::Cancel, 2, " / 200,100"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // No increases: what the receipts take is only what the rows owe.
+        const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"), QStringLiteral("FIZICA"), QStringLiteral("DA"));
+        addBalance(id, Cladiri, 200, 200, 0, 100, 0, 0);
+        const qint64 line = addFee(id, QStringLiteral("Taxa salubrizare"), QStringLiteral("Decizia 7"), 100, 40);
+        const QVector<db::Value> mine{db::Value::fromNumber(double(id))};
+        auto state = [&] {
+            QStringList lines;
+            for (const records::DebtRow &d :
+                 records::select<records::DebtRow>(core::dataFile<records::DebtRow>(), "IDGOS=?", mine))
+                lines << QStringLiteral("%1,%2").arg(d.suma).arg(d.rest);
+            const records::BalanceRow b =
+                records::select<records::BalanceRow>(core::dataFile<records::BalanceRow>(), "IDGOS=?", mine).value(0);
+            return lines.join(' ') + QStringLiteral(" / %1,%2").arg(b.rest).arg(b.dator);
+        };
+        QVector<qint64> receipts;
+        auto pay = [&](Grid g, qint64 amount) {
+            PaymentSession s;
+            ASSERT_TRUE(s.Open(id, QDate(2022, 3, 10)));
+            ASSERT_TRUE(s.SetPaid(g, 0, amount));
+            CollectionOperation op(s);
+            ASSERT_EQ(op.Prepare(), QString());
+            WrittenDocument w;
+            ASSERT_EQ(op.Write({QStringLiteral("CHITANTA"), 0, QDate(2022, 3, 10), QStringLiteral("POPESCU ION")}, w),
+                      CollectionOperation::Outcome::Written);
+            receipts << w.idchit;
+        };
+        // The grid as the window uses it: the row found, a cell edited, posted.
+        auto grid = [&](const char *file, const char *key, qint64 row,
+                        const std::function<void(core::HandEditedMoneyTable &)> &edit) {
+            core::HandEditedMoneyTable t;
+            t.setTableName(core::dataFile(file));
+            t.Open();
+            ASSERT_TRUE(t.Locate(key, db::Value::fromNumber(double(row))));
+            edit(t);
+        };
+        auto setCell = [](const char *column, qint64 value) {
+            return [=](core::HandEditedMoneyTable &t) {
+                t.Edit();
+                t.FieldByName(column).SetAsInteger(value);
+                t.Post();
+            };
+        };
+        for (const Step &s : c.steps) {
+            switch (s.what) {
+            case Do::PayLine: pay(Grid::Fees, s.amount); break;
+            case Do::PayBalance: pay(Grid::MainTaxes, s.amount); break;
+            case Do::EditLine: grid("Datorii.dbf", "IDDAT", line, setCell(s.column, s.amount)); break;
+            case Do::EditBalance: grid("SoldCalc.dbf", "IDGOS", id, setCell(s.column, s.amount)); break;
+            case Do::DeleteLine:
+                grid("Datorii.dbf", "IDDAT", line, [](core::HandEditedMoneyTable &t) { t.Delete(); });
+                break;
+            case Do::Cancel:
+            case Do::CancelRefused: {
+                ReceiptHistory h(id);
+                h.Load();
+                const QString before = state();
+                const HistoryRefusal r = h.Cancel(find(h, receipts.value(int(s.amount) - 1)), "10");
+                if (s.what == Do::CancelRefused) {
+                    EXPECT_EQ(r.text, "Nu puteti anula decat ultima chitanta!");
+                    EXPECT_EQ(state(), before);
+                } else {
+                    EXPECT_TRUE(r.none()) << r.text.toStdString();
+                    EXPECT_EQ(state(), QString(s.state)) << "receipt " << s.amount;
+                }
+                break;
+            }
+            }
+            if (HasFatalFailure()) return;
+        }
+    }
 }
 
 TEST_F(ReceiptHistoryTest, RefusalsAndPaymentsWithoutADebt)

@@ -2,6 +2,7 @@
 // through a large update), writers of two processes, engine transactions.
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
+#include "platform/db/dataset/TTable.h"
 #include "platform/db/exec/Executor.h"
 #include "support/DbfFiles.h"
 #include "support/TestSupport.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -300,6 +302,80 @@ TEST(Atomicity, TransactionGuardOverStatementsOfSeveralTables)
     }
     EXPECT_EQ(state(), "1/300/0");
     EXPECT_FALSE(engine.inTransaction());
+}
+
+// A statement fails inside a transaction: what the block writes after it,
+// by a statement, the bulk append or a table's row, is refused with the
+// failure's text, and so is the commit; an engine of its own finds nothing
+// of it in the file. Its owner's end (the commit refused, or the block left)
+// closes the failed transaction, and the next one writes.
+TEST(Atomicity, AFailedTransactionWritesNothingMoreUntilItsOwnerEndsIt)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Engine &, const QString &)> insert;
+        bool commits;
+    };
+    const Case cases[] = {
+        {"INSERT",
+         [](Engine &e, const QString &path) {
+             execute(e, "INSERT INTO " + db::quote(path) + " VALUES (50, 1, 'dupa')");
+         },
+         true},
+        {"bulk append",
+         [](Engine &e, const QString &path) { e.appendRows(path, {"IDDAT"}, {{Value::fromNumber(50)}}); }, true},
+        {"table row",
+         [](Engine &e, const QString &path) {
+             TTable t(e);
+             t.setTableName(path);
+             t.Open();
+             t.Append();
+             t.FieldByName("IDDAT").SetAsInteger(50);
+             t.Post();
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ScratchHome home;
+        const QString path = home.file("t.dbf");
+        makeTable(path, 2);
+        Engine engine;
+        auto refusal = [](const std::function<void()> &f) {
+            try {
+                f();
+            } catch (const DbError &e) {
+                return e.message();
+            }
+            return QStringLiteral("not refused");
+        };
+        QString first, insert, commit;
+        {
+            Engine::Transaction tx(engine);
+            execute(engine, "UPDATE " + db::quote(path) + " SET SUMA=7 WHERE IDDAT=0");
+            first = refusal([&] { execute(engine, "UPDATE " + db::quote(path) + " SET SUMA=SUMA*1000000000"); });
+            insert = refusal([&] { c.insert(engine, path); });
+            if (c.commits) commit = refusal([&] { tx.commit(); });
+        }
+        EXPECT_TRUE(first.contains("SUMA")) << first.toStdString();
+        EXPECT_EQ(insert.toStdString(), first.toStdString());
+        EXPECT_EQ(commit.toStdString(), c.commits ? first.toStdString() : "");
+        EXPECT_FALSE(engine.inTransaction());
+        EXPECT_FALSE(testsupport::journalLeft(path + "-journal"));
+        {
+            Engine outside;
+            EXPECT_EQ(outside.table(path)->recordCount(), 2);
+            EXPECT_EQ(outside.table(path)->value(0, 1).number, 100);
+        }
+
+        {
+            Engine::Transaction tx(engine);
+            c.insert(engine, path);
+            tx.commit();
+        }
+        Engine outside;
+        EXPECT_EQ(outside.table(path)->recordCount(), 3);
+    }
 }
 
 // The bulk append: named columns in the caller's order, values made fit

@@ -114,6 +114,12 @@ Value TTable::valueAt(int row, int column) const
 
 int TTable::recordNumber() const { return m_state == dsInactive || m_rows.isEmpty() ? -1 : m_rows.value(m_row, -1); }
 
+bool TTable::currentRowDeleted() const
+{
+    const int rec = recordNumber();
+    return rec < 0 || m_table->isDeleted(rec);
+}
+
 bool TTable::Locate(const QString &field, const Value &value, int options)
 {
     return Locate(field, QVector<Value>{value}, options);
@@ -162,7 +168,7 @@ std::shared_ptr<DbfTable> TTable::writable(std::unique_ptr<Engine::StatementScop
 {
     if (m_exclusive) return m_table;
     scope = std::make_unique<Engine::StatementScope>(*m_engine);
-    return scope->write(m_table->path());
+    return scope->run([&] { return scope->write(m_table->path()); });
 }
 
 void TTable::Append()
@@ -192,12 +198,14 @@ void TTable::Post()
     // outside a transaction (whose rollback must take it back).
     const bool buffered = m_state == dsInsert && m_table->isScratch() && !m_engine->inTransaction();
     auto table = buffered ? m_table : writable(scope);
-    if (m_state == dsInsert) {
-        const int rec = table->append(m_buffer);
-        if (scope) scope->commit();
-        m_rows.append(rec);
-        m_row = int(m_rows.size()) - 1;
-    } else {
+    const auto write = [&] {
+        if (m_state == dsInsert) {
+            const int rec = table->append(m_buffer);
+            if (scope) scope->commit();
+            m_rows.append(rec);
+            m_row = int(m_rows.size()) - 1;
+            return;
+        }
         const int rec = m_rows[m_row];
         table->beginWrite();
         try {
@@ -211,7 +219,9 @@ void TTable::Post()
         }
         table->commitWrite();
         if (scope) scope->commit();
-    }
+    };
+    if (scope) scope->run(write);
+    else write();
     m_state = dsBrowse;
     m_buffer.clear();
     m_eof = false;
@@ -225,7 +235,9 @@ void TTable::Delete()
     if (m_rows.isEmpty()) throw DbError(QCoreApplication::translate("db", "%1 has no row to delete").arg(describe()));
     std::unique_ptr<Engine::StatementScope> scope;
     auto table = writable(scope);
-    table->markDeleted(m_rows[m_row]);
+    const auto remove = [&] { table->markDeleted(m_rows[m_row]); };
+    if (scope) scope->run(remove);
+    else remove();
     if (scope) scope->commit();
     m_rows.removeAt(m_row);
     if (m_row >= m_rows.size()) m_row = qMax(0, int(m_rows.size()) - 1);

@@ -51,6 +51,9 @@ public:
     int rowCount() const override { return int(m_rows.size()); }
     Value valueAt(int row, int column) const override;
     int recordNumber() const; // file record of the current row, -1 if none
+    // Whether the current row's record has been deleted since the rows were
+    // read (by another statement or workstation); true when there is none.
+    bool currentRowDeleted() const;
 
 protected:
     QString describe() const override;

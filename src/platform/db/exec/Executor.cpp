@@ -379,15 +379,17 @@ int appendRows(Engine &engine, const QString &path, const QStringList &columns, 
 {
     if (rows.isEmpty()) return 0;
     Engine::StatementScope scope(engine);
-    std::shared_ptr<DbfTable> table = scope.write(engine.resolveTable(path));
-    const QVector<int> map = columnMap(*table, columns);
-    for (const auto &r : rows)
-        if (r.size() != map.size())
-            throw DbError(QCoreApplication::translate("db", "%1 values for %2 columns of table %3")
-                              .arg(r.size())
-                              .arg(map.size())
-                              .arg(table->name()));
-    appendMapped(*table, map, rows);
+    scope.run([&] {
+        std::shared_ptr<DbfTable> table = scope.write(engine.resolveTable(path));
+        const QVector<int> map = columnMap(*table, columns);
+        for (const auto &r : rows)
+            if (r.size() != map.size())
+                throw DbError(QCoreApplication::translate("db", "%1 values for %2 columns of table %3")
+                                  .arg(r.size())
+                                  .arg(map.size())
+                                  .arg(table->name()));
+        appendMapped(*table, map, rows);
+    });
     scope.commit();
     return int(rows.size());
 }
@@ -404,19 +406,19 @@ ResultSet execute(Engine &engine, const QString &text, const QVector<Value> &par
     switch (st.kind) {
     case sql::StatementKind::Select: {
         Statement s(engine, params);
-        return s.select(*st.select);
+        return s.scope.run([&] { return s.select(*st.select); });
     }
     case sql::StatementKind::Insert: {
         Statement s(engine, params);
-        return s.insert(st);
+        return s.scope.run([&] { return s.insert(st); });
     }
     case sql::StatementKind::Update: {
         Statement s(engine, params);
-        return s.update(st);
+        return s.scope.run([&] { return s.update(st); });
     }
     case sql::StatementKind::Delete: {
         Statement s(engine, params);
-        return s.remove(st);
+        return s.scope.run([&] { return s.remove(st); });
     }
     case sql::StatementKind::CreateTable:
         engine.createTable(engine.resolveTable(st.table.name), fieldsOf(st.columnDefs));
