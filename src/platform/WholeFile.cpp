@@ -122,4 +122,28 @@ void writeWholeFileOrThrow(const QString &path, const QByteArray &bytes)
     if (!writeWholeFile(path, bytes, &error)) throw PlatformError(error);
 }
 
+bool copyWholeFile(const QString &from, const QString &to, QString *error)
+{
+    QFile in(from);
+    auto unreadable = [&] {
+        if (error)
+            *error = QCoreApplication::translate("platform", "cannot read %1: %2")
+                         .arg(from, systemReasonText(in.errorString()));
+        return false;
+    };
+    if (!in.open(QIODevice::ReadOnly)) return unreadable();
+    WholeFile out(to);
+    bool ok = out.open();
+    constexpr qint64 Block = 1 << 20;
+    while (ok && !in.atEnd()) {
+        const QByteArray block = in.read(Block);
+        if (block.isEmpty() && in.error() != QFileDevice::NoError) return unreadable();
+        if (block.isEmpty()) break;
+        ok = out.write(block);
+    }
+    if (ok) ok = out.commit();
+    if (!ok && error) *error = out.error();
+    return ok;
+}
+
 } // namespace platform

@@ -57,4 +57,8 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error
 // The same, raising PlatformError with that message.
 void writeWholeFileOrThrow(const QString &path, const QByteArray &bytes);
 
+// Copies the file at from as the whole file at to; false with *error set
+// (the file that could not be read or written, and the reason).
+bool copyWholeFile(const QString &from, const QString &to, QString *error = nullptr);
+
 } // namespace platform
