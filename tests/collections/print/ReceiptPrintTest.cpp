@@ -1,5 +1,5 @@
 // The printed receipt: the summary of a document's lines, the labels of
-// ChitL, and the PDF checked with qpdf and poppler.
+// ChitL, and the PDF checked with qpdf and poppler (or none on a full disk).
 #include "../CollectionsFixture.h"
 #include "../FormPreviewSeen.h"
 #include "collections/print/ReceiptPrint.h"
@@ -9,6 +9,7 @@
 #include "platform/ShellOpen.h"
 #include "support/datafolder/MoneyRows.h"
 #include "platform/print/PrinterAccess.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFileInfo>
@@ -219,24 +220,51 @@ TEST_F(ReceiptPrintTest, TwelveGroupsAsPdf)
     }
 }
 
+// A PDF that cannot be written (Temp is a file, Temp is full): the box
+// names the file and the reason, nothing is left under its name and
+// nothing opens.
 TEST_F(ReceiptPrintTest, AnOutputThatFailsShowsTheBox)
 {
     writeDocument(5, 1);
-    // The PDF cannot be written: Temp is a file.
-    QDir(core::folders().temp).removeRecursively();
-    QFile blocker(core::folders().temp);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    MessageBoxRecorder boxes;
-    platform::OpenRecorder opened;
-    PrintReceipt(5, core::dataFile("Chitante.dbf"));
-    ASSERT_EQ(boxes.calls().size(), 1);
-    EXPECT_EQ(boxes.last().heading, "Listare chitanta");
-    EXPECT_EQ(boxes.last().text,
-              "Imprimanta nu este pregatita sau nu este instalata!\r\nIntrati la istoric chitante si listati din nou!");
-    EXPECT_TRUE(opened.opened().isEmpty());
+    testsupport::SmallDisk disk;
+    const QString ownTemp = core::folders().temp;
+    struct Back {
+        QString temp;
+        ~Back() { core::folders().temp = temp; }
+    } back{ownTemp};
+    const struct {
+        bool full;
+        const char *reason;
+    } cases[] = {{false, "Not a directory"}, {true, "No space left on device"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        if (c.full && !disk.available()) continue;
+        if (c.full) {
+            disk.fill();
+            core::folders().temp = disk.path();
+        } else {
+            QDir(ownTemp).removeRecursively();
+            QFile blocker(ownTemp);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        const QString temp = core::folders().temp;
+        MessageBoxRecorder boxes;
+        platform::OpenRecorder opened;
+        EXPECT_EQ(PrintReceipt(5, core::dataFile("Chitante.dbf")), QString());
+        ASSERT_EQ(boxes.calls().size(), 1);
+        EXPECT_EQ(boxes.last().heading, "Listare chitanta");
+        EXPECT_EQ(boxes.last().text.toStdString(),
+                  ("Chitanta nu a fost scrisa ca PDF. Intrati la istoric chitante si listati din nou!\rcannot write "
+                   + temp + "/Chit0.pdf: " + c.reason)
+                      .toStdString());
+        EXPECT_TRUE(opened.opened().isEmpty());
+        QStringList left = QDir(temp).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll("ballast");
+        EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+    }
     // The document itself stays.
     EXPECT_EQ(dbfRows("Chitante.dbf", "IDCHIT").size(), 1);
+    if (!disk.available()) GTEST_SKIP() << "a full Temp is not tried: " << disk.why().toStdString();
 }
 
 TEST_F(ReceiptPrintTest, WithoutAPrinterTheBoxShows)
