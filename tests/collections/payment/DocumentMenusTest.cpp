@@ -12,9 +12,8 @@
 #include "platform/ShellOpen.h"
 #include "support/Files.h"
 #include "support/LibreOfficeCache.h"
-#include "support/SmallDisk.h"
+#include "support/datafolder/FullTemp.h"
 #include "widgets/DateEdit.h"
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
@@ -123,22 +122,15 @@ TEST_F(DocumentMenusTest, AFullTempWritesNoDocumentAndOpensNothing)
     const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
     TGospodarieF w;
     ASSERT_TRUE(w.Open(id, QStringLiteral("BELCUTA")));
-    testsupport::SmallDisk disk;
-    if (!disk.available()) GTEST_SKIP() << disk.why().toStdString();
-    const QString temp = core::folders().temp;
-    core::folders().temp = disk.path();
-    struct Back {
-        QString temp;
-        ~Back() { core::folders().temp = temp; }
-    } back{temp};
-    disk.fill();
+    testsupport::FullTemp temp;
+    if (!temp.available()) GTEST_SKIP() << temp.why().toStdString();
     MessageBoxRecorder boxes;
     platform::OpenRecorder opened;
     RunOtherFormEntry(w, 1);
     ASSERT_EQ(boxes.calls().size(), 1);
     EXPECT_EQ(boxes.last().text.toStdString(),
-              ("\rDocumentul nu a fost scris:\rcannot write " + disk.path() + "/Aviz0.rtf: No space left on device")
+              ("\rDocumentul nu a fost scris:\rcannot write " + temp.path() + "/Aviz0.rtf: No space left on device")
                   .toStdString());
     EXPECT_TRUE(opened.opened().isEmpty());
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ballast"});
+    EXPECT_EQ(temp.leftovers(), QStringList());
 }

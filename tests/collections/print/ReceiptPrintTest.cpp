@@ -9,11 +9,12 @@
 #include "platform/ShellOpen.h"
 #include "support/datafolder/MoneyRows.h"
 #include "platform/print/PrinterAccess.h"
-#include "support/SmallDisk.h"
+#include "support/datafolder/FullTemp.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <optional>
 
 using namespace collections;
 
@@ -226,22 +227,13 @@ TEST_F(ReceiptPrintTest, TwelveGroupsAsPdf)
 TEST_F(ReceiptPrintTest, AnOutputThatFailsShowsTheBox)
 {
     writeDocument(5, 1);
-    testsupport::SmallDisk disk;
     const QString ownTemp = core::folders().temp;
-    struct Back {
-        QString temp;
-        ~Back() { core::folders().temp = temp; }
-    } back{ownTemp};
-    const struct {
-        bool full;
-        const char *reason;
-    } cases[] = {{false, "Not a directory"}, {true, "No space left on device"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.reason);
-        if (c.full && !disk.available()) continue;
-        if (c.full) {
-            disk.fill();
-            core::folders().temp = disk.path();
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "Temp is full" : "Temp is a file");
+        std::optional<testsupport::FullTemp> fullTemp;
+        if (full) {
+            fullTemp.emplace();
+            if (!fullTemp->available()) GTEST_SKIP() << fullTemp->why().toStdString();
         } else {
             QDir(ownTemp).removeRecursively();
             QFile blocker(ownTemp);
@@ -255,16 +247,15 @@ TEST_F(ReceiptPrintTest, AnOutputThatFailsShowsTheBox)
         EXPECT_EQ(boxes.last().heading, "Listare chitanta");
         EXPECT_EQ(boxes.last().text.toStdString(),
                   ("Chitanta nu a fost scrisa ca PDF. Intrati la istoric chitante si listati din nou!\rcannot write "
-                   + temp + "/Chit0.pdf: " + c.reason)
+                   + temp + "/Chit0.pdf: " + (full ? "No space left on device" : "Not a directory"))
                       .toStdString());
         EXPECT_TRUE(opened.opened().isEmpty());
-        QStringList left = QDir(temp).entryList(QDir::Files | QDir::Hidden);
-        left.removeAll("ballast");
-        EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+        if (full) {
+            EXPECT_EQ(fullTemp->leftovers(), QStringList());
+        }
+        // The document itself stays.
+        EXPECT_EQ(dbfRows("Chitante.dbf", "IDCHIT").size(), 1);
     }
-    // The document itself stays.
-    EXPECT_EQ(dbfRows("Chitante.dbf", "IDCHIT").size(), 1);
-    if (!disk.available()) GTEST_SKIP() << "a full Temp is not tried: " << disk.why().toStdString();
 }
 
 TEST_F(ReceiptPrintTest, WithoutAPrinterTheBoxShows)

@@ -5,9 +5,8 @@
 #include "core/AppState.h"
 #include "platform/ShellOpen.h"
 #include "platform/PlatformError.h"
-#include "support/SmallDisk.h"
+#include "support/datafolder/FullTemp.h"
 #include "support/TestSupport.h"
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -205,24 +204,17 @@ TEST(BuildingTax, AFullTempWritesNoSheetAndOpensNothing)
 {
     testsupport::ScratchHome home;
     core::initFolders();
-    testsupport::SmallDisk disk;
-    if (!disk.available()) GTEST_SKIP() << disk.why().toStdString();
-    const QString temp = core::folders().temp;
-    core::folders().temp = disk.path();
-    struct Back {
-        QString temp;
-        ~Back() { core::folders().temp = temp; }
-    } back{temp};
-    disk.fill();
+    testsupport::FullTemp temp;
+    if (!temp.available()) GTEST_SKIP() << temp.why().toStdString();
     platform::OpenRecorder opened;
     const records::BuildingRow row = residential();
     try {
         ShowBuildingSheet("FIZICA", row, rates(), SheetTextsFor(row, true, "BIRLOVA", "POPESCU ION", "101"));
         ADD_FAILURE() << "no error";
     } catch (const platform::PlatformError &e) {
-        EXPECT_TRUE(e.message().contains(disk.path() + "/FisCCladiri0.txt")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(temp.path() + "/FisCCladiri0.txt")) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("No space left on device")) << e.message().toStdString();
     }
     EXPECT_TRUE(opened.opened().isEmpty());
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ballast"});
+    EXPECT_EQ(temp.leftovers(), QStringList());
 }
