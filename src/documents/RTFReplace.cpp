@@ -86,22 +86,17 @@ QStringList TRTFReplace::readTemplate() const
     return splitLines(f.readAll());
 }
 
+// A document that failed stays begun (and refuses every later write with
+// its error) until the next BeginDoc, so that it is never ended nor shown.
 void TRTFReplace::startDocument()
 {
     m_doc = std::make_unique<platform::WholeFile>(RTFDest);
-    if (!m_doc->open()) {
-        const QString error = m_doc->error();
-        m_doc.reset();
-        throw platform::PlatformError(error);
-    }
+    if (!m_doc->open()) throw platform::PlatformError(m_doc->error());
 }
 
 void TRTFReplace::write(const QByteArray &bytes)
 {
-    if (m_doc->write(bytes)) return;
-    const QString error = m_doc->error();
-    m_doc.reset();
-    throw platform::PlatformError(error);
+    if (!m_doc->write(bytes)) throw platform::PlatformError(m_doc->error());
 }
 
 void TRTFReplace::appendLines(const QStringList &lines)
@@ -402,15 +397,13 @@ void TRTFReplace::EndDoc()
     appendLines({QStringLiteral("}")});
     ClearPairs();
     if (!m_doc) return;
-    const bool committed = m_doc->commit();
-    const QString error = m_doc->error();
+    if (!m_doc->commit()) throw platform::PlatformError(m_doc->error());
     m_doc.reset();
-    if (!committed) throw platform::PlatformError(error);
 }
 
 bool TRTFReplace::Show(bool)
 {
-    if (RTFDest.isEmpty() || m_doc) return false;
+    if (RTFDest.isEmpty() || (m_doc && m_doc->path() == RTFDest)) return false;
     const QFileInfo fi(RTFDest);
     if (!RTFDest.contains('/') || !fi.exists()) return false;
     return platform::openWithAssociatedProgram(fi.absoluteFilePath());

@@ -53,7 +53,7 @@ public:
     // be written (nothing is then left under the name).
     void EndDoc();
     // Opens RTFDest with its associated program; false when it is not
-    // there, or a document begun under it was not ended.
+    // there, or a document begun under it was not ended (or failed).
     bool Show(bool wordProcessor = false);
 
     int rowCursor() const { return m_rowCursor; }
