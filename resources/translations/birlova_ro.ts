@@ -722,10 +722,6 @@
         <source>cannot read %1: %2</source>
         <translation>nu pot citi fisierul %1: %2</translation>
     </message>
-    <message>
-        <source>cannot write %1: %2</source>
-        <translation>nu pot scrie fisierul %1: %2</translation>
-    </message>
 </context>
 <context>
     <name>platform</name>
@@ -804,10 +800,6 @@
     <message>
         <source>resource %1/%2 not found</source>
         <translation>resursa %1/%2 lipseste din program</translation>
-    </message>
-    <message>
-        <source>cannot write %1</source>
-        <translation>nu pot scrie fisierul %1</translation>
     </message>
     <message>
         <source>No such file or directory</source>
@@ -972,16 +964,8 @@
 <context>
     <name>reporting</name>
     <message>
-        <source>Cannot write %1: %2</source>
-        <translation>Nu pot scrie fisierul %1: %2</translation>
-    </message>
-    <message>
         <source>The PDF filter was not started</source>
         <translation>Exportul PDF nu a fost pornit</translation>
-    </message>
-    <message>
-        <source>Cannot create %1: %2</source>
-        <translation>Nu pot crea fisierul %1: %2</translation>
     </message>
     <message>
         <source>Internal error: IT_INVALID</source>
@@ -1050,10 +1034,6 @@
     <message>
         <source>Cannot create file %1</source>
         <translation>Nu pot crea fisierul %1</translation>
-    </message>
-    <message>
-        <source>Cannot write file %1</source>
-        <translation>Nu pot scrie fisierul %1</translation>
     </message>
     <message>
         <source>the header is incomplete</source>

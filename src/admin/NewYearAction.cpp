@@ -28,7 +28,9 @@ void ImportPreviousYear(core::MainActionContext &c)
         TErori::ShowMessageBox(heading,
                                QStringLiteral("\r") + QString::number(out.failedStatements)
                                    + QStringLiteral(" operatii de cumparare sau vanzare nu au putut fi aplicate.")
-                                   + QStringLiteral("\rSunt listate in ") + out.logPath,
+                                   + (out.logError.isEmpty()
+                                          ? QStringLiteral("\rSunt listate in ") + out.logPath
+                                          : QStringLiteral("\rLista lor nu a putut fi scrisa:\r") + out.logError),
                                MsgKind::Warning, MsgButton::OK);
     c.confirmed = true;
 }

@@ -11,6 +11,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/TreeRemoval.h"
 #include "platform/WaitPump.h"
+#include "platform/WholeFile.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
@@ -132,16 +133,16 @@ QString NewYearImport::purchaseSaleStatement(const records::DebitRow &row, const
     return lines.join(QLatin1Char('\n'));
 }
 
-int NewYearImport::applyPurchasesAndSales()
+void NewYearImport::applyPurchasesAndSales(NewYearOutcome &out)
 {
     const QString debit = resolveNoCase(m_f.oldData, QStringLiteral("Debit.dbf"));
-    if (!db::Engine::global().tableExists(debit)) return 0;
+    if (!db::Engine::global().tableExists(debit)) return;
     const QVector<records::DebitRow> rows = records::select<records::DebitRow>(
         debit, QStringLiteral("CATEG=\"Vanzare\" OR CATEG=\"Cumparare\""), {}, QStringLiteral("IDGOS"));
     if (onStep)
         onStep(QStringLiteral("Operez debite ") + QString::number(m_year - 1) + QStringLiteral("..."),
                int(rows.size()));
-    int failed = 0;
+    QByteArray refused;
     for (const records::DebitRow &r : rows) {
         const QString sql = purchaseSaleStatement(r, m_f.newData);
         if (!sql.isEmpty()) {
@@ -149,15 +150,14 @@ int NewYearImport::applyPurchasesAndSales()
                 exec(sql);
             } catch (const db::DbError &) {
                 // Every refused statement is kept, not only the last one.
-                QFile log(logPath());
-                if (log.open(QIODevice::Append)) log.write((sql + QStringLiteral("\r\n\r\n")).toUtf8());
-                ++failed;
+                refused += (sql + QStringLiteral("\r\n\r\n")).toUtf8();
+                ++out.failedStatements;
             }
         }
         platform::WaitPump::idle();
         if (onAdvance) onAdvance();
     }
-    return failed;
+    if (!refused.isEmpty()) platform::writeWholeFile(logPath(), refused, &out.logError);
 }
 
 void NewYearImport::dropBuildingsThatLeft()
@@ -229,7 +229,7 @@ NewYearOutcome NewYearImport::run(const NewYearChoice &choice)
         for (const QString &t : Templates)
             if (QFileInfo::exists(resolveNoCase(m_f.oldData, t))) present << t;
         copyFiles(present);
-        out.failedStatements = applyPurchasesAndSales();
+        applyPurchasesAndSales(out);
         dropBuildingsThatLeft();
         if (choice.balances || choice.fees) {
             if (onStep) onStep(QStringLiteral("Calculez ramasitele..."), 1);

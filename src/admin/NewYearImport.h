@@ -27,7 +27,8 @@ struct NewYearOutcome {
     bool completed = false;
     QString error;            // the message of the step that stopped the run
     int failedStatements = 0; // purchases and sales not applied
-    QString logPath;          // where they are listed
+    QString logPath;          // where they are listed (written whole)
+    QString logError;         // why the list could not be written, or empty
     QString leftover;         // the work folder that could not be removed, with the reason
 };
 
@@ -56,7 +57,7 @@ public:
 private:
     void lockPreviousYear();
     void copyFiles(const QStringList &names);
-    int applyPurchasesAndSales();
+    void applyPurchasesAndSales(NewYearOutcome &out);
     void dropBuildingsThatLeft();
     void saveReplaced(const QString &backup);
     void putBackReplaced(const QString &backup);

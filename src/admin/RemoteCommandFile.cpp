@@ -1,10 +1,12 @@
 // Writing request files and reading reply files of the remote copy.
 #include "admin/RemoteCommandFile.h"
 #include "platform/Cp1250.h"
+#include "platform/SystemReason.h"
+#include "platform/WholeFile.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <memory>
 #include <vector>
 
@@ -15,11 +17,21 @@ namespace {
 constexpr qint64 CopyBlock = 1 << 16;
 constexpr qint64 MaxHeadBytes = 1 << 20; // the lines before the attachments
 
-bool copyBytes(QFile &from, QIODevice &to, qint64 count)
+// Copies `count` bytes of `from` into `to`; false with *error set (the
+// file that could not be read or written, and the reason).
+bool copyBytes(QFile &from, platform::WholeFile &to, qint64 count, QString *error)
 {
     while (count > 0) {
         const QByteArray block = from.read(qMin(count, CopyBlock));
-        if (block.isEmpty() || to.write(block) != block.size()) return false;
+        if (block.isEmpty()) {
+            *error = QCoreApplication::translate("platform", "cannot read %1: %2")
+                         .arg(from.fileName(), platform::systemReasonText(from.errorString()));
+            return false;
+        }
+        if (!to.write(block)) {
+            *error = to.error();
+            return false;
+        }
         count -= block.size();
     }
     return true;
@@ -35,7 +47,7 @@ QString CommandLine(const QString &command, const QString &argument)
     return command + QLatin1Char(' ') + arg;
 }
 
-bool WriteRequestFile(const QString &path, const QStringList &commands, const QStringList &attachments)
+bool WriteRequestFile(const QString &path, const QStringList &commands, const QStringList &attachments, QString *error)
 {
     QStringList lines = commands;
     QStringList present;
@@ -46,16 +58,24 @@ bool WriteRequestFile(const QString &path, const QStringList &commands, const QS
         lines << QStringLiteral("#ATTACH %1 : %2").arg(fi.fileName()).arg(fi.size());
     }
     lines << QStringLiteral("/END");
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     QByteArray head;
     for (const QString &l : lines) head += cp1250::encode(l) + "\r\n";
-    if (out.write(head) != head.size()) return false;
-    for (const QString &a : present) {
-        QFile in(a);
-        if (!in.open(QIODevice::ReadOnly) || !copyBytes(in, out, in.size())) return false;
+    QString why;
+    platform::WholeFile out(path);
+    bool ok = out.open() && out.write(head);
+    for (qsizetype i = 0; ok && i < present.size(); ++i) {
+        QFile in(present[i]);
+        if (!in.open(QIODevice::ReadOnly)) {
+            why = QCoreApplication::translate("platform", "cannot read %1: %2")
+                      .arg(present[i], platform::systemReasonText(in.errorString()));
+            ok = false;
+        } else {
+            ok = copyBytes(in, out, in.size(), &why);
+        }
     }
-    return out.flush();
+    if (ok) ok = out.commit();
+    if (!ok && error) *error = why.isEmpty() ? out.error() : why;
+    return ok;
 }
 
 QString AttachmentFileName(const QString &name)
@@ -124,23 +144,26 @@ ReplyContent ParseReply(const QString &replyPath, const QString &folder)
     // Every attachment is written beside its name first; only when all are
     // whole do they replace the files of their names.
     in.seek(in.size() - total);
-    std::vector<std::unique_ptr<QSaveFile>> outs;
+    std::vector<std::unique_ptr<platform::WholeFile>> outs;
     for (const Attached &a : attached) {
-        outs.push_back(std::make_unique<QSaveFile>(QDir(folder).filePath(a.name)));
-        QSaveFile &out = *outs.back();
-        if (!out.open(QIODevice::WriteOnly) || !copyBytes(in, out, a.size)) {
+        outs.push_back(std::make_unique<platform::WholeFile>(QDir(folder).filePath(a.name)));
+        platform::WholeFile &out = *outs.back();
+        if (!out.open()) r.error = out.error();
+        else copyBytes(in, out, a.size, &r.error);
+        if (!r.error.isEmpty()) {
             in.close();
             QFile::remove(replyPath);
             return r;
         }
     }
-    for (const std::unique_ptr<QSaveFile> &out : outs) {
+    for (const std::unique_ptr<platform::WholeFile> &out : outs) {
         if (!out->commit()) {
+            r.error = out->error();
             in.close();
             QFile::remove(replyPath);
             return r;
         }
-        r.written << out->fileName();
+        r.written << out->path();
     }
     in.close();
     QFile::remove(replyPath);

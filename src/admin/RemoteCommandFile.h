@@ -8,7 +8,8 @@
 // are empty, "." or ".." or hold a NUL fail the reply; a name keeps only its
 // file-name part (after either slash), so nothing lands outside the folder.
 // A refused reply leaves the folder as it was: the attachments are written
-// beside their names and replace them only once all are whole.
+// beside their names and replace them only once all are whole. Every file
+// here is written whole (platform/WholeFile.h).
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -20,9 +21,11 @@ namespace admin {
 QString CommandLine(const QString &command, const QString &argument = {});
 
 // Writes the command lines, the "#ATTACH" lines of the attachments that
-// exist, "/END" and the existing attachments' bytes. False when a file
-// cannot be written or read.
-bool WriteRequestFile(const QString &path, const QStringList &commands, const QStringList &attachments);
+// exist, "/END" and the existing attachments' bytes. False with *error set
+// (the file and the reason) when a file cannot be written or read; nothing
+// is then left under path.
+bool WriteRequestFile(const QString &path, const QStringList &commands, const QStringList &attachments,
+                      QString *error = nullptr);
 
 struct ReplyContent {
     bool ok = false;            // read, and its attachments written
@@ -30,6 +33,7 @@ struct ReplyContent {
     int codeDue = -1;           // "/CODCONF": 1 "NO", 0 otherwise, -1 absent
     QStringList messages;       // "/MSG_DLG" texts in order
     QStringList written;        // attachments written, full paths
+    QString error;              // an attachment not written: the file and the reason
 };
 
 // The file-name part of an attachment name; empty when it is refused.

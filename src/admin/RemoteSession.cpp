@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "core/TempFiles.h"
+#include "platform/WholeFile.h"
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -50,6 +51,7 @@ RemoteSession::RemoteSession(QObject *parent) : QObject(parent)
 
 RemoteSession::~RemoteSession()
 {
+    m_reply.reset();
     Cli1.OnDisconnected = nullptr;
     Cli1.SetConnected(false);
 }
@@ -98,7 +100,11 @@ void RemoteSession::AddCommand(const QString &command, const QString &argument)
 
 bool RemoteSession::WriteRequestFile()
 {
-    return !RequestFile.isEmpty() && admin::WriteRequestFile(RequestFile, Commands, Attachments);
+    if (RequestFile.isEmpty()) {
+        ErrorText = QStringLiteral("Nu exista un nume liber Comanda<n>.cmd (0-100) in folderul Temp.");
+        return false;
+    }
+    return admin::WriteRequestFile(RequestFile, Commands, Attachments, &ErrorText);
 }
 
 void RemoteSession::descr(const QString &text)
@@ -150,6 +156,7 @@ bool RemoteSession::ConnectServer()
 bool RemoteSession::SendRequest()
 {
     ErrorText.clear();
+    m_replyError.clear();
     m_timedOut = false;
     descr(QStringLiteral("Verific conexiunea..."));
     bar(0, 0);
@@ -175,6 +182,7 @@ bool RemoteSession::SendRequest()
         if (m_timedOut) ErrorText = QStringLiteral("Serverul nu raspunde!");
         else if (StopRequested) ErrorText = QStringLiteral("Oprire fortata.");
         ok = m_replyComplete && QFile::exists(ReplyFile);
+        if (!ok && !m_replyError.isEmpty()) ErrorText = m_replyError;
         if (!ok && ErrorText.isEmpty()) ErrorText = QStringLiteral("Eroare la transmisie.");
     }
     m_wait->stop();
@@ -193,6 +201,7 @@ void RemoteSession::dataMoved()
 void RemoteSession::closeTransfer()
 {
     if (m_transfer.isOpen()) m_transfer.close();
+    m_reply.reset(); // a reply not received whole is dropped
 }
 
 void RemoteSession::Cli1ServerAccept()
@@ -226,8 +235,12 @@ void RemoteSession::VineRaspuns(qint32 size, const QString &, bool &accept)
 {
     // A reply is taken only once the request is delivered.
     if (TransferState != Done || m_replyComplete || size < 0) return;
-    m_transfer.setFileName(ReplyFile);
-    if (!m_transfer.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    m_reply = std::make_unique<platform::WholeFile>(ReplyFile);
+    if (!m_reply->open()) {
+        m_replyError = m_reply->error();
+        m_reply.reset();
+        return;
+    }
     accept = true;
     TransferState = Receiving;
     bar(size, 0);
@@ -237,21 +250,23 @@ void RemoteSession::VineRaspuns(qint32 size, const QString &, bool &accept)
 
 void RemoteSession::VineBlock(const QByteArray &chunk)
 {
-    if (TransferState != Receiving) return;
-    if (m_transfer.write(chunk) != chunk.size()) {
+    if (TransferState != Receiving || !m_reply) return;
+    if (!m_reply->write(chunk)) {
+        m_replyError = m_reply->error();
         SaDeconectat();
         return;
     }
-    bar(Cli1.IncomingSize(), m_transfer.pos());
+    bar(Cli1.IncomingSize(), m_reply->device().pos());
     dataMoved();
     if (Cli1.IncomingReceived() < Cli1.IncomingSize()) Cli1.RequestMoreData();
 }
 
 void RemoteSession::Cli1StreamReceived()
 {
-    if (TransferState != Receiving) return;
+    if (TransferState != Receiving || !m_reply) return;
     TransferState = Done;
-    m_replyComplete = true;
+    if (m_reply->commit()) m_replyComplete = true;
+    else m_replyError = m_reply->error();
     closeTransfer();
 }
 

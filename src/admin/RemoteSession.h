@@ -1,7 +1,9 @@
 // One request of the remote copy: the request file (commands and attached
 // files) sent as a stream over a fresh connection of the framed client
-// Cli1, the reply file received as a stream into Temp. No window: what the
-// window shows comes back through the progress callbacks.
+// Cli1, the reply file received as a stream into Temp. Both files are
+// written whole (platform/WholeFile.h): a reply takes its name only once all
+// of it is on the disk. No window: what the window shows comes back through
+// the progress callbacks.
 //
 // The service's web server is the registry value SERVERWEB of the program's
 // key ("host" or "host:port"); its /demo/BackUpS/adr.txt names the service's
@@ -21,6 +23,10 @@
 #include <memory>
 
 class QTimer;
+
+namespace platform {
+class WholeFile;
+}
 
 namespace admin {
 
@@ -53,8 +59,11 @@ public:
     void NewRequest();
     void AddCommand(const QString &command, const QString &argument = {});
     void AddAttachment(const QString &path) { Attachments << path; }
+    // False with ErrorText set (the file and the reason) when the request
+    // file cannot be written.
     bool WriteRequestFile();
-    // True when a reply file arrived (ReplyFile); else ErrorText says why.
+    // True when a reply file arrived whole (ReplyFile); else ErrorText says
+    // why (a reply that could not be written names the file and the reason).
     bool SendRequest();
     bool ConnectServer();
 
@@ -88,7 +97,9 @@ private:
     void bar(qint64 maximum, qint64 position);
 
     QTimer *m_wait = nullptr;
-    QFile m_transfer;
+    QFile m_transfer;                             // the request being sent
+    std::unique_ptr<platform::WholeFile> m_reply; // the reply being received
+    QString m_replyError;                         // why the reply was not written
     qint64 m_replySize = 0;
     bool m_timedOut = false;
     bool m_streamAccepted = false;

@@ -9,13 +9,13 @@
 #include "core/ui/Errori.h"
 #include "core/ui/FormHelpers.h"
 #include "platform/Clock.h"
-#include "platform/ReadableText.h"
+#include "platform/PlatformError.h"
 #include "platform/ShellOpen.h"
+#include "platform/WholeFile.h"
 #include "taxes/LandZoneTexts.h"
 #include "taxes/TariffsFromSettings.h"
 #include "widgets/StepProgressBar.h"
 #include "core/TownHallSettings.h"
-#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
@@ -141,25 +141,24 @@ QString TANAFF::WriteXml()
 
     QString saved = SaveFileChooser ? SaveFileChooser(this) : QString();
     if (!saved.isEmpty()) {
-        QFile f(saved);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(PropertyXmlBytes(out.lines)) >= 0) {
-            f.close();
+        QString error;
+        if (platform::writeWholeFile(saved, PropertyXmlBytes(out.lines), &error)) {
             TErori::ShowMessageBox(QStringLiteral("XML Z2000"),
                                    QStringLiteral("\rSalvarea fisierului XML s-a facut cu succes!"),
                                    MsgKind::Information, MsgButton::OK);
         } else {
-            TErori::ShowMessageBox(QStringLiteral("XML Z2000"), QStringLiteral("\rNu pot scrie fisierul ") + saved,
-                                   MsgKind::Error, MsgButton::OK);
+            TErori::ShowMessageBox(QStringLiteral("XML Z2000"), QStringLiteral("\r") + error, MsgKind::Error,
+                                   MsgButton::OK);
             saved.clear();
         }
     }
     if (out.hasErrors()) {
-        const QString list = core::TempFileName(QStringLiteral("Erori"), QStringLiteral(".txt"));
-        QFile f(list);
-        if (!list.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            f.write(platform::readableText(out.errors));
-            f.close();
-            platform::openWithAssociatedProgram(list);
+        try {
+            platform::openWithAssociatedProgram(core::WriteTempText(QStringLiteral("Erori"), out.errors));
+        } catch (const platform::PlatformError &e) {
+            TErori::ShowMessageBox(QStringLiteral("XML Z2000"),
+                                   QStringLiteral("\rLista erorilor nu a putut fi scrisa:\r") + e.message(),
+                                   MsgKind::Error, MsgButton::OK);
         }
     }
     return saved;

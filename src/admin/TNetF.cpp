@@ -13,6 +13,7 @@
 #include "core/ui/Balloon.h"
 #include "core/ui/Errori.h"
 #include "core/ui/WindowParts.h"
+#include "platform/WholeFileCopy.h"
 #include "platform/db/Engine.h"
 #include "widgets/NumericF.h"
 #include "widgets/StepProgressBar.h"
@@ -247,8 +248,7 @@ bool TNetF::request(const QStringList &commands, const QStringList &attachments)
     m_session.Commands = commands;
     for (const QString &a : attachments) m_session.AddAttachment(a);
     if (!m_session.WriteRequestFile()) {
-        QFile::remove(m_session.RequestFile);
-        error(QStringLiteral("Transmitere date"), QStringLiteral("Nu pot scrie pe harddisk!"));
+        error(QStringLiteral("Transmitere date"), QStringLiteral("Nu pot scrie pe harddisk!\r") + m_session.ErrorText);
         return false;
     }
     // The panels wait while the request runs; closing the window stops it.
@@ -266,7 +266,9 @@ bool TNetF::request(const QStringList &commands, const QStringList &attachments)
     db::Engine::global().closeTable(stocPath());
     const ReplyContent reply = ParseReply(m_session.ReplyFile, core::folders().temp);
     if (!reply.ok) {
-        error(QStringLiteral("Transmitere date"), QStringLiteral("Eroare la transmisie."));
+        error(QStringLiteral("Transmitere date"), reply.error.isEmpty()
+                                                      ? QStringLiteral("Eroare la transmisie.")
+                                                      : QStringLiteral("Eroare la transmisie.\r") + reply.error);
         return false;
     }
     applyReply(reply);
@@ -360,9 +362,12 @@ void TNetF::SaveButClick()
     const bool given = !ArchiveToSend.isEmpty();
     bool ok = !QFile::exists(srv) || QFile::remove(srv);
     QString remark;
+    QString why;
     if (ok && given) {
         remark = QStringLiteral("Salvare la inchiderea programului.");
-        ok = QFile::copy(ArchiveToSend, srv);
+        QString reason;
+        ok = platform::copyWholeFile(ArchiveToSend, srv, &reason);
+        if (!ok) why = QStringLiteral("Nu pot copia %1 in %2: %3").arg(ArchiveToSend, srv, reason);
     } else if (ok) {
         if (!AskRemark || !AskRemark(remark)) return;
         remark = core::NormalizeSpaces(
@@ -393,7 +398,8 @@ void TNetF::SaveButClick()
         }
     }
     QFile::remove(srv);
-    error(QStringLiteral("Salvare pe server"), QStringLiteral("Salvarea nu s-a facut!"));
+    error(QStringLiteral("Salvare pe server"),
+          QStringLiteral("Salvarea nu s-a facut!") + (why.isEmpty() ? QString() : QStringLiteral("\r") + why));
 }
 
 QString TNetF::stocPath() const { return QDir(core::folders().temp).filePath(QStringLiteral("Stoc.dbf")); }

@@ -4,6 +4,7 @@
 #include "core/TempFiles.h"
 #include "platform/FileResolve.h"
 #include "platform/ShellOpen.h"
+#include "platform/WholeFile.h"
 #include <QFile>
 #include <QFileInfo>
 
@@ -33,8 +34,7 @@ QString Legislation::documentFile(const QString &id)
     if (!source.open(QIODevice::ReadOnly)) return {};
     const QString target = TempFileName(id, QStringLiteral(".rtf"));
     if (target.isEmpty()) return {};
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(source.readAll()) < 0) return {};
+    platform::writeWholeFileOrThrow(target, source.readAll());
     return target;
 }
 

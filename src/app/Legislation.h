@@ -16,9 +16,11 @@ public:
     // The office's copy in the program folder, empty when none.
     static QString officeCopy(const QString &id);
     // The file to open: the office's copy or the carried document written
-    // to Temp. Empty when it cannot be written.
+    // whole to Temp. Empty when there is none or no Temp name is free;
+    // throws PlatformError naming the file and the reason when it cannot be
+    // written.
     static QString documentFile(const QString &id);
-    // Opens it; false when nothing could be opened.
+    // Opens it; false when nothing could be opened (throws as documentFile).
     static bool open(const QString &id);
 };
 

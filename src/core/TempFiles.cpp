@@ -4,8 +4,11 @@
 #include "platform/FileInUse.h"
 #include "platform/PlatformError.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReadableText.h"
 #include "platform/SystemReason.h"
 #include "platform/TreeRemoval.h"
+#include "platform/WholeFile.h"
+#include "platform/WholeFileCopy.h"
 #include "platform/db/Engine.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +30,19 @@ QString TempFileName(const QString &prefix, const QString &extension)
     return platform::firstFreeNumberedName(folders().temp + '/' + prefix, extension, 0, 100);
 }
 
+QString WriteTempText(const QString &prefix, const QStringList &lines)
+{
+    const QString path = TempFileName(prefix, QStringLiteral(".txt"));
+    if (path.isEmpty())
+        throw platform::PlatformError(
+            QStringLiteral(
+                "Nu exista un nume liber %1<n>.txt (0-100) in folderul Temp.\rInchideti documentele deschise "
+                "din Temp si reluati.")
+                .arg(prefix));
+    platform::writeWholeFileOrThrow(path, platform::readableText(lines));
+    return path;
+}
+
 QString MakeTempFolder(const QString &name, QString *reason)
 {
     QDir().mkpath(folders().temp);
@@ -44,7 +60,8 @@ bool MoveFile(const QString &source, const QString &destination)
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(destination).absoluteFilePath()) return true;
     if (QFileInfo::exists(destination) && !QFile::remove(destination)) return false;
     if (QFile::rename(source, destination)) return true;
-    if (!QFile::copy(source, destination)) return false;
+    // Across file systems: a copy written whole, then the source removed.
+    if (!platform::copyWholeFile(source, destination)) return false;
     return QFile::remove(source);
 }
 

@@ -11,10 +11,16 @@ namespace core {
 // not exist, or exists, is not open in an office program and can be deleted
 // (it is deleted). Empty when all are taken.
 QString TempFileName(const QString &prefix, const QString &extension);
+// Writes the lines as a text for the clerk to read (platform/ReadableText.h)
+// to the first free Temp/<prefix><n>.txt, whole (platform/WholeFile.h), and
+// returns its path. Throws PlatformError naming the file and the reason when
+// it cannot be written, or saying that no name is free.
+QString WriteTempText(const QString &prefix, const QStringList &lines);
 // A fresh, empty folder Temp/<name><n>, n from 0 to 49; empty when none,
 // with the reason the last name could not be emptied in *reason.
 QString MakeTempFolder(const QString &name, QString *reason = nullptr);
-// Copies the source to the destination and deletes the source.
+// Moves the source to the destination: renamed, or across file systems
+// copied whole (platform/WholeFile.h) and the source deleted.
 bool MoveFile(const QString &source, const QString &destination);
 // Deletes the folder with its contents, following no link and entering no
 // other mount (platform/TreeRemoval.h); the reason in *reason when

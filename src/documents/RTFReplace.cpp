@@ -5,6 +5,7 @@
 #include "platform/PlatformError.h"
 #include "platform/ShellOpen.h"
 #include "platform/SystemReason.h"
+#include "platform/WholeFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +47,10 @@ int firstPardLine(const QStringList &lines)
 
 } // namespace
 
+TRTFReplace::TRTFReplace() = default;
+
+TRTFReplace::~TRTFReplace() = default;
+
 QString TRTFReplace::escapeValue(const QString &value)
 {
     QString out;
@@ -81,17 +86,42 @@ QStringList TRTFReplace::readTemplate() const
     return splitLines(f.readAll());
 }
 
+// A document that failed stays begun (and refuses every later write with
+// its error) until the next BeginDoc, so that it is never ended nor shown.
+void TRTFReplace::startDocument()
+{
+    m_doc = std::make_unique<platform::WholeFile>(RTFDest);
+    if (!m_doc->open()) throw platform::PlatformError(m_doc->error());
+}
+
+void TRTFReplace::write(const QByteArray &bytes)
+{
+    if (!m_doc->write(bytes)) throw platform::PlatformError(m_doc->error());
+}
+
 void TRTFReplace::appendLines(const QStringList &lines)
 {
+    if (m_doc) {
+        write(joinLines(lines));
+        return;
+    }
+    // No document begun: the lines go after what the file holds.
+    QByteArray bytes;
     QFile f(RTFDest);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(joinLines(lines)) < 0)
-        throw platform::PlatformError(QCoreApplication::translate("documents", "cannot write %1: %2")
-                                          .arg(RTFDest, platform::systemReasonText(f.errorString())));
+    if (f.exists()) {
+        if (!f.open(QIODevice::ReadOnly))
+            throw platform::PlatformError(QCoreApplication::translate("documents", "cannot read %1: %2")
+                                              .arg(RTFDest, platform::systemReasonText(f.errorString())));
+        bytes = f.readAll();
+        f.close();
+    }
+    platform::writeWholeFileOrThrow(RTFDest, bytes + joinLines(lines));
 }
 
 bool TRTFReplace::BeginDoc(bool)
 {
     ClearPairs();
+    m_doc.reset();
     if (RTFSursa.isEmpty() || !QFileInfo(RTFSursa).isFile() || RTFDest.isEmpty()) return false;
     QFile src(RTFSursa);
     if (!src.open(QIODevice::ReadOnly)) return false;
@@ -104,20 +134,14 @@ bool TRTFReplace::BeginDoc(bool)
         bytes.truncate(end);
     }
     const QStringList lines = splitLines(bytes);
-    QFile dest(RTFDest);
-    if (!dest.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     const int pard = firstPardLine(lines);
-    if (pard < 0) {
-        dest.close();
-        dest.remove();
-        return false;
-    }
+    if (pard < 0) return false;
     QStringList header = lines.mid(0, pard);
     const QString before = lines[pard].left(lines[pard].indexOf(Pard)).trimmed();
     if (!before.isEmpty()) header << before;
-    const bool ok = dest.write(joinLines(header)) >= 0;
-    dest.close();
-    return ok;
+    startDocument();
+    write(joinLines(header));
+    return true;
 }
 
 void TRTFReplace::AddPair(const QString &key, const QString &value)
@@ -352,10 +376,13 @@ void TRTFReplace::ReplaceFrom(const QString &marker)
         out += cp1250::encode(line);
         out += "\r\n";
     }
-    QFile f(RTFDest);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(out) < 0)
-        throw platform::PlatformError(QCoreApplication::translate("documents", "cannot write %1: %2")
-                                          .arg(RTFDest, platform::systemReasonText(f.errorString())));
+    if (m_doc) {
+        // The document begun is written anew.
+        startDocument();
+        write(out);
+    } else {
+        platform::writeWholeFileOrThrow(RTFDest, out);
+    }
     ClearPairs();
 }
 
@@ -369,11 +396,14 @@ void TRTFReplace::EndDoc()
 {
     appendLines({QStringLiteral("}")});
     ClearPairs();
+    if (!m_doc) return;
+    if (!m_doc->commit()) throw platform::PlatformError(m_doc->error());
+    m_doc.reset();
 }
 
 bool TRTFReplace::Show(bool)
 {
-    if (RTFDest.isEmpty()) return false;
+    if (RTFDest.isEmpty() || (m_doc && m_doc->path() == RTFDest)) return false;
     const QFileInfo fi(RTFDest);
     if (!RTFDest.contains('/') || !fi.exists()) return false;
     return platform::openWithAssociatedProgram(fi.absoluteFilePath());

@@ -1,38 +1,59 @@
 // The RTF template engine: copies a template's header, then its body line
 // by line with placeholders replaced; a placeholder given several values in
 // a row repeats its line once per value (table rows). It never parses RTF.
-// Files are Windows-1250 text; each placeholder stands on one line.
+// Files are Windows-1250 text; each placeholder stands on one line. A
+// document is written whole: from BeginDoc to EndDoc it grows beside its
+// name (platform/WholeFile.h) and takes the name only once all of it is on
+// the disk.
 #pragma once
 #include <functional>
+#include <memory>
 #include <QByteArray>
 #include <QHash>
 #include <QVector>
 #include <QString>
 #include <QStringList>
 
+namespace platform {
+class WholeFile;
+}
+
 class TRTFReplace {
 public:
+    TRTFReplace();
+    ~TRTFReplace(); // a document not ended is dropped
+    TRTFReplace(const TRTFReplace &) = delete;
+    TRTFReplace &operator=(const TRTFReplace &) = delete;
+
     QString RTFSursa; // template path
     QString RTFDest;  // output path
 
     // Base + n + ".rtf", n from 0 to 99: the first name free or deletable
     // and not open in an office program. False when none.
     bool ChooseDest(const QString &base);
-    // Starts RTFDest with the template's header. False when the template is
-    // missing, empty or has no "\pard", or the output cannot be created.
+    // Starts the document of RTFDest with the template's header. False when
+    // the template is missing, empty or has no "\pard", or RTFDest is not
+    // set; throws platform::PlatformError when the document cannot be made.
     bool BeginDoc(bool prePass = false);
     void AddPair(const QString &key, const QString &value);
     void ClearPairs();
     // Appends the body `copies` times with placeholders replaced.
     // Throws platform::PlatformError on a file error.
     void AppendBody(int copies = 1);
-    // Rewrites RTFDest: the template unchanged up to the first line holding
-    // the marker, every key replaced (as stored) from there on; linear in
-    // the template's size and the keys found, through the index of the keys.
+    // Writes the document anew: the template unchanged up to the first
+    // line holding the marker, every key replaced (as stored) from there on;
+    // linear in the template's size and the keys found, through the index of
+    // the keys. Begun by BeginDoc, the document is still to be ended;
+    // without it, RTFDest is written whole at once.
+    // Throws platform::PlatformError on a file error.
     void ReplaceFrom(const QString &marker);
     void PageBreak();
+    // Ends the document and puts it under RTFDest. Throws
+    // platform::PlatformError naming the file and the reason when it cannot
+    // be written (nothing is then left under the name).
     void EndDoc();
-    // Opens RTFDest with its associated program; false when it is not there.
+    // Opens RTFDest with its associated program; false when it is not
+    // there, or a document begun under it was not ended (or failed).
     bool Show(bool wordProcessor = false);
 
     int rowCursor() const { return m_rowCursor; }
@@ -56,6 +77,12 @@ private:
     void buildIndex();
     QStringList readTemplate() const;
     void appendLines(const QStringList &lines);
+    // Makes the new document beside RTFDest; writes bytes to it; throws
+    // with the file's error when it cannot.
+    void startDocument();
+    void write(const QByteArray &bytes);
+
+    std::unique_ptr<platform::WholeFile> m_doc; // the document being written
 
     QStringList m_keys, m_values;
     int m_rowCursor = -1;

@@ -2,12 +2,12 @@
 #include "platform/Resources.h"
 #include "platform/FileResolve.h"
 #include "platform/PlatformError.h"
+#include "platform/WholeFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QSaveFile>
 #include <QCoreApplication>
 
 namespace platform {
@@ -102,9 +102,7 @@ void Resources::saveToFile(const QString &type, const QString &name, const QStri
 {
     const auto data = load(type, name);
     if (!data) throw PlatformError(QCoreApplication::translate("platform", "resource %1/%2 not found").arg(type, name));
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*data) != data->size() || !out.commit())
-        throw PlatformError(QCoreApplication::translate("platform", "cannot write %1").arg(file));
+    writeWholeFileOrThrow(file, *data);
 }
 
 } // namespace platform

@@ -21,8 +21,9 @@ public:
     static bool exists(const QString &type, const QString &name);
     // Contents; nullopt when missing.
     static std::optional<QByteArray> load(const QString &type, const QString &name);
-    // Writes the resource to a file; throws PlatformError when the resource
-    // is missing or the file cannot be written.
+    // Writes the resource to a file, whole; throws PlatformError when the
+    // resource is missing or the file cannot be written (naming it and the
+    // reason).
     static void saveToFile(const QString &type, const QString &name, const QString &file);
     // A Qt resource path (or a file path) resolved without regard to case
     // (":/Templates/x.RTF"); empty when nothing matches.

@@ -6,9 +6,9 @@
 #include "spreadsheet/formula/CellFormulas.h"
 #include "spreadsheet/records/ByteHelpers.h"
 #include "spreadsheet/text/TextDelim.h"
+#include "platform/WholeFile.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace xls {
 
@@ -113,19 +113,23 @@ void TXLSFile::Save(bool, const QString &fileName, const TGetFileName &onGetFile
                                                    : SaveAsTextDelim(*this, format == F::snCSVComma       ? ','
                                                                             : format == F::snCSVSemiColon ? ';'
                                                                                                           : '\t');
-        auto writeTo = [&](QIODevice &out) {
-            if (format != F::snXLS) return out.write(text) == text.size();
-            return WriteCompoundFile(container,
-                                     [&](const char *data, qint64 size) { return out.write(data, size) == size; });
+        using Put = std::function<bool(const char *data, qint64 size)>;
+        auto writeTo = [&](const Put &put) {
+            if (format != F::snXLS) return put(text.constData(), text.size());
+            return WriteCompoundFile(container, put);
         };
         if (stream) {
-            if (!writeTo(*stream)) raise(msg::CantWriteFile, name);
+            if (!writeTo([&](const char *data, qint64 size) { return stream->write(data, size) == size; }))
+                raise(msg::CantWriteFile, name);
             continue;
         }
-        // Written under a temporary name and renamed at the end, so that a
-        // failure never leaves half a file under the target name.
-        QSaveFile f(name);
-        if (!f.open(QIODevice::WriteOnly) || !writeTo(f) || !f.commit()) raise(msg::CantWriteFile, name);
+        // Written whole: a failure never leaves half a file under the name,
+        // and says the file and the reason.
+        platform::WholeFile f(name);
+        if (!f.open()
+            || !writeTo([&](const char *data, qint64 size) { return f.write(QByteArray::fromRawData(data, size)); })
+            || !f.commit())
+            throw XlsError(f.error());
     }
 }
 

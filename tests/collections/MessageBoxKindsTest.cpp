@@ -44,7 +44,8 @@ TEST_F(MessageBoxKinds, EveryBoxHasTheKindAndButtonsOfItsPlace)
                  w.OperButClick();
              }},
             {"Listare chitanta",
-             "Imprimanta nu este pregatita sau nu este instalata!\r\nIntrati la istoric chitante si listati din nou!",
+             "Chitanta nu a fost scrisa ca PDF. Intrati la istoric chitante si listati din nou!\rcannot write "
+                 + core::folders().temp + "/Chit0.pdf: Not a directory",
              MsgKind::Error, ok,
              [] {
                  testsupport::appendRow<records::ReceiptLine>(core::dataFile<records::ReceiptLine>(), 1, {},

@@ -1,11 +1,15 @@
 // The RTF template engine: header and body, repeated lines, the upper-case
 // and empty-value rules, escaping, numbered output names, page breaks and
-// marker replacement; a filled document read back through LibreOffice.
+// marker replacement; a filled document read back through LibreOffice; a
+// document the disk refuses is never ended nor shown.
 #include "documents/RTFReplace.h"
 #include "platform/Cp1250.h"
+#include "platform/PlatformError.h"
 #include "platform/ShellOpen.h"
 #include "support/Files.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -233,3 +237,30 @@ TEST(RTFReplace, FilledDocumentReadsRightInLibreOffice)
 }
 
 } // namespace
+
+// The disk fills while the body is written, and the failed file's room comes
+// back: the document stays failed, so that ending it neither puts a file
+// under its name nor lets it be shown.
+TEST(RTFReplace, ADocumentTheDiskRefusedIsNeverEndedNorShown)
+{
+    testsupport::SmallDisk disk;
+    if (!disk.available()) GTEST_SKIP() << disk.why().toStdString();
+    disk.fill();
+    TRTFReplace r;
+    r.RTFSursa = fixture();
+    r.RTFDest = disk.path() + "/Decizii0.rtf";
+    ASSERT_TRUE(r.BeginDoc());
+    r.AddPair("[TOTAL]", "1");
+    EXPECT_THROW(r.AppendBody(500), platform::PlatformError);
+    disk.free();
+    try {
+        r.EndDoc();
+        ADD_FAILURE() << "ended";
+    } catch (const platform::PlatformError &e) {
+        EXPECT_TRUE(e.message().contains(r.RTFDest + ": No space left on device")) << e.message().toStdString();
+    }
+    platform::OpenRecorder opened;
+    EXPECT_FALSE(r.Show());
+    EXPECT_TRUE(opened.opened().isEmpty());
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}

@@ -4,14 +4,12 @@
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/MainActions.h"
-#include "core/TempFiles.h"
+#include "core/TemplateDocument.h"
 #include "core/TextServices.h"
 #include "core/ui/Errori.h"
-#include "documents/RTFReplace.h"
 #include "platform/Clock.h"
 #include "core/TownHallSettings.h"
 #include "widgets/DateEdit.h"
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -63,7 +61,7 @@ void computeAtToday(TGospodarieF &w)
 void showDocument(TGospodarieF &w, const QString &base, const QString &prefix, const Pairs &pairs)
 {
     QString problem;
-    if (WriteRtfDocument(base, prefix, pairs, &problem).isEmpty())
+    if (core::WriteTemplateDocument(base, prefix, pairs, &problem).isEmpty())
         TErori::ShowMessageBox(w.windowTitle(), problem, MsgKind::Error, MsgButton::OK);
 }
 
@@ -143,24 +141,6 @@ Pairs CommitmentPairs(const records::TaxpayerRecord &tp, const QString &total)
             {QStringLiteral("[CNP]"), tp.cnp},
             {QStringLiteral("[TOTAL]"), total},
             {QStringLiteral("[AZI]"), platform::Clock::today().toString(QStringLiteral("dd.MM.yyyy"))}};
-}
-
-QString WriteRtfDocument(const QString &templateBase, const QString &prefix, const Pairs &pairs, QString *problem)
-{
-    TRTFReplace rtf;
-    rtf.RTFSursa = core::dataFile(templateBase + QStringLiteral(".rtf"));
-    rtf.RTFDest = core::TempFileName(prefix, QStringLiteral(".rtf"));
-    if (!QFileInfo::exists(rtf.RTFSursa) || rtf.RTFDest.isEmpty() || !rtf.BeginDoc(false)) {
-        if (problem)
-            *problem =
-                QStringLiteral("\rNu gasesc modelul ") + templateBase + QStringLiteral(".rtf in folderul de date!");
-        return {};
-    }
-    for (const auto &[key, value] : pairs) rtf.AddPair(key, value);
-    rtf.AppendBody(1);
-    rtf.EndDoc();
-    rtf.Show(false);
-    return rtf.RTFDest;
 }
 
 } // namespace collections

@@ -42,8 +42,5 @@ using Pairs = QVector<QPair<QString, QString>>;
 // The placeholders of Aviz.rtf and Angajament.rtf.
 Pairs InspectionNoticePairs(const records::TaxpayerRecord &tp);
 Pairs CommitmentPairs(const records::TaxpayerRecord &tp, const QString &total);
-// Writes the document from its template in the data folder and opens it;
-// returns the file, or empty with `problem` set.
-QString WriteRtfDocument(const QString &templateBase, const QString &prefix, const Pairs &pairs, QString *problem);
 
 } // namespace collections

@@ -5,8 +5,10 @@
 #include "core/AppState.h"
 #include "core/TempFiles.h"
 #include "core/TextServices.h"
+#include "core/ui/EngineErrorBox.h"
 #include "core/ui/Errori.h"
 #include "data/records/RowIO.h"
+#include "platform/PlatformError.h"
 #include "platform/ShellOpen.h"
 #include "reporting/export/TRepPDFDocumentFilter.h"
 #include "reporting/layout/TCustomReport.h"
@@ -141,25 +143,33 @@ QString PrintReceipt(qint64 idchit, const QString &tablePath)
     if (!PrintableReceipt(rows)) return {};
     const std::unique_ptr<rep::TReport> report = BuildReceiptForm(FillReceiptLabels(rows));
     const core::OutputOptions output = core::outputOptions();
-    QString pdf;
-    try {
-        if (output.receiptPdf) {
-            pdf = core::TempFileName(QStringLiteral("Chit"), QStringLiteral(".pdf"));
+    const QString heading = QStringLiteral("Listare chitanta");
+    const QString again = QStringLiteral("Intrati la istoric chitante si listati din nou!");
+    if (output.receiptPdf) {
+        const QString pdf = core::TempFileName(QStringLiteral("Chit"), QStringLiteral(".pdf"));
+        try {
+            if (pdf.isEmpty())
+                throw platform::PlatformError(
+                    QStringLiteral("Nu exista un nume liber Chit<n>.pdf (0-100) in folderul Temp."));
             rep::TRepPDFDocumentFilter filter(pdf);
             report->ExportToFilter(&filter);
-            platform::openWithAssociatedProgram(pdf);
-        } else if (output.receiptPreview) {
-            report->PreviewModal();
-        } else {
-            report->Print();
+            if (!filter.Written()) return {};
+        } catch (const std::exception &e) {
+            core::ShowEngineError(heading, e, QStringLiteral("Chitanta nu a fost scrisa ca PDF. ") + again);
+            return {};
         }
-    } catch (const std::exception &) {
-        TErori::ShowMessageBox(QStringLiteral("Listare chitanta"),
-                               QStringLiteral("Imprimanta nu este pregatita sau nu este instalata!") + core::LineBreak
-                                   + QStringLiteral("Intrati la istoric chitante si listati din nou!"),
-                               MsgKind::Error, MsgButton::OK);
+        platform::openWithAssociatedProgram(pdf);
+        return pdf;
     }
-    return pdf;
+    try {
+        if (output.receiptPreview) report->PreviewModal();
+        else report->Print();
+    } catch (const std::exception &) {
+        TErori::ShowMessageBox(
+            heading, QStringLiteral("Imprimanta nu este pregatita sau nu este instalata!") + core::LineBreak + again,
+            MsgKind::Error, MsgButton::OK);
+    }
+    return {};
 }
 
 } // namespace collections

@@ -37,7 +37,8 @@ ReceiptLabels FillReceiptLabels(const QVector<ReceiptSummaryRow> &rows);
 
 // Prints the document IDCHIT of the table at `tablePath`; a document that
 // does not print is skipped without a word. Output errors show the box
-// "Listare chitanta". Returns the PDF written, when one was.
+// "Listare chitanta" (a PDF not written names the file and the reason, and
+// nothing is opened). Returns the PDF written and opened, when one was.
 QString PrintReceipt(qint64 idchit, const QString &tablePath);
 
 } // namespace collections

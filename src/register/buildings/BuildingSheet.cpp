@@ -1,25 +1,13 @@
 // Calculation sheet file of a building.
 #include "register/buildings/BuildingSheet.h"
 #include "core/TempFiles.h"
-#include "platform/ReadableText.h"
-#include "platform/PlatformError.h"
 #include "platform/ShellOpen.h"
-#include <QFile>
 
 namespace reg {
 
 QString WriteBuildingSheetFile(const QStringList &lines)
 {
-    const QString path = core::TempFileName(QStringLiteral("FisCCladiri"), QStringLiteral(".txt"));
-    if (path.isEmpty())
-        throw platform::PlatformError(
-            QStringLiteral("Nu se poate crea fisa de calcul: nu exista un nume liber in Temp."));
-    const QByteArray bytes = platform::readableText(lines);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        throw platform::PlatformError(QStringLiteral("Nu se poate scrie fisierul %1.").arg(path));
-    f.close();
-    return path;
+    return core::WriteTempText(QStringLiteral("FisCCladiri"), lines);
 }
 
 QString ShowBuildingSheet(const QString &personType, const records::BuildingRow &row,

@@ -8,13 +8,14 @@
 
 namespace reg {
 
-// Writes the lines to the first free FisCCladiri<n>.txt of Temp and
-// returns its path. Throws PlatformError when no name is free or the file
-// cannot be written.
+// Writes the lines to the first free FisCCladiri<n>.txt of Temp, whole,
+// and returns its path. Throws PlatformError when no name is free or the
+// file cannot be written (nothing is left under the name).
 QString WriteBuildingSheetFile(const QStringList &lines);
 
 // Computes the building with its sheet, writes the sheet and opens it.
-// Returns the sheet's path.
+// Returns the sheet's path; a sheet that cannot be written throws and is
+// not opened.
 QString ShowBuildingSheet(const QString &personType, const records::BuildingRow &row,
                           const taxes::BuildingTaxRates &rates, const taxes::BuildingSheetTexts &texts,
                           taxes::BuildingTaxResult *result = nullptr);

@@ -5,14 +5,12 @@
 #include "core/AppState.h"
 #include "core/CounterReservation.h"
 #include "core/Settings.h"
-#include "core/TempFiles.h"
+#include "core/TemplateDocument.h"
 #include "core/TextServices.h"
 #include "data/records/Gospodar.h"
 #include "data/records/RowIO.h"
-#include "documents/RTFReplace.h"
 #include "platform/Dates.h"
 #include "core/TownHallSettings.h"
-#include <QFileInfo>
 
 namespace reg {
 
@@ -104,20 +102,7 @@ QVector<std::pair<QString, QString>> VehicleFileStore::MinutesPairs(Minutes whic
 QString VehicleFileStore::WriteMinutes(Minutes which, const records::VehicleFileRow &file, QString *problem)
 {
     const QString base = which == Minutes::In ? QStringLiteral("PVAutoIn") : QStringLiteral("PVAutoOut");
-    TRTFReplace rtf;
-    rtf.RTFSursa = core::dataFile(base + QStringLiteral(".rtf"));
-    rtf.RTFDest = core::TempFileName(base, QStringLiteral(".rtf"));
-    // A missing template says so instead of producing nothing.
-    if (!QFileInfo::exists(rtf.RTFSursa) || !rtf.BeginDoc(false)) {
-        if (problem)
-            *problem = QStringLiteral("\rNu gasesc modelul ") + base + QStringLiteral(".rtf in folderul de date!");
-        return {};
-    }
-    for (const auto &[key, value] : MinutesPairs(which, file)) rtf.AddPair(key, value);
-    rtf.AppendBody(1);
-    rtf.EndDoc();
-    rtf.Show(false);
-    return rtf.RTFDest;
+    return core::WriteTemplateDocument(base, base, MinutesPairs(which, file), problem);
 }
 
 } // namespace reg

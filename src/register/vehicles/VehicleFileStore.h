@@ -23,8 +23,9 @@ public:
     static QString listDate(qint64 day);
 
     enum class Minutes { In, Out };
-    // The minutes of a file: the filled RTF's path, or empty with the reason
-    // in `problem` (a missing template).
+    // The minutes of a file, written whole and opened: the filled RTF's
+    // path, or empty with the reason in `problem` (a missing template, or
+    // the file and the system's reason when it could not be written).
     static QString WriteMinutes(Minutes which, const records::VehicleFileRow &file, QString *problem = nullptr);
     // The placeholders set on each minutes, in order (the "not set" ones left out).
     static QVector<std::pair<QString, QString>> MinutesPairs(Minutes which, const records::VehicleFileRow &file);

@@ -4,7 +4,7 @@
 #include "platform/Clock.h"
 #include "reporting/export/TRepPDFDocumentFilter.h"
 #include "reporting/page/RepError.h"
-#include "platform/SystemReason.h"
+#include "platform/WholeFile.h"
 #include <QDateTime>
 #include <cmath>
 #include <QCoreApplication>
@@ -13,9 +13,7 @@ namespace rep {
 
 void TRepPDFDocumentFilter::writeRaw(const QByteArray &bytes)
 {
-    if (m_target->write(bytes) != bytes.size())
-        throw ERepError(QCoreApplication::translate("reporting", "Cannot write %1: %2")
-                            .arg(FileName(), platform::systemReasonText(m_target->errorString())));
+    if (!m_target->write(bytes)) throw ERepError(m_target->error());
     m_byteCount += bytes.size();
 }
 
@@ -112,7 +110,8 @@ void TRepPDFDocumentFilter::WriteDocument()
     writeLine(QByteArray("endobj"));
     ++m_currentObject;
     WriteXrefAndTrailer();
-    m_target->close();
+    if (!m_target->commit()) throw ERepError(m_target->error());
+    m_written = true;
 }
 
 void TRepPDFDocumentFilter::WriteXrefAndTrailer()

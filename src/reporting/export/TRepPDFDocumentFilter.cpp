@@ -9,7 +9,7 @@
 #include "reporting/layout/TCustomReport.h"
 #include "reporting/page/RepError.h"
 #include "reporting/page/TRepPrinter.h"
-#include "platform/SystemReason.h"
+#include "platform/WholeFile.h"
 #include <QPainter>
 #include <cmath>
 #include <QCoreApplication>
@@ -27,11 +27,12 @@ TRepPDFDocumentFilter::~TRepPDFDocumentFilter() = default;
 void TRepPDFDocumentFilter::Start(int pageWidth, int pageLength, const canvas::Font &font)
 {
     TRepExportFilter::Start(pageWidth, pageLength, font);
-    m_target = std::make_unique<QFile>(FileName());
-    if (!m_target->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const QString why = platform::systemReasonText(m_target->errorString());
+    m_written = false;
+    m_target = std::make_unique<platform::WholeFile>(FileName());
+    if (!m_target->open()) {
+        const QString why = m_target->error();
         m_target.reset();
-        throw ERepError(QCoreApplication::translate("reporting", "Cannot create %1: %2").arg(FileName(), why));
+        throw ERepError(why);
     }
 }
 

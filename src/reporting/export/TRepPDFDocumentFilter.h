@@ -1,13 +1,19 @@
 // The PDF export filter: turns one run of a report into a PDF 1.3 file.
 // Texts, shapes and pictures become content-stream lines kept page by page
 // in memory; Finish writes the document (PdfDocumentWriter.cpp) with one
-// TrueType font object per font used (PdfTrueTypeFont.cpp).
+// TrueType font object per font used (PdfTrueTypeFont.cpp). The file is
+// written whole (platform/WholeFile.h): it grows beside its name from Start
+// and takes the name only when Finish has all of it on the disk; a failure,
+// or a run cancelled before Finish, leaves nothing under the name.
 #pragma once
 #include "reporting/export/TRepExportFilter.h"
-#include <QFile>
 #include <QStringList>
 #include <memory>
 #include <vector>
+
+namespace platform {
+class WholeFile;
+}
 
 namespace rep {
 
@@ -44,6 +50,8 @@ public:
     void PageBegun() override;
     void PutGraphic(TRepPrintable *control, double x, double y) override;
     void PutText(const TRepTextItem &item) override;
+    // True once Finish has put the whole file under its name.
+    bool Written() const { return m_written; }
 
     QString Creator = QStringLiteral("Report engine");
     QString Subject, Title, Author;
@@ -81,7 +89,8 @@ private:
     QByteArray RasterToImageData(const QImage &image);
     double pointsPerDeviceX() const;
 
-    std::unique_ptr<QFile> m_target;
+    std::unique_ptr<platform::WholeFile> m_target;
+    bool m_written = false;
     bool m_firstPagePending = true;
     bool m_pageOpen = false;
     std::vector<std::pair<double, double>> m_pageBoxes;

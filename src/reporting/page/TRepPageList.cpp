@@ -4,8 +4,8 @@
 #include "reporting/page/TRepPageList.h"
 #include "reporting/page/RepError.h"
 #include "reporting/page/TRepCompress.h"
+#include "platform/WholeFile.h"
 #include <QDateTime>
-#include <QFile>
 #include <QtEndian>
 #include <cstring>
 #include <QCoreApplication>
@@ -216,11 +216,10 @@ void TRepPageList::Reset()
 void TRepPageList::SaveAs(const QString &fileName)
 {
     QMutexLocker lock(&m_lock);
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ERepError(QCoreApplication::translate("reporting", "Cannot create file %1").arg(fileName));
-    if (m_stream) m_stream->CopyTo(f);
-    if (!f.flush()) throw ERepError(QCoreApplication::translate("reporting", "Cannot write file %1").arg(fileName));
+    platform::WholeFile f(fileName);
+    if (!f.open() || (m_stream && !m_stream->CopyTo([&](const QByteArray &block) { return f.write(block); }))
+        || !f.commit())
+        throw ERepError(f.error());
 }
 
 void TRepPageList::LoadFromFile(const QString &fileName)

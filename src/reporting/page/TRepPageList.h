@@ -35,6 +35,8 @@ public:
     QByteArray GetPageBytes(int pageNumber);
     void Finish();
     void Reset();
+    // Writes the pages as a report file, whole; throws ERepError naming the
+    // file and the reason when it cannot.
     void SaveAs(const QString &fileName);
     void LoadFromFile(const QString &fileName);
 

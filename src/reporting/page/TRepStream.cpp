@@ -136,15 +136,15 @@ void TRepStream::UpgradeHeader(char *h)
     std::memset(h + 12, 0, 4);
 }
 
-void TRepStream::CopyTo(QIODevice &dest)
+bool TRepStream::CopyTo(const std::function<bool(const QByteArray &block)> &put)
 {
     QMutexLocker lock(&m_lock);
     Seek(0);
     char buf[10240];
     for (;;) {
-        qint64 n = Read(buf, sizeof buf);
-        if (n <= 0) break;
-        if (dest.write(buf, n) != n) throw ERepError(QCoreApplication::translate("reporting", "Stream write error"));
+        const qint64 n = Read(buf, sizeof buf);
+        if (n <= 0) return true;
+        if (!put(QByteArray::fromRawData(buf, n))) return false;
     }
 }
 

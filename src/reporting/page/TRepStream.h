@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRecursiveMutex>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace rep {
@@ -36,7 +37,9 @@ public:
     // Rewrites a 124-byte header buffer (of 128 bytes room) into the
     // 128-byte layout when this stream has the old header.
     void UpgradeHeader(char *header128);
-    void CopyTo(QIODevice &destination);
+    // Hands the whole stream, block by block, to put; false as soon as put
+    // refuses a block.
+    bool CopyTo(const std::function<bool(const QByteArray &block)> &put);
 
     bool InMemory() const { return m_inMemory; }
     QString TemporaryFileName() const { return m_tempName; }

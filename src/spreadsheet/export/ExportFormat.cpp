@@ -3,7 +3,7 @@
 #include "spreadsheet/export/ExportFormat.h"
 #include "spreadsheet/export/ExportFormats.h"
 #include "platform/Cp1250.h"
-#include <QFile>
+#include "platform/WholeFile.h"
 #include <stdexcept>
 
 void ExportFormat::afterCaption(bool)
@@ -27,9 +27,7 @@ void ExportFormat::saveLines(const QString &target, Letters letters)
         bytes += letters == Letters::Utf8 ? line.toUtf8() : cp1250::encode(line);
         bytes += "\r\n";
     }
-    QFile f(target);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        throw std::runtime_error("cannot write " + target.toStdString());
+    platform::writeWholeFileOrThrow(target, bytes);
 }
 
 std::unique_ptr<ExportFormat> makeExportFormat(TgxExportType type, TgxCustomExport &owner)

@@ -19,6 +19,8 @@ public:
     virtual void tableEnd() {}
     // Footer lines (from OnGetFooter) and the creation line (empty unless shown).
     virtual void footer(const QStringList &lines, const QString &creationLine);
+    // Writes the target whole (platform/WholeFile.h); throws
+    // platform::PlatformError naming the file and the reason when it cannot.
     virtual void finish(const QString &target) = 0;
 
 protected:

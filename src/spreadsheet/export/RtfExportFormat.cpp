@@ -3,9 +3,8 @@
 // escaped and written in Windows-1250.
 #include "spreadsheet/export/ExportFormats.h"
 #include "platform/Cp1250.h"
-#include <QFile>
+#include "platform/WholeFile.h"
 #include <cmath>
-#include <stdexcept>
 
 namespace esc = exportescape;
 
@@ -116,7 +115,5 @@ void RtfExportFormat::footer(const QStringList &lines, const QString &creationLi
 void RtfExportFormat::finish(const QString &target)
 {
     put(QStringLiteral("}}"));
-    QFile f(target);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(x.RtfStream()) != x.RtfStream().size())
-        throw std::runtime_error("cannot write " + target.toStdString());
+    platform::writeWholeFileOrThrow(target, x.RtfStream());
 }

@@ -1,6 +1,7 @@
 // TgxCustomExport: property writers, the export run with its target name,
 // the write sequence, and the column helpers shared by the formats.
 #include "spreadsheet/export/TgxCustomExport.h"
+#include "platform/PlatformError.h"
 #include "platform/ShellOpen.h"
 #include "platform/WindowPlace.h"
 #include "spreadsheet/export/ExportFormat.h"
@@ -141,14 +142,13 @@ void TgxCustomExport::Export()
             if (!QFileInfo::exists(target)) break;
         }
     }
-    WriteDocument(target);
-    // The clipboard writes no file, so there is nothing to open.
-    if (ExportStyle == xsView && m_exportType != xtClipboard && QFileInfo::exists(target) && OpenDocument)
+    // Only a file written whole opens; the clipboard writes none.
+    if (WriteDocument(target) && ExportStyle == xsView && m_exportType != xtClipboard && OpenDocument)
         OpenDocument(target);
     CloseSource();
 }
 
-void TgxCustomExport::WriteDocument(const QString &target)
+bool TgxCustomExport::WriteDocument(const QString &target)
 {
     if (OnBeginExport) OnBeginExport(this);
     m_values.clear();
@@ -158,6 +158,7 @@ void TgxCustomExport::WriteDocument(const QString &target)
     m_total = count > 0 ? quint32(count) : 0;
     if (Options & xoShowProgress) showProgress();
 
+    bool written = false;
     try {
         if (QFileInfo::exists(target)) {
             bool canOverWrite = true;
@@ -174,7 +175,7 @@ void TgxCustomExport::WriteDocument(const QString &target)
         if (ColumnCount() == 0) {
             m_lines.clear();
             closeProgress();
-            return;
+            return false;
         }
         cacheColumns();
         std::unique_ptr<ExportFormat> format = makeFormat();
@@ -216,12 +217,18 @@ void TgxCustomExport::WriteDocument(const QString &target)
             footer.isEmpty() ? QStringList() : footer.split(QRegularExpression("\r\n|\n|\r"));
         format->footer(footerLines, (Options & xoShowExportDate) ? CreationLine() : QString());
         format->finish(target);
+        written = true;
+    } catch (const platform::PlatformError &e) {
+        // A file that could not be written: its name and the reason are said.
+        if (ShowMessage) ShowMessage(e.message(), true);
+        if (OnError) OnError(this, xeGeneralExportError);
     } catch (...) {
         if (OnError) OnError(this, xeGeneralExportError);
     }
     closeProgress();
     m_lines.clear();
     if (OnEndExport) OnEndExport(this);
+    return written;
 }
 
 void TgxCustomExport::cacheColumns()

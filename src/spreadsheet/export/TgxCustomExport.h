@@ -43,7 +43,9 @@ public:
     explicit TgxCustomExport(QObject *owner = nullptr);
     ~TgxCustomExport() override;
 
-    // Writes the grid's rows in the chosen format; failures go to OnError.
+    // Writes the grid's rows in the chosen format; failures go to OnError
+    // (and a file not written to ShowMessage too). A view opens the file
+    // only once it is written whole.
     void Export();
 
     // Properties.
@@ -148,7 +150,10 @@ protected:
     virtual void ReadRecord(TgxValues &values) = 0;
     virtual qint64 RecordCount() = 0;
 
-    void WriteDocument(const QString &target);
+    // Writes the rows to target (a file written whole, or the clipboard);
+    // true when it was. A file that cannot be written is said through
+    // ShowMessage (its name and the reason) and OnError.
+    bool WriteDocument(const QString &target);
     QString m_className = QStringLiteral("TgxCustomExport");
 
 private:

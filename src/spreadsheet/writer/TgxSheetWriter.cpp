@@ -2,9 +2,9 @@
 // the simple sheet writer.
 #include "spreadsheet/writer/TgxSheetWriter.h"
 #include "platform/Cp1250.h"
+#include "platform/WholeFile.h"
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <cstring>
 #include <limits>
@@ -124,11 +124,8 @@ void TgxSheetWriter::Close()
 
 void TgxSheetWriter::SaveToFile() const
 {
-    QFile f(m_fileName);
-    if (m_fileName.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("Cannot create file \"" + m_fileName.toStdString() + "\"");
-    if (f.write(m_stream) != m_stream.size() || !f.flush())
-        throw std::runtime_error("Cannot write file \"" + m_fileName.toStdString() + "\"");
+    if (m_fileName.isEmpty()) throw std::runtime_error("no file name to save the sheet to");
+    platform::writeWholeFileOrThrow(m_fileName, m_stream);
 }
 
 void TgxSheetWriter::header(quint16 id, quint16 length)

@@ -20,7 +20,8 @@ public:
     virtual void New();
     // Writes EOF; a later record starts a new image.
     virtual void Close();
-    // Writes the image as it stands to FileName; throws on failure.
+    // Writes the image as it stands to FileName, whole; throws
+    // platform::PlatformError naming the file and the reason on failure.
     void SaveToFile() const;
 
     // At most four fonts; a fifth (or a null one) writes nothing.

@@ -1,9 +1,12 @@
 // The large-field editor: layout, filling from the field and writing back.
 #include "widgets/grid/BlobEditor.h"
 #include "widgets/grid/ExtDBGrid.h"
+#include "platform/WholeFile.h"
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,7 +49,14 @@ TBlobEditor::TBlobEditor() : QDialog(nullptr)
     });
     connect(PictureButtons[1], &QPushButton::clicked, this, [this] {
         const QString f = QFileDialog::getSaveFileName(this, "Save", {}, "Pictures (*.png *.bmp)");
-        if (!f.isEmpty()) Picture->pixmap().save(f);
+        if (f.isEmpty()) return;
+        // Written whole; a file that cannot be written throws, and the
+        // program's box names it with the reason.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const bool bmp = QFileInfo(f).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0;
+        if (Picture->pixmap().save(&buffer, bmp ? "BMP" : "PNG")) platform::writeWholeFileOrThrow(f, bytes);
     });
     connect(PictureButtons[2], &QPushButton::clicked, this, [this] {
         if (!Picture->pixmap().isNull()) QApplication::clipboard()->setPixmap(Picture->pixmap());

@@ -1,7 +1,7 @@
 // The payment window's document menus: the notices' entries through the
 // dispatch table (summonses and garnishments after the amounts were computed
 // at today's date), and the two RTF documents filled from their templates,
-// read back through LibreOffice.
+// read back through LibreOffice, or none on a full disk.
 #include "../CollectionsFixture.h"
 #include "collections/payment/DocumentMenus.h"
 #include "collections/payment/TGospodarieF.h"
@@ -12,6 +12,7 @@
 #include "platform/ShellOpen.h"
 #include "support/Files.h"
 #include "support/LibreOfficeCache.h"
+#include "support/datafolder/FullTemp.h"
 #include "widgets/DateEdit.h"
 #include <QFile>
 #include <QLabel>
@@ -111,4 +112,25 @@ TEST_F(DocumentMenusTest, TheInspectionNoticeAndTheCommitmentAreFilled)
     EXPECT_TRUE(angaj.contains("10.03.2022"));
     EXPECT_TRUE(angaj.contains(w.TotPlata1->text())) << w.TotPlata1->text().toStdString();
     EXPECT_EQ(w.TotPlata1->text(), "200");
+}
+
+// A Temp that fills: the window's box names the document and the reason,
+// nothing is left under its name and nothing opens.
+TEST_F(DocumentMenusTest, AFullTempWritesNoDocumentAndOpensNothing)
+{
+    ASSERT_TRUE(QFile::copy(testsupport::templatePath("Aviz.rtf"), core::dataFile("Aviz.rtf")));
+    const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+    TGospodarieF w;
+    ASSERT_TRUE(w.Open(id, QStringLiteral("BELCUTA")));
+    testsupport::FullTemp temp;
+    if (!temp.available()) GTEST_SKIP() << temp.why().toStdString();
+    MessageBoxRecorder boxes;
+    platform::OpenRecorder opened;
+    RunOtherFormEntry(w, 1);
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.last().text.toStdString(),
+              ("\rDocumentul nu a fost scris:\rcannot write " + temp.path() + "/Aviz0.rtf: No space left on device")
+                  .toStdString());
+    EXPECT_TRUE(opened.opened().isEmpty());
+    EXPECT_EQ(temp.leftovers(), QStringList());
 }

@@ -1,5 +1,5 @@
 // The printed receipt: the summary of a document's lines, the labels of
-// ChitL, and the PDF checked with qpdf and poppler.
+// ChitL, and the PDF checked with qpdf and poppler (or none on a full disk).
 #include "../CollectionsFixture.h"
 #include "../FormPreviewSeen.h"
 #include "collections/print/ReceiptPrint.h"
@@ -9,10 +9,12 @@
 #include "platform/ShellOpen.h"
 #include "support/datafolder/MoneyRows.h"
 #include "platform/print/PrinterAccess.h"
+#include "support/datafolder/FullTemp.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <optional>
 
 using namespace collections;
 
@@ -219,24 +221,41 @@ TEST_F(ReceiptPrintTest, TwelveGroupsAsPdf)
     }
 }
 
+// A PDF that cannot be written (Temp is a file, Temp is full): the box
+// names the file and the reason, nothing is left under its name and
+// nothing opens.
 TEST_F(ReceiptPrintTest, AnOutputThatFailsShowsTheBox)
 {
     writeDocument(5, 1);
-    // The PDF cannot be written: Temp is a file.
-    QDir(core::folders().temp).removeRecursively();
-    QFile blocker(core::folders().temp);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    MessageBoxRecorder boxes;
-    platform::OpenRecorder opened;
-    PrintReceipt(5, core::dataFile("Chitante.dbf"));
-    ASSERT_EQ(boxes.calls().size(), 1);
-    EXPECT_EQ(boxes.last().heading, "Listare chitanta");
-    EXPECT_EQ(boxes.last().text,
-              "Imprimanta nu este pregatita sau nu este instalata!\r\nIntrati la istoric chitante si listati din nou!");
-    EXPECT_TRUE(opened.opened().isEmpty());
-    // The document itself stays.
-    EXPECT_EQ(dbfRows("Chitante.dbf", "IDCHIT").size(), 1);
+    const QString ownTemp = core::folders().temp;
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "Temp is full" : "Temp is a file");
+        std::optional<testsupport::FullTemp> fullTemp;
+        if (full) {
+            fullTemp.emplace();
+            if (!fullTemp->available()) GTEST_SKIP() << fullTemp->why().toStdString();
+        } else {
+            QDir(ownTemp).removeRecursively();
+            QFile blocker(ownTemp);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        const QString temp = core::folders().temp;
+        MessageBoxRecorder boxes;
+        platform::OpenRecorder opened;
+        EXPECT_EQ(PrintReceipt(5, core::dataFile("Chitante.dbf")), QString());
+        ASSERT_EQ(boxes.calls().size(), 1);
+        EXPECT_EQ(boxes.last().heading, "Listare chitanta");
+        EXPECT_EQ(boxes.last().text.toStdString(),
+                  ("Chitanta nu a fost scrisa ca PDF. Intrati la istoric chitante si listati din nou!\rcannot write "
+                   + temp + "/Chit0.pdf: " + (full ? "No space left on device" : "Not a directory"))
+                      .toStdString());
+        EXPECT_TRUE(opened.opened().isEmpty());
+        if (full) {
+            EXPECT_EQ(fullTemp->leftovers(), QStringList());
+        }
+        // The document itself stays.
+        EXPECT_EQ(dbfRows("Chitante.dbf", "IDCHIT").size(), 1);
+    }
 }
 
 TEST_F(ReceiptPrintTest, WithoutAPrinterTheBoxShows)

@@ -1,8 +1,11 @@
-// The building calculation sheet byte for byte (Windows-1250, CR LF).
+// The building calculation sheet byte for byte (Windows-1250, CR LF), and
+// none at all on a full disk.
 #include "register/buildings/BuildingSheet.h"
 #include "taxes/BuildingCases.h"
 #include "core/AppState.h"
 #include "platform/ShellOpen.h"
+#include "platform/PlatformError.h"
+#include "support/datafolder/FullTemp.h"
 #include "support/TestSupport.h"
 #include <QFile>
 #include <QFileInfo>
@@ -193,4 +196,25 @@ TEST(BuildingTax, SheetTextIsUtf8)
                                       " \xC5\xA2"
                                       "ar\xC4\x83"
                                       "\r\nx\r\n"));
+}
+
+// A Temp that fills: the sheet is not written, nothing is left under its
+// name, nothing opens, and the error names the file and the reason.
+TEST(BuildingTax, AFullTempWritesNoSheetAndOpensNothing)
+{
+    testsupport::ScratchHome home;
+    core::initFolders();
+    testsupport::FullTemp temp;
+    if (!temp.available()) GTEST_SKIP() << temp.why().toStdString();
+    platform::OpenRecorder opened;
+    const records::BuildingRow row = residential();
+    try {
+        ShowBuildingSheet("FIZICA", row, rates(), SheetTextsFor(row, true, "BIRLOVA", "POPESCU ION", "101"));
+        ADD_FAILURE() << "no error";
+    } catch (const platform::PlatformError &e) {
+        EXPECT_TRUE(e.message().contains(temp.path() + "/FisCCladiri0.txt")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("No space left on device")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(opened.opened().isEmpty());
+    EXPECT_EQ(temp.leftovers(), QStringList());
 }

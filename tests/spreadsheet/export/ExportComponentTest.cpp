@@ -1,7 +1,9 @@
-// The export run: target names, errors through OnError, the dataset's
-// position, selected rows, events, properties, clipboard and the forms.
+// The export run: target names, errors through OnError (and a file that
+// cannot be written through the message too), the dataset's position,
+// selected rows, events, properties, clipboard and the forms.
 #include "ExportTestSupport.h"
 #include "support/Files.h"
+#include "support/SmallDisk.h"
 #include "spreadsheet/export/Tfrm_ProgressForm.h"
 #include "spreadsheet/export/Tfrm_Selection.h"
 #include <QClipboard>
@@ -78,6 +80,29 @@ TEST(ExportComponent, ErrorsGoToOnError)
         run.writeFile(xtHTML, dir.filePath("missing/folder"), "x");
         EXPECT_EQ(run.errors, QList<TgxExportError>{xeGeneralExportError});
         EXPECT_EQ(run.ended, 1);
+    }
+}
+
+// A view on a full disk, in every format that writes a file: the message
+// names the file and the reason, no file is left under its name and none
+// opens.
+TEST(ExportComponent, AFullDiskWritesNoFileAndOpensNothing)
+{
+    testsupport::SmallDisk disk;
+    if (!disk.available()) GTEST_SKIP() << disk.why().toStdString();
+    disk.fill();
+    for (const TgxExportType type : {xtExcel, xtRTF, xtHTML, xtTXT, xtCSV, xtDIF, xtSYLK}) {
+        SCOPED_TRACE(int(type));
+        ExportRun run;
+        run.exporter.SetTempDir(disk.path());
+        run.exporter.SetExportType(type);
+        run.exporter.Export();
+        EXPECT_EQ(run.errors, QList<TgxExportError>{xeGeneralExportError});
+        ASSERT_EQ(run.messages.size(), 1);
+        EXPECT_TRUE(run.messages[0].contains(disk.path() + "/ZUV1.")) << run.messages[0].toStdString();
+        EXPECT_TRUE(run.messages[0].contains("No space left on device")) << run.messages[0].toStdString();
+        EXPECT_TRUE(run.opened.isEmpty());
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ballast"});
     }
 }
 

@@ -5,11 +5,11 @@
 #include "core/Settings.h"
 #include "core/TextServices.h"
 #include "platform/Cp1250.h"
+#include "platform/WholeFile.h"
 #include "core/TownHallSettings.h"
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace enforcement::documents {
 
@@ -47,12 +47,9 @@ QStringList CertificateDetails::AddPurpose(QStringList purposes, const QString &
 
 void CertificateDetails::SavePurposes(const QStringList &purposes)
 {
-    QSaveFile f(purposesFile());
-    if (!f.open(QIODevice::WriteOnly)) return;
     QString text;
     for (const QString &p : purposes) text += p + QStringLiteral("\r\n");
-    f.write(cp1250::encode(text));
-    f.commit();
+    platform::writeWholeFileOrThrow(purposesFile(), cp1250::encode(text));
 }
 
 QString CertificateDetails::SavedFee() { return core::Settings::ReadSetting(Server, QStringLiteral("CFTAXAT")); }

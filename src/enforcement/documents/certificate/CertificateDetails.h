@@ -15,6 +15,8 @@ public:
     // The list with the typed purpose added, blanks collapsed, when it is
     // not empty and not in it yet; sorted.
     static QStringList AddPurpose(QStringList purposes, const QString &typed);
+    // Writes CFServeste.txt whole; throws PlatformError naming the file and
+    // the reason when it cannot.
     static void SavePurposes(const QStringList &purposes);
     static QString SavedFee();
     // "Am ales": the purpose kept, the fee stored, the counter advanced.

@@ -7,6 +7,7 @@
 #include "core/ui/Errori.h"
 #include "documents/RTFReplace.h"
 #include "platform/FileResolve.h"
+#include "platform/WholeFile.h"
 #include "platform/db/Quote.h"
 #include "platform/db/Value.h"
 #include "platform/db/dataset/TQuery.h"
@@ -95,7 +96,7 @@ void insertParcelTable(const QString &file, int parcels)
     const int brace = bytes.indexOf('}', at + title.size());
     if (brace < 0) return;
     bytes.insert(brace + 1, "\r\n" + ParcelTable(parcels).toLatin1());
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+    platform::writeWholeFileOrThrow(file, bytes);
 }
 
 QString shortest(double v)

@@ -11,6 +11,7 @@
 #include "enforcement/documents/declarations/DeclarationLines.h"
 #include "platform/Clock.h"
 #include "platform/Cp1250.h"
+#include "platform/PlatformError.h"
 #include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
 #include "core/TownHallSettings.h"
@@ -195,10 +196,17 @@ DeclarationRun MakeTaxDeclarations(TFInstiintari &w, const DeclarationChoice &c)
     } catch (const std::exception &e) {
         progress.HideProgress();
         taxpayers.Close();
-        rtf.EndDoc();
-        rtf.Show(false);
-        TErori::ShowMessageBox(Heading, QString::fromUtf8(e.what()), MsgKind::Error, MsgButton::OK);
-        run.document = rtf.RTFDest;
+        // The decisions made so far are shown, when their document can be
+        // written; one that cannot says its file and the reason.
+        QString text = QString::fromUtf8(e.what());
+        try {
+            rtf.EndDoc();
+            rtf.Show(false);
+            run.document = rtf.RTFDest;
+        } catch (const platform::PlatformError &written) {
+            if (written.message() != text) text += QStringLiteral("\r") + written.message();
+        }
+        TErori::ShowMessageBox(Heading, text, MsgKind::Error, MsgButton::OK);
         return run;
     }
     progress.HideProgress();

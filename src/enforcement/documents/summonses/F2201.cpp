@@ -1,5 +1,5 @@
 // The F2201 file: the persons gathered from Somatii.dbf, the document written
-// with QXmlStreamWriter and saved through QSaveFile.
+// with QXmlStreamWriter and written whole (platform/WholeFile.h).
 #include "enforcement/documents/summonses/F2201.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
@@ -9,14 +9,12 @@
 #include "data/records/RowIO.h"
 #include "data/records/Somatii.h"
 #include "core/TownHallSettings.h"
-#include "platform/ReadableText.h"
+#include "platform/PlatformError.h"
 #include "platform/ShellOpen.h"
-#include "platform/SystemReason.h"
+#include "platform/WholeFile.h"
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QSet>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 #include <algorithm>
 
@@ -103,10 +101,10 @@ QByteArray F2201Document(const QString &folder, const QVector<F2201Person> &pers
 
 QString WriteF2201(const QString &folder, const QByteArray &document)
 {
-    QSaveFile file(QDir(folder).filePath(QStringLiteral("F2201.xml")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit())
+    QString error;
+    if (!platform::writeWholeFile(QDir(folder).filePath(QStringLiteral("F2201.xml")), document, &error))
         return QStringLiteral("Fisierul F2201.xml nu a putut fi scris in folderul\r") + QDir::toNativeSeparators(folder)
-               + QStringLiteral("\r") + platform::systemReasonText(file.errorString());
+               + QStringLiteral("\r") + error;
     return {};
 }
 
@@ -123,17 +121,18 @@ bool MakeF2201Xml(const QDate &from, const QDate &to, const std::function<QStrin
     if (!leftOut.isEmpty()) {
         // The agency refuses a file with a code that is not a CNP or a CUI:
         // those taxpayers are left out and listed, as by the property XML.
-        const QString list = core::TempFileName(QStringLiteral("Erori"), QStringLiteral(".txt"));
-        QFile f(list);
-        if (!list.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            const QStringList lines =
-                QStringList{QStringLiteral("Contribuabili somati fara CNP/CUI valid, lasati in "
-                                           "afara fisierului F2201"),
-                            QStringLiteral("*************************************************"), QStringLiteral(" ")}
-                + leftOut;
-            f.write(platform::readableText(lines));
-            f.close();
-            platform::openWithAssociatedProgram(list);
+        const QStringList lines =
+            QStringList{QStringLiteral("Contribuabili somati fara CNP/CUI valid, lasati in "
+                                       "afara fisierului F2201"),
+                        QStringLiteral("*************************************************"), QStringLiteral(" ")}
+            + leftOut;
+        try {
+            platform::openWithAssociatedProgram(core::WriteTempText(QStringLiteral("Erori"), lines));
+        } catch (const platform::PlatformError &e) {
+            TErori::ShowMessageBox(QStringLiteral("ANAF F2201"),
+                                   QStringLiteral("\rLista contribuabililor lasati in afara nu a putut fi scrisa:\r")
+                                       + e.message(),
+                                   MsgKind::Error, MsgButton::OK);
         }
         TErori::ShowMessageBox(QStringLiteral("ANAF F2201"),
                                persons.isEmpty()

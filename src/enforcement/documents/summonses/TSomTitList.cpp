@@ -64,6 +64,12 @@ TSomTitList::TSomTitList(QWidget *parent) : DialogBase(parent)
     m_export->SetDBGrid(new TGridExportSource(Cx));
     m_export->SetExportType(xtExcel);
     m_export->Captions = {QStringLiteral("Centralizator Somatii si Titluri executorii eliberate")};
+    // The export's messages (a file it could not write among them) in the
+    // program's box.
+    m_export->ShowMessage = [](const QString &text, bool error) {
+        TErori::ShowMessageBox(QStringLiteral("Export in Excel"), QStringLiteral("\r") + text,
+                               error ? MsgKind::Error : MsgKind::Information, MsgButton::OK);
+    };
 
     connect(Cx, &widgets::TDBGridBase::OnTitleClick, this, [this](widgets::TColumn *c) {
         if (c) TitleClick(c->FieldName);
