@@ -118,6 +118,12 @@ QString ChangedRows::Text()
 
 ChangedRows::ChangedRows() : db::DbError(Text()) {}
 
+HeldByDocument::HeldByDocument()
+    : db::DbError(QStringLiteral("La randul selectat s-a operat o incasare!\r"
+                                 "Anulati mai intai chitanta sau N.C.! Nu s-a sters nimic."))
+{
+}
+
 void PauseAfterCheck()
 {
     if (pause()) pause()();
@@ -359,10 +365,15 @@ void TaxpayerMoney::moveSnapshots(const DebitRow &read, const DebitRow &changed)
 
 void TaxpayerMoney::removeDebtLine(const DebtRow &read) const
 {
-    locked(MoneyTables::DebtLines, [&] {
-        const QVector<DebtRow> now = records::select<DebtRow>(
-            path(m_debtLines, DebtRow::Table), QStringLiteral("IDGOS=? AND IDDAT=?"), {num(m_idgos), num(read.iddat)});
+    locked(MoneyTables(MoneyTables::DebtLines | MoneyTables::DebtUndo), [&] {
+        const QVector<db::Value> key{num(m_idgos), num(read.iddat)};
+        const QVector<DebtRow> now =
+            records::select<DebtRow>(path(m_debtLines, DebtRow::Table), QStringLiteral("IDGOS=? AND IDDAT=?"), key);
         if (now.size() != 1 || !lineAmounts().same(now[0], read)) throw ChangedRows();
+        if (!records::select<records::UndoDebtRow>(core::dataFile<records::UndoDebtRow>(),
+                                                   QStringLiteral("IDGOS=? AND IDDAT=?"), key)
+                 .isEmpty())
+            throw HeldByDocument();
         PauseAfterCheck();
         removeDebtLine(read.iddat);
     });
@@ -370,10 +381,17 @@ void TaxpayerMoney::removeDebtLine(const DebtRow &read) const
 
 void TaxpayerMoney::removeDebit(const DebitRow &read) const
 {
-    locked(MoneyTables::Debits, [&] {
-        const QVector<DebitRow> now = records::select<DebitRow>(
-            path(m_debits, DebitRow::Table), QStringLiteral("IDGOS=? AND IDDEB=?"), {num(m_idgos), num(read.iddeb)});
+    locked(MoneyTables(MoneyTables::Debits | MoneyTables::DebitUndo), [&] {
+        const QVector<db::Value> key{num(m_idgos), num(read.iddeb)};
+        const QVector<DebitRow> now =
+            records::select<DebitRow>(path(m_debits, DebitRow::Table), QStringLiteral("IDGOS=? AND IDDEB=?"), key);
         if (now.size() != 1 || !debitAmounts().same(now[0], read)) throw ChangedRows();
+        // A negative debit may be removed after a collection on it, but not
+        // while that document can still be cancelled.
+        if (!records::select<records::UndoDebitRow>(core::dataFile<records::UndoDebitRow>(),
+                                                    QStringLiteral("IDGOS=? AND IDDEB=?"), key)
+                 .isEmpty())
+            throw HeldByDocument();
         PauseAfterCheck();
         records::remove(path(m_debits, DebitRow::Table), QStringLiteral("IDGOS=? AND IDDEB=?"),
                         {num(m_idgos), num(read.iddeb)});

@@ -84,6 +84,13 @@ public:
     static QString Text();
 };
 
+// The row a clerk would remove was paid on by a document not cancelled:
+// its cancellation would have no row to give back to. Nothing was written.
+class HeldByDocument : public db::DbError {
+public:
+    HeldByDocument();
+};
+
 // Called by every operation after its check, before its first write.
 void PauseAfterCheck();
 // Installs the pause (empty: none); the race tests hold an operation there.
@@ -147,7 +154,8 @@ public:
     void moveSnapshots(const records::BalanceRow &read, const records::BalanceRow &changed) const;
     void moveSnapshots(const records::DebitRow &read, const records::DebitRow &changed) const;
     // A clerk's removal of the row `read`: ChangedRows when it no longer
-    // holds what `read` holds (collected on meanwhile, or gone).
+    // holds what `read` holds (collected on meanwhile, or gone),
+    // HeldByDocument while a document not cancelled holds its snapshot.
     void removeDebtLine(const records::DebtRow &read) const;
     void removeDebit(const records::DebitRow &read) const;
     // The taxpayer's locality and roll on his balances and debt lines.

@@ -17,6 +17,8 @@
 #include "core/ActivityLog.h"
 #include "core/money/HandEditedMoneyTable.h"
 #include "data/records/Datorii.h"
+#include "data/records/Debit.h"
+#include "core/money/TaxpayerMoney.h"
 #include "data/records/RowIO.h"
 #include "data/records/SoldCalc.h"
 #include "core/RowsBusy.h"
@@ -367,6 +369,59 @@ TEST_F(ReceiptHistoryTest, ACancellationKeepsTheAdministratorsEdit)
             }
             if (HasFatalFailure()) return;
         }
+    }
+}
+
+// A line or a debit a receipt paid on is not removed while the receipt can
+// still be cancelled, whatever the window that asks (a negative debit is
+// removable after a collection, a line the grid made look uncollected
+// too): the cancellation would have no row to give back to. Once the
+// receipt is cancelled the removal goes through.
+TEST_F(ReceiptHistoryTest, ARowAReceiptHoldsIsNotRemovedUntilItIsCancelled)
+{
+    for (const Grid g : {Grid::Fees, Grid::Debits}) {
+        SCOPED_TRACE(g == Grid::Fees ? "a line" : "a debit");
+        const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"), QStringLiteral("FIZICA"), QStringLiteral("DA"));
+        const qint64 line = addFee(id, QStringLiteral("Taxa salubrizare"), QStringLiteral("Decizia 7"), 100, 40);
+        const qint64 debit = addDebit(id, QStringLiteral("Amenzi"), QStringLiteral("PV 12"), QStringLiteral("AMENZI"),
+                                      80, QDate(2022, 1, 10));
+        PaymentSession s;
+        ASSERT_TRUE(s.Open(id, QDate(2022, 3, 10)));
+        ASSERT_TRUE(s.SetPaid(g, 0, 30));
+        CollectionOperation op(s);
+        ASSERT_EQ(op.Prepare(), QString());
+        WrittenDocument w;
+        ASSERT_EQ(op.Write({QStringLiteral("CHITANTA"), 0, QDate(2022, 3, 10), QStringLiteral("POPESCU ION")}, w),
+                  CollectionOperation::Outcome::Written);
+
+        const core::TaxpayerMoney money(id);
+        auto rows = [&] {
+            return g == Grid::Fees ? records::select<records::DebtRow>(
+                                         core::dataFile<records::DebtRow>(), "IDGOS=? AND IDDAT=?",
+                                         {db::Value::fromNumber(double(id)), db::Value::fromNumber(double(line))})
+                                         .size()
+                                   : records::select<records::DebitRow>(
+                                         core::dataFile<records::DebitRow>(), "IDGOS=? AND IDDEB=?",
+                                         {db::Value::fromNumber(double(id)), db::Value::fromNumber(double(debit))})
+                                         .size();
+        };
+        auto remove = [&] {
+            const QVector<db::Value> key{db::Value::fromNumber(double(id))};
+            if (g == Grid::Fees)
+                money.removeDebtLine(
+                    records::select<records::DebtRow>(core::dataFile<records::DebtRow>(), "IDGOS=?", key).value(0));
+            else
+                money.removeDebit(
+                    records::select<records::DebitRow>(core::dataFile<records::DebitRow>(), "IDGOS=?", key).value(0));
+        };
+        EXPECT_THROW(remove(), core::HeldByDocument);
+        EXPECT_EQ(rows(), 1);
+
+        ReceiptHistory h(id);
+        h.Load();
+        ASSERT_TRUE(h.Cancel(find(h, w.idchit), "10").none());
+        EXPECT_NO_THROW(remove());
+        EXPECT_EQ(rows(), 0);
     }
 }
 
