@@ -29,14 +29,21 @@ void createTable(const TableLayout &layout, const QString &path) { exec(createTa
 
 bool createTableIfMissing(const TableLayout &layout, const QString &path)
 {
-    if (platform::existsNoCase(path)) return false;
-    try {
-        createTable(layout, path);
-        return true;
-    } catch (const db::DbError &) {
-        // A create that fails removes what it made: a file there now is the
-        // table another workstation made meanwhile.
-        if (!platform::existsNoCase(path)) throw;
+    if (platform::existsNoCase(path)) {
+        // Made before, or by another workstation just now, whose header may
+        // not all be written yet: a file shorter than the header is waited
+        // for, a whole one used as it is.
+        const qint64 header = 32 + 32 * qint64(layout.columns.size()) + 1;
+        if (QFileInfo(platform::resolvePath(path)).size() >= header) return false;
+    } else {
+        try {
+            createTable(layout, path);
+            return true;
+        } catch (const db::DbError &) {
+            // A create that fails removes what it made: a file there now is
+            // the table another workstation made meanwhile.
+            if (!platform::existsNoCase(path)) throw;
+        }
     }
     // Its maker writes the header just after making the file.
     QElapsedTimer waited;

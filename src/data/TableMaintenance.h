@@ -17,8 +17,9 @@ void createTable(const TableLayout &layout, const QString &path);
 // Creates the table with its layout at the path when no spelling of its
 // file exists, once whoever comes first: when another workstation makes it
 // between the look and the create (the engine creates the file
-// exclusively), its table is used, opened within a short wait for its
-// header. True when this call created it.
+// exclusively), or has made it so lately that its header is not yet all
+// written, its table is used, opened within a short wait for its header.
+// True when this call created it.
 bool createTableIfMissing(const TableLayout &layout, const QString &path);
 // The same for a table of the data folder's layouts, by its file name.
 bool createIfMissing(const QString &folder, const QString &fileName);

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 #include <sys/stat.h>
 
 using testsupport::column;
@@ -117,6 +119,33 @@ TEST_F(Maintenance, ATableAnotherWorkstationMadeMeanwhileIsUsed)
         EXPECT_EQ(column(p("Pag1.dbf"), "IDGOS"), QStringList({"1", "2"}));
     }
     EXPECT_TRUE(data::createIfMissing(dir.path(), "Pag2.dbf")); // the first to come makes it
+}
+
+// Another workstation has just made the file and not yet written its
+// header when this one looks: it waits for the header rather than using
+// a table it would find damaged.
+TEST_F(Maintenance, ATableWhoseHeaderIsStillBeingWrittenIsWaitedFor)
+{
+    QTemporaryDir other;
+    const QString made = other.filePath("Pag1.dbf");
+    data::createTable(*data::layout("Pag1.dbf"), made);
+    exec("INSERT INTO " + db::quote(made) + " (IDGOS) VALUES (1)");
+    db::Engine::global().closeAll();
+    QFile m(made);
+    ASSERT_TRUE(m.open(QIODevice::ReadOnly));
+    const QByteArray bytes = m.readAll();
+    QFile f(p("Pag1.dbf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.flush());
+    std::thread maker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        f.write(bytes);
+        f.close();
+    });
+    EXPECT_FALSE(data::createIfMissing(dir.path(), "Pag1.dbf"));
+    EXPECT_NO_THROW(exec("INSERT INTO " + db::quote(p("Pag1.dbf")) + " (IDGOS) VALUES (2)"));
+    maker.join();
+    EXPECT_EQ(column(p("Pag1.dbf"), "IDGOS"), QStringList({"1", "2"}));
 }
 
 TEST_F(Maintenance, WidenColumnKeepsRows)
