@@ -174,6 +174,8 @@ protected:
                                      EXPECT_TRUE(reg::ManualTaxStore::remove(read));
                                  } catch (const core::ChangedRows &) {
                                      return std::nullopt;
+                                 } catch (const core::HeldByDocument &) {
+                                     return std::nullopt; // a receipt not cancelled paid on it
                                  }
                                  return -was;
                              }};
@@ -206,6 +208,8 @@ protected:
                                      reg::DebitStore::remove(read);
                                  } catch (const core::ChangedRows &) {
                                      return std::nullopt;
+                                 } catch (const core::HeldByDocument &) {
+                                     return std::nullopt; // a receipt not cancelled paid on it
                                  }
                                  return -read.sumac;
                              }};
