@@ -46,15 +46,7 @@ bool copyFile(const QString &from, const QString &to, QString *reason)
 
 bool moveFile(const QString &from, const QString &to, QString *reason)
 {
-    // A rename replaces the target in one step; across file systems the
-    // copy does, written whole before it replaces it.
-    if (platform::filemoves::replace(from, to)) return true;
-    if (!copyFile(from, to, reason)) return false;
-    QFile source(from);
-    if (source.remove()) return true;
-    if (reason) *reason = platform::systemReasonText(source.errorString());
-    QFile::remove(to);
-    return false;
+    return platform::moveWholeFile(from, to, reason);
 }
 
 void deleteFolderFiles(const QString &folder)

@@ -58,11 +58,7 @@ bool MoveFile(const QString &source, const QString &destination)
 {
     if (!QFileInfo::exists(source)) return false;
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(destination).absoluteFilePath()) return true;
-    if (QFileInfo::exists(destination) && !QFile::remove(destination)) return false;
-    if (QFile::rename(source, destination)) return true;
-    // Across file systems: a copy written whole, then the source removed.
-    if (!platform::copyWholeFile(source, destination)) return false;
-    return QFile::remove(source);
+    return platform::moveWholeFile(source, destination);
 }
 
 bool DeleteFolder(const QString &folder, QString *reason) { return platform::removeTree(folder, reason); }

@@ -20,7 +20,7 @@ QString WriteTempText(const QString &prefix, const QStringList &lines);
 // with the reason the last name could not be emptied in *reason.
 QString MakeTempFolder(const QString &name, QString *reason = nullptr);
 // Moves the source to the destination: renamed, or across file systems
-// copied whole (platform/WholeFile.h) and the source deleted.
+// copied whole and the source deleted (platform/WholeFileCopy.h).
 bool MoveFile(const QString &source, const QString &destination);
 // Deletes the folder with its contents, following no link and entering no
 // other mount (platform/TreeRemoval.h); the reason in *reason when

@@ -1,5 +1,6 @@
-// Copying a file through WholeFile.
+// Copying and moving a file through WholeFile.
 #include "platform/WholeFileCopy.h"
+#include "platform/FileMoves.h"
 #include "platform/SystemReason.h"
 #include "platform/WholeFile.h"
 #include <QFile>
@@ -24,6 +25,17 @@ bool copyWholeFile(const QString &from, const QString &to, QString *reason)
         if (!out.write(QByteArray::fromRawData(block.constData(), n))) return failed(out.reason());
     }
     return out.commit() || failed(out.reason());
+}
+
+bool moveWholeFile(const QString &from, const QString &to, QString *reason)
+{
+    if (filemoves::replace(from, to)) return true;
+    if (!copyWholeFile(from, to, reason)) return false;
+    QFile source(from);
+    if (source.remove()) return true;
+    if (reason) *reason = systemReasonText(source.errorString());
+    QFile::remove(to);
+    return false;
 }
 
 } // namespace platform
