@@ -97,6 +97,15 @@ void moveSnapshotsOf(qint64 idgos, const char *idColumn, qint64 readId, const Ro
     }
 }
 
+// A clerk's removal of a row that a document not cancelled paid on is
+// refused: its cancellation would have no row to give back to.
+template <class Undo>
+void refuseWhileHeld(const char *idColumn, const QVector<db::Value> &key)
+{
+    const QString where = QStringLiteral("IDGOS=? AND %1=?").arg(QLatin1String(idColumn));
+    if (!records::select<Undo>(core::dataFile<Undo>(), where, key).isEmpty()) throw HeldByDocument();
+}
+
 // Runs `write` in a transaction (or the caller's) holding `tables`.
 template <class F>
 void locked(MoneyTables tables, F &&write)
@@ -370,10 +379,7 @@ void TaxpayerMoney::removeDebtLine(const DebtRow &read) const
         const QVector<DebtRow> now =
             records::select<DebtRow>(path(m_debtLines, DebtRow::Table), QStringLiteral("IDGOS=? AND IDDAT=?"), key);
         if (now.size() != 1 || !lineAmounts().same(now[0], read)) throw ChangedRows();
-        if (!records::select<records::UndoDebtRow>(core::dataFile<records::UndoDebtRow>(),
-                                                   QStringLiteral("IDGOS=? AND IDDAT=?"), key)
-                 .isEmpty())
-            throw HeldByDocument();
+        refuseWhileHeld<records::UndoDebtRow>("IDDAT", key);
         PauseAfterCheck();
         removeDebtLine(read.iddat);
     });
@@ -388,13 +394,9 @@ void TaxpayerMoney::removeDebit(const DebitRow &read) const
         if (now.size() != 1 || !debitAmounts().same(now[0], read)) throw ChangedRows();
         // A negative debit may be removed after a collection on it, but not
         // while that document can still be cancelled.
-        if (!records::select<records::UndoDebitRow>(core::dataFile<records::UndoDebitRow>(),
-                                                    QStringLiteral("IDGOS=? AND IDDEB=?"), key)
-                 .isEmpty())
-            throw HeldByDocument();
+        refuseWhileHeld<records::UndoDebitRow>("IDDEB", key);
         PauseAfterCheck();
-        records::remove(path(m_debits, DebitRow::Table), QStringLiteral("IDGOS=? AND IDDEB=?"),
-                        {num(m_idgos), num(read.iddeb)});
+        records::remove(path(m_debits, DebitRow::Table), QStringLiteral("IDGOS=? AND IDDEB=?"), key);
     });
 }
 
