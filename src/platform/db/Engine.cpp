@@ -236,16 +236,22 @@ Engine::StatementScope::~StatementScope()
 {
     for (auto &t : m_read) t->endRead();
     if (m_done) return;
-    try {
-        m_engine.rollbackTables(m_written, nullptr);
-    } catch (...) {
-    }
-    // A failed statement inside a transaction fails the whole transaction.
-    if (m_engine.m_inTransaction) {
+    if (!m_engine.m_inTransaction || m_engine.m_failed) {
         try {
-            m_engine.failTransaction(m_failure.isEmpty() ? rolledBackText() : m_failure);
+            m_engine.rollbackTables(m_written, nullptr);
         } catch (...) {
         }
+        return;
+    }
+    // A failed statement inside a transaction fails the whole transaction:
+    // its tables are put back with the transaction's, the record's own table
+    // last, whose lock goes after the record (R6).
+    for (auto &t : m_written)
+        if (std::find(m_engine.m_txWritten.begin(), m_engine.m_txWritten.end(), t) == m_engine.m_txWritten.end())
+            m_engine.m_txWritten.push_back(t);
+    try {
+        m_engine.failTransaction(m_failure.isEmpty() ? rolledBackText() : m_failure);
+    } catch (...) {
     }
 }
 
@@ -296,6 +302,7 @@ void Engine::begin()
     m_failed = false;
     m_failure.clear();
     m_record = std::make_unique<commit::CommitRecord>();
+    m_lastLocked.clear();
 }
 
 void Engine::commit()
@@ -386,23 +393,30 @@ void Engine::repairAfterStop()
 
 // Each table is rolled back even when another fails; the first failure is
 // raised once all are done, and stops the engine's writes. The record goes
-// once every table it lists is put back (R6).
+// once every table it lists is put back, and before the lock of the table
+// it is named for, which is put back last (R6).
 void Engine::rollbackTables(const std::vector<std::shared_ptr<DbfTable>> &tables, commit::CommitRecord *record)
 {
     std::optional<DbError> first;
+    const QString owner = record ? record->ownerTable() : QString();
+    std::shared_ptr<DbfTable> last;
     for (const auto &t : tables) {
+        if (!owner.isEmpty() && t->path() == owner) {
+            last = t;
+            continue;
+        }
         try {
             t->rollbackWrite();
         } catch (const DbError &e) {
             if (!first) first = e;
         }
     }
-    if (record && !first && m_stopped.isEmpty()) {
-        try {
-            record->discard();
-        } catch (const DbError &e) {
-            first = e;
-        }
+    commit::CommitRecord *discard = record && !first && m_stopped.isEmpty() ? record : nullptr;
+    try {
+        if (last) last->rollbackWrite(discard);
+        else if (discard) discard->discard();
+    } catch (const DbError &e) {
+        if (!first) first = e;
     }
     if (first) {
         stopWrites(first->message(), tables);
@@ -472,8 +486,11 @@ void Engine::lockTablesForWrite(const QStringList &paths, int timeoutMs)
     for (const QString &k : lockOrder(paths)) {
         auto t = table(k);
         if (std::find(m_txWritten.begin(), m_txWritten.end(), t) != m_txWritten.end()) continue;
+        // R9: after every table the transaction took so before.
+        commit::require(m_lastLocked.isEmpty() || commit::locksBefore(m_lastLocked, k), "R9");
         t->beginWrite(timeoutMs, m_record.get());
         m_txWritten.push_back(t);
+        m_lastLocked = k;
     }
 }
 

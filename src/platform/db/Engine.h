@@ -217,6 +217,7 @@ private:
     QString m_failure;
     std::vector<std::shared_ptr<DbfTable>> m_txWritten;
     std::unique_ptr<commit::CommitRecord> m_record; // of the open transaction
+    QString m_lastLocked;                           // the last table lockTablesForWrite took in it (R9)
     QString m_stopped;
     QStringList m_repair; // the tables a commit or rollback left unfinished
 };

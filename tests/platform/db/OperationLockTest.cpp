@@ -88,3 +88,30 @@ TEST_F(OperationLockTest, ARefusalHalfWayReleasesWhatItTookAndChangesNothing)
     for (int i = 0; i < paths.size(); ++i) EXPECT_EQ(bytes(paths[i]), before[i]) << paths[i].toStdString();
     for (const QString &p : paths) EXPECT_FALSE(testsupport::journalLeft(p + "-journal"));
 }
+
+// Guards R9: within a transaction each table taken comes after those taken
+// before; one that comes earlier in the order is refused, naming the rule,
+// before it is locked, and the rollback leaves every file as it was.
+TEST_F(OperationLockTest, ATableTakenOutOfTheOrderIsRefusedUnlocked)
+{
+    QList<QByteArray> before;
+    for (const QString &p : paths) before << bytes(p);
+    Engine e, other;
+    e.begin();
+    e.lockTablesForWrite({paths[1]}); // SoldCalc
+    QString message;
+    try {
+        e.lockTablesForWrite({paths[0], paths[1]}); // Chitante comes first
+    } catch (const DbError &error) {
+        message = error.message();
+    }
+    EXPECT_TRUE(message.contains(QLatin1String("R9"))) << message.toStdString();
+    other.begin();
+    EXPECT_NO_THROW(other.lockTablesForWrite({paths[0]}, 100));
+    other.rollback();
+    EXPECT_NO_THROW(e.lockTablesForWrite({paths[1], paths[2]})); // UndelSold comes after
+    execute(e, "UPDATE " + quote(paths[2]) + " SET SUMA=SUMA-7");
+    e.rollback();
+    for (int i = 0; i < paths.size(); ++i) EXPECT_EQ(bytes(paths[i]), before[i]) << paths[i].toStdString();
+    for (const QString &p : paths) EXPECT_FALSE(testsupport::journalLeft(p + "-journal"));
+}

@@ -30,6 +30,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace db {
 namespace fc = filecalls;
@@ -667,6 +668,7 @@ void DbfTable::writeTable(qint64 offset, const char *data, qint64 size)
         m_journal->flush();
         commit::require(m_journal->isDurable(), "R2");
         m_tableWritten = true;
+        m_journal->tableWritten();
         if (bump) {
             const quint32 g = generation() + 1;
             pwriteAll(m_fd, reinterpret_cast<const char *>(&g), 4, kGenerationOffset, m_path);
@@ -748,7 +750,10 @@ void DbfTable::beginWrite(int timeoutMs, commit::CommitRecord *record)
         // A scratch table stays outside the commit protocol (R11).
         m_journal = std::make_unique<Journal>(
             m_path, m_fileSize, record, m_scratch ? Journal::Kept::InMemory : Journal::Kept::OnDisk, &m_keptJournal);
-        if (record && !m_scratch) record->join(m_path);
+        if (record && !m_scratch) {
+            record->join(m_path);
+            m_record = record;
+        }
         m_appends.beginBatch();
         m_bumped = false;
         m_tableWritten = false;
@@ -792,6 +797,15 @@ void DbfTable::releaseWriteLock()
 {
     if (m_readDepth > 0) m_lock->tryLock(FileLock::kStatementRegion, FileLock::Read);
     else m_lock->unlock(FileLock::kStatementRegion);
+    if (m_record) std::exchange(m_record, nullptr)->leave(m_path);
+}
+
+void DbfTable::setScratch(bool scratch)
+{
+    // R11: the batch's journal (in memory or a file, listed in a record or
+    // not) was chosen by the kind the table had at its start.
+    commit::require(m_writeDepth == 0 || scratch == m_scratch, "R11");
+    m_scratch = scratch;
 }
 
 // After a batch that did not stand: what this handle knows of the file is
@@ -817,8 +831,11 @@ void DbfTable::commitWrite()
     std::unique_ptr<Journal> journal = std::move(m_journal);
     try {
         // R7: the table is on disk before its journal goes.
-        if (m_tableWritten && !m_scratch && fc::fdatasync(m_fd, m_path) != 0)
-            throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(errno)));
+        if (m_tableWritten && !m_scratch) {
+            if (fc::fdatasync(m_fd, m_path) != 0)
+                throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(errno)));
+            if (journal) journal->tableSynced();
+        }
         if (journal) logCommit();
         if (journal) journal->commit();
     } catch (const DbError &e) {
@@ -844,8 +861,11 @@ void DbfTable::prepareCommit()
 {
     if (m_writeDepth != 1 || !m_journal || !m_journal->hasFile()) return;
     // R4: durable before the record goes.
-    if (m_tableWritten && fc::fdatasync(m_fd, m_path) != 0)
-        throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(errno)));
+    if (m_tableWritten) {
+        if (fc::fdatasync(m_fd, m_path) != 0)
+            throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(errno)));
+        m_journal->tableSynced();
+    }
     logCommit();
 }
 
@@ -866,7 +886,7 @@ void DbfTable::finishCommit()
 
 bool DbfTable::hasJournalFile() const { return m_journal && m_journal->hasFile(); }
 
-void DbfTable::rollbackWrite()
+void DbfTable::rollbackWrite(commit::CommitRecord *record)
 {
     if (m_writeDepth == 0) return;
     m_writeDepth = 0;
@@ -879,8 +899,9 @@ void DbfTable::rollbackWrite()
     try {
         if (m_logged) ChangeLog::remove(m_path); // R10
         if (journal) journal->rollback(m_fd);
+        if (record) record->discard(); // R6: under this table's lock
     } catch (...) {
-        failure = std::current_exception(); // the journal stays for the next open
+        failure = std::current_exception(); // the journal, or the record, stays for the next open
     }
     forgetBatch(untouched && !failure);
     releaseWriteLock();

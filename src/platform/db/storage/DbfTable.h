@@ -106,8 +106,9 @@ public:
     // without journal file or sync, and its appends are kept in memory and
     // written as one block before the table is read, when flushAppends() is
     // called (the engine's close) or when they grow large. Record numbers
-    // and counts include them.
-    void setScratch(bool scratch) { m_scratch = scratch; }
+    // and counts include them. A batch keeps the kind the table had at its
+    // start (R11): a change while one is open is refused.
+    void setScratch(bool scratch);
     bool isScratch() const { return m_scratch; }
     void flushAppends();
 
@@ -139,7 +140,10 @@ public:
     // Commit and rollback fail with a DbError that names the table and the
     // system's reason; the write lock is let go either way.
     void commitWrite();
-    void rollbackWrite();
+    // With the transaction's record, for the table the record is named for
+    // once every other table of the record is put back: the record goes
+    // after this table is put back and before its lock (R6).
+    void rollbackWrite(commit::CommitRecord *record = nullptr);
     bool inWrite() const { return m_writeDepth > 0; }
     // Inside a write batch: saves the original pages of records the batch
     // is about to write (and the header's block) to the journal now, so that
@@ -284,6 +288,9 @@ private:
     quint64 m_inode = 0;
     std::unique_ptr<FileLock> m_lock;
     std::unique_ptr<Journal> m_journal;
+    // The record of the transaction the batch is in, told when the write
+    // lock goes (R6); it outlives the batch, as the journal's does.
+    commit::CommitRecord *m_record = nullptr;
     // The emptied journal and the change log, kept open between batches.
     KeptFile m_keptJournal;
     KeptFile m_keptLog;

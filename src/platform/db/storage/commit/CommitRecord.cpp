@@ -71,10 +71,15 @@ void CommitRecord::join(const QString &tablePath)
     if (!m_joined.contains(tablePath)) m_joined << tablePath;
 }
 
+void CommitRecord::leave(const QString &tablePath) { m_joined.removeOne(tablePath); }
+
+void CommitRecord::requireOwnerHeld() const { require(m_joined.contains(m_ownerTable), "R6"); }
+
 bool CommitRecord::covers(const QString &tablePath) const { return !started() || folderOf(tablePath) == m_folder; }
 
 void CommitRecord::appendEntry(const QString &journalName)
 {
+    requireOwnerHeld();
     if (!writeAll(m_fd, recordEntry(m_nonce, journalName), m_path)) throw recordFailed(m_path, errno);
     m_listed << journalName;
 }
@@ -89,6 +94,7 @@ CommitRecord::Admission CommitRecord::admit(const QString &tablePath)
         m_path = Journal::recordPathFor(tablePath);
         m_folder = folderOf(tablePath);
         m_owner = fileNameOf(tablePath);
+        m_ownerTable = tablePath;
         const NamedFile record{m_path, m_owner};
         // A record a dead writer left beside the first table is finished first.
         if (record.exists() && !finish(m_path, {}, tablePath, -1)) {
@@ -159,6 +165,9 @@ void CommitRecord::dropUnused()
 void CommitRecord::commitPoint()
 {
     if (!started()) return;
+    requireOwnerHeld();
+    // R4: every table the record lists is durable before it goes.
+    require(m_unsynced.isEmpty(), "R4");
     // Emptied, the record is gone to every journal that names it (R12);
     // should that fail, it is removed.
     if (fc::ftruncate(m_fd, 0, m_path) == 0) {
@@ -181,6 +190,7 @@ void CommitRecord::commitPoint()
 void CommitRecord::discard()
 {
     if (!started()) return;
+    requireOwnerHeld();
     dropUnused();
     ::close(m_fd);
     m_fd = -1;

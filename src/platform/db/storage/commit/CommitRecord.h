@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -21,8 +22,17 @@ public:
     CommitRecord(const CommitRecord &) = delete;
     CommitRecord &operator=(const CommitRecord &) = delete;
 
-    // A table the transaction now holds for writing (R1).
+    // A table the transaction now holds for writing (R1), and one whose
+    // write lock goes (R6).
     void join(const QString &tablePath);
+    void leave(const QString &tablePath);
+    // The table the record is named for, whose write lock is held while the
+    // record is changed or removed (R6); empty before the record is made.
+    QString ownerTable() const { return started() ? m_ownerTable : QString(); }
+    // A table whose journal the record lists, written since its last sync
+    // and synced again; every one is synced at the commit point (R4).
+    void unsynced(const QString &tablePath) { m_unsynced.insert(tablePath); }
+    void synced(const QString &tablePath) { m_unsynced.remove(tablePath); }
     // False for a table of another folder than the record's: its journal
     // stands alone.
     bool covers(const QString &tablePath) const;
@@ -61,17 +71,21 @@ public:
 
 private:
     void appendEntry(const QString &journalName);
+    // R6: the record is changed or removed only under its table's write lock.
+    void requireOwnerHeld() const;
     // Syncs the folder for the names of these files (each with its open
     // descriptor); on failure closes `admitted` and throws.
     void nameAll(const QVector<QPair<NamedFile, int>> &files, int admitted);
     QString m_path;
-    QString m_folder; // with its slash
-    QString m_owner;  // the table the record is named for, for messages
+    QString m_folder;     // with its slash
+    QString m_owner;      // the table the record is named for, for messages
+    QString m_ownerTable; // its path
     QByteArray m_nonce;
     int m_fd = -1;
     QStringList m_joined;        // tables held, in the order joined
     QStringList m_listed;        // journal names the record lists
     QHash<QString, int> m_ahead; // table -> journal made ahead, not yet taken
+    QSet<QString> m_unsynced;    // tables written since their last sync
 };
 
 } // namespace db::commit

@@ -235,6 +235,7 @@ void Journal::create()
         record = a.record;
         recordNonce = a.nonce;
         m_named = true; // the record's sync of the folder made the name last
+        m_listed = true;
     } else if (m_kept) {
         const int kept = m_kept->take(m_named);
         m_fromKept = kept >= 0;
@@ -279,8 +280,22 @@ void Journal::flush()
     m_dirty = false;
 }
 
+void Journal::unsynced()
+{
+    m_tableSynced = false;
+    if (m_listed) m_record->unsynced(m_tablePath);
+}
+
+void Journal::tableSynced()
+{
+    m_tableSynced = true;
+    if (m_listed) m_record->synced(m_tablePath);
+}
+
 void Journal::commit()
 {
+    // R7: the table is durably in its final state before its journal goes.
+    commit::require(m_fd < 0 || m_tableSynced, "R7");
     m_memory.clear();
     m_pending.clear(); // saved for no write
     if (m_fd < 0) return;

@@ -63,6 +63,15 @@ public:
     // True when every byte saved is in the file, synced, under a name that
     // lasts (R2); always for a journal kept in memory.
     bool isDurable() const { return m_inMemory || (m_fd >= 0 && m_pending.isEmpty() && !m_dirty && m_named); }
+    // The table's writes since its last sync: tableWritten() at each write
+    // to it, tableSynced() once its fdatasync returned. The record that
+    // lists the journal is told (R4); the journal is emptied or removed only
+    // while the table is synced (R7).
+    void tableWritten()
+    {
+        if (m_tableSynced) unsynced();
+    }
+    void tableSynced();
     void commit();              // the batch stands: empty the journal (R12)
     void rollback(int tableFd); // puts the table back, removes the journal
 
@@ -95,6 +104,7 @@ public:
 
 private:
     void create();
+    void unsynced();
     void writeOut();
     void saveOriginal(int tableFd, qint64 offset, qint64 size);
     bool pagesCover(qint64 from, qint64 to) const;
@@ -121,6 +131,8 @@ private:
     QList<QPair<qint64, QByteArray>> m_memory; // the blocks saved, when kept in memory
     bool m_dirty = false;                      // written since the last sync
     bool m_named = false;                      // the folder synced since the file was made
+    bool m_listed = false;                     // made through m_record, which lists it
+    bool m_tableSynced = true;                 // the table not written since its last sync
 };
 
 } // namespace db

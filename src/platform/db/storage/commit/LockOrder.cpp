@@ -5,13 +5,16 @@
 
 namespace db::commit {
 
+bool locksBefore(const QString &a, const QString &b)
+{
+    const int byName = fileNameOf(a).compare(fileNameOf(b), Qt::CaseInsensitive);
+    return byName != 0 ? byName < 0 : a < b;
+}
+
 QStringList lockOrder(QStringList paths)
 {
     paths.removeDuplicates();
-    std::sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
-        const int byName = fileNameOf(a).compare(fileNameOf(b), Qt::CaseInsensitive);
-        return byName != 0 ? byName < 0 : a < b;
-    });
+    std::sort(paths.begin(), paths.end(), locksBefore);
     return paths;
 }
 

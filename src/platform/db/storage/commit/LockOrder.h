@@ -8,5 +8,7 @@ namespace db::commit {
 
 // The paths, once each, in lock order.
 QStringList lockOrder(QStringList paths);
+// True when a is locked before b in that order.
+bool locksBefore(const QString &a, const QString &b);
 
 } // namespace db::commit
