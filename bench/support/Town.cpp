@@ -474,6 +474,28 @@ void makeTown(const QString &dataFolder, const TownSize &size)
         Filler u(dataFolder, "UndelDat.dbf");
         for (int i = 1; i <= n; ++i) u.num(0, i).num(1, i).num(2, (i - 1) * size.debtsPerTaxpayer + 1).append();
     }
+    if (size.balanceSnapshots) {
+        // Each receipt document's snapshot of the taxpayer's balances, the
+        // documents numbered as above; amounts from the ids, so that the
+        // random stream of the other tables stays as it was.
+        Filler u(dataFolder, "UndelSold.dbf");
+        const int anul = u.col("IDANUL"), gos = u.col("IDGOS"), res = u.col("IDRES"), suma = u.col("SUMA"),
+                  rest = u.col("REST"), dator = u.col("DATOR"), datori = u.col("DATORI");
+        const int documents = (size.receiptsPerTaxpayer + 2) / 3;
+        for (int i = 1; i <= n; ++i)
+            for (int d = 0; d < documents; ++d)
+                for (int k = 0; k < size.balancesPerTaxpayer; ++k) {
+                    const int id = (i - 1) * size.balancesPerTaxpayer + k + 1;
+                    u.num(anul, (i - 1) * documents + d + 1)
+                        .num(gos, i)
+                        .num(res, id)
+                        .num(suma, id % 2000)
+                        .num(rest, (id * 7 + d) % 1000)
+                        .num(dator, (id * 13) % 500)
+                        .num(datori, (id * 13) % 500)
+                        .append();
+                }
+    }
     if (size.cashRowsPerDay > 0) makeCashRows(dataFolder, size.cashRowsPerDay);
     if (size.inYearDebitsPerTaxpayer > 0) addInYearDebits(dataFolder, size, rng);
     if (size.accounts) addAccounts(dataFolder, size.feeLinesPerTaxpayer > 1);
@@ -511,7 +533,7 @@ namespace {
 
 // Raised when the town's making changes, so that an older cached town is
 // made again.
-constexpr int TownVersion = 1;
+constexpr int TownVersion = 2;
 
 TownSize cachedTownSize(int taxpayers)
 {
@@ -520,6 +542,7 @@ TownSize cachedTownSize(int taxpayers)
     s.enforcementLines = true;
     s.inYearDebitsPerTaxpayer = 1;
     s.accounts = true;
+    s.balanceSnapshots = true;
     return s;
 }
 

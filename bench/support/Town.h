@@ -32,6 +32,10 @@ struct TownSize {
     // Notices: fee and fine lines (Datorii.dbf) beside the main taxes, a
     // sanitation fee of the year and a fine carried from 2021. Off by default.
     int feeLinesPerTaxpayer = 0;
+    // The undo snapshot of the balances for every receipt document
+    // (UndelSold.dbf), as a year of receipts none cancelled leaves it. Off
+    // by default.
+    bool balanceSnapshots = false;
 };
 
 // Fills dataFolder (created when missing) with the town's tables and
@@ -46,10 +50,10 @@ void makeCashRows(const QString &dataFolder, int rowsPerDay);
 const QString &sharedTown();
 
 // The town of that many taxpayers with the registers' lines, in-year
-// debits and the budget accounts, made once into a cache folder kept
-// between runs (BIRLOVA_SCALE_CACHE, default <temp>/birlova-bench-scale)
-// and made again when its making changes; its folder. Read only: copy it
-// before a run writes.
+// debits, the budget accounts and the receipts' balance snapshots, made
+// once into a cache folder kept between runs (BIRLOVA_SCALE_CACHE, default
+// <temp>/birlova-bench-scale) and made again when its making changes; its
+// folder. Read only: copy it before a run writes.
 QString cachedTown(int taxpayers);
 
 // Copies every file of one folder into another (created when missing).

@@ -524,6 +524,14 @@
         <translation>%1 valori pentru %2 coloane ale tabelei %3</translation>
     </message>
     <message>
+        <source>%1 rows for %2 records of table %3</source>
+        <translation>%1 randuri pentru %2 inregistrari ale tabelei %3</translation>
+    </message>
+    <message>
+        <source>Record %1 of table %2 is gone</source>
+        <translation>Inregistrarea %1 din tabela %2 nu mai exista</translation>
+    </message>
+    <message>
         <source>Column %1 is defined twice</source>
         <translation>Coloana %1 este definita de doua ori</translation>
     </message>

@@ -2,7 +2,8 @@
 // whole and partial exemptions, fees, debits) and random operations of two
 // workstations on them at 10.03.2022 (collect, cancel, change or remove a
 // manual line or a debit, add a fee from the payment window, pay without a
-// debt, edit a line or a balance in the administrator's grid). Each workstation of this process reads what its operation works
+// debt, edit a line or a balance in the administrator's grid, assess the
+// taxpayer again after a change of his declaration). Each workstation of this process reads what its operation works
 // from (the payment window's lists, the dialog's row, the history) and
 // writes it later, so the other's operations land in between; a cashier of
 // another machine (a cashier driver, its own engine connection) collects
@@ -10,7 +11,12 @@
 // before, less what a new document took, plus what a cancelled one gave
 // back and what the clerk or the administrator added or changed: a rule on the amounts the test
 // typed and the rows its dialogs showed, never on the code's own output. An
-// operation that cannot keep it is refused and changes nothing.
+// operation that cannot keep it is refused and changes nothing. What an
+// assessment itself makes owed is worked by hand in the assessment's own
+// tests; here it is taken as the window shows it, and the documents
+// cancelled after it must still give back exactly what they took. It is
+// tried on taxpayers whose main taxes an assessment made, from a
+// declaration whose cars and fee units only grow.
 #include "CashierDriverSupport.h"
 #include "CollectionsFixture.h"
 #include "collections/OperationLocks.h"
@@ -25,6 +31,8 @@
 #include "core/money/TaxpayerMoney.h"
 #include "register/fees/DebitStore.h"
 #include "register/fees/ManualTaxStore.h"
+#include "register/assessment/TaxpayerAssessment.h"
+#include "taxes/Balances.h"
 #include <QVariantMap>
 #include <cstdio>
 #include <functional>
@@ -45,10 +53,20 @@ protected:
         core::ClassificationCodes::Add(core::TaxKindNames[1], QStringLiteral("21.07.02.03"),
                                        QStringLiteral("21.07.02.04"));
         core::ClassificationCodes::Add(QStringLiteral("Paza"), QStringLiteral("21.50.F"), QStringLiteral("21.50.J"));
+        // The assessment's cars and sanitation fee.
+        core::ClassificationCodes::Add(QStringLiteral("Salubritate"), QStringLiteral("21.36.50"),
+                                       QStringLiteral("21.36.50"));
+        core::AdminSettings::instance().setText(QStringLiteral("AUTO2"), QStringLiteral("75"));
+        core::AdminSettings::instance().setText(QStringLiteral("Alte3"), QStringLiteral("10"));
+        // No bonus on the assessed cars: a collection that sets a credit off
+        // against a tax grants its bonus without a receipt line, which the
+        // next assessment, summing the receipt lines, does not see.
+        core::AdminSettings::instance().setText(QStringLiteral("NumericEdit3"), QStringLiteral("0"));
         coltest::CashierDriver::addCashier(QStringLiteral("GHISEU2"), QStringLiteral("G"));
-        // The lines added take their ids from the counter, above the
-        // fixture's own: two lines of one id would be paid as one.
+        // The lines and balances added take their ids from the counters,
+        // above the fixture's own: two rows of one id would be paid as one.
         core::Settings::SetCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDDAT"), QStringLiteral("1000000"));
+        core::Settings::SetCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDRES"), QStringLiteral("1000000"));
     }
 
     std::mt19937 random;
@@ -63,30 +81,86 @@ protected:
         increases = chance(50);
         const qint64 id =
             addTaxpayer(QStringLiteral("POPESCU ION"), chance(80) ? "FIZICA" : "JURIDICA", increases ? "NU" : "DA");
-        for (int g : {0, 1, 3}) {
-            if (!chance(70)) continue;
-            const qint64 suma = pick(0, 300);
-            qint64 rest = chance(60) ? suma : pick(0, suma);
-            const qint64 reduc = rest == suma && chance(50) ? suma / 10 : 0;
-            const qint64 dator = chance(40) ? pick(1, 200) : 0;
-            const qint64 depoz = dator == 0 && chance(40) ? pick(1, 100) : 0;
-            const qint64 major = dator > 0 && chance(30) ? pick(1, 20) : 0;
-            qint64 scutire = 0;
-            if (chance(25)) scutire = chance(50) ? suma : suma / 3; // whole or partial
-            if (scutire == suma && scutire > 0) rest = 0;
-            addBalance(id, core::TaxKindNames[g], suma, rest, reduc, dator, depoz, major, scutire);
+        if (chance(35)) {
+            // The main taxes assessed from a declaration: cars, a
+            // sanitation fee, and each main tax's opening arrears, credit
+            // and increases.
+            QStringList opening;
+            for (int g = 1; g <= 4; ++g) {
+                const qint64 arrears = chance(40) ? pick(1, 200) : 0;
+                const qint64 credit = arrears == 0 && chance(40) ? pick(1, 100) : 0;
+                const qint64 increase = increases && arrears > 0 && chance(30) ? pick(1, 20) : 0;
+                opening << QStringLiteral("LIN%1=%2").arg(g).arg(arrears)
+                        << QStringLiteral("SOLD%1=%2").arg(g).arg(credit)
+                        << QStringLiteral("PEN%1=%2").arg(g).arg(increase);
+            }
+            declare(id, "Pag8.dbf", opening);
+            m_declared[id] = {};
+            assess(id, pick(0, 2), pick(0, 5));
+        } else {
+            for (int g : {0, 1, 3}) {
+                if (!chance(70)) continue;
+                const qint64 suma = pick(0, 300);
+                qint64 rest = chance(60) ? suma : pick(0, suma);
+                const qint64 reduc = rest == suma && chance(50) ? suma / 10 : 0;
+                const qint64 dator = chance(40) ? pick(1, 200) : 0;
+                const qint64 depoz = dator == 0 && chance(40) ? pick(1, 100) : 0;
+                const qint64 major = dator > 0 && chance(30) ? pick(1, 20) : 0;
+                qint64 scutire = 0;
+                if (chance(25)) scutire = chance(50) ? suma : suma / 3; // whole or partial
+                if (scutire == suma && scutire > 0) rest = 0;
+                addBalance(id, core::TaxKindNames[g], suma, rest, reduc, dator, depoz, major, scutire);
+            }
         }
         for (int i = pick(0, 2); i > 0; --i)
             addFee(id, QStringLiteral("Taxa salubrizare"), QStringLiteral("Decizia %1").arg(i), pick(0, 100),
                    chance(40) ? pick(1, 80) : 0, chance(20) ? pick(1, 5) : 0);
+        // A payment of a main tax's in-year debit is taken by the next
+        // assessment as paid on that tax's current year too: an assessed
+        // taxpayer's debits are of a fee.
+        const QString debits = m_declared.contains(id) ? QStringLiteral("Taxa salubrizare") : core::TaxKindNames[0];
         for (int i = pick(0, 2); i > 0; --i) {
             // From 1 March no increase is due yet on 10 March.
             const bool sale = chance(30);
-            addDebit(id, core::TaxKindNames[0], QStringLiteral("Contract %1").arg(i),
+            addDebit(id, debits, QStringLiteral("Contract %1").arg(i),
                      sale ? QStringLiteral("Vanzare") : QStringLiteral("Cumparare"), sale ? -pick(1, 50) : pick(1, 150),
                      QDate(2022, 3, 1));
         }
         return id;
+    }
+
+    // The taxpayer's cars and units of the sanitation fee, by IDGOS, when
+    // an assessment made his main taxes.
+    struct Declared {
+        qint64 cars = 0, units = 0;
+    };
+    QMap<qint64, Declared> m_declared;
+
+    // Sets columns of the taxpayer's page ("COLUMN=value").
+    static void declare(qint64 id, const char *file, const QStringList &values)
+    {
+        QStringList columns, numbers;
+        for (const QString &v : values) {
+            columns << v.section('=', 0, 0);
+            numbers << v.section('=', 1);
+        }
+        exec(QStringLiteral("DELETE FROM %1 WHERE IDGOS=%2").arg(dataPath(file)).arg(id));
+        exec(QStringLiteral("INSERT INTO %1 (IDGOS, %2) VALUES (%3, %4)")
+                 .arg(dataPath(file), columns.join(QStringLiteral(", ")))
+                 .arg(id)
+                 .arg(numbers.join(QStringLiteral(", "))));
+    }
+
+    // The declaration grown by that many cars and units, and the taxpayer
+    // assessed again.
+    void assess(qint64 id, qint64 moreCars, qint64 moreUnits)
+    {
+        Declared &d = m_declared[id];
+        d.cars += moreCars;
+        d.units += moreUnits;
+        declare(id, "Pag5.dbf", {QStringLiteral("AUTO2=%1").arg(d.cars)});
+        declare(id, "Pag7.dbf", {QStringLiteral("LIN3=%1").arg(d.units)});
+        EXPECT_TRUE(reg::TaxpayerAssessment().AssessTaxpayer(id, false).assessed());
     }
 
     static qint64 owed(qint64 id)
@@ -245,8 +319,11 @@ protected:
         // The window owes `owes` times what the cell moves.
         qint64 row = 0, was = 0, typed = 0, owes = 1;
         if (line) {
-            const QVector<records::DebtRow> lines =
-                records::select<records::DebtRow>(core::dataFile<records::DebtRow>(), QStringLiteral("IDGOS=?"), mine);
+            // The fee lines: an assessed main tax's lines are owed through its balance.
+            QVector<records::DebtRow> lines;
+            for (const records::DebtRow &d :
+                 records::select<records::DebtRow>(core::dataFile<records::DebtRow>(), QStringLiteral("IDGOS=?"), mine))
+                if (!taxes::MainTaxGroups().contains(d.grupa)) lines << d;
             if (lines.isEmpty()) return std::nullopt;
             records::DebtRow d = lines[int(random() % lines.size())];
             const bool collected = d.collected();
@@ -363,9 +440,24 @@ protected:
                          }};
     }
 
+    // The register: the declaration grown (cars, units of the sanitation
+    // fee) and the taxpayer assessed again. The window owes then what the
+    // new assessment makes owed, taken as it shows it.
+    std::optional<Operation> assessment(qint64 id)
+    {
+        if (!m_declared.contains(id)) return std::nullopt;
+        const qint64 cars = pick(0, 1), units = pick(0, 2);
+        return Operation{QStringLiteral("assess %1 more cars, %2 more fee units").arg(cars).arg(units),
+                         [this, id, cars, units]() -> std::optional<qint64> {
+                             const qint64 before = owed(id);
+                             assess(id, cars, units);
+                             return owed(id) - before;
+                         }};
+    }
+
     std::optional<Operation> randomOperation(qint64 id, bool increases)
     {
-        switch (random() % 8) {
+        switch (random() % 9) {
         case 0:
         case 1: return collection(id, increases);
         case 2: return cancellation(id);
@@ -373,6 +465,7 @@ protected:
         case 4: return debitChange(id);
         case 5: return feeAdded(id);
         case 6: return gridEdit(id, increases);
+        case 7: return assessment(id);
         default: return withoutDebt();
         }
     }
@@ -385,7 +478,7 @@ TEST_F(MoneyConservationTest, WhatTheWindowOwesMovesOnlyByWhatTheOperationsDid)
 {
     const int cases =
         qEnvironmentVariableIsSet("BIRLOVA_MONEY_CASES") ? qEnvironmentVariableIntValue("BIRLOVA_MONEY_CASES") : kCases;
-    int steps = 0, written = 0, refused = 0, others = 0, grids = 0;
+    int steps = 0, written = 0, refused = 0, others = 0, grids = 0, assessments = 0;
     for (int c = 0; c < cases; ++c) {
         random.seed(20220310u + unsigned(c));
         bool increases = false;
@@ -425,6 +518,7 @@ TEST_F(MoneyConservationTest, WhatTheWindowOwesMovesOnlyByWhatTheOperationsDid)
             }
             (more ? written : refused) += 1;
             if (more && op.what.startsWith(QLatin1String("grid"))) ++grids;
+            if (more && op.what.startsWith(QLatin1String("assess"))) ++assessments;
             trail << QStringLiteral("%1 writes: %2 (%3)")
                          .arg(w + 1)
                          .arg(op.what, more ? QStringLiteral("%1").arg(*more) : QStringLiteral("refused"));
@@ -437,8 +531,9 @@ TEST_F(MoneyConservationTest, WhatTheWindowOwesMovesOnlyByWhatTheOperationsDid)
     EXPECT_GT(refused, 0);
     EXPECT_GT(others, 0);
     EXPECT_GT(grids, 0);
+    EXPECT_GT(assessments, 0);
     std::printf(
-        "%d cases, %d steps: %d operations written (%d in the administrator's grid), %d refused; %d "
+        "%d cases, %d steps: %d operations written (%d in the administrator's grid, %d assessments), %d refused; %d "
         "operations by another machine\n",
-        cases, steps, written, grids, refused, others);
+        cases, steps, written, grids, assessments, refused, others);
 }

@@ -28,6 +28,7 @@ CASES = [
     ("register/D.cpp", "records::append(core::dataFile<records::DebtRow>(), rows);", True),
     ("register/E.cpp", "records::update(path(DebitRow::Table), set, where, keys);", True),
     ("collections/F.cpp", "db::Engine::global().appendRows(core::dataFile<BalanceRow>(), columns, rows);", True),
+    ("collections/Y.cpp", "db::Engine::global().updateRecords(core::dataFile<DebtRow>(), at, columns, rows);", True),
     # a name set from a table in the same file
     ("register/G.cpp", 'QString debts() { return core::dataFile("Datorii.dbf"); }\n'
                        'void f() { records::remove(debts(), "IDGOS=?", keys); }', True),

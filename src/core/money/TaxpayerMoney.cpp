@@ -8,6 +8,7 @@
 #include "data/records/ScVeterani.h"
 #include "platform/db/Engine.h"
 #include <QHash>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <stdexcept>
 
@@ -41,10 +42,16 @@ const records::ColumnSet<DebitRow> &debitAmounts()
     return set;
 }
 
-// Gathers the whole-number columns of a row by name.
+// The whole-number columns of a row, in the order the row lists them (with
+// `names`, their names instead).
 struct Amounts {
-    QHash<QString, qint64> &out;
-    void operator()(const char *column, qint64 v) { out.insert(QLatin1String(column), v); }
+    QVarLengthArray<qint64, 24> *values = nullptr;
+    QStringList *names = nullptr;
+    void operator()(const char *column, qint64 v)
+    {
+        if (values) values->append(v);
+        if (names) names->append(QLatin1String(column));
+    }
     template <class T>
     void operator()(const char *, const T &)
     {
@@ -52,49 +59,123 @@ struct Amounts {
     void spread(const char *, const char *, const QString &) {}
 };
 
-// The whole-number columns of a row, by name: the amounts its snapshot holds.
 template <class Row>
-QHash<QString, qint64> amountsOf(const Row &r)
+QVarLengthArray<qint64, 24> amountsOf(const Row &r)
 {
-    QHash<QString, qint64> out;
-    columns(r, Amounts{out});
+    QVarLengthArray<qint64, 24> out;
+    columns(r, Amounts{&out, nullptr});
     return out;
 }
 
-// The undo rows of the row `read` (its taxpayer and id) moved to `changed`:
-// the columns a collection writes by the difference, the others set.
+// How the undo rows of a row move, worked out once per kind of row: each
+// amount of the snapshot (its keys left out) with its place among the row's
+// amounts and among the snapshot's, and whether a collection writes it.
 template <class Undo, class Row>
-void moveSnapshotsOf(qint64 idgos, const char *idColumn, qint64 readId, const Row &read, qint64 changedId,
-                     const Row &changed, const records::ColumnSet<Row> &collected)
-{
-    if (changed.idgos != read.idgos || changedId != readId) return;
-    const QHash<QString, qint64> was = amountsOf(read), now = amountsOf(changed);
-    const QStringList keys{QStringLiteral("IDANUL"), QStringLiteral("IDGOS"), QLatin1String(idColumn)};
-    bool moves = false;
-    for (const QString &c : records::columnNames<Undo>()) {
-        if (!keys.contains(c) && (!was.contains(c) || !now.contains(c)))
-            throw std::logic_error("a snapshot column the row does not have");
-        moves = moves || (!keys.contains(c) && was.value(c) != now.value(c));
-    }
-    if (!moves) return;
-    struct Move {
-        const QHash<QString, qint64> &was, &now;
-        const QStringList &keys, &collected;
-        void operator()(const char *column, qint64 &m) const
-        {
-            const QString c = QLatin1String(column);
-            if (keys.contains(c)) return;
-            if (collected.contains(c)) m += now.value(c) - was.value(c);
-            else m = now.value(c);
-        }
+class SnapshotColumns {
+public:
+    struct Column {
+        QString name;
+        int at, undoAt;
+        bool collected;
     };
-    const QString undo = core::dataFile<Undo>();
-    const QString where = QStringLiteral("IDGOS=? AND %1=?").arg(QLatin1String(idColumn));
-    for (Undo u : records::select<Undo>(undo, where, {num(idgos), num(readId)})) {
-        columns(u, Move{was, now, keys, collected.names()});
-        records::update(undo, records::valuesExcept(u, keys), QStringLiteral("IDANUL=? AND ") + where,
-                        {num(u.idanul), num(idgos), num(readId)});
+    static const QVector<Column> &of(const char *idColumn, const records::ColumnSet<Row> &collected)
+    {
+        static const QVector<Column> made = [&] {
+            QStringList names, undoNames;
+            const Row row;
+            columns(row, Amounts{nullptr, &names});
+            const Undo undo;
+            columns(undo, Amounts{nullptr, &undoNames});
+            const QStringList keys{QStringLiteral("IDANUL"), QStringLiteral("IDGOS"), QLatin1String(idColumn)};
+            QVector<Column> out;
+            for (const QString &c : records::columnNames<Undo>()) {
+                if (keys.contains(c)) continue;
+                const int at = int(names.indexOf(c)), undoAt = int(undoNames.indexOf(c));
+                if (at < 0 || undoAt < 0) throw std::logic_error("a snapshot column the row does not have");
+                out.append({c, at, undoAt, collected.names().contains(c)});
+            }
+            return out;
+        }();
+        return made;
     }
+};
+
+// The move of the undo rows of the row `read` (its taxpayer and id) to
+// `changed`: the columns a collection writes by the difference (`add`, those
+// that differ), the others set; nothing when no amount differs or the row
+// went to another taxpayer or id.
+template <class Undo, class Row>
+struct SnapshotMove {
+    records::ColumnValues set, add;
+    QVarLengthArray<qint64, 24> was, now;
+    bool moves = false;
+
+    SnapshotMove(const char *idColumn, qint64 readId, const Row &read, qint64 changedId, const Row &changed,
+                 const records::ColumnSet<Row> &collected)
+    {
+        if (changed.idgos != read.idgos || changedId != readId) return;
+        was = amountsOf(read);
+        now = amountsOf(changed);
+        for (const auto &c : SnapshotColumns<Undo, Row>::of(idColumn, collected)) {
+            const qint64 by = now[c.at] - was[c.at];
+            moves = moves || by != 0;
+            if (!c.collected) {
+                set.columns << c.name;
+                set.values << num(now[c.at]);
+            } else if (by != 0) {
+                add.columns << c.name;
+                add.values << num(by);
+            }
+        }
+    }
+};
+
+// The move written by one statement over the taxpayer's undo rows of that
+// row. The taxpayer first: one index entry per taxpayer rather than one per
+// row.
+template <class Undo, class Row>
+void moveSnapshotsOf(const QString &undo, qint64 idgos, const char *idColumn, qint64 readId, const Row &read,
+                     qint64 changedId, const Row &changed, const records::ColumnSet<Row> &collected)
+{
+    const SnapshotMove<Undo, Row> m(idColumn, readId, read, changedId, changed, collected);
+    if (!m.moves) return;
+    records::update(undo, m.set, m.add, QStringLiteral("IDGOS=? AND %1=?").arg(QLatin1String(idColumn)),
+                    {num(idgos), num(readId)});
+}
+
+// The moves of the rows `read` to `changed` (pairs in order) written over
+// the undo rows `held` read at `heldAt` (the taxpayer's, read under the
+// caller's locks): those of each row, where they are, in one statement that
+// looks none of them up.
+template <class Undo, class Row>
+void moveSnapshotsOf(const QString &undo, const char *idColumn, qint64 Row::*rowId, qint64 Undo::*undoId,
+                     const QVector<Row> &read, const QVector<Row> &changed, const records::ColumnSet<Row> &collected,
+                     const QVector<Undo> &held, const QVector<int> &heldAt)
+{
+    if (held.size() != heldAt.size() || read.size() != changed.size())
+        throw std::logic_error("undo rows without their records, or rows without their change");
+    const auto &plan = SnapshotColumns<Undo, Row>::of(idColumn, collected);
+    QVector<int> at;
+    QVector<QVector<db::Value>> rows;
+    for (qsizetype k = 0; k < read.size(); ++k) {
+        const Row &was = read[k];
+        const SnapshotMove<Undo, Row> m(idColumn, was.*rowId, was, changed[k].*rowId, changed[k], collected);
+        if (!m.moves) continue;
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            if (held[i].idgos != was.idgos || held[i].*undoId != was.*rowId) continue;
+            const QVarLengthArray<qint64, 24> mine = amountsOf(held[i]);
+            QVector<db::Value> row;
+            row.reserve(plan.size());
+            for (const auto &c : plan)
+                row << num(c.collected ? mine[c.undoAt] + m.now[c.at] - m.was[c.at] : m.now[c.at]);
+            at << heldAt[i];
+            rows << row;
+        }
+    }
+    if (at.isEmpty()) return;
+    QStringList names;
+    for (const auto &c : plan) names << c.name;
+    db::Engine::global().updateRecords(undo, at, names, rows);
 }
 
 // A clerk's removal of a row that a document not cancelled paid on is
@@ -160,8 +241,9 @@ MoneyTables MoneyTables::withoutDebt() { return MoneyTables(Receipts); }
 MoneyTables MoneyTables::assessment()
 {
     // The receipts too: a collection landing between the sums and the
-    // write would be missing from the balances written.
-    return MoneyTables(DebtLines | Balances | Exemptions | Receipts);
+    // write would be missing from the balances written; and the undo
+    // snapshots of the balances and lines, which move with the rows.
+    return MoneyTables(DebtLines | Balances | Exemptions | Receipts | BalanceUndo | DebtUndo);
 }
 
 QStringList MoneyTables::files() const
@@ -356,20 +438,34 @@ void TaxpayerMoney::changeDebit(const DebitRow &read, const DebitRow &changed,
 
 void TaxpayerMoney::moveSnapshots(const DebtRow &read, const DebtRow &changed) const
 {
-    moveSnapshotsOf<records::UndoDebtRow>(m_idgos, "IDDAT", read.iddat, read, changed.iddat, changed,
-                                          CollectedDebtLine());
+    moveSnapshotsOf<records::UndoDebtRow>(path(m_debtUndo, records::UndoDebtRow::Table), m_idgos, "IDDAT", read.iddat,
+                                          read, changed.iddat, changed, CollectedDebtLine());
 }
 
 void TaxpayerMoney::moveSnapshots(const BalanceRow &read, const BalanceRow &changed) const
 {
-    moveSnapshotsOf<records::UndoBalanceRow>(m_idgos, "IDRES", read.idres, read, changed.idres, changed,
-                                             CollectedBalance());
+    moveSnapshotsOf<records::UndoBalanceRow>(path(m_balanceUndo, records::UndoBalanceRow::Table), m_idgos, "IDRES",
+                                             read.idres, read, changed.idres, changed, CollectedBalance());
 }
 
 void TaxpayerMoney::moveSnapshots(const DebitRow &read, const DebitRow &changed) const
 {
-    moveSnapshotsOf<records::UndoDebitRow>(m_idgos, "IDDEB", read.iddeb, read, changed.iddeb, changed,
-                                           CollectedDebit());
+    moveSnapshotsOf<records::UndoDebitRow>(path(m_debitUndo, records::UndoDebitRow::Table), m_idgos, "IDDEB",
+                                           read.iddeb, read, changed.iddeb, changed, CollectedDebit());
+}
+
+void TaxpayerMoney::moveSnapshots(const QVector<DebtRow> &read, const QVector<DebtRow> &changed,
+                                  const QVector<records::UndoDebtRow> &held, const QVector<int> &at) const
+{
+    moveSnapshotsOf(path(m_debtUndo, records::UndoDebtRow::Table), "IDDAT", &DebtRow::iddat,
+                    &records::UndoDebtRow::iddat, read, changed, CollectedDebtLine(), held, at);
+}
+
+void TaxpayerMoney::moveSnapshots(const QVector<BalanceRow> &read, const QVector<BalanceRow> &changed,
+                                  const QVector<records::UndoBalanceRow> &held, const QVector<int> &at) const
+{
+    moveSnapshotsOf(path(m_balanceUndo, records::UndoBalanceRow::Table), "IDRES", &BalanceRow::idres,
+                    &records::UndoBalanceRow::idres, read, changed, CollectedBalance(), held, at);
 }
 
 void TaxpayerMoney::removeDebtLine(const DebtRow &read) const

@@ -47,7 +47,8 @@ public:
     static MoneyTables cancellation(bool snapshot);
     // A payment without a debt: its receipt lines.
     static MoneyTables withoutDebt();
-    // The assessment of a taxpayer: what it writes and the receipts it sums.
+    // The assessment of a taxpayer: what it writes (the undo snapshots of
+    // balances and lines among it) and the receipts it sums.
     static MoneyTables assessment();
 
     // Data-folder paths, one per part, in the order of Part.
@@ -142,17 +143,27 @@ public:
     void changeDebit(const records::DebitRow &read, const records::DebitRow &changed,
                      const records::ColumnSet<records::DebitRow> &columns) const;
     // Every change of a money row that is not a collection's (a clerk's
-    // dialog, the administrator's grid), in the caller's transaction under
-    // the lock of the row's undo table: the undo snapshots that hold the
-    // row (those of documents not cancelled: a cancellation removes its
-    // own) take the change `read` -> `changed` too, the amounts a
-    // collection writes moved by as much and the others set as changed. So
-    // a cancellation later gives back what its document took and keeps the
-    // change. A row given another taxpayer or id leaves the snapshots as a
-    // removed row does: no cancellation writes it.
+    // dialog, the administrator's grid, the assessment), in the caller's
+    // transaction under the lock of the row's undo table: the undo
+    // snapshots that hold the row (those of documents not cancelled: a
+    // cancellation removes its own) take the change `read` -> `changed` too,
+    // the amounts a collection writes moved by as much and the others set as
+    // changed. So a cancellation later gives back what its document took and
+    // keeps the change. A row given another taxpayer or id leaves the
+    // snapshots as a removed row does: no cancellation writes it. One
+    // statement moves them all; a caller that read the taxpayer's snapshot
+    // rows under its locks (the assessment) calls it only for a row they hold.
     void moveSnapshots(const records::DebtRow &read, const records::DebtRow &changed) const;
     void moveSnapshots(const records::BalanceRow &read, const records::BalanceRow &changed) const;
     void moveSnapshots(const records::DebitRow &read, const records::DebitRow &changed) const;
+    // The same moves of several rows, `read[k]` -> `changed[k]`, written
+    // over the undo rows `held`, read at records `at` with the taxpayer's
+    // rows under the caller's locks (the bulk assessment's town read): those
+    // of each row, where they are, in one statement that looks none up.
+    void moveSnapshots(const QVector<records::DebtRow> &read, const QVector<records::DebtRow> &changed,
+                       const QVector<records::UndoDebtRow> &held, const QVector<int> &at) const;
+    void moveSnapshots(const QVector<records::BalanceRow> &read, const QVector<records::BalanceRow> &changed,
+                       const QVector<records::UndoBalanceRow> &held, const QVector<int> &at) const;
     // A clerk's removal of the row `read`: ChangedRows when it no longer
     // holds what `read` holds (collected on meanwhile, or gone),
     // HeldByDocument while a document not cancelled holds its snapshot.
@@ -179,7 +190,7 @@ private:
     void update(QString &cache, const char *table, const char *idColumn, qint64 id,
                 const records::ColumnValues &set) const;
     qint64 m_idgos;
-    mutable QString m_balances, m_debtLines, m_debits;
+    mutable QString m_balances, m_debtLines, m_debits, m_balanceUndo, m_debtUndo, m_debitUndo;
 };
 
 } // namespace core

@@ -199,6 +199,16 @@ void update(const QString &path, const ColumnValues &set, const QString &where, 
     run("UPDATE " + db::quote(path) + " SET " + set.setList() + " WHERE " + where, set.values + whereValues);
 }
 
+void update(const QString &path, const ColumnValues &set, const ColumnValues &add, const QString &where,
+            const QVector<db::Value> &whereValues)
+{
+    QStringList assignments;
+    if (!set.columns.isEmpty()) assignments << set.setList();
+    assignments += repeated(add.columns, QStringLiteral("%1=COALESCE(%1, 0)+?"));
+    run("UPDATE " + db::quote(path) + " SET " + assignments.join(QStringLiteral(", ")) + " WHERE " + where,
+        set.values + add.values + whereValues);
+}
+
 void remove(const QString &path, const QString &where, const QVector<db::Value> &whereValues)
 {
     run("DELETE FROM " + db::quote(path) + " WHERE " + where, whereValues);

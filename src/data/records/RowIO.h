@@ -177,6 +177,10 @@ QVector<Row> select(const QString &path, const QString &where = {}, const QVecto
 void insert(const QString &path, const ColumnValues &row);
 // UPDATE path SET ... WHERE where, its marks bound after the values.
 void update(const QString &path, const ColumnValues &set, const QString &where, const QVector<db::Value> &whereValues);
+// The same with the columns of `add` raised by their values (a blank one
+// taken as 0) besides those `set`.
+void update(const QString &path, const ColumnValues &set, const ColumnValues &add, const QString &where,
+            const QVector<db::Value> &whereValues);
 // DELETE FROM path WHERE where.
 void remove(const QString &path, const QString &where, const QVector<db::Value> &whereValues);
 // Rows of the same columns appended in one engine statement.

@@ -212,6 +212,12 @@ int Engine::appendRows(const QString &path, const QStringList &columns, const QV
     return db::appendRows(*this, path, columns, rows);
 }
 
+void Engine::updateRecords(const QString &path, const QVector<int> &records, const QStringList &columns,
+                           const QVector<QVector<Value>> &rows)
+{
+    db::updateRecords(*this, path, records, columns, rows);
+}
+
 Engine &Engine::global()
 {
     static Engine engine;

@@ -80,6 +80,11 @@ public:
     // the named columns in order (the others NULL): the bulk append of the
     // application, which never writes a table file itself.
     int appendRows(const QString &path, const QStringList &columns, const QVector<QVector<Value>> &rows);
+    // Overwrites the named columns of records given by number in one
+    // statement (db::updateRecords): the bulk rewrite of records the caller
+    // read under the write lock it holds, whose numbers it knows.
+    void updateRecords(const QString &path, const QVector<int> &records, const QStringList &columns,
+                       const QVector<QVector<Value>> &rows);
 
     // Everything a statement writes through it is atomic: the tables it
     // writes are locked and journaled until commit(); destroyed without

@@ -6,6 +6,7 @@
 #include "register/TableImage.h"
 #include "core/money/TaxpayerMoney.h"
 #include <QCoreApplication>
+#include <algorithm>
 #include <optional>
 #include <tuple>
 #include <type_traits>
@@ -102,14 +103,20 @@ TaxpayerRows AssessmentStore::readRows(qint64 idgos)
     r.balances = readBalances(idgos);
     r.receipts = readReceiptSums(idgos);
     r.exemptions = readExemptions(idgos);
+    r.debtUndo = ofTaxpayer<records::UndoDebtRow>(idgos);
+    r.balanceUndo = ofTaxpayer<records::UndoBalanceRow>(idgos);
     return r;
 }
 
 QStringList TownRows::files()
 {
     // In the order of the enum.
-    return {QLatin1String(DebtRow::Table), QLatin1String(BalanceRow::Table), QLatin1String(records::ReceiptRow::Table),
-            QLatin1String(ExemptionRow::Table)};
+    return {QLatin1String(DebtRow::Table),
+            QLatin1String(BalanceRow::Table),
+            QLatin1String(records::ReceiptRow::Table),
+            QLatin1String(ExemptionRow::Table),
+            QLatin1String(records::UndoDebtRow::Table),
+            QLatin1String(records::UndoBalanceRow::Table)};
 }
 
 TownRows::TownRows(const QSet<qint64> &taxpayers)
@@ -125,11 +132,12 @@ bool TownRows::read(const std::shared_ptr<const TaxpayerSlots> &slotOf, TownScan
     m_slotOf = slotOf;
     const QStringList names = files();
     for (int t = 0; t < TableCount; ++t) {
-        // The tables the run writes by taxpayer get the engine's lookups,
-        // and are cached page by page.
-        const bool written = t != Receipts;
+        // The tables the run writes by taxpayer are cached page by page, and
+        // those it writes through statements get the engine's lookups (the
+        // undo snapshots are written where the pass found them).
+        const bool written = t != Receipts, lookups = written && t != DebtUndo && t != BalanceUndo;
         if (written) scan.readPageByPage(names[t]);
-        if (!scan.index(names[t], slotOf, TableIndex::Pick::All, TableIndex::Owner::Exact, m_tables[t], written))
+        if (!scan.index(names[t], slotOf, TableIndex::Pick::All, TableIndex::Owner::Exact, m_tables[t], lookups))
             return false;
         const TableImage &image = m_tables[t].image();
         if (image.field(QStringLiteral("IDGOS")) < 0)
@@ -165,7 +173,9 @@ struct TownRows::Reader::Tables {
     std::unique_ptr<RecordRows> rows[TableCount];
     quint64 images[TableCount] = {}; // the image each dataset is over
     std::tuple<std::optional<records::RowReader<DebtRow>>, std::optional<records::RowReader<BalanceRow>>,
-               std::optional<records::RowReader<records::ReceiptRow>>, std::optional<records::RowReader<ExemptionRow>>>
+               std::optional<records::RowReader<records::ReceiptRow>>, std::optional<records::RowReader<ExemptionRow>>,
+               std::optional<records::RowReader<records::UndoDebtRow>>,
+               std::optional<records::RowReader<records::UndoBalanceRow>>>
         readers;
 };
 
@@ -183,6 +193,13 @@ bool TownRows::tryOf(qint64 idgos, TaxpayerRows &r, Reader &reader) const
     r = TaxpayerRows();
     const int slot = m_slotOf ? m_slotOf->value(idgos, -1) : -1;
     if (slot < 0) return true;
+    // The record numbers of the slot's records of table t.
+    auto numbers = [&](int t, QVector<int> &out) {
+        const int n = m_tables[t].count(slot);
+        const quint32 *records = n > 0 ? m_tables[t].records(slot) : nullptr;
+        for (int i = 0; i < n; ++i) out.append(int(records[i]));
+        return true;
+    };
     // Each row of table t read as a Row (the tag's type) and given to take.
     auto each = [&](int t, auto tag, const auto &take) {
         using Row = typename decltype(tag)::type;
@@ -202,7 +219,12 @@ bool TownRows::tryOf(qint64 idgos, TaxpayerRows &r, Reader &reader) const
            && each(Receipts, std::type_identity<records::ReceiptRow>(),
                    [&](records::ReceiptRow &&row) { taxes::AddReceipt(r.receipts, row); })
            && each(Exemptions, std::type_identity<ExemptionRow>(),
-                   [&](ExemptionRow &&row) { r.exemptions.append(std::move(row)); });
+                   [&](ExemptionRow &&row) { r.exemptions.append(std::move(row)); })
+           && each(DebtUndo, std::type_identity<records::UndoDebtRow>(),
+                   [&](records::UndoDebtRow &&row) { r.debtUndo.append(row); })
+           && each(BalanceUndo, std::type_identity<records::UndoBalanceRow>(),
+                   [&](records::UndoBalanceRow &&row) { r.balanceUndo.append(row); })
+           && numbers(DebtUndo, r.debtUndoAt) && numbers(BalanceUndo, r.balanceUndoAt);
 }
 
 void TownRows::writtenRecords(const AssessmentChanges &c, const TaxpayerRows &rows,
@@ -224,6 +246,12 @@ void TownRows::writtenRecords(const AssessmentChanges &c, const TaxpayerRows &ro
     QSet<qint64> balances;
     for (const BalanceRow &r : c.changedBalances) balances.insert(r.idres);
     pick(Balances, rows.balances, &BalanceRow::idres, balances);
+    // The undo rows that move with them.
+    QSet<qint64> heldLines, heldBalances;
+    for (const DebtRow &r : c.heldLines) heldLines.insert(r.iddat);
+    for (const BalanceRow &r : c.heldBalances) heldBalances.insert(r.idres);
+    pick(DebtUndo, rows.debtUndo, &records::UndoDebtRow::iddat, heldLines);
+    pick(BalanceUndo, rows.balanceUndo, &records::UndoBalanceRow::idres, heldBalances);
     if (c.touchExemptions && c.hadExemptions) {
         const int n = m_tables[Exemptions].count(slot);
         const quint32 *records = n > 0 ? m_tables[Exemptions].records(slot) : nullptr;
@@ -247,11 +275,34 @@ bool TownRows::sameRecords(qint64 idgos, const TownRows &other) const
 }
 
 AssessmentChanges::AssessmentChanges(qint64 idgos, const taxes::DebtLineSet &lines, const taxes::BalanceSet &balances,
-                                     const QVector<ExemptionRow> &oldExemptions, const ExemptionRow &exemption)
+                                     const TaxpayerRows &read, const ExemptionRow &exemption)
     : idgos(idgos), gone(lines.deleted()), changed(lines.updated()), added(lines.inserted()),
-      changedBalances(balances.updated()), newBalances(balances.inserted()), hadExemptions(!oldExemptions.isEmpty()),
+      changedBalances(balances.updated()), newBalances(balances.inserted()), hadExemptions(!read.exemptions.isEmpty()),
       exemption(exemption)
 {
+    const QVector<ExemptionRow> &oldExemptions = read.exemptions;
+    // Each changed row a snapshot holds, as read, and the snapshot rows that
+    // hold it.
+    auto held = [](const auto &changedRows, const auto &readRows, auto rowId, const auto &undoRows,
+                   const QVector<int> &undoAt, auto undoId, auto &heldRows, auto &heldUndo, QVector<int> &heldAt) {
+        for (const auto &r : readRows) {
+            if (std::none_of(changedRows.begin(), changedRows.end(),
+                             [&](const auto &other) { return other.*rowId == r.*rowId; }))
+                continue;
+            bool any = false;
+            for (qsizetype i = 0; i < undoRows.size(); ++i) {
+                if (undoRows[i].*undoId != r.*rowId) continue;
+                any = true;
+                heldUndo.append(undoRows[i]);
+                if (!undoAt.isEmpty()) heldAt.append(undoAt[i]);
+            }
+            if (any) heldRows.append(r);
+        }
+    };
+    held(changed, read.debtLines, &DebtRow::iddat, read.debtUndo, read.debtUndoAt, &records::UndoDebtRow::iddat,
+         heldLines, lineSnapshots, lineSnapshotsAt);
+    held(changedBalances, read.balances, &BalanceRow::idres, read.balanceUndo, read.balanceUndoAt,
+         &records::UndoBalanceRow::idres, heldBalances, balanceSnapshots, balanceSnapshotsAt);
     const bool keepExemption =
         oldExemptions.size() == 1 && exemption.total() > 0 && oldExemptions.first().sameAmounts(exemption);
     touchExemptions = !keepExemption && (!oldExemptions.isEmpty() || exemption.total() > 0);
@@ -317,8 +368,29 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends 
     // The rows found again are written by the taxpayer's money store; the
     // new ones appended here, or put aside for the bulk run's one append.
     const core::TaxpayerMoney money(idgos);
+    // Each changed row written, and the undo snapshots that hold it moved
+    // with it (a deleted line's stay): one by one when they were read by
+    // query, else together, where the town read found them.
+    auto rewrite = [&money](const auto &rows, const auto &held, auto rowId, const auto &snapshots,
+                            const QVector<int> &at, const auto &write) {
+        std::remove_cvref_t<decltype(rows)> read, now;
+        for (const auto &r : rows) {
+            write(r);
+            const auto was =
+                std::find_if(held.begin(), held.end(), [&](const auto &h) { return h.*rowId == r.*rowId; });
+            if (was == held.end()) continue;
+            if (at.isEmpty()) {
+                money.moveSnapshots(*was, r);
+            } else {
+                read << *was;
+                now << r;
+            }
+        }
+        if (!read.isEmpty()) money.moveSnapshots(read, now, snapshots, at);
+    };
     for (qint64 id : c.gone) money.removeDebtLine(id);
-    for (const DebtRow &r : c.changed) money.writeDebtLine(r, DebtRow::Recomputed());
+    rewrite(c.changed, c.heldLines, &DebtRow::iddat, c.lineSnapshots, c.lineSnapshotsAt,
+            [&](const DebtRow &r) { money.writeDebtLine(r, DebtRow::Recomputed()); });
     if (!c.addedValues.isEmpty()) {
         if (later) {
             later->debtColumns = c.addedColumns;
@@ -328,7 +400,8 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends 
         }
     }
 
-    for (const BalanceRow &r : c.changedBalances) money.writeBalance(r, BalanceRow::Recomputed());
+    rewrite(c.changedBalances, c.heldBalances, &BalanceRow::idres, c.balanceSnapshots, c.balanceSnapshotsAt,
+            [&](const BalanceRow &r) { money.writeBalance(r, BalanceRow::Recomputed()); });
     if (!c.newBalanceValues.isEmpty()) {
         if (later) {
             later->balanceColumns = c.newBalanceColumns;

@@ -5,6 +5,7 @@
 #pragma once
 #include "core/CounterReservation.h"
 #include "data/records/ScVeterani.h"
+#include "data/records/Undel.h"
 #include "taxes/Balances.h"
 #include "taxes/DebtLines.h"
 #include "platform/db/Engine.h"
@@ -40,12 +41,19 @@ private:
     core::CounterReservation m_taken;
 };
 
-// The rows of one taxpayer the assessment reads besides its declaration.
+// The rows of one taxpayer the assessment reads besides its declaration,
+// and the undo snapshots of his debt lines and balances (of the documents
+// not cancelled), which move with the rows it changes.
 struct TaxpayerRows {
     QVector<records::DebtRow> debtLines;
     QVector<records::BalanceRow> balances;
     QVector<records::ExemptionRow> exemptions;
     QHash<QString, taxes::ReceiptSums> receipts; // by main group
+    QVector<records::UndoDebtRow> debtUndo;
+    QVector<records::UndoBalanceRow> balanceUndo;
+    // Their record numbers when the bulk run's town read gave them (empty
+    // when read by query).
+    QVector<int> debtUndoAt, balanceUndoAt;
 };
 
 // The rows of many taxpayers passed over at once, one pass over each table
@@ -94,7 +102,7 @@ public:
     bool sameRecords(qint64 idgos, const TownRows &other) const;
 
 private:
-    enum { Debts, Balances, Receipts, Exemptions, TableCount };
+    enum { Debts, Balances, Receipts, Exemptions, DebtUndo, BalanceUndo, TableCount };
     std::shared_ptr<const TaxpayerSlots> m_slotOf;
     TableIndex m_tables[TableCount];
 };
@@ -107,6 +115,16 @@ struct AssessmentChanges {
     QVector<qint64> gone; // IDDAT of deleted debt lines
     QVector<records::DebtRow> changed, added;
     QVector<records::BalanceRow> changedBalances, newBalances;
+    // The changed lines and balance rows an undo snapshot holds, as read,
+    // and the snapshot rows that hold them (with their record numbers when
+    // the town read gave them): the write moves those by the change.
+    // Deleted lines and new rows leave the snapshots as they are (a
+    // cancellation rewrites only the rows that are there).
+    QVector<records::DebtRow> heldLines;
+    QVector<records::BalanceRow> heldBalances;
+    QVector<records::UndoDebtRow> lineSnapshots;
+    QVector<records::UndoBalanceRow> balanceSnapshots;
+    QVector<int> lineSnapshotsAt, balanceSnapshotsAt;
     bool touchExemptions = false; // the old rows deleted, the new one (if any) inserted
     bool hadExemptions = false;
     records::ExemptionRow exemption;
@@ -117,9 +135,10 @@ struct AssessmentChanges {
     QVector<QVector<db::Value>> addedValues, newBalanceValues;
 
     // Deleted, updated and new debt lines, new and changed balance rows,
-    // and the exemption row (kept as it is when the amounts did not change).
+    // and the exemption row (kept as it is when the amounts did not change),
+    // against the taxpayer's rows as `read`.
     AssessmentChanges(qint64 idgos, const taxes::DebtLineSet &lines, const taxes::BalanceSet &balances,
-                      const QVector<records::ExemptionRow> &oldExemptions, const records::ExemptionRow &exemption);
+                      const TaxpayerRows &read, const records::ExemptionRow &exemption);
     AssessmentChanges() = default;
     bool empty() const;
 };
@@ -153,7 +172,8 @@ public:
     static QHash<QString, taxes::ReceiptSums> readReceiptSums(qint64 idgos);
 
     // Writes the changes in one transaction (joining the caller's), taking
-    // the new rows' ids from `ids` unless they were set before.
+    // the new rows' ids from `ids` unless they were set before; the undo
+    // snapshots of the lines and balances changed move with them.
     // With `later`, the new debt lines and balance rows are added to it
     // instead, for append() to write.
     static void write(AssessmentChanges &changes, IdSource &ids, PendingAppends *later = nullptr);

@@ -36,7 +36,7 @@ AssessedTaxpayer TaxpayerAssessment::Compute(const TaxpayerDeclaration &d, const
     }
     AssessmentRun run(d, m_tariffs, rows.debtLines, rows.balances, rows.receipts, m_year);
     run.run();
-    out.changes = AssessmentChanges(d.who.idgos, run.lines(), run.balances(), rows.exemptions, run.exemption());
+    out.changes = AssessmentChanges(d.who.idgos, run.lines(), run.balances(), rows, run.exemption());
     out.outcome.status = AssessStatus::Assessed;
     out.outcome.buildingIssues = run.buildingIssues();
     return out;

@@ -16,6 +16,10 @@
 #include "widgets/grid/ExtDBGrid.h"
 #include "core/ActivityLog.h"
 #include "core/money/HandEditedMoneyTable.h"
+#include "core/AdminSettings.h"
+#include "core/ClassificationCodes.h"
+#include "register/assessment/BulkAssessment.h"
+#include "register/assessment/TaxpayerAssessment.h"
 #include "data/records/Datorii.h"
 #include "data/records/Debit.h"
 #include "core/money/TaxpayerMoney.h"
@@ -369,6 +373,133 @@ TEST_F(ReceiptHistoryTest, ACancellationKeepsTheAdministratorsEdit)
             }
             if (HasFatalFailure()) return;
         }
+    }
+}
+
+// A taxpayer assessed again after a receipt: its cancellation gives back
+// what the receipt took and keeps the new assessment's amounts, whether the
+// taxpayer is assessed alone or by the bulk run. No bonus, no increases.
+// Assessed first: a car (75), a sanitation fee of 4 x 10 = 40 and car-tax
+// arrears of 100: the line "SUMA,REST,SUMA2" of the car and the fee's, and
+// the car balance "SUMA,REST,DATOR":
+//   75,0,75 40,0,40 / 75,75,100
+// The receipt takes 150 on the car tax (arrears first: DATOR 100 -> 0, REST
+// 75 -> 25) and 30 of the fee (SUMA 40 -> 10):
+//   75,0,75 10,0,40 / 75,25,0
+// Then two cars (150) and a fee of 6 x 10 = 60. The assessment keeps what
+// was collected: the fee's SUMA is 60 less the 30 taken, the balance's REST
+// 150 less the 50 current tax the receipt took, DATOR 100 less its 100:
+//   150,0,150 30,0,60 / 150,100,0
+// The receipt's snapshot (the fee SUMA 40, SUMA2 40; the balance SUMA 75,
+// REST 75, DATOR 100) moves with it: the amounts a collection writes by the
+// difference, fee SUMA 40 + (30 - 10) = 60, balance SUMA 75 + (150 - 75) =
+// 150, REST 75 + (100 - 25) = 150, DATOR 100 + (0 - 0) = 100; SUMA2 set to
+// 60. The cancellation puts them back: what the receipt took, 30 and 150,
+// on top of the new amounts:
+//   150,0,150 60,0,60 / 150,150,100
+// With the fee dropped instead (0 units) after the administrator's grid set
+// its SUMA back to 40 (the snapshot's SUMA 40 + 30 = 70), the assessment
+// deletes the line (SUMA 0 + (40 - 40) = 0, SUMA2 0, nothing collected);
+// the cancellation gives back the balance's 150 as above and leaves the car
+// line as it is.
+TEST_F(ReceiptHistoryTest, ACancellationAfterANewAssessmentKeepsTheNewAmounts)
+{
+    const QString fee = QStringLiteral("Salubritate");
+    core::ClassificationCodes::Add(fee, QStringLiteral("21.36.50"), QStringLiteral("21.36.50"));
+    core::AdminSettings &settings = core::AdminSettings::instance();
+    settings.setText(QStringLiteral("AUTO2"), QStringLiteral("75"));
+    settings.setText(QStringLiteral("Alte3"), QStringLiteral("10"));
+    settings.setText(QStringLiteral("NumericEdit3"), QStringLiteral("0"));
+    struct Case {
+        const char *name;
+        bool bulk;
+        int units;             // of the fee in the new declaration
+        const char *assessed;  // after the new assessment
+        const char *cancelled; // after the cancellation
+    };
+    const Case cases[] = {
+        {"one taxpayer", false, 6, "150,0,150 30,0,60 / 150,100,0", "150,0,150 60,0,60 / 150,150,100"},
+        {"the bulk run", true, 6, "150,0,150 30,0,60 / 150,100,0", "150,0,150 60,0,60 / 150,150,100"},
+        {"one taxpayer, the fee dropped", false, 0, "150,0,150 / 150,100,0", "150,0,150 / 150,150,100"},
+        {"the bulk run, the fee dropped", true, 0, "150,0,150 / 150,100,0", "150,0,150 / 150,150,100"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"), QStringLiteral("FIZICA"), QStringLiteral("DA"));
+        const QString idgos = QString::number(id);
+        auto page = [&](const char *file, const QString &column, int value) {
+            exec(QStringLiteral("DELETE FROM %1 WHERE IDGOS=%2").arg(dataPath(file), idgos));
+            exec(QStringLiteral("INSERT INTO %1 (IDGOS, %2) VALUES (%3, %4)")
+                     .arg(dataPath(file), column, idgos)
+                     .arg(value));
+        };
+        page("Pag5.dbf", QStringLiteral("AUTO2"), 1);
+        page("Pag7.dbf", QStringLiteral("LIN3"), 4);
+        page("Pag8.dbf", QStringLiteral("LIN4"), 100);
+        ASSERT_TRUE(reg::TaxpayerAssessment().AssessTaxpayer(id, false).assessed());
+        const QVector<db::Value> mine{db::Value::fromNumber(double(id))};
+        auto state = [&] {
+            QStringList lines;
+            for (const records::DebtRow &d :
+                 records::select<records::DebtRow>(core::dataFile<records::DebtRow>(), "IDGOS=?", mine))
+                lines << QStringLiteral("%1,%2,%3").arg(d.suma).arg(d.rest).arg(d.suma2);
+            const records::BalanceRow b =
+                records::select<records::BalanceRow>(core::dataFile<records::BalanceRow>(), "IDGOS=? AND GRUPA=?",
+                                                     {mine[0], db::Value::fromText(Auto)})
+                    .value(0);
+            return lines.join(' ') + QStringLiteral(" / %1,%2,%3").arg(b.suma).arg(b.rest).arg(b.dator);
+        };
+        ASSERT_EQ(state(), "75,0,75 40,0,40 / 75,75,100");
+
+        PaymentSession s;
+        ASSERT_TRUE(s.Open(id, QDate(2022, 3, 10)));
+        for (int r = 0; r < s.rowCount(Grid::MainTaxes); ++r)
+            if (s.mainTaxes()[r].rec.grupa == Auto) {
+                ASSERT_TRUE(s.SetPaid(Grid::MainTaxes, r, 150));
+            }
+        for (int r = 0; r < s.rowCount(Grid::Fees); ++r)
+            if (s.fees()[r].rec.grupa == fee) {
+                ASSERT_TRUE(s.SetPaid(Grid::Fees, r, 30));
+            }
+        CollectionOperation op(s);
+        ASSERT_EQ(op.Prepare(), QString());
+        WrittenDocument w;
+        ASSERT_EQ(op.Write({QStringLiteral("CHITANTA"), 0, QDate(2022, 3, 10), QStringLiteral("POPESCU ION")}, w),
+                  CollectionOperation::Outcome::Written);
+        ASSERT_EQ(state(), "75,0,75 10,0,40 / 75,25,0");
+        if (c.units == 0) {
+            // The grid as the window uses it: SUMA 10 -> 40 (+30, the
+            // receipt's snapshot SUMA 40 -> 70), so the line looks uncollected.
+            core::HandEditedMoneyTable t;
+            t.setTableName(core::dataFile("Datorii.dbf"));
+            t.Open();
+            const qint64 line =
+                records::select<records::DebtRow>(core::dataFile<records::DebtRow>(), "IDGOS=? AND DENUM=?",
+                                                  {mine[0], db::Value::fromText(fee)})
+                    .value(0)
+                    .iddat;
+            ASSERT_TRUE(t.Locate("IDDAT", db::Value::fromNumber(double(line))));
+            t.Edit();
+            t.FieldByName("SUMA").SetAsInteger(40);
+            t.Post();
+            ASSERT_EQ(state(), "75,0,75 40,0,40 / 75,25,0");
+        }
+
+        page("Pag5.dbf", QStringLiteral("AUTO2"), 2);
+        page("Pag7.dbf", QStringLiteral("LIN3"), c.units);
+        if (c.bulk) {
+            const reg::BulkReport r = reg::BulkAssessment().run({QStringLiteral("BELCUTA")});
+            ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        } else {
+            ASSERT_TRUE(reg::TaxpayerAssessment().AssessTaxpayer(id, false).assessed());
+        }
+        ASSERT_EQ(state(), c.assessed);
+
+        ReceiptHistory h(id);
+        h.Load();
+        const HistoryRefusal r = h.Cancel(find(h, w.idchit), "10");
+        EXPECT_TRUE(r.none()) << r.text.toStdString();
+        EXPECT_EQ(state(), c.cancelled);
     }
 }
 

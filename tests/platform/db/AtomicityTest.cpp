@@ -419,6 +419,44 @@ TEST(Atomicity, AppendRowsIsOneStatement)
     EXPECT_FALSE(testsupport::journalLeft(path + "-journal"));
 }
 
+// The bulk rewrite of records by number: the named columns of each, the
+// others kept; a record gone (deleted, past the end) or a value that does
+// not fit leaves every record as it was.
+TEST(Atomicity, UpdateRecordsIsOneStatement)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Datorii.dbf");
+    makeTable(path, 4);
+    Engine engine;
+    execute(engine, "DELETE FROM " + db::quote(path) + " WHERE IDDAT=3");
+    auto rows = [&] {
+        QStringList out;
+        for (const auto &r : execute(engine, "SELECT IDDAT, SUMA, DENUM FROM " + db::quote(path)).rows)
+            out << QStringLiteral("%1/%2/%3").arg(r[0].number).arg(r[1].number).arg(r[2].text);
+        return out;
+    };
+    engine.updateRecords(
+        path, {2, 0}, {"SUMA", "DENUM"},
+        {{Value::fromNumber(7), Value::fromText("doi")}, {Value::fromNumber(5), Value::fromText("zero")}});
+    EXPECT_EQ(rows(), QStringList({"0/5/zero", "1/100/rand", "2/7/doi"}));
+
+    const QStringList before = rows();
+    for (const int gone : {3, 4, -1})
+        EXPECT_THROW(engine.updateRecords(path, {1, gone}, {"SUMA"}, {{Value::fromNumber(1)}, {Value::fromNumber(1)}}),
+                     DbError)
+            << gone;
+    EXPECT_THROW(engine.updateRecords(path, {1, 2}, {"SUMA"}, {{Value::fromNumber(1)}, {Value::fromNumber(1e9)}}),
+                 DbError); // the second does not fit: the first is kept as it was
+    EXPECT_THROW(engine.updateRecords(path, {1}, {"NOPE"}, {{Value::fromNumber(1)}}), DbError);
+    EXPECT_EQ(rows(), before);
+    {
+        Engine::Transaction tx(engine);
+        engine.updateRecords(path, {1}, {"SUMA"}, {{Value::fromNumber(9)}});
+    }
+    EXPECT_EQ(rows(), before);
+    EXPECT_FALSE(testsupport::journalLeft(path + "-journal"));
+}
+
 // Guards R1.
 TEST(Concurrency, TwoProcessesAppendingLoseNoRow)
 {

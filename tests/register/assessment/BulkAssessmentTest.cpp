@@ -458,14 +458,16 @@ TEST_F(BulkTown, RunsOnManyThreadsWriteWhatOneThreadAndOneTaxpayerAtATimeWrite)
 namespace {
 
 using Call = db::filecalls::Call;
-const QStringList kWritten{"Datorii.dbf", "SoldCalc.dbf", "ScVeterani.dbf"};
+const QStringList kWritten{"Datorii.dbf", "SoldCalc.dbf", "ScVeterani.dbf", "UndelDat.dbf"};
 
 // A town whose taxpayers' debt lines each lie in a block of their own of
-// Datorii (rows of nobody's between them), assessed once and changed so
-// that the next run rewrites every one.
+// Datorii (rows of nobody's between them), each held by a receipt's undo
+// snapshot, whose rows lie apart in the same way; assessed once and changed
+// so that the next run rewrites every line and moves every snapshot.
 class BulkSpread : public RegisterFixture {
 protected:
-    static constexpr int Filler = 400; // rows between two taxpayers' rows: more than a journal block
+    static constexpr int Filler = 400;     // rows between two taxpayers' rows: more than a journal block
+    static constexpr int UndoFiller = 600; // the same in UndelDat.dbf, whose rows are shorter
 
     void spread(int taxpayers)
     {
@@ -477,6 +479,15 @@ protected:
             TaxpayerAssessment().AssessTaxpayer(id, false);
             db::Engine::global().appendRows(core::dataFile(QStringLiteral("Datorii.dbf")), {"IDGOS"},
                                             QVector<QVector<db::Value>>(Filler, {db::Value::fromNumber(900000)}));
+            const QVector<records::DebtRow> line = AssessmentStore::readDebtLines(id);
+            ASSERT_EQ(line.size(), 1);
+            insert("UndelDat.dbf", {{"IDANUL", db::Value::fromNumber(double(500 + i))},
+                                    {"IDGOS", db::Value::fromNumber(double(id))},
+                                    {"IDDAT", db::Value::fromNumber(double(line[0].iddat))},
+                                    {"SUMA", db::Value::fromNumber(10)},
+                                    {"SUMA2", db::Value::fromNumber(10)}});
+            db::Engine::global().appendRows(core::dataFile(QStringLiteral("UndelDat.dbf")), {"IDGOS"},
+                                            QVector<QVector<db::Value>>(UndoFiller, {db::Value::fromNumber(900000)}));
             setPage("Pag7.dbf", id, {{"LIN1", 2}});
         }
         db::Engine::global().closeAll();
@@ -540,6 +551,10 @@ TEST_F(BulkSpread, ABatchSyncsTheJournalOnce)
     for (const QString &line : recorder.log()) ++syncs[line];
     const QString log = recorder.log().join('\n');
     EXPECT_EQ(syncs.value("sync Datorii.dbf-journal"), 1) << qPrintable(log);
+    EXPECT_EQ(syncs.value("sync UndelDat.dbf-journal"), 1) << qPrintable(log);
+    // Each snapshot moved with its line: the fee of 10 became 20.
+    EXPECT_EQ(dump("UndelDat.dbf", "SUMA, SUMA2", "IDGOS < 900000", "IDANUL"),
+              QStringList(12, QStringLiteral("SUMA=20|SUMA2=20")));
 }
 
 // A batch killed before each of its file calls that change something

@@ -81,13 +81,19 @@ TEST_F(TownRead, GivesEachTaxpayerWhatAReadOfItAloneGives)
     addBuilding(c, {{"IDMANUAL", db::Value::fromNumber(9)}});
     exec("DELETE FROM " + path("Pag2.dbf") + " WHERE IDMANUAL=9");
     // Money rows of a and c, one deleted, one of a taxpayer not read.
+    int document = 0;
     for (qint64 id : {a, other, c, a}) {
         addDebt(id, "Impozit pe cladiri", {{"IDDAT", 10 * id + 1}, {"SUMA", 100 + id}}, Write::NamedOnly);
         addBalance(id, "Impozit pe teren", {{"IDRES", 10 * id + 2}}, Write::NamedOnly);
         addReceipt(id, "Impozit pe cladiri", {{"CURENT", 20}, {"RESTANTA", 5}}, Write::NamedOnly);
         exec("INSERT INTO " + path("ScVeterani.dbf") + " (IDSCUT, IDGOS) VALUES (" + QString::number(10 * id + 3) + ", "
              + QString::number(id) + ")");
+        ++document; // a receipt's undo rows
+        for (const char *undo : {"UndelDat.dbf", "UndelSold.dbf"})
+            exec("INSERT INTO " + path(undo) + " (IDANUL, IDGOS, SUMA) VALUES (" + QString::number(document) + ", "
+                 + QString::number(id) + ", " + QString::number(id) + ")");
     }
+    exec("DELETE FROM " + path("UndelSold.dbf") + " WHERE IDANUL=1");
     exec("DELETE FROM " + path("Datorii.dbf") + " WHERE IDDAT=" + QString::number(10 * c + 1));
 
     const QSet<qint64> taxpayers{a, b, c};
@@ -114,6 +120,8 @@ TEST_F(TownRead, GivesEachTaxpayerWhatAReadOfItAloneGives)
         EXPECT_EQ(text(town.balances), text(one.balances));
         EXPECT_EQ(text(town.exemptions), text(one.exemptions));
         EXPECT_EQ(text(town.receipts), text(one.receipts));
+        EXPECT_EQ(text(town.debtUndo), text(one.debtUndo));
+        EXPECT_EQ(text(town.balanceUndo), text(one.balanceUndo));
     }
 
     // What the reads give, worked out by hand.
@@ -150,6 +158,9 @@ TEST_F(TownRead, GivesEachTaxpayerWhatAReadOfItAloneGives)
     EXPECT_TRUE(rc.debtLines.isEmpty());
     EXPECT_EQ(rc.balances.size(), 1);
     EXPECT_TRUE(rows.of(b).exemptions.isEmpty());
+    EXPECT_EQ(ra.debtUndo.size(), 2);
+    EXPECT_EQ(ra.balanceUndo.size(), 1);
+    EXPECT_EQ(rc.balanceUndo.size(), 1);
     // One thread's reader kept from taxpayer to taxpayer reads each as a read of its own.
     TownRows::Reader reader;
     for (qint64 id : {a, c, b, a, c}) {
@@ -161,6 +172,8 @@ TEST_F(TownRead, GivesEachTaxpayerWhatAReadOfItAloneGives)
         EXPECT_EQ(text(kept.balances), text(fresh.balances));
         EXPECT_EQ(text(kept.exemptions), text(fresh.exemptions));
         EXPECT_EQ(text(kept.receipts), text(fresh.receipts));
+        EXPECT_EQ(text(kept.debtUndo), text(fresh.debtUndo));
+        EXPECT_EQ(text(kept.balanceUndo), text(fresh.balanceUndo));
     }
 }
 

@@ -394,6 +394,35 @@ int appendRows(Engine &engine, const QString &path, const QStringList &columns, 
     return int(rows.size());
 }
 
+void updateRecords(Engine &engine, const QString &path, const QVector<int> &records, const QStringList &columns,
+                   const QVector<QVector<Value>> &rows)
+{
+    if (records.isEmpty()) return;
+    Engine::StatementScope scope(engine);
+    scope.run([&] {
+        std::shared_ptr<DbfTable> table = scope.write(engine.resolveTable(path));
+        const QVector<int> map = columnMap(*table, columns);
+        if (rows.size() != records.size())
+            throw DbError(QCoreApplication::translate("db", "%1 rows for %2 records of table %3")
+                              .arg(rows.size())
+                              .arg(records.size())
+                              .arg(table->name()));
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const int rec = records[i];
+            if (rec < 0 || rec >= table->recordCount() || table->isDeleted(rec))
+                throw DbError(
+                    QCoreApplication::translate("db", "Record %1 of table %2 is gone").arg(rec + 1).arg(table->name()));
+            if (rows[i].size() != map.size())
+                throw DbError(QCoreApplication::translate("db", "%1 values for %2 columns of table %3")
+                                  .arg(rows[i].size())
+                                  .arg(map.size())
+                                  .arg(table->name()));
+            table->update(rec, map, rows[i]);
+        }
+    });
+    scope.commit();
+}
+
 ResultSet execute(Engine &engine, const QString &text, const QVector<Value> &params)
 {
     keepHeapBetweenQueries();

@@ -19,4 +19,11 @@ ResultSet execute(Engine &engine, const QString &sql, const QVector<Value> &para
 // are NULL. Atomic like any statement; returns the number of rows.
 int appendRows(Engine &engine, const QString &path, const QStringList &columns, const QVector<QVector<Value>> &rows);
 
+// Overwrites the named columns of records given by number, each with its
+// row of values, the other columns kept, in one statement and without its
+// text: for records the caller read under the write lock it holds. A
+// record past the end or deleted is an error, and nothing is written.
+void updateRecords(Engine &engine, const QString &path, const QVector<int> &records, const QStringList &columns,
+                   const QVector<QVector<Value>> &rows);
+
 } // namespace db
