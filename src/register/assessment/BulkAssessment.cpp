@@ -281,7 +281,14 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
             try {
                 db::Engine::Transaction again(engine);
                 AssessmentStore::lockTables(-1);
-                for (; q < upTo; ++q) AssessmentStore::write(work[size_t(q)]->assessed.changes, ids);
+                for (; q < upTo; ++q) {
+                    // The locks were let go meanwhile: the snapshots are found
+                    // again and take the change on top of what they hold now.
+                    AssessmentChanges &c = work[size_t(q)]->assessed.changes;
+                    c.lineSnapshotsAt.clear();
+                    c.balanceSnapshotsAt.clear();
+                    AssessmentStore::write(c, ids);
+                }
                 again.commit();
                 return -1;
             } catch (const std::exception &e) {
