@@ -831,11 +831,7 @@ void DbfTable::commitWrite()
     std::unique_ptr<Journal> journal = std::move(m_journal);
     try {
         // R7: the table is on disk before its journal goes.
-        if (m_tableWritten && !m_scratch) {
-            if (fc::fdatasync(m_fd, m_path) != 0)
-                throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(errno)));
-            if (journal) journal->tableSynced();
-        }
+        if (m_tableWritten && !m_scratch) syncTable(journal.get());
         if (journal) logCommit();
         if (journal) journal->commit();
     } catch (const DbError &e) {
@@ -861,11 +857,7 @@ void DbfTable::prepareCommit()
 {
     if (m_writeDepth != 1 || !m_journal || !m_journal->hasFile()) return;
     // R4: durable before the record goes.
-    if (m_tableWritten) {
-        if (fc::fdatasync(m_fd, m_path) != 0)
-            throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(errno)));
-        m_journal->tableSynced();
-    }
+    if (m_tableWritten) syncTable(m_journal.get());
     logCommit();
 }
 
@@ -882,6 +874,13 @@ void DbfTable::finishCommit()
         throw;
     }
     releaseWriteLock();
+}
+
+void DbfTable::syncTable(Journal *journal)
+{
+    if (fc::fdatasync(m_fd, m_path) != 0)
+        throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(errno)));
+    if (journal) journal->tableSynced();
 }
 
 bool DbfTable::hasJournalFile() const { return m_journal && m_journal->hasFile(); }

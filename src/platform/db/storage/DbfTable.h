@@ -280,6 +280,8 @@ private:
     void noteIndexBuilt();
     void noteChanged(int first, int count = 1);
     void logCommit();
+    // The table's bytes on disk, told to its journal (R4, R7).
+    void syncTable(Journal *journal);
 
     QString m_path;
     QString m_name; // its file name
