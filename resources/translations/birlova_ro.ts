@@ -408,8 +408,12 @@
         <translation>o inregistrare de %1 octeti de la pozitia %2 este in afara celor %3 octeti initiali</translation>
     </message>
     <message>
-        <source>it was written for the table at change %1, which is at change %2 now</source>
-        <translation>a fost scris pentru tabela la modificarea %1, iar ea este acum la modificarea %2</translation>
+        <source>it was written for the table at change %1 of write %2, which is at change %3 of write %4 now</source>
+        <translation>a fost scris pentru tabela la modificarea %1 a scrierii %2, iar ea este acum la modificarea %3 a scrierii %4</translation>
+    </message>
+    <message>
+        <source>its saved header is cut short</source>
+        <translation>antetul pastrat este incomplet</translation>
     </message>
     <message>
         <source>its saved header counts %1 records, more than its original %2 bytes hold</source>

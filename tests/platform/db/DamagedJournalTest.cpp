@@ -73,7 +73,8 @@ DeadWriter deadWriter(const QString &folder)
 }
 
 // The same journal as the previous version wrote it: its header without
-// the table's name (a journal that names no record).
+// the table's name (a journal that names no record), and without the mark
+// of a batch that writes its id into the table (an empty first entry).
 QByteArray previousVersion(const QByteArray &journal)
 {
     const QByteArray nonce = journal.mid(8, 8);
@@ -81,8 +82,20 @@ QByteArray previousVersion(const QByteArray &journal)
     const qsizetype header = commit::journalHeader(nonce, size, "Datorii.dbf", {}, {}).size();
     QByteArray unnamed = "BRLJRNL2" + nonce + i64(size) + QByteArray(commit::kRecordNonceSize + 2, '\0');
     unnamed += i32(qint32(crc32(0, unnamed.constData(), unnamed.size())));
-    return unnamed + journal.mid(header);
+    QByteArray entries = journal.mid(header);
+    const QByteArray mark = commit::journalEntry(nonce, 0, {});
+    if (entries.startsWith(mark)) entries.remove(0, mark.size());
+    return unnamed + entries;
 }
+
+// A table's header as a batch of the given id (8 bytes, kept in header
+// bytes 16-19 and 24-27) left it at the given generation (bytes 20-23).
+QByteArray stamped(QByteArray table, const QByteArray &id, quint32 generation)
+{
+    return table.replace(16, 12, id.left(4) + i32(qint32(generation)) + id.mid(4, 4));
+}
+QByteArray batchIdOf(const QByteArray &table) { return table.mid(16, 4) + table.mid(24, 4); }
+quint32 generationOf(const QByteArray &table) { return *reinterpret_cast<const quint32 *>(table.constData() + 20); }
 
 } // namespace
 
@@ -109,6 +122,12 @@ TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
     auto plus = [&](qint64 offset, const QByteArray &bytes) {
         return whole + commit::journalEntry(nonce, offset, bytes);
     };
+    // The table with its header as another batch, or a batch that writes no
+    // id (an earlier version's), left it at the next change.
+    const quint32 found = generationOf(w.original);
+    const QByteArray foundId = batchIdOf(w.original);
+    const QByteArray anotherBatch = stamped(w.tableAfter[1], QByteArray(8, '\x5a'), found + 1);
+    const QByteArray noIdWritten = stamped(w.tableAfter[1], foundId, found + 1);
     struct Case {
         const char *what;
         QByteArray table, journal;
@@ -116,8 +135,18 @@ TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
     };
     const Case cases[] = {
         {"a whole journal", w.tableAfter[1], whole, true},
-        {"a whole journal of the previous version", w.tableAfter[1], previousVersion(whole), true},
-        {"of the previous version, its original size cutting its records", w.tableAfter[1], cutting, false},
+        // The previous version's batch moved the generation but wrote no id.
+        {"a whole journal of the previous version", noIdWritten, previousVersion(whole), true},
+        // R13: the batch's id tells the table as its batch found it or left
+        // it from any other state at the same change.
+        {"the table as the batch found it (its first write never made)", w.original, whole, true},
+        {"the table as another batch left it at the next change", anotherBatch, whole, false},
+        {"the table as a batch that writes no id left it at the next change", noIdWritten, whole, false},
+        {"of the previous version, the table as another batch left it at the next change", anotherBatch,
+         previousVersion(whole), false},
+        {"its saved header cut short of the batch id", w.tableAfter[1],
+         header + commit::journalEntry(nonce, 0, {}) + commit::journalEntry(nonce, 0, w.original.left(24)), false},
+        {"of the previous version, its original size cutting its records", noIdWritten, cutting, false},
         {"cut in its last entry", w.tableAfter[0], whole.chopped(5), true},
         {"cut in the header of its last entry", w.tableAfter[0],
          w.journalAfter[0] + whole.mid(w.journalAfter[0].size(), 7), true},
@@ -183,28 +212,56 @@ TEST(DamagedJournals, OnlyAJournalAWriterCanLeaveIsApplied)
 }
 
 // Guards R13: a journal is applied only to the table as its batch found
-// it. One of an earlier statement of the same table, put back under the
-// journal's name once later statements committed (written into the
-// emptied journal, the very file a workstation that wrote keeps open, or
-// copied in as a new file; as this version or the previous one wrote it),
-// is refused with a message naming it, by a fresh engine and by one that
-// had the table open, for a read and for a write; every row committed
-// stays.
+// it or left it. One of an earlier statement of the same table (one that
+// committed, or one killed after its first write to the table whose journal
+// a read then applied), put back under the journal's name once later
+// statements committed (of this version, or one of an earlier version that
+// moves the generation but writes no batch id; written into the emptied
+// journal, the very file a workstation that wrote keeps open, or copied in
+// as a new file; as this version or the previous one wrote it), is refused
+// with a message naming it, by a fresh engine and by one that had the table
+// open, for a read and for a write; every row committed stays.
 TEST(DamagedJournals, AnEarlierStatementsJournalNeverTakesBackLaterCommits)
 {
     testsupport::ScratchHome home;
     const QString path = home.file("Datorii.dbf");
     const QString journal = Journal::pathFor(path);
+    enum Earlier { Committed, KilledAndRepaired };
+    // 65 rows appended; the first row's SUMA set to 300, by this version or
+    // as an earlier version writes it (the generation moved, no batch id).
+    enum Later { Append65, Update, EarlierVersionsUpdate };
     struct Case {
         const char *what;
+        Earlier earlier;
+        QVector<Later> later;
         bool inPlace, live, previous;
     };
     const Case cases[] = {
-        {"written into the emptied journal, a fresh engine", true, false, false},
-        {"written into the emptied journal, the engine that wrote", true, true, false},
-        {"copied in, a fresh engine", false, false, false},
-        {"copied in, the engine that wrote", false, true, false},
-        {"of the previous version, copied in, the engine that wrote", false, true, true},
+        {"written into the emptied journal, a fresh engine", Committed, {Append65}, true, false, false},
+        {"written into the emptied journal, the engine that wrote", Committed, {Append65}, true, true, false},
+        {"copied in, a fresh engine", Committed, {Append65}, false, false, false},
+        {"copied in, the engine that wrote", Committed, {Append65}, false, true, false},
+        {"of the previous version, copied in, the engine that wrote", Committed, {Append65}, false, true, true},
+        {"a killed writer's, one commit after, written into the emptied journal",
+         KilledAndRepaired,
+         {Append65},
+         true,
+         true,
+         false},
+        {"a killed writer's, one commit after, copied in", KilledAndRepaired, {Append65}, false, false, false},
+        {"a killed writer's, two commits after", KilledAndRepaired, {Append65, Update}, true, false, false},
+        {"a killed writer's, an earlier version's commit after",
+         KilledAndRepaired,
+         {EarlierVersionsUpdate},
+         false,
+         true,
+         false},
+        {"a killed writer's of the previous version, one commit after",
+         KilledAndRepaired,
+         {Append65},
+         false,
+         false,
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,24 +276,57 @@ TEST(DamagedJournals, AnEarlierStatementsJournalNeverTakesBackLaterCommits)
         ASSERT_EQ(execute(live, "SELECT COUNT(*) FROM " + quote(path)).rows[0][0].number, 10);
         // The earlier statement, its journal read while it writes.
         QByteArray earlier;
-        {
+        if (c.earlier == Committed) {
             auto t = DbfTable::open(path);
             t->beginWrite();
             t->update(3, 1, Value::fromNumber(7));
             earlier = readFile(journal);
             t->commitWrite();
+        } else {
+            // Killed after its first write; the next read puts the table back.
+            const QString ready = home.file("ready");
+            const pid_t writer = fork();
+            if (writer == 0) {
+                auto t = DbfTable::open(path);
+                t->beginWrite();
+                t->update(3, 1, Value::fromNumber(7));
+                writeFile(ready, "1");
+                pause();
+                _exit(0);
+            }
+            while (!QFile::exists(ready)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            kill(writer, SIGKILL);
+            waitpid(writer, nullptr, 0);
+            earlier = readFile(journal);
+            const ResultSet rs = execute(live, "SELECT SUMA FROM " + quote(path) + " ORDER BY IDDAT");
+            ASSERT_EQ(rs.rows.size(), 10);
+            ASSERT_EQ(rs.rows[3][0].number, 100);
+            ASSERT_FALSE(testsupport::journalLeft(journal));
         }
         ASSERT_FALSE(earlier.isEmpty());
         if (c.previous) earlier = previousVersion(earlier);
-        // A later statement of 65 rows, reported written.
-        QVector<QVector<Value>> rows;
-        for (int i = 0; i < 65; ++i)
-            rows.append({Value::fromNumber(101 + i), Value::fromNumber(200), Value::fromText("nou")});
-        {
-            Engine::StatementScope s(live);
-            s.write(path)->appendAll(rows);
-            s.commit();
+        // The later statements, each reported written.
+        for (const Later later : c.later) {
+            if (later == Append65) {
+                QVector<QVector<Value>> rows;
+                for (int i = 0; i < 65; ++i)
+                    rows.append({Value::fromNumber(101 + i), Value::fromNumber(200), Value::fromText("nou")});
+                Engine::StatementScope s(live);
+                s.write(path)->appendAll(rows);
+                s.commit();
+            } else if (later == Update) {
+                execute(live, "UPDATE " + quote(path) + " SET SUMA = 300 WHERE IDDAT = 1");
+            } else {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                const QByteArray head = f.read(32);
+                f.seek(*reinterpret_cast<const quint16 *>(head.constData() + 8) + 1 + 11);
+                f.write("    300");
+                f.seek(20);
+                f.write(i32(qint32(generationOf(head) + 1)));
+            }
         }
+        const bool appended = c.later.contains(Append65);
         const QByteArray table = readFile(path);
         const auto inode = [&] {
             struct stat st {};
@@ -262,9 +352,12 @@ TEST(DamagedJournals, AnEarlierStatementsJournalNeverTakesBackLaterCommits)
         EXPECT_EQ(readFile(journal), earlier) << "the journal as it was";
         QFile::remove(journal);
         const ResultSet rs = execute(fresh, "SELECT SUMA FROM " + quote(path) + " ORDER BY IDDAT");
-        ASSERT_EQ(rs.rows.size(), 75);
-        EXPECT_EQ(rs.rows[3][0].number, 7);
-        EXPECT_EQ(rs.rows[74][0].number, 200);
+        ASSERT_EQ(rs.rows.size(), appended ? 75 : 10);
+        EXPECT_EQ(rs.rows[0][0].number, c.later.back() == Append65 ? 100 : 300);
+        EXPECT_EQ(rs.rows[3][0].number, c.earlier == Committed ? 7 : 100);
+        if (appended) {
+            EXPECT_EQ(rs.rows[74][0].number, 200);
+        }
         fresh.closeAll();
     }
 }

@@ -70,7 +70,8 @@ TEST(DbfTable, WritesDbaseThreeHeaderAndReadsValuesBack)
 // first such row.
 TEST(DbfTable, AppendingManyRowsAtOnceWritesWhatOneByOneWrites)
 {
-    auto withoutCounter = [](QByteArray b) { return b.remove(20, 4); };
+    // Without the stamp of the batch that wrote last: its id and the generation.
+    auto withoutCounter = [](QByteArray b) { return b.remove(16, 12); };
     testsupport::ScratchHome home;
     QVector<QVector<Value>> rows;
     for (int i = 0; i < 3000; ++i)

@@ -8,6 +8,7 @@
 #include "platform/db/storage/FileLock.h"
 #include "platform/db/storage/commit/CommitRecord.h"
 #include "platform/db/storage/commit/Journal.h"
+#include "platform/db/storage/commit/JournalFormat.h"
 #include "platform/db/storage/commit/NamedFile.h"
 #include "platform/db/storage/commit/Protocol.h"
 #include "platform/db/storage/Writeback.h"
@@ -36,8 +37,8 @@ namespace db {
 namespace fc = filecalls;
 namespace {
 
-constexpr int kGenerationOffset = 20;  // reserved header bytes 20..23
-constexpr int kHeaderWritten = 32;     // the header's bytes a batch writes: date, count, generation
+constexpr int kGenerationOffset = 20;  // reserved header bytes 20..23, amid the batch id (R13)
+constexpr int kHeaderWritten = 32;     // the header's bytes a batch writes: date, count, batch id, generation
 constexpr int kAppendBlockRows = 4096; // rows written between two turns of a pump
 // Records a lookup reads from the file come in one read across a gap of up
 // to this many bytes between them: cheaper than a read of its own.
@@ -175,7 +176,9 @@ QByteArray buildHeader(const QVector<FieldDef> &fields, quint32 count, quint32 g
     quint16 hl = quint16(headerLength), rl = quint16(recordLength);
     memcpy(h.data() + 8, &hl, 2);
     memcpy(h.data() + 10, &rl, 2);
-    memcpy(h.data() + kGenerationOffset, &generation, 4);
+    // A header made afresh names no batch's journal (R13).
+    const QByteArray stamp = commit::batchStamp(commit::newBatchId(), generation);
+    memcpy(h.data() + commit::kStampAt, stamp.constData(), size_t(stamp.size()));
     h[29] = char(kLanguageDriver);
     for (int i = 0; i < fields.size(); ++i) {
         char *d = h.data() + 32 + 32 * i;
@@ -651,8 +654,9 @@ void DbfTable::writeAt(qint64 offset, const QByteArray &bytes, bool journalIt)
     }
 }
 
-// Every change of a batch: the first one also bumps the generation; the
-// journal is durable before the table is overwritten.
+// Every change of a batch: the first one also bumps the generation and
+// writes the batch's id; the journal is durable before the table is
+// overwritten.
 void DbfTable::writeTable(qint64 offset, const char *data, qint64 size)
 {
     // R1: under the statement write lock (an exclusive handle holds the table alone).
@@ -660,9 +664,9 @@ void DbfTable::writeTable(qint64 offset, const char *data, qint64 size)
     if (m_journal) {
         const bool bump = !m_bumped;
         if (bump) saveHeaderPage();
-        // R13: the header as the batch found it, its generation word among
-        // its bytes, is saved before the first write; the generation moves
-        // once, after.
+        // R13: the header as the batch found it, its generation and batch id
+        // among its bytes, is saved before the first write; the generation
+        // moves once, after, with the batch's id written in the same write.
         commit::require(!bump || m_journal->hasSaved(0, kHeaderWritten), "R13");
         // R2: the journal's bytes, and its name, last before the table is overwritten.
         m_journal->flush();
@@ -671,7 +675,12 @@ void DbfTable::writeTable(qint64 offset, const char *data, qint64 size)
         m_journal->tableWritten();
         if (bump) {
             const quint32 g = generation() + 1;
-            pwriteAll(m_fd, reinterpret_cast<const char *>(&g), 4, kGenerationOffset, m_path);
+            // A journal kept in memory (R11) has no id: the generation alone.
+            const QByteArray id = m_journal->batchId();
+            const QByteArray stamp =
+                id.isEmpty() ? QByteArray(reinterpret_cast<const char *>(&g), 4) : commit::batchStamp(id, g);
+            pwriteAll(m_fd, stamp.constData(), stamp.size(), id.isEmpty() ? kGenerationOffset : commit::kStampAt,
+                      m_path);
             m_bumped = true;
             m_seenGeneration = g;
         }

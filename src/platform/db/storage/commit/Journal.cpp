@@ -10,7 +10,6 @@
 #include "platform/db/storage/commit/NamedFile.h"
 #include "platform/db/storage/commit/Protocol.h"
 #include <QCoreApplication>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -87,9 +86,9 @@ qint64 sizeOf(int tableFd, const QString &tablePath)
 commit::JournalPlan planFor(const QString &tablePath, const QString &table, const QByteArray &data, int tableFd)
 {
     const qint64 size = sizeOf(tableFd, tablePath);
-    // The lengths of header and record and the generation, as read of any
-    // header.
-    QByteArray head(24, '\0');
+    // The lengths of header and record, the generation and the id of the
+    // batch that last wrote the header, as read of any header.
+    QByteArray head(32, '\0');
     if (!fc::readFully(tableFd, head.data(), head.size(), 0)) head.clear();
     return commit::parseJournal(data, table, fileNameOf(Journal::pathFor(tablePath)), size, head);
 }
@@ -215,11 +214,7 @@ void Journal::saveOriginal(int tableFd, qint64 offset, qint64 size)
         m_memory.append({offset, original});
         return;
     }
-    if (m_nonce.isEmpty()) {
-        m_nonce = QByteArray(8, '\0');
-        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(m_nonce.data()), 2);
-    }
-    m_pending += commit::journalEntry(m_nonce, offset, original);
+    m_pending += commit::journalEntry(batchId(), offset, original);
     if (m_pending.size() >= kPendingMost) writeOut();
 }
 
@@ -244,11 +239,16 @@ void Journal::create()
         m_fd = journalOf(m_tablePath).take(m_named);
     }
     m_written = 0;
-    if (m_nonce.isEmpty()) {
-        m_nonce = QByteArray(8, '\0');
-        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(m_nonce.data()), 2);
-    }
-    m_pending.prepend(commit::journalHeader(m_nonce, m_originalSize, m_table, record, recordNonce));
+    // R13: the mark says the batch writes its id into the table's header.
+    m_pending.prepend(commit::journalHeader(batchId(), m_originalSize, m_table, record, recordNonce)
+                      + commit::journalMark(batchId()));
+}
+
+QByteArray Journal::batchId()
+{
+    if (m_inMemory) return {};
+    if (m_nonce.isEmpty()) m_nonce = commit::newBatchId();
+    return m_nonce;
 }
 
 // What waits goes to the file in one write.

@@ -43,6 +43,11 @@ public:
     bool hasFile() const { return m_fd >= 0; }
     // A batch of its own, in no transaction's record.
     bool standsAlone() const { return !m_record; }
+    // The batch's id, which its journal holds from its first write on and
+    // the table's header from the batch's first write to the table (R13):
+    // 8 random bytes, never those of another batch. Empty for a journal
+    // kept in memory (R11).
+    QByteArray batchId();
     // Saves the original bytes of the blocks holding [offset, offset+length)
     // that lie inside the original file, read from tableFd, unless saved
     // already.
@@ -120,7 +125,7 @@ private:
     QByteArray m_pending;    // saved, not yet written (the header first when the file is new)
     qint64 m_written = 0;    // bytes in the file
     qint64 m_originalSize = 0;
-    QByteArray m_nonce; // seeds the checksums of this journal's entries
+    QByteArray m_nonce; // the batch's id; seeds the checksums of this journal's entries
     quint32 m_seed = 0;
     static constexpr qint64 kBlock = 32 * 1024; // the unit saved
     QSet<qint64> m_saved;                       // blocks saved

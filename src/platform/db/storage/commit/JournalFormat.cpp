@@ -3,7 +3,8 @@
 // UTF-8 bytes), the table's file name (length (2) and UTF-8 bytes), the
 // CRC-32 of all that (4); then entries of offset (8), length (4), the
 // original bytes and the CRC-32 of the three seeded with the journal's
-// nonce (4).
+// nonce (4). The first entry, empty and at offset 0, marks a journal whose
+// batch writes its nonce into the table's header as its id (R13).
 // Record: "BRLTXRC2", nonce (16), the CRC-32 of both (4); then for each
 // journal its name (length (2) and UTF-8 bytes) and their CRC-32 seeded
 // with the nonce (4).
@@ -15,6 +16,7 @@
 #include "platform/db/Value.h"
 #include "platform/db/storage/commit/Protocol.h"
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cstring>
 
@@ -33,6 +35,7 @@ constexpr qint64 kSmallestTable = 32 + 32 + 1;
 // Where the table's header keeps its record count and its generation.
 constexpr qint64 kCountAt = 4;
 constexpr qint64 kGenerationAt = 20;
+static_assert(kStampAt + 4 == kGenerationAt && kStampSize == 4 + 4 + 4 && kBatchIdSize == kNonceSize);
 
 QByteArray le64(qint64 v) { return QByteArray(reinterpret_cast<const char *>(&v), 8); }
 QByteArray le32(quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); }
@@ -61,6 +64,24 @@ DbError namesOutside(const QString &table, const QString &file, const QString &n
 }
 
 } // namespace
+
+QByteArray newBatchId()
+{
+    quint32 words[2] = {0, 0};
+    while (words[0] == 0 && words[1] == 0) QRandomGenerator::system()->fillRange(words, 2);
+    return QByteArray(reinterpret_cast<const char *>(words), kBatchIdSize);
+}
+
+QByteArray batchStamp(const QByteArray &id, quint32 generation)
+{
+    Q_ASSERT(id.size() == kBatchIdSize);
+    return id.left(4) + le32(generation) + id.mid(4);
+}
+
+QByteArray batchIdOf(const char *header)
+{
+    return QByteArray(header + kStampAt, 4) + QByteArray(header + kGenerationAt + 4, 4);
+}
 
 DbError journalDamaged(const QString &table, const QString &journalName, const QString &why)
 {
@@ -94,6 +115,8 @@ QByteArray journalEntry(const QByteArray &nonce, qint64 offset, const QByteArray
     e += le32(crc(nonce, e.constData(), e.size()));
     return e;
 }
+
+QByteArray journalMark(const QByteArray &nonce) { return journalEntry(nonce, 0, {}); }
 
 namespace {
 
@@ -152,6 +175,7 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
             plan.record = QString::fromUtf8(data.mid(fixed, nameLength));
         }
         if (named) plan.table = QString::fromUtf8(data.mid(fixed + nameLength + 2, tableLength));
+        plan.nonce = nonce;
         // Up to the first entry whose checksum fails: a tail never synced,
         // which no write to the table relied on (R2).
         qsizetype pos = headerEnd;
@@ -159,7 +183,9 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
             JournalEntry e{at<qint64>(data, pos), pos + 12, at<qint32>(data, pos + 8)};
             if (e.length < 0 || e.length > data.size() - pos - 16) break;
             if (crc(seed, data.constData() + pos, 12 + e.length) != at<quint32>(data, e.at + e.length)) break;
-            plan.entries.append(e);
+            // No batch saves an empty region: at the front, it is the mark.
+            if (pos == headerEnd && e.offset == 0 && e.length == 0) plan.marked = true;
+            else plan.entries.append(e);
             pos = e.at + e.length + 4;
         }
     }
@@ -225,20 +251,35 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
         plan.originalSize = -1;
         return plan;
     }
-    if (tableHead.size() >= kGenerationAt + 4) {
-        // The batch moves the generation once, after its journal is durable
-        // (R2): the table holds the saved one or the next. Any other, and
-        // the journal is of an earlier batch, whose table has since had
-        // other commits that putting it back would take back.
+    if (tableHead.size() >= kStampAt + kStampSize) {
+        // Every batch saves the header's first 32 bytes in one entry.
+        if (saved->offset > kStampAt || saved->offset + saved->length < kStampAt + kStampSize)
+            throw journalDamaged(table, journalName,
+                                 QCoreApplication::translate("db", "its saved header is cut short"));
+        const char *found = data.constData() + saved->at - saved->offset;
+        const QByteArray thenId = batchIdOf(found), nowId = batchIdOf(tableHead.constData());
         const quint32 then = at<quint32>(data, saved->at + (kGenerationAt - saved->offset));
         const quint32 now = at<quint32>(tableHead, kGenerationAt);
-        if (now != then && now != then + 1)
+        // A marked journal's batch wrote its id (the journal's nonce) and
+        // the next generation in one write, after the journal was durable
+        // (R2): the table is as the batch left it, or, that write not made,
+        // as the batch found it (the id and generation it saved). A journal
+        // of an earlier version has no mark: its batch wrote no id but
+        // moved the generation once, so the table holds the saved id and
+        // the saved generation or the next. Any other state, and the
+        // journal is of another batch, whose table has since had other
+        // writes that putting it back would take back.
+        const bool itsOwn = plan.marked ? (nowId == plan.nonce && now == then + 1) || (nowId == thenId && now == then)
+                                        : nowId == thenId && (now == then || now == then + 1);
+        if (!itsOwn)
             throw journalDamaged(table, journalName,
                                  QCoreApplication::translate("db",
-                                                             "it was written for the table at change %1, which "
-                                                             "is at change %2 now")
+                                                             "it was written for the table at change %1 of "
+                                                             "write %2, which is at change %3 of write %4 now")
                                      .arg(then)
-                                     .arg(now));
+                                     .arg(QString::fromLatin1(thenId.toHex()))
+                                     .arg(now)
+                                     .arg(QString::fromLatin1(nowId.toHex())));
         // The records its saved header counts lay within the original size.
         if (saved->offset <= kCountAt) {
             const quint32 count = at<quint32>(data, saved->at + (kCountAt - saved->offset));

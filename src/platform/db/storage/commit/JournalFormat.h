@@ -14,6 +14,21 @@ namespace db::commit {
 
 constexpr int kRecordNonceSize = 16;
 
+// R13: which batch last wrote a table's header. A batch's id is its
+// journal's nonce (8 random bytes, never all zero: a table made before ids
+// holds zeros there). The table keeps it in bytes 16-19 and 24-27 of its
+// header, around the generation word in 20-23: bytes the dBASE format
+// leaves reserved for multi-user use, which other readers skip. The twelve
+// (the stamp) are written in one write.
+constexpr int kBatchIdSize = 8;
+constexpr qint64 kStampAt = 16;
+constexpr qint64 kStampSize = 12;
+QByteArray newBatchId();
+// The stamp of a header written by the batch `id` at `generation`.
+QByteArray batchStamp(const QByteArray &id, quint32 generation);
+// The batch id a header holds (at least kStampAt + kStampSize bytes).
+QByteArray batchIdOf(const char *header);
+
 struct JournalEntry {
     qint64 offset;
     qsizetype at; // where its bytes start in the journal
@@ -22,14 +37,19 @@ struct JournalEntry {
 
 // What a journal holds: the original size (-1 for none: a journal cut
 // before its header was whole, or not one of ours), the entries to put back,
-// the record it names (a plain name, or empty) and the table it was written
-// for (its file name; empty in a journal of an earlier version).
+// the record it names (a plain name, or empty), the table it was written
+// for (its file name; empty in a journal of an earlier version), its nonce
+// (the batch's id; empty in the first version's) and whether it carries
+// the mark of a batch that writes its id into the table's header (none in
+// an earlier version's journal).
 struct JournalPlan {
     qint64 originalSize = -1;
     QVector<JournalEntry> entries;
     QString record;
     QByteArray recordNonce;
     QString table;
+    QByteArray nonce;
+    bool marked = false;
 };
 
 // The header of a journal: its own nonce (8 bytes), which seeds the
@@ -39,6 +59,10 @@ QByteArray journalHeader(const QByteArray &nonce, qint64 originalSize, const QSt
                          const QByteArray &recordNonce);
 // One entry: offset, length, the original bytes and their checksum.
 QByteArray journalEntry(const QByteArray &nonce, qint64 offset, const QByteArray &original);
+// The first entry of a journal whose batch writes its id (the nonce) into
+// the table's header (R13): empty, at offset 0. An earlier version reads it
+// as an entry that puts nothing back.
+QByteArray journalMark(const QByteArray &nonce);
 
 // Reads a journal. Entries are taken up to the first whose checksum fails
 // (a tail never synced, so never relied on). A record named by anything but
@@ -47,7 +71,8 @@ QByteArray journalEntry(const QByteArray &nonce, qint64 offset, const QByteArray
 // first bytes are tableHead: a journal written for another table, an
 // original size or an entry that no write batch of ours on this table
 // leaves (cut into its header, past its end, a header saved with another
-// layout) is a DbError naming the table and the journal.
+// layout, a saved header of another state of the table than the one its
+// batch found or left, R13) is a DbError naming the table and the journal.
 JournalPlan parseJournal(const QByteArray &data, const QString &table, const QString &journalName, qint64 tableSize,
                          const QByteArray &tableHead = {});
 // The refusal of a journal that is not to be applied, saying why.

@@ -89,19 +89,43 @@
 //     handle may keep its emptied journal open for its next batch, which
 //     takes it only while the name still holds this very file, empty and of
 //     one link (its open descriptor keeps device and inode its own).
-// R13. A journal is applied only to the table as its batch found it. A
-//     batch saves the header's first 32 bytes (record count and generation
-//     word among them) before its first write to the table, and moves the
-//     generation once, after that save is durable (R2); so the earliest
-//     header a dead writer's journal saved holds the generation the table
-//     had at the batch's start, and the table holds that one or the next.
-//     A journal whose saved header holds another generation (one of an
-//     earlier batch, left or put back under the name after later commits),
-//     or counts records past its original size, is damage, refused as R8
-//     refuses, the table left as it is. A journal that saved no header
-//     never wrote its table: nothing is put back, it is only removed. The
-//     one state this cannot tell from its batch's crash is the table just
-//     after that batch's own commit, which holds the same bytes.
+// R13. A journal is applied only to the table as its batch found it or
+//     left it. Every batch has an id no other batch has: its journal's
+//     nonce, 8 random bytes (never all zero). The journal holds it in its
+//     header, and its first entry (empty, at offset 0) marks a batch that
+//     writes it into the table. The batch saves the header's first 32 bytes
+//     before its first write to the table and, once that save is durable
+//     (R2), writes its id into the header (bytes 16-19 and 24-27, reserved
+//     by the dBASE format) with the next generation (20-23), in one write.
+//     A header made afresh (a new table, a pack, a restructure) gets an id
+//     of its own too. So the header names the last batch that wrote it, and
+//     only that batch's journal holds that name: a recovery puts the saved
+//     id back, and the next batch writes a new one, never the one the dead
+//     batch wrote. A marked journal is applied only when the table holds
+//     its id and the generation after the saved one (the batch's own
+//     writes), or exactly the saved id and generation (its first write not
+//     made). A journal without the mark is an earlier version's, whose
+//     batch wrote no id: it is applied when the table holds the saved id
+//     and the saved generation or the next, as before ids. Anything else
+//     is damage, refused as R8 refuses, table and journal left as they
+//     are; so is a saved header cut short of the id, or one counting
+//     records past the journal's original size. A journal that saved no
+//     header never wrote its table: nothing is put back, it is only
+//     removed.
+//     What this can tell: a marked journal is refused on any state but
+//     those two, whoever wrote the table since (a copy of this version or of
+//     an earlier one); an unmarked one is refused once a batch of this
+//     version wrote the table after its batch's start. What it cannot: (a)
+//     the table just after its batch's own commit holds what it held at
+//     that batch's crash, so a copy of a journal taken while its batch
+//     wrote and put back before the table's next batch is applied (it takes
+//     back that batch only); (b) between two batches of this version, the
+//     commits of a copy of an earlier version, which writes no id, are told
+//     by the generation alone: an unmarked journal put back after one such
+//     commit that followed its own repair is applied, as before ids; (c) a
+//     table put back by hand (a backup copied over it) to the very state a
+//     journal's batch found or left. A journal of the first version (no
+//     nonce) is judged as an unmarked one.
 //
 // What a shared folder must provide, as a local disk does:
 // - byte-range locks (fcntl open-file-description locks) that every
