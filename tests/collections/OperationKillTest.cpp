@@ -111,7 +111,7 @@ protected:
         for (const QString &t : kTables) engine.table(folder + "/" + t);
         engine.closeAll();
         QMap<QString, QByteArray> out;
-        for (const QString &t : kTables) out[t] = testsupport::readFile(folder + "/" + t);
+        for (const QString &t : kTables) out[t] = testsupport::withoutBatchId(testsupport::readFile(folder + "/" + t));
         if (moved) {
             EXPECT_TRUE(QDir().rename(folder, m_folder));
         }

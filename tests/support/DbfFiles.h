@@ -1,6 +1,7 @@
 // dBASE table files at the byte level in the tests: a file built by hand
 // (foreign types, damaged headers, the program's own tables), the record
-// count its header states, and the journals and commit records left beside.
+// count its header states, a file without its batch id, and the journals and
+// commit records left beside.
 #pragma once
 #include "platform/db/storage/FieldDef.h"
 #include <QByteArray>
@@ -71,6 +72,18 @@ inline QStringList journalsLeft(const QString &folder)
     for (const QString &name : QDir(folder).entryList({"*-journal"}, QDir::Files | QDir::System | QDir::Hidden))
         if (journalLeft(QDir(folder).filePath(name))) out << name;
     return out;
+}
+
+// A table file without the id of the batch that last wrote its header
+// (bytes 16-19 and 24-27, drawn afresh for each batch), for comparing the
+// tables two runs of the same work leave; the generation between them stays.
+inline QByteArray withoutBatchId(QByteArray table)
+{
+    if (table.size() >= 28) {
+        table.replace(16, 4, QByteArray(4, '\0'));
+        table.replace(24, 4, QByteArray(4, '\0'));
+    }
+    return table;
 }
 
 } // namespace testsupport

@@ -18,6 +18,7 @@
 #include "platform/db/exec/Executor.h"
 #include "platform/db/storage/FaultInjector.h"
 #include "register/assessment/TaxpayerAssessment.h"
+#include "support/DbfFiles.h"
 #include "support/Files.h"
 #include "support/datafolder/KilledChild.h"
 #include <QDir>
@@ -407,7 +408,7 @@ protected:
         db::Engine::global().closeAll();
         QMap<QString, QByteArray> out;
         for (const char *t : {"Datorii.dbf", "SoldCalc.dbf", "ScVeterani.dbf"})
-            out.insert(t, testsupport::readFile(core::dataFile(t)));
+            out.insert(t, testsupport::withoutBatchId(testsupport::readFile(core::dataFile(t))));
         return out;
     }
 
@@ -510,7 +511,8 @@ protected:
         for (const QString &t : kWritten) engine.table(core::dataFile(t));
         engine.closeAll();
         QMap<QString, QByteArray> out;
-        for (const QString &t : kWritten) out[t] = testsupport::readFile(core::dataFile(t));
+        for (const QString &t : kWritten)
+            out[t] = testsupport::withoutBatchId(testsupport::readFile(core::dataFile(t)));
         return out;
     }
 
