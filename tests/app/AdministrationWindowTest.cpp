@@ -397,6 +397,47 @@ TEST_F(Administration, AFullDiskKeepsTheUserFileAndSaysWhy)
         EXPECT_TRUE(Session::CheckUser(name, password)) << name;
 }
 
+// A user added to a torn user file is refused with the box that names it;
+// the file stays byte for byte and nothing else changes.
+TEST_F(Administration, AUserAddedToATornUserFileIsRefused)
+{
+    const QByteArray torn = testsupport::readFile(UserFile::path()) + QByteArray(30, 'x');
+    testsupport::writeFile(UserFile::path(), torn);
+    TForm4 &f = open();
+    f.RunUserDialog = [](TFAddUser &d, const QString &title) {
+        d.Prepare(title);
+        d.Nume->setText("NOU");
+        return d.MemoButClick();
+    };
+    const QByteArray settings = testsupport::readFile(Settings::filePath());
+    f.AddUserB();
+    ASSERT_FALSE(boxes.calls().isEmpty());
+    EXPECT_EQ(boxes.last().heading, "Adaugare utilizator");
+    EXPECT_EQ(boxes.last().kind, MsgKind::Error);
+    EXPECT_TRUE(boxes.last().text.contains(UserFile::damage())) << boxes.last().text.toStdString();
+    EXPECT_EQ(testsupport::readFile(UserFile::path()), torn);
+    EXPECT_EQ(testsupport::readFile(Settings::filePath()), settings);
+    EXPECT_EQ(gridColumn(f.ExtDBGrid2, "NUME"), QStringList({"CAS", "OP"}));
+}
+
+// The backup folder is tried for writing through a name of the program's
+// own: a test.txt of the user's there stays byte for byte, and nothing of
+// the program's is left.
+TEST_F(Administration, ChoosingTheBackupFolderKeepsTheUsersFiles)
+{
+    TForm4 &f = open();
+    const QString folder = home.file("salvari");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    testsupport::writeFile(folder + "/test.txt", "notele mele");
+    f.ChooseFolder = [&](const QString &) { return folder; };
+    f.BitBtn3Click();
+    ASSERT_FALSE(boxes.calls().isEmpty());
+    EXPECT_EQ(boxes.last().heading, "Salvari automate");
+    EXPECT_EQ(testsupport::readFile(folder + "/test.txt"), QByteArray("notele mele"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"test.txt"});
+}
+
 TEST_F(Administration, UserDialog)
 {
     TFAddUser d;
