@@ -121,7 +121,10 @@ TEST(WholeFile, ALeftoverOfAKilledWriterIsRemovedAndNothingElse)
 
     platform::WholeFile live(folder + "/Chit1.pdf");
     ASSERT_TRUE(live.open() && live.write("half a receipt") && live.device().flush());
-    const QString liveName = QFileInfo(live.device().fileName()).fileName();
+    QStringList liveNames = entries(folder);
+    liveNames.removeAll(left[0]);
+    ASSERT_EQ(liveNames.size(), 1);
+    const QString liveName = liveNames[0];
     testsupport::writeFile(folder + "/notes.txt", "the user's");
     const QStringList kept = {".birlova-notes", ".birlova-0123456789abcdeF", ".birlova-0123456789abcdef.txt",
                               "birlova-0123456789abcdef", ".Rap0.xls.k2j4h5"};
