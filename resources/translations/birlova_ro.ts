@@ -9,6 +9,26 @@
         <translation>Fisierul utilizatorilor %1 este deteriorat: are %2 octeti, nu una sau mai multe inregistrari intregi de cate %3 octeti. Pot intra doar utilizatorii din inregistrarile intregi; cereti refacerea fisierului dintr-o salvare.</translation>
     </message>
     <message>
+        <source>The user file %1 is not a file but %2: nobody can log in and no user can be added. Have it removed and the user file restored from a backup.</source>
+        <translation>Fisierul utilizatorilor %1 nu este un fisier, ci %2: nu poate intra nimeni si nu se pot adauga utilizatori. Cereti stergerea lui si refacerea fisierului utilizatorilor dintr-o salvare.</translation>
+    </message>
+    <message>
+        <source>a link</source>
+        <translation>o legatura</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>un folder</translation>
+    </message>
+    <message>
+        <source>a pipe</source>
+        <translation>un canal</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>un dispozitiv</translation>
+    </message>
+    <message>
         <source>'%1' is not a valid integer value (%2/%3 in %4)</source>
         <translation>'%1' nu este un numar intreg (%2/%3 in %4)</translation>
     </message>

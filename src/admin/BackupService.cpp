@@ -169,9 +169,17 @@ BackupOutcome BackupService::writeBackup(const QString &archivePath, bool manual
     }
     if (copy.isEmpty()) return failure(QStringLiteral("Salvare"), lead + error);
 
-    const QStringList copies = listDataFiles(copy);
-    for (const QString &f : copies)
-        if (QFileInfo(f).suffix().toUpper() == "DBF") dropProductionIndex(f);
+    // The copies carry no index: the flag cleared by the engine, whose
+    // failure fails the backup.
+    for (const QString &f : listDataFiles(copy)) {
+        if (QFileInfo(f).suffix().toUpper() != "DBF") continue;
+        try {
+            db::Engine::dropProductionIndex(f);
+        } catch (const db::DbError &e) {
+            return failure(QStringLiteral("Salvare"),
+                           lead + andLeft(e.message(), deleteFolderAside(*m_progress, copy)));
+        }
+    }
 
     BackupOutcome outcome;
     {

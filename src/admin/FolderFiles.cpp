@@ -97,15 +97,4 @@ QString tempFileName(const QString &programFolder, const QString &prefix, const 
     return {};
 }
 
-void dropProductionIndex(const QString &tablePath)
-{
-    QFile f(tablePath);
-    if (!f.open(QIODevice::ReadWrite)) return;
-    if (f.size() > 28 && f.seek(28)) f.write("\0", 1);
-    f.close();
-    const QFileInfo fi(tablePath);
-    const QString index = resolveNoCase(fi.absolutePath(), fi.completeBaseName() + ".mdx");
-    QFile::remove(index);
-}
-
 } // namespace admin

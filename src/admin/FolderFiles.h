@@ -47,8 +47,4 @@ QString makeTempFolder(const QString &programFolder, const QString &prefix, QStr
 // when Temp could not be made.
 QString tempFileName(const QString &programFolder, const QString &prefix, const QString &ext, QString *error = nullptr);
 
-// Clears the production-index flag (byte 28) of a table file and deletes its
-// .mdx; a file that cannot be opened is left alone.
-void dropProductionIndex(const QString &tablePath);
-
 } // namespace admin

@@ -81,7 +81,7 @@ bool TFAddUser::MemoButClick()
         ShowProblem(QStringLiteral("Lipseste numele!"), Nume);
         return false;
     }
-    if (TitlulL->text().contains(QLatin1String("Adaugare")) && UserFile::exists()
+    if (TitlulL->text().contains(QLatin1String("Adaugare")) && UserFile::isFile()
         && UserFile::findName(UserFile::readAll(), Nume->text()) >= 0) {
         ShowProblem(QStringLiteral("Acest nume mai exista!"), Nume);
         return false;

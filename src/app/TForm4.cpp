@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <iterator>
 
@@ -510,8 +511,10 @@ void TForm4::BitBtn3Click()
     }
     const QString folder = withoutTrailingSeparator(ChooseFolder(QStringLiteral("Indicati calea salvarilor automate")));
     if (folder.isEmpty()) return;
-    QFile test(folder + QStringLiteral("/test.txt"));
-    if (!test.open(QIODevice::WriteOnly)) {
+    // Tried through a fresh name of the program's own (made exclusively,
+    // removed after), never through a file of the user's.
+    QTemporaryFile test(folder + QStringLiteral("/.birlova-proba-XXXXXX"));
+    if (!test.open()) {
         error(QStringLiteral("Stabilire cale salvari"),
               QStringLiteral("Nu pot scrie in ") + folder
                   + QStringLiteral(" !\rAlegeti alta cale, unde sa pot scrie!"));

@@ -50,7 +50,7 @@ void AdminUsers::CreateTable(const QString &loggedInName)
     DropTable();
     m_table = TempFileName(QStringLiteral("U"), QStringLiteral(".dbf"));
     data::createTable(usersLayout(), m_table);
-    if (!UserFile::exists()) return;
+    if (!UserFile::isFile()) return; // a damaged user file is named when a user is added
     for (const TUserRecord &r : UserFile::readAll()) {
         if (r.Name == loggedInName) continue;
         UserEntry e = receiptData(r.Name);

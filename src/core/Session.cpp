@@ -46,9 +46,12 @@ bool Session::CheckUser(const QString &name, const QString &password)
         return true;
     }
     // A damaged file is said at every login, never taken for a first start;
-    // its whole records still let their users in.
+    // the whole records of a torn file still let their users in. Anything
+    // but a regular file under the name (a link, a pipe, a device, a
+    // folder) lets nobody in and is never opened so that it could wait.
     const QString damage = UserFile::damage();
     if (!damage.isEmpty()) TErori::ShowMessageBox(LoginHeading, damage, MsgKind::Error, MsgButton::OK);
+    if (!UserFile::isFile()) return false;
     QList<TUserRecord> all;
     try {
         all = UserFile::readAll();
@@ -61,9 +64,10 @@ bool Session::CheckUser(const QString &name, const QString &password)
     cu.Rank = all[i].Rank;
     cu.IdCard = all[i].IdCard;
     g_record = i;
-    if (!UserFile::isHashed(all[i].Password)) {
-        // A password of an older file is kept as a hash from now on; when
-        // that cannot be written it is said, and the login goes on.
+    if (!UserFile::isHashed(all[i].Password) && damage.isEmpty()) {
+        // A password of an older file is kept as a hash from now on (never
+        // in a file just named damaged: it stays as it is); when that
+        // cannot be written it is said, and the login goes on.
         TUserRecord r = all[i];
         r.Password = UserFile::hashPassword(cu.Password);
         try {

@@ -12,6 +12,7 @@
 #include "platform/Dates.h"
 #include "platform/FileResolve.h"
 #include "platform/MountOptions.h"
+#include "platform/WholeFileLeftovers.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Value.h"
 #include <QDir>
@@ -236,6 +237,9 @@ void StartupService::run()
 
     m_villages = data::villageList(folders().data);
     if (local && m_packDay) data::DeleteOrphanRows(folders().data, m_villages);
+    // What writers killed mid-write left (Temp is emptied apart).
+    platform::removeWriterLeftovers(folders().program);
+    if (m_packDay) platform::removeWriterLeftovers(folders().data);
     if (m_packDay) {
         try {
             data::DeleteOrphanSnapshots(folders().data);

@@ -3,13 +3,17 @@
 #include "core/AppState.h"
 #include "platform/Cp1250.h"
 #include "platform/PlatformError.h"
+#include "platform/SystemReason.h"
 #include "platform/WholeFile.h"
 #include "platform/WholeFileUpdate.h"
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QCoreApplication>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace core {
 
@@ -45,14 +49,58 @@ QString getText(const QByteArray &rec, int offset)
     return cp1250::decode(rec.constData() + offset + 1, len);
 }
 
-// The bytes of the whole records: a torn last record is left out, and
-// dropped by the next change.
+// The bytes of the whole records: a torn last record is left out.
 qsizetype wholeRecords(const QByteArray &all) { return all.size() / UserFile::RecordSize * UserFile::RecordSize; }
 
 [[noreturn]] void ioError(const QString &what)
 {
     throw platform::PlatformError(
         QCoreApplication::translate("core", "I/O error: %1 (%2)").arg(what, UserFile::path()));
+}
+
+// What stands under the name, a link not followed: false with errno set
+// when nothing can be told (ENOENT: nothing is there).
+bool entry(struct stat &st) { return ::lstat(QFile::encodeName(UserFile::path()).constData(), &st) == 0; }
+
+// What a file that is not a regular file is, in the program's language.
+QString kindOf(mode_t mode)
+{
+    if (S_ISLNK(mode)) return QCoreApplication::translate("core", "a link");
+    if (S_ISDIR(mode)) return QCoreApplication::translate("core", "a folder");
+    if (S_ISFIFO(mode) || S_ISSOCK(mode)) return QCoreApplication::translate("core", "a pipe");
+    return QCoreApplication::translate("core", "a device");
+}
+
+QString notWhole(qint64 size)
+{
+    return QCoreApplication::translate("core",
+                                       "The user file %1 is damaged: it has %2 bytes, not one or more whole records "
+                                       "of %3 bytes. Only the users of its whole records can log in; have the file "
+                                       "restored from a backup.")
+        .arg(UserFile::path())
+        .arg(size)
+        .arg(UserFile::RecordSize);
+}
+
+QString notAFile(mode_t mode)
+{
+    return QCoreApplication::translate("core",
+                                       "The user file %1 is not a file but %2: nobody can log in and no user can be "
+                                       "added. Have it removed and the user file restored from a backup.")
+        .arg(UserFile::path(), kindOf(mode));
+}
+
+// A change is made only to a file of whole records: one it would cut is
+// refused with what is wrong with it.
+void refuseDamaged(const QByteArray &all)
+{
+    if (all.isEmpty() || all.size() % UserFile::RecordSize != 0) throw platform::PlatformError(notWhole(all.size()));
+}
+
+void refuseDamaged()
+{
+    const QString damage = UserFile::damage();
+    if (!damage.isEmpty()) throw platform::PlatformError(damage);
 }
 
 } // namespace
@@ -75,7 +123,17 @@ int rankCode(const QString &name)
 }
 
 QString UserFile::path() { return dataFile(QStringLiteral("s.mpg")); }
-bool UserFile::exists() { return QFileInfo::exists(path()); }
+bool UserFile::exists()
+{
+    struct stat st;
+    return entry(st) || errno != ENOENT;
+}
+
+bool UserFile::isFile()
+{
+    struct stat st;
+    return entry(st) && S_ISREG(st.st_mode);
+}
 
 void UserFile::createWithBuiltInAdmin()
 {
@@ -84,17 +142,14 @@ void UserFile::createWithBuiltInAdmin()
 
 QString UserFile::damage()
 {
-    const QFileInfo info(path());
-    if (!info.exists()) return {};
-    const qint64 size = info.size();
-    if (size > 0 && size % RecordSize == 0) return {};
-    return QCoreApplication::translate("core",
-                                       "The user file %1 is damaged: it has %2 bytes, not one or more whole records "
-                                       "of %3 bytes. Only the users of its whole records can log in; have the file "
-                                       "restored from a backup.")
-        .arg(path())
-        .arg(size)
-        .arg(RecordSize);
+    struct stat st;
+    if (!entry(st)) {
+        if (errno == ENOENT) return {};
+        return QCoreApplication::translate("platform", "cannot read %1: %2").arg(path(), platform::systemReason(errno));
+    }
+    if (!S_ISREG(st.st_mode)) return notAFile(st.st_mode);
+    if (st.st_size > 0 && st.st_size % RecordSize == 0) return {};
+    return notWhole(st.st_size);
 }
 
 QByteArray UserFile::encode(const TUserRecord &r)
@@ -120,21 +175,51 @@ TUserRecord UserFile::decode(const QByteArray &rec)
 
 QList<TUserRecord> UserFile::readAll()
 {
-    QFile f(path());
-    if (!f.open(QIODevice::ReadOnly)) ioError(QCoreApplication::translate("core", "cannot open the user file"));
-    const QByteArray all = f.readAll();
+    // Never through a link, never waiting on a pipe or a device.
+    const int fd = ::open(QFile::encodeName(path()).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0) {
+        if (entry(st) && !S_ISREG(st.st_mode)) throw platform::PlatformError(notAFile(st.st_mode));
+        ioError(QCoreApplication::translate("core", "cannot open the user file"));
+    }
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        ioError(QCoreApplication::translate("core", "cannot open the user file"));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw platform::PlatformError(notAFile(st.st_mode));
+    }
+    QByteArray all;
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            ioError(QCoreApplication::translate("core", "cannot open the user file"));
+        }
+        if (n == 0) break;
+        all.append(buf, n);
+    }
+    ::close(fd);
     QList<TUserRecord> out;
     for (qsizetype at = 0; at + RecordSize <= all.size(); at += RecordSize) out << decode(all.mid(at, RecordSize));
     return out;
 }
 
-int UserFile::count() { return int(QFileInfo(path()).size() / RecordSize); }
+int UserFile::count()
+{
+    struct stat st;
+    return entry(st) && S_ISREG(st.st_mode) ? int(st.st_size / RecordSize) : 0;
+}
 
 void UserFile::writeRecord(int index, const TUserRecord &record)
 {
     const QByteArray rec = encode(record);
+    refuseDamaged();
     platform::updateWholeFile(path(), [&](QByteArray &all) {
-        all.truncate(wholeRecords(all));
+        refuseDamaged(all);
         if (index < 0 || qint64(index + 1) * RecordSize > all.size())
             ioError(QCoreApplication::translate("core", "no such user record"));
         all.replace(qsizetype(index) * RecordSize, RecordSize, rec);
@@ -145,8 +230,9 @@ void UserFile::writeRecord(int index, const TUserRecord &record)
 void UserFile::append(const TUserRecord &record)
 {
     const QByteArray rec = encode(record);
+    refuseDamaged();
     platform::updateWholeFile(path(), [&](QByteArray &all) {
-        all.truncate(wholeRecords(all));
+        refuseDamaged(all);
         all += rec;
         return true;
     });
@@ -155,7 +241,9 @@ void UserFile::append(const TUserRecord &record)
 bool UserFile::removeRecord(int index)
 {
     bool removed = false;
+    refuseDamaged();
     platform::updateWholeFile(path(), [&](QByteArray &all) {
+        refuseDamaged(all);
         const qsizetype count = wholeRecords(all) / RecordSize;
         if (index <= 0 || index >= count) return false;
         const qsizetype last = count - 1;

@@ -32,20 +32,28 @@ public:
     static const QString BuiltInPassword; // shown by the first-start message
 
     static QString path();
+    // Anything under the name (a link, even one to nothing, a pipe, a
+    // folder): only when nothing is there is a start the first one.
     static bool exists();
+    // A regular file under the name (a link not followed).
+    static bool isFile();
     // Creates the file with the built-in administrator as its only record.
     // Throws PlatformError naming the file and the system's reason; no file
     // is then left, so that the next start is a first start again.
     static void createWithBuiltInAdmin();
-    // What is wrong with a file whose size is not one or more whole records
-    // (named, in the program's language); empty when it is whole or missing.
+    // What is wrong with what stands under the name (named, in the
+    // program's language): not a regular file (a link, a pipe, a device, a
+    // folder), or a size that is not one or more whole records; empty when
+    // it is a whole file or nothing is there.
     static QString damage();
 
-    // Every record in file order. Throws PlatformError when unreadable.
+    // Every record in file order, never through a link nor waiting on a
+    // pipe or a device. Throws PlatformError when unreadable or not a file.
     static QList<TUserRecord> readAll();
     static int count();
     // Replaces one record; appends one; throws PlatformError (the file and
-    // the reason), the file then as it was.
+    // the reason), the file then as it was. A damaged file (damage()) is
+    // never changed: refused with what is wrong with it.
     static void writeRecord(int index, const TUserRecord &record);
     static void append(const TUserRecord &record);
 

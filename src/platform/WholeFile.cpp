@@ -3,9 +3,9 @@
 #include "platform/FileMoves.h"
 #include "platform/PlatformError.h"
 #include "platform/SystemReason.h"
+#include "platform/WholeFileLeftovers.h"
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -36,12 +36,17 @@ WholeFile::~WholeFile() { discard(); }
 
 bool WholeFile::open()
 {
-    const QFileInfo info(m_path);
-    const QString base = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.');
+    const QString folder = QFileInfo(m_path).absolutePath() + QLatin1Char('/');
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = base + QString::number(QRandomGenerator::global()->generate(), 36);
+        const QString candidate = folder + wholefile::newBesideName();
         const int fd =
             ::open(encoded(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 && !wholefile::holdWhileWriting(fd)) {
+            // A clean-up took the new file for a dead writer's: another name.
+            ::close(fd);
+            ::unlink(encoded(candidate).constData());
+            continue;
+        }
         if (fd >= 0) {
             m_fd = fd;
             m_tempPath = candidate;
@@ -78,11 +83,13 @@ bool WholeFile::commit()
     struct stat old;
     if (::lstat(encoded(m_path).constData(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(m_fd, old.st_mode & 07777);
     if (::fsync(m_fd) != 0) return fail(errno);
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0) return fail(errno);
+    // Renamed while still open, so that the writer's lock keeps a clean-up
+    // of leftovers off it until it stands under its name.
     if (::rename(encoded(m_tempPath).constData(), encoded(m_path).constData()) != 0) return fail(errno);
     m_tempPath.clear();
+    const int fd = m_fd;
+    m_fd = -1;
+    ::close(fd); // synced: its bytes are on the disk
     syncFolder(m_path);
     return true;
 }

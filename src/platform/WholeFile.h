@@ -1,5 +1,6 @@
 // Writing a plain file whole or not at all. The bytes go to a new file
-// beside the name (made with O_EXCL and O_NOFOLLOW), are flushed and synced,
+// beside the name (made with O_EXCL and O_NOFOLLOW, under a name of bounded
+// length held by its writer: platform/WholeFileLeftovers.h), are flushed and synced,
 // and the new file is renamed over the name only when all of it is on the
 // disk; a failure removes the new file, leaves whatever stood under the name
 // as it was, and says which file and the system's reason in the program's

@@ -4,6 +4,7 @@
 #include "platform/FileMoves.h"
 #include "platform/archive/BackupArchive.h"
 #include "admin/BackupService.h"
+#include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "support/Files.h"
 #include "support/datafolder/FullFolder.h"
@@ -13,6 +14,7 @@
 #include <QTranslator>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace admintest;
@@ -304,6 +306,35 @@ TEST(BackupService, BackupFailuresAreReported)
     EXPECT_TRUE(r.messages[0].text.contains("Mare.dbf")) << qPrintable(r.messages[0].text);
     EXPECT_FALSE(QFileInfo::exists(out.filePath("b.b22")));
     EXPECT_TRUE(big.temp().isEmpty());
+}
+
+// The copy's index flag cleared by the engine: a write that fails there
+// fails the backup, naming the table and the reason, and leaves nothing.
+class FailingCopyWrites : public db::filecalls::Hook {
+public:
+    FailingCopyWrites() { db::filecalls::setHook(this); }
+    ~FailingCopyWrites() override { db::filecalls::setHook(nullptr); }
+    int before(db::filecalls::Call call, const QString &file) override
+    {
+        return call == db::filecalls::Call::Write && file.contains("/SaveRA") ? EIO : 0;
+    }
+};
+
+TEST(BackupService, AnIndexFlagNotClearedInTheCopyFailsTheBackup)
+{
+    Install install({{"Gospodar.dbf", dbf({"A"}, 1)}});
+    QTemporaryDir out;
+    BackupOutcome r;
+    {
+        FailingCopyWrites failing;
+        r = BackupService(install.folders).backupToFile(out.filePath("a.b22"));
+    }
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.messages.size(), 1);
+    EXPECT_TRUE(r.messages[0].text.contains("Gospodar.dbf") && r.messages[0].text.contains(strerror(EIO)))
+        << qPrintable(r.messages[0].text);
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("a.b22")));
+    EXPECT_TRUE(install.temp().isEmpty());
 }
 
 // A backup into a folder whose disk is full: the message names the archive

@@ -397,6 +397,63 @@ TEST_F(Administration, AFullDiskKeepsTheUserFileAndSaysWhy)
         EXPECT_TRUE(Session::CheckUser(name, password)) << name;
 }
 
+// A user added to a torn user file, or where a link to nothing stands
+// under its name, is refused with the box that names it; what stands there
+// stays byte for byte and nothing else changes.
+TEST_F(Administration, AUserAddedToADamagedUserFileIsRefused)
+{
+    const QByteArray torn = testsupport::readFile(UserFile::path()) + QByteArray(30, 'x');
+    const QList<QPair<QString, std::function<void()>>> cases = {
+        {"a torn file", [&] { testsupport::writeFile(UserFile::path(), torn); }},
+        {"a link to nothing",
+         [&] {
+             QFile::remove(UserFile::path());
+             QFile::link(home.file("share/s.mpg"), UserFile::path());
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first.toStdString());
+        c.second();
+        const QByteArray before =
+            QFile::symLinkTarget(UserFile::path()).toUtf8() + testsupport::readFile(UserFile::path());
+        TForm4 &f = open();
+        const QStringList names = gridColumn(f.ExtDBGrid2, "NUME");
+        f.RunUserDialog = [](TFAddUser &d, const QString &title) {
+            d.Prepare(title);
+            d.Nume->setText("NOU");
+            return d.MemoButClick();
+        };
+        const QByteArray settings = testsupport::readFile(Settings::filePath());
+        const qsizetype shown = boxes.calls().size();
+        f.AddUserB();
+        ASSERT_EQ(boxes.calls().size(), shown + 1);
+        EXPECT_EQ(boxes.last().heading, "Adaugare utilizator");
+        EXPECT_EQ(boxes.last().kind, MsgKind::Error);
+        EXPECT_TRUE(boxes.last().text.contains(UserFile::damage())) << boxes.last().text.toStdString();
+        EXPECT_EQ(QFile::symLinkTarget(UserFile::path()).toUtf8() + testsupport::readFile(UserFile::path()), before);
+        EXPECT_EQ(testsupport::readFile(Settings::filePath()), settings);
+        EXPECT_EQ(gridColumn(f.ExtDBGrid2, "NUME"), names);
+    }
+}
+
+// The backup folder is tried for writing through a name of the program's
+// own: a test.txt of the user's there stays byte for byte, and nothing of
+// the program's is left.
+TEST_F(Administration, ChoosingTheBackupFolderKeepsTheUsersFiles)
+{
+    TForm4 &f = open();
+    const QString folder = home.file("salvari");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    testsupport::writeFile(folder + "/test.txt", "notele mele");
+    f.ChooseFolder = [&](const QString &) { return folder; };
+    f.BitBtn3Click();
+    ASSERT_FALSE(boxes.calls().isEmpty());
+    EXPECT_EQ(boxes.last().heading, "Salvari automate");
+    EXPECT_EQ(testsupport::readFile(folder + "/test.txt"), QByteArray("notele mele"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"test.txt"});
+}
+
 TEST_F(Administration, UserDialog)
 {
     TFAddUser d;

@@ -24,11 +24,15 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
+#include <sys/stat.h>
 
 using namespace app;
 using namespace core;
 
 namespace {
+
+const QString LoginHeadingForTest = "Intrare in program";
 
 class Login : public ::testing::Test {
 protected:
@@ -157,6 +161,66 @@ TEST_F(Login, AUserFileThatIsNotWholeIsNamedAtLogin)
         form.ToolButton1Click();
     }
     QCoreApplication::removeTranslator(&romanian);
+}
+
+// Anything but a regular file under the user file's name (a share not
+// mounted leaves a link to nothing; a pipe; a link to a device; a folder)
+// is named in a box, lets nobody in, never waits and is never a first
+// start: what stands under the name stays.
+TEST_F(Login, AnythingButAFileUnderTheNameIsNamedAndNeverAFirstStart)
+{
+    const QString path = UserFile::path();
+    struct Case {
+        const char *label;
+        std::function<bool()> make;
+        const char *kind;
+    } cases[] = {
+        {"a link to nothing", [&] { return QFile::link(folders().data + "/share/s.mpg", path); }, "a link"},
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }, "a pipe"},
+        {"a link to a device", [&] { return QFile::link("/dev/zero", path); }, "a link"},
+        {"a folder", [&] { return QDir().mkdir(path); }, "a folder"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(c.make());
+        struct stat before;
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &before), 0);
+        const testsupport::ChildResult child = testsupport::inChild([] {
+            MessageBoxRecorder seen;
+            const bool in = Session::CheckUser("ADMIN", UserFile::BuiltInPassword);
+            QString out = in ? "in" : "out";
+            for (const MessageBoxCall &b : seen.calls()) out += "\n" + b.heading + "|" + b.text;
+            return out;
+        });
+        ASSERT_FALSE(child.timedOut);
+        const QStringList lines = child.text.split('\n');
+        EXPECT_EQ(lines.value(0), "out") << child.text.toStdString();
+        ASSERT_EQ(lines.size(), 2) << child.text.toStdString();
+        EXPECT_TRUE(lines[1].startsWith(LoginHeadingForTest + "|")) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains(path) && lines[1].contains(c.kind)) << lines[1].toStdString();
+        struct stat after;
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (S_ISDIR(after.st_mode)) QDir().rmdir(path);
+        else QFile::remove(path);
+    }
+}
+
+// A login on a torn user file that would keep a plain password as a hash
+// leaves the file byte for byte, and the next login names it again.
+TEST_F(Login, ALoginNeverWritesAUserFileItNamedDamaged)
+{
+    writePlain({{"ADMIN", "123", RankAdmin, {}}, {"ION", "SECRET", RankCashier, "CI"}});
+    const QByteArray torn = testsupport::readFile(UserFile::path()) + QByteArray(30, 'x');
+    testsupport::writeFile(UserFile::path(), torn);
+    for (int login = 0; login < 2; ++login) {
+        MessageBoxRecorder seen;
+        EXPECT_TRUE(Session::CheckUser("ION", "SECRET"));
+        ASSERT_EQ(seen.calls().size(), 1);
+        EXPECT_TRUE(seen.last().text.contains(UserFile::path())) << seen.last().text.toStdString();
+        EXPECT_EQ(testsupport::readFile(UserFile::path()), torn);
+    }
 }
 
 // A password changed on a full disk: the box says why, the file is the old

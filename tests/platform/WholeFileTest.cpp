@@ -4,6 +4,7 @@
 // it, and the message names the file and the reason; a link under the name
 // is replaced, and what it named kept.
 #include "platform/WholeFile.h"
+#include "platform/WholeFileLeftovers.h"
 #include "support/Files.h"
 #include "support/SmallDisk.h"
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +85,63 @@ TEST(WholeFile, AFolderUnderTheNameIsAnErrorNamingIt)
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
     EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
     EXPECT_EQ(entries(home.path()).size(), 1);
+}
+
+// A name as long as the system allows (255 bytes: 125 Romanian letters in
+// UTF-8 and "a.txt") is written whole.
+TEST(WholeFile, ANameOf255BytesIsWrittenWhole)
+{
+    QTemporaryDir home;
+    const QString name = QString(125, QChar(0x0103)) + "a.txt";
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    const QString path = home.path() + "/" + name;
+    QString error;
+    ASSERT_TRUE(platform::writeWholeFile(path, "contents", &error)) << error.toStdString();
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("contents"));
+    EXPECT_EQ(entries(home.path()), QStringList{name});
+}
+
+// What a writer killed mid-write leaves beside the name is removed by the
+// clean-up; a writer still writing, a link and the user's lookalikes stay.
+TEST(WholeFile, ALeftoverOfAKilledWriterIsRemovedAndNothingElse)
+{
+    QTemporaryDir home;
+    const QString folder = home.path();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        platform::WholeFile f(folder + "/Rap0.xls");
+        ::_exit(f.open() && f.write(QByteArray(5000, 'r')) && f.device().flush() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const QStringList left = entries(folder);
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_TRUE(platform::wholefile::isBesideName(left[0])) << left[0].toStdString();
+
+    platform::WholeFile live(folder + "/Chit1.pdf");
+    ASSERT_TRUE(live.open() && live.write("half a receipt") && live.device().flush());
+    QStringList liveNames = entries(folder);
+    liveNames.removeAll(left[0]);
+    ASSERT_EQ(liveNames.size(), 1);
+    const QString liveName = liveNames[0];
+    testsupport::writeFile(folder + "/notes.txt", "the user's");
+    const QStringList kept = {".birlova-notes", ".birlova-0123456789abcdeF", ".birlova-0123456789abcdef.txt",
+                              "birlova-0123456789abcdef", ".Rap0.xls.k2j4h5"};
+    for (const QString &n : kept) testsupport::writeFile(folder + "/" + n, "the user's");
+    ASSERT_TRUE(QFile::link(folder + "/notes.txt", folder + "/.birlova-0123456789abcdez"));
+
+    EXPECT_EQ(platform::removeWriterLeftovers(folder), 1);
+    QStringList expected = kept;
+    expected << "notes.txt"
+             << ".birlova-0123456789abcdez" << liveName;
+    expected.sort();
+    QStringList now = entries(folder);
+    now.sort();
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(testsupport::readFile(folder + "/notes.txt"), QByteArray("the user's"));
+    ASSERT_TRUE(live.commit()) << live.error().toStdString();
+    EXPECT_EQ(testsupport::readFile(folder + "/Chit1.pdf"), QByteArray("half a receipt"));
 }
 
 } // namespace

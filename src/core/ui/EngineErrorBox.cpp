@@ -5,11 +5,16 @@
 
 namespace core {
 
-void ShowEngineError(const QString &heading, const std::exception &e, const QString &lead)
+QString EngineErrorText(const std::exception &e, const QString &lead)
 {
     const auto *engine = dynamic_cast<const db::DbError *>(&e);
     const QString message = engine ? engine->message() : QString::fromUtf8(e.what());
-    TErori::ShowMessageBox(heading, lead + QStringLiteral("\r") + message, MsgKind::Error, MsgButton::OK);
+    return lead + QStringLiteral("\r") + message;
+}
+
+void ShowEngineError(const QString &heading, const std::exception &e, const QString &lead)
+{
+    TErori::ShowMessageBox(heading, EngineErrorText(e, lead), MsgKind::Error, MsgButton::OK);
 }
 
 bool guardEngine(const QString &heading, const std::function<void()> &op)

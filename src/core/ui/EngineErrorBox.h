@@ -9,6 +9,8 @@
 namespace core {
 
 void ShowEngineError(const QString &heading, const std::exception &e, const QString &lead = {});
+// The box's text: lead, "\r" and the failure's message.
+QString EngineErrorText(const std::exception &e, const QString &lead = {});
 
 // Runs op; when it throws a std::exception, shows it under heading and
 // returns false.

@@ -116,6 +116,14 @@ quint32 Engine::tableGeneration(const QString &path) { return table(path)->gener
 
 bool Engine::tableExists(const QString &path) const { return QFileInfo::exists(key(path)); }
 
+bool Engine::holdsLocks() const
+{
+    if (m_inTransaction || enginepump::pumping()) return true;
+    for (const auto &t : m_tables)
+        if (t->inWrite()) return true;
+    return false;
+}
+
 std::shared_ptr<DbfTable> Engine::createTable(const QString &path, const QVector<FieldDef> &fields)
 {
     enginepump::refuseWhilePumping();

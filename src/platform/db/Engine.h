@@ -68,7 +68,8 @@ public:
     // Removes the deleted rows of a table, opened exclusively; a table
     // without deleted rows is not rewritten. DbError when it is in use.
     void packTable(const QString &path);
-    // Clears the production-index flag of a table file and deletes its .mdx.
+    // Clears the production-index flag of a table file and deletes its .mdx;
+    // DbError naming the file and the reason when that cannot be done.
     static void dropProductionIndex(const QString &path);
     // Closes every cached handle, writing the scratch tables' rows first.
     void closeAll();
@@ -139,6 +140,11 @@ public:
     void rollback();
     // True from begin() to the end of the transaction, failed or not.
     bool inTransaction() const { return m_inTransaction; }
+    // True while this engine may hold locks another workstation waits on: a
+    // transaction open, a table inside a write batch, or this thread's pump
+    // run from inside a statement. A box that waits on the clerk is shown
+    // only once it is false.
+    bool holdsLocks() const;
     // Empty, or why the engine stopped writing until its tables are repaired.
     QString stoppedReason() const { return m_stopped; }
 

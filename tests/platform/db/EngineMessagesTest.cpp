@@ -3,10 +3,16 @@
 // names and numbers kept, the system's reason and a nested message put into
 // Romanian in turn; without the catalogue they stay as written.
 #include "platform/db/EngineMessages.h"
+#include "platform/SystemReason.h"
+#include "platform/db/Engine.h"
 #include "platform/db/Value.h"
+#include "platform/db/storage/FileCalls.h"
+#include "support/TestSupport.h"
 #include <QCoreApplication>
 #include <QTranslator>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -48,6 +54,65 @@ TEST(EngineMessages, StorageTextsReadInRomanianWithTheirArguments)
     EXPECT_EQ(
         db::DbError(QCoreApplication::translate("db", "Unknown column %1 in table %2").arg("ROL", "T.dbf")).message(),
         "Coloana ROL nu exista in tabela T.dbf");
+    QCoreApplication::removeTranslator(&romanian);
+}
+
+// A disk call of a transaction over two tables that fails on the commit
+// record (its write, its making): the message is Romanian, the system's
+// reason with it.
+class FailingRecordCalls : public db::filecalls::Hook {
+public:
+    FailingRecordCalls(db::filecalls::Call call, int error) : m_call(call), m_error(error)
+    {
+        db::filecalls::setHook(this);
+    }
+    ~FailingRecordCalls() override { db::filecalls::setHook(nullptr); }
+    int before(db::filecalls::Call call, const QString &file) override
+    {
+        return call == m_call && file.endsWith(QLatin1String("-tx-journal")) ? m_error : 0;
+    }
+
+private:
+    db::filecalls::Call m_call;
+    int m_error;
+};
+
+TEST(EngineMessages, AFailingDiskCallOfTheCommitRecordIsSaidInRomanian)
+{
+    using Call = db::filecalls::Call;
+    const struct {
+        Call call;
+        int error;
+    } cases[] = {{Call::Write, EIO}, {Call::Open, ENOSPC}};
+    QTranslator romanian;
+    ASSERT_TRUE(romanian.load(QStringLiteral(":/translations/birlova_ro.qm")));
+    QCoreApplication::installTranslator(&romanian);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        testsupport::ScratchHome home;
+        const QVector<db::FieldDef> fields = {{"SUMA", 'N', 7, 0}};
+        for (const char *name : {"A.dbf", "B.dbf"}) db::DbfTable::create(home.file(name), fields);
+        db::Engine engine;
+        QString message;
+        {
+            FailingRecordCalls failing(c.call, c.error);
+            try {
+                db::Engine::Transaction tx(engine);
+                for (const char *name : {"A.dbf", "B.dbf"}) {
+                    db::Engine::StatementScope s(engine);
+                    s.write(home.file(name))->append({db::Value::fromNumber(1)});
+                    s.commit();
+                }
+                tx.commit();
+            } catch (const db::DbError &e) {
+                message = e.message();
+            }
+        }
+        ASSERT_FALSE(message.isEmpty());
+        EXPECT_TRUE(message.contains(platform::systemReason(c.error))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QString::fromLocal8Bit(std::strerror(c.error)))) << message.toStdString();
+        EXPECT_NE(platform::systemReason(c.error), QString::fromLocal8Bit(std::strerror(c.error)));
+    }
     QCoreApplication::removeTranslator(&romanian);
 }
 

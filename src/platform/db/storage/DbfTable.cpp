@@ -1165,18 +1165,22 @@ void DbfTable::markDeleted(int rec, bool deleted)
 void DbfTable::dropProductionIndex(const QString &path)
 {
     int fd = fc::open(path, O_RDWR | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) {
+        if (errno == ENOENT) return;
+        throw DbError(QStringLiteral("cannot write table %1: %2").arg(fileName(path), fc::reason(errno)));
+    }
     const char zero = 0;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 28) {
-        ssize_t n = fc::pwrite(fd, &zero, 1, 28, path);
-        (void)n;
-    }
+    int error = 0;
+    if (::fstat(fd, &st) != 0) error = errno;
+    else if (st.st_size > 28 && fc::pwrite(fd, &zero, 1, 28, path) != 1) error = errno ? errno : EIO;
     ::close(fd);
+    if (error) throw DbError(QStringLiteral("cannot write table %1: %2").arg(fileName(path), fc::reason(error)));
     QString mdx = path;
     if (mdx.size() >= 4) mdx = mdx.left(mdx.size() - 4);
-    QFile::remove(mdx + QStringLiteral(".mdx"));
-    QFile::remove(mdx + QStringLiteral(".MDX"));
+    for (const QString &index : {mdx + QStringLiteral(".mdx"), mdx + QStringLiteral(".MDX")})
+        if (::unlink(QFile::encodeName(index).constData()) != 0 && errno != ENOENT)
+            throw DbError(QStringLiteral("cannot remove %1: %2").arg(fileName(index), fc::reason(errno)));
 }
 
 void DbfTable::rewriteInto(const QVector<FieldDef> &newFields, const QVector<int> &from, bool dropDeleted)

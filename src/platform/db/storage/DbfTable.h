@@ -213,7 +213,8 @@ public:
     int noteIndexWish(int field) { return ++m_indexWishes[field]; }
 
     // Clears header byte 28 (production-index flag) and deletes the .mdx
-    // beside the file. Does nothing when the file cannot be opened.
+    // beside the file. Nothing to do when the file is not there; DbError
+    // naming the file and the reason when it cannot be written.
     static void dropProductionIndex(const QString &path);
 
     // Converts a value to the bytes of a field (checked); throws DbError.

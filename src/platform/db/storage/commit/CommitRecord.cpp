@@ -1,5 +1,6 @@
 // The commit record: made, listed, removed; and finished after a crash.
 #include "platform/db/storage/commit/CommitRecord.h"
+#include "platform/SystemReason.h"
 #include "platform/db/Value.h"
 #include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/FileLock.h"
@@ -37,7 +38,7 @@ bool writeAll(int fd, const QByteArray &bytes, const QString &file)
 DbError recordFailed(const QString &record, int error)
 {
     return DbError(QCoreApplication::translate("db", "Cannot write the commit record %1: %2")
-                       .arg(fileNameOf(record), fc::reason(error)));
+                       .arg(fileNameOf(record), platform::systemReason(error)));
 }
 
 // The record and nonce a journal names, or an empty record.
@@ -182,7 +183,7 @@ void CommitRecord::commitPoint()
     m_fd = -1;
     if (fc::unlink(m_path) != 0 && errno != ENOENT)
         throw DbError(QCoreApplication::translate("db", "Cannot remove the commit record %1: %2")
-                          .arg(fileNameOf(m_path), fc::reason(errno)));
+                          .arg(fileNameOf(m_path), platform::systemReason(errno)));
     fc::syncFolderOf(m_path);
     m_path.clear();
 }

@@ -1,5 +1,6 @@
 // The protocol's files, opened and made without trusting what the name holds.
 #include "platform/db/storage/commit/NamedFile.h"
+#include "platform/SystemReason.h"
 #include "platform/db/Value.h"
 #include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/KeptFile.h"
@@ -22,7 +23,7 @@ DbError failed(const NamedFile &file, int error)
     return DbError(QCoreApplication::translate("db",
                                                "Table %1 cannot be used: the file %2 beside it cannot be read or "
                                                "written (%3).")
-                       .arg(file.table, fileNameOf(file.path), fc::reason(error)));
+                       .arg(file.table, fileNameOf(file.path), platform::systemReason(error)));
 }
 
 // An emptied journal or record: to the protocol, none (R12).
