@@ -111,10 +111,13 @@ OwedMainTax OwedOnMainTax(const records::BalanceRow &read, const OwedAt &at, con
     if (off) increase = 0;
     const qint64 recorded = off ? 0 : b.major;
 
+    // Shown as before: what was paid beyond the year's tax stays in the
+    // current column, the arrears column keeps the rest.
+    const qint64 paidBeyondTax = b.scutire == 0 && read.rest < 0 ? -read.rest : 0;
     OwedMainTax r;
     r.rec = read;
-    r.cur1 = current;
-    r.ram1 = arrears;
+    r.cur1 = current - paidBeyondTax;
+    r.ram1 = arrears + paidBeyondTax;
     r.red1 = bonus;
     r.scut1 = b.scutire;
     r.major1 = increase + recorded;

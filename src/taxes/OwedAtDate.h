@@ -82,7 +82,8 @@ qint64 FirstInstalmentRoundedUp(qint64 amount);
 // stays as it is (the rules leave it out then).
 records::BalanceRow NettedBalance(const records::BalanceRow &b, bool noIncrease);
 
-// A main-tax row (SoldCalc.dbf), netted as above:
+// A main-tax row (SoldCalc.dbf), netted as above (what was paid beyond the
+// year's tax shown in CUR1 all the same, RAM1 keeping the rest):
 //   RAM1 = DATOR − DEPOZ; what DATOR exceeds a credit by is increased from
 //   31.12 of the year before;
 //   exempted (SCUTIRE ≠ 0): CUR1 = 0, no bonus, nothing more increased;

@@ -268,7 +268,11 @@ TEST(OwedAtDate, MoneyPaidBeyondAColumnIsCredit)
     const Case cases[] = {
         // 180 less the 40 paid beyond arrears declared anew lower
         {"arrears lowered below what was paid", mar10, 200, 200, 20, -40, 0, 0, 0, -40, 180, 0, 140},
-        {"the year's tax lowered below what was paid", mar10, 0, -100, 0, 0, 0, 0, 0, -100, 0, 0, -100},
+        // shown in the current column, as credit all the same
+        {"the year's tax lowered below what was paid", mar10, 0, -100, 0, 0, 0, 0, 0, 0, -100, 0, -100},
+        // paid 30 beyond the tax, which lowers the arrears of 100 that bear
+        // 12 % at 31.12: 12 % of 70 = 8.4, 8
+        {"beside arrears", dec31, 50, -30, 0, 100, 0, 0, 0, 100, -30, 8, 78},
         // only the 100 of arrears bears its 12 %
         {"a credit given back beyond what it was", dec31, 0, 0, 0, 100, -20, 0, 0, 120, 0, 12, 132},
         // 100 less the 15 paid beyond the increases: 85, and 12 % of it
