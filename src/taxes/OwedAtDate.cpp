@@ -96,11 +96,8 @@ OwedMainTax OwedOnMainTax(const records::BalanceRow &read, const OwedAt &at, con
             if (b.rest > 0) current = b.rest - bonus;
         } else {
             bonus = 0;
-            // What a credit leaves after the arrears and the recorded
-            // increases (the distribution sets it off against them first)
-            // lowers the first instalment, then the second.
-            const qint64 left = arrears < 0 ? std::min<qint64>(arrears + (off ? 0 : b.major), 0) : 0;
-            const qint64 base1 = due.first + left;
+            // A credit lowers the first instalment, then the second.
+            const qint64 base1 = arrears < 0 ? due.first + arrears : due.first;
             if (base1 > 0) increase += inc(base1, at.firstDue());
             if (at.at > at.secondDue()) {
                 const qint64 base2 = base1 < 0 ? due.second + base1 : due.second;

@@ -89,8 +89,7 @@ records::BalanceRow NettedBalance(const records::BalanceRow &b, bool noIncrease)
 //   exempted (SCUTIRE ≠ 0): CUR1 = 0, no bonus, nothing more increased;
 //   else CUR1 = REST; up to the first due date less the bonus (when REST >
 //   0); after it no bonus and each unpaid instalment, lowered first by what
-//   is left of a credit after the arrears and MAJOR, bears its increase
-//   from its due date;
+//   is left of a credit, bears its increase from its due date;
 //   MAJOR1 = the new increases + MAJOR; both 0 without increases;
 //   DEPLATA = RAM1 + CUR1 + MAJOR1. Each increase is rounded by itself.
 // `bonusGranted`: a document of this year already granted a bonus on the

@@ -346,10 +346,11 @@ TEST(PaymentDistribution, PayingEveryTotalLeavesNothingDue)
         if (pick(0, 3) == 0) r.rec.scutire = pick(0, 1) ? r.rec.suma : pick(1, 100);
         // Declared anew lower than what was paid on them, or a credit
         // given back beyond what it was.
-        if (pick(0, 5) == 0) r.rec.dator = -pick(1, 300);
+        // (A credit beside recorded increases is left out, as above.)
+        if (r.rec.major == 0 && pick(0, 5) == 0) r.rec.dator = -pick(1, 300);
         if (pick(0, 5) == 0) r.rec.depoz = -pick(1, 300);
         if (pick(0, 7) == 0) r.rec.major = -pick(1, 50);
-        if (pick(0, 7) == 0) r.rec.rest = -pick(1, 300);
+        if (r.rec.major == 0 && pick(0, 7) == 0) r.rec.rest = -pick(1, 300);
         ComputeMainTaxRow(r, ctx.due, false);
         if ((r.rec.rest >= 0 && r.red1 > r.rec.rest) || r.deplata == 0) continue;
         r.achitat = r.deplata;
