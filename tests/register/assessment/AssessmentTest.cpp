@@ -123,7 +123,8 @@ TEST_F(Assessment, NaturalPersonWholeCase)
     EXPECT_EQ(core::Settings::ReadSetting("SERVER", "IDDAT"), "9");
 
     // A collection: 100 on the building tax, 30 on its arrears, 5 on their
-    // increases; 20 of the fee and 10 of its arrears.
+    // increases; 20 of the fee and 10 of its arrears. Its lines, and the
+    // rows as it leaves them, which the new assessment keeps.
     addReceipt(id, "Impozit pe cladiri",
                {{"IDCHIT", 1},
                 {"DENUM", "Cladiri"},
@@ -137,6 +138,7 @@ TEST_F(Assessment, NaturalPersonWholeCase)
                 {"TIP", "C"}},
                Write::NamedOnly);
     exec("UPDATE " + path("Datorii.dbf") + " SET SUMA=18, REST=30 WHERE GRUPA=\"Salubritate\"");
+    exec("UPDATE " + path("SoldCalc.dbf") + " SET REST=436, DATOR=70, MAJOR=7 WHERE GRUPA=\"Impozit pe cladiri\"");
     ASSERT_TRUE(assess(id).assessed());
     EXPECT_EQ(balances(id)[0], balance(Cl, {536, 436, 53, 0, 70, 0, 7, 100, 0, 12}));
     EXPECT_EQ(lines(id)[6], line("Salubritate", "Salubritate", y, 18, 38, 30, 40, 0, 0, "buc", "3"));

@@ -276,6 +276,7 @@ TEST_F(BulkBesideACashier, EveryPaymentMadeDuringTheRunIsKept)
                          ? QString("at %1 for %2").arg(payments[0].at).arg(payments[0].payer).toStdString()
                          : std::string("two payments"));
         exec("DELETE FROM " + path("Chitante.dbf"));
+        exec("DELETE FROM " + path("SoldCalc.dbf"));
         for (qint64 id : ids) setPage("Pag5.dbf", id, {{"AUTO2", 1}});
         ASSERT_EQ(BulkAssessment().run(villages).assessed, 14);
         QSet<qint64> payers;
