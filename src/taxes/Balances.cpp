@@ -15,24 +15,6 @@ const QStringList &MainTaxGroups()
     return groups;
 }
 
-QHash<QString, ReceiptSums> SumReceipts(const QVector<records::ReceiptRow> &lines)
-{
-    QHash<QString, ReceiptSums> out;
-    for (const records::ReceiptRow &l : lines) AddReceipt(out, l);
-    return out;
-}
-
-void AddReceipt(QHash<QString, ReceiptSums> &sums, const records::ReceiptRow &l)
-{
-    if (!MainTaxGroups().contains(l.grupa)) return;
-    ReceiptSums &s = sums[l.grupa];
-    s.rest += l.restanta;
-    s.majorRest += l.majorest;
-    s.depozit += l.depozit;
-    s.curent += l.curent;
-    s.major += l.major;
-}
-
 BalanceSet::BalanceSet(const records::TaxpayerRecord &who, QVector<BalanceRow> existing) : m_who(who)
 {
     for (BalanceRow &r : existing) m_entries.append({r, r, false});
@@ -69,40 +51,37 @@ void BalanceSet::setOpening(const OpeningBalance &o)
     m_entries.append({r, r, true});
 }
 
-void BalanceSet::recompute(const QVector<DebtRow> &lines, const QHash<QString, ReceiptSums> &receipts,
-                           const QHash<QString, Currency> &bonusPercent)
+void BalanceSet::recompute(const QVector<DebtRow> &lines, const QHash<QString, Currency> &bonusPercent)
 {
+    // What a payment or a set-off made on a row is in the row alone: a
+    // debit's payment carries the tax's group on its receipt line, a credit
+    // set off with its bonus writes no line, and arrears paid beyond what
+    // they are declared anew stay paid. So the row is not rebuilt from the
+    // receipts: only what the declaration changes moves it, and what the
+    // payments left stays (money paid beyond a lowered tax, arrears or
+    // increases shows as a negative REST, DATOR or MAJOR: the taxpayer's
+    // credit; a credit given back beyond a lowered one as a negative DEPOZ).
     for (const QString &group : MainTaxGroups()) {
         const int i = find(group);
         if (i < 0) continue;
         qint64 tsuma = 0, tscutit = 0;
-        bool hasLines = false;
         for (const DebtRow &l : lines) {
             if (l.grupa != group) continue;
-            hasLines = true;
             tsuma += l.suma;
             tscutit += l.scutit;
         }
-        const ReceiptSums s = receipts.value(group);
-        BalanceRow &r = m_entries[i].row;
-        if (hasLines) {
-            r.suma = tsuma;
-            r.reduc = GroupBonus(bonusPercent.value(group), tsuma);
-            r.rest = tsuma - s.curent;
-            r.scutire = tscutit;
-            r.dator = r.datori - s.rest;
-            r.depoz = r.depozi + s.depozit;
-            r.major = r.majori - s.majorRest;
-        } else {
-            // Increases paid on a year without assessed tax count as credit.
-            r.suma = 0;
-            r.rest = -s.curent;
-            r.reduc = 0;
-            r.scutire = 0;
-            r.dator = r.datori - s.rest;
-            r.depoz = r.depozi + s.depozit + s.major;
-            r.major = r.majori - s.majorRest;
-        }
+        Entry &e = m_entries[i];
+        // A new row: nothing was paid on it (a payment of a main tax is made
+        // on its row).
+        const BalanceRow was = e.isNew ? BalanceRow() : e.original;
+        BalanceRow &r = e.row;
+        r.suma = tsuma;
+        r.reduc = GroupBonus(bonusPercent.value(group), tsuma);
+        r.scutire = tscutit;
+        r.rest = was.rest + r.suma - was.suma;
+        r.dator = was.dator + r.datori - was.datori;
+        r.depoz = was.depoz + r.depozi - was.depozi;
+        r.major = was.major + r.majori - was.majori;
     }
 }
 

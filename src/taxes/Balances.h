@@ -1,8 +1,7 @@
 // A taxpayer's balance rows (SoldCalc.dbf) during an assessment: the
 // opening arrears, credit and increases of the four main taxes, and the
-// recomputation of every group's balance from its debt lines and receipts.
+// move of every group's balance by what its debt lines and openings change.
 #pragma once
-#include "data/records/Chitante.h"
 #include "data/records/Gospodar.h"
 #include "data/records/SoldCalc.h"
 #include "platform/Currency.h"
@@ -16,17 +15,6 @@ namespace taxes {
 // The four main tax groups, in the order the balances walk them.
 const QStringList &MainTaxGroups();
 
-// A taxpayer's receipt sums of one main group.
-struct ReceiptSums {
-    qint64 rest = 0, majorRest = 0, depozit = 0, curent = 0, major = 0;
-};
-
-// The sums of receipt lines by main group (lines of other groups left out):
-// each part of a group's sums is the total of that column over its lines.
-QHash<QString, ReceiptSums> SumReceipts(const QVector<records::ReceiptRow> &lines);
-// Adds one receipt line to such sums.
-void AddReceipt(QHash<QString, ReceiptSums> &sums, const records::ReceiptRow &line);
-
 struct OpeningBalance {
     QString group;
     qint64 arrears = 0, credit = 0, increases = 0; // already whole lei
@@ -39,10 +27,13 @@ public:
     // Puts the opening values in the group's row (a new row when the group
     // has none; an existing group with a row of TIP "A" stays unchanged).
     void setOpening(const OpeningBalance &opening);
-    // Recomputes every main group's row from the debt lines of the
-    // taxpayer and the receipt sums; bonus percentages by group.
-    void recompute(const QVector<records::DebtRow> &lines, const QHash<QString, ReceiptSums> &receipts,
-                   const QHash<QString, Currency> &bonusPercent);
+    // Sets every main group's SUMA, REDUC and SCUTIRE from the taxpayer's
+    // debt lines (bonus percentages by group) and moves REST, DATOR, DEPOZ
+    // and MAJOR by what the year's tax and the openings changed, from the
+    // row as read (a new row from 0):
+    //   REST  += SUMA new − SUMA read      DATOR += DATORI new − DATORI read
+    //   DEPOZ += DEPOZI new − DEPOZI read  MAJOR += MAJORI new − MAJORI read
+    void recompute(const QVector<records::DebtRow> &lines, const QHash<QString, Currency> &bonusPercent);
 
     QVector<records::BalanceRow> rows() const;
     QVector<records::BalanceRow> inserted() const;

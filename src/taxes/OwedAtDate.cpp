@@ -2,6 +2,7 @@
 #include "taxes/OwedAtDate.h"
 #include "core/Computation.h"
 #include "taxes/LatePaymentIncrease.h"
+#include <algorithm>
 
 namespace taxes {
 
@@ -55,18 +56,37 @@ bool bears(const QString &categ, DebitsBearing rule)
 
 } // namespace
 
-OwedMainTax OwedOnMainTax(const records::BalanceRow &b, const OwedAt &at, const OwedPolicy &policy, bool bonusGranted)
+records::BalanceRow NettedBalance(const records::BalanceRow &b, bool noIncrease)
+{
+    records::BalanceRow n = b;
+    auto toCredit = [&n](qint64 &column) {
+        if (column >= 0) return;
+        n.depoz -= column;
+        column = 0;
+    };
+    toCredit(n.dator);
+    if (!noIncrease) toCredit(n.major);
+    if (n.scutire == 0) toCredit(n.rest);
+    return n;
+}
+
+OwedMainTax OwedOnMainTax(const records::BalanceRow &read, const OwedAt &at, const OwedPolicy &policy,
+                          bool bonusGranted)
 {
     const bool off = at.noIncrease;
     auto inc = [&](qint64 lei, const QDate &due) { return IncreaseDue(lei, due, at.at, at.fiscalYear, off); };
+    const records::BalanceRow b = NettedBalance(read, off);
     const Instalments due = UnpaidInstalments(b.suma, b.rest);
     qint64 bonus = bonusOf(b, at, policy, bonusGranted);
 
-    qint64 arrears = b.depoz > 0 ? -b.depoz : 0;
+    // A credit lowers the arrears; a credit given back beyond what it was
+    // is owed beside them.
+    qint64 arrears = -b.depoz;
     qint64 increase = 0;
     if (b.dator > 0) {
         arrears += b.dator;
-        if (arrears > 0) increase += inc(arrears, at.arrearsDue());
+        const qint64 bearing = b.dator - std::max<qint64>(b.depoz, 0);
+        if (bearing > 0) increase += inc(bearing, at.arrearsDue());
     }
 
     qint64 current = 0;
@@ -76,8 +96,11 @@ OwedMainTax OwedOnMainTax(const records::BalanceRow &b, const OwedAt &at, const 
             if (b.rest > 0) current = b.rest - bonus;
         } else {
             bonus = 0;
-            // A credit lowers the first instalment, then the second.
-            const qint64 base1 = arrears < 0 ? due.first + arrears : due.first;
+            // What a credit leaves after the arrears and the recorded
+            // increases (the distribution sets it off against them first)
+            // lowers the first instalment, then the second.
+            const qint64 left = arrears < 0 ? std::min<qint64>(arrears + (off ? 0 : b.major), 0) : 0;
+            const qint64 base1 = due.first + left;
             if (base1 > 0) increase += inc(base1, at.firstDue());
             if (at.at > at.secondDue()) {
                 const qint64 base2 = base1 < 0 ? due.second + base1 : due.second;
@@ -89,7 +112,7 @@ OwedMainTax OwedOnMainTax(const records::BalanceRow &b, const OwedAt &at, const 
     const qint64 recorded = off ? 0 : b.major;
 
     OwedMainTax r;
-    r.rec = b;
+    r.rec = read;
     r.cur1 = current;
     r.ram1 = arrears;
     r.red1 = bonus;

@@ -72,13 +72,24 @@ Instalments UnpaidInstalments(qint64 suma, qint64 rest);
 // print them: half, an odd leu going to it (51 -> 26, 101 -> 51).
 qint64 FirstInstalmentRoundedUp(qint64 amount);
 
-// A main-tax row (SoldCalc.dbf):
-//   RAM1 = DATOR (when > 0) − DEPOZ (when > 0), increased from 31.12 of the
-//   year before when positive;
+// A balance row's amounts as the rules below and the distribution of a
+// payment take them: money paid beyond what a column owes is credit. A
+// DATOR or MAJOR below 0 (arrears or increases declared anew lower than
+// what was paid on them) and a REST below 0 on a row not exempted (the
+// year's tax lowered below what was paid) are added to DEPOZ and become
+// 0; a DEPOZ below 0 (a credit given back beyond a credit later declared
+// lower) stays: it is owed, without an increase. Without increases MAJOR
+// stays as it is (the rules leave it out then).
+records::BalanceRow NettedBalance(const records::BalanceRow &b, bool noIncrease);
+
+// A main-tax row (SoldCalc.dbf), netted as above:
+//   RAM1 = DATOR − DEPOZ; what DATOR exceeds a credit by is increased from
+//   31.12 of the year before;
 //   exempted (SCUTIRE ≠ 0): CUR1 = 0, no bonus, nothing more increased;
 //   else CUR1 = REST; up to the first due date less the bonus (when REST >
 //   0); after it no bonus and each unpaid instalment, lowered first by what
-//   is left of a credit, bears its increase from its due date;
+//   is left of a credit after the arrears and MAJOR, bears its increase
+//   from its due date;
 //   MAJOR1 = the new increases + MAJOR; both 0 without increases;
 //   DEPLATA = RAM1 + CUR1 + MAJOR1. Each increase is rounded by itself.
 // `bonusGranted`: a document of this year already granted a bonus on the

@@ -80,13 +80,16 @@ QVector<DocumentLine> DistributeMainTax(const MainTaxDue &row, const Distributio
 
     qint64 a = row.achitat;
     qint64 b = row.red1;
-    qint64 rest = row.rec.rest, dator = row.rec.dator, depoz = row.rec.depoz;
+    // Money paid beyond what a column owes is taken as credit, as the
+    // window takes it (NettedBalance).
+    const records::BalanceRow n = NettedBalance(row.rec, due.noIncrease);
+    qint64 rest = n.rest, dator = n.dator, depoz = n.depoz;
     // An exempted row owes no current tax in the window, whatever its REST:
     // its REST takes neither the credit nor a payment.
     const bool exempted = row.rec.scutire != 0;
     // A taxpayer without increases: the recorded ones are ignored as the
     // grids ignore them, and stay on the balance.
-    qint64 major = due.noIncrease ? 0 : row.rec.major;
+    qint64 major = due.noIncrease ? 0 : n.major;
 
     auto finish = [&] {
         out.idres = row.rec.idres;
@@ -149,13 +152,13 @@ QVector<DocumentLine> DistributeMainTax(const MainTaxDue &row, const Distributio
     }
     // 4.
     if (a == 0) return finish();
-    // 5. Taken away in a note.
+    // 5. Taken away in a note. The row has no credit here; a DEPOZ below
+    // 0 (a credit given back beyond what it was) stays owed.
     if (a < 0 && ctx.kind == DocumentKind::Note) {
         DocumentLine l;
         l.depozit = a;
         lines.add(l, QStringLiteral("NC"), QStringLiteral("N"));
         rest += -a;
-        depoz = 0;
         return finish();
     }
 

@@ -51,12 +51,14 @@ qint64 ShareOf(qint64 a, qint64 b);
 // x at a share, whole lei half away from zero.
 qint64 AtShare(qint64 x, qint64 share);
 
-// Main-tax row: the credit settles the arrears and increases (a credit too
+// Main-tax row, its money paid beyond what a column owes taken as credit
+// (NettedBalance): the credit settles the arrears and increases (a credit too
 // small for both lowers DATOR first, then MAJOR) and then the year's rest
 // less the bonus; an amount on a row still in credit goes into the credit;
 // otherwise arrears with their increases, the current year (before the
 // first due date the rest less the bonus, after it each instalment with its
-// increase), and what is left becomes credit. An exempted row (SCUTIRE not
+// increase), and what is left becomes credit (first paying a credit given
+// back beyond what it was, a DEPOZ below 0). An exempted row (SCUTIRE not
 // 0), which owes no current tax in the window, keeps its REST: neither the
 // credit nor the amount goes on it. Without increases neither the
 // new nor the recorded increases are taken; MAJOR stays on the balance.

@@ -58,10 +58,6 @@ protected:
                                        QStringLiteral("21.36.50"));
         core::AdminSettings::instance().setText(QStringLiteral("AUTO2"), QStringLiteral("75"));
         core::AdminSettings::instance().setText(QStringLiteral("Alte3"), QStringLiteral("10"));
-        // No bonus on the assessed cars: a collection that sets a credit off
-        // against a tax grants its bonus without a receipt line, which the
-        // next assessment, summing the receipt lines, does not see.
-        core::AdminSettings::instance().setText(QStringLiteral("NumericEdit3"), QStringLiteral("0"));
         coltest::CashierDriver::addCashier(QStringLiteral("GHISEU2"), QStringLiteral("G"));
         // The lines and balances added take their ids from the counters,
         // above the fixture's own: two rows of one id would be paid as one.
@@ -115,10 +111,10 @@ protected:
         for (int i = pick(0, 2); i > 0; --i)
             addFee(id, QStringLiteral("Taxa salubrizare"), QStringLiteral("Decizia %1").arg(i), pick(0, 100),
                    chance(40) ? pick(1, 80) : 0, chance(20) ? pick(1, 5) : 0);
-        // A payment of a main tax's in-year debit is taken by the next
-        // assessment as paid on that tax's current year too: an assessed
-        // taxpayer's debits are of a fee.
-        const QString debits = m_declared.contains(id) ? QStringLiteral("Taxa salubrizare") : core::TaxKindNames[0];
+        // An assessed taxpayer's debits are of his car tax or of a fee.
+        const QString debits = !m_declared.contains(id) ? core::TaxKindNames[0]
+                               : chance(50)             ? core::TaxKindNames[3]
+                                                        : QStringLiteral("Taxa salubrizare");
         for (int i = pick(0, 2); i > 0; --i) {
             // From 1 March no increase is due yet on 10 March.
             const bool sale = chance(30);

@@ -251,3 +251,46 @@ TEST(OwedAtDate, FirstInstalmentRoundedUpAndTheOneIncrease)
     EXPECT_EQ(IncreaseDue(1000, QDate(2022, 3, 31), QDate(2023, 2, 1), 2022), 90);
     EXPECT_EQ(IncreaseDue(1000, QDate(2022, 3, 31), QDate(2022, 3, 31), 2022), 0);
 }
+
+// Money paid beyond what a column owes is credit; a credit given back
+// beyond what it was is owed, without an increase. Payment window, a
+// person; at 10.03.2022 the bonus holds, at 31.12.2022 arrears bear 12 %.
+TEST(OwedAtDate, MoneyPaidBeyondAColumnIsCredit)
+{
+    struct Case {
+        const char *why;
+        QDate at;
+        qint64 suma, rest, reduc, dator, depoz, major, scutire;
+        qint64 ram1, cur1, major1, deplata;
+    };
+    const QDate mar10(2022, 3, 10), dec31(2022, 12, 31);
+    // clang-format off
+    const Case cases[] = {
+        // 180 less the 40 paid beyond arrears declared anew lower
+        {"arrears lowered below what was paid", mar10, 200, 200, 20, -40, 0, 0, 0, -40, 180, 0, 140},
+        {"the year's tax lowered below what was paid", mar10, 0, -100, 0, 0, 0, 0, 0, -100, 0, 0, -100},
+        // only the 100 of arrears bears its 12 %
+        {"a credit given back beyond what it was", dec31, 0, 0, 0, 100, -20, 0, 0, 120, 0, 12, 132},
+        // 100 less the 15 paid beyond the increases: 85, and 12 % of it
+        {"increases lowered below what was paid", dec31, 0, 0, 0, 100, 0, -15, 0, 85, 0, 10, 95},
+        {"an exempted row's REST stays out", mar10, 70, -50, 0, 0, 0, 0, 30, 0, 0, 0, 0},
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        records::BalanceRow b;
+        b.suma = c.suma;
+        b.rest = c.rest;
+        b.reduc = c.reduc;
+        b.dator = c.dator;
+        b.depoz = c.depoz;
+        b.major = c.major;
+        b.scutire = c.scutire;
+        OwedAt a;
+        a.at = c.at;
+        const OwedMainTax o = OwedOnMainTax(b, a, WindowPolicy);
+        EXPECT_EQ(o.ram1, c.ram1) << c.why;
+        EXPECT_EQ(o.cur1, c.cur1) << c.why;
+        EXPECT_EQ(o.major1, c.major1) << c.why;
+        EXPECT_EQ(o.deplata, c.deplata) << c.why;
+    }
+}

@@ -134,6 +134,18 @@ TEST(PaymentDistribution, MainTaxRows)
         // without increases: arrears only, the recorded 7 stay on the balance
         {"no increases", noInc, 0, 0, 0, 100, 0, 7, 100, {{100, 0, 0, 0, 0, 0}}, 0, 0, 0, 7},
         {"no increases in the set-off", noInc, 0, 0, 0, 30, 50, 40, 0, {}, 0, 0, 20, 40},
+        // money paid beyond a column is credit: the 40 paid beyond arrears
+        // declared anew lower goes on the tax, 200 - 40 = 160 left, paid
+        // with its bonus by 140
+        {"arrears lowered below what was paid", mar10, 200, 200, 20, -40, 0, 0, 140, {{0, 0, 0, 160, 0, 20}}, 0, 0, 0, 0},
+        {"increases lowered below what was paid", mar10, 0, 0, 0, 10, 0, -15, 0, {}, 0, 0, 5, 0},
+        {"a tax lowered below what was paid, given back", ctxAt(2022, 5, 15, DocumentKind::PaymentOrder), 0, -100, 0,
+         0, 0, 0, -100, {{0, 0, -100, 0, 0, 0}}, 0, 0, 0, 0},
+        // a credit given back beyond what it was is owed: paid by what is
+        // left after the year's tax, and kept by a note taking from the row
+        {"a credit given back beyond what it was", mar10, 0, 0, 0, 0, -20, 0, 20, {{0, 0, 20, 0, 0, 0}}, 0, 0, 0, 0},
+        {"a note keeps what is owed", ctxAt(2022, 3, 10, DocumentKind::Note), 0, 0, 0, 0, -20, 0, -30,
+         {{0, 0, -30, 0, 0, 0}}, 30, 0, -20, 0},
     };
     // clang-format on
     for (const Case &c : cases) {
@@ -332,8 +344,14 @@ TEST(PaymentDistribution, PayingEveryTotalLeavesNothingDue)
         r.rec.depoz = pick(0, 2) ? 0 : pick(1, 400);
         r.rec.major = r.rec.depoz > 0 ? 0 : (pick(0, 2) ? 0 : pick(1, 80));
         if (pick(0, 3) == 0) r.rec.scutire = pick(0, 1) ? r.rec.suma : pick(1, 100);
+        // Declared anew lower than what was paid on them, or a credit
+        // given back beyond what it was.
+        if (pick(0, 5) == 0) r.rec.dator = -pick(1, 300);
+        if (pick(0, 5) == 0) r.rec.depoz = -pick(1, 300);
+        if (pick(0, 7) == 0) r.rec.major = -pick(1, 50);
+        if (pick(0, 7) == 0) r.rec.rest = -pick(1, 300);
         ComputeMainTaxRow(r, ctx.due, false);
-        if (r.red1 > r.rec.rest || r.deplata == 0) continue;
+        if ((r.rec.rest >= 0 && r.red1 > r.rec.rest) || r.deplata == 0) continue;
         r.achitat = r.deplata;
         ctx.kind = r.deplata > 0 ? DocumentKind::Receipt : DocumentKind::PaymentOrder;
         NewBalance nb;

@@ -52,7 +52,8 @@ QString CollectionDocument::SplitRefusal(int row, const Split &s) const
     if (!b) return {};
     // The balance row's columns become REST0 − Curent, DATOR0 − Restanta,
     // MAJOR0 − Majorest and DEPOZ0 + Depozit: none may go below 0, or the
-    // receipt would show money that no balance received.
+    // receipt would show money that no balance received. A DEPOZ0 below 0
+    // (a credit given back beyond what it was, owed) may only rise.
     if (s.curent > b->rest0)
         return QStringLiteral("Curent %1 este mai mare decat restul de plata %2!").arg(s.curent).arg(b->rest0);
     if (s.restanta > b->dator0)
@@ -61,7 +62,7 @@ QString CollectionDocument::SplitRefusal(int row, const Split &s) const
         return QStringLiteral("Majorarea %1 este mai mare decat majorarile inregistrate %2!")
             .arg(s.majorest)
             .arg(b->major0);
-    if (b->depoz0 + s.depozit < 0)
+    if (s.depozit < 0 && b->depoz0 + s.depozit < 0)
         return QStringLiteral("Din plusuri nu se pot lua %1, sunt doar %2!").arg(-s.depozit).arg(b->depoz0);
     return {};
 }
@@ -78,7 +79,7 @@ void CollectionDocument::ApplySplit(int row, const Split &s)
     if (BalanceWork *b = balanceOf(r.grupa)) {
         b->now.rest = std::max<qint64>(b->rest0 - s.curent, 0);
         b->now.dator = std::max<qint64>(b->dator0 - s.restanta, 0);
-        b->now.depoz = std::max<qint64>(b->depoz0 + s.depozit, 0);
+        b->now.depoz = std::max<qint64>(b->depoz0 + s.depozit, std::min<qint64>(b->depoz0, 0));
         b->now.major = std::max<qint64>(b->major0 - s.majorest, 0);
     }
 }

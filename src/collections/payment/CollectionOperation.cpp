@@ -62,13 +62,16 @@ QString CollectionOperation::Prepare()
 
     QVector<taxes::DocumentLine> lines;
     for (const taxes::MainTaxDue &r : s.mainTaxes()) {
+        // The row as the distribution starts from it: money paid beyond
+        // what a column owes is credit.
+        const records::BalanceRow was = taxes::NettedBalance(r.rec, ctx.due.noIncrease);
         BalanceWork b;
-        b.suma0 = r.rec.suma;
-        b.rest0 = r.rec.rest;
-        b.reduc0 = r.rec.reduc;
-        b.dator0 = r.rec.dator;
-        b.depoz0 = r.rec.depoz;
-        b.major0 = r.rec.major;
+        b.suma0 = was.suma;
+        b.rest0 = was.rest;
+        b.reduc0 = was.reduc;
+        b.dator0 = was.dator;
+        b.depoz0 = was.depoz;
+        b.major0 = was.major;
         lines += taxes::DistributeMainTax(r, ctx, b.now);
         m_doc.balances.append(b);
     }

@@ -240,10 +240,9 @@ MoneyTables MoneyTables::withoutDebt() { return MoneyTables(Receipts); }
 
 MoneyTables MoneyTables::assessment()
 {
-    // The receipts too: a collection landing between the sums and the
-    // write would be missing from the balances written; and the undo
-    // snapshots of the balances and lines, which move with the rows.
-    return MoneyTables(DebtLines | Balances | Exemptions | Receipts | BalanceUndo | DebtUndo);
+    // And the undo snapshots of the balances and lines, which move with
+    // the rows. Not the receipts: the assessment reads none.
+    return MoneyTables(DebtLines | Balances | Exemptions | BalanceUndo | DebtUndo);
 }
 
 QStringList MoneyTables::files() const

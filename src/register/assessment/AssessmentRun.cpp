@@ -48,10 +48,9 @@ std::vector<QStringList> lettered(const QString &pattern, int rows, int letters)
 } // namespace
 
 AssessmentRun::AssessmentRun(const TaxpayerDeclaration &declaration, const taxes::AssessmentTariffs &tariffs,
-                             QVector<DebtRow> debtLines, QVector<records::BalanceRow> balances,
-                             QHash<QString, taxes::ReceiptSums> receipts, int fiscalYear)
+                             QVector<DebtRow> debtLines, QVector<records::BalanceRow> balances, int fiscalYear)
     : m_d(declaration), m_t(tariffs), m_lines(declaration.who, fiscalYear, std::move(debtLines)),
-      m_balances(declaration.who, std::move(balances)), m_receipts(std::move(receipts)), m_year(fiscalYear)
+      m_balances(declaration.who, std::move(balances)), m_year(fiscalYear)
 {
 }
 
@@ -329,7 +328,7 @@ void AssessmentRun::ComputeBalances()
                                               {Inside, m_t.bonusIntravilan},
                                               {Outside, m_t.bonusExtravilan},
                                               {Vehicles, m_t.bonusVehicles}};
-    m_balances.recompute(m_lines.rows(), m_receipts, percent);
+    m_balances.recompute(m_lines.rows(), percent);
 }
 
 records::ExemptionRow AssessmentRun::exemption() const

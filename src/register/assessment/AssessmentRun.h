@@ -25,8 +25,7 @@ struct BuildingIssue {
 class AssessmentRun {
 public:
     AssessmentRun(const TaxpayerDeclaration &declaration, const taxes::AssessmentTariffs &tariffs,
-                  QVector<records::DebtRow> debtLines, QVector<records::BalanceRow> balances,
-                  QHash<QString, taxes::ReceiptSums> receipts, int fiscalYear);
+                  QVector<records::DebtRow> debtLines, QVector<records::BalanceRow> balances, int fiscalYear);
 
     // All steps in their order.
     void run();
@@ -59,7 +58,6 @@ private:
     const taxes::AssessmentTariffs &m_t;
     taxes::DebtLineSet m_lines;
     taxes::BalanceSet m_balances;
-    QHash<QString, taxes::ReceiptSums> m_receipts;
     int m_year;
     qint64 m_exBuildings = 0, m_exYards = 0, m_exInside = 0, m_exVehicles = 0, m_exOutside = 0;
     QVector<BuildingIssue> m_buildingIssues;

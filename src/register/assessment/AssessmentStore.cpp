@@ -91,17 +91,11 @@ QVector<BalanceRow> AssessmentStore::readBalances(qint64 idgos) { return ofTaxpa
 
 QVector<ExemptionRow> AssessmentStore::readExemptions(qint64 idgos) { return ofTaxpayer<ExemptionRow>(idgos); }
 
-QHash<QString, taxes::ReceiptSums> AssessmentStore::readReceiptSums(qint64 idgos)
-{
-    return taxes::SumReceipts(ofTaxpayer<records::ReceiptRow>(idgos));
-}
-
 TaxpayerRows AssessmentStore::readRows(qint64 idgos)
 {
     TaxpayerRows r;
     r.debtLines = readDebtLines(idgos);
     r.balances = readBalances(idgos);
-    r.receipts = readReceiptSums(idgos);
     r.exemptions = readExemptions(idgos);
     r.debtUndo = ofTaxpayer<records::UndoDebtRow>(idgos);
     r.balanceUndo = ofTaxpayer<records::UndoBalanceRow>(idgos);
@@ -111,12 +105,8 @@ TaxpayerRows AssessmentStore::readRows(qint64 idgos)
 QStringList TownRows::files()
 {
     // In the order of the enum.
-    return {QLatin1String(DebtRow::Table),
-            QLatin1String(BalanceRow::Table),
-            QLatin1String(records::ReceiptRow::Table),
-            QLatin1String(ExemptionRow::Table),
-            QLatin1String(records::UndoDebtRow::Table),
-            QLatin1String(records::UndoBalanceRow::Table)};
+    return {QLatin1String(DebtRow::Table), QLatin1String(BalanceRow::Table), QLatin1String(ExemptionRow::Table),
+            QLatin1String(records::UndoDebtRow::Table), QLatin1String(records::UndoBalanceRow::Table)};
 }
 
 TownRows::TownRows(const QSet<qint64> &taxpayers)
@@ -135,8 +125,8 @@ bool TownRows::read(const std::shared_ptr<const TaxpayerSlots> &slotOf, TownScan
         // The tables the run writes by taxpayer are cached page by page, and
         // those it writes through statements get the engine's lookups (the
         // undo snapshots are written where the pass found them).
-        const bool written = t != Receipts, lookups = written && t != DebtUndo && t != BalanceUndo;
-        if (written) scan.readPageByPage(names[t]);
+        const bool lookups = t != DebtUndo && t != BalanceUndo;
+        scan.readPageByPage(names[t]);
         if (!scan.index(names[t], slotOf, TableIndex::Pick::All, TableIndex::Owner::Exact, m_tables[t], lookups))
             return false;
         const TableImage &image = m_tables[t].image();
@@ -173,8 +163,7 @@ struct TownRows::Reader::Tables {
     std::unique_ptr<RecordRows> rows[TableCount];
     quint64 images[TableCount] = {}; // the image each dataset is over
     std::tuple<std::optional<records::RowReader<DebtRow>>, std::optional<records::RowReader<BalanceRow>>,
-               std::optional<records::RowReader<records::ReceiptRow>>, std::optional<records::RowReader<ExemptionRow>>,
-               std::optional<records::RowReader<records::UndoDebtRow>>,
+               std::optional<records::RowReader<ExemptionRow>>, std::optional<records::RowReader<records::UndoDebtRow>>,
                std::optional<records::RowReader<records::UndoBalanceRow>>>
         readers;
 };
@@ -216,8 +205,6 @@ bool TownRows::tryOf(qint64 idgos, TaxpayerRows &r, Reader &reader) const
     return each(Debts, std::type_identity<DebtRow>(), [&](DebtRow &&row) { r.debtLines.append(std::move(row)); })
            && each(Balances, std::type_identity<BalanceRow>(),
                    [&](BalanceRow &&row) { r.balances.append(std::move(row)); })
-           && each(Receipts, std::type_identity<records::ReceiptRow>(),
-                   [&](records::ReceiptRow &&row) { taxes::AddReceipt(r.receipts, row); })
            && each(Exemptions, std::type_identity<ExemptionRow>(),
                    [&](ExemptionRow &&row) { r.exemptions.append(std::move(row)); })
            && each(DebtUndo, std::type_identity<records::UndoDebtRow>(),

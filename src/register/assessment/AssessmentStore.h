@@ -1,6 +1,5 @@
 // Reading and writing what the assessment changes: the taxpayer's lines of
-// Datorii.dbf, its rows of SoldCalc.dbf and ScVeterani.dbf, and its receipt
-// sums of Chitante.dbf. New ids come from the counters IDDAT, IDRES and
+// Datorii.dbf, its rows of SoldCalc.dbf and ScVeterani.dbf. New ids come from the counters IDDAT, IDRES and
 // IDSCUT; one taxpayer's writes form one engine transaction.
 #pragma once
 #include "core/CounterReservation.h"
@@ -48,7 +47,6 @@ struct TaxpayerRows {
     QVector<records::DebtRow> debtLines;
     QVector<records::BalanceRow> balances;
     QVector<records::ExemptionRow> exemptions;
-    QHash<QString, taxes::ReceiptSums> receipts; // by main group
     QVector<records::UndoDebtRow> debtUndo;
     QVector<records::UndoBalanceRow> balanceUndo;
     // Their record numbers when the bulk run's town read gave them (empty
@@ -102,7 +100,7 @@ public:
     bool sameRecords(qint64 idgos, const TownRows &other) const;
 
 private:
-    enum { Debts, Balances, Receipts, Exemptions, DebtUndo, BalanceUndo, TableCount };
+    enum { Debts, Balances, Exemptions, DebtUndo, BalanceUndo, TableCount };
     std::shared_ptr<const TaxpayerSlots> m_slotOf;
     TableIndex m_tables[TableCount];
 };
@@ -156,8 +154,8 @@ struct PendingAppends {
 
 class AssessmentStore {
 public:
-    // Locks, in the open transaction, the tables the assessment writes and
-    // the receipts it sums, before their rows are read, held to the commit;
+    // Locks, in the open transaction, the tables the assessment writes,
+    // before their rows are read, held to the commit;
     // core::RowsBusy when one is held elsewhere past the wait.
     static void lockTables(int timeoutMs = db::Engine::kOperationLockWaitMs);
     // Those tables: every one the assessment reads rows of.
@@ -168,8 +166,6 @@ public:
     static QVector<records::DebtRow> readDebtLines(qint64 idgos);
     static QVector<records::BalanceRow> readBalances(qint64 idgos);
     static QVector<records::ExemptionRow> readExemptions(qint64 idgos);
-    // Sums of the taxpayer's receipt lines by main group.
-    static QHash<QString, taxes::ReceiptSums> readReceiptSums(qint64 idgos);
 
     // Writes the changes in one transaction (joining the caller's), taking
     // the new rows' ids from `ids` unless they were set before; the undo

@@ -34,7 +34,7 @@ AssessedTaxpayer TaxpayerAssessment::Compute(const TaxpayerDeclaration &d, const
         out.outcome.status = AssessStatus::RefusedNoRol;
         return out;
     }
-    AssessmentRun run(d, m_tariffs, rows.debtLines, rows.balances, rows.receipts, m_year);
+    AssessmentRun run(d, m_tariffs, rows.debtLines, rows.balances, m_year);
     run.run();
     out.changes = AssessmentChanges(d.who.idgos, run.lines(), run.balances(), rows, run.exemption());
     out.outcome.status = AssessStatus::Assessed;

@@ -37,9 +37,9 @@ TaxpayerDeclaration taxpayer()
 }
 
 Result run(const TaxpayerDeclaration &d, const taxes::AssessmentTariffs &t, QVector<records::DebtRow> existing = {},
-           QVector<records::BalanceRow> balances = {}, QHash<QString, taxes::ReceiptSums> receipts = {})
+           QVector<records::BalanceRow> balances = {})
 {
-    AssessmentRun r(d, t, std::move(existing), std::move(balances), std::move(receipts), 2022);
+    AssessmentRun r(d, t, std::move(existing), std::move(balances), 2022);
     r.run();
     return {r.lines().rows(),
             r.balances().rows(),
@@ -182,32 +182,83 @@ TEST(AssessmentSteps, AmountsAlreadyCollectedStayCollected)
     EXPECT_EQ(r.deleted, 1);
 }
 
+// A balance row moves only by what the declaration changes; what payments
+// and set-offs left on it stays. Bonus 10 %. Rows as read, then the new
+// year's tax (a manual line of the group) and openings:
+// - buildings: tax 200 (REDUC 20) set off against a credit of 190 (REST 0,
+//   DEPOZ 10), now a tax of 300: SUMA 300, REDUC 30, REST 0 + 300 - 200 =
+//   100, DEPOZ 10 + 190 - 190 = 10;
+// - vehicles: arrears of 100 paid (DATOR 0), declared anew as 60: DATOR
+//   0 + 60 - 100 = -40; increases of 20 paid (MAJOR 0), now 5: MAJOR -15;
+//   a credit of 30 given back (DEPOZ 0), now 10: DEPOZ -20;
+// - land outside: a tax of 100 of which 60 paid (REST 40), no line now:
+//   SUMA 0, REST 40 - 100 = -60;
+// - land inside: no row; a new one with arrears of 50 starts from 0:
+//   DATOR 50;
+// - a group with a row of TIP "A" keeps its opening values as they are.
 TEST(AssessmentSteps, BalanceRules)
 {
+    const QString buildings = "Impozit pe cladiri", inside = "Impozit pe teren intravilan",
+                  outside = "Impozit pe teren extravilan", vehicles = "Impozit pe mijloace de transport";
+    auto row = [](qint64 idres, const QString &group, qint64 suma, qint64 rest, qint64 dator, qint64 depoz,
+                  qint64 major, qint64 datori, qint64 depozi, qint64 majori) {
+        records::BalanceRow b;
+        b.idres = idres;
+        b.idgos = 1;
+        b.grupa = group;
+        b.tip = "M";
+        b.suma = suma;
+        b.reduc = suma / 10;
+        b.rest = rest;
+        b.dator = dator;
+        b.depoz = depoz;
+        b.major = major;
+        b.datori = datori;
+        b.depozi = depozi;
+        b.majori = majori;
+        return b;
+    };
+    records::DebtRow manual;
+    manual.iddat = 9;
+    manual.idgos = 1;
+    manual.grupa = buildings;
+    manual.denum = "Cladire nedeclarata";
+    manual.tip = "M";
+    manual.suma = manual.suma2 = 300;
+
     TaxpayerDeclaration d = taxpayer();
-    d.pag8.set("LIN2", 50); // opening arrears of buildings
-    QHash<QString, taxes::ReceiptSums> receipts;
-    receipts["Impozit pe mijloace de transport"] = {10, 2, 5, 30, 4};
-    records::BalanceRow frozen;
-    frozen.idres = 3;
-    frozen.idgos = 1;
-    frozen.grupa = "Impozit pe cladiri";
+    d.pag8.set("SOLD2", 190);
+    d.pag8.set("LIN4", 60);
+    d.pag8.set("PEN4", 5);
+    d.pag8.set("SOLD4", 10);
+    d.pag8.set("LIN3", 50);
+    const Result r = run(d, tariffs(), {manual},
+                         {row(1, buildings, 200, 0, 0, 10, 0, 0, 190, 0), row(2, vehicles, 0, 0, 0, 0, 0, 100, 30, 20),
+                          row(3, outside, 100, 40, 0, 0, 0, 0, 0, 0)});
+    QStringList got;
+    for (const records::BalanceRow &b : r.balances)
+        got << QString("%1: %2 %3 %4 / %5 %6 %7 / %8 %9 %10")
+                   .arg(b.grupa)
+                   .arg(b.suma)
+                   .arg(b.reduc)
+                   .arg(b.rest)
+                   .arg(b.dator)
+                   .arg(b.depoz)
+                   .arg(b.major)
+                   .arg(b.datori)
+                   .arg(b.depozi)
+                   .arg(b.majori);
+    EXPECT_EQ(got, QStringList({"Impozit pe cladiri: 300 30 100 / 0 10 0 / 0 190 0",
+                                "Impozit pe mijloace de transport: 0 0 0 / -40 -20 -15 / 60 10 5",
+                                "Impozit pe teren extravilan: 0 0 -60 / 0 0 0 / 0 0 0",
+                                "Impozit pe teren intravilan: 0 0 0 / 50 0 0 / 50 0 0"}));
+
+    records::BalanceRow frozen = row(4, buildings, 0, 0, 7, 0, 0, 7, 0, 0);
     frozen.tip = "A";
-    frozen.datori = 7;
-    const Result r = run(d, tariffs(), {}, {frozen}, receipts);
-    ASSERT_EQ(r.balances.size(), 4);
-    // A group with a row of TIP "A" keeps its opening values.
-    EXPECT_EQ(r.balances[0].grupa, "Impozit pe cladiri");
-    EXPECT_EQ(r.balances[0].datori, 7);
-    EXPECT_EQ(r.balances[0].dator, 7);
-    // No debt line but receipts of the year: SUMA 0, a negative REST, the
-    // increases paid count as credit.
-    const records::BalanceRow &v = r.balances[3];
-    EXPECT_EQ(v.grupa, "Impozit pe mijloace de transport");
-    EXPECT_EQ(v.suma, 0);
-    EXPECT_EQ(v.rest, -30);
-    EXPECT_EQ(v.dator, -10);
-    EXPECT_EQ(v.depoz, 9);
-    EXPECT_EQ(v.major, -2);
-    EXPECT_EQ(v.tip, "M");
+    const Result f = run(d, tariffs(), {}, {frozen});
+    ASSERT_EQ(f.balances.size(), 4);
+    EXPECT_EQ(f.balances[0].grupa, buildings);
+    EXPECT_EQ(f.balances[0].datori, 7);
+    EXPECT_EQ(f.balances[0].depozi, 0);
+    EXPECT_EQ(f.balances[0].dator, 7);
 }

@@ -49,19 +49,25 @@ protected:
 
 } // namespace
 
-// The receipts are only read, never written, yet held: a collection cannot
-// land between their sums and the balances written from them.
-TEST_F(MoneyLocks, AnAssessmentOnReceiptsHeldElsewhereIsRefusedAndWritesNothing)
+// The balances are held: a collection cannot land between their read and
+// the balances written from them. The receipts, which the assessment does
+// not read, do not hold it up.
+TEST_F(MoneyLocks, AnAssessmentOnBalancesHeldElsewhereIsRefusedAndWritesNothing)
 {
     const qint64 id = addTaxpayer("POPESCU ION", "101", "BIRLOVA");
     settings().setText("AUTO2", "75");
     setPage("Pag5.dbf", id, {{"AUTO2", 1}});
     const QStringList money = {"Datorii.dbf", "SoldCalc.dbf", "ScVeterani.dbf", "Chitante.dbf"};
     const QList<QByteArray> before = files(money);
-    EXPECT_TRUE(refusedWhileHeld("Chitante.dbf", [&] { TaxpayerAssessment().AssessTaxpayer(id); }));
+    EXPECT_TRUE(refusedWhileHeld("SoldCalc.dbf", [&] { TaxpayerAssessment().AssessTaxpayer(id); }));
     EXPECT_TRUE(files(money) == before);
-    // Released, the same assessment goes through.
+    // Released, the same assessment goes through, while the receipts are
+    // held elsewhere.
+    db::Engine cashier;
+    cashier.begin();
+    cashier.lockTablesForWrite({core::dataFile("Chitante.dbf")});
     ASSERT_TRUE(TaxpayerAssessment().AssessTaxpayer(id).assessed());
+    cashier.rollback();
     EXPECT_GT(count("Datorii.dbf", "IDGOS=" + QString::number(id)), 0);
 }
 

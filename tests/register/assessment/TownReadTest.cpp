@@ -30,21 +30,6 @@ QStringList text(const QVector<Row> &rows)
     return out;
 }
 
-QStringList text(const QHash<QString, taxes::ReceiptSums> &sums)
-{
-    QStringList out;
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-        out << QString("%1 %2 %3 %4 %5 %6")
-                   .arg(it.key())
-                   .arg(it->rest)
-                   .arg(it->majorRest)
-                   .arg(it->depozit)
-                   .arg(it->curent)
-                   .arg(it->major);
-    out.sort();
-    return out;
-}
-
 // Every numeric column of a page table, as the page reads it.
 QStringList numbers(const PageValues &page, const char *file)
 {
@@ -119,7 +104,6 @@ TEST_F(TownRead, GivesEachTaxpayerWhatAReadOfItAloneGives)
         EXPECT_EQ(text(town.debtLines), text(one.debtLines));
         EXPECT_EQ(text(town.balances), text(one.balances));
         EXPECT_EQ(text(town.exemptions), text(one.exemptions));
-        EXPECT_EQ(text(town.receipts), text(one.receipts));
         EXPECT_EQ(text(town.debtUndo), text(one.debtUndo));
         EXPECT_EQ(text(town.balanceUndo), text(one.balanceUndo));
     }
@@ -154,7 +138,6 @@ TEST_F(TownRead, GivesEachTaxpayerWhatAReadOfItAloneGives)
     EXPECT_TRUE(dc.buildings.isEmpty());
     const TaxpayerRows ra = rows.of(a), rc = rows.of(c);
     EXPECT_EQ(ra.debtLines.size(), 2);
-    EXPECT_EQ(ra.receipts.value("Impozit pe cladiri").curent, 40);
     EXPECT_TRUE(rc.debtLines.isEmpty());
     EXPECT_EQ(rc.balances.size(), 1);
     EXPECT_TRUE(rows.of(b).exemptions.isEmpty());
@@ -171,7 +154,6 @@ TEST_F(TownRead, GivesEachTaxpayerWhatAReadOfItAloneGives)
         EXPECT_EQ(text(kept.debtLines), text(fresh.debtLines));
         EXPECT_EQ(text(kept.balances), text(fresh.balances));
         EXPECT_EQ(text(kept.exemptions), text(fresh.exemptions));
-        EXPECT_EQ(text(kept.receipts), text(fresh.receipts));
         EXPECT_EQ(text(kept.debtUndo), text(fresh.debtUndo));
         EXPECT_EQ(text(kept.balanceUndo), text(fresh.balanceUndo));
     }
