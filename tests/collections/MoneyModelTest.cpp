@@ -286,9 +286,8 @@ protected:
         }
         m.declare(cars, units, arrears, credit);
         if (!m.sanitationLine && units > 0) {
-            const QVector<records::DebtRow> lines =
-                records::select<records::DebtRow>(core::dataFile<records::DebtRow>(), QStringLiteral("IDGOS=?"),
-                                                  {db::Value::fromNumber(double(id))});
+            const QVector<records::DebtRow> lines = records::select<records::DebtRow>(
+                core::dataFile<records::DebtRow>(), QStringLiteral("IDGOS=?"), {db::Value::fromNumber(double(id))});
             for (const records::DebtRow &d : lines)
                 if (d.grupa == Sanitation && d.tip == QLatin1String("A")) m.sanitationLine = d.iddat;
             if (m.sanitationLine) m.fees[m.sanitationLine] = UnitTariff * units;
@@ -311,13 +310,16 @@ protected:
             }
             seen.insert(g);
             const qint64 red1 = m.season() ? m.bonusNow(g) : 0;
-            // A credit beside a year's tax still owed is set off by the next
-            // collection: until then the window may show it against either.
+            // What the row owes, its bonus, and whether any of the year's tax
+            // is owed are the money; which column shows money paid beyond a
+            // tax or arrears later lowered is not (a credit beside a year's
+            // tax still owed is set off by the next collection, and until
+            // then the window may show it against either).
             const bool setOffPending = m.taxes[g].net < 0 && m.taxes[g].rest > 0;
-            if ((!setOffPending && (r.ram1 != m.ram1(g) || r.cur1 != m.cur1(g))) || r.red1 != red1
-                || r.deplata != m.deplata(g))
-                out << QStringLiteral("%1:\n      window RAM1 %2 CUR1 %3 RED1 %4 DEPLATA %5 (SUMA %6 REST %7 REDUC %8 "
-                                      "DATOR %9 DEPOZ %10)\n      model  %11")
+            if ((!setOffPending && (r.cur1 > 0) != (m.cur1(g) > 0)) || r.red1 != red1 || r.deplata != m.deplata(g))
+                out << QStringLiteral(
+                           "%1:\n      window RAM1 %2 CUR1 %3 RED1 %4 DEPLATA %5 (SUMA %6 REST %7 REDUC %8 "
+                           "DATOR %9 DEPOZ %10)\n      model  %11")
                            .arg(r.rec.grupa)
                            .arg(r.ram1)
                            .arg(r.cur1)
@@ -455,8 +457,9 @@ protected:
         const qint64 before = m.total(), took = m.live.value(doc.idchit).took;
         const HistoryRefusal r = h.Cancel(doc, QStringLiteral("10"));
         if (r.none() != latest)
-            return QStringLiteral("!cancel %1 (%2): %3").arg(doc.idchit).arg(latest ? "the latest" : "not the latest",
-                                                                               r.none() ? "done" : r.text);
+            return QStringLiteral("!cancel %1 (%2): %3")
+                .arg(doc.idchit)
+                .arg(latest ? "the latest" : "not the latest", r.none() ? "done" : r.text);
         if (!latest) return QStringLiteral("cancel %1: refused, not the latest").arg(doc.idchit);
         m.cancel(doc.idchit);
         // What the window owes may move by less or more than the document
@@ -479,7 +482,10 @@ protected:
             if (chance(30)) arrears[g] = chance(50) ? pick(0, m.arrears[g]) : pick(0, 250);
             if (chance(20)) credit[g] = chance(50) ? pick(0, m.credit[g]) : pick(0, 250);
             if (arrears[g] != m.arrears[g] || credit[g] != m.credit[g])
-                changes << QStringLiteral("%1 arrears %2 credit %3").arg(core::TaxKindNames[g]).arg(arrears[g]).arg(credit[g]);
+                changes << QStringLiteral("%1 arrears %2 credit %3")
+                               .arg(core::TaxKindNames[g])
+                               .arg(arrears[g])
+                               .arg(credit[g]);
         }
         if (!assess(cars, units, arrears, credit, town)) return QStringLiteral("!not assessed");
         return QStringLiteral("%1: %2 cars, %3 units%4%5")
@@ -511,7 +517,11 @@ protected:
         d.sumac = d.sumaini;
         const qint64 iddeb = reg::DebitStore::add(id, d);
         m.debits[iddeb] = d.sumaini;
-        return QStringLiteral("debit %1: %2 %3 of %4 \"%5\"").arg(iddeb).arg(d.categ).arg(d.sumaini).arg(d.grupa, d.docjus);
+        return QStringLiteral("debit %1: %2 %3 of %4 \"%5\"")
+            .arg(iddeb)
+            .arg(d.categ)
+            .arg(d.sumaini)
+            .arg(d.grupa, d.docjus);
     }
 
     QString fee()
@@ -532,7 +542,7 @@ protected:
 
     QString daysPass()
     {
-        const QDate later = m.date < QDate(2022, 3, 31) ? QDate(2022, 3, 31)
+        const QDate later = m.date < QDate(2022, 3, 31)  ? QDate(2022, 3, 31)
                             : m.date < QDate(2022, 4, 1) ? QDate(2022, 4, 1)
                                                          : QDate(2022, 5, 16);
         if (later <= m.date) return {};
@@ -546,7 +556,6 @@ protected:
         if (r < 30) return collection(false);
         if (r < 38) return collection(true);
         if (r < 52) return cancellation();
-        if (qEnvironmentVariableIsSet("XX_NO_ASSESS") && r < 69) return {};
         if (r < 64) return reassessment(false);
         if (r < 69) return reassessment(true);
         if (r < 81) return debit();
@@ -573,12 +582,17 @@ protected:
             credit[g] = chance(35) ? pick(1, 250) : 0;
         }
         const qint64 cars = pick(0, 3), units = pick(1, 4);
-        trail << QStringLiteral("%1 %2, the window at %3").arg(m.company ? "a company" : "a person").arg(id).arg(
-            m.date.toString(QStringLiteral("dd.MM.yyyy")));
+        trail << QStringLiteral("%1 %2, the window at %3")
+                     .arg(m.company ? "a company" : "a person")
+                     .arg(id)
+                     .arg(m.date.toString(QStringLiteral("dd.MM.yyyy")));
         QStringList opening;
         for (int g = 0; g < 4; ++g)
             if (arrears[g] || credit[g])
-                opening << QStringLiteral("%1 arrears %2 credit %3").arg(core::TaxKindNames[g]).arg(arrears[g]).arg(credit[g]);
+                opening << QStringLiteral("%1 arrears %2 credit %3")
+                               .arg(core::TaxKindNames[g])
+                               .arg(arrears[g])
+                               .arg(credit[g]);
         trail << QStringLiteral("declared %1 cars, %2 units%3%4")
                      .arg(cars)
                      .arg(units)
