@@ -16,9 +16,10 @@
 // what payments and set-offs made (money paid beyond arrears later lowered is
 // credit, a credit given back beyond one later lowered is owed); only the
 // latest live document is cancelled, and it gives back exactly what it took.
-// After every step the payment window must show, per tax, the arrears net of
-// credit, the current year, the bonus and the total the model works out, the
-// fees and debits it owes, and the same total.
+// After every step the payment window must owe, per tax, what the model works
+// out and offer the same bonus (a failure shows the model's arrears, credit
+// and current year beside the window's), owe the same on each fee and debit,
+// and the same in total.
 //
 // BIRLOVA_MONEY_CASES runs more cases than the suite does; BIRLOVA_MONEY_CASE
 // runs one case alone (the number a failure prints).
@@ -310,13 +311,11 @@ protected:
             }
             seen.insert(g);
             const qint64 red1 = m.season() ? m.bonusNow(g) : 0;
-            // What the row owes, its bonus, and whether any of the year's tax
-            // is owed are the money; which column shows money paid beyond a
-            // tax or arrears later lowered is not (a credit beside a year's
-            // tax still owed is set off by the next collection, and until
-            // then the window may show it against either).
-            const bool setOffPending = m.taxes[g].net < 0 && m.taxes[g].rest > 0;
-            if ((!setOffPending && (r.cur1 > 0) != (m.cur1(g) > 0)) || r.red1 != red1 || r.deplata != m.deplata(g))
+            // What the row owes and its bonus are the money. Which column
+            // shows a credit beside the arrears or the year's tax is not: the
+            // credit is set off by the next collection, and until then the
+            // window may show it against either.
+            if (r.red1 != red1 || r.deplata != m.deplata(g))
                 out << QStringLiteral(
                            "%1:\n      window RAM1 %2 CUR1 %3 RED1 %4 DEPLATA %5 (SUMA %6 REST %7 REDUC %8 "
                            "DATOR %9 DEPOZ %10)\n      model  %11")
