@@ -110,7 +110,9 @@ struct Model {
         if (!season() || company || t.tax < 50 || !t.bonusBy.isEmpty()) return 0;
         return t.bonus;
     }
-    qint64 ram1(int g) const { return taxes[g].net; }
+    // Money paid beyond a year's tax declared lower stays on the year, and
+    // is credit: shown with the arrears net of the credit.
+    qint64 ram1(int g) const { return taxes[g].net + std::min<qint64>(taxes[g].rest, 0); }
     qint64 cur1(int g) const { return taxes[g].rest > 0 ? taxes[g].rest - bonusNow(g) : 0; }
     qint64 deplata(int g) const { return ram1(g) + cur1(g); }
     qint64 total() const
@@ -144,6 +146,8 @@ struct Model {
         }
         if (t.net < 0 && a != 0) {
             t.net -= a; // into the credit, or given back from it
+        } else if (a < 0) {
+            t.rest -= a; // given back from what was paid beyond the year's tax
         } else if (a > 0) {
             if (t.net > 0) { // arrears first
                 const qint64 take = std::min(a, t.net);
@@ -169,18 +173,6 @@ struct Model {
         e.bonus[g] = granted;
     }
 
-    // Money paid beyond a year's tax declared lower is credit like any
-    // other: set off against the arrears and against the tax declared
-    // again, with its bonus.
-    void creditBeyondTheYear()
-    {
-        for (TaxRow &t : taxes)
-            if (t.rest < 0) {
-                t.net += t.rest;
-                t.rest = 0;
-            }
-    }
-
     void cancel(qint64 doc)
     {
         const Effect e = live.take(doc);
@@ -191,7 +183,6 @@ struct Model {
         }
         for (auto it = e.fees.begin(); it != e.fees.end(); ++it) fees[it.key()] -= it.value();
         for (auto it = e.debits.begin(); it != e.debits.end(); ++it) debits[it.key()] -= it.value();
-        creditBeyondTheYear();
     }
 
     // A new assessment: each row moved by what the declaration changed.
@@ -208,7 +199,6 @@ struct Model {
             arrears[g] = newArrears[g];
             credit[g] = newCredit[g];
         }
-        creditBeyondTheYear();
         if (sanitationLine) fees[sanitationLine] += UnitTariff * (newUnits - units);
         cars = newCars;
         units = newUnits;
