@@ -22,7 +22,8 @@
 // and the same in total.
 //
 // BIRLOVA_MONEY_CASES runs more cases than the suite does; BIRLOVA_MONEY_CASE
-// runs one case alone (the number a failure prints).
+// runs one case alone (the number a failure prints); BIRLOVA_MONEY_ALL goes
+// on past the fifth case that differs.
 #include "CollectionsFixture.h"
 #include "collections/payment/CollectionOperation.h"
 #include "collections/payment/PaymentSession.h"
@@ -91,6 +92,10 @@ struct TaxRow {
 
 // One taxpayer's money as the operations made it.
 struct Model {
+    // BIRLOVA_MONEY_SETOFF_BONUS_AGAIN: the bonus a set-off granted is
+    // offered again, as the window offers it while only a receipt line
+    // refuses it (to see what else differs while that stands).
+    bool setOffBonusAgain = qEnvironmentVariableIsSet("BIRLOVA_MONEY_SETOFF_BONUS_AGAIN");
     bool company = false;
     QDate date;
     std::array<TaxRow, 4> taxes;
@@ -141,7 +146,7 @@ struct Model {
             } else {
                 t.net += s;
                 t.rest = 0;
-                granted = b > 0;
+                granted = b > 0 && !setOffBonusAgain;
             }
         }
         if (t.net < 0 && a != 0) {
