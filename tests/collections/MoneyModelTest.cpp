@@ -1,0 +1,638 @@
+// Every step of a taxpayer's money checked against a model of its own: random
+// taxpayers assessed from a declaration (cars, units of the sanitation fee,
+// opening arrears and credits of the four main taxes) and random operations
+// on them (receipts on taxes, arrears, fees and in-year debits, payment
+// orders giving a credit back, increases and purchases of the year on the
+// building and car taxes, fees added from the window, the declaration grown
+// or shrunk and the taxpayer assessed again alone or with the whole town,
+// the days moving past 31.03, cancellations of any live document). The model
+// keeps, per main tax, the year's tax and bonus as declared, what of the
+// year is still owed, the arrears net of the credit and the documents that
+// granted a bonus; per fee line and debit what is owed; per live document
+// what it changed on each row. Its rules are the ones this program keeps for
+// money: a payment settles what it was made on, once; a set-off uses the
+// credit and settles the tax with its bonus, which is granted once a year; a
+// new assessment moves each row by what the declaration changed and leaves
+// what payments and set-offs made (money paid beyond arrears later lowered is
+// credit, a credit given back beyond one later lowered is owed); only the
+// latest live document is cancelled, and it gives back exactly what it took.
+// After every step the payment window must owe, per tax, what the model works
+// out and offer the same bonus (a failure shows the model's arrears, credit
+// and current year beside the window's), owe the same on each fee and debit,
+// and the same in total.
+//
+// BIRLOVA_MONEY_CASES runs more cases than the suite does; BIRLOVA_MONEY_CASE
+// runs one case alone (the number a failure prints); BIRLOVA_MONEY_ALL goes
+// on past the fifth case that differs.
+#include "CollectionsFixture.h"
+#include "collections/payment/CollectionOperation.h"
+#include "collections/payment/PaymentSession.h"
+#include "collections/receipts/ReceiptHistory.h"
+#include "core/AppState.h"
+#include "core/ClassificationCodes.h"
+#include "core/Settings.h"
+#include "data/records/RowIO.h"
+#include "register/assessment/BulkAssessment.h"
+#include "register/assessment/TaxpayerAssessment.h"
+#include "register/fees/DebitStore.h"
+#include <QVariantMap>
+#include <array>
+#include <cstdio>
+#include <random>
+
+using namespace collections;
+
+namespace {
+
+constexpr int kCases = 16;
+constexpr int kSteps = 28;
+constexpr unsigned kSeed = 71000u;
+
+// The tariffs and percentages the fixture sets.
+constexpr qint64 CarTariff = 75;  // a car of 1401-1600 cmc
+constexpr qint64 UnitTariff = 10; // a unit of the sanitation fee
+constexpr qint64 CarBonus = 10;   // percent
+
+const QDate FirstDueDate(2022, 3, 31);
+const QString Sanitation = QStringLiteral("Salubritate");
+
+// The main taxes in the order of core::TaxKindNames; the page of opening
+// balances holds them as LIN1..LIN4 / SOLD1..SOLD4 in its own order.
+constexpr int Buildings = 0, Cars = 3;
+constexpr int OpeningColumn[4] = {2, 3, 1, 4};
+
+qint64 roundHalfAway(qint64 num, qint64 den)
+{
+    return num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den));
+}
+
+// A group's bonus on a year's tax: p % of it rounded, and when that is more
+// than a tenth of the tax, the tenth truncated.
+qint64 groupBonus(qint64 tax, qint64 percent)
+{
+    qint64 b = roundHalfAway(percent * tax, 100);
+    if (b * 10 > tax) b = tax / 10;
+    return b;
+}
+
+// What a document changed on each row.
+struct Effect {
+    std::array<qint64, 4> rest{}, net{};
+    std::array<bool, 4> bonus{};
+    QMap<qint64, qint64> fees, debits;
+    qint64 took = 0;
+};
+
+struct TaxRow {
+    qint64 tax = 0, bonus = 0; // the year's tax and its bonus, as declared
+    qint64 rest = 0;           // what of the year's tax is still owed
+    qint64 net = 0;            // arrears (above 0) net of the credit (below 0)
+    QSet<qint64> bonusBy;      // the live documents that granted its bonus
+};
+
+// One taxpayer's money as the operations made it.
+struct Model {
+    // BIRLOVA_MONEY_SETOFF_BONUS_AGAIN: the bonus a set-off granted is
+    // offered again, as the window offers it while only a receipt line
+    // refuses it (to see what else differs while that stands).
+    bool setOffBonusAgain = qEnvironmentVariableIsSet("BIRLOVA_MONEY_SETOFF_BONUS_AGAIN");
+    bool company = false;
+    QDate date;
+    std::array<TaxRow, 4> taxes;
+    QMap<qint64, qint64> fees;   // IDDAT -> owed (SUMA + REST - REDUC)
+    QMap<qint64, qint64> debits; // IDDEB -> owed
+    QMap<qint64, Effect> live;   // IDCHIT -> what it changed
+    // The declaration.
+    qint64 cars = 0, units = 0, sanitationLine = 0;
+    std::array<qint64, 4> arrears{}, credit{};
+
+    bool season() const { return date <= FirstDueDate; }
+    // The bonus the window grants now: in the season, to a person (the
+    // switches for companies and for taxes under 50 lei are off), once a year.
+    qint64 bonusNow(int g) const
+    {
+        const TaxRow &t = taxes[g];
+        if (!season() || company || t.tax < 50 || !t.bonusBy.isEmpty()) return 0;
+        return t.bonus;
+    }
+    // Money paid beyond a year's tax declared lower stays on the year, and
+    // is credit: shown with the arrears net of the credit.
+    qint64 ram1(int g) const { return taxes[g].net + std::min<qint64>(taxes[g].rest, 0); }
+    qint64 cur1(int g) const { return taxes[g].rest > 0 ? taxes[g].rest - bonusNow(g) : 0; }
+    qint64 deplata(int g) const { return ram1(g) + cur1(g); }
+    qint64 total() const
+    {
+        qint64 sum = 0;
+        for (int g = 0; g < 4; ++g) sum += deplata(g);
+        for (qint64 v : fees) sum += v;
+        for (qint64 v : debits) sum += v;
+        return sum;
+    }
+
+    // A collection's amount on a main tax (0 too: every main tax takes its
+    // credit first). `a` is negative only in a payment order.
+    void pay(int g, qint64 a, qint64 doc, Effect &e)
+    {
+        TaxRow &t = taxes[g];
+        const qint64 b = bonusNow(g), rest0 = t.rest, net0 = t.net;
+        bool granted = false;
+        // The credit settles the year's tax, with its bonus when it covers
+        // what is owed less the bonus.
+        if (t.net < 0 && t.rest > 0) {
+            const qint64 s = t.rest - b, credit = -t.net;
+            if (s > credit) {
+                t.rest -= credit;
+                t.net = 0;
+            } else {
+                t.net += s;
+                t.rest = 0;
+                granted = b > 0 && !setOffBonusAgain;
+            }
+        }
+        if (t.net < 0 && a != 0) {
+            t.net -= a; // into the credit, or given back from it
+        } else if (a < 0) {
+            t.rest -= a; // given back from what was paid beyond the year's tax
+        } else if (a > 0) {
+            if (t.net > 0) { // arrears first
+                const qint64 take = std::min(a, t.net);
+                t.net -= take;
+                a -= take;
+            }
+            if (a > 0 && t.rest > 0) {
+                const qint64 owed = season() ? t.rest - b : t.rest;
+                if (a >= owed) {
+                    t.net -= a - owed;
+                    t.rest = 0;
+                    granted = season() && b > 0;
+                } else {
+                    t.rest -= a;
+                }
+            } else if (a > 0) {
+                t.net -= a; // nothing owed on the year: credit
+            }
+        }
+        if (granted) t.bonusBy.insert(doc);
+        e.rest[g] = t.rest - rest0;
+        e.net[g] = t.net - net0;
+        e.bonus[g] = granted;
+    }
+
+    void cancel(qint64 doc)
+    {
+        const Effect e = live.take(doc);
+        for (int g = 0; g < 4; ++g) {
+            taxes[g].rest -= e.rest[g];
+            taxes[g].net -= e.net[g];
+            taxes[g].bonusBy.remove(doc);
+        }
+        for (auto it = e.fees.begin(); it != e.fees.end(); ++it) fees[it.key()] -= it.value();
+        for (auto it = e.debits.begin(); it != e.debits.end(); ++it) debits[it.key()] -= it.value();
+    }
+
+    // A new assessment: each row moved by what the declaration changed.
+    void declare(qint64 newCars, qint64 newUnits, const std::array<qint64, 4> &newArrears,
+                 const std::array<qint64, 4> &newCredit)
+    {
+        TaxRow &c = taxes[Cars];
+        const qint64 tax = CarTariff * newCars;
+        c.rest += tax - c.tax;
+        c.tax = tax;
+        c.bonus = groupBonus(tax, CarBonus);
+        for (int g = 0; g < 4; ++g) {
+            taxes[g].net += (newArrears[g] - arrears[g]) - (newCredit[g] - credit[g]);
+            arrears[g] = newArrears[g];
+            credit[g] = newCredit[g];
+        }
+        if (sanitationLine) fees[sanitationLine] += UnitTariff * (newUnits - units);
+        cars = newCars;
+        units = newUnits;
+    }
+
+    QString row(int g) const
+    {
+        return QStringLiteral("RAM1 %1 CUR1 %2 RED1 %3 DEPLATA %4 (tax %5 bonus %6 rest %7 net %8%9)")
+            .arg(ram1(g))
+            .arg(cur1(g))
+            .arg(season() ? bonusNow(g) : 0)
+            .arg(deplata(g))
+            .arg(taxes[g].tax)
+            .arg(taxes[g].bonus)
+            .arg(taxes[g].rest)
+            .arg(taxes[g].net)
+            .arg(taxes[g].bonusBy.isEmpty() ? QString() : QStringLiteral(", bonus granted"));
+    }
+};
+
+class MoneyModelTest : public coltest::CollectionsFixture {
+protected:
+    MoneyModelTest()
+    {
+        core::ClassificationCodes::Add(core::TaxKindNames[1], QStringLiteral("21.07.02.03"),
+                                       QStringLiteral("21.07.02.04"));
+        core::ClassificationCodes::Add(core::TaxKindNames[2], QStringLiteral("21.07.02.05"),
+                                       QStringLiteral("21.07.02.06"));
+        core::ClassificationCodes::Add(Sanitation, QStringLiteral("21.36.50"), QStringLiteral("21.36.50"));
+        core::AdminSettings::instance().setText(QStringLiteral("AUTO2"), QString::number(CarTariff));
+        core::AdminSettings::instance().setText(QStringLiteral("Alte3"), QString::number(UnitTariff));
+        core::AdminSettings::instance().setText(QStringLiteral("NumericEdit3"), QString::number(CarBonus));
+        core::Settings::SetCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDDAT"), QStringLiteral("1000000"));
+        core::Settings::SetCounterValue(QStringLiteral("SERVER"), QStringLiteral("IDRES"), QStringLiteral("1000000"));
+    }
+
+    std::mt19937 random;
+    qint64 pick(qint64 from, qint64 to) { return from + qint64(random() % quint64(to - from + 1)); }
+    bool chance(int percent) { return int(random() % 100) < percent; }
+
+    qint64 id = 0;
+    Model m;
+    QStringList trail;
+
+    static void page(qint64 idgos, const char *file, const QStringList &values)
+    {
+        QStringList columns, numbers;
+        for (const QString &v : values) {
+            columns << v.section('=', 0, 0);
+            numbers << v.section('=', 1);
+        }
+        exec(QStringLiteral("DELETE FROM %1 WHERE IDGOS=%2").arg(dataPath(file)).arg(idgos));
+        exec(QStringLiteral("INSERT INTO %1 (IDGOS, %2) VALUES (%3, %4)")
+                 .arg(dataPath(file), columns.join(QStringLiteral(", ")))
+                 .arg(idgos)
+                 .arg(numbers.join(QStringLiteral(", "))));
+    }
+
+    // The declaration written to the pages and assessed (alone or with the town).
+    bool assess(qint64 cars, qint64 units, const std::array<qint64, 4> &arrears, const std::array<qint64, 4> &credit,
+                bool town)
+    {
+        page(id, "Pag5.dbf", {QStringLiteral("AUTO2=%1").arg(cars)});
+        page(id, "Pag7.dbf", {QStringLiteral("LIN3=%1").arg(units)});
+        QStringList opening;
+        for (int g = 0; g < 4; ++g)
+            opening << QStringLiteral("LIN%1=%2").arg(OpeningColumn[g]).arg(arrears[g])
+                    << QStringLiteral("SOLD%1=%2").arg(OpeningColumn[g]).arg(credit[g])
+                    << QStringLiteral("PEN%1=0").arg(OpeningColumn[g]);
+        page(id, "Pag8.dbf", opening);
+        if (town) {
+            const reg::BulkReport r = reg::BulkAssessment().run({QStringLiteral("BELCUTA")});
+            if (!r.error.isEmpty() || r.assessed < 1) return false;
+        } else if (!reg::TaxpayerAssessment().AssessTaxpayer(id, false).assessed()) {
+            return false;
+        }
+        m.declare(cars, units, arrears, credit);
+        if (!m.sanitationLine && units > 0) {
+            const QVector<records::DebtRow> lines = records::select<records::DebtRow>(
+                core::dataFile<records::DebtRow>(), QStringLiteral("IDGOS=?"), {db::Value::fromNumber(double(id))});
+            for (const records::DebtRow &d : lines)
+                if (d.grupa == Sanitation && d.tip == QLatin1String("A")) m.sanitationLine = d.iddat;
+            if (m.sanitationLine) m.fees[m.sanitationLine] = UnitTariff * units;
+        }
+        return true;
+    }
+
+    static int groupOf(const QString &grupa) { return int(core::TaxKindNames.indexOf(grupa)); }
+
+    // What the window shows and the model does not.
+    QStringList differences(const PaymentSession &s) const
+    {
+        QStringList out;
+        QSet<int> seen;
+        for (const taxes::MainTaxDue &r : s.mainTaxes()) {
+            const int g = groupOf(r.rec.grupa);
+            if (g < 0 || g > 3) {
+                out << QStringLiteral("a main tax of group %1").arg(r.rec.grupa);
+                continue;
+            }
+            seen.insert(g);
+            const qint64 red1 = m.season() ? m.bonusNow(g) : 0;
+            // What the row owes and its bonus are the money. Which column
+            // shows a credit beside the arrears or the year's tax is not: the
+            // credit is set off by the next collection, and until then the
+            // window may show it against either.
+            if (r.red1 != red1 || r.deplata != m.deplata(g))
+                out << QStringLiteral(
+                           "%1:\n      window RAM1 %2 CUR1 %3 RED1 %4 DEPLATA %5 (SUMA %6 REST %7 REDUC %8 "
+                           "DATOR %9 DEPOZ %10)\n      model  %11")
+                           .arg(r.rec.grupa)
+                           .arg(r.ram1)
+                           .arg(r.cur1)
+                           .arg(r.red1)
+                           .arg(r.deplata)
+                           .arg(r.rec.suma)
+                           .arg(r.rec.rest)
+                           .arg(r.rec.reduc)
+                           .arg(r.rec.dator)
+                           .arg(r.rec.depoz)
+                           .arg(m.row(g));
+        }
+        if (seen.size() != 4) out << QStringLiteral("%1 main taxes in the window, not 4").arg(seen.size());
+        QMap<qint64, qint64> fees, debits, wantFees, wantDebits;
+        for (const taxes::FeeDue &f : s.fees()) fees[f.rec.iddat] = f.deplata;
+        for (const taxes::DebitDue &d : s.debits()) debits[d.rec.iddeb] = d.deplata;
+        for (auto it = m.fees.begin(); it != m.fees.end(); ++it)
+            if (it.value() != 0) wantFees[it.key()] = it.value();
+        for (auto it = m.debits.begin(); it != m.debits.end(); ++it)
+            if (it.value() != 0) wantDebits[it.key()] = it.value();
+        auto list = [](const QMap<qint64, qint64> &rows) {
+            QStringList l;
+            for (auto it = rows.begin(); it != rows.end(); ++it) l << QStringLiteral("%1:%2").arg(it.key()).arg(*it);
+            return l.join(' ');
+        };
+        if (fees != wantFees) out << QStringLiteral("fees: window %1, model %2").arg(list(fees), list(wantFees));
+        if (debits != wantDebits)
+            out << QStringLiteral("debits: window %1, model %2").arg(list(debits), list(wantDebits));
+        if (s.TotalDue() != m.total())
+            out << QStringLiteral("total: window %1, model %2").arg(s.TotalDue()).arg(m.total());
+        return out;
+    }
+
+    QStringList check()
+    {
+        PaymentSession s;
+        if (!s.Open(id, m.date)) return {QStringLiteral("the window does not open")};
+        return differences(s);
+    }
+
+    // A receipt (amounts above 0 on rows that owe, on a credit too) or a
+    // payment order (credits given back, whole or in part).
+    QString collection(bool order)
+    {
+        PaymentSession s;
+        if (!s.Open(id, m.date)) return QStringLiteral("!the window does not open");
+        QMap<int, qint64> onTax;
+        QMap<qint64, qint64> onFee, onDebit;
+        QStringList typed;
+        // A payment order gives back a credit: on a main tax no more than
+        // its credit, not a bonus greater than what is left of the year.
+        auto amount = [&](qint64 due, qint64 credit) -> qint64 {
+            if (order) {
+                const qint64 most = std::max(due, -credit);
+                return most < 0 && chance(60) ? (chance(60) ? most : pick(most, -1)) : 0;
+            }
+            if (due <= 0) return chance(8) ? pick(1, 40) : 0;
+            if (!chance(55)) return 0;
+            switch (random() % 3) {
+            case 0: return due;
+            case 1: return pick(1, due);
+            default: return due + pick(1, 40);
+            }
+        };
+        for (int r = 0; r < s.rowCount(Grid::MainTaxes); ++r) {
+            const int g = groupOf(s.mainTaxes()[r].rec.grupa);
+            const qint64 a = amount(s.total(Grid::MainTaxes, r), g >= 0 ? std::max<qint64>(0, -m.ram1(g)) : 0);
+            if (a == 0) continue;
+            if (!s.SetPaid(Grid::MainTaxes, r, a)) return QStringLiteral("!the window refuses %1").arg(a);
+            onTax[g] = a;
+            typed << QStringLiteral("%1 on %2").arg(a).arg(s.mainTaxes()[r].rec.grupa);
+        }
+        for (int r = 0; r < s.rowCount(Grid::Fees); ++r) {
+            const qint64 a = amount(s.total(Grid::Fees, r), -s.total(Grid::Fees, r));
+            if (a == 0) continue;
+            if (!s.SetPaid(Grid::Fees, r, a)) return QStringLiteral("!the window refuses %1").arg(a);
+            onFee[s.fees()[r].rec.iddat] = a;
+            typed << QStringLiteral("%1 on fee %2").arg(a).arg(s.fees()[r].rec.iddat);
+        }
+        for (int r = 0; r < s.rowCount(Grid::Debits); ++r) {
+            const qint64 a = amount(s.total(Grid::Debits, r), -s.total(Grid::Debits, r));
+            if (a == 0) continue;
+            if (!s.SetPaid(Grid::Debits, r, a)) return QStringLiteral("!the window refuses %1").arg(a);
+            onDebit[s.debits()[r].rec.iddeb] = a;
+            typed << QStringLiteral("%1 on debit %2").arg(a).arg(s.debits()[r].rec.iddeb);
+        }
+        if (typed.isEmpty()) return {};
+        const qint64 sum = s.SumPaidAmounts();
+        CollectionOperation op(s);
+        const QString refusal = op.Prepare();
+        if (!refusal.isEmpty()) return QStringLiteral("!refused: %1").arg(refusal);
+        const QString type = op.document().Types().value(0);
+        WrittenDocument w;
+        if (op.Write({type, CollectionDocument::NumberTyped(type) ? 7 : 0, m.date, QStringLiteral("POPESCU ION")}, w)
+            != CollectionOperation::Outcome::Written)
+            return QStringLiteral("!not written");
+        Effect e;
+        for (int g = 0; g < 4; ++g) m.pay(g, onTax.value(g), w.idchit, e);
+        for (auto it = onFee.begin(); it != onFee.end(); ++it) {
+            m.fees[it.key()] -= it.value();
+            e.fees[it.key()] = -it.value();
+        }
+        for (auto it = onDebit.begin(); it != onDebit.end(); ++it) {
+            m.debits[it.key()] -= it.value();
+            e.debits[it.key()] = -it.value();
+        }
+        e.took = sum;
+        m.live[w.idchit] = e;
+        return QStringLiteral("%1 %2: %3").arg(order ? "payment order" : "receipt").arg(w.idchit).arg(typed.join(", "));
+    }
+
+    // Any live document of the taxpayer: only the latest is cancelled, and
+    // it gives back what it took.
+    QString cancellation()
+    {
+        ReceiptHistory h(id);
+        h.Load();
+        QVector<HistoryDocument> live;
+        for (const HistoryDocument &d : h.Documents())
+            if (!d.cancelled()) live << d;
+        QList<qint64> listed;
+        for (const HistoryDocument &d : live) listed << d.idchit;
+        std::sort(listed.begin(), listed.end());
+        if (listed != m.live.keys()) {
+            auto ids = [](const QList<qint64> &l) {
+                QStringList t;
+                for (qint64 v : l) t << QString::number(v);
+                return t.join(' ');
+            };
+            return QStringLiteral("!live documents: history %1, model %2").arg(ids(listed), ids(m.live.keys()));
+        }
+        if (live.isEmpty()) return {};
+        const HistoryDocument doc = live[int(random() % live.size())];
+        const bool latest = doc.idchit == m.live.lastKey();
+        const qint64 before = m.total(), took = m.live.value(doc.idchit).took;
+        const HistoryRefusal r = h.Cancel(doc, QStringLiteral("10"));
+        if (r.none() != latest)
+            return QStringLiteral("!cancel %1 (%2): %3")
+                .arg(doc.idchit)
+                .arg(latest ? "the latest" : "not the latest", r.none() ? "done" : r.text);
+        if (!latest) return QStringLiteral("cancel %1: refused, not the latest").arg(doc.idchit);
+        m.cancel(doc.idchit);
+        // What the window owes may move by less or more than the document
+        // took: a bonus it granted is offered again on the tax as declared now.
+        return QStringLiteral("cancel %1: the document took %2, the window owes %3 more")
+            .arg(doc.idchit)
+            .arg(took)
+            .arg(m.total() - before);
+    }
+
+    // The declaration grown or shrunk (cars, units of the fee, opening
+    // arrears and credits declared anew) and the taxpayer assessed again.
+    QString reassessment(bool town)
+    {
+        const qint64 cars = std::max<qint64>(0, m.cars + pick(-2, 2));
+        const qint64 units = std::max<qint64>(1, m.units + pick(-1, 2));
+        std::array<qint64, 4> arrears = m.arrears, credit = m.credit;
+        QStringList changes;
+        for (int g = 0; g < 4; ++g) {
+            if (chance(30)) arrears[g] = chance(50) ? pick(0, m.arrears[g]) : pick(0, 250);
+            if (chance(20)) credit[g] = chance(50) ? pick(0, m.credit[g]) : pick(0, 250);
+            if (arrears[g] != m.arrears[g] || credit[g] != m.credit[g])
+                changes << QStringLiteral("%1 arrears %2 credit %3")
+                               .arg(core::TaxKindNames[g])
+                               .arg(arrears[g])
+                               .arg(credit[g]);
+        }
+        if (!assess(cars, units, arrears, credit, town)) return QStringLiteral("!not assessed");
+        return QStringLiteral("%1: %2 cars, %3 units%4%5")
+            .arg(town ? "the town assessed" : "assessed")
+            .arg(cars)
+            .arg(units)
+            .arg(changes.isEmpty() ? QString() : QStringLiteral(", "), changes.join(", "));
+    }
+
+    // An increase or reduction of the building tax, a car bought or sold.
+    QString debit()
+    {
+        const bool building = chance(50), more = chance(70);
+        records::DebitRow d;
+        d.grupa = core::TaxKindNames[building ? Buildings : Cars];
+        d.docjus = chance(40) ? QString() : QStringLiteral("Contract %1").arg(pick(1, 9));
+        d.nr = pick(1, 99);
+        d.categ = building ? (more ? QStringLiteral("Majorare") : QStringLiteral("Reducere"))
+                           : (more ? QStringLiteral("Cumparare") : QStringLiteral("Vanzare"));
+        d.dindata = QDate(2022, int(pick(1, m.date.month())), 1);
+        d.pendata = d.dindata;
+        d.denum = building ? QStringLiteral("Cladiri") : QStringLiteral("Autoturisme cap.cil. 1401 - 1600 cmc");
+        d.fisier = building ? QStringLiteral("PAG2") : QStringLiteral("PAG5");
+        if (!building) {
+            d.camp[0] = QStringLiteral("AUTO2");
+            d.val[0] = QStringLiteral("1");
+        }
+        d.sumaini = more ? pick(1, 150) : -pick(1, 60);
+        d.sumac = d.sumaini;
+        const qint64 iddeb = reg::DebitStore::add(id, d);
+        m.debits[iddeb] = d.sumaini;
+        return QStringLiteral("debit %1: %2 %3 of %4 \"%5\"")
+            .arg(iddeb)
+            .arg(d.categ)
+            .arg(d.sumaini)
+            .arg(d.grupa, d.docjus);
+    }
+
+    QString fee()
+    {
+        const qint64 suma = pick(0, 120), rest = pick(0, 50), reduc = suma > 0 && chance(20) ? pick(0, suma / 5) : 0;
+        PaymentSession s;
+        if (!s.Open(id, m.date)) return QStringLiteral("!the window does not open");
+        const qint64 iddat = s.AddFee({{"GRUPA", "Taxa salubrizare"},
+                                       {"DINDATA", m.date},
+                                       {"NR", "12"},
+                                       {"DOCJUS", "Decizia 12"},
+                                       {"SUMA", suma},
+                                       {"REST", rest},
+                                       {"REDUC", reduc}});
+        m.fees[iddat] = suma + rest - reduc;
+        return QStringLiteral("fee %1 added: %2 + %3 - %4").arg(iddat).arg(suma).arg(rest).arg(reduc);
+    }
+
+    QString daysPass()
+    {
+        const QDate later = m.date < QDate(2022, 3, 31)  ? QDate(2022, 3, 31)
+                            : m.date < QDate(2022, 4, 1) ? QDate(2022, 4, 1)
+                                                         : QDate(2022, 5, 16);
+        if (later <= m.date) return {};
+        m.date = later;
+        return QStringLiteral("the window at %1").arg(later.toString(QStringLiteral("dd.MM.yyyy")));
+    }
+
+    QString step()
+    {
+        const int r = int(random() % 100);
+        if (r < 30) return collection(false);
+        if (r < 38) return collection(true);
+        if (r < 52) return cancellation();
+        if (r < 64) return reassessment(false);
+        if (r < 69) return reassessment(true);
+        if (r < 81) return debit();
+        if (r < 87) return fee();
+        if (r < 90) return daysPass();
+        return collection(false);
+    }
+
+    // One case: a taxpayer assessed from a random declaration, then steps.
+    // Empty when every step kept to the model.
+    QString play(int c, int &steps)
+    {
+        random.seed(kSeed + unsigned(c));
+        m = Model{};
+        trail.clear();
+        m.company = chance(20);
+        static const QDate starts[] = {QDate(2022, 1, 15), QDate(2022, 3, 10), QDate(2022, 3, 31), QDate(2022, 4, 1),
+                                       QDate(2022, 5, 16)};
+        m.date = starts[chance(70) ? 1 + random() % 2 : random() % 5];
+        id = addTaxpayer(QStringLiteral("POPESCU ION"), m.company ? "JURIDICA" : "FIZICA", "DA");
+        std::array<qint64, 4> arrears{}, credit{};
+        for (int g = 0; g < 4; ++g) {
+            arrears[g] = chance(40) ? pick(1, 200) : 0;
+            credit[g] = chance(35) ? pick(1, 250) : 0;
+        }
+        const qint64 cars = pick(0, 3), units = pick(1, 4);
+        trail << QStringLiteral("%1 %2, the window at %3")
+                     .arg(m.company ? "a company" : "a person")
+                     .arg(id)
+                     .arg(m.date.toString(QStringLiteral("dd.MM.yyyy")));
+        QStringList opening;
+        for (int g = 0; g < 4; ++g)
+            if (arrears[g] || credit[g])
+                opening << QStringLiteral("%1 arrears %2 credit %3")
+                               .arg(core::TaxKindNames[g])
+                               .arg(arrears[g])
+                               .arg(credit[g]);
+        trail << QStringLiteral("declared %1 cars, %2 units%3%4")
+                     .arg(cars)
+                     .arg(units)
+                     .arg(opening.isEmpty() ? QString() : QStringLiteral(", "), opening.join(", "));
+        if (!assess(cars, units, arrears, credit, false)) return QStringLiteral("not assessed");
+        QStringList diff = check();
+        for (int n = 0; diff.isEmpty(); ++n) {
+            if (n == kSteps) break;
+            ++steps;
+            const QString what = step();
+            if (what.isEmpty()) continue;
+            trail << QStringLiteral("%1. %2").arg(n + 1).arg(what.startsWith('!') ? what.mid(1) : what);
+            if (what.startsWith('!')) {
+                diff << what.mid(1);
+                break;
+            }
+            diff = check();
+        }
+        // The town's run assesses only the taxpayer of the case.
+        exec(QStringLiteral("DELETE FROM %1 WHERE IDGOS=%2").arg(dataPath("Gospodar.dbf")).arg(id));
+        if (diff.isEmpty()) return {};
+        return QStringLiteral("case %1 (seed %2, BIRLOVA_MONEY_CASE=%1):\n  %3\n  differs:\n    %4")
+            .arg(c)
+            .arg(kSeed + unsigned(c))
+            .arg(trail.join("\n  "), diff.join("\n    "));
+    }
+};
+
+} // namespace
+
+TEST_F(MoneyModelTest, EveryStepKeepsToTheModel)
+{
+    const int cases =
+        qEnvironmentVariableIsSet("BIRLOVA_MONEY_CASES") ? qEnvironmentVariableIntValue("BIRLOVA_MONEY_CASES") : kCases;
+    int first = 0, last = cases;
+    if (qEnvironmentVariableIsSet("BIRLOVA_MONEY_CASE")) {
+        first = qEnvironmentVariableIntValue("BIRLOVA_MONEY_CASE");
+        last = first + 1;
+    }
+    int steps = 0, failed = 0;
+    for (int c = first; c < last; ++c) {
+        const QString failure = play(c, steps);
+        if (failure.isEmpty()) continue;
+        ++failed;
+        ADD_FAILURE() << failure.toStdString();
+        if (failed >= 5 && !qEnvironmentVariableIsSet("BIRLOVA_MONEY_ALL")) break;
+    }
+    std::printf("%d cases, %d steps, %d cases differ from the model\n", last - first, steps, failed);
+}
