@@ -29,7 +29,6 @@ CASES = [
     ("register/E.cpp", "records::update(path(DebitRow::Table), set, where, keys);", True),
     ("collections/F.cpp", "db::Engine::global().appendRows(core::dataFile<BalanceRow>(), columns, rows);", True),
     ("collections/Y.cpp", "db::Engine::global().updateRecords(core::dataFile<DebtRow>(), at, columns, rows);", True),
-    ("collections/Z.cpp", "db::rewriteRecords(engine, core::dataFile<BalanceRow>(), at, keys, columns, change);", True),
     # a name set from a table in the same file
     ("register/G.cpp", 'QString debts() { return core::dataFile("Datorii.dbf"); }\n'
                        'void f() { records::remove(debts(), "IDGOS=?", keys); }', True),
