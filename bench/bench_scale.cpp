@@ -5,7 +5,8 @@
 // town-wide lists, one payment window opened, one collection (both after one
 // untimed collection that stores the indexes beside the tables, as the
 // town's first receipt does) and the bulk assessment (last, as it rewrites
-// the amounts). Each reports its wall and
+// the amounts), with the receipts' undo snapshots, with them emptied, and
+// the two in turn with the ratio of their CPU times. Each reports its wall and
 // process CPU time and its peak memory (peak_MiB, counted from the memory
 // in use when it starts); a list refused as too long for a sheet counts
 // refused=1.
@@ -22,6 +23,7 @@
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "core/ui/Errori.h"
+#include "data/TableMaintenance.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/tocollect/CreditsPerAccount.h"
 #include "enforcement/reports/tocollect/DetailedToCollect.h"
@@ -48,6 +50,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -545,21 +548,94 @@ void BM_Cashiers(benchmark::State &state)
     state.counters["failed"] = failed;
 }
 
-// The yearly assessment of the whole town (its four villages). Each
-// repetition assesses a town not assessed yet: a fresh copy after the first.
-void BM_BulkAssessment(benchmark::State &state)
+// The yearly assessment of the whole town (its four villages), on a copy
+// not assessed yet: a fresh one after the first run of each size. Without
+// `snapshots`, the copy's receipt undo snapshots (UndelDat.dbf,
+// UndelSold.dbf) are emptied first, as a town whose receipts were all
+// cancelled leaves them: the same run with nothing to move beside the rows.
+struct BulkRun {
+    double cpuS = 0, wallS = 0, peakMiB = 0;
+    int assessed = 0;
+};
+
+double processCpuS()
 {
-    static QSet<int> assessed;
-    const int taxpayers = int(state.range(0));
-    useTown(taxpayers, assessed.contains(taxpayers));
-    assessed.insert(taxpayers);
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+void emptySnapshots()
+{
+    db::Engine::global().closeAll();
+    const QDir data(core::folders().data);
+    for (const QString &table : {QStringLiteral("UndelDat"), QStringLiteral("UndelSold")}) {
+        for (const QString &f : data.entryList({table + QStringLiteral(".*")}, QDir::Files))
+            QFile::remove(data.filePath(f));
+        data::createIfMissing(data.path(), table + QStringLiteral(".dbf"));
+    }
+}
+
+BulkRun bulkRun(int taxpayers, bool snapshots)
+{
+    static QSet<int> written;
+    useTown(taxpayers, written.contains(taxpayers));
+    written.insert(taxpayers);
+    if (!snapshots) emptySnapshots();
+    db::Engine::global().closeAll();
+    malloc_trim(0);
+    bench::resetPeakMemory();
     const QStringList villages = {QStringLiteral("BIRLOVA"), QStringLiteral("VALEA MARE"), QStringLiteral("DEALU"),
                                   QStringLiteral("POIENI")};
-    startPeak(state);
-    reg::BulkReport report;
-    for (auto _ : state) report = reg::BulkAssessment().run(villages);
-    state.counters["assessed"] = report.assessed;
-    endPeak(state);
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu = processCpuS();
+    const reg::BulkReport report = reg::BulkAssessment().run(villages);
+    BulkRun r;
+    r.cpuS = processCpuS() - cpu;
+    r.wallS = double(wall.nsecsElapsed()) / 1e9;
+    r.peakMiB = double(bench::peakMemoryKiB()) / 1024.0;
+    r.assessed = report.assessed;
+    return r;
+}
+
+void bulkAssessment(benchmark::State &state, bool snapshots)
+{
+    BulkRun r;
+    for (auto _ : state) {
+        state.PauseTiming();
+        r = bulkRun(int(state.range(0)), snapshots);
+        state.SetIterationTime(r.wallS);
+        state.ResumeTiming();
+    }
+    state.counters["assessed"] = r.assessed;
+    state.counters["cpu_s"] = r.cpuS;
+    state.counters["peak_MiB"] = r.peakMiB;
+}
+
+void BM_BulkAssessment(benchmark::State &state) { bulkAssessment(state, true); }
+void BM_BulkAssessmentNoSnapshots(benchmark::State &state) { bulkAssessment(state, false); }
+
+// The two side by side, in turn on fresh copies: what moving the snapshots
+// costs the run, as the ratio of the process CPU time of the run with them
+// to that of the run without (and of wall time and peak memory alike).
+void BM_BulkAssessmentSnapshotCost(benchmark::State &state)
+{
+    BulkRun empty, live;
+    for (auto _ : state) {
+        state.PauseTiming();
+        empty = bulkRun(int(state.range(0)), false);
+        live = bulkRun(int(state.range(0)), true);
+        state.SetIterationTime(empty.wallS + live.wallS);
+        state.ResumeTiming();
+    }
+    state.counters["assessed"] = live.assessed;
+    state.counters["cpu_s_live"] = live.cpuS;
+    state.counters["cpu_s_empty"] = empty.cpuS;
+    state.counters["cpu_ratio"] = live.cpuS / std::max(empty.cpuS, 1e-9);
+    state.counters["wall_ratio"] = live.wallS / std::max(empty.wallS, 1e-9);
+    state.counters["peak_MiB_live"] = live.peakMiB;
+    state.counters["peak_MiB_empty"] = empty.peakMiB;
 }
 
 QList<int> sizes()
@@ -573,15 +649,18 @@ QList<int> sizes()
 
 void registerAll()
 {
-    const std::pair<const char *, void (*)(benchmark::State &)> runs[] = {{"ToCollectSummary", BM_ToCollectSummary},
-                                                                          {"Partizi", BM_Partizi},
-                                                                          {"CreditsPerAccount", BM_CreditsPerAccount},
-                                                                          {"ArrearsList", BM_ArrearsList},
-                                                                          {"CreditsList", BM_CreditsList},
-                                                                          {"DetailedToCollect", BM_DetailedToCollect},
-                                                                          {"PaymentWindow", BM_PaymentWindow},
-                                                                          {"Collection", BM_Collection},
-                                                                          {"BulkAssessment", BM_BulkAssessment}};
+    const std::pair<const char *, void (*)(benchmark::State &)> runs[] = {
+        {"ToCollectSummary", BM_ToCollectSummary},
+        {"Partizi", BM_Partizi},
+        {"CreditsPerAccount", BM_CreditsPerAccount},
+        {"ArrearsList", BM_ArrearsList},
+        {"CreditsList", BM_CreditsList},
+        {"DetailedToCollect", BM_DetailedToCollect},
+        {"PaymentWindow", BM_PaymentWindow},
+        {"Collection", BM_Collection},
+        {"BulkAssessment", BM_BulkAssessment},
+        {"BulkAssessmentNoSnapshots", BM_BulkAssessmentNoSnapshots},
+        {"BulkAssessmentSnapshotCost", BM_BulkAssessmentSnapshotCost}};
     const QList<int> chosen = sizes();
     if (!chosen.isEmpty()) {
         const int largest = *std::max_element(chosen.begin(), chosen.end());
@@ -597,14 +676,20 @@ void registerAll()
     for (int n : chosen)
         for (const auto &[name, run] : runs) {
             const bool few = QByteArray(name) == "PaymentWindow" || QByteArray(name) == "Collection";
+            const bool bulk = QByteArray(name).startsWith("BulkAssessment");
             auto *b = benchmark::RegisterBenchmark(name, run)
                           ->Arg(n)
-                          ->Unit(benchmark::kMillisecond)
-                          ->Iterations(few ? 3 : 1)
-                          ->MeasureProcessCPUTime()
-                          ->UseRealTime();
-            // Its time moves with the disk from run to run: the median of three.
-            if (QByteArray(name) == "BulkAssessment") b->Repetitions(3);
+                          ->Unit(bulk ? benchmark::kSecond : benchmark::kMillisecond)
+                          ->Iterations(few ? 3 : 1);
+            // The bulk runs time themselves, the copy of the town left out.
+            if (bulk) b->UseManualTime();
+            else b->MeasureProcessCPUTime()->UseRealTime();
+            // Their time moves with the disk from run to run: the median of
+            // three (BIRLOVA_SCALE_REPEAT other than 3).
+            if (bulk)
+                b->Repetitions(qEnvironmentVariableIntValue("BIRLOVA_SCALE_REPEAT") > 0
+                                   ? qEnvironmentVariableIntValue("BIRLOVA_SCALE_REPEAT")
+                                   : 3);
         }
 }
 

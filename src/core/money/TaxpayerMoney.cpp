@@ -7,9 +7,11 @@
 #include "data/records/RowIO.h"
 #include "data/records/ScVeterani.h"
 #include "platform/db/Engine.h"
+#include "platform/db/exec/Executor.h"
 #include <QHash>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace core {
@@ -143,39 +145,46 @@ void moveSnapshotsOf(const QString &undo, qint64 idgos, const char *idColumn, qi
                     {num(idgos), num(readId)});
 }
 
-// The moves of the rows `read` to `changed` (pairs in order) written over
-// the undo rows `held` read at `heldAt` (the taxpayer's, read under the
-// caller's locks): those of each row, where they are, in one statement that
-// looks none of them up.
+// The moves of the rows `read` to `changed` (pairs in order, of any
+// taxpayers) written over the undo rows at records `at`, each worked out
+// from the undo row as it is then, under the caller's locks: those that
+// hold one of the rows (its taxpayer and id), where they are, in one
+// statement that looks none of them up; the others stay as they are.
 template <class Undo, class Row>
-void moveSnapshotsOf(const QString &undo, const char *idColumn, qint64 Row::*rowId, qint64 Undo::*undoId,
-                     const QVector<Row> &read, const QVector<Row> &changed, const records::ColumnSet<Row> &collected,
-                     const QVector<Undo> &held, const QVector<int> &heldAt)
+void moveSnapshotRecords(const QString &undo, const char *idColumn, qint64 Row::*rowId, const QVector<Row> &read,
+                         const QVector<Row> &changed, const records::ColumnSet<Row> &collected, const QVector<int> &at)
 {
-    if (held.size() != heldAt.size() || read.size() != changed.size())
-        throw std::logic_error("undo rows without their records, or rows without their change");
+    if (read.size() != changed.size()) throw std::logic_error("rows without their change");
+    if (at.isEmpty()) return;
     const auto &plan = SnapshotColumns<Undo, Row>::of(idColumn, collected);
-    QVector<int> at;
-    QVector<QVector<db::Value>> rows;
+    struct Move {
+        QVarLengthArray<qint64, 24> was, now;
+    };
+    QHash<QPair<qint64, qint64>, Move> moves;
     for (qsizetype k = 0; k < read.size(); ++k) {
         const Row &was = read[k];
         const SnapshotMove<Undo, Row> m(idColumn, was.*rowId, was, changed[k].*rowId, changed[k], collected);
-        if (!m.moves) continue;
-        for (qsizetype i = 0; i < held.size(); ++i) {
-            if (held[i].idgos != was.idgos || held[i].*undoId != was.*rowId) continue;
-            const QVarLengthArray<qint64, 24> mine = amountsOf(held[i]);
-            QVector<db::Value> row;
-            row.reserve(plan.size());
-            for (const auto &c : plan)
-                row << num(c.collected ? mine[c.undoAt] + m.now[c.at] - m.was[c.at] : m.now[c.at]);
-            at << heldAt[i];
-            rows << row;
-        }
+        if (m.moves) moves.insert({was.idgos, was.*rowId}, {m.was, m.now});
     }
-    if (at.isEmpty()) return;
+    if (moves.isEmpty()) return;
+    // A whole number as a row reads it (a blank is 0).
+    auto whole = [](const db::Value &v) {
+        return v.type == db::ValueType::Number || v.type == db::ValueType::Bool ? qint64(std::nearbyint(v.number))
+                                                                                : qint64(0);
+    };
     QStringList names;
     for (const auto &c : plan) names << c.name;
-    db::Engine::global().updateRecords(undo, at, names, rows);
+    db::rewriteRecords(db::Engine::global(), undo, at, {QStringLiteral("IDGOS"), QLatin1String(idColumn)}, names,
+                       [&](int, QVector<db::Value> &v) {
+                           const auto it = moves.constFind({whole(v[0]), whole(v[1])});
+                           if (it == moves.cend()) return false;
+                           for (qsizetype j = 0; j < plan.size(); ++j) {
+                               const auto &c = plan[j];
+                               v[j + 2] =
+                                   num(c.collected ? whole(v[j + 2]) + it->now[c.at] - it->was[c.at] : it->now[c.at]);
+                           }
+                           return true;
+                       });
 }
 
 // A clerk's removal of a row that a document not cancelled paid on is
@@ -453,18 +462,18 @@ void TaxpayerMoney::moveSnapshots(const DebitRow &read, const DebitRow &changed)
                                            read.iddeb, read, changed.iddeb, changed, CollectedDebit());
 }
 
-void TaxpayerMoney::moveSnapshots(const QVector<DebtRow> &read, const QVector<DebtRow> &changed,
-                                  const QVector<records::UndoDebtRow> &held, const QVector<int> &at) const
+void TaxpayerMoney::moveSnapshotsAt(const QVector<DebtRow> &read, const QVector<DebtRow> &changed,
+                                    const QVector<int> &at)
 {
-    moveSnapshotsOf(path(m_debtUndo, records::UndoDebtRow::Table), "IDDAT", &DebtRow::iddat,
-                    &records::UndoDebtRow::iddat, read, changed, CollectedDebtLine(), held, at);
+    moveSnapshotRecords<records::UndoDebtRow>(core::dataFile<records::UndoDebtRow>(), "IDDAT", &DebtRow::iddat, read,
+                                              changed, CollectedDebtLine(), at);
 }
 
-void TaxpayerMoney::moveSnapshots(const QVector<BalanceRow> &read, const QVector<BalanceRow> &changed,
-                                  const QVector<records::UndoBalanceRow> &held, const QVector<int> &at) const
+void TaxpayerMoney::moveSnapshotsAt(const QVector<BalanceRow> &read, const QVector<BalanceRow> &changed,
+                                    const QVector<int> &at)
 {
-    moveSnapshotsOf(path(m_balanceUndo, records::UndoBalanceRow::Table), "IDRES", &BalanceRow::idres,
-                    &records::UndoBalanceRow::idres, read, changed, CollectedBalance(), held, at);
+    moveSnapshotRecords<records::UndoBalanceRow>(core::dataFile<records::UndoBalanceRow>(), "IDRES", &BalanceRow::idres,
+                                                 read, changed, CollectedBalance(), at);
 }
 
 void TaxpayerMoney::removeDebtLine(const DebtRow &read) const

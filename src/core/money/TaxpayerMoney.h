@@ -156,14 +156,16 @@ public:
     void moveSnapshots(const records::DebtRow &read, const records::DebtRow &changed) const;
     void moveSnapshots(const records::BalanceRow &read, const records::BalanceRow &changed) const;
     void moveSnapshots(const records::DebitRow &read, const records::DebitRow &changed) const;
-    // The same moves of several rows, `read[k]` -> `changed[k]`, written
-    // over the undo rows `held`, read at records `at` with the taxpayer's
-    // rows under the caller's locks (the bulk assessment's town read): those
-    // of each row, where they are, in one statement that looks none up.
-    void moveSnapshots(const QVector<records::DebtRow> &read, const QVector<records::DebtRow> &changed,
-                       const QVector<records::UndoDebtRow> &held, const QVector<int> &at) const;
-    void moveSnapshots(const QVector<records::BalanceRow> &read, const QVector<records::BalanceRow> &changed,
-                       const QVector<records::UndoBalanceRow> &held, const QVector<int> &at) const;
+    // The same moves of several rows of any taxpayers, `read[k]` ->
+    // `changed[k]`, over the undo rows at records `at` (the bulk
+    // assessment's town read found them; the caller holds the locks since):
+    // each record read as it is now and moved when it holds one of the rows
+    // (by its taxpayer and id), left as it is otherwise, in one statement
+    // that looks none up.
+    static void moveSnapshotsAt(const QVector<records::DebtRow> &read, const QVector<records::DebtRow> &changed,
+                                const QVector<int> &at);
+    static void moveSnapshotsAt(const QVector<records::BalanceRow> &read, const QVector<records::BalanceRow> &changed,
+                                const QVector<int> &at);
     // A clerk's removal of the row `read`: ChangedRows when it no longer
     // holds what `read` holds (collected on meanwhile, or gone),
     // HeldByDocument while a document not cancelled holds its snapshot.

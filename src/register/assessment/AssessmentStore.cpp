@@ -177,7 +177,7 @@ bool TownRows::tryOf(qint64 idgos, TaxpayerRows &r) const
     return tryOf(idgos, r, reader);
 }
 
-bool TownRows::tryOf(qint64 idgos, TaxpayerRows &r, Reader &reader) const
+bool TownRows::tryOf(qint64 idgos, TaxpayerRows &r, Reader &reader, Snapshots snapshots) const
 {
     r = TaxpayerRows();
     const int slot = m_slotOf ? m_slotOf->value(idgos, -1) : -1;
@@ -207,10 +207,11 @@ bool TownRows::tryOf(qint64 idgos, TaxpayerRows &r, Reader &reader) const
                    [&](BalanceRow &&row) { r.balances.append(std::move(row)); })
            && each(Exemptions, std::type_identity<ExemptionRow>(),
                    [&](ExemptionRow &&row) { r.exemptions.append(std::move(row)); })
-           && each(DebtUndo, std::type_identity<records::UndoDebtRow>(),
-                   [&](records::UndoDebtRow &&row) { r.debtUndo.append(row); })
-           && each(BalanceUndo, std::type_identity<records::UndoBalanceRow>(),
-                   [&](records::UndoBalanceRow &&row) { r.balanceUndo.append(row); })
+           && (snapshots == Snapshots::Records
+               || (each(DebtUndo, std::type_identity<records::UndoDebtRow>(),
+                        [&](records::UndoDebtRow &&row) { r.debtUndo.append(row); })
+                   && each(BalanceUndo, std::type_identity<records::UndoBalanceRow>(),
+                           [&](records::UndoBalanceRow &&row) { r.balanceUndo.append(row); })))
            && numbers(DebtUndo, r.debtUndoAt) && numbers(BalanceUndo, r.balanceUndoAt);
 }
 
@@ -233,12 +234,10 @@ void TownRows::writtenRecords(const AssessmentChanges &c, const TaxpayerRows &ro
     QSet<qint64> balances;
     for (const BalanceRow &r : c.changedBalances) balances.insert(r.idres);
     pick(Balances, rows.balances, &BalanceRow::idres, balances);
-    // The undo rows that move with them.
-    QSet<qint64> heldLines, heldBalances;
-    for (const DebtRow &r : c.heldLines) heldLines.insert(r.iddat);
-    for (const BalanceRow &r : c.heldBalances) heldBalances.insert(r.idres);
-    pick(DebtUndo, rows.debtUndo, &records::UndoDebtRow::iddat, heldLines);
-    pick(BalanceUndo, rows.balanceUndo, &records::UndoBalanceRow::idres, heldBalances);
+    // The undo rows that move with them (those that may, when only their
+    // records are known).
+    into[files()[DebtUndo]] += c.lineSnapshotsAt;
+    into[files()[BalanceUndo]] += c.balanceSnapshotsAt;
     if (c.touchExemptions && c.hadExemptions) {
         const int n = m_tables[Exemptions].count(slot);
         const quint32 *records = n > 0 ? m_tables[Exemptions].records(slot) : nullptr;
@@ -268,28 +267,30 @@ AssessmentChanges::AssessmentChanges(qint64 idgos, const taxes::DebtLineSet &lin
       exemption(exemption)
 {
     const QVector<ExemptionRow> &oldExemptions = read.exemptions;
-    // Each changed row a snapshot holds, as read, and the snapshot rows that
-    // hold it.
+    // Each changed row a snapshot holds, as read, and the records of the
+    // snapshot rows that hold it; with the records only, every changed row
+    // and all of them.
     auto held = [](const auto &changedRows, const auto &readRows, auto rowId, const auto &undoRows,
-                   const QVector<int> &undoAt, auto undoId, auto &heldRows, auto &heldUndo, QVector<int> &heldAt) {
+                   const QVector<int> &undoAt, auto undoId, auto &heldRows, QVector<int> &heldAt) {
+        const bool recordsOnly = undoRows.isEmpty() && !undoAt.isEmpty();
         for (const auto &r : readRows) {
             if (std::none_of(changedRows.begin(), changedRows.end(),
                              [&](const auto &other) { return other.*rowId == r.*rowId; }))
                 continue;
-            bool any = false;
+            bool any = recordsOnly;
             for (qsizetype i = 0; i < undoRows.size(); ++i) {
                 if (undoRows[i].*undoId != r.*rowId) continue;
                 any = true;
-                heldUndo.append(undoRows[i]);
                 if (!undoAt.isEmpty()) heldAt.append(undoAt[i]);
             }
             if (any) heldRows.append(r);
         }
+        if (recordsOnly && !heldRows.isEmpty()) heldAt = undoAt;
     };
     held(changed, read.debtLines, &DebtRow::iddat, read.debtUndo, read.debtUndoAt, &records::UndoDebtRow::iddat,
-         heldLines, lineSnapshots, lineSnapshotsAt);
+         heldLines, lineSnapshotsAt);
     held(changedBalances, read.balances, &BalanceRow::idres, read.balanceUndo, read.balanceUndoAt,
-         &records::UndoBalanceRow::idres, heldBalances, balanceSnapshots, balanceSnapshotsAt);
+         &records::UndoBalanceRow::idres, heldBalances, balanceSnapshotsAt);
     const bool keepExemption =
         oldExemptions.size() == 1 && exemption.total() > 0 && oldExemptions.first().sameAmounts(exemption);
     touchExemptions = !keepExemption && (!oldExemptions.isEmpty() || exemption.total() > 0);
@@ -317,6 +318,8 @@ void AssessmentStore::append(PendingAppends &later)
         core::TaxpayerMoney::appendRows(core::MoneyTables::DebtLines, later.debtColumns, later.debts);
     if (!later.balances.isEmpty())
         core::TaxpayerMoney::appendRows(core::MoneyTables::Balances, later.balanceColumns, later.balances);
+    core::TaxpayerMoney::moveSnapshotsAt(later.linesRead, later.linesNow, later.lineSnapshotsAt);
+    core::TaxpayerMoney::moveSnapshotsAt(later.balancesRead, later.balancesNow, later.balanceSnapshotsAt);
     tx.commit();
     later.clear();
 }
@@ -357,9 +360,10 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends 
     const core::TaxpayerMoney money(idgos);
     // Each changed row written, and the undo snapshots that hold it moved
     // with it (a deleted line's stay): one by one when they were read by
-    // query, else together, where the town read found them.
-    auto rewrite = [&money](const auto &rows, const auto &held, auto rowId, const auto &snapshots,
-                            const QVector<int> &at, const auto &write) {
+    // query, else together where the town read found them, put aside with
+    // the batch's others when there is a batch.
+    auto rewrite = [&money](const auto &rows, const auto &held, auto rowId, const QVector<int> &at, auto &readLater,
+                            auto &nowLater, QVector<int> *atLater, const auto &write) {
         std::remove_cvref_t<decltype(rows)> read, now;
         for (const auto &r : rows) {
             write(r);
@@ -373,10 +377,20 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends 
                 now << r;
             }
         }
-        if (!read.isEmpty()) money.moveSnapshots(read, now, snapshots, at);
+        if (read.isEmpty()) return;
+        if (atLater) {
+            readLater += read;
+            nowLater += now;
+            *atLater += at;
+        } else {
+            core::TaxpayerMoney::moveSnapshotsAt(read, now, at);
+        }
     };
+    QVector<DebtRow> linesRead, linesNow;
+    QVector<BalanceRow> balancesRead, balancesNow;
     for (qint64 id : c.gone) money.removeDebtLine(id);
-    rewrite(c.changed, c.heldLines, &DebtRow::iddat, c.lineSnapshots, c.lineSnapshotsAt,
+    rewrite(c.changed, c.heldLines, &DebtRow::iddat, c.lineSnapshotsAt, later ? later->linesRead : linesRead,
+            later ? later->linesNow : linesNow, later ? &later->lineSnapshotsAt : nullptr,
             [&](const DebtRow &r) { money.writeDebtLine(r, DebtRow::Recomputed()); });
     if (!c.addedValues.isEmpty()) {
         if (later) {
@@ -387,7 +401,9 @@ void AssessmentStore::write(AssessmentChanges &c, IdSource &ids, PendingAppends 
         }
     }
 
-    rewrite(c.changedBalances, c.heldBalances, &BalanceRow::idres, c.balanceSnapshots, c.balanceSnapshotsAt,
+    rewrite(c.changedBalances, c.heldBalances, &BalanceRow::idres, c.balanceSnapshotsAt,
+            later ? later->balancesRead : balancesRead, later ? later->balancesNow : balancesNow,
+            later ? &later->balanceSnapshotsAt : nullptr,
             [&](const BalanceRow &r) { money.writeBalance(r, BalanceRow::Recomputed()); });
     if (!c.newBalanceValues.isEmpty()) {
         if (later) {

@@ -50,7 +50,9 @@ struct TaxpayerRows {
     QVector<records::UndoDebtRow> debtUndo;
     QVector<records::UndoBalanceRow> balanceUndo;
     // Their record numbers when the bulk run's town read gave them (empty
-    // when read by query).
+    // when read by query). The bulk run takes only these: the rows stay
+    // empty, and are read where they are when one of the taxpayer's rows
+    // changes (the write moves those that hold it).
     QVector<int> debtUndoAt, balanceUndoAt;
 };
 
@@ -88,7 +90,10 @@ public:
         struct Tables;
         std::unique_ptr<Tables> m_tables;
     };
-    bool tryOf(qint64 idgos, TaxpayerRows &rows, Reader &reader) const;
+    // The undo snapshots decoded into their rows, or given by their record
+    // numbers only (the bulk run: most taxpayers' rows do not change).
+    enum class Snapshots { Rows, Records };
+    bool tryOf(qint64 idgos, TaxpayerRows &rows, Reader &reader, Snapshots snapshots = Snapshots::Rows) const;
     // The records of the tables that the changes worked out from `rows`
     // (as tryOf() gave them) overwrite or delete, by table file; added to
     // `into`.
@@ -113,15 +118,15 @@ struct AssessmentChanges {
     QVector<qint64> gone; // IDDAT of deleted debt lines
     QVector<records::DebtRow> changed, added;
     QVector<records::BalanceRow> changedBalances, newBalances;
-    // The changed lines and balance rows an undo snapshot holds, as read,
-    // and the snapshot rows that hold them (with their record numbers when
-    // the town read gave them): the write moves those by the change.
-    // Deleted lines and new rows leave the snapshots as they are (a
-    // cancellation rewrites only the rows that are there).
+    // The changed lines and balance rows an undo snapshot holds, as read
+    // (every changed one when the town read gave only the snapshots' record
+    // numbers), and the records of the snapshot rows that may hold them
+    // when the town read gave those: the write moves them by the change,
+    // found again by query otherwise. Deleted lines and new rows leave the
+    // snapshots as they are (a cancellation rewrites only the rows that are
+    // there).
     QVector<records::DebtRow> heldLines;
     QVector<records::BalanceRow> heldBalances;
-    QVector<records::UndoDebtRow> lineSnapshots;
-    QVector<records::UndoBalanceRow> balanceSnapshots;
     QVector<int> lineSnapshotsAt, balanceSnapshotsAt;
     bool touchExemptions = false; // the old rows deleted, the new one (if any) inserted
     bool hadExemptions = false;
@@ -141,14 +146,26 @@ struct AssessmentChanges {
     bool empty() const;
 };
 
-// New debt lines and balance rows of several taxpayers, appended together.
+// New debt lines and balance rows of several taxpayers, appended together,
+// and the moves of the undo snapshots of the rows they changed where the
+// town read found them, written together: the rows as read and as changed,
+// and the snapshot records that may hold them.
 struct PendingAppends {
     QStringList debtColumns, balanceColumns;
     QVector<QVector<db::Value>> debts, balances;
+    QVector<records::DebtRow> linesRead, linesNow;
+    QVector<records::BalanceRow> balancesRead, balancesNow;
+    QVector<int> lineSnapshotsAt, balanceSnapshotsAt;
     void clear()
     {
         debts.clear();
         balances.clear();
+        linesRead.clear();
+        linesNow.clear();
+        balancesRead.clear();
+        balancesNow.clear();
+        lineSnapshotsAt.clear();
+        balanceSnapshotsAt.clear();
     }
 };
 
@@ -170,10 +187,12 @@ public:
     // Writes the changes in one transaction (joining the caller's), taking
     // the new rows' ids from `ids` unless they were set before; the undo
     // snapshots of the lines and balances changed move with them.
-    // With `later`, the new debt lines and balance rows are added to it
-    // instead, for append() to write.
+    // With `later`, the new debt lines and balance rows, and the moves of
+    // the snapshots the town read found, are added to it instead, for
+    // append() to write.
     static void write(AssessmentChanges &changes, IdSource &ids, PendingAppends *later = nullptr);
-    // Appends what was put aside (each table in one statement) and empties it.
+    // Appends what was put aside and moves the snapshots (each table in one
+    // statement), and empties it.
     static void append(PendingAppends &later);
 };
 

@@ -213,7 +213,8 @@ BulkReport BulkAssessment::run(const QStringList &localities, const Progress &pr
                     if (!items[q].again) {
                         try {
                             TaxpayerRows rows;
-                            if (pages.tryReadPages(d) && town.tryOf(d.who.idgos, rows, reader)) {
+                            if (pages.tryReadPages(d)
+                                && town.tryOf(d.who.idgos, rows, reader, TownRows::Snapshots::Records)) {
                                 s->assessed = m_assessment.Compute(d, rows);
                                 town.writtenRecords(s->assessed.changes, rows, s->written);
                             } else s->changed = true;

@@ -457,6 +457,53 @@ TEST(Atomicity, UpdateRecordsIsOneStatement)
     EXPECT_FALSE(testsupport::journalLeft(path + "-journal"));
 }
 
+// The rewrite worked out from the records as they are: each record once, in
+// file order, its keys and columns as they stand, only the columns written
+// and only where the change says; a record gone or a value that does not fit
+// leaves every record as it was.
+TEST(Atomicity, RewriteRecordsWorksFromTheRecordsAsTheyAre)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Datorii.dbf");
+    makeTable(path, 5);
+    Engine engine;
+    execute(engine, "UPDATE " + db::quote(path) + " SET SUMA=IDDAT*10");
+    execute(engine, "DELETE FROM " + db::quote(path) + " WHERE IDDAT=2");
+    auto rows = [&] {
+        QStringList out;
+        for (const auto &r : execute(engine, "SELECT IDDAT, SUMA, DENUM FROM " + db::quote(path)).rows)
+            out << QStringLiteral("%1/%2/%3").arg(r[0].number).arg(r[1].number).arg(r[2].text);
+        return out;
+    };
+    QStringList seen;
+    rewriteRecords(engine, path, {4, 1, 0, 4}, {"IDDAT"}, {"SUMA", "DENUM"}, [&](int rec, QVector<Value> &v) {
+        seen << QStringLiteral("%1:%2/%3").arg(rec).arg(v[0].number).arg(v[1].number);
+        if (rec == 1) return false;
+        v[0] = Value::fromNumber(99); // a key: not written
+        v[1] = Value::fromNumber(v[1].number + 1);
+        v[2] = Value::fromText("nou");
+        return true;
+    });
+    EXPECT_EQ(seen, QStringList({"0:0/0", "1:1/10", "4:4/40"}));
+    EXPECT_EQ(rows(), QStringList({"0/1/nou", "1/10/rand", "3/30/rand", "4/41/nou"}));
+
+    const QStringList before = rows();
+    auto raise = [](int, QVector<Value> &v) {
+        v[0] = Value::fromNumber(v[0].number + 1);
+        return true;
+    };
+    for (const int gone : {2, 5, -1})
+        EXPECT_THROW(rewriteRecords(engine, path, {0, gone}, {}, {"SUMA"}, raise), DbError) << gone;
+    EXPECT_THROW(rewriteRecords(engine, path, {0, 3}, {}, {"SUMA"},
+                                [](int rec, QVector<Value> &v) {
+                                    v[0] = Value::fromNumber(rec == 3 ? 1e9 : 7);
+                                    return true;
+                                }),
+                 DbError); // the second does not fit: the first is kept as it was
+    EXPECT_EQ(rows(), before);
+    EXPECT_FALSE(testsupport::journalLeft(path + "-journal"));
+}
+
 // Guards R1.
 TEST(Concurrency, TwoProcessesAppendingLoseNoRow)
 {

@@ -394,33 +394,76 @@ int appendRows(Engine &engine, const QString &path, const QStringList &columns, 
     return int(rows.size());
 }
 
-void updateRecords(Engine &engine, const QString &path, const QVector<int> &records, const QStringList &columns,
-                   const QVector<QVector<Value>> &rows)
+void rewriteRecords(Engine &engine, const QString &path, const QVector<int> &records, const QStringList &keys,
+                    const QStringList &columns, const std::function<bool(int, QVector<Value> &)> &change)
 {
     if (records.isEmpty()) return;
     Engine::StatementScope scope(engine);
     scope.run([&] {
         std::shared_ptr<DbfTable> table = scope.write(engine.resolveTable(path));
-        const QVector<int> map = columnMap(*table, columns);
-        if (rows.size() != records.size())
-            throw DbError(QCoreApplication::translate("db", "%1 rows for %2 records of table %3")
-                              .arg(rows.size())
-                              .arg(records.size())
-                              .arg(table->name()));
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            const int rec = records[i];
-            if (rec < 0 || rec >= table->recordCount() || table->isDeleted(rec))
-                throw DbError(
-                    QCoreApplication::translate("db", "Record %1 of table %2 is gone").arg(rec + 1).arg(table->name()));
-            if (rows[i].size() != map.size())
-                throw DbError(QCoreApplication::translate("db", "%1 values for %2 columns of table %3")
-                                  .arg(rows[i].size())
-                                  .arg(map.size())
+        const QVector<int> map = columnMap(*table, keys + columns), written = map.mid(keys.size());
+        QVector<int> sorted = records;
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        auto gone = [&](int rec) {
+            return DbError(
+                QCoreApplication::translate("db", "Record %1 of table %2 is gone").arg(rec + 1).arg(table->name()));
+        };
+        const int count = table->recordCount(), length = table->recordLength();
+        for (int rec : sorted)
+            if (rec < 0 || rec >= count) throw gone(rec);
+        // The records read from the file under the write lock, neighbours
+        // with one call, and each rewritten from the bytes read: a long run
+        // of statements over a large table maps none of its pages (they
+        // would stay resident to the end of the caller's transaction).
+        const int gap = std::max(1, 4096 / length);
+        QByteArray block;
+        QVector<Value> values, now;
+        for (qsizetype i = 0; i < sorted.size();) {
+            qsizetype j = i + 1;
+            while (j < sorted.size() && sorted[j] - sorted[j - 1] <= gap) ++j;
+            const int first = sorted[i], n = sorted[j - 1] - first + 1;
+            block.resize(qint64(n) * length);
+            if (!table->readRecordsAt(first, n, block.data()))
+                throw DbError(QCoreApplication::translate("db", "Record %1 of table %2 is gone")
+                                  .arg(sorted[j - 1] + 1)
                                   .arg(table->name()));
-            table->update(rec, map, rows[i]);
+            for (; i < j; ++i) {
+                const int rec = sorted[i];
+                const char *bytes = block.constData() + qint64(rec - first) * length;
+                if (bytes[0] == '*') throw gone(rec);
+                values.resize(map.size());
+                for (qsizetype c = 0; c < map.size(); ++c) values[c] = table->valueOf(bytes, map[c]);
+                if (!change(rec, values)) continue;
+                if (values.size() != map.size())
+                    throw DbError(QCoreApplication::translate("db", "%1 values for %2 columns of table %3")
+                                      .arg(values.size())
+                                      .arg(map.size())
+                                      .arg(table->name()));
+                table->update(rec, written, values.mid(keys.size()), bytes);
+            }
         }
     });
     scope.commit();
+}
+
+void updateRecords(Engine &engine, const QString &path, const QVector<int> &records, const QStringList &columns,
+                   const QVector<QVector<Value>> &rows)
+{
+    if (records.isEmpty()) return;
+    if (rows.size() != records.size())
+        throw DbError(QCoreApplication::translate("db", "%1 rows for %2 records of table %3")
+                          .arg(rows.size())
+                          .arg(records.size())
+                          .arg(QFileInfo(path).fileName()));
+    // The row of each record (the last one given, when given twice).
+    QHash<int, qsizetype> rowOf;
+    rowOf.reserve(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i) rowOf.insert(records[i], i);
+    rewriteRecords(engine, path, records, {}, columns, [&](int rec, QVector<Value> &values) {
+        values = rows[rowOf.value(rec)];
+        return true;
+    });
 }
 
 ResultSet execute(Engine &engine, const QString &text, const QVector<Value> &params)

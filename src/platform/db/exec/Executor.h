@@ -3,6 +3,7 @@
 #include "platform/db/exec/ResultSet.h"
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 
@@ -25,5 +26,14 @@ int appendRows(Engine &engine, const QString &path, const QStringList &columns, 
 // record past the end or deleted is an error, and nothing is written.
 void updateRecords(Engine &engine, const QString &path, const QVector<int> &records, const QStringList &columns,
                    const QVector<QVector<Value>> &rows);
+
+// The same with the new values worked out from the records as they are:
+// `change` gets each record's values of the `keys` columns and then of the
+// named columns, in order, read under the write lock the statement takes,
+// and sets the new ones of the named columns (the keys are only read), or
+// returns false to leave the record as it is. Each record once, in file
+// order, neighbours read and written together.
+void rewriteRecords(Engine &engine, const QString &path, const QVector<int> &records, const QStringList &keys,
+                    const QStringList &columns, const std::function<bool(int record, QVector<Value> &values)> &change);
 
 } // namespace db
