@@ -2,6 +2,8 @@
 // locks, which also serialise the threads of one process).
 #include "platform/ProfileFile.h"
 #include "platform/FileMoves.h"
+#include "platform/LocalFileSystem.h"
+#include "platform/LockWait.h"
 #include "platform/PlatformError.h"
 #include "platform/SystemReason.h"
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -148,12 +151,17 @@ public:
     }
 
 private:
-    // Takes the lock, asked again at growing pauses (50 us to 5 ms) for up
-    // to LockWaitMs.
+    // Takes the lock within LockWaitMs. On a local file system the wait
+    // sleeps in the kernel, which wakes it the moment the holder lets go (a
+    // cashier's counters are rewritten while the money tables are held, and
+    // another workstation's reader must not stretch that); elsewhere, or
+    // when the kernel cannot wait, the lock is asked for again at growing
+    // pauses (50 us to 5 ms).
     void lock(struct flock &fl)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMs);
         int pause = 50; // microseconds
+        bool waited = false;
         for (;;) {
 #ifdef F_OFD_SETLK
             const int rc = ::fcntl(m_fd, F_OFD_SETLK, &fl);
@@ -163,18 +171,28 @@ private:
             if (rc == 0) return;
             if (errno == EINTR) continue;
             if (errno != EAGAIN && errno != EACCES) fail(QT_TRANSLATE_NOOP("platform", "cannot lock %1: %2"));
-            if (std::chrono::steady_clock::now() >= deadline) {
-                const QString msg =
-                    QCoreApplication::translate("platform",
-                                                "the settings file %1 is in use (another program or workstation "
-                                                "holds it); try again")
-                        .arg(m_path);
-                close();
-                throw PlatformError(msg);
+#ifdef F_OFD_SETLK
+            if (!waited && isLocalFileSystem(m_fd)) {
+                waited = true;
+                if (const std::optional<bool> had = waitForLock(m_fd, fl, deadline)) {
+                    if (*had) return;
+                    inUse();
+                }
             }
+#endif
+            if (std::chrono::steady_clock::now() >= deadline) inUse();
             std::this_thread::sleep_for(std::chrono::microseconds(pause));
             if (pause < 5000) pause *= 2;
         }
+    }
+    [[noreturn]] void inUse()
+    {
+        const QString msg = QCoreApplication::translate("platform",
+                                                        "the settings file %1 is in use (another program or "
+                                                        "workstation holds it); try again")
+                                .arg(m_path);
+        close();
+        throw PlatformError(msg);
     }
     // The file read, locked and replaced: the path itself, or the file its
     // link names when that is a plain file and none of the engine's.

@@ -8,7 +8,7 @@
 #include "platform/db/storage/Crc32.h"
 #include "platform/db/storage/FieldCodec.h"
 #include "platform/db/storage/FileCalls.h"
-#include "platform/db/storage/LocalFileSystem.h"
+#include "platform/LocalFileSystem.h"
 #include <QDate>
 #include <QDateTime>
 #include <QSet>
@@ -41,7 +41,7 @@ constexpr int kEntrySize = 24;
 // an index is not stored. Local Linux file systems stamp times from the
 // kernel's coarse clock (a few ms); any other (FAT keeps 2 s, shares) gets
 // a margin of seconds.
-qint64 racyMarginNs(int fd) { return isLocalFileSystem(fd) ? 100'000'000LL : 3'000'000'000LL; }
+qint64 racyMarginNs(int fd) { return platform::isLocalFileSystem(fd) ? 100'000'000LL : 3'000'000'000LL; }
 const QString kSuffix = QStringLiteral("-index");
 
 template <typename T>

@@ -1,9 +1,9 @@
 // The file system's kind from fstatfs.
-#include "platform/db/storage/LocalFileSystem.h"
+#include "platform/LocalFileSystem.h"
 #include <QtGlobal>
 #include <sys/vfs.h>
 
-namespace db {
+namespace platform {
 
 bool isLocalFileSystem(int fd)
 {
@@ -21,4 +21,4 @@ bool isLocalFileSystem(int fd)
     }
 }
 
-} // namespace db
+} // namespace platform

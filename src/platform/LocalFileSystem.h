@@ -3,10 +3,10 @@
 // than on a share or a foreign one (FAT, SMB, NFS), where neither holds.
 #pragma once
 
-namespace db {
+namespace platform {
 
 // True for ext2/3/4, xfs, btrfs, tmpfs, overlayfs and f2fs; false for any
 // other, or when the file system cannot be asked.
 bool isLocalFileSystem(int fd);
 
-} // namespace db
+} // namespace platform
