@@ -120,7 +120,7 @@ std::shared_ptr<DbfTable> Engine::createTable(const QString &path, const QVector
 {
     enginepump::refuseWhilePumping();
     const QString k = key(path);
-    std::shared_ptr<DbfTable> t = opened(DbfTable::create(k, fields, OpenMode::Shared));
+    std::shared_ptr<DbfTable> t = opened(DbfTable::create(k, fields, OpenMode::Shared, !isScratchTable(k)));
     m_tables.insert(k, t);
     return t;
 }
