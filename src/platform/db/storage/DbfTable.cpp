@@ -6,6 +6,7 @@
 #include "platform/db/storage/FieldCodec.h"
 #include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/FileLock.h"
+#include "platform/db/storage/NewTableFile.h"
 #include "platform/db/storage/commit/CommitRecord.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "platform/db/storage/commit/NamedFile.h"
@@ -209,8 +210,8 @@ DbError createFailed(const QString &table, int error)
     return DbError(QStringLiteral("cannot create table %1: %2").arg(table, fc::reason(error)));
 }
 
-// Writes the new table's bytes and, for a lasting table, syncs them; the
-// reason on failure in errno's place (a DbError from the write).
+// Writes the new table's bytes and, for a lasting table, syncs them; a
+// DbError naming the table and the reason when either fails.
 void writeNew(int fd, const QByteArray &bytes, const QString &path, bool durable)
 {
     pwriteAll(fd, bytes.constData(), bytes.size(), 0, path);
@@ -219,8 +220,7 @@ void writeNew(int fd, const QByteArray &bytes, const QString &path, bool durable
 
 } // namespace
 
-std::unique_ptr<DbfTable> DbfTable::create(const QString &path, const QVector<FieldDef> &fields, OpenMode mode,
-                                           bool durable)
+void createTableFile(const QString &path, const QVector<FieldDef> &fields, bool durable)
 {
     const QString table = fileName(path);
     checkFields(fields, table);
@@ -247,8 +247,8 @@ std::unique_ptr<DbfTable> DbfTable::create(const QString &path, const QVector<Fi
         throw createFailed(table, errno);
     }
     if (!named) {
-        // Made under its name: a workstation that finds it before its header
-        // is whole waits for it (data/TableMaintenance).
+        // Made under its name, its header written at once: a workstation
+        // that looks meanwhile finds a file shorter than a header.
         fd = fc::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) throw createFailed(table, errno);
         try {
@@ -269,6 +269,11 @@ std::unique_ptr<DbfTable> DbfTable::create(const QString &path, const QVector<Fi
     // A journal beside a table that did not exist was left with an earlier
     // file of that name: it is not this table's.
     Journal::forget(path);
+}
+
+std::unique_ptr<DbfTable> DbfTable::create(const QString &path, const QVector<FieldDef> &fields, OpenMode mode)
+{
+    createTableFile(path, fields, true);
     return open(path, mode);
 }
 

@@ -32,13 +32,8 @@ class DbfTable {
 public:
     // Creates a new empty table (language driver 0xC8, Windows-1250) and
     // opens it. Fails with DbError when the file exists or a field is bad.
-    // The file shows under its name only whole: written under no name and
-    // linked there in one step, or, where the file system cannot, made
-    // under its name with its header at once. A lasting table (`durable`;
-    // scratch tables are not) has its bytes and its folder entry synced
-    // before it is used, so that a power cut leaves it whole or absent.
     static std::unique_ptr<DbfTable> create(const QString &path, const QVector<FieldDef> &fields,
-                                            OpenMode mode = OpenMode::Shared, bool durable = true);
+                                            OpenMode mode = OpenMode::Shared);
     // Opens an existing table. Exclusive fails while anyone else has it
     // open; shared fails while someone has it exclusively. A damaged file
     // is a DbError.
