@@ -56,8 +56,9 @@ bool SettingsTable::LoadSettings(AdminSettings &settings)
 {
     const QString p = path();
     // A new data folder has no Ini.dbf yet; the settings file still holds
-    // its stores (a missing key reads as its empty value).
-    if (!QFileInfo::exists(p)) {
+    // its stores (a missing key reads as its empty value). One another
+    // workstation has just made is read once its header is whole.
+    if (!data::tableIsThere(*data::layout(QStringLiteral("Ini.dbf")), p)) {
         settings.loadFromSettings();
         return false;
     }

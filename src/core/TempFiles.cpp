@@ -90,9 +90,11 @@ bool underName(int fd, const QByteArray &name)
     return ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && sameEntry(held, named);
 }
 
-// A fresh folder this copy works in, locked (flock of the open folder) while
-// it runs, so that no other copy takes it for a dead copy's.
-struct FreshFolder {
+// A work folder this copy holds: open, and locked (flock of the open
+// folder) while it runs, so that no other copy takes it for a dead copy's
+// or empties it. A lock on the folder itself, not on a file beside it: a
+// clean-up of lock files cannot take it away.
+struct HeldFolder {
     QString path;
     int lock = -1;
 };
@@ -104,8 +106,9 @@ struct FreshFolder {
 struct Claim {
     QString lockPath;
     int lock = -1;
-    bool holder = false; // works in Temp and TmpSQL themselves
-    QList<FreshFolder> fresh;
+    bool holder = false;     // works in Temp and TmpSQL themselves
+    QList<HeldFolder> held;  // Temp and TmpSQL when holder
+    QList<HeldFolder> fresh; // this copy's fresh folders
 };
 
 Claim &claim()
@@ -146,24 +149,85 @@ int lockClaim(const QString &path, bool *alone)
     return -1;
 }
 
+// The folder at path opened and locked exclusively without waiting, when
+// it is the one under the name; -1 when another copy holds it (or it is
+// gone, or no folder).
+int holdFolder(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), FolderFlags);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && underName(fd, name)) return fd;
+    ::close(fd);
+    return -1;
+}
+
+bool stillUnderName(const HeldFolder &f) { return underName(f.lock, QFile::encodeName(f.path)); }
+
+void closeAll(QList<HeldFolder> &folders)
+{
+    for (const HeldFolder &f : std::as_const(folders)) ::close(f.lock);
+    folders.clear();
+}
+
 // Lets go of the claim's locks; the folders stay.
 void dropClaim()
 {
     Claim &c = claim();
-    for (const FreshFolder &f : std::as_const(c.fresh)) ::close(f.lock);
+    closeAll(c.fresh);
+    closeAll(c.held);
     if (c.lock >= 0) ::close(c.lock);
     c = Claim();
 }
 
 bool isFresh(const QString &folder)
 {
-    for (const FreshFolder &f : std::as_const(claim().fresh))
+    for (const HeldFolder &f : std::as_const(claim().fresh))
         if (f.path == folder) return true;
     return false;
 }
 
-// A fresh folder <program>/<name>-XXXXXX, made now, locked and so this
-// copy's own. Made again when another copy's sweep took it before the lock.
+// The mark in each fresh folder, written by the copy that made it once it
+// holds its lock: only a folder with this file, as written, is the
+// program's to sweep.
+const char MarkName[] = ".birlova-lucru";
+const QByteArray &markText()
+{
+    static const QByteArray text = QByteArrayLiteral(
+        "Dosar de lucru al programului Birlova: il sterge programul care l-a facut, la inchidere, "
+        "sau urmatoarea pornire dupa o oprire.\n");
+    return text;
+}
+
+bool writeMark(int folder)
+{
+    const int fd = ::openat(folder, MarkName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const QByteArray &text = markText();
+    const bool whole = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    return whole;
+}
+
+// True when the open folder holds the mark as the program writes it: a
+// plain file (no link followed, nothing waited for) with exactly its text.
+bool hasMark(int folder)
+{
+    const int fd = ::openat(folder, MarkName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const QByteArray &text = markText();
+    struct stat st;
+    QByteArray read(text.size() + 1, '\0');
+    const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == text.size()
+                      && ::pread(fd, read.data(), size_t(read.size()), 0) == text.size()
+                      && read.left(text.size()) == text;
+    ::close(fd);
+    return same;
+}
+
+// A fresh folder <program>/<name>-XXXXXX, made now, locked, marked and so
+// this copy's own. Made again when another copy's sweep took it before the
+// lock.
 QString freshFolder(const QString &program, const QString &name)
 {
     int error = EAGAIN;
@@ -173,11 +237,12 @@ QString freshFolder(const QString &program, const QString &name)
             error = errno;
             break;
         }
-        const int fd = ::open(pattern.constData(), FolderFlags);
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && underName(fd, pattern)) {
-            claim().fresh << FreshFolder{QFile::decodeName(pattern), fd};
+        const int fd = holdFolder(QFile::decodeName(pattern));
+        if (fd >= 0 && writeMark(fd)) {
+            claim().fresh << HeldFolder{QFile::decodeName(pattern), fd};
             return QFile::decodeName(pattern);
         }
+        error = errno;
         if (fd >= 0) ::close(fd);
     }
     throw platform::PlatformError(
@@ -186,21 +251,23 @@ QString freshFolder(const QString &program, const QString &name)
 }
 
 // Removes the fresh folders of copies that died: Temp-XXXXXX and
-// TmpSQL-XXXXXX of the program folder whose lock no running copy holds,
-// each only when it is the program's own.
+// TmpSQL-XXXXXX of the program folder, by the exact name, holding the mark
+// their copy wrote, whose lock no running copy holds, each only when it is
+// the program's own. A folder of the office's that only looks like one
+// (Temp-backup) has no mark and stays.
 void sweepFreshFolders(const QString &program, QStringList *warnings)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(Temp|TmpSQL)-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("(Temp|TmpSQL)-[A-Za-z0-9]{6}")));
     const QStringList names =
         QDir(program).entryList(QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &n : names) {
         const QString path = program + QLatin1Char('/') + n;
         if (!pattern.match(n).hasMatch() || !IsOwnWorkFolder(path)) continue;
-        const int fd = ::open(QFile::encodeName(path).constData(), FolderFlags);
+        const int fd = holdFolder(path);
         if (fd < 0) continue;
         QString why;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && !platform::removeTree(path, &why))
-            *warnings << platform::workFolderNotRemoved(path, why);
+        if (hasMark(fd) && !platform::removeTree(path, &why)) *warnings << platform::workFolderNotRemoved(path, why);
         ::close(fd);
     }
 }
@@ -254,25 +321,34 @@ QStringList ClaimWorkFolders()
         warnings << WorkFolderNotOwnText(*folder, fresh);
         *folder = fresh;
     }
-    c.holder = alone;
-    if (alone) {
+    // Alone by Temp.lock, and Temp and TmpSQL held by no copy: a copy
+    // running in them whose Temp.lock was removed still holds them.
+    bool holder = alone;
+    for (const QString &folder : {f.temp, f.sqlPrivate}) {
+        if (!holder || isFresh(folder)) continue;
+        QDir().mkdir(folder); // removed meanwhile by a copy that ended
+        const int fd = holdFolder(folder);
+        if (fd < 0) holder = false;
+        else c.held << HeldFolder{folder, fd};
+    }
+    if (holder) {
         // No other copy runs: what is in Temp and TmpSQL a copy that died left.
-        for (const QString &folder : {f.temp, f.sqlPrivate}) {
-            if (isFresh(folder)) continue;
-            QDir().mkdir(folder); // removed meanwhile by a copy that ended
+        for (const HeldFolder &held : std::as_const(c.held)) {
             QString why;
-            if (!platform::emptyFolder(folder, &why))
+            if (!platform::emptyFolder(held.path, &why))
                 warnings << QStringLiteral(
                                 "Dosarul de lucru %1 nu a putut fi golit de ce a ramas de la o "
                                 "rulare oprita: %2.")
-                                .arg(QDir::toNativeSeparators(folder), why);
+                                .arg(QDir::toNativeSeparators(held.path), why);
         }
-        lockWhole(c.lock, F_RDLCK); // other copies may start now
     } else {
         // Another copy works in Temp and TmpSQL: this one works apart.
+        closeAll(c.held);
         for (QString *folder : {&f.temp, &f.sqlPrivate})
             if (!isFresh(*folder)) *folder = freshFolder(f.program, QFileInfo(*folder).fileName());
     }
+    if (alone) lockWhole(c.lock, F_RDLCK); // other copies may start now
+    c.holder = holder;
     sweepFreshFolders(f.program, &warnings);
     useWorkFolders(f);
     return warnings;
@@ -289,20 +365,31 @@ QStringList ReleaseWorkFolders()
         QString why;
         if (!platform::removeTree(folder, &why)) warnings << platform::workFolderNotRemoved(folder, why);
     };
-    // The last copy running: its shared lock becomes exclusive at once.
+    // The last copy running: its shared lock becomes exclusive at once. A
+    // claim no longer under the name (Temp.lock removed, or another in its
+    // place) is never the last: another copy may run under the new one.
+    const QByteArray lockName = QFile::encodeName(c.lockPath);
     bool last = false;
-    if (c.lock >= 0) last = lockWhole(c.lock, F_WRLCK);
+    if (c.lock >= 0) last = lockWhole(c.lock, F_WRLCK) && underName(c.lock, lockName);
     else c.lock = lockClaim(c.lockPath, &last);
-    for (const FreshFolder &f : std::as_const(c.fresh))
-        if (IsOwnWorkFolder(f.path)) remove(f.path);
+    for (const HeldFolder &h : std::as_const(c.held))
+        if (!stillUnderName(h)) last = false; // its Temp or TmpSQL replaced meanwhile
+    for (const HeldFolder &f : std::as_const(c.fresh))
+        if (stillUnderName(f) && IsOwnWorkFolder(f.path)) remove(f.path);
     if (last) {
         const QString program = folders().program;
-        for (const QString &folder : {program + QStringLiteral("/Temp"), program + QStringLiteral("/TmpSQL")})
-            if (IsOwnWorkFolder(folder)) remove(folder);
+        for (const QString &folder : {program + QStringLiteral("/Temp"), program + QStringLiteral("/TmpSQL")}) {
+            // Held by this copy, or by none: a copy running in it holds it.
+            bool mine = false;
+            for (const HeldFolder &h : std::as_const(c.held)) mine = mine || h.path == folder;
+            const int fd = mine ? -1 : holdFolder(folder);
+            if ((mine || fd >= 0) && IsOwnWorkFolder(folder)) remove(folder);
+            if (fd >= 0) ::close(fd);
+        }
         // Removed while still held: a copy starting meanwhile finds, once
         // it has the lock, that the name holds another file or none, and
         // takes the name afresh.
-        ::unlink(QFile::encodeName(c.lockPath).constData());
+        if (underName(c.lock, lockName)) ::unlink(lockName.constData());
     }
     dropClaim();
     return warnings;

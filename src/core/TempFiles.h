@@ -37,24 +37,30 @@ QString WorkFolderNotOwnText(const QString &folder, const QString &fresh);
 // At start, once the data folder is chosen: the work folders of this copy.
 // Every running copy of the program folder holds a shared lock on
 // Temp.lock (opened without following a link or waiting). The copy that
-// finds no other running works in Temp and TmpSQL and empties them of what
-// a copy that died left (scratch tables with their journals); a copy
-// started while another runs works in fresh folders of its own
-// (<program>/Temp-XXXXXX, TmpSQL-XXXXXX), each locked while it runs. So
-// does any copy for a Temp or TmpSQL that is not the program's own
+// finds no other running, and Temp and TmpSQL held by no copy (a lock of
+// the open folder, which the copy working in them holds while it runs),
+// works in Temp and TmpSQL and empties them of what a copy that died left
+// (scratch tables with their journals); a copy started while another runs
+// works in fresh folders of its own (<program>/Temp-XXXXXX, TmpSQL-XXXXXX),
+// each locked while it runs and marked by a file the program writes in it.
+// So does any copy for a Temp or TmpSQL that is not the program's own
 // (IsOwnWorkFolder), which is left as it is, with a warning. Fresh folders
-// no running copy holds (a copy that died made them) are removed. The
-// engine's scratch and private folders move with Temp and TmpSQL. Returns
-// the warnings to show: each folder replaced, each that could not be
-// emptied or removed, with the reason.
+// no running copy holds (a copy that died made them) are removed, each
+// only by its exact name and with its mark. The engine's scratch and
+// private folders move with Temp and TmpSQL. Returns the warnings to show:
+// each folder replaced, each that could not be emptied or removed, with
+// the reason.
 QStringList ClaimWorkFolders();
 // True when this copy works in Temp and TmpSQL themselves.
 bool HoldsWorkFolders();
-// At the end: removes this copy's fresh folders and, when no other copy
-// runs (the shared lock becomes exclusive without waiting), Temp and TmpSQL,
-// each only when it is still the program's own, and Temp.lock; then lets go
-// of the claim. Returns the warnings for what could not be removed, with
-// the reason.
+// At the end: removes this copy's fresh folders (each while it is the one
+// under its name) and, when no other copy runs (the shared lock becomes
+// exclusive without waiting, on the Temp.lock that is under the name now:
+// a copy whose Temp.lock or held Temp was removed or replaced meanwhile is
+// never the last), Temp and TmpSQL, each only when it is still the
+// program's own and no other copy holds it, and Temp.lock; then lets go of
+// the claim. Returns the warnings for what could not be removed, with the
+// reason.
 QStringList ReleaseWorkFolders();
 
 } // namespace core

@@ -27,36 +27,51 @@ static void exec(const QString &sql)
 
 void createTable(const TableLayout &layout, const QString &path) { exec(createTableSql(layout, path)); }
 
-bool createTableIfMissing(const TableLayout &layout, const QString &path)
+namespace {
+
+// Opens the table at the path, waiting a short while for its header: its
+// maker (another workstation) writes it just after making the file.
+void waitForHeader(const QString &path)
 {
-    if (platform::existsNoCase(path)) {
-        // Made before, or by another workstation just now, whose header may
-        // not all be written yet: a file shorter than the header is waited
-        // for, a whole one used as it is.
-        const qint64 header = 32 + 32 * qint64(layout.columns.size()) + 1;
-        if (QFileInfo(platform::resolvePath(path)).size() >= header) return false;
-    } else {
-        try {
-            createTable(layout, path);
-            return true;
-        } catch (const db::DbError &) {
-            // A create that fails removes what it made: a file there now is
-            // the table another workstation made meanwhile.
-            if (!platform::existsNoCase(path)) throw;
-        }
-    }
-    // Its maker writes the header just after making the file.
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         try {
             db::Engine::global().table(path);
-            return false;
+            return;
         } catch (const db::DbError &) {
             if (waited.elapsed() > HeaderWaitMs) throw;
         }
         QThread::msleep(2);
     }
+}
+
+} // namespace
+
+bool tableIsThere(const TableLayout &layout, const QString &path)
+{
+    if (!platform::existsNoCase(path)) return false;
+    // Made before, or by another workstation just now, whose header may not
+    // all be written yet: a file shorter than the header is waited for, a
+    // whole one used as it is.
+    const qint64 header = 32 + 32 * qint64(layout.columns.size()) + 1;
+    if (QFileInfo(platform::resolvePath(path)).size() < header) waitForHeader(path);
+    return true;
+}
+
+bool createTableIfMissing(const TableLayout &layout, const QString &path)
+{
+    if (tableIsThere(layout, path)) return false;
+    try {
+        createTable(layout, path);
+        return true;
+    } catch (const db::DbError &) {
+        // A create that fails removes what it made: a file there now is the
+        // table another workstation made meanwhile.
+        if (!platform::existsNoCase(path)) throw;
+    }
+    waitForHeader(path);
+    return false;
 }
 
 bool createIfMissing(const QString &folder, const QString &fileName)

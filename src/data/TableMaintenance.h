@@ -23,6 +23,10 @@ void createTable(const TableLayout &layout, const QString &path);
 bool createTableIfMissing(const TableLayout &layout, const QString &path);
 // The same for a table of the data folder's layouts, by its file name.
 bool createIfMissing(const QString &folder, const QString &fileName);
+// True when a file of the table is at the path (any spelling); one another
+// workstation is still writing the header of is waited for a short while
+// as createTableIfMissing does. DbError when it stays unreadable.
+bool tableIsThere(const TableLayout &layout, const QString &path);
 
 // Work tables with data-folder layouts.
 void CreateBuildingsTable(const QString &path);

@@ -20,6 +20,8 @@
 #include "platform/db/dataset/TQuery.h"
 #include "platform/db/dataset/TTable.h"
 #include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/FaultInjector.h"
+#include "platform/db/storage/FileCalls.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
 #include "support/TableMadeMeanwhile.h"
@@ -221,41 +223,6 @@ TEST_F(Startup, SharedFolderIncompleteOrBusy)
     Settings::WriteRegistryValue("SERVER", "");
 }
 
-// A copy of the program that died left scratch tables with their journals
-// and a folder in Temp and TmpSQL: the next start removes them, unless
-// another copy of the same program folder is still running. The fresh
-// folders of copies that died while another ran are no copy's: the next
-// start removes them in any case.
-TEST_F(Startup, WhatADeadCopyLeftInTempGoesAtTheNextStart)
-{
-    initFolders();
-    const QStringList left = {folders().temp + "/IncTi0.dbf", folders().temp + "/IncTi0.dbf-journal",
-                              folders().temp + "/RA0/Gosp.dbf", folders().sqlPrivate + "/Q1.dbf-journal"};
-    const QStringList deadFresh = {folders().program + "/Temp-Ab12Cd/IncTi0.dbf",
-                                   folders().program + "/TmpSQL-x9Y8z7/Q1.dbf"};
-    for (const QString &p : left + deadFresh) testsupport::writeFile(p, {});
-    {
-        // Another copy of this program folder is running: it holds its
-        // shared lock on Temp.lock.
-        QFile running(folders().program + "/Temp.lock");
-        ASSERT_TRUE(running.open(QIODevice::ReadWrite));
-        struct flock shared = {};
-        shared.l_type = F_RDLCK;
-        shared.l_whence = SEEK_SET;
-        ASSERT_EQ(::fcntl(running.handle(), F_OFD_SETLK, &shared), 0);
-        start();
-        for (const QString &p : left) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
-        EXPECT_FALSE(HoldsWorkFolders());
-        for (const QString &p : deadFresh) EXPECT_FALSE(QFileInfo::exists(QFileInfo(p).path())) << p.toStdString();
-    }
-    start();
-    EXPECT_TRUE(HoldsWorkFolders());
-    for (const QString &p : left) EXPECT_FALSE(QFile::exists(p)) << p.toStdString();
-    EXPECT_TRUE(QDir(folders().temp).exists());
-    // Nor is anything left of the first start's own fresh folders.
-    EXPECT_EQ(QDir(folders().program).entryList({"Temp-*", "TmpSQL-*"}, QDir::AllEntries), QStringList());
-}
-
 // A copy of the program in a child process on the program folder: it
 // starts, writes a scratch table in each of its work folders, says which
 // they are and ends when told.
@@ -347,6 +314,78 @@ private:
     QByteArray m_buffer;
 };
 
+// A copy of the program that died left scratch tables with their journals
+// and a folder in Temp and TmpSQL: the next start removes them, unless
+// another copy of the same program folder is still running. The fresh
+// folders of copies that died while another ran are no copy's: the next
+// start removes them in any case.
+TEST_F(Startup, WhatADeadCopyLeftInTempGoesAtTheNextStart)
+{
+    initFolders();
+    const QStringList left = {folders().temp + "/IncTi0.dbf", folders().temp + "/IncTi0.dbf-journal",
+                              folders().temp + "/RA0/Gosp.dbf", folders().sqlPrivate + "/Q1.dbf-journal"};
+    for (const QString &p : left) testsupport::writeFile(p, {});
+    {
+        // Another copy of this program folder is running: it holds its
+        // shared lock on Temp.lock.
+        QFile running(folders().program + "/Temp.lock");
+        ASSERT_TRUE(running.open(QIODevice::ReadWrite));
+        struct flock shared = {};
+        shared.l_type = F_RDLCK;
+        shared.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(running.handle(), F_OFD_SETLK, &shared), 0);
+        // A copy that started beside it, in fresh folders, and died.
+        QStringList deadFresh;
+        {
+            RunningCopy dead;
+            deadFresh = dead.work();
+        }
+        ASSERT_EQ(deadFresh.size(), 2);
+        for (const QString &p : deadFresh) ASSERT_TRUE(QFile::exists(p)) << p.toStdString();
+        start();
+        for (const QString &p : left) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
+        EXPECT_FALSE(HoldsWorkFolders());
+        for (const QString &p : deadFresh) EXPECT_FALSE(QFileInfo::exists(QFileInfo(p).path())) << p.toStdString();
+    }
+    start();
+    EXPECT_TRUE(HoldsWorkFolders());
+    for (const QString &p : left) EXPECT_FALSE(QFile::exists(p)) << p.toStdString();
+    EXPECT_TRUE(QDir(folders().temp).exists());
+    // Nor is anything left of the first start's own fresh folders.
+    EXPECT_EQ(QDir(folders().program).entryList({"Temp-*", "TmpSQL-*"}, QDir::AllEntries), QStringList());
+}
+
+// Folders of the office's that only look like a copy's fresh folders (by
+// the shape of the name, a name that ends in a line break, a mark that is
+// a link to a real one) stay with what they hold; a dead copy's folders go.
+TEST_F(Startup, OnlyFoldersTheProgramMarkedAreSwept)
+{
+    start().finish();
+    const QString program = folders().program;
+    QStringList dead;
+    {
+        RunningCopy first;
+        {
+            RunningCopy killed;
+            dead = {killed.temp, killed.sql};
+        }
+        EXPECT_EQ(first.end().toStdString(), "");
+    }
+    // The mark the dead copy wrote: the one entry it did not put there.
+    const QStringList marks = QDir(dead[0]).entryList({".*"}, QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(marks.size(), 1) << marks.join(' ').toStdString();
+    const QString markName = marks.value(0, ".mark"), mark = dead[0] + "/" + markName;
+    const QStringList kept = {"Temp-backup", "TmpSQL-copie1", "Temp-vechi1", "Temp-Ab12Cd\n", "TmpSQL-Xy12zw"};
+    for (const QString &k : kept) testsupport::writeFile(program + "/" + k + "/Registru.xls", "date");
+    QFile::copy(mark, program + "/Temp-Ab12Cd\n/" + markName);
+    ASSERT_TRUE(QFile::link(mark, program + "/TmpSQL-Xy12zw/" + markName));
+    start().finish();
+    for (const QString &k : kept)
+        EXPECT_EQ(testsupport::readFile(program + "/" + k + "/Registru.xls").toStdString(), "date") << k.toStdString();
+    for (const QString &f : dead) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    for (const QString &k : kept) ASSERT_TRUE(DeleteFolder(program + "/" + k));
+}
+
 // Two copies of one program folder, ending in either order: the first works
 // in Temp and TmpSQL, the second in fresh folders of its own; a third that
 // starts and ends meanwhile, and the first to end, remove nothing of the
@@ -375,6 +414,33 @@ TEST_F(Startup, TwoCopiesOfOneProgramFolderKeepEachOthersWork)
         EXPECT_EQ(QDir(program).entryList({"Temp*", "TmpSQL*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
                   QStringList());
     }
+}
+
+// A clean-up of lock files removes Temp.lock while a copy runs: the next
+// copy takes itself for the only one and still keeps off the first one's
+// Temp and TmpSQL, and neither end, in either order, removes the other's
+// work. What the first leaves goes at the next start.
+TEST_F(Startup, TempLockRemovedWhileACopyRunsKeepsEachCopysWork)
+{
+    start().finish();
+    const QString program = folders().program;
+    for (const bool firstEndsFirst : {true, false}) {
+        SCOPED_TRACE(firstEndsFirst ? "the first copy ends first" : "the second copy ends first");
+        RunningCopy first;
+        EXPECT_EQ(first.temp, program + "/Temp");
+        ASSERT_TRUE(QFile::remove(program + "/Temp.lock"));
+        RunningCopy second;
+        EXPECT_TRUE(second.temp.startsWith(program + "/Temp-")) << second.temp.toStdString();
+        EXPECT_TRUE(second.sql.startsWith(program + "/TmpSQL-")) << second.sql.toStdString();
+        for (const QString &p : first.work() + second.work()) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
+        RunningCopy &ends = firstEndsFirst ? first : second, &stays = firstEndsFirst ? second : first;
+        EXPECT_EQ(ends.end().toStdString(), "");
+        for (const QString &p : stays.work()) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
+        EXPECT_EQ(stays.end().toStdString(), "");
+    }
+    start().finish();
+    EXPECT_EQ(QDir(program).entryList({"Temp*", "TmpSQL*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+              QStringList());
 }
 
 // Temp or TmpSQL planted as a link to the data folder (as named, with a
@@ -617,6 +683,137 @@ TEST_F(Startup, TablesAnotherWorkstationMakesMeanwhileAreUsed)
         }
         EXPECT_EQ(countRows(d(c.table)), c.rows);
         db::Engine::global().closeAll();
+    }
+}
+
+// A workstation's file calls while it starts on a fresh shared folder: the
+// one that makes Ini.dbf is held 500 ms between making the file and writing
+// its header (and says so on a pipe); a file system without nameless files
+// refuses them, as a share may.
+class HeldMaker : public db::filecalls::Hook {
+public:
+    HeldMaker(bool holds, bool nameless, int told) : m_holds(holds), m_nameless(nameless), m_told(told)
+    {
+        db::filecalls::setHook(this);
+    }
+    ~HeldMaker() override { db::filecalls::setHook(nullptr); }
+    int before(db::filecalls::Call call, const QString &file) override
+    {
+        using db::filecalls::Call;
+        if (!m_nameless && call == Call::Open && QFileInfo(file).isDir()) return EOPNOTSUPP;
+        if (m_holds && call == Call::Write && QFileInfo(file).fileName() == "Ini.dbf") {
+            m_holds = false;
+            if (::write(m_told, "h", 1) != 1) ::_exit(1);
+            ::usleep(500 * 1000);
+        }
+        return 0;
+    }
+
+private:
+    bool m_holds, m_nameless;
+    int m_told;
+};
+
+// Four workstations start at one moment on a fresh shared folder, the first
+// held between making Ini.dbf and writing its header: every start goes on,
+// and the settings are written in the table once.
+TEST_F(Startup, FourWorkstationsStartAtOneMomentOnAFreshFolder)
+{
+    start().finish();
+    const int settingsRows = countRows(d("Ini.dbf"));
+    ASSERT_GT(settingsRows, 0);
+    for (const bool nameless : {true, false}) {
+        SCOPED_TRACE(nameless ? "nameless files" : "a file system without nameless files");
+        const QString shared = home.path() + (nameless ? "/share" : "/share2");
+        QDir().mkpath(shared);
+        for (const QString &t : StartupService::coreTables()) ASSERT_TRUE(QFile::copy(d(t), shared + "/" + t));
+        Settings::WriteRegistryValue("SERVER", shared);
+        int go[2], held[2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(held), 0);
+        QList<pid_t> workstations;
+        for (int i = 0; i < 4; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(go[1]);
+                ::close(held[0]);
+                char c;
+                if (i > 0 && ::read(go[0], &c, 1) != 0) ::_exit(1);
+                QString said;
+                try {
+                    HeldMaker hook(i == 0, nameless, held[1]);
+                    AdminSettings::instance().resetToDefaults();
+                    StartupService s;
+                    s.run();
+                    said = s.deferredError();
+                    s.finish();
+                } catch (const std::exception &e) {
+                    said = QString::fromUtf8(e.what());
+                }
+                testsupport::writeFile(home.file(QString("said%1").arg(i)), said.toUtf8());
+                ::_exit(0);
+            }
+            workstations << pid;
+        }
+        ::close(go[0]);
+        ::close(held[1]);
+        char c;
+        EXPECT_EQ(::read(held[0], &c, 1), 1); // the first is held: the others start
+        ::close(go[1]);
+        ::close(held[0]);
+        for (int i = 0; i < 4; ++i) {
+            int status = 0;
+            ::waitpid(workstations[i], &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << i;
+            EXPECT_EQ(testsupport::readFile(home.file(QString("said%1").arg(i))).toStdString(), "") << i;
+        }
+        EXPECT_EQ(countRows(shared + "/Ini.dbf"), settingsRows);
+        db::Engine::global().closeAll();
+    }
+    Settings::WriteRegistryValue("SERVER", "");
+}
+
+// A power cut just after a table is made, at each of the first file calls
+// that follow its making (the process killed there, a file on disk as
+// written so far): the next start goes on and the table is whole.
+TEST_F(Startup, APowerCutJustAfterATableIsMadeStopsNoStart)
+{
+    for (const char *table : {"Ini.dbf", "Gospodar.dbf"}) {
+        for (int k = 1; k <= 4; ++k) {
+            SCOPED_TRACE(QString("%1, the call %2 after its making").arg(table).arg(k).toStdString());
+            testsupport::ScratchHome fresh;
+            initFolders();
+            struct Cut : db::filecalls::Hook {
+                QString table;
+                int k = 0, seen = 0;
+                int before(db::filecalls::Call call, const QString &file) override
+                {
+                    if (seen == 0 && (call != db::filecalls::Call::Write || QFileInfo(file).fileName() != table))
+                        return 0;
+                    if (++seen == k) ::_exit(db::FaultInjector::kKilledExit);
+                    return 0;
+                }
+            };
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                Cut cut;
+                cut.table = table;
+                cut.k = k;
+                db::filecalls::setHook(&cut);
+                try {
+                    AdminSettings::instance().resetToDefaults();
+                    StartupService().run();
+                } catch (...) {
+                }
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == db::FaultInjector::kKilledExit);
+            EXPECT_NO_THROW(start());
+            EXPECT_NO_THROW(countRows(d(table)));
+            db::Engine::global().closeAll();
+        }
     }
 }
 

@@ -20,7 +20,9 @@ TableMadeMeanwhile::~TableMadeMeanwhile() { db::filecalls::setHook(m_previous); 
 
 int TableMadeMeanwhile::before(Call call, const QString &file)
 {
-    if (call != Call::Open || QFileInfo(file).fileName().compare(m_fileName, Qt::CaseInsensitive) != 0) return 0;
+    if ((call != Call::Open && call != Call::Link)
+        || QFileInfo(file).fileName().compare(m_fileName, Qt::CaseInsensitive) != 0)
+        return 0;
     ++m_opens;
     if (m_opens == 1) writeFile(file, m_headerLate ? QByteArray() : m_made);
     else if (m_opens == 3 && m_headerLate) writeFile(file, m_made);

@@ -1,9 +1,10 @@
 // Another workstation's create of a table between this process's look for
 // it and its own create: a hook on the storage's file calls that, at the
-// first open of the table's file, puts there the table the other made, its
-// header written at once or (a create caught before its header) an empty
-// file whose header comes at the open after the next. In force while it
-// lives.
+// first open of the table's file or its naming (a new table is written
+// under no name and then linked under its own), puts there the table the
+// other made, its header written at once or (a create caught before its
+// header) an empty file whose header comes at the open after the next. In
+// force while it lives.
 #pragma once
 #include "platform/db/storage/FileCalls.h"
 #include <QByteArray>
@@ -21,7 +22,7 @@ public:
     TableMadeMeanwhile &operator=(const TableMadeMeanwhile &) = delete;
 
     int before(db::filecalls::Call call, const QString &file) override;
-    // The opens of the file seen.
+    // The opens and namings of the file seen.
     int opens() const { return m_opens; }
 
 private:

@@ -7,6 +7,7 @@
 #include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/FileLock.h"
 #include "platform/db/storage/IndexCache.h"
+#include "platform/db/storage/NewTableFile.h"
 #include "platform/db/storage/commit/CommitRecord.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "platform/db/storage/commit/LockOrder.h"
@@ -128,7 +129,8 @@ std::shared_ptr<DbfTable> Engine::createTable(const QString &path, const QVector
 {
     enginepump::refuseWhilePumping();
     const QString k = key(path);
-    std::shared_ptr<DbfTable> t = opened(DbfTable::create(k, fields, OpenMode::Shared));
+    createTableFile(k, fields, !isScratchTable(k)); // a scratch table need not survive a power cut
+    std::shared_ptr<DbfTable> t = opened(DbfTable::open(k, OpenMode::Shared));
     m_tables.insert(k, t);
     return t;
 }

@@ -11,7 +11,8 @@ namespace testsupport {
 
 using db::filecalls::Call;
 
-const QSet<Call> kChangingCalls = {Call::Open, Call::Write, Call::Sync, Call::Truncate, Call::Unlink, Call::Rename};
+const QSet<Call> kChangingCalls = {Call::Open,   Call::Write,  Call::Sync, Call::Truncate,
+                                   Call::Unlink, Call::Rename, Call::Link};
 
 int RunKilledAt(const QString &countFile, int k, const std::function<void()> &operation, const QSet<Call> &only)
 {

@@ -6,6 +6,7 @@
 #include "platform/db/storage/FieldCodec.h"
 #include "platform/db/storage/FileCalls.h"
 #include "platform/db/storage/FileLock.h"
+#include "platform/db/storage/NewTableFile.h"
 #include "platform/db/storage/commit/CommitRecord.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "platform/db/storage/commit/JournalFormat.h"
@@ -196,29 +197,86 @@ QByteArray buildHeader(const QVector<FieldDef> &fields, quint32 count, quint32 g
 
 // ---- opening and closing -------------------------------------------------
 
-std::unique_ptr<DbfTable> DbfTable::create(const QString &path, const QVector<FieldDef> &fields, OpenMode mode)
+namespace {
+
+// The file system has no nameless files, or cannot link one under a name
+// (no hard links, no /proc): the table is made under its name directly.
+bool namelessRefused(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == EPERM || error == ENOSYS
+           || error == ENOENT || error == EXDEV || error == EMLINK;
+}
+
+DbError createFailed(const QString &table, int error)
+{
+    if (error == EEXIST) return DbError(QStringLiteral("table %1 already exists").arg(table));
+    return DbError(QStringLiteral("cannot create table %1: %2").arg(table, fc::reason(error)));
+}
+
+// Writes the new table's bytes and, for a lasting table, syncs them; a
+// DbError naming the table and the reason when either fails.
+void writeNew(int fd, const QByteArray &bytes, const QString &path, bool durable)
+{
+    pwriteAll(fd, bytes.constData(), bytes.size(), 0, path);
+    if (durable && fc::fdatasync(fd, path) != 0) throw createFailed(fileName(path), errno);
+}
+
+} // namespace
+
+void createTableFile(const QString &path, const QVector<FieldDef> &fields, bool durable)
 {
     const QString table = fileName(path);
     checkFields(fields, table);
-    // Never through a link left under the name: that is a table already.
-    int fd = fc::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (errno == EEXIST) throw DbError(QStringLiteral("table %1 already exists").arg(table));
-        throw DbError(QStringLiteral("cannot create table %1: %2").arg(table, fc::reason(errno)));
+    QByteArray bytes = buildHeader(fields, 0, 0);
+    bytes.append(char(0x1A));
+    // Written whole (and synced) under no name, then named in one step that
+    // fails when the name is taken: another workstation never finds the
+    // table part-written, and a power cut leaves it whole or not there.
+    bool named = false;
+    int fd = fc::openNameless(path);
+    if (fd >= 0) {
+        try {
+            writeNew(fd, bytes, path, durable);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        // Never through a link left under the name: that is a table already.
+        named = fc::linkNameless(fd, path) == 0;
+        const int error = errno;
+        ::close(fd);
+        if (!named && !namelessRefused(error)) throw createFailed(table, error);
+    } else if (!namelessRefused(errno)) {
+        throw createFailed(table, errno);
+    }
+    if (!named) {
+        // Made under its name, its header written at once: a workstation
+        // that looks meanwhile finds a file shorter than a header.
+        fd = fc::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) throw createFailed(table, errno);
+        try {
+            writeNew(fd, bytes, path, durable);
+        } catch (...) {
+            ::close(fd);
+            fc::unlink(path);
+            throw;
+        }
+        ::close(fd);
+    }
+    // The name itself survives a power cut before the table is used.
+    if (durable && fc::syncFolderOf(path) != 0) {
+        const int error = errno;
+        fc::unlink(path);
+        throw createFailed(table, error);
     }
     // A journal beside a table that did not exist was left with an earlier
     // file of that name: it is not this table's.
     Journal::forget(path);
-    QByteArray bytes = buildHeader(fields, 0, 0);
-    bytes.append(char(0x1A));
-    try {
-        pwriteAll(fd, bytes.constData(), bytes.size(), 0, path);
-    } catch (...) {
-        ::close(fd);
-        fc::unlink(path);
-        throw;
-    }
-    ::close(fd);
+}
+
+std::unique_ptr<DbfTable> DbfTable::create(const QString &path, const QVector<FieldDef> &fields, OpenMode mode)
+{
+    createTableFile(path, fields, true);
     return open(path, mode);
 }
 

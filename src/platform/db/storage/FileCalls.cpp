@@ -58,6 +58,7 @@ const char *callName(Call call)
     case Call::Unlink: return "unlink";
     case Call::Rename: return "rename";
     case Call::Stat: return "stat";
+    case Call::Link: return "link";
     }
     return "?";
 }
@@ -122,6 +123,22 @@ int rename(const QString &from, const QString &to)
 {
     if (!allowed(Call::Rename, to)) return -1;
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+}
+
+int openNameless(const QString &path, int mode)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!allowed(Call::Open, folder)) return -1;
+    return ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+}
+
+int linkNameless(int fd, const QString &path)
+{
+    if (!allowed(Call::Link, path)) return -1;
+    // Through the process's own view of its open files: linking the file
+    // itself (AT_EMPTY_PATH) needs a privilege this program does not have.
+    const QByteArray open = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, open.constData(), AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_FOLLOW);
 }
 
 int lstat(const QString &path, struct stat *st)

@@ -14,7 +14,7 @@
 
 namespace db::filecalls {
 
-enum class Call { Open, Read, Write, Sync, Truncate, Unlink, Rename, Stat };
+enum class Call { Open, Read, Write, Sync, Truncate, Unlink, Rename, Stat, Link };
 inline size_t qHash(Call call, size_t seed = 0) { return ::qHash(int(call), seed); }
 const char *callName(Call call);
 
@@ -39,6 +39,15 @@ int fdatasync(int fd, const QString &file);
 int ftruncate(int fd, off_t size, const QString &file);
 int unlink(const QString &path);
 int rename(const QString &from, const QString &to);
+// A file with no name yet (O_TMPFILE) in the folder that holds `path`,
+// open for writing: a new table is written there whole before it takes
+// its name. The hook sees an open of the folder. -1 with errno EOPNOTSUPP,
+// EISDIR or EINVAL where the file system has none.
+int openNameless(const QString &path, int mode = 0644);
+// Gives the nameless file open as fd the name `path` in one step; fails
+// with EEXIST when the name is taken meanwhile (seen by the hook as a link
+// of `path`).
+int linkNameless(int fd, const QString &path);
 // lstat(2): the entry itself, a link not followed.
 int lstat(const QString &path, struct stat *st);
 // Reads exactly `length` bytes at `offset`, past interruptions; false at
