@@ -114,7 +114,14 @@ void PaymentSession::CalcOm()
     for (const records::BalanceRow &b : m_balances) {
         taxes::MainTaxDue r;
         r.rec = b;
-        taxes::ComputeMainTaxRow(r, ctx, m_bonusGranted.contains(b.grupa));
+        // A credit set off against the year's tax with its bonus writes no
+        // receipt line, so no REDUCERE refuses the bonus again: the row
+        // itself tells it, its year settled (REST 0 of a SUMA above 0) with
+        // no line of its own. Read from the row, no table changes and every
+        // reader of the receipts counts them as before; the cancellation's
+        // snapshot brings REST back, and the bonus with it.
+        const bool setOff = b.suma > 0 && b.rest == 0;
+        taxes::ComputeMainTaxRow(r, ctx, m_bonusGranted.contains(b.grupa) || setOff);
         m_ti.append(r);
     }
 }

@@ -127,6 +127,16 @@ protected:
             }
         ADD_FAILURE() << "no document " << idchit;
     }
+    // The bonus the window offers on the group.
+    static qint64 bonusOffered(qint64 id, const QString &group)
+    {
+        PaymentSession s;
+        EXPECT_TRUE(s.Open(id, Today));
+        for (const taxes::MainTaxDue &r : s.mainTaxes())
+            if (r.rec.grupa == group) return r.red1;
+        ADD_FAILURE() << "no row " << group.toStdString();
+        return -1;
+    }
     // "REST,DATOR,DEPOZ" of the group's balance.
     static QString balance(qint64 id, const QString &group)
     {
@@ -239,6 +249,34 @@ TEST_F(AssessmentKeepsPaymentsTest, ACreditSetOffWithItsBonusStaysSetOff)
             EXPECT_EQ(balance(id, Cladiri), "200,0,190");
             EXPECT_EQ(owes(id), c.owedCancelled);
         }
+}
+
+// A set-off's bonus is granted once. An opening credit of 190 on the
+// building tax: owed 180 - 190 = -10, the bonus offered 20. A payment order
+// of -1 first sets the credit off against the tax with its bonus: 200 - 20
+// = 180 used, REST 0, DEPOZ 10; the 1 leu given back leaves DEPOZ 9: owed
+// -9 and no bonus offered, nor after a new assessment. Cancelled: REST 200,
+// DEPOZ 190, owed -10, the bonus offered 20 again.
+TEST_F(AssessmentKeepsPaymentsTest, ASetOffsBonusIsNotOfferedAgain)
+{
+    for (const bool bulk : {false, true}) {
+        SCOPED_TRACE(bulk ? "the bulk run" : "one taxpayer");
+        const qint64 id = town({{QStringLiteral("SOLD2"), 190}});
+        ASSERT_EQ(bonusOffered(id, Cladiri), 20);
+        const qint64 order = pay(id, {{Grid::MainTaxes, Cladiri, -1}});
+        ASSERT_EQ(balance(id, Cladiri), "0,0,9");
+        EXPECT_EQ(owes(id), -9);
+        EXPECT_EQ(bonusOffered(id, Cladiri), 0);
+
+        assess(id, bulk);
+        EXPECT_EQ(owes(id), -9);
+        EXPECT_EQ(bonusOffered(id, Cladiri), 0);
+
+        cancel(id, order);
+        EXPECT_EQ(balance(id, Cladiri), "200,0,190");
+        EXPECT_EQ(owes(id), -10);
+        EXPECT_EQ(bonusOffered(id, Cladiri), 20);
+    }
 }
 
 // Money paid on arrears beyond what they are declared anew to be is the
