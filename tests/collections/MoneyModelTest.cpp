@@ -93,8 +93,9 @@ struct TaxRow {
 // One taxpayer's money as the operations made it.
 struct Model {
     // BIRLOVA_MONEY_SETOFF_BONUS_AGAIN: the bonus a set-off granted is
-    // offered again, as the window offers it while only a receipt line
-    // refuses it (to see what else differs while that stands).
+    // offered again, as the window offers it once a new assessment moved
+    // the row's REST off 0, the only mark of the set-off it reads (to see
+    // what else differs while that stands).
     bool setOffBonusAgain = qEnvironmentVariableIsSet("BIRLOVA_MONEY_SETOFF_BONUS_AGAIN");
     bool company = false;
     QDate date;
