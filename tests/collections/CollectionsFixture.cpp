@@ -43,6 +43,20 @@ QString CollectionsFixture::dataPath(const QString &file) { return db::quote(cor
 
 void CollectionsFixture::exec(const QString &sql) { testsupport::exec(sql); }
 
+void CollectionsFixture::setPage(qint64 idgos, const char *file, const QStringList &values)
+{
+    QStringList columns, numbers;
+    for (const QString &v : values) {
+        columns << v.section('=', 0, 0);
+        numbers << v.section('=', 1);
+    }
+    exec(QStringLiteral("DELETE FROM %1 WHERE IDGOS=%2").arg(dataPath(file)).arg(idgos));
+    exec(QStringLiteral("INSERT INTO %1 (IDGOS, %2) VALUES (%3, %4)")
+             .arg(dataPath(file), columns.join(QStringLiteral(", ")))
+             .arg(idgos)
+             .arg(numbers.join(QStringLiteral(", "))));
+}
+
 QString CollectionsFixture::counter(const QString &section, const QString &key)
 {
     return core::Settings::ReadSetting(section, key);

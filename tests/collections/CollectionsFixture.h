@@ -34,6 +34,9 @@ protected:
 
     static void exec(const QString &sql);
     static QString dataPath(const QString &file);
+    // The taxpayer's row of a declaration page set to those columns
+    // ("COLUMN=value"), his old row dropped.
+    static void setPage(qint64 idgos, const char *file, const QStringList &values);
     // The table's rows read by python3's dbf module, "COL=value|..." for
     // the columns asked, in file order.
     static QStringList dbfRows(const QString &file, const QString &columns);

@@ -90,7 +90,7 @@ protected:
                         << QStringLiteral("SOLD%1=%2").arg(g).arg(credit)
                         << QStringLiteral("PEN%1=%2").arg(g).arg(increase);
             }
-            declare(id, "Pag8.dbf", opening);
+            setPage(id, "Pag8.dbf", opening);
             m_declared[id] = {};
             assess(id, pick(0, 2), pick(0, 5));
         } else {
@@ -132,21 +132,6 @@ protected:
     };
     QMap<qint64, Declared> m_declared;
 
-    // Sets columns of the taxpayer's page ("COLUMN=value").
-    static void declare(qint64 id, const char *file, const QStringList &values)
-    {
-        QStringList columns, numbers;
-        for (const QString &v : values) {
-            columns << v.section('=', 0, 0);
-            numbers << v.section('=', 1);
-        }
-        exec(QStringLiteral("DELETE FROM %1 WHERE IDGOS=%2").arg(dataPath(file)).arg(id));
-        exec(QStringLiteral("INSERT INTO %1 (IDGOS, %2) VALUES (%3, %4)")
-                 .arg(dataPath(file), columns.join(QStringLiteral(", ")))
-                 .arg(id)
-                 .arg(numbers.join(QStringLiteral(", "))));
-    }
-
     // The declaration grown by that many cars and units, and the taxpayer
     // assessed again.
     void assess(qint64 id, qint64 moreCars, qint64 moreUnits)
@@ -154,8 +139,8 @@ protected:
         Declared &d = m_declared[id];
         d.cars += moreCars;
         d.units += moreUnits;
-        declare(id, "Pag5.dbf", {QStringLiteral("AUTO2=%1").arg(d.cars)});
-        declare(id, "Pag7.dbf", {QStringLiteral("LIN3=%1").arg(d.units)});
+        setPage(id, "Pag5.dbf", {QStringLiteral("AUTO2=%1").arg(d.cars)});
+        setPage(id, "Pag7.dbf", {QStringLiteral("LIN3=%1").arg(d.units)});
         EXPECT_TRUE(reg::TaxpayerAssessment().AssessTaxpayer(id, false).assessed());
     }
 

@@ -249,32 +249,18 @@ protected:
     Model m;
     QStringList trail;
 
-    static void page(qint64 idgos, const char *file, const QStringList &values)
-    {
-        QStringList columns, numbers;
-        for (const QString &v : values) {
-            columns << v.section('=', 0, 0);
-            numbers << v.section('=', 1);
-        }
-        exec(QStringLiteral("DELETE FROM %1 WHERE IDGOS=%2").arg(dataPath(file)).arg(idgos));
-        exec(QStringLiteral("INSERT INTO %1 (IDGOS, %2) VALUES (%3, %4)")
-                 .arg(dataPath(file), columns.join(QStringLiteral(", ")))
-                 .arg(idgos)
-                 .arg(numbers.join(QStringLiteral(", "))));
-    }
-
     // The declaration written to the pages and assessed (alone or with the town).
     bool assess(qint64 cars, qint64 units, const std::array<qint64, 4> &arrears, const std::array<qint64, 4> &credit,
                 bool town)
     {
-        page(id, "Pag5.dbf", {QStringLiteral("AUTO2=%1").arg(cars)});
-        page(id, "Pag7.dbf", {QStringLiteral("LIN3=%1").arg(units)});
+        setPage(id, "Pag5.dbf", {QStringLiteral("AUTO2=%1").arg(cars)});
+        setPage(id, "Pag7.dbf", {QStringLiteral("LIN3=%1").arg(units)});
         QStringList opening;
         for (int g = 0; g < 4; ++g)
             opening << QStringLiteral("LIN%1=%2").arg(OpeningColumn[g]).arg(arrears[g])
                     << QStringLiteral("SOLD%1=%2").arg(OpeningColumn[g]).arg(credit[g])
                     << QStringLiteral("PEN%1=0").arg(OpeningColumn[g]);
-        page(id, "Pag8.dbf", opening);
+        setPage(id, "Pag8.dbf", opening);
         if (town) {
             const reg::BulkReport r = reg::BulkAssessment().run({QStringLiteral("BELCUTA")});
             if (!r.error.isEmpty() || r.assessed < 1) return false;
