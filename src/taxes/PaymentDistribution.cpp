@@ -91,6 +91,7 @@ QVector<DocumentLine> DistributeMainTax(const MainTaxDue &row, const Distributio
     // grids ignore them, and stay on the balance.
     qint64 major = due.noIncrease ? 0 : n.major;
 
+    out.setOffBonus = 0;
     auto finish = [&] {
         out.idres = row.rec.idres;
         out.grupa = row.rec.grupa;
@@ -135,6 +136,7 @@ QVector<DocumentLine> DistributeMainTax(const MainTaxDue &row, const Distributio
             } else {
                 depoz -= s;
                 rest = 0;
+                out.setOffBonus = std::max<qint64>(b, 0);
             }
         }
     }
@@ -189,6 +191,15 @@ QVector<DocumentLine> DistributeMainTax(const MainTaxDue &row, const Distributio
             }
             add(l);
         }
+    }
+    // A credit given back beyond what it was (a DEPOZ below 0) is owed
+    // with the arrears, as the window shows it, and bears no increase.
+    if (a > 0 && depoz < 0) {
+        DocumentLine l;
+        l.depozit = std::min(a, -depoz);
+        a -= l.depozit;
+        depoz += l.depozit;
+        add(l);
     }
     if (a > 0 && rest > 0 && !exempted) {
         const Instalments parts = UnpaidInstalments(row.rec.suma, rest);

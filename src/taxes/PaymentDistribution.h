@@ -32,11 +32,14 @@ struct DocumentLine {
     bool empty() const { return !restanta && !majorest && !depozit && !curent && !major && !reducere; }
 };
 
-// A main-tax row's balance after the payment (REDUC never changes).
+// A main-tax row's balance after the payment (REDUC never changes), and
+// the bonus the credit's set-off against the year's tax granted, which no
+// line of the document says (0 when none).
 struct NewBalance {
     qint64 idres = 0;
     QString grupa;
     qint64 suma = 0, rest = 0, reduc = 0, dator = 0, depoz = 0, major = 0;
+    qint64 setOffBonus = 0;
 };
 
 struct DistributionContext {
@@ -55,10 +58,11 @@ qint64 AtShare(qint64 x, qint64 share);
 // (NettedBalance): the credit settles the arrears and increases (a credit too
 // small for both lowers DATOR first, then MAJOR) and then the year's rest
 // less the bonus; an amount on a row still in credit goes into the credit;
-// otherwise arrears with their increases, the current year (before the
-// first due date the rest less the bonus, after it each instalment with its
-// increase), and what is left becomes credit (first paying a credit given
-// back beyond what it was, a DEPOZ below 0). An exempted row (SCUTIRE not
+// otherwise arrears with their increases, then a credit given back beyond
+// what it was (a DEPOZ below 0, owed with the arrears and without an
+// increase), the current year (before the first due date the rest less the
+// bonus, after it each instalment with its increase), and what is left
+// becomes credit. An exempted row (SCUTIRE not
 // 0), which owes no current tax in the window, keeps its REST: neither the
 // credit nor the amount goes on it. Without increases neither the
 // new nor the recorded increases are taken; MAJOR stays on the balance.

@@ -21,9 +21,12 @@
 // and current year beside the window's), owe the same on each fee and debit,
 // and the same in total.
 //
-// BIRLOVA_MONEY_CASES runs more cases than the suite does; BIRLOVA_MONEY_CASE
-// runs one case alone (the number a failure prints); BIRLOVA_MONEY_ALL goes
-// on past the fifth case that differs.
+// The suite runs the first cases and those listed in kFoundCases (each the
+// smallest case a fault was found by). BIRLOVA_MONEY_CASES runs that many
+// cases instead, from BIRLOVA_MONEY_FIRST (0 when not set), so that long
+// runs go in pieces; BIRLOVA_MONEY_CASE runs one case alone (the number a
+// failure prints); BIRLOVA_MONEY_ALL goes on past the fifth case that
+// differs.
 #include "CollectionsFixture.h"
 #include "collections/payment/CollectionOperation.h"
 #include "collections/payment/PaymentSession.h"
@@ -45,6 +48,10 @@ using namespace collections;
 namespace {
 
 constexpr int kCases = 16;
+// A set-off's bonus offered again once a new assessment moved the row (21,
+// 132); a credit used beyond one later lowered paid after the year's tax
+// (836).
+constexpr int kFoundCases[] = {21, 132, 836};
 constexpr int kSteps = 28;
 constexpr unsigned kSeed = 71000u;
 
@@ -606,20 +613,23 @@ protected:
 
 TEST_F(MoneyModelTest, EveryStepKeepsToTheModel)
 {
-    const int cases =
-        qEnvironmentVariableIsSet("BIRLOVA_MONEY_CASES") ? qEnvironmentVariableIntValue("BIRLOVA_MONEY_CASES") : kCases;
-    int first = 0, last = cases;
+    QVector<int> cases;
     if (qEnvironmentVariableIsSet("BIRLOVA_MONEY_CASE")) {
-        first = qEnvironmentVariableIntValue("BIRLOVA_MONEY_CASE");
-        last = first + 1;
+        cases << qEnvironmentVariableIntValue("BIRLOVA_MONEY_CASE");
+    } else if (qEnvironmentVariableIsSet("BIRLOVA_MONEY_CASES")) {
+        const int first = qEnvironmentVariableIntValue("BIRLOVA_MONEY_FIRST");
+        for (int c = 0; c < qEnvironmentVariableIntValue("BIRLOVA_MONEY_CASES"); ++c) cases << first + c;
+    } else {
+        for (int c = 0; c < kCases; ++c) cases << c;
+        for (int c : kFoundCases) cases << c;
     }
     int steps = 0, failed = 0;
-    for (int c = first; c < last; ++c) {
+    for (int c : cases) {
         const QString failure = play(c, steps);
         if (failure.isEmpty()) continue;
         ++failed;
         ADD_FAILURE() << failure.toStdString();
         if (failed >= 5 && !qEnvironmentVariableIsSet("BIRLOVA_MONEY_ALL")) break;
     }
-    std::printf("%d cases, %d steps, %d cases differ from the model\n", last - first, steps, failed);
+    std::printf("%d cases, %d steps, %d cases differ from the model\n", int(cases.size()), steps, failed);
 }

@@ -173,6 +173,7 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
         // The new balances, debt lines and debits.
         for (const BalanceWork &b : m_doc.balances) {
             const taxes::NewBalance &n = b.now;
+            if (n.setOffBonus > 0) money.markSetOffBonus(out.idanul, n.idres, n.setOffBonus);
             if (n.suma == b.suma0 && n.rest == b.rest0 && n.reduc == b.reduc0 && n.dator == b.dator0
                 && n.depoz == b.depoz0 && n.major == b.major0)
                 continue;

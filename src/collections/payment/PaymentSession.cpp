@@ -50,6 +50,9 @@ bool PaymentSession::Open(qint64 idgos, const QDate &date, const QString &locali
                + " AND REDUCERE>0 AND IDGOS=" + QString::number(idgos));
     cx.Open();
     for (cx.First(); !cx.Eof(); cx.Next()) m_bonusGranted.insert(cx.Fields(0).AsString());
+    // And the balances whose bonus a set-off granted: a live document's
+    // snapshot marks them (core::TaxpayerMoney::markSetOffBonus).
+    m_setOffBonus = core::TaxpayerMoney(idgos).setOffBonuses();
     CalcOm();
     return true;
 }
@@ -114,14 +117,10 @@ void PaymentSession::CalcOm()
     for (const records::BalanceRow &b : m_balances) {
         taxes::MainTaxDue r;
         r.rec = b;
-        // A credit set off against the year's tax with its bonus writes no
-        // receipt line, so no REDUCERE refuses the bonus again: the row
-        // itself tells it, its year settled (REST 0 of a SUMA above 0) with
-        // no line of its own. Read from the row, no table changes and every
-        // reader of the receipts counts them as before; the cancellation's
-        // snapshot brings REST back, and the bonus with it.
-        const bool setOff = b.suma > 0 && b.rest == 0;
-        taxes::ComputeMainTaxRow(r, ctx, m_bonusGranted.contains(b.grupa) || setOff);
+        // A bonus is granted once a year: by a document's line (REDUCERE)
+        // or by a set-off of the credit, which writes no line and leaves its
+        // mark in the document's snapshot.
+        taxes::ComputeMainTaxRow(r, ctx, m_bonusGranted.contains(b.grupa) || m_setOffBonus.contains(b.idres));
         m_ti.append(r);
     }
 }

@@ -93,6 +93,7 @@ private:
     QString m_locality;
     QDate m_date;
     QSet<QString> m_bonusGranted; // Cx: groups with a bonus this year
+    QSet<qint64> m_setOffBonus;   // balances whose bonus a set-off granted
     QVector<records::BalanceRow> m_balances;
     QVector<records::DebtRow> m_debts;
     QVector<records::DebitRow> m_debitRows;

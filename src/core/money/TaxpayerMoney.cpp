@@ -358,6 +358,26 @@ MoneyUndo TaxpayerMoney::readSnapshot(qint64 idanul) const
     return u;
 }
 
+void TaxpayerMoney::markSetOffBonus(qint64 idanul, qint64 idres, qint64 bonus) const
+{
+    records::UndoBalanceRow mark;
+    mark.idanul = idanul;
+    mark.idgos = m_idgos;
+    mark.idres = -idres;
+    mark.reduc = bonus;
+    records::append(core::dataFile<records::UndoBalanceRow>(), QVector<records::UndoBalanceRow>{mark});
+}
+
+QSet<qint64> TaxpayerMoney::setOffBonuses() const
+{
+    QSet<qint64> out;
+    for (const records::UndoBalanceRow &u :
+         records::select<records::UndoBalanceRow>(path(m_balanceUndo, records::UndoBalanceRow::Table),
+                                                  QStringLiteral("IDGOS=? AND IDRES<0"), {num(m_idgos)}))
+        if (u.reduc > 0) out.insert(-u.idres);
+    return out;
+}
+
 void TaxpayerMoney::restore(qint64 idanul, const MoneyUndo &undo, const std::function<void(int)> &step) const
 {
     auto at = [&](int n) {
@@ -368,7 +388,9 @@ void TaxpayerMoney::restore(qint64 idanul, const MoneyUndo &undo, const std::fun
         update(m_debtLines, DebtRow::Table, "IDDAT", u.iddat, records::valuesExcept(u, {"IDANUL", "IDGOS", "IDDAT"}));
     at(5);
     for (const records::UndoBalanceRow &u : undo.balances)
-        update(m_balances, BalanceRow::Table, "IDRES", u.idres, records::valuesExcept(u, {"IDANUL", "IDGOS", "IDRES"}));
+        if (u.idres >= 0) // not a set-off's mark
+            update(m_balances, BalanceRow::Table, "IDRES", u.idres,
+                   records::valuesExcept(u, {"IDANUL", "IDGOS", "IDRES"}));
     at(6);
     for (const records::UndoDebitRow &u : undo.debits)
         update(m_debits, DebitRow::Table, "IDDEB", u.iddeb, records::valuesExcept(u, {"IDANUL", "IDGOS", "IDDEB"}));

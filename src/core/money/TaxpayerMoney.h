@@ -15,6 +15,7 @@
 #include "data/records/Undel.h"
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -117,6 +118,17 @@ public:
     // The rows as they are before the operation writes them, under `idanul`.
     void snapshot(qint64 idanul, const MoneyRows &rows) const;
     MoneyUndo readSnapshot(qint64 idanul) const;
+    // A set-off of a credit against the year's tax with its bonus writes no
+    // receipt line, so no REDUCERE says the bonus granted: the document's
+    // snapshot keeps the mark instead, a row of UndelSold under the
+    // balance's IDRES negated (no balance has it) with the bonus in REDUC.
+    // It lasts as long as the snapshot: a cancellation removes it with the
+    // rows it puts back (and puts back no row for it), an assessment moves
+    // only the rows of real balances.
+    void markSetOffBonus(qint64 idanul, qint64 idres, qint64 bonus) const;
+    // The balances (IDRES) whose year's bonus a set-off of a live document
+    // granted.
+    QSet<qint64> setOffBonuses() const;
     // Puts back what the snapshot holds (debt lines, balances, debits) and
     // deletes it; `step` is told 5, 6, 7 and 10 of ten as it goes.
     void restore(qint64 idanul, const MoneyUndo &undo, const std::function<void(int)> &step = {}) const;

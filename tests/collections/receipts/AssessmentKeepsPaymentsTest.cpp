@@ -279,6 +279,79 @@ TEST_F(AssessmentKeepsPaymentsTest, ASetOffsBonusIsNotOfferedAgain)
     }
 }
 
+// A set-off's bonus stays granted when the tax grows. As above, a payment
+// order of -1 sets the credit of 190 off with the bonus (REST 0, DEPOZ 9).
+// The building revalued at 30,000 (tax 300, bonus 30): REST 0 + 100 = 100,
+// and no bonus, the year's being granted: owed 100 - 9 = 91. A receipt of
+// 91 settles it: the credit of 9 goes on the tax (REST 91), the 91 pay it
+// with no bonus; owed 0. Cancelled, the receipt brings back 91 (REST 100,
+// DEPOZ 9), the payment order REST 300, DEPOZ 190 and the bonus: owed 300 -
+// 30 - 190 = 80.
+TEST_F(AssessmentKeepsPaymentsTest, ASetOffsBonusStaysGrantedWhenTheTaxGrows)
+{
+    for (const bool bulk : {false, true}) {
+        SCOPED_TRACE(bulk ? "the bulk run" : "one taxpayer");
+        const qint64 id = town({{QStringLiteral("SOLD2"), 190}});
+        const qint64 order = pay(id, {{Grid::MainTaxes, Cladiri, -1}});
+        ASSERT_EQ(balance(id, Cladiri), "0,0,9");
+
+        exec(QStringLiteral("UPDATE %1 SET VALOAREN=30000 WHERE IDGOS=%2").arg(dataPath("Pag2.dbf")).arg(id));
+        assess(id, bulk);
+        EXPECT_EQ(balance(id, Cladiri), "100,0,9");
+        EXPECT_EQ(bonusOffered(id, Cladiri), 0);
+        EXPECT_EQ(owes(id), 91);
+        const qint64 receipt = pay(id, {{Grid::MainTaxes, Cladiri, 91}});
+        EXPECT_EQ(balance(id, Cladiri), "0,0,0");
+        EXPECT_EQ(owes(id), 0);
+
+        cancel(id, receipt);
+        EXPECT_EQ(balance(id, Cladiri), "100,0,9");
+        EXPECT_EQ(owes(id), 91);
+        cancel(id, order);
+        EXPECT_EQ(balance(id, Cladiri), "300,0,190");
+        EXPECT_EQ(bonusOffered(id, Cladiri), 30);
+        EXPECT_EQ(owes(id), 80);
+    }
+}
+
+// A credit used beyond what it is declared anew to be is owed with the
+// arrears, and a payment settles it before the year's tax. Opening arrears
+// of 100 and a credit of 100 on the building tax, and a fee of 30: owed 100
+// - 100 + 180 + 30 = 210. A receipt of 30 on the fee sets the credit off
+// against the arrears (DATOR 0, DEPOZ 0): 180. Declared anew with no
+// credit: DEPOZ 0 + 0 - 100 = -100, owed 100 + 180 = 280. A receipt of 180
+// on the tax pays the 100 first, then 80 of the year, short of its 180: no
+// bonus, REST 120; owed 100 by 31.03, 120 after. Assessed again: the same.
+// Cancelled: REST 200, DEPOZ -100, owed 280.
+TEST_F(AssessmentKeepsPaymentsTest, ACreditUsedBeyondOneDeclaredLowerIsOwedWithTheArrears)
+{
+    for (const bool bulk : {false, true}) {
+        SCOPED_TRACE(bulk ? "the bulk run" : "one taxpayer");
+        const qint64 id = town({{QStringLiteral("LIN2"), 100}, {QStringLiteral("SOLD2"), 100}});
+        addFee(id, Fee, QStringLiteral("Decizia 1"), 30, 0);
+        ASSERT_EQ(owes(id), 210);
+        pay(id, {{Grid::Fees, Fee, 30}});
+        ASSERT_EQ(balance(id, Cladiri), "200,0,0");
+
+        declare(id, {{QStringLiteral("LIN2"), 100}});
+        assess(id, bulk);
+        ASSERT_EQ(balance(id, Cladiri), "200,0,-100");
+        ASSERT_EQ(owes(id), 280);
+        const qint64 receipt = pay(id, {{Grid::MainTaxes, Cladiri, 180}});
+        EXPECT_EQ(balance(id, Cladiri), "120,0,0");
+        EXPECT_EQ(owes(id), 100);
+        EXPECT_EQ(owes(id, AfterFirstDue), 120);
+
+        assess(id, bulk);
+        EXPECT_EQ(balance(id, Cladiri), "120,0,0");
+        EXPECT_EQ(owes(id, AfterFirstDue), 120);
+
+        cancel(id, receipt);
+        EXPECT_EQ(balance(id, Cladiri), "200,0,-100");
+        EXPECT_EQ(owes(id), 280);
+    }
+}
+
 // Money paid on arrears beyond what they are declared anew to be is the
 // taxpayer's credit. Opening arrears of 100 on the building tax: owed 100 +
 // 180 = 280; a receipt of 100 pays them (DATOR 0): 180. Declared anew as
