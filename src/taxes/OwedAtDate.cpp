@@ -96,8 +96,12 @@ OwedMainTax OwedOnMainTax(const records::BalanceRow &read, const OwedAt &at, con
             if (b.rest > 0) current = b.rest - bonus;
         } else {
             bonus = 0;
-            // A credit lowers the first instalment, then the second.
-            const qint64 base1 = arrears < 0 ? due.first + arrears : due.first;
+            // A credit lowers the first instalment, then the second; in the
+            // window what is left of it after the recorded increases.
+            qint64 credit = arrears;
+            if (policy.creditPaysRecordedIncreasesFirst && !off && b.major > 0)
+                credit = std::min<qint64>(credit + b.major, 0);
+            const qint64 base1 = credit < 0 ? due.first + credit : due.first;
             if (base1 > 0) increase += inc(base1, at.firstDue());
             if (at.at > at.secondDue()) {
                 const qint64 base2 = base1 < 0 ? due.second + base1 : due.second;

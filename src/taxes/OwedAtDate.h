@@ -31,10 +31,16 @@ struct OwedPolicy {
     DebitsBearing debits;
     bool noIncreaseReachesDebits; // the taxpayer's NOTAX also spares the debits
     bool feeCurrentLessBonus;     // a fee line's CUR1 is SUMA − REDUC (else SUMA)
+    // A credit left after the arrears lowers the instalments only after it
+    // paid the recorded increases (MAJOR), as the distribution sets it off;
+    // else before them.
+    bool creditPaysRecordedIncreasesFirst = false;
 };
 
-// The payment window (its grids and the collection).
-inline constexpr OwedPolicy WindowPolicy{BonusRule::WindowSwitches, DebitsBearing::PurchasesIncreasesFees, true, false};
+// The payment window (its grids and the collection): what it owes is what
+// the distribution of that amount settles.
+inline constexpr OwedPolicy WindowPolicy{BonusRule::WindowSwitches, DebitsBearing::PurchasesIncreasesFees, true, false,
+                                         true};
 // The documents and lists: notices, summonses, the lists to collect.
 inline constexpr OwedPolicy DocumentPolicy{BonusRule::PersonsOnly, DebitsBearing::PurchasesIncreases, false, true};
 // The payment notes: the documents' rule without any bonus.
@@ -89,7 +95,8 @@ records::BalanceRow NettedBalance(const records::BalanceRow &b, bool noIncrease)
 //   exempted (SCUTIRE ≠ 0): CUR1 = 0, no bonus, nothing more increased;
 //   else CUR1 = REST; up to the first due date less the bonus (when REST >
 //   0); after it no bonus and each unpaid instalment, lowered first by what
-//   is left of a credit, bears its increase from its due date;
+//   is left of a credit (in the window, once the recorded increases are
+//   paid of it), bears its increase from its due date;
 //   MAJOR1 = the new increases + MAJOR; both 0 without increases;
 //   DEPLATA = RAM1 + CUR1 + MAJOR1. Each increase is rounded by itself.
 // `bonusGranted`: a document of this year already granted a bonus on the

@@ -99,11 +99,6 @@ struct TaxRow {
 
 // One taxpayer's money as the operations made it.
 struct Model {
-    // BIRLOVA_MONEY_SETOFF_BONUS_AGAIN: the bonus a set-off granted is
-    // offered again, as the window offers it once a new assessment moved
-    // the row's REST off 0, the only mark of the set-off it reads (to see
-    // what else differs while that stands).
-    bool setOffBonusAgain = qEnvironmentVariableIsSet("BIRLOVA_MONEY_SETOFF_BONUS_AGAIN");
     bool company = false;
     QDate date;
     std::array<TaxRow, 4> taxes;
@@ -154,7 +149,7 @@ struct Model {
             } else {
                 t.net += s;
                 t.rest = 0;
-                granted = b > 0 && !setOffBonusAgain;
+                granted = b > 0;
             }
         }
         if (t.net < 0 && a != 0) {

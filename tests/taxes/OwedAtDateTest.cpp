@@ -90,7 +90,15 @@ TEST(OwedAtDate, PoliciesAgreeWhereTheirSwitchesAgree)
     for (int n = 0; n < 20000; ++n) {
         const records::BalanceRow b = r.balance();
         OwedAt a = r.at();
-        const OwedMainTax window = OwedOnMainTax(b, a, WindowPolicy, false);
+        // The window sets a credit against the recorded increases before
+        // the instalments, as the distribution does; the documents do not.
+        // Without both they agree.
+        OwedPolicy windowAsDocuments = WindowPolicy;
+        windowAsDocuments.creditPaysRecordedIncreasesFirst = false;
+        const OwedMainTax window = OwedOnMainTax(b, a, windowAsDocuments, false);
+        if (b.depoz <= 0 || b.major <= 0) {
+            ASSERT_TRUE(same(window, OwedOnMainTax(b, a, WindowPolicy, false))) << show(b, a);
+        }
         const OwedMainTax document = OwedOnMainTax(b, a, DocumentPolicy);
         const OwedMainTax note = OwedOnMainTax(b, a, NotePolicy);
         // Every policy: the total is its parts, and the record is kept.
@@ -138,7 +146,7 @@ TEST(OwedAtDate, PoliciesAgreeWhereTheirSwitchesAgree)
         ASSERT_EQ(y.major1, atEnd.major1) << show(b, a);
         ASSERT_EQ(y.cur1, atEnd.cur1) << show(b, a);
         ASSERT_EQ(y.ram1, atEnd.ram1) << show(b, a);
-        ASSERT_TRUE(same(OwedOnMainTax(b, a, WindowPolicy, false), atEnd)) << show(b, a);
+        ASSERT_TRUE(same(OwedOnMainTax(b, a, windowAsDocuments, false), atEnd)) << show(b, a);
     }
     EXPECT_GT(bonusesSeen, 200);
     EXPECT_GT(increasesSeen, 3000);

@@ -320,11 +320,31 @@ TEST(PaymentDistribution, APaymentOrderGivesBackTheCreditBesideAnExemptedRow)
     EXPECT_EQ(nb.depoz, 0);
 }
 
+// A credit beside recorded increases pays them before it lowers an
+// instalment, in the window as in the distribution. At 31.12: tax 200
+// unpaid, credit 50, recorded increases 30. The credit pays the 30 and its
+// 20 left lower the first instalment to 80, which bears 9 % from 31.03:
+// 7.2, 7; the second, 100, bears 3 % from 30.09: 3. The window owes 200 +
+// 30 + 7 + 3 - 50 = 190, and 190 settles the row.
+TEST(PaymentDistribution, ACreditPaysRecordedIncreasesBeforeAnInstalment)
+{
+    const DistributionContext dec31 = ctxAt(2022, 12, 31);
+    const MainTaxDue row = taxRow(dec31, 200, 200, 0, 0, 50, 30, 190);
+    EXPECT_EQ(row.major1, 40);
+    EXPECT_EQ(row.deplata, 190);
+    NewBalance nb;
+    expectLines(DistributeMainTax(row, dec31, nb), {{0, 0, 0, 80, 7, 0}, {0, 0, 0, 100, 3, 0}}, "the instalments");
+    EXPECT_EQ(nb.rest, 0);
+    EXPECT_EQ(nb.depoz, 0);
+    EXPECT_EQ(nb.major, 0);
+}
+
 // Over generated rows: a row's lines add up to its amount, and paying the
-// grid's total leaves nothing to pay at that date. Rows where the grid and
-// the distribution are meant to differ are not generated: a credit beside
-// recorded increases (the set-off takes the increases, the grid does not)
-// and a bonus above the year's rest. Whole and partial exemptions are.
+// grid's total leaves nothing to pay at that date, a credit beside recorded
+// increases too (both set it against them before the instalments). Rows
+// where the grid and the distribution are meant to differ are not
+// generated: a bonus above the year's rest. Whole and partial exemptions
+// are.
 TEST(PaymentDistribution, PayingEveryTotalLeavesNothingDue)
 {
     std::mt19937 rnd(20220531);
@@ -345,15 +365,14 @@ TEST(PaymentDistribution, PayingEveryTotalLeavesNothingDue)
         r.rec.reduc = pick(0, int(r.rec.suma / 10));
         r.rec.dator = pick(0, 3) ? pick(0, 500) : 0;
         r.rec.depoz = pick(0, 2) ? 0 : pick(1, 400);
-        r.rec.major = r.rec.depoz > 0 ? 0 : (pick(0, 2) ? 0 : pick(1, 80));
+        r.rec.major = pick(0, 2) ? 0 : pick(1, 80);
         if (pick(0, 3) == 0) r.rec.scutire = pick(0, 1) ? r.rec.suma : pick(1, 100);
         // Declared anew lower than what was paid on them, or a credit
         // given back beyond what it was.
-        // (A credit beside recorded increases is left out, as above.)
-        if (r.rec.major == 0 && pick(0, 5) == 0) r.rec.dator = -pick(1, 300);
+        if (pick(0, 5) == 0) r.rec.dator = -pick(1, 300);
         if (pick(0, 5) == 0) r.rec.depoz = -pick(1, 300);
         if (pick(0, 7) == 0) r.rec.major = -pick(1, 50);
-        if (r.rec.major == 0 && pick(0, 7) == 0) r.rec.rest = -pick(1, 300);
+        if (pick(0, 7) == 0) r.rec.rest = -pick(1, 300);
         ComputeMainTaxRow(r, ctx.due, false);
         if ((r.rec.rest >= 0 && r.red1 > r.rec.rest) || r.deplata == 0) continue;
         r.achitat = r.deplata;
