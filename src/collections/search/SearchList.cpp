@@ -66,9 +66,14 @@ void SearchList::Build(const std::function<void(int)> &step)
     m_path = core::TempFileName(QStringLiteral("Gospo"), QStringLiteral(".dbf"));
     data::createTable(listLayout(), m_path);
     if (step) step(1);
-    const QHash<qint64, qint64> arrears =
-        sums("SELECT IDGOS, SUM(DATOR) FROM " + db::quote(core::dataFile(QStringLiteral("SoldCalc.dbf")))
-             + " WHERE DATOR>0 GROUP BY IDGOS");
+    // A main tax's arrears, a credit left out (a negative DATOR is one),
+    // and a credit given back beyond what it was (a negative DEPOZ), owed
+    // with the arrears as the payment window shows it.
+    const QString balances = db::quote(core::dataFile(QStringLiteral("SoldCalc.dbf")));
+    QHash<qint64, qint64> arrears = sums("SELECT IDGOS, SUM(DATOR) FROM " + balances + " WHERE DATOR>0 GROUP BY IDGOS");
+    const QHash<qint64, qint64> givenBack =
+        sums("SELECT IDGOS, SUM(DEPOZ) FROM " + balances + " WHERE DEPOZ<0 GROUP BY IDGOS");
+    for (auto it = givenBack.begin(); it != givenBack.end(); ++it) arrears[it.key()] -= it.value();
     if (step) step(2);
     const QHash<qint64, qint64> fees =
         sums("SELECT IDGOS, SUM(REST-REDUC) FROM " + db::quote(core::dataFile(QStringLiteral("Datorii.dbf")))

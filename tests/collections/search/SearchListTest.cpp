@@ -63,3 +63,20 @@ TEST_F(SearchListTest, ArrearsFiltersAndSorting)
     list.Drop();
     EXPECT_FALSE(QFileInfo::exists(path));
 }
+
+// The arrears of the list are what the payment window shows as arrears, a
+// credit left out: money paid beyond arrears later lowered (DATOR -40) is a
+// credit, and a credit given back beyond one later lowered (DEPOZ -20) is
+// owed with the arrears. Arrears of 100 beside it: 120; the window, closed,
+// sets the same.
+TEST_F(SearchListTest, ACreditGivenBackBeyondWhatItWasIsArrears)
+{
+    const qint64 lowered = addTaxpayer("ANA");
+    addBalance(lowered, "Impozit pe cladiri", 0, 0, 0, -40, 0, 0);
+    const qint64 givenBack = addTaxpayer("BOGDAN");
+    addBalance(givenBack, "Impozit pe cladiri", 0, 0, 0, 100, 0, 0);
+    addBalance(givenBack, "Impozit pe mijloace de transport", 0, 0, 0, 0, -20, 0);
+    SearchList list;
+    list.Build();
+    EXPECT_EQ(run(list.Select({}), "TDATOR"), (QStringList{"0", "120"}));
+}
