@@ -70,6 +70,17 @@ records::BalanceRow NettedBalance(const records::BalanceRow &b, bool noIncrease)
     return n;
 }
 
+records::BalanceRow StoredBalance(const records::BalanceRow &read, const records::BalanceRow &netted)
+{
+    records::BalanceRow r = netted;
+    if (read.scutire == 0 && read.rest < 0 && r.depoz > 0) {
+        const qint64 back = std::min(-read.rest, r.depoz);
+        r.rest -= back;
+        r.depoz -= back;
+    }
+    return r;
+}
+
 OwedMainTax OwedOnMainTax(const records::BalanceRow &read, const OwedAt &at, const OwedPolicy &policy,
                           bool bonusGranted)
 {

@@ -88,6 +88,14 @@ qint64 FirstInstalmentRoundedUp(qint64 amount);
 // stays as it is (the rules leave it out then).
 records::BalanceRow NettedBalance(const records::BalanceRow &b, bool noIncrease);
 
+// The row a document stores after it worked on the netted form of `read`
+// (`netted`): money paid beyond the year's tax (a REST below 0 netted into
+// DEPOZ) goes back on REST as far as DEPOZ still holds it, so that the year
+// keeps what was paid on it and a later higher declaration takes it first,
+// as it does when no document came between. Read again, it nets to
+// `netted`.
+records::BalanceRow StoredBalance(const records::BalanceRow &read, const records::BalanceRow &netted);
+
 // A main-tax row (SoldCalc.dbf), netted as above (what was paid beyond the
 // year's tax shown in CUR1 all the same, RAM1 keeping the rest):
 //   RAM1 = DATOR − DEPOZ; what DATOR exceeds a credit by is increased from

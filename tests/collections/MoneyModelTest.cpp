@@ -50,8 +50,10 @@ namespace {
 constexpr int kCases = 16;
 // A set-off's bonus offered again once a new assessment moved the row (21,
 // 132); a credit used beyond one later lowered paid after the year's tax
-// (836).
-constexpr int kFoundCases[] = {21, 132, 836};
+// (836); money paid beyond a lowered year's tax moved off the year by a
+// document, so that a higher declaration was owed afresh with its bonus
+// (3573).
+constexpr int kFoundCases[] = {21, 132, 836, 3573};
 constexpr int kSteps = 28;
 constexpr unsigned kSeed = 71000u;
 

@@ -21,6 +21,7 @@ struct DocumentRow : taxes::DocumentLine {
 
 // A main-tax row's balance now and before the operation.
 struct BalanceWork {
+    records::BalanceRow read; // as the window read it
     taxes::NewBalance now;
     qint64 suma0 = 0, rest0 = 0, reduc0 = 0, dator0 = 0, depoz0 = 0, major0 = 0;
 };

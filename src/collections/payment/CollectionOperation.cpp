@@ -66,6 +66,7 @@ QString CollectionOperation::Prepare()
         // what a column owes is credit.
         const records::BalanceRow was = taxes::NettedBalance(r.rec, ctx.due.noIncrease);
         BalanceWork b;
+        b.read = r.rec;
         b.suma0 = was.suma;
         b.rest0 = was.rest;
         b.reduc0 = was.reduc;
@@ -177,15 +178,16 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
             if (n.suma == b.suma0 && n.rest == b.rest0 && n.reduc == b.reduc0 && n.dator == b.dator0
                 && n.depoz == b.depoz0 && n.major == b.major0)
                 continue;
-            records::BalanceRow r;
-            r.idres = n.idres;
+            // Worked out on the netted row; stored with what was paid beyond
+            // the year's tax kept on the year.
+            records::BalanceRow r = b.read;
             r.suma = n.suma;
             r.rest = n.rest;
             r.reduc = n.reduc;
             r.dator = n.dator;
             r.depoz = n.depoz;
             r.major = n.major;
-            money.writeBalance(r, core::TaxpayerMoney::CollectedBalance());
+            money.writeBalance(taxes::StoredBalance(b.read, r), core::TaxpayerMoney::CollectedBalance());
         }
         for (const FeeWork &f : m_doc.fees) {
             records::DebtRow r;

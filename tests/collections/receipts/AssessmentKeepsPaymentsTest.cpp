@@ -438,6 +438,48 @@ TEST_F(AssessmentKeepsPaymentsTest, WhatWasPaidOnATaxLaterDroppedIsGivenBack)
     }
 }
 
+// What was paid on the year stays on it when a document comes between. A
+// receipt of 150 on the building tax, short of 180: no bonus, REST 50. The
+// building leaves the declaration: REST 50 - 200 = -150, owed -150. A
+// payment order of -30 gives back part of it: REST -120, owed -120. A
+// building valued 10,000 declared (tax 100, bonus 10): REST -120 + 100 =
+// -20, the year paid beyond its tax, so no bonus to take: owed -20.
+// Cancelled, the payment order brings back 30: REST -50; the receipt its
+// 150: REST 100, owed 100 - 10 = 90.
+TEST_F(AssessmentKeepsPaymentsTest, WhatWasPaidOnTheYearStaysOnItWhenADocumentComesBetween)
+{
+    for (const bool bulk : {false, true}) {
+        SCOPED_TRACE(bulk ? "the bulk run" : "one taxpayer");
+        const qint64 id = town();
+        const qint64 receipt = pay(id, {{Grid::MainTaxes, Cladiri, 150}});
+        ASSERT_EQ(balance(id, Cladiri), "50,0,0");
+        const records::BuildingRow building =
+            records::select<records::BuildingRow>(core::dataFile<records::BuildingRow>(), "IDGOS=?",
+                                                  {db::Value::fromNumber(double(id))})
+                .value(0);
+        exec(QStringLiteral("DELETE FROM %1 WHERE IDGOS=%2").arg(dataPath("Pag2.dbf")).arg(id));
+        assess(id, bulk);
+        ASSERT_EQ(balance(id, Cladiri), "-150,0,0");
+        const qint64 order = pay(id, {{Grid::MainTaxes, Cladiri, -30}});
+        EXPECT_EQ(balance(id, Cladiri), "-120,0,0");
+        EXPECT_EQ(owes(id), -120);
+
+        records::BuildingRow smaller = building;
+        smaller.valoaren = 10000;
+        records::insert(core::dataFile<records::BuildingRow>(), smaller);
+        assess(id, bulk);
+        EXPECT_EQ(balance(id, Cladiri), "-20,0,0");
+        EXPECT_EQ(owes(id), -20);
+
+        cancel(id, order);
+        EXPECT_EQ(balance(id, Cladiri), "-50,0,0");
+        EXPECT_EQ(owes(id), -50);
+        cancel(id, receipt);
+        EXPECT_EQ(balance(id, Cladiri), "100,0,0");
+        EXPECT_EQ(owes(id), 90);
+    }
+}
+
 // Receipts that paid nothing twice count as they always did: opening
 // arrears of 100 and a receipt of 150 (the arrears, then 50 of the tax:
 // REST 150, DATOR 0); the building revalued at 30,000 (tax 300, bonus 30):
