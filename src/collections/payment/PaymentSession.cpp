@@ -50,9 +50,7 @@ bool PaymentSession::Open(qint64 idgos, const QDate &date, const QString &locali
                + " AND REDUCERE>0 AND IDGOS=" + QString::number(idgos));
     cx.Open();
     for (cx.First(); !cx.Eof(); cx.Next()) m_bonusGranted.insert(cx.Fields(0).AsString());
-    // And the balances whose bonus a set-off granted: a live document's
-    // snapshot marks them (core::TaxpayerMoney::markSetOffBonus).
-    m_setOffBonus = core::TaxpayerMoney(idgos).setOffBonuses();
+    m_setOffBonus.reset();
     CalcOm();
     return true;
 }
@@ -114,13 +112,19 @@ void PaymentSession::CalcOm()
 
     m_balances =
         records::select<records::BalanceRow>(core::dataFile<records::BalanceRow>(), QStringLiteral("IDGOS=?"), id);
+    // And the balances whose bonus a set-off granted: a live document's
+    // snapshot marks them (core::TaxpayerMoney::markSetOffBonus). Read once
+    // the date is in the bonus's season: after it no bonus is offered.
+    if (!m_setOffBonus && !m_balances.isEmpty() && ctx.at <= ctx.firstDue())
+        m_setOffBonus = core::TaxpayerMoney(m_taxpayer->idgos).setOffBonuses();
     for (const records::BalanceRow &b : m_balances) {
         taxes::MainTaxDue r;
         r.rec = b;
         // A bonus is granted once a year: by a document's line (REDUCERE)
         // or by a set-off of the credit, which writes no line and leaves its
         // mark in the document's snapshot.
-        taxes::ComputeMainTaxRow(r, ctx, m_bonusGranted.contains(b.grupa) || m_setOffBonus.contains(b.idres));
+        taxes::ComputeMainTaxRow(
+            r, ctx, m_bonusGranted.contains(b.grupa) || (m_setOffBonus && m_setOffBonus->contains(b.idres)));
         m_ti.append(r);
     }
 }

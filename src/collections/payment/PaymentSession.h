@@ -12,6 +12,7 @@
 #include "data/records/SoldCalc.h"
 #include <QSet>
 #include <QVariantMap>
+#include <optional>
 
 namespace collections {
 
@@ -93,7 +94,8 @@ private:
     QString m_locality;
     QDate m_date;
     QSet<QString> m_bonusGranted; // Cx: groups with a bonus this year
-    QSet<qint64> m_setOffBonus;   // balances whose bonus a set-off granted
+    // The balances whose bonus a set-off granted, read in the bonus's season.
+    std::optional<QSet<qint64>> m_setOffBonus;
     QVector<records::BalanceRow> m_balances;
     QVector<records::DebtRow> m_debts;
     QVector<records::DebitRow> m_debitRows;
