@@ -920,11 +920,34 @@ void DbfTable::commitWrite()
     releaseWriteLock();
 }
 
+void DbfTable::startWriteback()
+{
+    if (m_writeDepth == 1 && m_journal && m_journal->hasFile() && m_tableWritten) fc::startWriteback(m_fd);
+}
+
 void DbfTable::prepareCommit()
 {
     if (m_writeDepth != 1 || !m_journal || !m_journal->hasFile()) return;
     // R4: durable before the record goes.
     if (m_tableWritten) syncTable(m_journal.get());
+    logCommit();
+}
+
+int DbfTable::commitSyncFd() const
+{
+    return m_writeDepth == 1 && m_journal && m_journal->hasFile() && m_tableWritten ? m_fd : -1;
+}
+
+int DbfTable::journalFd() const { return m_journal ? m_journal->fileDescriptor() : -1; }
+
+void DbfTable::prepareCommitSynced(int error)
+{
+    if (m_writeDepth != 1 || !m_journal || !m_journal->hasFile()) return;
+    // R4: durable before the record goes.
+    if (m_tableWritten) {
+        if (error != 0) throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(error)));
+        m_journal->tableSynced();
+    }
     logCommit();
 }
 
