@@ -462,25 +462,11 @@ void Engine::commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables, 
         return;
     }
     try {
-        // R4: every table durable before the record goes. Without a hook
-        // counting the calls in order, the tables' write-back is started
-        // together and their syncs are made at once.
-        if (!filecalls::syncsTogether()) {
-            for (const auto &t : tables) t->prepareCommit();
-        } else {
-            std::vector<std::pair<int, QString>> files;
-            std::vector<int> synced(tables.size(), -1);
-            for (size_t i = 0; i < tables.size(); ++i) {
-                tables[i]->startWriteback();
-                if (const int fd = tables[i]->commitSyncFd(); fd >= 0) {
-                    synced[i] = int(files.size());
-                    files.emplace_back(fd, tables[i]->path());
-                }
-            }
-            const std::vector<int> errors = filecalls::fdatasyncTogether(files);
-            for (size_t i = 0; i < tables.size(); ++i)
-                tables[i]->prepareCommitSynced(synced[i] < 0 ? 0 : errors[size_t(synced[i])]);
-        }
+        // R4: every table durable before the record goes. The write-back of
+        // all of them is started first, so that each one's sync finds its
+        // pages on their way to the disk with the others'.
+        for (const auto &t : tables) t->startWriteback();
+        for (const auto &t : tables) t->prepareCommit();
         record->dropUnused();
         record->commitPoint();
     } catch (const DbError &) {
@@ -490,14 +476,6 @@ void Engine::commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables, 
             // The record stays with the journals that still name it.
         }
         throw;
-    }
-    // Committed: the journals go (R7), emptied at once when no hook counts
-    // the calls; each table's own emptying below then finds it empty.
-    if (filecalls::syncsTogether()) {
-        std::vector<int> journals;
-        for (const auto &t : tables)
-            if (const int fd = t->journalFd(); fd >= 0) journals.push_back(fd);
-        filecalls::emptyTogether(journals);
     }
     for (const auto &t : tables) {
         try {

@@ -933,24 +933,6 @@ void DbfTable::prepareCommit()
     logCommit();
 }
 
-int DbfTable::commitSyncFd() const
-{
-    return m_writeDepth == 1 && m_journal && m_journal->hasFile() && m_tableWritten ? m_fd : -1;
-}
-
-int DbfTable::journalFd() const { return m_journal ? m_journal->fileDescriptor() : -1; }
-
-void DbfTable::prepareCommitSynced(int error)
-{
-    if (m_writeDepth != 1 || !m_journal || !m_journal->hasFile()) return;
-    // R4: durable before the record goes.
-    if (m_tableWritten) {
-        if (error != 0) throw DbError(QStringLiteral("cannot write table %1: %2").arg(name(), fc::reason(error)));
-        m_journal->tableSynced();
-    }
-    logCommit();
-}
-
 void DbfTable::finishCommit()
 {
     if (m_writeDepth == 0) return;

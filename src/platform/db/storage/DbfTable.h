@@ -160,19 +160,12 @@ public:
     // The commit of a batch that is part of a transaction with a commit
     // record: prepareCommit() makes the table durable; once the record is
     // removed, finishCommit() removes the journal and lets the lock go.
-    // The engine may sync a transaction's tables at once instead:
-    // startWriteback() starts writing the batch's pages out (each was saved
-    // and synced in the journal before: nothing a crash can leave changes),
-    // commitSyncFd() is the descriptor prepareCommit() would sync (-1:
-    // none), and prepareCommitSynced() does the rest of prepareCommit()
-    // once that sync gave `error` (0 when it succeeded; a failure thrown as
-    // prepareCommit() throws it).
+    // startWriteback() starts writing the batch's pages out before the
+    // engine syncs its tables one by one, so that a transaction's tables go
+    // to the disk together (every page written was saved and synced in the
+    // journal before: nothing a crash can leave changes).
     void startWriteback();
     void prepareCommit();
-    int commitSyncFd() const;
-    void prepareCommitSynced(int error);
-    // The descriptor of the batch's journal file, -1 when it has none.
-    int journalFd() const;
     void finishCommit();
     // True when the batch has changed the table (its journal file exists).
     bool hasJournalFile() const;

@@ -4,8 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <cstring>
 #include <fcntl.h>
@@ -107,47 +105,6 @@ int fdatasync(int fd, const QString &file)
         if (!allowed(Call::Sync, file)) return -1;
         return syncs() ? ::fdatasync(fd) : 0;
     });
-}
-
-bool syncsTogether() { return g_hook == nullptr && syncs(); }
-
-namespace {
-
-// call(i) for each i below n at once, on threads of their own (here when
-// none can be had), while a thread with a pump pumps.
-template <typename F>
-void together(size_t n, F call)
-{
-    if (n == 0) return;
-    syncAside([&] {
-        std::vector<std::thread> threads;
-        for (size_t i = 1; i < n; ++i) {
-            try {
-                threads.emplace_back([&call, i] { call(i); });
-            } catch (const std::system_error &) {
-                call(i);
-            }
-        }
-        call(0);
-        for (std::thread &t : threads) t.join();
-        return 0;
-    });
-}
-
-} // namespace
-
-std::vector<int> fdatasyncTogether(const std::vector<std::pair<int, QString>> &files)
-{
-    // Each sync waits for its own writes and the disk's flush: together,
-    // the flushes of several files are about one wait instead of one each.
-    std::vector<int> errors(files.size(), 0);
-    together(files.size(), [&](size_t i) { errors[i] = ::fdatasync(files[i].first) == 0 ? 0 : errno; });
-    return errors;
-}
-
-void emptyTogether(const std::vector<int> &fds)
-{
-    together(fds.size(), [&](size_t i) { (void)::ftruncate(fds[i], 0); });
 }
 
 void startWriteback(int fd)

@@ -11,8 +11,6 @@
 #include <QString>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <utility>
-#include <vector>
 
 namespace db::filecalls {
 
@@ -38,17 +36,6 @@ ssize_t pread(int fd, void *buf, size_t size, off_t offset, const QString &file)
 ssize_t pwrite(int fd, const void *buf, size_t size, off_t offset, const QString &file);
 ssize_t write(int fd, const void *buf, size_t size, const QString &file);
 int fdatasync(int fd, const QString &file);
-// True when several files may be synced at once: no hook watches the
-// calls one by one, and syncs are made.
-bool syncsTogether();
-// fdatasync of each file (descriptor, name) at once, on threads of their
-// own; each one's errno, 0 when it succeeded. Only when syncsTogether().
-std::vector<int> fdatasyncTogether(const std::vector<std::pair<int, QString>> &files);
-// Empties each file at once, on threads of their own, whatever comes of it
-// (the caller then empties each through ftruncate(), which decides): a
-// file system that frees and trims the blocks at once makes each wait.
-// Only when syncsTogether().
-void emptyTogether(const std::vector<int> &fds);
 int ftruncate(int fd, off_t size, const QString &file);
 // Starts writing the file's dirty pages out without waiting (a hint: it
 // makes nothing durable, so the hook does not see it); nothing when the

@@ -41,7 +41,6 @@ public:
     qint64 originalSize() const { return m_originalSize; }
     QString path() const { return m_path; }
     bool hasFile() const { return m_fd >= 0; }
-    int fileDescriptor() const { return m_fd; }
     // A batch of its own, in no transaction's record.
     bool standsAlone() const { return !m_record; }
     // The batch's id, which its journal holds from its first write on and
