@@ -296,7 +296,10 @@ pid_t startDriver(int ws, const QStringList &more, const QString &data = core::f
     const QString program = core::folders().program;
     const QString home = QDir(program).filePath(QStringLiteral("ws%1").arg(ws));
     QDir().mkpath(home);
-    QStringList args = {QStringLiteral(CASHIER_DRIVER), "--data", data};
+    // BIRLOVA_CASHIER_DRIVER runs another build's driver (a side by side
+    // comparison from one bench binary).
+    const QString driver = qEnvironmentVariable("BIRLOVA_CASHIER_DRIVER", QStringLiteral(CASHIER_DRIVER));
+    QStringList args = {driver, "--data", data};
     args << more;
     // Everything the child needs is made before the fork.
     std::vector<QByteArray> bytes, envBytes;
@@ -465,15 +468,37 @@ double syncLoopCpuMs(int processes)
     return meanCpuMs(pids);
 }
 
+// The town's receipt balance snapshots (UndelSold) emptied, as in a new
+// town before its first receipts; the next run that wants them full takes
+// a fresh copy of the town.
+void useSnapshots(int taxpayers, bool full, bool &warmed)
+{
+    static bool emptied = false;
+    useTown(taxpayers);
+    if (full == !emptied) return;
+    useTown(taxpayers, true);
+    warmed = false;
+    emptied = !full;
+    if (full) return;
+    db::Engine::global().closeAll();
+    const QDir data(core::folders().data);
+    for (const QString &f : data.entryList({QStringLiteral("UndelSold.*"), QStringLiteral("UndelSold-*")}, QDir::Files))
+        QFile::remove(data.filePath(f));
+    data::createIfMissing(data.path(), QStringLiteral("UndelSold.dbf"));
+    ::sync();
+}
+
 // Args: size, processes, operations of each, taxpayers (0 each cashier its
 // own, 1 the same for all, 2 each cashier alone on a copy of the town of
-// its own, the same taxpayers: what side by side costs without sharing).
+// its own, the same taxpayers: what side by side costs without sharing),
+// and the receipts' balance snapshots (1 the town's 20 documents' worth a
+// taxpayer, a town a year on; 0 none, a new town).
 void BM_Cashiers(benchmark::State &state)
 {
     const int n = int(state.range(0)), processes = int(state.range(1)), operations = int(state.range(2));
     const bool shared = state.range(3) == 1, apart = state.range(3) == 2;
-    useTown(n);
     static bool warmed = false;
+    useSnapshots(n, state.range(4) != 0, warmed);
     for (int p = 1; p <= 4; ++p) {
         core::Settings::WriteSetting(QStringLiteral("GHISEU%1").arg(p), QStringLiteral("SERIA"),
                                      QStringLiteral("S%1").arg(p));
@@ -665,12 +690,13 @@ void registerAll()
     if (!chosen.isEmpty()) {
         const int largest = *std::max_element(chosen.begin(), chosen.end());
         auto *b = benchmark::RegisterBenchmark("Cashiers", BM_Cashiers);
-        b->ArgNames({"size", "processes", "ops", "shared"});
-        for (int processes : {1, 2, 4}) b->Args({largest, processes, 60, 0});
-        b->Args({largest, 4, 60, 1});
+        b->ArgNames({"size", "processes", "ops", "shared", "snapshots"});
+        for (int snapshots : {1, 0})
+            for (int processes : {1, 2, 4}) b->Args({largest, processes, 60, 0, snapshots});
+        b->Args({largest, 4, 60, 1, 1});
         // A copy of the town per cashier: at 20,000 taxpayers, or larger
         // when asked (three more copies of the town on the disk).
-        if (largest <= 20000 || qEnvironmentVariableIsSet("BIRLOVA_SCALE_APART")) b->Args({largest, 4, 60, 2});
+        if (largest <= 20000 || qEnvironmentVariableIsSet("BIRLOVA_SCALE_APART")) b->Args({largest, 4, 60, 2, 1});
         b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
     }
     for (int n : chosen)

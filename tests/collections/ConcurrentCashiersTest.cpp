@@ -4,7 +4,9 @@
 // its initial value less what the live receipts took, every document
 // written is there once and every cancelled one is cancelled once, no
 // receipt number or snapshot id serves two documents, and no operation
-// failed on a lock wait.
+// failed on a lock wait. The same with the disk's syncs made, as at an
+// office (the tests skip them elsewhere): a commit then syncs its tables
+// at once.
 #include "CashierDriverSupport.h"
 #include "CollectionsFixture.h"
 #include <QSet>
@@ -23,13 +25,16 @@ protected:
             taxpayers << QString::number(id);
         }
     }
-    // Runs the drivers to their end and checks the folder.
-    void run(int processes, int operations);
+    // Runs the drivers to their end and checks the folder; `syncs`: the
+    // drivers make the disk's syncs.
+    void run(int processes, int operations, bool syncs = false);
     QStringList taxpayers;
 };
 
-void ConcurrentCashiersTest::run(int processes, int operations)
+void ConcurrentCashiersTest::run(int processes, int operations, bool syncs)
 {
+    const QByteArray noSync = qgetenv("BIRLOVA_DB_NOSYNC");
+    if (syncs) qunsetenv("BIRLOVA_DB_NOSYNC"); // the drivers' environment; this process keeps its own
     std::vector<std::unique_ptr<coltest::CashierDriver>> drivers;
     for (int p = 0; p < processes; ++p) {
         const QString name = QStringLiteral("GHISEU%1").arg(p + 1);
@@ -39,6 +44,7 @@ void ConcurrentCashiersTest::run(int processes, int operations)
             QStringList{"--taxpayers", taxpayers.join(','), "--ops", QString::number(operations), "--seed",
                         QString::number(p + 1), "--cancel", "30"}));
     }
+    qputenv("BIRLOVA_DB_NOSYNC", noSync);
     QSet<qint64> written, cancelled;
     int busy = 0;
     for (auto &d : drivers)
@@ -78,3 +84,5 @@ void ConcurrentCashiersTest::run(int processes, int operations)
 TEST_F(ConcurrentCashiersTest, TwoCashiers) { run(2, 150); }
 
 TEST_F(ConcurrentCashiersTest, FourCashiers) { run(4, 100); }
+
+TEST_F(ConcurrentCashiersTest, TwoCashiersWithTheDisksSyncs) { run(2, 60, true); }

@@ -462,6 +462,10 @@ void Engine::commitTables(const std::vector<std::shared_ptr<DbfTable>> &tables, 
         return;
     }
     try {
+        // R4: every table durable before the record goes. The write-back of
+        // all of them is started first, so that each one's sync finds its
+        // pages on their way to the disk with the others'.
+        for (const auto &t : tables) t->startWriteback();
         for (const auto &t : tables) t->prepareCommit();
         record->dropUnused();
         record->commitPoint();

@@ -920,6 +920,11 @@ void DbfTable::commitWrite()
     releaseWriteLock();
 }
 
+void DbfTable::startWriteback()
+{
+    if (m_writeDepth == 1 && m_journal && m_journal->hasFile() && m_tableWritten) fc::startWriteback(m_fd);
+}
+
 void DbfTable::prepareCommit()
 {
     if (m_writeDepth != 1 || !m_journal || !m_journal->hasFile()) return;

@@ -160,6 +160,11 @@ public:
     // The commit of a batch that is part of a transaction with a commit
     // record: prepareCommit() makes the table durable; once the record is
     // removed, finishCommit() removes the journal and lets the lock go.
+    // startWriteback() starts writing the batch's pages out before the
+    // engine syncs its tables one by one, so that a transaction's tables go
+    // to the disk together (every page written was saved and synced in the
+    // journal before: nothing a crash can leave changes).
+    void startWriteback();
     void prepareCommit();
     void finishCommit();
     // True when the batch has changed the table (its journal file exists).

@@ -107,6 +107,11 @@ int fdatasync(int fd, const QString &file)
     });
 }
 
+void startWriteback(int fd)
+{
+    if (syncs()) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int ftruncate(int fd, off_t size, const QString &file)
 {
     if (!allowed(Call::Truncate, file)) return -1;

@@ -37,6 +37,10 @@ ssize_t pwrite(int fd, const void *buf, size_t size, off_t offset, const QString
 ssize_t write(int fd, const void *buf, size_t size, const QString &file);
 int fdatasync(int fd, const QString &file);
 int ftruncate(int fd, off_t size, const QString &file);
+// Starts writing the file's dirty pages out without waiting (a hint: it
+// makes nothing durable, so the hook does not see it); nothing when the
+// syncs are skipped.
+void startWriteback(int fd);
 int unlink(const QString &path);
 int rename(const QString &from, const QString &to);
 // A file with no name yet (O_TMPFILE) in the folder that holds `path`,
