@@ -1202,6 +1202,44 @@ void DbfTable::update(int rec, const QVector<int> &fields, const QVector<Value> 
     commitWrite();
 }
 
+void DbfTable::encodeFields(char *record, const QVector<int> &fields, const QVector<Value> &values) const
+{
+    // Checked whole before the record's bytes change.
+    QByteArray patch(m_recordLength, ' ');
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const int f = fields[i];
+        if (f < 0 || f >= m_fields.size())
+            throw DbError(QStringLiteral("no column %1 in table %2").arg(f + 1).arg(name()));
+        fieldcodec::encodeInto(i < values.size() ? values[i] : Value::null(), m_fields[f], m_name,
+                               patch.data() + m_offsets[f]);
+    }
+    for (int f : fields) memcpy(record + m_offsets[f], patch.constData() + m_offsets[f], size_t(m_fields[f].width));
+}
+
+void DbfTable::updateRun(int first, int count, const char *after, const char *current)
+{
+    if (count <= 0) return;
+    checkRecord(first);
+    checkRecord(first + count - 1);
+    beginWrite();
+    try {
+        const qint64 start = qint64(m_headerLength) + qint64(first) * m_recordLength,
+                     size = qint64(count) * m_recordLength;
+        if (m_journal) m_journal->save(m_fd, start, size);
+        writeTable(start, after, size);
+        for (int i = 0; i < count; ++i) {
+            const char *was = current + qint64(i) * m_recordLength, *now = after + qint64(i) * m_recordLength;
+            if (memcmp(was, now, size_t(m_recordLength)) == 0) continue;
+            indexMove(first + i, was, now);
+            noteChanged(first + i);
+        }
+    } catch (...) {
+        rollbackWrite();
+        throw;
+    }
+    commitWrite();
+}
+
 void DbfTable::markDeleted(int rec, bool deleted)
 {
     checkRecord(rec);
