@@ -759,8 +759,20 @@ void DbfTable::saveAhead(QVector<int> records)
     if (!m_bumped) saveHeaderPage();
     // What the batch wrote so far goes to the disk meanwhile, not all at the commit.
     writeback::start(m_fd);
-    for (int rec : records)
-        if (rec >= 0) m_journal->savePages(m_fd, qint64(m_headerLength) + qint64(rec) * m_recordLength, m_recordLength);
+    // Records whose pages touch are saved as one range: the same pages, in
+    // fewer reads and entries.
+    qint64 from = -1, to = -1;
+    for (int rec : records) {
+        if (rec < 0) continue;
+        const qint64 start = qint64(m_headerLength) + qint64(rec) * m_recordLength, end = start + m_recordLength;
+        if (from >= 0 && start / 4096 > (to - 1) / 4096 + 1) {
+            m_journal->savePages(m_fd, from, to - from);
+            from = -1;
+        }
+        if (from < 0) from = start;
+        to = std::max(to, end);
+    }
+    if (from >= 0) m_journal->savePages(m_fd, from, to - from);
 }
 
 void DbfTable::saveFew(const QVector<int> &records)
@@ -1230,7 +1242,7 @@ void DbfTable::updateRun(int first, int count, const char *after, const char *cu
         for (int i = 0; i < count; ++i) {
             const char *was = current + qint64(i) * m_recordLength, *now = after + qint64(i) * m_recordLength;
             if (memcmp(was, now, size_t(m_recordLength)) == 0) continue;
-            indexMove(first + i, was, now);
+            if (!m_indexes.isEmpty()) indexMove(first + i, was, now);
             noteChanged(first + i);
         }
     } catch (...) {
