@@ -202,7 +202,7 @@ bool TownScan::index(const QString &file, const std::shared_ptr<const TaxpayerSl
     lookups = lookups && column >= 0 && !m_engineHandles;
     std::vector<std::vector<QByteArray>> keys(static_cast<size_t>(lookups ? pieces : 0)); // of every record
     QHash<QByteArray, QVector<int>> lookup;
-    if (lookups) lookup.reserve(taxpayers);    // a key for each taxpayer, about
+    if (lookups) lookup.reserve(taxpayers); // a key for each taxpayer, about
     // Slot and record of each hit, piece by piece in table order, each
     // piece's list made to its size: no list of the whole table grows by
     // doubling beside the index it becomes.

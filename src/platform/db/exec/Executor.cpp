@@ -401,7 +401,7 @@ void rewriteRecords(Engine &engine, const QString &path, const QVector<int> &rec
     Engine::StatementScope scope(engine);
     scope.run([&] {
         std::shared_ptr<DbfTable> table = scope.write(engine.resolveTable(path));
-        const QVector<int> map = columnMap(*table, keys + columns), written = map.mid(keys.size());
+        const QVector<int> map = columnMap(*table, keys + columns), fields = map.mid(keys.size());
         QVector<int> sorted = records;
         std::sort(sorted.begin(), sorted.end());
         sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
@@ -423,7 +423,7 @@ void rewriteRecords(Engine &engine, const QString &path, const QVector<int> &rec
         const qint64 header = table->headerLength();
         auto page = [&](int rec, int end) { return (header + qint64(rec) * length + end) / 4096; };
         QByteArray block, after;
-        QVector<Value> values, now;
+        QVector<Value> values, written;
         for (qsizetype i = 0; i < sorted.size();) {
             qsizetype j = i + 1;
             while (j < sorted.size() && sorted[j] - sorted[j - 1] <= gap) ++j;
@@ -455,7 +455,9 @@ void rewriteRecords(Engine &engine, const QString &path, const QVector<int> &rec
                                       .arg(map.size())
                                       .arg(table->name()));
                 if (runFirst >= 0 && page(rec, 0) > page(runLast, length - 1) + 1) writeRun();
-                table->encodeFields(after.data() + qint64(rec - first) * length, written, values.mid(keys.size()));
+                written.resize(fields.size());
+                std::copy(values.cbegin() + keys.size(), values.cend(), written.begin());
+                table->encodeFields(after.data() + qint64(rec - first) * length, fields, written);
                 if (runFirst < 0) runFirst = rec;
                 runLast = rec;
             }
