@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <numeric>
 #include <cerrno>
@@ -1216,8 +1217,9 @@ void DbfTable::update(int rec, const QVector<int> &fields, const QVector<Value> 
 
 void DbfTable::encodeFields(char *record, const QVector<int> &fields, const QVector<Value> &values) const
 {
-    // Checked whole before the record's bytes change.
-    QByteArray patch(m_recordLength, ' ');
+    // Checked whole before the record's bytes change; only the fields'
+    // bytes of the patch are used, each written whole by its encoding.
+    QVarLengthArray<char, 1024> patch(m_recordLength);
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const int f = fields[i];
         if (f < 0 || f >= m_fields.size())
