@@ -202,8 +202,11 @@ bool TownScan::index(const QString &file, const std::shared_ptr<const TaxpayerSl
     lookups = lookups && column >= 0 && !m_engineHandles;
     std::vector<std::vector<QByteArray>> keys(static_cast<size_t>(lookups ? pieces : 0)); // of every record
     QHash<QByteArray, QVector<int>> lookup;
-    if (lookups) lookup.reserve(taxpayers);    // a key for each taxpayer, about
-    std::vector<std::pair<int, quint32>> hits; // slot, record: in table order
+    if (lookups) lookup.reserve(taxpayers); // a key for each taxpayer, about
+    // Slot and record of each hit, piece by piece in table order, each
+    // piece's list made to its size: no list of the whole table grows by
+    // doubling beside the index it becomes.
+    std::vector<std::vector<std::pair<int, quint32>>> hits(static_cast<size_t>(pieces));
     const bool first = pick == TableIndex::Pick::First;
     const bool done = pass(
         file, pieces,
@@ -234,13 +237,16 @@ bool TownScan::index(const QString &file, const std::shared_ptr<const TaxpayerSl
             }
         },
         [&](int k) {
+            std::vector<std::pair<int, quint32>> &kept = hits[size_t(k)];
+            kept.reserve(found[size_t(k)].size());
             for (const Hit &h : found[size_t(k)]) {
                 quint32 &c = counts[size_t(h.slot)];
                 if (first && c > 0) continue;
                 out.m_sums[size_t(h.slot)] = TableIndex::chain(out.m_sums[size_t(h.slot)], h.sum);
                 ++c;
-                hits.emplace_back(h.slot, h.record);
+                kept.emplace_back(h.slot, h.record);
             }
+            kept.shrink_to_fit();
             std::vector<Hit>().swap(found[size_t(k)]);
             if (lookups) {
                 // A taxpayer's records mostly follow one another: a run of
@@ -263,9 +269,12 @@ bool TownScan::index(const QString &file, const std::shared_ptr<const TaxpayerSl
     // The records grouped by taxpayer, each group in table order.
     out.m_start.assign(size_t(taxpayers) + 1, 0);
     for (int s = 0; s < taxpayers; ++s) out.m_start[size_t(s) + 1] = out.m_start[size_t(s)] + counts[size_t(s)];
-    out.m_records.resize(hits.size());
+    out.m_records.resize(out.m_start.back());
     std::vector<quint32> at(out.m_start.begin(), out.m_start.end() - 1);
-    for (const auto &[slot, record] : hits) out.m_records[at[size_t(slot)]++] = record;
+    for (std::vector<std::pair<int, quint32>> &piece : hits) {
+        for (const auto &[slot, record] : piece) out.m_records[at[size_t(slot)]++] = record;
+        std::vector<std::pair<int, quint32>>().swap(piece);
+    }
     return true;
 }
 

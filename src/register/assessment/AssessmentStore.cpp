@@ -104,9 +104,11 @@ TaxpayerRows AssessmentStore::readRows(qint64 idgos)
 
 QStringList TownRows::files()
 {
-    // In the order of the enum.
-    return {QLatin1String(DebtRow::Table), QLatin1String(BalanceRow::Table), QLatin1String(ExemptionRow::Table),
-            QLatin1String(records::UndoDebtRow::Table), QLatin1String(records::UndoBalanceRow::Table)};
+    // In the order of the enum; made once, asked for taxpayer by taxpayer.
+    static const QStringList names{QLatin1String(DebtRow::Table), QLatin1String(BalanceRow::Table),
+                                   QLatin1String(ExemptionRow::Table), QLatin1String(records::UndoDebtRow::Table),
+                                   QLatin1String(records::UndoBalanceRow::Table)};
+    return names;
 }
 
 TownRows::TownRows(const QSet<qint64> &taxpayers)
@@ -236,8 +238,8 @@ void TownRows::writtenRecords(const AssessmentChanges &c, const TaxpayerRows &ro
     pick(Balances, rows.balances, &BalanceRow::idres, balances);
     // The undo rows that move with them (those that may, when only their
     // records are known).
-    into[files()[DebtUndo]] += c.lineSnapshotsAt;
-    into[files()[BalanceUndo]] += c.balanceSnapshotsAt;
+    if (!c.lineSnapshotsAt.isEmpty()) into[files()[DebtUndo]] += c.lineSnapshotsAt;
+    if (!c.balanceSnapshotsAt.isEmpty()) into[files()[BalanceUndo]] += c.balanceSnapshotsAt;
     if (c.touchExemptions && c.hadExemptions) {
         const int n = m_tables[Exemptions].count(slot);
         const quint32 *records = n > 0 ? m_tables[Exemptions].records(slot) : nullptr;

@@ -401,7 +401,7 @@ void rewriteRecords(Engine &engine, const QString &path, const QVector<int> &rec
     Engine::StatementScope scope(engine);
     scope.run([&] {
         std::shared_ptr<DbfTable> table = scope.write(engine.resolveTable(path));
-        const QVector<int> map = columnMap(*table, keys + columns), written = map.mid(keys.size());
+        const QVector<int> map = columnMap(*table, keys + columns), fields = map.mid(keys.size());
         QVector<int> sorted = records;
         std::sort(sorted.begin(), sorted.end());
         sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
@@ -413,12 +413,17 @@ void rewriteRecords(Engine &engine, const QString &path, const QVector<int> &rec
         for (int rec : sorted)
             if (rec < 0 || rec >= count) throw gone(rec);
         // The records read from the file under the write lock, neighbours
-        // with one call, and each rewritten from the bytes read: a long run
-        // of statements over a large table maps none of its pages (they
-        // would stay resident to the end of the caller's transaction).
+        // with one call, each changed in a copy of the bytes read, and
+        // written back with one call for the changed ones whose pages
+        // touch: a long run of statements over a large table maps none of
+        // its pages (they would stay resident to the end of the caller's
+        // transaction), and the records between two written ones lie in
+        // pages the journal holds for them already.
         const int gap = std::max(1, 4096 / length);
-        QByteArray block;
-        QVector<Value> values, now;
+        const qint64 header = table->headerLength();
+        auto page = [&](int rec, int end) { return (header + qint64(rec) * length + end) / 4096; };
+        QByteArray block, after;
+        QVector<Value> values, written;
         for (qsizetype i = 0; i < sorted.size();) {
             qsizetype j = i + 1;
             while (j < sorted.size() && sorted[j] - sorted[j - 1] <= gap) ++j;
@@ -428,6 +433,15 @@ void rewriteRecords(Engine &engine, const QString &path, const QVector<int> &rec
                 throw DbError(QCoreApplication::translate("db", "Record %1 of table %2 is gone")
                                   .arg(sorted[j - 1] + 1)
                                   .arg(table->name()));
+            after = block;
+            after.detach();
+            int runFirst = -1, runLast = -1; // the changed records not written yet
+            auto writeRun = [&] {
+                if (runFirst < 0) return;
+                const qint64 at = qint64(runFirst - first) * length;
+                table->updateRun(runFirst, runLast - runFirst + 1, after.constData() + at, block.constData() + at);
+                runFirst = -1;
+            };
             for (; i < j; ++i) {
                 const int rec = sorted[i];
                 const char *bytes = block.constData() + qint64(rec - first) * length;
@@ -440,8 +454,14 @@ void rewriteRecords(Engine &engine, const QString &path, const QVector<int> &rec
                                       .arg(values.size())
                                       .arg(map.size())
                                       .arg(table->name()));
-                table->update(rec, written, values.mid(keys.size()), bytes);
+                if (runFirst >= 0 && page(rec, 0) > page(runLast, length - 1) + 1) writeRun();
+                written.resize(fields.size());
+                std::copy(values.cbegin() + keys.size(), values.cend(), written.begin());
+                table->encodeFields(after.data() + qint64(rec - first) * length, fields, written);
+                if (runFirst < 0) runFirst = rec;
+                runLast = rec;
             }
+            writeRun();
         }
     });
     scope.commit();

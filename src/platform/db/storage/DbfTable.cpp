@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <numeric>
 #include <cerrno>
@@ -759,8 +760,20 @@ void DbfTable::saveAhead(QVector<int> records)
     if (!m_bumped) saveHeaderPage();
     // What the batch wrote so far goes to the disk meanwhile, not all at the commit.
     writeback::start(m_fd);
-    for (int rec : records)
-        if (rec >= 0) m_journal->savePages(m_fd, qint64(m_headerLength) + qint64(rec) * m_recordLength, m_recordLength);
+    // Records whose pages touch are saved as one range: the same pages, in
+    // fewer reads and entries.
+    qint64 from = -1, to = -1;
+    for (int rec : records) {
+        if (rec < 0) continue;
+        const qint64 start = qint64(m_headerLength) + qint64(rec) * m_recordLength, end = start + m_recordLength;
+        if (from >= 0 && start / 4096 > (to - 1) / 4096 + 1) {
+            m_journal->savePages(m_fd, from, to - from);
+            from = -1;
+        }
+        if (from < 0) from = start;
+        to = std::max(to, end);
+    }
+    if (from >= 0) m_journal->savePages(m_fd, from, to - from);
 }
 
 void DbfTable::saveFew(const QVector<int> &records)
@@ -1200,6 +1213,45 @@ void DbfTable::update(int rec, const QVector<int> &fields, const QVector<Value> 
         if (current) indexMove(rec, current, bytes.constData());
         else indexAdd(rec, bytes.constData());
         noteChanged(rec);
+    } catch (...) {
+        rollbackWrite();
+        throw;
+    }
+    commitWrite();
+}
+
+void DbfTable::encodeFields(char *record, const QVector<int> &fields, const QVector<Value> &values) const
+{
+    // Checked whole before the record's bytes change; only the fields'
+    // bytes of the patch are used, each written whole by its encoding.
+    QVarLengthArray<char, 1024> patch(m_recordLength);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const int f = fields[i];
+        if (f < 0 || f >= m_fields.size())
+            throw DbError(QStringLiteral("no column %1 in table %2").arg(f + 1).arg(name()));
+        fieldcodec::encodeInto(i < values.size() ? values[i] : Value::null(), m_fields[f], m_name,
+                               patch.data() + m_offsets[f]);
+    }
+    for (int f : fields) memcpy(record + m_offsets[f], patch.constData() + m_offsets[f], size_t(m_fields[f].width));
+}
+
+void DbfTable::updateRun(int first, int count, const char *after, const char *current)
+{
+    if (count <= 0) return;
+    checkRecord(first);
+    checkRecord(first + count - 1);
+    beginWrite();
+    try {
+        const qint64 start = qint64(m_headerLength) + qint64(first) * m_recordLength,
+                     size = qint64(count) * m_recordLength;
+        if (m_journal) m_journal->save(m_fd, start, size);
+        writeTable(start, after, size);
+        for (int i = 0; i < count; ++i) {
+            const char *was = current + qint64(i) * m_recordLength, *now = after + qint64(i) * m_recordLength;
+            if (memcmp(was, now, size_t(m_recordLength)) == 0) continue;
+            if (!m_indexes.isEmpty()) indexMove(first + i, was, now);
+            noteChanged(first + i);
+        }
     } catch (...) {
         rollbackWrite();
         throw;

@@ -95,6 +95,8 @@ public:
     // changed; read page by page, a sync writes back the pages written.
     void readPageByPage() const;
     int recordLength() const { return m_recordLength; }
+    // Bytes before the first record.
+    int headerLength() const { return m_headerLength; }
     // Byte offset of a field in a record.
     int fieldOffset(int field) const { return m_offsets[field]; }
     // A field's value decoded from the bytes of a record.
@@ -128,6 +130,16 @@ public:
     // Only the given fields, to values[i] each; the rest of the record's
     // bytes stay as they are.
     void update(int rec, const QVector<int> &fields, const QVector<Value> &values, const char *current = nullptr);
+    // The given fields of a record's bytes set to values[i] each, checked
+    // and encoded as update() does; nothing is written.
+    void encodeFields(char *record, const QVector<int> &fields, const QVector<Value> &values) const;
+    // Rewrites `count` neighbouring records from `first` with one write:
+    // `after` holds their new bytes and `current` those read under this
+    // batch's lock, recordLength() apart each. A record whose bytes stay
+    // the same is written back as it was. For many records of a batch
+    // whose pages were saved ahead (saveAhead()): the pages between them
+    // cost the journal nothing more.
+    void updateRun(int first, int count, const char *after, const char *current);
     void markDeleted(int rec, bool deleted = true);
 
     // Write batches: the table is locked for writing from beginWrite() to
