@@ -102,13 +102,12 @@ public:
     }
 };
 
-// The move of the undo rows of the row `read` (its taxpayer and id) to
-// `changed`: the columns a collection writes by the difference (`add`, those
-// that differ), the others set; nothing when no amount differs or the row
-// went to another taxpayer or id.
+// Whether the undo rows of the row `read` (its taxpayer and id) move with
+// its change to `changed`, and the row's amounts before and after: they
+// move when a snapshot amount differs and the row stayed with its taxpayer
+// and id.
 template <class Undo, class Row>
 struct SnapshotMove {
-    records::ColumnValues set, add;
     QVarLengthArray<qint64, 24> was, now;
     bool moves = false;
 
@@ -118,30 +117,33 @@ struct SnapshotMove {
         if (changed.idgos != read.idgos || changedId != readId) return;
         was = amountsOf(read);
         now = amountsOf(changed);
-        for (const auto &c : SnapshotColumns<Undo, Row>::of(idColumn, collected)) {
-            const qint64 by = now[c.at] - was[c.at];
-            moves = moves || by != 0;
-            if (!c.collected) {
-                set.columns << c.name;
-                set.values << num(now[c.at]);
-            } else if (by != 0) {
-                add.columns << c.name;
-                add.values << num(by);
-            }
-        }
+        const auto &plan = SnapshotColumns<Undo, Row>::of(idColumn, collected);
+        moves = std::any_of(plan.cbegin(), plan.cend(), [&](const auto &c) { return now[c.at] != was[c.at]; });
     }
 };
 
 // The move written by one statement over the taxpayer's undo rows of that
-// row. The taxpayer first: one index entry per taxpayer rather than one per
-// row.
+// row: the columns a collection writes by the difference (those that
+// differ), the others set. The taxpayer first: one index entry per taxpayer
+// rather than one per row.
 template <class Undo, class Row>
 void moveSnapshotsOf(const QString &undo, qint64 idgos, const char *idColumn, qint64 readId, const Row &read,
                      qint64 changedId, const Row &changed, const records::ColumnSet<Row> &collected)
 {
     const SnapshotMove<Undo, Row> m(idColumn, readId, read, changedId, changed, collected);
     if (!m.moves) return;
-    records::update(undo, m.set, m.add, QStringLiteral("IDGOS=? AND %1=?").arg(QLatin1String(idColumn)),
+    records::ColumnValues set, add;
+    for (const auto &c : SnapshotColumns<Undo, Row>::of(idColumn, collected)) {
+        const qint64 by = m.now[c.at] - m.was[c.at];
+        if (!c.collected) {
+            set.columns << c.name;
+            set.values << num(m.now[c.at]);
+        } else if (by != 0) {
+            add.columns << c.name;
+            add.values << num(by);
+        }
+    }
+    records::update(undo, set, add, QStringLiteral("IDGOS=? AND %1=?").arg(QLatin1String(idColumn)),
                     {num(idgos), num(readId)});
 }
 
@@ -174,14 +176,18 @@ void moveSnapshotRecords(const QString &undo, const char *idColumn, qint64 Row::
     };
     QStringList names;
     for (const auto &c : plan) names << c.name;
+    // Only the columns the statement would write: a column a collection
+    // writes is read and written only when its amount moves.
     db::rewriteRecords(db::Engine::global(), undo, at, {QStringLiteral("IDGOS"), QLatin1String(idColumn)}, names,
-                       [&](int, QVector<db::Value> &v) {
-                           const auto it = moves.constFind({whole(v[0]), whole(v[1])});
+                       [&](int, db::RecordRewrite &r) {
+                           const QVector<db::Value> &key = r.keys();
+                           const auto it = moves.constFind({whole(key[0]), whole(key[1])});
                            if (it == moves.cend()) return false;
                            for (qsizetype j = 0; j < plan.size(); ++j) {
                                const auto &c = plan[j];
-                               v[j + 2] =
-                                   num(c.collected ? whole(v[j + 2]) + it->now[c.at] - it->was[c.at] : it->now[c.at]);
+                               const qint64 by = it->now[c.at] - it->was[c.at];
+                               if (!c.collected) r.set(j, num(it->now[c.at]));
+                               else if (by != 0) r.set(j, num(whole(r.column(j)) + by));
                            }
                            return true;
                        });

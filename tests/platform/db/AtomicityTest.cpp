@@ -476,27 +476,45 @@ TEST(Atomicity, RewriteRecordsWorksFromTheRecordsAsTheyAre)
         return out;
     };
     QStringList seen;
-    rewriteRecords(engine, path, {4, 1, 0, 4}, {"IDDAT"}, {"SUMA", "DENUM"}, [&](int rec, QVector<Value> &v) {
-        seen << QStringLiteral("%1:%2/%3").arg(rec).arg(v[0].number).arg(v[1].number);
+    rewriteRecords(engine, path, {4, 1, 0, 4}, {"IDDAT"}, {"SUMA", "DENUM"}, [&](int rec, RecordRewrite &r) {
+        seen << QStringLiteral("%1:%2/%3").arg(rec).arg(r.keys()[0].number).arg(r.column(0).number);
         if (rec == 1) return false;
-        v[0] = Value::fromNumber(99); // a key: not written
-        v[1] = Value::fromNumber(v[1].number + 1);
-        v[2] = Value::fromText("nou");
+        r.set(0, Value::fromNumber(r.column(0).number + 1));
+        r.set(1, Value::fromText("nou"));
         return true;
     });
     EXPECT_EQ(seen, QStringList({"0:0/0", "1:1/10", "4:4/40"}));
     EXPECT_EQ(rows(), QStringList({"0/1/nou", "1/10/rand", "3/30/rand", "4/41/nou"}));
 
+    // A named column not set keeps its bytes, even those the table would
+    // not write for its value.
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray head = file.read(12);
+        const qint64 headerLength = quint8(head[8]) | quint8(head[9]) << 8,
+                     recordLength = quint8(head[10]) | quint8(head[11]) << 8;
+        file.seek(headerLength + 3 * recordLength + 1 + 11);
+        file.write("30     "); // SUMA left-aligned
+    }
+    auto rawSuma = [&] { return DbfTable::open(path)->rawField(3, 1); };
+    rewriteRecords(engine, path, {3}, {}, {"SUMA", "DENUM"}, [](int, RecordRewrite &r) {
+        r.set(1, Value::fromText("alt"));
+        return true;
+    });
+    EXPECT_EQ(rawSuma(), QByteArray("30     "));
+    EXPECT_EQ(rows(), QStringList({"0/1/nou", "1/10/rand", "3/30/alt", "4/41/nou"}));
+
     const QStringList before = rows();
-    auto raise = [](int, QVector<Value> &v) {
-        v[0] = Value::fromNumber(v[0].number + 1);
+    auto raise = [](int, RecordRewrite &r) {
+        r.set(0, Value::fromNumber(r.column(0).number + 1));
         return true;
     };
     for (const int gone : {2, 5, -1})
         EXPECT_THROW(rewriteRecords(engine, path, {0, gone}, {}, {"SUMA"}, raise), DbError) << gone;
     EXPECT_THROW(rewriteRecords(engine, path, {0, 3}, {}, {"SUMA"},
-                                [](int rec, QVector<Value> &v) {
-                                    v[0] = Value::fromNumber(rec == 3 ? 1e9 : 7);
+                                [](int rec, RecordRewrite &r) {
+                                    r.set(0, Value::fromNumber(rec == 3 ? 1e9 : 7));
                                     return true;
                                 }),
                  DbError); // the second does not fit: the first is kept as it was

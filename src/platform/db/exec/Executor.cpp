@@ -395,13 +395,14 @@ int appendRows(Engine &engine, const QString &path, const QStringList &columns, 
 }
 
 void rewriteRecords(Engine &engine, const QString &path, const QVector<int> &records, const QStringList &keys,
-                    const QStringList &columns, const std::function<bool(int, QVector<Value> &)> &change)
+                    const QStringList &columns, const std::function<bool(int, RecordRewrite &)> &change)
 {
     if (records.isEmpty()) return;
     Engine::StatementScope scope(engine);
     scope.run([&] {
         std::shared_ptr<DbfTable> table = scope.write(engine.resolveTable(path));
-        const QVector<int> map = columnMap(*table, keys + columns), fields = map.mid(keys.size());
+        const QVector<int> map = columnMap(*table, keys + columns);
+        RecordRewrite one(*table, map.first(keys.size()), map.mid(keys.size()));
         QVector<int> sorted = records;
         std::sort(sorted.begin(), sorted.end());
         sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
@@ -423,7 +424,6 @@ void rewriteRecords(Engine &engine, const QString &path, const QVector<int> &rec
         const qint64 header = table->headerLength();
         auto page = [&](int rec, int end) { return (header + qint64(rec) * length + end) / 4096; };
         QByteArray block, after;
-        QVector<Value> values, written;
         for (qsizetype i = 0; i < sorted.size();) {
             qsizetype j = i + 1;
             while (j < sorted.size() && sorted[j] - sorted[j - 1] <= gap) ++j;
@@ -446,18 +446,10 @@ void rewriteRecords(Engine &engine, const QString &path, const QVector<int> &rec
                 const int rec = sorted[i];
                 const char *bytes = block.constData() + qint64(rec - first) * length;
                 if (bytes[0] == '*') throw gone(rec);
-                values.resize(map.size());
-                for (qsizetype c = 0; c < map.size(); ++c) values[c] = table->valueOf(bytes, map[c]);
-                if (!change(rec, values)) continue;
-                if (values.size() != map.size())
-                    throw DbError(QCoreApplication::translate("db", "%1 values for %2 columns of table %3")
-                                      .arg(values.size())
-                                      .arg(map.size())
-                                      .arg(table->name()));
+                one.start(bytes);
+                if (!change(rec, one)) continue;
                 if (runFirst >= 0 && page(rec, 0) > page(runLast, length - 1) + 1) writeRun();
-                written.resize(fields.size());
-                std::copy(values.cbegin() + keys.size(), values.cend(), written.begin());
-                table->encodeFields(after.data() + qint64(rec - first) * length, fields, written);
+                one.encodeInto(after.data() + qint64(rec - first) * length);
                 if (runFirst < 0) runFirst = rec;
                 runLast = rec;
             }
@@ -480,8 +472,8 @@ void updateRecords(Engine &engine, const QString &path, const QVector<int> &reco
     QHash<int, qsizetype> rowOf;
     rowOf.reserve(records.size());
     for (qsizetype i = 0; i < records.size(); ++i) rowOf.insert(records[i], i);
-    rewriteRecords(engine, path, records, {}, columns, [&](int rec, QVector<Value> &values) {
-        values = rows[rowOf.value(rec)];
+    rewriteRecords(engine, path, records, {}, columns, [&](int rec, RecordRewrite &r) {
+        r.setAll(rows[rowOf.value(rec)]);
         return true;
     });
 }

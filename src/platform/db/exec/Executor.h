@@ -1,5 +1,6 @@
 // The entry of the SQL engine: parses, plans and runs one statement.
 #pragma once
+#include "platform/db/exec/RecordRewrite.h"
 #include "platform/db/exec/ResultSet.h"
 #include <QString>
 #include <QStringList>
@@ -28,12 +29,13 @@ void updateRecords(Engine &engine, const QString &path, const QVector<int> &reco
                    const QVector<QVector<Value>> &rows);
 
 // The same with the new values worked out from the records as they are:
-// `change` gets each record's values of the `keys` columns and then of the
-// named columns, in order, read under the write lock the statement takes,
-// and sets the new ones of the named columns (the keys are only read), or
-// returns false to leave the record as it is. Each record once, in file
-// order, neighbours read and written together.
+// `change` gets each record as read under the write lock the statement
+// takes, its `keys` columns decoded and the named ones decoded when it asks
+// (RecordRewrite), sets the new values of those it changes, whose bytes
+// alone are written, and returns true, or false to leave the record as it
+// is. Each record once, in file order, neighbours read and written
+// together.
 void rewriteRecords(Engine &engine, const QString &path, const QVector<int> &records, const QStringList &keys,
-                    const QStringList &columns, const std::function<bool(int record, QVector<Value> &values)> &change);
+                    const QStringList &columns, const std::function<bool(int record, RecordRewrite &rewrite)> &change);
 
 } // namespace db
