@@ -1193,13 +1193,7 @@ void DbfTable::update(int rec, const QVector<int> &fields, const QVector<Value> 
     checkRecord(rec);
     // Checked before anything is written; the other fields keep their bytes.
     QByteArray patch(m_recordLength, ' ');
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        const int f = fields[i];
-        if (f < 0 || f >= m_fields.size())
-            throw DbError(QStringLiteral("no column %1 in table %2").arg(f + 1).arg(name()));
-        fieldcodec::encodeInto(i < values.size() ? values[i] : Value::null(), m_fields[f], m_name,
-                               patch.data() + m_offsets[f]);
-    }
+    encodeFields(patch.data(), fields, values);
     beginWrite();
     try {
         const qint64 start = qint64(m_headerLength) + qint64(rec) * m_recordLength;
