@@ -1,11 +1,15 @@
 // Shared helpers of the tests.
 #include "support/TestSupport.h"
+#include "support/Files.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <chrono>
 #include <csignal>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace testsupport {
@@ -62,6 +66,21 @@ ProcessResult run(const QString &program, const QStringList &args, const QByteAr
 QString python3()
 {
     return QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+}
+
+void killedAt(const QString &ready, const std::function<void(const std::function<void()> &stopHere)> &work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        work([&] {
+            writeFile(ready, "1");
+            ::pause();
+        });
+        ::_exit(0);
+    }
+    while (!QFile::exists(ready)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
 }
 
 ChildResult inChild(const std::function<QString()> &body, int timeoutMs)

@@ -46,6 +46,11 @@ struct ChildResult {
 // out of body comes back as its text.
 ChildResult inChild(const std::function<QString()> &body, int timeoutMs = 10000);
 
+// Runs work in a forked child killed where work calls stopHere, its objects
+// still alive, as a workstation dying mid-write: the writes it made stay, its
+// locks and handles go. `ready` is the file the child leaves when it stops.
+void killedAt(const QString &ready, const std::function<void(const std::function<void()> &stopHere)> &work);
+
 // Debian's python3 (with its xlrd, olefile and dbf modules), not a user's one.
 QString python3();
 

@@ -48,6 +48,15 @@ void finish(QProcess *p)
     delete p;
 }
 
+// Each record of a table made by makeTable as "IDDAT/SUMA/DENUM", in file order.
+QStringList idSumName(Engine &engine, const QString &path)
+{
+    QStringList out;
+    for (const auto &r : execute(engine, "SELECT IDDAT, SUMA, DENUM FROM " + db::quote(path)).rows)
+        out << QStringLiteral("%1/%2/%3").arg(r[0].number).arg(r[1].number).arg(r[2].text);
+    return out;
+}
+
 } // namespace
 
 // The worker side, run before main() when the binary is started as a worker.
@@ -429,12 +438,7 @@ TEST(Atomicity, UpdateRecordsIsOneStatement)
     makeTable(path, 4);
     Engine engine;
     execute(engine, "DELETE FROM " + db::quote(path) + " WHERE IDDAT=3");
-    auto rows = [&] {
-        QStringList out;
-        for (const auto &r : execute(engine, "SELECT IDDAT, SUMA, DENUM FROM " + db::quote(path)).rows)
-            out << QStringLiteral("%1/%2/%3").arg(r[0].number).arg(r[1].number).arg(r[2].text);
-        return out;
-    };
+    auto rows = [&] { return idSumName(engine, path); };
     engine.updateRecords(
         path, {2, 0}, {"SUMA", "DENUM"},
         {{Value::fromNumber(7), Value::fromText("doi")}, {Value::fromNumber(5), Value::fromText("zero")}});
@@ -469,12 +473,7 @@ TEST(Atomicity, RewriteRecordsWorksFromTheRecordsAsTheyAre)
     Engine engine;
     execute(engine, "UPDATE " + db::quote(path) + " SET SUMA=IDDAT*10");
     execute(engine, "DELETE FROM " + db::quote(path) + " WHERE IDDAT=2");
-    auto rows = [&] {
-        QStringList out;
-        for (const auto &r : execute(engine, "SELECT IDDAT, SUMA, DENUM FROM " + db::quote(path)).rows)
-            out << QStringLiteral("%1/%2/%3").arg(r[0].number).arg(r[1].number).arg(r[2].text);
-        return out;
-    };
+    auto rows = [&] { return idSumName(engine, path); };
     QStringList seen;
     rewriteRecords(engine, path, {4, 1, 0, 4}, {"IDDAT"}, {"SUMA", "DENUM"}, [&](int rec, RecordRewrite &r) {
         seen << QStringLiteral("%1:%2/%3").arg(rec).arg(r.keys()[0].number).arg(r.column(0).number);

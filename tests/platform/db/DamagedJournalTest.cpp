@@ -284,19 +284,12 @@ TEST(DamagedJournals, AnEarlierStatementsJournalNeverTakesBackLaterCommits)
             t->commitWrite();
         } else {
             // Killed after its first write; the next read puts the table back.
-            const QString ready = home.file("ready");
-            const pid_t writer = fork();
-            if (writer == 0) {
+            testsupport::killedAt(home.file("ready"), [&](const auto &stopHere) {
                 auto t = DbfTable::open(path);
                 t->beginWrite();
                 t->update(3, 1, Value::fromNumber(7));
-                writeFile(ready, "1");
-                pause();
-                _exit(0);
-            }
-            while (!QFile::exists(ready)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            kill(writer, SIGKILL);
-            waitpid(writer, nullptr, 0);
+                stopHere();
+            });
             earlier = readFile(journal);
             const ResultSet rs = execute(live, "SELECT SUMA FROM " + quote(path) + " ORDER BY IDDAT");
             ASSERT_EQ(rs.rows.size(), 10);

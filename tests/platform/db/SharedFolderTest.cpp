@@ -225,19 +225,12 @@ TEST(SharedFolder, ReadersComingTogetherAfterAKilledWriterNeverReadItsBatch)
     testsupport::ScratchHome home;
     const QString path = home.file("Datorii.dbf");
     makeTable(path);
-    const QString ready = home.file("ready");
-    const pid_t writer = fork();
-    if (writer == 0) {
+    testsupport::killedAt(home.file("ready"), [&](const auto &stopHere) {
         Engine engine;
         Engine::StatementScope s(engine);
         s.write(path)->update(0, 1, Value::fromNumber(7));
-        writeFile(ready, "1");
-        pause();
-        _exit(0);
-    }
-    while (!QFile::exists(ready)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    kill(writer, SIGKILL);
-    waitpid(writer, nullptr, 0);
+        stopHere();
+    });
     ASSERT_TRUE(QFile::exists(Journal::pathFor(path)));
 
     const int third = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);

@@ -429,10 +429,7 @@ void rewriteRecords(Engine &engine, const QString &path, const QVector<int> &rec
             while (j < sorted.size() && sorted[j] - sorted[j - 1] <= gap) ++j;
             const int first = sorted[i], n = sorted[j - 1] - first + 1;
             block.resize(qint64(n) * length);
-            if (!table->readRecordsAt(first, n, block.data()))
-                throw DbError(QCoreApplication::translate("db", "Record %1 of table %2 is gone")
-                                  .arg(sorted[j - 1] + 1)
-                                  .arg(table->name()));
+            if (!table->readRecordsAt(first, n, block.data())) throw gone(sorted[j - 1]);
             after = block;
             after.detach();
             int runFirst = -1, runLast = -1; // the changed records not written yet
