@@ -691,12 +691,17 @@ void registerAll()
         const int largest = *std::max_element(chosen.begin(), chosen.end());
         auto *b = benchmark::RegisterBenchmark("Cashiers", BM_Cashiers);
         b->ArgNames({"size", "processes", "ops", "shared", "snapshots"});
+        // Longer runs when asked (BIRLOVA_CASHIER_OPS), for figures steadier
+        // than a run of 60 operations gives.
+        const int ops = qEnvironmentVariableIntValue("BIRLOVA_CASHIER_OPS") > 0
+                            ? qEnvironmentVariableIntValue("BIRLOVA_CASHIER_OPS")
+                            : 60;
         for (int snapshots : {1, 0})
-            for (int processes : {1, 2, 4}) b->Args({largest, processes, 60, 0, snapshots});
-        b->Args({largest, 4, 60, 1, 1});
+            for (int processes : {1, 2, 4}) b->Args({largest, processes, ops, 0, snapshots});
+        b->Args({largest, 4, ops, 1, 1});
         // A copy of the town per cashier: at 20,000 taxpayers, or larger
         // when asked (three more copies of the town on the disk).
-        if (largest <= 20000 || qEnvironmentVariableIsSet("BIRLOVA_SCALE_APART")) b->Args({largest, 4, 60, 2, 1});
+        if (largest <= 20000 || qEnvironmentVariableIsSet("BIRLOVA_SCALE_APART")) b->Args({largest, 4, ops, 2, 1});
         b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
     }
     for (int n : chosen)
