@@ -699,9 +699,14 @@ void registerAll()
         for (int snapshots : {1, 0})
             for (int processes : {1, 2, 4}) b->Args({largest, processes, ops, 0, snapshots});
         b->Args({largest, 4, ops, 1, 1});
-        // A copy of the town per cashier: at 20,000 taxpayers, or larger
+        // A copy of the town per cashier, two and four of them: what the
+        // machine itself costs cashiers working at once, nothing shared (the
+        // floor of the runs on one folder). At 20,000 taxpayers, or larger
         // when asked (three more copies of the town on the disk).
-        if (largest <= 20000 || qEnvironmentVariableIsSet("BIRLOVA_SCALE_APART")) b->Args({largest, 4, ops, 2, 1});
+        if (largest <= 20000 || qEnvironmentVariableIsSet("BIRLOVA_SCALE_APART")) {
+            b->Args({largest, 2, ops, 2, 1});
+            b->Args({largest, 4, ops, 2, 1});
+        }
         b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
     }
     for (int n : chosen)
