@@ -57,12 +57,17 @@ inline int dbfRecordCount(const QString &path)
 }
 
 // True when a journal or a commit record lies at path: anything but an
-// empty regular file (the engine empties its files rather than removing
-// them, and an empty one is none).
+// emptied regular file (the engine empties its files rather than removing
+// them: cut to nothing, or "BRLEMPTY" over their front; either is none).
 inline bool journalLeft(const QString &path)
 {
     const QFileInfo f(path);
-    return (f.exists() || f.isSymLink()) && !(f.isFile() && !f.isSymLink() && f.size() == 0);
+    if (!f.exists() && !f.isSymLink()) return false;
+    if (!f.isFile() || f.isSymLink()) return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return true;
+    const QByteArray front = file.read(8);
+    return !front.isEmpty() && front != "BRLEMPTY";
 }
 
 // The journals and commit records left in a folder ("*-journal" names).

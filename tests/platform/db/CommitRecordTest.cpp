@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -117,19 +118,51 @@ int recordEmptiedAt(const QString &folder)
 // Each time the folder is opened again under another path (renamed, as a
 // share mounted elsewhere or a folder restored elsewhere is). The folder
 // holds no journal file at first, or the emptied ones an earlier
-// transaction left, which this one takes.
+// transaction left, which this one takes: cut to nothing, or marked with
+// the entries of an earlier, longer transaction behind the mark, whose
+// originals (rows of 556) no state of these tables holds.
 // Guards R3, R4, R5, R7, R12 and R13 at every file call.
 TEST(CommitRecord, FiveTablesKilledAtEveryFileCallAreAllOrNothing)
 {
     testsupport::ScratchHome home;
     const QString folder = home.file("data");
-    for (const bool emptied : {false, true}) {
-        SCOPED_TRACE(emptied ? "emptied files there" : "no files there");
+    QMap<QString, QByteArray> marked; // file name -> what the earlier transaction left
+    {
+        makeTables(folder);
+        Engine engine;
+        for (int i = 0; i < kTables; ++i) {
+            Engine::StatementScope s(engine);
+            auto t = s.write(tablePath(folder, i));
+            for (int r = 0; r < 200; ++r)
+                t->append({Value::fromNumber(9), Value::fromNumber(556), Value::fromText("vechi")});
+            s.commit();
+        }
+        Engine::Transaction tx(engine);
+        for (int i = 0; i < kTables; ++i) {
+            Engine::StatementScope s(engine);
+            auto t = s.write(tablePath(folder, i));
+            for (int r = 0; r < t->recordCount(); ++r) t->update(r, 2, Value::fromText("vechi2"));
+            s.commit();
+        }
+        tx.commit();
+        for (const QString &name : QDir(folder).entryList({"*-journal"}, QDir::Files)) {
+            marked.insert(name, testsupport::readFile(QDir(folder).filePath(name)));
+            ASSERT_TRUE(marked[name].startsWith("BRLEMPTY")) << name.toStdString();
+            ASSERT_GT(marked[name].size(), name.endsWith("tx-journal") ? 100 : 4000) << name.toStdString();
+        }
+        ASSERT_EQ(marked.size(), kTables + 1);
+    }
+    for (const int emptied : {0, 1, 2}) {
+        SCOPED_TRACE(emptied == 0 ? "no files there" : emptied == 1 ? "emptied files there" : "marked files there");
         const auto prepare = [&] {
             makeTables(folder);
-            if (!emptied) return;
-            for (int i = 0; i < kTables; ++i) testsupport::writeFile(tablePath(folder, i) + "-journal", {});
-            testsupport::writeFile(tablePath(folder, 0) + "-tx-journal", {});
+            if (emptied == 1) {
+                for (int i = 0; i < kTables; ++i) testsupport::writeFile(tablePath(folder, i) + "-journal", {});
+                testsupport::writeFile(tablePath(folder, 0) + "-tx-journal", {});
+            } else if (emptied == 2) {
+                for (auto it = marked.cbegin(); it != marked.cend(); ++it)
+                    testsupport::writeFile(QDir(folder).filePath(it.key()), it.value());
+            }
         };
         prepare();
         int calls = 0;
@@ -216,6 +249,7 @@ TEST(CommitRecord, FileCallsComeInTheOrderThatSurvivesAPowerCut)
     const QString folder = home.file("data");
     makeTables(folder);
     const QString dir = QFileInfo(folder).fileName();
+    QMap<QString, qint64> keptSizes;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         QStringList log;
@@ -266,6 +300,18 @@ TEST(CommitRecord, FileCallsComeInTheOrderThatSurvivesAPowerCut)
             EXPECT_EQ(at("sync " + dir), -1) << log.join('\n').toStdString();
             for (const QString &line : log) EXPECT_FALSE(line.startsWith("unlink")) << line.toStdString();
         }
+        // Emptied by the mark, the files keep what they hold: the next
+        // transaction writes over them and is never cut short of them.
+        QMap<QString, qint64> sizes;
+        for (const QString name : {"T0.dbf-journal", "T1.dbf-journal", "T0.dbf-tx-journal"}) {
+            const QString path = QDir(folder).filePath(name);
+            EXPECT_TRUE(testsupport::readFile(path).startsWith("BRLEMPTY")) << name.toStdString();
+            sizes.insert(name, QFileInfo(path).size());
+            if (round == 1) {
+                EXPECT_GE(sizes[name], keptSizes.value(name)) << name.toStdString();
+            }
+        }
+        keptSizes = sizes;
         EXPECT_TRUE(testsupport::journalsLeft(folder).isEmpty());
         for (int i = 0; i < 2; ++i) EXPECT_EQ(DbfTable::open(tablePath(folder, i))->recordCount(), kRows + 1 + round);
     }
@@ -537,6 +583,39 @@ TEST(CommitRecord, ACommitSyncsEachTableAndJournalOnce)
         EXPECT_LE(folderSyncs, 1) << recorder.log().join('\n').toStdString();
         EXPECT_EQ(DbfTable::open(tablePath(folder, tables - 1))->value(0, 1).number, 7 + tables);
     }
+}
+
+// A journal grown past 1 MiB (a statement over a large table) is cut to
+// nothing when emptied rather than marked: it does not hold its disk space
+// from one batch to the next. A small one keeps its bytes behind the mark.
+// Guards R12.
+TEST(CommitRecord, AJournalGrownPastAMebibyteIsCutWhenEmptied)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Mare.dbf"), journal = Journal::pathFor(path);
+    {
+        auto t = DbfTable::create(path, kFields);
+        for (int r = 0; r < 30000; ++r)
+            t->append({Value::fromNumber(r), Value::fromNumber(1), Value::fromText("rand")});
+    }
+    Engine engine;
+    const auto setAll = [&](int rows, int value) {
+        Engine::StatementScope s(engine);
+        auto t = s.write(path);
+        for (int r = 0; r < rows; ++r) t->update(r, 1, Value::fromNumber(value));
+        s.commit();
+    };
+    setAll(3, 5);
+    EXPECT_TRUE(testsupport::readFile(journal).startsWith("BRLEMPTY"));
+    setAll(30000, 6);
+    EXPECT_EQ(QFileInfo(journal).size(), 0);
+    setAll(3, 7);
+    EXPECT_TRUE(testsupport::readFile(journal).startsWith("BRLEMPTY"));
+    EXPECT_LT(QFileInfo(journal).size(), 64 * 1024);
+    engine.closeAll();
+    auto t = DbfTable::open(path);
+    EXPECT_EQ(t->value(0, 1).number, 7);
+    EXPECT_EQ(t->value(29999, 1).number, 6);
 }
 
 // The share read-only for a moment while a transaction ends (its journals

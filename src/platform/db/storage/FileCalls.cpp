@@ -118,6 +118,21 @@ int ftruncate(int fd, off_t size, const QString &file)
     return ::ftruncate(fd, size);
 }
 
+int empty(int fd, const char *mark, size_t markSize, qint64 keepAtMost, const QString &file)
+{
+    if (!allowed(Call::Truncate, file)) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return -1;
+    if (st.st_size > keepAtMost || st.st_size < off_t(markSize)) return ::ftruncate(fd, 0);
+    for (;;) {
+        const ssize_t n = ::pwrite(fd, mark, markSize, 0);
+        if (n == ssize_t(markSize)) return 0;
+        if (n < 0 && errno == EINTR) continue;
+        if (n >= 0) errno = EIO; // a write of a few bytes within one block is never cut short
+        return -1;
+    }
+}
+
 int unlink(const QString &path)
 {
     if (!allowed(Call::Unlink, path)) return -1;

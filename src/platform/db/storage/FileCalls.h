@@ -37,6 +37,11 @@ ssize_t pwrite(int fd, const void *buf, size_t size, off_t offset, const QString
 ssize_t write(int fd, const void *buf, size_t size, const QString &file);
 int fdatasync(int fd, const QString &file);
 int ftruncate(int fd, off_t size, const QString &file);
+// Empties a journal or a commit record (commit/Protocol.h, R12): `mark`
+// written over its front, or the file cut to nothing when it is longer than
+// keepAtMost or shorter than the mark. The hook sees a truncation: either
+// way it is the file's emptying. 0, or -1 with errno set.
+int empty(int fd, const char *mark, size_t markSize, qint64 keepAtMost, const QString &file);
 // Starts writing the file's dirty pages out without waiting (a hint: it
 // makes nothing durable, so the hook does not see it); nothing when the
 // syncs are skipped.

@@ -55,7 +55,7 @@ JournalPlan naming(const QString &tablePath)
         throw;
     }
     ::close(fd);
-    if (data.isEmpty()) return {}; // emptied: no journal (R12)
+    if (isEmptied(data)) return {}; // emptied: no journal (R12)
     return parseJournal(data, fileNameOf(tablePath), fileNameOf(file.path), -1);
 }
 
@@ -171,7 +171,7 @@ void CommitRecord::commitPoint()
     require(m_unsynced.isEmpty(), "R4");
     // Emptied, the record is gone to every journal that names it (R12);
     // should that fail, it is removed.
-    if (fc::ftruncate(m_fd, 0, m_path) == 0) {
+    if (emptyFile(m_fd, m_path)) {
         // Committed either way; this makes it last.
         fc::fdatasync(m_fd, m_path);
         ::close(m_fd);
@@ -213,7 +213,7 @@ RecordContent CommitRecord::read(const QString &recordPath, const QString &table
         throw;
     }
     ::close(fd);
-    if (fits && data.isEmpty()) return {}; // emptied: gone (R12)
+    if (fits && isEmptied(data)) return {}; // emptied: gone (R12)
     if (!fits) {
         RecordContent foreign;
         foreign.state = RecordContent::Foreign;

@@ -70,7 +70,7 @@ bool readJournal(const QString &tablePath, QByteArray &data)
         throw;
     }
     ::close(fd);
-    return !data.isEmpty(); // an emptied journal is none (R12)
+    return !commit::isEmptied(data); // an emptied journal is none (R12)
 }
 
 qint64 sizeOf(int tableFd, const QString &tablePath)
@@ -301,7 +301,7 @@ void Journal::commit()
     if (m_fd < 0) return;
     // Emptied, the file is no journal; its name serves the next batch (R12),
     // and the table's handle keeps it open for its next one.
-    const bool emptied = fc::ftruncate(m_fd, 0, m_path) == 0;
+    const bool emptied = commit::emptyFile(m_fd, m_path);
     if (emptied && m_kept) m_kept->keep(m_fd, m_named, m_fromKept);
     else ::close(m_fd);
     m_fd = -1;

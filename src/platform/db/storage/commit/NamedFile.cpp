@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMutex>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,8 +27,26 @@ DbError failed(const NamedFile &file, int error)
                        .arg(file.table, fileNameOf(file.path), platform::systemReason(error)));
 }
 
-// An emptied journal or record: to the protocol, none (R12).
-bool isEmptied(const struct stat &st) { return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size == 0; }
+// An emptied journal or record: to the protocol, none (R12). `fd`, when
+// not -1, is the file itself, open; otherwise it is opened by its name,
+// without following a link or waiting, and must still be the file st
+// describes.
+bool isEmptied(const struct stat &st, const QString &path, int fd = -1)
+{
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
+    if (st.st_size == 0) return true;
+    if (st.st_size < qint64(sizeof kEmptiedMark)) return false;
+    const int own = fd >= 0 ? -1 : fc::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int from = fd >= 0 ? fd : own;
+    if (from < 0) return false;
+    struct stat now;
+    char front[sizeof kEmptiedMark];
+    const bool same = fd >= 0 || (::fstat(own, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino);
+    const bool marked =
+        same && fc::readFully(from, front, sizeof front, 0) && memcmp(front, kEmptiedMark, sizeof front) == 0;
+    if (own >= 0) ::close(own);
+    return marked;
+}
 
 // Which file an open descriptor is: device, inode and the time the inode
 // was made, so that a file removed and made again under the name is another
@@ -76,6 +95,18 @@ private:
 
 } // namespace
 
+bool isEmptied(const QByteArray &bytes)
+{
+    return bytes.isEmpty()
+           || (bytes.size() >= qsizetype(sizeof kEmptiedMark)
+               && memcmp(bytes.constData(), kEmptiedMark, sizeof kEmptiedMark) == 0);
+}
+
+bool emptyFile(int fd, const QString &path, qint64 keepAtMost)
+{
+    return fc::empty(fd, kEmptiedMark, sizeof kEmptiedMark, keepAtMost, path) == 0;
+}
+
 void NamedFile::refuseForeign() const
 {
     throw DbError(QCoreApplication::translate("db",
@@ -88,7 +119,7 @@ void NamedFile::refuseForeign() const
 bool NamedFile::exists() const
 {
     struct stat st;
-    if (fc::lstat(path, &st) == 0) return !isEmptied(st);
+    if (fc::lstat(path, &st) == 0) return !isEmptied(st, path);
     if (errno == ENOENT || errno == ENOTDIR) return false;
     throw failed(*this, errno);
 }
@@ -97,8 +128,10 @@ bool NamedFile::exists(KeptFile &kept) const
 {
     struct stat st;
     if (fc::lstat(path, &st) == 0) {
-        kept.note(isEmptied(st) ? &st : nullptr);
-        return !isEmptied(st);
+        // The kept file's front is read through its own descriptor.
+        const bool emptied = isEmptied(st, path, kept.is(st.st_dev, st.st_ino) ? kept.fd() : -1);
+        kept.note(emptied ? &st : nullptr);
+        return !emptied;
     }
     kept.note(nullptr);
     if (errno == ENOENT || errno == ENOTDIR) return false;
@@ -144,10 +177,10 @@ int NamedFile::take(bool &named) const
 {
     named = false;
     struct stat st;
-    if (fc::lstat(path, &st) == 0 && isEmptied(st)) {
+    if (fc::lstat(path, &st) == 0 && isEmptied(st, path)) {
         const int fd = open(O_RDWR);
         if (fd >= 0) {
-            if (::fstat(fd, &st) == 0 && st.st_size == 0) {
+            if (::fstat(fd, &st) == 0 && isEmptied(st, path, fd)) {
                 named = Lasting::instance().knows(path, identity(fd));
                 return fd;
             }

@@ -1,7 +1,7 @@
 // The files the engine keeps beside a table under fixed names (journals,
 // commit records): opened without following a link or waiting on a pipe,
 // used only when they are regular files of one link, made exclusively
-// (rule R8 of Protocol.h). An empty one is no journal and no record: a
+// (rule R8 of Protocol.h). An emptied one is no journal and no record: a
 // batch that ends empties its files rather than removing them, and the
 // next batch takes them as they are (R12).
 #pragma once
@@ -15,12 +15,24 @@ class KeptFile;
 namespace db::commit {
 
 // A file of the protocol named for a table, for messages.
+// R12: the bytes at the front of an emptied journal or record. Emptied so
+// (not cut to nothing), the file keeps its blocks, and the next batch's
+// writes and syncs of it do not change its size.
+constexpr char kEmptiedMark[8] = {'B', 'R', 'L', 'E', 'M', 'P', 'T', 'Y'};
+// True for the bytes of an emptied file: none, or the mark in front.
+bool isEmptied(const QByteArray &bytes);
+// Empties an open file (R12): the mark over its front, or, once it has
+// grown past keepAtMost bytes, cut to nothing, so that a batch's large
+// journal does not hold its disk space for good. False with errno set.
+constexpr qint64 kKeptBytesMost = 1 << 20;
+bool emptyFile(int fd, const QString &path, qint64 keepAtMost = kKeptBytesMost);
+
 struct NamedFile {
     QString path;  // where it lies
     QString table; // the table it serves, for messages
 
-    // Anything under the name but an empty regular file of one link; DbError
-    // when it cannot be told.
+    // Anything under the name but an emptied regular file of one link;
+    // DbError when it cannot be told.
     bool exists() const;
     // The same, noting in `kept` whether the emptied file there is the one
     // it keeps (KeptFile::note).
@@ -34,7 +46,7 @@ struct NamedFile {
     // be made.
     int create() const;
     // The file for a new journal or record, open read-write at its start:
-    // an empty regular file of one link under the name is taken as it is,
+    // an emptied regular file of one link under the name is taken as it is,
     // anything else of ours is removed and the file made anew (create()).
     // named: the file's name is known to last, because this process synced
     // its folder since it last saw this very file there (nameLasts(): the

@@ -78,17 +78,27 @@
 //     throws them away. A failed statement or transaction is still undone,
 //     from a journal kept in memory; their appends are buffered and written
 //     as one block before the table is read or closed.
-// R12. An empty regular file of one link under the name of a journal or a
-//     record is none: a journal that is no longer needed and the record at
-//     its commit point are emptied (ftruncate) where they were removed, a
-//     removal is still right, and the next batch takes the empty file as
-//     it is instead of making one. An emptying lost in a power cut leaves
-//     what a lost removal left. A taken file's name is synced with its
+// R12. An emptied regular file of one link under the name of a journal or
+//     a record is none: empty, or holding the mark "BRLEMPTY" in its first
+//     8 bytes (the magic of no journal and no record). A journal that is no
+//     longer needed and the record at its commit point are emptied where
+//     they were removed, a removal is still right, and the next batch takes
+//     the emptied file as it is instead of making one. Emptied by the mark
+//     (one write within the first sector), a file keeps its blocks and its
+//     size, so the next batch's syncs of it move no size and free or take
+//     no blocks; a file grown past 1 MiB is cut to nothing instead. A batch
+//     writes over an emptied file from its start: what lies past its own
+//     bytes is an earlier batch's, whose checksums are seeded with another
+//     nonce, so it ends the entries read as a torn tail does. An emptying
+//     lost in a power cut leaves what a lost removal left. A copy of an
+//     earlier version, which knows only the empty file, reads a marked one
+//     as a journal that puts nothing back and a record of none of its
+//     transactions, and removes it. A taken file's name is synced with its
 //     folder unless this process did so since it last saw this very file
 //     (device, inode and the time the inode was made) there. A table's
 //     handle may keep its emptied journal open for its next batch, which
-//     takes it only while the name still holds this very file, empty and of
-//     one link (its open descriptor keeps device and inode its own).
+//     takes it only while the name still holds this very file, emptied and
+//     of one link (its open descriptor keeps device and inode its own).
 // R13. A journal is applied only to the table as its batch found it or
 //     left it. Every batch has an id no other batch has: its journal's
 //     nonce, 8 random bytes (never all zero). The journal holds it in its
