@@ -144,6 +144,20 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
     // Nothing written: the ids go back when nobody took later ones.
     core::CounterReservation taken;
     try {
+        // The document's ids and its receipt number, in one rewrite of the
+        // counters, taken before the money tables are held: the rewrite
+        // waits on its own syncs, which another cashier's reads of those
+        // tables need not wait for. Two documents of one taxpayer whose ids
+        // come in one order and commits in the other touch no common row
+        // (the later commit's check finds the earlier one's change
+        // otherwise), so the order of their ids, which a cancellation
+        // keeps, undoes them as well as the order of their commits.
+        const bool numbered =
+            std::any_of(rows.begin(), rows.end(), [](const DocumentRow &r) { return r.tip == QLatin1String("C"); });
+        QVector<std::pair<QString, QString>> counters = {{QStringLiteral("SERVER"), QStringLiteral("IDANUL")},
+                                                         {QStringLiteral("SERVER"), QStringLiteral("IDCHIT")}};
+        if (numbered) counters.append({operatorSection(), QStringLiteral("CHIT")});
+        const QVector<qint64> ids = taken.nextOfEach(counters);
         db::Engine::Transaction tx(db::Engine::global());
         // Held to the commit: nobody changes the rows between the check
         // and the write.
@@ -160,14 +174,6 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
             money.recheck({s.sourceBalances(), s.sourceDebts(), s.sourceDebits()}, debtLines, debits);
         core::PauseAfterCheck();
 
-        // The document's ids and its receipt number, in one rewrite of the
-        // counters (the locks held make it the next document).
-        const bool numbered =
-            std::any_of(rows.begin(), rows.end(), [](const DocumentRow &r) { return r.tip == QLatin1String("C"); });
-        QVector<std::pair<QString, QString>> counters = {{QStringLiteral("SERVER"), QStringLiteral("IDANUL")},
-                                                         {QStringLiteral("SERVER"), QStringLiteral("IDCHIT")}};
-        if (numbered) counters.append({operatorSection(), QStringLiteral("CHIT")});
-        const QVector<qint64> ids = taken.nextOfEach(counters);
         out.idanul = ids[0];
         money.snapshot(out.idanul, now);
 

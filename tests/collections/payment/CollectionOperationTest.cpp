@@ -355,7 +355,8 @@ TEST_F(CollectionOperationTest, RowsChangedElsewhereAreNotOverwritten)
     EXPECT_EQ(op.Write(receipt(), w), CollectionOperation::Outcome::Changed);
     EXPECT_TRUE(dbfRows("Chitante.dbf", "IDCHIT").isEmpty());
     EXPECT_TRUE(dbfRows("UndelSold.dbf", "IDANUL").isEmpty());
-    EXPECT_EQ(counter("SERVER", "IDANUL"), QString());
+    // The ids, taken before the tables were held, went back.
+    EXPECT_EQ(counter("SERVER", "IDANUL"), "1");
     EXPECT_EQ(counter("CASIER", "CHIT"), "58");
     EXPECT_EQ(s.TotalDue(), 0);
 }
