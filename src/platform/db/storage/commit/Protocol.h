@@ -49,7 +49,7 @@
 //     another table than the one beside which it lies, or that names a
 //     live record which does not list it (R3). New files are made with
 //     O_CREAT|O_EXCL|O_NOFOLLOW after a leftover is removed under R1; an
-//     empty regular file of one link is taken as it is (R12).
+//     emptied regular file of one link is taken as it is (R12).
 // R9. Tables are locked for a money operation in one order for the whole
 //     program, by file name without regard to case (LockOrder.h), so two
 //     operations never wait on each other crosswise.
