@@ -102,9 +102,10 @@ bool isEmptied(const QByteArray &bytes)
                && memcmp(bytes.constData(), kEmptiedMark, sizeof kEmptiedMark) == 0);
 }
 
-bool emptyFile(int fd, const QString &path, qint64 keepAtMost)
+bool emptyFile(int fd, const QString &path)
 {
-    return fc::empty(fd, kEmptiedMark, sizeof kEmptiedMark, keepAtMost, path) == 0;
+    constexpr qint64 kKeptAtMost = 1 << 20;
+    return fc::empty(fd, kEmptiedMark, sizeof kEmptiedMark, kKeptAtMost, path) == 0;
 }
 
 void NamedFile::refuseForeign() const
@@ -177,7 +178,8 @@ int NamedFile::take(bool &named) const
 {
     named = false;
     struct stat st;
-    if (fc::lstat(path, &st) == 0 && isEmptied(st, path)) {
+    // Its front is read once open, through the descriptor taken.
+    if (fc::lstat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
         const int fd = open(O_RDWR);
         if (fd >= 0) {
             if (::fstat(fd, &st) == 0 && isEmptied(st, path, fd)) {

@@ -14,7 +14,6 @@ class KeptFile;
 
 namespace db::commit {
 
-// A file of the protocol named for a table, for messages.
 // R12: the bytes at the front of an emptied journal or record. Emptied so
 // (not cut to nothing), the file keeps its blocks, and the next batch's
 // writes and syncs of it do not change its size.
@@ -22,11 +21,11 @@ constexpr char kEmptiedMark[8] = {'B', 'R', 'L', 'E', 'M', 'P', 'T', 'Y'};
 // True for the bytes of an emptied file: none, or the mark in front.
 bool isEmptied(const QByteArray &bytes);
 // Empties an open file (R12): the mark over its front, or, once it has
-// grown past keepAtMost bytes, cut to nothing, so that a batch's large
-// journal does not hold its disk space for good. False with errno set.
-constexpr qint64 kKeptBytesMost = 1 << 20;
-bool emptyFile(int fd, const QString &path, qint64 keepAtMost = kKeptBytesMost);
+// grown past 1 MiB, cut to nothing, so that a batch's large journal does
+// not hold its disk space for good. False with errno set.
+bool emptyFile(int fd, const QString &path);
 
+// A file of the protocol named for a table, for messages.
 struct NamedFile {
     QString path;  // where it lies
     QString table; // the table it serves, for messages
