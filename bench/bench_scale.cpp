@@ -493,21 +493,28 @@ void useSnapshots(int taxpayers, bool full, bool &warmed)
 // its own, the same taxpayers: what side by side costs without sharing),
 // and the receipts' balance snapshots (1 the town's 20 documents' worth a
 // taxpayer, a town a year on; 0 none, a new town).
-void BM_Cashiers(benchmark::State &state)
+// The town as every run of cashiers finds it: their settings, the pages
+// read once, the indexes a receipt and a cancellation look up stored.
+void prepareCashiers(int n, bool snapshots)
 {
-    const int n = int(state.range(0)), processes = int(state.range(1)), operations = int(state.range(2));
-    const bool shared = state.range(3) == 1, apart = state.range(3) == 2;
     static bool warmed = false;
-    useSnapshots(n, state.range(4) != 0, warmed);
+    useSnapshots(n, snapshots, warmed);
     for (int p = 1; p <= 4; ++p) {
         core::Settings::WriteSetting(QStringLiteral("GHISEU%1").arg(p), QStringLiteral("SERIA"),
                                      QStringLiteral("S%1").arg(p));
         core::Settings::WriteSetting(QStringLiteral("GHISEU%1").arg(p), QStringLiteral("CHIT"), QStringLiteral("1"));
     }
     db::Engine::global().closeAll();
-    if (!warmed) driveCashiers(n, 1, 3, 100, true); // the pages read once, most indexes stored
+    if (!warmed) driveCashiers(n, 1, 3, 100, true);
     warmed = true;
     warmCashiers(n);
+}
+
+void BM_Cashiers(benchmark::State &state)
+{
+    const int n = int(state.range(0)), processes = int(state.range(1)), operations = int(state.range(2));
+    const bool shared = state.range(3) == 1, apart = state.range(3) == 2;
+    prepareCashiers(n, state.range(4) != 0);
     static bool copied = false;
     if (apart && !copied) {
         db::Engine::global().closeAll();
@@ -571,6 +578,52 @@ void BM_Cashiers(benchmark::State &state)
     state.counters["written"] = written;
     state.counters["refused_on_lock"] = refused;
     state.counters["failed"] = failed;
+}
+
+// One cashier and two on one folder (each on its own taxpayers), in turns:
+// 1 then 2, then 2 then 1, and so on, so that the disk's drift over the
+// runs falls on both alike. Each round sets the two cashiers' receipts per
+// second and CPU per receipt against those of its own lone run; reported
+// are the medians of the rounds (ratio_receipts, ratio_cpu_per_receipt)
+// with their lowest and highest. Args: size, rounds, operations of each.
+void BM_CashiersInTurns(benchmark::State &state)
+{
+    const int n = int(state.range(0)), rounds = int(state.range(1)), operations = int(state.range(2));
+    prepareCashiers(n, true);
+    QVector<double> receipts, cpu;
+    for (auto _ : state) {
+        for (int r = 0; r < rounds; ++r) {
+            double rate[3] = {}, perReceipt[3] = {};
+            for (int k = 0; k < 2; ++k) {
+                const int processes = (r + k) % 2 == 0 ? 1 : 2;
+                ::sync();
+                QElapsedTimer t;
+                t.start();
+                const QVector<Driven> runs = driveCashiers(n, processes, operations, 10, false);
+                const double seconds = t.elapsed() / 1000.0;
+                int written = 0;
+                double ms = 0;
+                for (const Driven &d : runs) {
+                    written += d.written;
+                    ms += d.workCpuMs / std::max(1, d.written);
+                }
+                rate[processes] = written / std::max(seconds, 1e-3);
+                perReceipt[processes] = ms / std::max<qsizetype>(1, runs.size());
+            }
+            receipts << rate[2] / std::max(rate[1], 1e-9);
+            cpu << perReceipt[2] / std::max(perReceipt[1], 1e-9);
+        }
+    }
+    const auto report = [&](const char *name, QVector<double> v) {
+        if (v.isEmpty()) return;
+        std::sort(v.begin(), v.end());
+        const qsizetype m = v.size() / 2;
+        state.counters[name] = v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+        state.counters[std::string(name) + "_low"] = v.first();
+        state.counters[std::string(name) + "_high"] = v.last();
+    };
+    report("ratio_receipts", receipts);
+    report("ratio_cpu_per_receipt", cpu);
 }
 
 // The yearly assessment of the whole town (its four villages), on a copy
@@ -708,6 +761,17 @@ void registerAll()
             b->Args({largest, 4, ops, 2, 1});
         }
         b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+        // Rounds of one cashier and two in turns (BIRLOVA_CASHIER_ROUNDS,
+        // default 5).
+        const int rounds = qEnvironmentVariableIntValue("BIRLOVA_CASHIER_ROUNDS") > 0
+                               ? qEnvironmentVariableIntValue("BIRLOVA_CASHIER_ROUNDS")
+                               : 5;
+        benchmark::RegisterBenchmark("CashiersInTurns", BM_CashiersInTurns)
+            ->ArgNames({"size", "rounds", "ops"})
+            ->Args({largest, rounds, ops})
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1)
+            ->UseRealTime();
     }
     for (int n : chosen)
         for (const auto &[name, run] : runs) {
