@@ -1002,7 +1002,8 @@ void DbfTable::beginRead()
     };
     if (!m_lock->lock(FileLock::kStatementRegion, FileLock::Read, FileLock::defaultTimeoutMs())) throw busy();
     try {
-        if (Journal::exists(m_path)) {
+        // The kept journal's front is read through the descriptor kept.
+        if (Journal::exists(m_path, m_keptJournal)) {
             // Under a lock of the table, a journal is a dead writer's (R1):
             // the table is put back under the write lock, never read
             // through. The read lock goes first, so that two readers never
