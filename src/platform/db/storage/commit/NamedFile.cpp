@@ -17,6 +17,13 @@
 namespace db::commit {
 namespace fc = filecalls;
 
+bool isEmptied(const QByteArray &bytes)
+{
+    return bytes.isEmpty()
+           || (bytes.size() >= qsizetype(sizeof kEmptiedMark)
+               && memcmp(bytes.constData(), kEmptiedMark, sizeof kEmptiedMark) == 0);
+}
+
 namespace {
 
 DbError failed(const NamedFile &file, int error)
@@ -31,7 +38,7 @@ DbError failed(const NamedFile &file, int error)
 // not -1, is the file itself, open; otherwise it is opened by its name,
 // without following a link or waiting, and must still be the file st
 // describes.
-bool isEmptied(const struct stat &st, const QString &path, int fd = -1)
+bool emptiedOnDisk(const struct stat &st, const QString &path, int fd = -1)
 {
     if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
     if (st.st_size == 0) return true;
@@ -40,10 +47,9 @@ bool isEmptied(const struct stat &st, const QString &path, int fd = -1)
     const int from = fd >= 0 ? fd : own;
     if (from < 0) return false;
     struct stat now;
-    char front[sizeof kEmptiedMark];
+    QByteArray front(sizeof kEmptiedMark, '\0');
     const bool same = fd >= 0 || (::fstat(own, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino);
-    const bool marked =
-        same && fc::readFully(from, front, sizeof front, 0) && memcmp(front, kEmptiedMark, sizeof front) == 0;
+    const bool marked = same && fc::readFully(from, front.data(), front.size(), 0) && isEmptied(front);
     if (own >= 0) ::close(own);
     return marked;
 }
@@ -95,13 +101,6 @@ private:
 
 } // namespace
 
-bool isEmptied(const QByteArray &bytes)
-{
-    return bytes.isEmpty()
-           || (bytes.size() >= qsizetype(sizeof kEmptiedMark)
-               && memcmp(bytes.constData(), kEmptiedMark, sizeof kEmptiedMark) == 0);
-}
-
 bool emptyFile(int fd, const QString &path)
 {
     constexpr qint64 kKeptAtMost = 1 << 20;
@@ -120,7 +119,7 @@ void NamedFile::refuseForeign() const
 bool NamedFile::exists() const
 {
     struct stat st;
-    if (fc::lstat(path, &st) == 0) return !isEmptied(st, path);
+    if (fc::lstat(path, &st) == 0) return !emptiedOnDisk(st, path);
     if (errno == ENOENT || errno == ENOTDIR) return false;
     throw failed(*this, errno);
 }
@@ -130,7 +129,7 @@ bool NamedFile::exists(KeptFile &kept) const
     struct stat st;
     if (fc::lstat(path, &st) == 0) {
         // The kept file's front is read through its own descriptor.
-        const bool emptied = isEmptied(st, path, kept.is(st.st_dev, st.st_ino) ? kept.fd() : -1);
+        const bool emptied = emptiedOnDisk(st, path, kept.is(st.st_dev, st.st_ino) ? kept.fd() : -1);
         kept.note(emptied ? &st : nullptr);
         return !emptied;
     }
@@ -182,7 +181,7 @@ int NamedFile::take(bool &named) const
     if (fc::lstat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
         const int fd = open(O_RDWR);
         if (fd >= 0) {
-            if (::fstat(fd, &st) == 0 && isEmptied(st, path, fd)) {
+            if (::fstat(fd, &st) == 0 && emptiedOnDisk(st, path, fd)) {
                 named = Lasting::instance().knows(path, identity(fd));
                 return fd;
             }
