@@ -141,6 +141,10 @@ public:
             errno = saved;
             fail(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
         }
+        // The lock on the old file goes now: a writer waiting on it need not
+        // wait for the folder's sync too. The sync still comes before this
+        // writer uses what it wrote, as the next writer's before its own.
+        close();
         const int slash = target.lastIndexOf('/');
         const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
         const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -48,14 +49,24 @@ void makeTables(const QString &folder)
 }
 
 // The transaction: in every table the first row's SUMA becomes 7 and a row
-// is appended; table 2 gets a second statement.
-void transaction(const QString &folder, int tables = kTables)
+// is appended; table 2 gets a second statement. Locked ahead, as a money
+// operation does: every table locked first and its first row looked up,
+// so that the first write sends every journal to the disk in one group.
+void transaction(const QString &folder, int tables = kTables, bool lockedAhead = false)
 {
     Engine engine;
     Engine::Transaction tx(engine);
+    if (lockedAhead) {
+        QStringList paths;
+        for (int i = 0; i < tables; ++i) paths << tablePath(folder, i);
+        engine.lockTablesForWrite(paths);
+    }
     for (int i = 0; i < tables; ++i) {
         Engine::StatementScope s(engine);
         auto t = s.write(tablePath(folder, i));
+        if (lockedAhead) {
+            EXPECT_EQ(t->lookup(0, Value::fromNumber(1)), QVector<int>{0});
+        }
         t->update(0, 1, Value::fromNumber(7));
         t->append({Value::fromNumber(9), Value::fromNumber(1), Value::fromText("nou")});
         if (i == 2) t->update(1, 2, Value::fromText("schimbat"));
@@ -66,13 +77,13 @@ void transaction(const QString &folder, int tables = kTables)
 
 // Runs the transaction in a child killed at its k-th file call; the exit
 // status (FaultInjector::kKilledExit when killed).
-int runKilledAt(const QString &folder, int k, int tables = kTables)
+int runKilledAt(const QString &folder, int k, int tables = kTables, bool lockedAhead = false)
 {
     const pid_t pid = fork();
     if (pid == 0) {
         FaultInjector kill(FaultInjector::Action::Kill, k);
         try {
-            transaction(folder, tables);
+            transaction(folder, tables, lockedAhead);
         } catch (...) {
             _exit(3);
         }
@@ -152,8 +163,10 @@ TEST(CommitRecord, FiveTablesKilledAtEveryFileCallAreAllOrNothing)
         }
         ASSERT_EQ(marked.size(), kTables + 1);
     }
-    for (const int emptied : {0, 1, 2}) {
+    for (const auto &[emptied, lockedAhead] :
+         {std::pair{0, false}, std::pair{1, false}, std::pair{2, false}, std::pair{0, true}, std::pair{2, true}}) {
         SCOPED_TRACE(emptied == 0 ? "no files there" : emptied == 1 ? "emptied files there" : "marked files there");
+        SCOPED_TRACE(lockedAhead ? "locked ahead, journals synced in one group" : "locked table by table");
         const auto prepare = [&] {
             makeTables(folder);
             if (emptied == 1) {
@@ -168,7 +181,7 @@ TEST(CommitRecord, FiveTablesKilledAtEveryFileCallAreAllOrNothing)
         int calls = 0;
         {
             FaultInjector count;
-            transaction(folder);
+            transaction(folder, kTables, lockedAhead);
             calls = count.calls();
         }
         ASSERT_EQ(stateOf(folder), 1);
@@ -176,7 +189,7 @@ TEST(CommitRecord, FiveTablesKilledAtEveryFileCallAreAllOrNothing)
         bool sawOld = false, sawNew = false;
         for (int k = 1; k <= calls; ++k) {
             prepare();
-            ASSERT_EQ(runKilledAt(folder, k), FaultInjector::kKilledExit) << "call " << k;
+            ASSERT_EQ(runKilledAt(folder, k, kTables, lockedAhead), FaultInjector::kKilledExit) << "call " << k;
             const QString moved = folder + "-moved";
             ASSERT_TRUE(QDir().rename(folder, moved));
             // Reopened in turn from a different table each time.
@@ -280,17 +293,23 @@ TEST(CommitRecord, FileCallsComeInTheOrderThatSurvivesAPowerCut)
         const int recordSynced = at("sync " + record);
         ASSERT_GE(recordSynced, 0) << log.join('\n').toStdString();
         if (round == 0) {
-            EXPECT_GT(at("sync " + dir, recordSynced), recordSynced);
+            // The record's name lasts before the first table is written.
+            ASSERT_GE(at("open " + record), 0) << log.join('\n').toStdString();
+            EXPECT_LT(at("sync " + dir, at("open " + record)), at("write T0.dbf")) << log.join('\n').toStdString();
         }
+        // T1 joins after the record was made: listed, durably, before its
+        // journal names the record.
+        const int laterJournal = at("write T1.dbf-journal");
+        const int listed = lastBefore("write " + record, laterJournal);
+        EXPECT_GT(listed, recordSynced) << log.join('\n').toStdString();
+        EXPECT_LT(at("sync " + record, listed), laterJournal);
         const int emptied = at("truncate " + record);
         ASSERT_GT(emptied, recordSynced) << log.join('\n').toStdString();
         EXPECT_GT(at("sync " + record, emptied), emptied);
         for (const QString t : {"T0.dbf", "T1.dbf"}) {
             const QString j = t + "-journal";
             const int named = lastBefore("write " + j, emptied);
-            if (round == 0) {
-                EXPECT_GT(named, at("sync " + dir, recordSynced)) << "the journal names the record after it is durable";
-            }
+            EXPECT_GT(at("write " + t), recordSynced) << "no table is written before its record is durable";
             EXPECT_LT(at("sync " + j, named), emptied);
             EXPECT_LT(lastBefore("sync " + t, emptied), emptied);
             EXPECT_GT(lastBefore("sync " + t, emptied), lastBefore("write " + t, emptied));
@@ -314,6 +333,40 @@ TEST(CommitRecord, FileCallsComeInTheOrderThatSurvivesAPowerCut)
         keptSizes = sizes;
         EXPECT_TRUE(testsupport::journalsLeft(folder).isEmpty());
         for (int i = 0; i < 2; ++i) EXPECT_EQ(DbfTable::open(tablePath(folder, i))->recordCount(), kRows + 1 + round);
+    }
+}
+
+// Tables locked ahead, as a money operation locks them, whose rows were
+// looked up under the locks: the record and every journal, with the header,
+// the looked-up rows and the last page of each table saved ahead, are
+// written and synced together before the first table is written, and no
+// journal waits on a sync of its own after.
+// Guards R2 and R3.
+TEST(CommitRecord, TablesLockedAheadSyncTheirJournalsInOneGroup)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data");
+    makeTables(folder);
+    QStringList log;
+    {
+        FaultInjector recorder;
+        recorder.setRecording(true);
+        transaction(folder, 3, true);
+        log = recorder.log();
+    }
+    ASSERT_EQ(stateOf(folder, 3), 1);
+    const QString all = log.join('\n');
+    const int firstTableWrite = int(log.indexOf(QRegularExpression("^write T\\d\\.dbf$")));
+    ASSERT_GT(firstTableWrite, 0) << all.toStdString();
+    const QString record = "sync T0.dbf-tx-journal";
+    EXPECT_EQ(log.mid(0, firstTableWrite).count("write T0.dbf-tx-journal"), 1) << "the record in one write";
+    EXPECT_LT(log.indexOf(record), firstTableWrite) << all.toStdString();
+    for (int i = 0; i < 3; ++i) {
+        const QString journal = QStringLiteral("T%1.dbf-journal").arg(i);
+        const int written = int(log.indexOf("write " + journal));
+        EXPECT_TRUE(written >= 0 && written < log.indexOf(record)) << "written before any sync: " << i;
+        EXPECT_LT(log.indexOf("sync " + journal), firstTableWrite) << all.toStdString();
+        EXPECT_EQ(log.indexOf("sync " + journal, firstTableWrite), -1) << all.toStdString();
     }
 }
 

@@ -755,11 +755,15 @@ void DbfTable::saveHeaderPage() { m_journal->savePages(m_fd, 0, kHeaderWritten);
 void DbfTable::saveAhead(QVector<int> records)
 {
     if (m_writeDepth == 0 || !m_journal || m_scratch) return;
-    // In file order, so that the blocks are read front to back.
-    std::sort(records.begin(), records.end());
     if (!m_bumped) saveHeaderPage();
     // What the batch wrote so far goes to the disk meanwhile, not all at the commit.
     writeback::start(m_fd);
+    savePagesOf(std::move(records));
+}
+
+void DbfTable::savePagesOf(QVector<int> records)
+{
+    std::sort(records.begin(), records.end());
     // Records whose pages touch are saved as one range: the same pages, in
     // fewer reads and entries.
     qint64 from = -1, to = -1;
@@ -774,6 +778,19 @@ void DbfTable::saveAhead(QVector<int> records)
         to = std::max(to, end);
     }
     if (from >= 0) m_journal->savePages(m_fd, from, to - from);
+}
+
+Journal *DbfTable::saveAheadForGroup()
+{
+    if (m_writeDepth == 0 || !m_journal || m_scratch) return nullptr;
+    if (!m_bumped) saveHeaderPage();
+    // The record after the last starts where appended rows go; its page
+    // holds the end marker an append overwrites.
+    QVector<int> records = m_lookedUp;
+    records.append(m_seenCount);
+    savePagesOf(std::move(records));
+    m_lookedUp.clear();
+    return m_journal.get();
 }
 
 void DbfTable::saveFew(const QVector<int> &records)
@@ -831,9 +848,10 @@ void DbfTable::beginWrite(int timeoutMs, commit::CommitRecord *record)
         m_journal = std::make_unique<Journal>(
             m_path, m_fileSize, record, m_scratch ? Journal::Kept::InMemory : Journal::Kept::OnDisk, &m_keptJournal);
         if (record && !m_scratch) {
-            record->join(m_path);
+            record->join(m_path, [this] { return saveAheadForGroup(); });
             m_record = record;
         }
+        m_lookedUp.clear();
         m_appends.beginBatch();
         m_bumped = false;
         m_tableWritten = false;
@@ -1763,6 +1781,17 @@ QVector<int> DbfTable::storedChanges(int field) const
 bool DbfTable::hasStoredIndex(int field) { return storedIndex(field) != nullptr; }
 
 QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records, int most, bool *over)
+{
+    QVector<int> found = findByKey(field, key, records, most, over);
+    // A few: a check's reads of one taxpayer's rows, not a list's.
+    constexpr qsizetype kLookedUpMost = 64;
+    if (m_record && !m_record->started() && m_writeDepth > 0 && !found.isEmpty()
+        && m_lookedUp.size() + found.size() <= kLookedUpMost)
+        m_lookedUp += found;
+    return found;
+}
+
+QVector<int> DbfTable::findByKey(int field, const Value &key, QByteArray *records, int most, bool *over)
 {
     if (over) *over = false;
     const auto tooMany = [&](qsizetype n) {

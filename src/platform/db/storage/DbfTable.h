@@ -212,6 +212,9 @@ public:
     // With `most` >= 0, a key the index lists for more records than that
     // reads none of them: nothing is returned and *over is set (a scan of
     // the table in blocks is the cheaper way to them).
+    // Under the write lock of a transaction's batch, before the
+    // transaction's first write, the records found are noted (a few): the
+    // batch is likely to change them (saveAheadForGroup()).
     QVector<int> lookup(int field, const Value &key, QByteArray *records = nullptr, int most = -1,
                         bool *over = nullptr);
     void addIndex(int field);
@@ -298,6 +301,14 @@ private:
     void noteIndexBuilt();
     void noteChanged(int first, int count = 1);
     void logCommit();
+    QVector<int> findByKey(int field, const Value &key, QByteArray *records, int most, bool *over);
+    // The original pages of these records, saved to the journal in runs.
+    void savePagesOf(QVector<int> records);
+    // At the transaction's first write: the header's page (every batch
+    // writes it), the last page (where appended rows begin) and the
+    // records looked up under the write lock, saved to the journal so that
+    // it goes to the disk with the record's group; the journal, or null.
+    Journal *saveAheadForGroup();
     // The table's bytes on disk, told to its journal (R4, R7).
     void syncTable(Journal *journal);
 
@@ -325,6 +336,7 @@ private:
     int m_writeDepth = 0;
     int m_readDepth = 0;
     bool m_bumped = false;
+    QVector<int> m_lookedUp; // records looked up by the batch before its transaction's first write
     bool m_tableWritten = false;
     bool m_readOnly = false; // opened while the file could not be written
     bool m_scratch = false;

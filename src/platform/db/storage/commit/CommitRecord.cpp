@@ -67,12 +67,17 @@ CommitRecord::~CommitRecord()
     if (m_fd >= 0) ::close(m_fd);
 }
 
-void CommitRecord::join(const QString &tablePath)
+void CommitRecord::join(const QString &tablePath, std::function<Journal *()> saveAhead)
 {
     if (!m_joined.contains(tablePath)) m_joined << tablePath;
+    if (saveAhead) m_savers.insert(tablePath, std::move(saveAhead));
 }
 
-void CommitRecord::leave(const QString &tablePath) { m_joined.removeOne(tablePath); }
+void CommitRecord::leave(const QString &tablePath)
+{
+    m_joined.removeOne(tablePath);
+    m_savers.remove(tablePath);
+}
 
 void CommitRecord::requireOwnerHeld() const { require(m_joined.contains(m_ownerTable), "R6"); }
 
@@ -85,6 +90,62 @@ void CommitRecord::appendEntry(const QString &journalName)
     m_listed << journalName;
 }
 
+// The most a record made with its first journals may hold to be synced
+// with them: one write within the first sector of the file, which a power
+// cut keeps whole or not at all, so that a journal it lists is never found
+// naming a live record that has lost it (R3, R8).
+constexpr qsizetype kGroupedRecordMost = 512;
+
+CommitRecord::Admission CommitRecord::start(const QString &tablePath, bool grouped, bool &recordSynced)
+{
+    m_path = Journal::recordPathFor(tablePath);
+    m_folder = folderOf(tablePath);
+    m_owner = fileNameOf(tablePath);
+    m_ownerTable = tablePath;
+    const NamedFile record{m_path, m_owner};
+    // A record a dead writer left beside the first table is finished first.
+    if (record.exists() && !finish(m_path, {}, tablePath, -1)) {
+        m_path.clear();
+        throw LockBusy(QCoreApplication::translate("db",
+                                                   "Table %1 is in use (an unfinished transaction of "
+                                                   "another workstation is being undone).")
+                           .arg(m_owner));
+    }
+    m_nonce = QByteArray(kRecordNonceSize, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(m_nonce.data()), kRecordNonceSize / 4);
+    QStringList tables{tablePath};
+    for (const QString &t : std::as_const(m_joined))
+        if (t != tablePath && folderOf(t) == m_folder) tables << t;
+    bool named = false;
+    m_fd = record.take(named);
+    bool allNamed = named;
+    requireOwnerHeld();
+    QByteArray bytes = recordHeader(m_nonce);
+    for (const QString &t : tables) {
+        m_listed << fileNameOf(Journal::pathFor(t));
+        bytes += recordEntry(m_nonce, m_listed.last());
+    }
+    if (!writeAll(m_fd, bytes, m_path)) throw recordFailed(m_path, errno);
+    recordSynced = !grouped || bytes.size() > kGroupedRecordMost;
+    if (recordSynced && fc::fdatasync(m_fd, m_path) != 0) throw recordFailed(m_path, errno);
+    QVector<QPair<NamedFile, int>> taken{{record, m_fd}};
+    for (const QString &t : tables) {
+        if (t == tablePath) continue;
+        const NamedFile journal{Journal::pathFor(t), fileNameOf(t)};
+        m_ahead.insert(t, journal.take(named));
+        allNamed = allNamed && named;
+        taken.append({journal, m_ahead.value(t)});
+    }
+    const NamedFile journal{Journal::pathFor(tablePath), m_owner};
+    Admission a{journal.take(named), fileNameOf(m_path), m_nonce};
+    allNamed = allNamed && named;
+    taken.append({journal, a.fd});
+    // One sync for the names of the record and every journal (R2, R3),
+    // unless every one of them is known to last.
+    if (!allNamed) nameAll(taken, a.fd);
+    return a;
+}
+
 CommitRecord::Admission CommitRecord::admit(const QString &tablePath)
 {
     // R3: only a table of the record's folder; another's journal names no record.
@@ -92,46 +153,9 @@ CommitRecord::Admission CommitRecord::admit(const QString &tablePath)
     require(m_joined.contains(tablePath), "R1"); // its lock is held
     const QString journalName = fileNameOf(Journal::pathFor(tablePath));
     if (!started()) {
-        m_path = Journal::recordPathFor(tablePath);
-        m_folder = folderOf(tablePath);
-        m_owner = fileNameOf(tablePath);
-        m_ownerTable = tablePath;
-        const NamedFile record{m_path, m_owner};
-        // A record a dead writer left beside the first table is finished first.
-        if (record.exists() && !finish(m_path, {}, tablePath, -1)) {
-            m_path.clear();
-            throw LockBusy(QCoreApplication::translate("db",
-                                                       "Table %1 is in use (an unfinished transaction of "
-                                                       "another workstation is being undone).")
-                               .arg(m_owner));
-        }
-        m_nonce = QByteArray(kRecordNonceSize, '\0');
-        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(m_nonce.data()), kRecordNonceSize / 4);
-        QStringList tables{tablePath};
-        for (const QString &t : std::as_const(m_joined))
-            if (t != tablePath && folderOf(t) == m_folder) tables << t;
-        bool named = false;
-        m_fd = record.take(named);
-        bool allNamed = named;
-        if (!writeAll(m_fd, recordHeader(m_nonce), m_path)) throw recordFailed(m_path, errno);
-        for (const QString &t : tables) appendEntry(fileNameOf(Journal::pathFor(t)));
-        if (fc::fdatasync(m_fd, m_path) != 0) throw recordFailed(m_path, errno);
-        QVector<QPair<NamedFile, int>> taken{{record, m_fd}};
-        for (const QString &t : tables) {
-            if (t == tablePath) continue;
-            const NamedFile journal{Journal::pathFor(t), fileNameOf(t)};
-            m_ahead.insert(t, journal.take(named));
-            allNamed = allNamed && named;
-            taken.append({journal, m_ahead.value(t)});
-        }
-        const NamedFile journal{Journal::pathFor(tablePath), m_owner};
-        Admission a{journal.take(named), fileNameOf(m_path), m_nonce};
-        allNamed = allNamed && named;
-        taken.append({journal, a.fd});
-        // One sync for the names of the record and every journal (R2, R3),
-        // unless every one of them is known to last.
-        if (!allNamed) nameAll(taken, a.fd);
-        require(m_listed.contains(journalName), "R3");
+        bool synced = false;
+        const Admission a = start(tablePath, false, synced);
+        require(synced && m_listed.contains(journalName), "R3");
         return a;
     }
     if (m_ahead.contains(tablePath)) return Admission{m_ahead.take(tablePath), fileNameOf(m_path), m_nonce};
@@ -145,6 +169,41 @@ CommitRecord::Admission CommitRecord::admit(const QString &tablePath)
     Admission a{journal.take(known), fileNameOf(m_path), m_nonce};
     if (!known) nameAll({{journal, a.fd}}, a.fd);
     return a;
+}
+
+void CommitRecord::flushGroup(Journal *first)
+{
+    const QString firstTable = first->tablePath();
+    require(!started() && covers(firstTable) && m_joined.contains(firstTable), "R3");
+    // What every table of the folder joined so far is likely to change,
+    // saved ahead, so that no table's later write waits on a sync of its own.
+    QVector<Journal *> group{first};
+    m_gathering = true;
+    try {
+        for (const QString &t : QStringList(m_joined)) {
+            const auto saver = m_savers.value(t);
+            if (!saver || folderOf(t) != folderOf(firstTable)) continue;
+            Journal *j = saver();
+            if (j && j != first && j->hasPending()) group << j;
+        }
+    } catch (...) {
+        m_gathering = false;
+        throw;
+    }
+    m_gathering = false;
+    bool recordSynced = false;
+    first->admitted(start(firstTable, true, recordSynced));
+    for (qsizetype i = 1; i < group.size(); ++i)
+        group[i]->admitted(Admission{m_ahead.take(group[i]->tablePath()), fileNameOf(m_path), m_nonce});
+    // All written, then all started on their way to the disk, then each
+    // waited for: the syncs overlap. No table is written before every one
+    // has returned (R2, R3).
+    for (Journal *j : group) j->writeOut();
+    if (!recordSynced) fc::startWriteback(m_fd);
+    for (Journal *j : group) j->startWriteback();
+    if (!recordSynced && fc::fdatasync(m_fd, m_path) != 0) throw recordFailed(m_path, errno);
+    for (Journal *j : group) j->flush();
+    require(m_listed.contains(fileNameOf(first->path())), "R3");
 }
 
 void CommitRecord::nameAll(const QVector<QPair<NamedFile, int>> &files, int admitted)

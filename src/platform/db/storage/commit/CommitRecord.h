@@ -12,6 +12,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
+
+namespace db {
+class Journal;
+}
 
 namespace db::commit {
 
@@ -23,8 +28,10 @@ public:
     CommitRecord &operator=(const CommitRecord &) = delete;
 
     // A table the transaction now holds for writing (R1), and one whose
-    // write lock goes (R6).
-    void join(const QString &tablePath);
+    // write lock goes (R6). saveAhead, asked at the transaction's first
+    // write, saves in the table's journal what its batch is likely to change
+    // and gives that journal (null: none).
+    void join(const QString &tablePath, std::function<Journal *()> saveAhead = {});
     void leave(const QString &tablePath);
     // The table the record is named for, whose write lock is held while the
     // record is changed or removed (R6); empty before the record is made.
@@ -47,6 +54,14 @@ public:
         QByteArray nonce;
     };
     Admission admit(const QString &tablePath);
+    // The transaction's first journal to be made durable, before its
+    // table's first write: the record, this journal and those of the other
+    // tables joined so far, each with what it saved ahead, are written and
+    // then synced together, a group of syncs in flight at once rather than
+    // one after another (R3).
+    void flushGroup(Journal *first);
+    // True while the tables save ahead for that group.
+    bool gathering() const { return m_gathering; }
     bool started() const { return !m_path.isEmpty(); }
     QString path() const { return m_path; }
 
@@ -71,6 +86,10 @@ public:
 
 private:
     void appendEntry(const QString &journalName);
+    // Makes the record, listing the tables joined so far, and takes their
+    // journals ahead. Synced at once unless `grouped` and written in one
+    // write within the first sector; recordSynced says which.
+    Admission start(const QString &tablePath, bool grouped, bool &recordSynced);
     // R6: the record is changed or removed only under its table's write lock.
     void requireOwnerHeld() const;
     // Syncs the folder for the names of these files (each with its open
@@ -82,10 +101,12 @@ private:
     QString m_ownerTable; // its path
     QByteArray m_nonce;
     int m_fd = -1;
-    QStringList m_joined;        // tables held, in the order joined
-    QStringList m_listed;        // journal names the record lists
-    QHash<QString, int> m_ahead; // table -> journal made ahead, not yet taken
-    QSet<QString> m_unsynced;    // tables written since their last sync
+    QStringList m_joined;                                // tables held, in the order joined
+    QHash<QString, std::function<Journal *()>> m_savers; // their saveAhead
+    QStringList m_listed;                                // journal names the record lists
+    QHash<QString, int> m_ahead;                         // table -> journal made ahead, not yet taken
+    QSet<QString> m_unsynced;                            // tables written since their last sync
+    bool m_gathering = false;
 };
 
 } // namespace db::commit

@@ -215,23 +215,19 @@ void Journal::saveOriginal(int tableFd, qint64 offset, qint64 size)
         return;
     }
     m_pending += commit::journalEntry(batchId(), offset, original);
-    if (m_pending.size() >= kPendingMost) writeOut();
+    // Not while the record gathers its group: its first journal waits for it.
+    if (m_pending.size() >= kPendingMost && (m_fd >= 0 || !m_record || !m_record->gathering())) writeOut();
 }
 
 // The file, taken or made, with the header in front of what waits. The
-// record it names lists it, durably, first (R3).
+// record it names lists it first (R3).
 void Journal::create()
 {
-    QString record;
-    QByteArray recordNonce;
     if (m_record && m_record->covers(m_tablePath)) {
-        const commit::CommitRecord::Admission a = m_record->admit(m_tablePath);
-        m_fd = a.fd;
-        record = a.record;
-        recordNonce = a.nonce;
-        m_named = true; // the record's sync of the folder made the name last
-        m_listed = true;
-    } else if (m_kept) {
+        admitted(m_record->admit(m_tablePath));
+        return;
+    }
+    if (m_kept) {
         const int kept = m_kept->take(m_named);
         m_fromKept = kept >= 0;
         m_fd = m_fromKept ? kept : journalOf(m_tablePath).take(m_named);
@@ -240,8 +236,23 @@ void Journal::create()
     }
     m_written = 0;
     // R13: the mark says the batch writes its id into the table's header.
-    m_pending.prepend(commit::journalHeader(batchId(), m_originalSize, m_table, record, recordNonce)
+    m_pending.prepend(commit::journalHeader(batchId(), m_originalSize, m_table, {}, {})
                       + commit::journalMark(batchId()));
+}
+
+void Journal::admitted(const commit::CommitRecord::Admission &a)
+{
+    m_fd = a.fd;
+    m_named = true; // the record's sync of the folder made the name last
+    m_listed = true;
+    m_written = 0;
+    m_pending.prepend(commit::journalHeader(batchId(), m_originalSize, m_table, a.record, a.nonce)
+                      + commit::journalMark(batchId()));
+}
+
+void Journal::startWriteback()
+{
+    if (m_fd >= 0 && m_dirty) fc::startWriteback(m_fd);
 }
 
 QByteArray Journal::batchId()
@@ -266,6 +277,10 @@ void Journal::writeOut()
 void Journal::flush()
 {
     if (m_inMemory) return;
+    if (m_fd < 0 && m_record && m_record->covers(m_tablePath) && !m_record->started()) {
+        m_record->flushGroup(this);
+        return;
+    }
     writeOut();
     if (!m_dirty) return;
     if (fc::fdatasync(m_fd, m_path) != 0)

@@ -6,6 +6,7 @@
 // A scratch table's journal is kept in memory only (R11): it undoes a
 // failed statement or transaction, never a crash.
 #pragma once
+#include "platform/db/storage/commit/CommitRecord.h"
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -14,9 +15,6 @@
 
 namespace db {
 class KeptFile;
-namespace commit {
-class CommitRecord;
-}
 
 class Journal {
 public:
@@ -40,6 +38,9 @@ public:
 
     qint64 originalSize() const { return m_originalSize; }
     QString path() const { return m_path; }
+    QString tablePath() const { return m_tablePath; }
+    // Saved bytes not yet in the file.
+    bool hasPending() const { return !m_pending.isEmpty(); }
     bool hasFile() const { return m_fd >= 0; }
     // A batch of its own, in no transaction's record.
     bool standsAlone() const { return !m_record; }
@@ -64,7 +65,14 @@ public:
     // file, are saved.
     bool hasSaved(qint64 from, qint64 to) const;
     // Makes the saved bytes durable; called before the table is overwritten.
+    // The first journal of a transaction's record is flushed with the
+    // record and the others saved ahead (CommitRecord::flushGroup).
     void flush();
+    // For the record's group: the file the record took for this journal,
+    // what waits written to it, and its write-out started.
+    void admitted(const commit::CommitRecord::Admission &a);
+    void writeOut();
+    void startWriteback();
     // True when every byte saved is in the file, synced, under a name that
     // lasts (R2); always for a journal kept in memory.
     bool isDurable() const { return m_inMemory || (m_fd >= 0 && m_pending.isEmpty() && !m_dirty && m_named); }
@@ -110,7 +118,6 @@ public:
 private:
     void create();
     void unsynced();
-    void writeOut();
     void saveOriginal(int tableFd, qint64 offset, qint64 size);
     bool pagesCover(qint64 from, qint64 to) const;
     bool exactCovers(qint64 from, qint64 to) const;

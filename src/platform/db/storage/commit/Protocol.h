@@ -24,7 +24,16 @@
 // R2. A journal's bytes, and its name, are durable before the table region
 //     they keep is overwritten.
 // R3. A commit record, with its name and every journal it lists, is
-//     durable before any journal names it. A table that joins the
+//     durable before any table of its transaction is written. It is made
+//     at the transaction's first write, listing the tables joined so far in
+//     one write within its first sector, and synced together with their
+//     journals (each holding what its table saved ahead: its header, its
+//     last page, the records it looked up under its lock); no table is
+//     written before every one of those syncs has returned. So a journal
+//     found naming a record that is not there, or that holds another
+//     nonce, finds its table as its batch found it, and a record found
+//     whole lists every journal that names it. A record longer than a
+//     sector is synced before any journal names it. A table that joins the
 //     transaction later is listed (and the record synced) before its
 //     journal names the record. A table of another folder than the
 //     record's has a journal that names no record: it commits alone, after
