@@ -274,7 +274,7 @@ void BM_Collection(benchmark::State &state)
 // once per series), their mean (cpu_ms_per_receipt) and the kernel's part
 // of it (of_it_kernel), the page faults per receipt (faults_per_receipt),
 // the mean with the program's start-up (with_start), the receipts per
-// second of all together, and two controls run just before, in as many
+// second of all together (from the moment all are ready, driveCashiers), and two controls run just before, in as many
 // processes at once: loop_cpu_ms, the CPU of a fixed computation, and
 // sync_loop_cpu_ms, of a computation broken by durable writes as a
 // cashier's is. They show what running side by side alone costs on this
@@ -371,18 +371,41 @@ QString dataOf(int p, bool apart)
     return apart && p > 1 ? core::folders().data + QStringLiteral("-apart%1").arg(p) : core::folders().data;
 }
 
-QVector<Driven> driveCashiers(int taxpayers, int processes, int operations, int seed, bool shared, bool apart = false)
+// The drivers begin together once each is ready (--start), each after a
+// collection and its cancellation of its own (--warm: its tables, their
+// stored indexes and the counters open, an index due to be stored again
+// stored), so that what a program does once at its start, or once in some
+// thousands of receipt lines, falls on no run; *seconds runs from that
+// moment to the last one's end.
+QVector<Driven> driveCashiers(int taxpayers, int processes, int operations, int seed, bool shared, bool apart = false,
+                              double *seconds = nullptr)
 {
+    const QString start = QDir(core::folders().program).filePath(QStringLiteral("start"));
+    QFile::remove(start);
     QVector<pid_t> pids;
     for (int p = 1; p <= processes; ++p)
         pids << startDriver(p,
                             {"--cashier", QStringLiteral("GHISEU%1").arg(p), "--taxpayers",
                              taxpayersOf(taxpayers, apart ? 1 : p, shared).join(','), "--ops",
                              QString::number(operations), "--seed", QString::number(shared ? seed + p : seed),
-                             "--cancel", "30", "--cpu", "--gauge"},
+                             "--cancel", "30", "--cpu", "--gauge", "--warm", "--start", start},
                             dataOf(p, apart));
+    for (int p = 1; p <= processes; ++p) {
+        const QString ready = start + QStringLiteral(".GHISEU%1").arg(p);
+        siginfo_t info{};
+        // A driver that ended before it was ready is waited for below.
+        while (!QFileInfo::exists(ready)
+               && (::waitid(P_PID, id_t(pids[p - 1]), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0))
+            ::usleep(1000);
+        QFile::remove(ready);
+    }
+    QElapsedTimer t;
+    t.start();
+    QFile(start).open(QIODevice::WriteOnly);
     QVector<Driven> out(processes);
     for (int p = 0; p < processes; ++p) out[p] = waitDriver(pids[p], p + 1);
+    if (seconds) *seconds = double(t.nsecsElapsed()) / 1e9;
+    QFile::remove(start);
     return out;
 }
 
@@ -540,12 +563,7 @@ void BM_Cashiers(benchmark::State &state)
     ::usleep(250'000);
     QVector<Driven> runs;
     double seconds = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        runs = driveCashiers(n, processes, operations, 10, shared, apart);
-        seconds = t.elapsed() / 1000.0;
-    }
+    for (auto _ : state) runs = driveCashiers(n, processes, operations, 10, shared, apart, &seconds);
     // The lone cashier's gauge, for the runs of several after it.
     static double loneGauge = 0;
     if (processes == 1 && !runs.isEmpty()) loneGauge = runs[0].gaugeCpuMs;
@@ -597,10 +615,8 @@ void BM_CashiersInTurns(benchmark::State &state)
             for (int k = 0; k < 2; ++k) {
                 const int processes = (r + k) % 2 == 0 ? 1 : 2;
                 ::sync();
-                QElapsedTimer t;
-                t.start();
-                const QVector<Driven> runs = driveCashiers(n, processes, operations, 10, false);
-                const double seconds = t.elapsed() / 1000.0;
+                double seconds = 0;
+                const QVector<Driven> runs = driveCashiers(n, processes, operations, 10, false, false, &seconds);
                 int written = 0;
                 double ms = 0;
                 for (const Driven &d : runs) {

@@ -5,7 +5,7 @@
 //
 //   cashier_driver --data DIR --cashier NAME [--taxpayers 1,2,..] [--ops N]
 //                  [--seed S] [--cancel PERCENT] [--amount MAX] [--cpu] [--gauge]
-//                  [--log] [--start FILE]
+//                  [--log] [--start FILE] [--warm]
 //   cashier_driver --data DIR --cashier NAME --collect IDGOS AMOUNT [--grid fees|debits] [--confirm]
 //   cashier_driver --data DIR --cashier NAME --cancel-last IDGOS
 //
@@ -17,7 +17,9 @@
 // the start is logged as the login logs it, and each written collection is
 // completed as the payment window completes it (its action logged). With
 // --start FILE the driver creates FILE.NAME once it is ready and begins
-// when FILE appears, so that several begin at one moment.
+// when FILE appears, so that several begin at one moment. With --warm a
+// series first writes a collection of 1 leu on its first taxpayer and
+// that document's cancellation, unsaid (before FILE.NAME with --start).
 //
 // Lines: "written IDGOS IDCHIT AMOUNT", "cancelled IDGOS IDCHIT",
 // "changed IDGOS", "refused IDGOS <text>", "busy IDGOS" (refused on a lock
@@ -74,8 +76,11 @@ Usage usageNow()
     return {u.ru_utime.tv_sec * 1e3 + u.ru_utime.tv_usec / 1e3 + sys, sys, u.ru_minflt + u.ru_majflt};
 }
 
+bool g_quiet = false; // the operations before --start's signal say nothing
+
 void say(const QString &line)
 {
+    if (g_quiet) return;
     std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
     std::fflush(stdout);
 }
@@ -140,6 +145,19 @@ void collect(qint64 idgos, qint64 amount, Grid grid = Grid::MainTaxes)
     say(QStringLiteral("written %1 %2 %3").arg(idgos).arg(w.idchit).arg(amount));
 }
 
+void cancelLast(qint64 idgos);
+
+// A collection of 1 leu and its cancellation on the first taxpayer,
+// unsaid (--warm): the tables, their stored indexes and the counters are
+// open, and an index due to be stored again is stored, before a series.
+void warm(qint64 idgos)
+{
+    g_quiet = true;
+    collect(idgos, 1);
+    cancelLast(idgos);
+    g_quiet = false;
+}
+
 void cancelLast(qint64 idgos)
 {
     ReceiptHistory h(idgos);
@@ -168,7 +186,7 @@ int usage()
 {
     std::fputs(
         "usage: cashier_driver --data DIR --cashier NAME [--taxpayers 1,2] [--ops N] [--seed S] [--cpu]"
-        " [--cancel PERCENT] [--amount MAX] [--cpu] [--gauge] [--log] [--start FILE] | --collect IDGOS AMOUNT"
+        " [--cancel PERCENT] [--amount MAX] [--cpu] [--gauge] [--log] [--start FILE] [--warm] | --collect IDGOS AMOUNT"
         " [--grid fees|debits]"
         " [--confirm] | --cancel-last IDGOS [--pause FILE]\n",
         stderr);
@@ -245,7 +263,11 @@ int main(int argc, char **argv)
 
         g_confirm = a.contains(QStringLiteral("--confirm"));
         g_log = a.contains(QStringLiteral("--log"));
+        QVector<qint64> taxpayers;
+        for (const QString &t : value(QStringLiteral("--taxpayers")).split(',', Qt::SkipEmptyParts))
+            taxpayers.append(t.toLongLong());
         const QString start = value(QStringLiteral("--start"));
+        if (a.contains(QStringLiteral("--warm")) && !taxpayers.isEmpty()) warm(taxpayers.first());
         if (!start.isEmpty()) {
             QFile ready(start + QLatin1Char('.') + cashier);
             if (!ready.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot create the ready file");
@@ -267,9 +289,6 @@ int main(int argc, char **argv)
         } else if (a.contains(QStringLiteral("--cancel-last"))) {
             cancelLast(value(QStringLiteral("--cancel-last")).toLongLong());
         } else {
-            QVector<qint64> taxpayers;
-            for (const QString &t : value(QStringLiteral("--taxpayers")).split(',', Qt::SkipEmptyParts))
-                taxpayers.append(t.toLongLong());
             if (taxpayers.isEmpty()) return usage();
             const int ops = value(QStringLiteral("--ops")).isEmpty() ? 100 : value(QStringLiteral("--ops")).toInt();
             const int cancelPercent =
