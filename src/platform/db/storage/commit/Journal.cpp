@@ -234,10 +234,7 @@ void Journal::create()
     } else {
         m_fd = journalOf(m_tablePath).take(m_named);
     }
-    m_written = 0;
-    // R13: the mark says the batch writes its id into the table's header.
-    m_pending.prepend(commit::journalHeader(batchId(), m_originalSize, m_table, {}, {})
-                      + commit::journalMark(batchId()));
+    headed({}, {});
 }
 
 void Journal::admitted(const commit::CommitRecord::Admission &a)
@@ -245,8 +242,14 @@ void Journal::admitted(const commit::CommitRecord::Admission &a)
     m_fd = a.fd;
     m_named = true; // the record's sync of the folder made the name last
     m_listed = true;
+    headed(a.record, a.nonce);
+}
+
+void Journal::headed(const QString &record, const QByteArray &recordNonce)
+{
     m_written = 0;
-    m_pending.prepend(commit::journalHeader(batchId(), m_originalSize, m_table, a.record, a.nonce)
+    // R13: the mark says the batch writes its id into the table's header.
+    m_pending.prepend(commit::journalHeader(batchId(), m_originalSize, m_table, record, recordNonce)
                       + commit::journalMark(batchId()));
 }
 

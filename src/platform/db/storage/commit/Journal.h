@@ -117,6 +117,8 @@ public:
 
 private:
     void create();
+    // The new file's header, naming the record (none: empty), in front of what waits.
+    void headed(const QString &record, const QByteArray &recordNonce);
     void unsynced();
     void saveOriginal(int tableFd, qint64 offset, qint64 size);
     bool pagesCover(qint64 from, qint64 to) const;
