@@ -274,10 +274,10 @@ void BM_Collection(benchmark::State &state)
 // once per series), their mean (cpu_ms_per_receipt) and the kernel's part
 // of it (of_it_kernel), the page faults per receipt (faults_per_receipt),
 // the mean with the program's start-up (with_start), the receipts per
-// second of all together (from the moment all are ready, driveCashiers), and two controls run just before, in as many
-// processes at once: loop_cpu_ms, the CPU of a fixed computation, and
-// sync_loop_cpu_ms, of a computation broken by durable writes as a
-// cashier's is. They show what running side by side alone costs on this
+// second of all together (from the moment all are ready, driveCashiers),
+// and two controls run just before, in as many processes at once:
+// loop_cpu_ms, the CPU of a fixed computation, and sync_loop_cpu_ms, of a
+// computation broken by durable writes as a cashier's is. They show what running side by side alone costs on this
 // machine. A third control runs inside each cashier: a fixed computation
 // after each operation (the driver's gauge, left out of its CPU), whose
 // CPU against that of the lone cashier's gauges gives how much slower the

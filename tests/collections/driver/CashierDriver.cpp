@@ -76,7 +76,7 @@ Usage usageNow()
     return {u.ru_utime.tv_sec * 1e3 + u.ru_utime.tv_usec / 1e3 + sys, sys, u.ru_minflt + u.ru_majflt};
 }
 
-bool g_quiet = false; // the operations before --start's signal say nothing
+bool g_quiet = false; // --warm's operations say nothing
 
 void say(const QString &line)
 {
@@ -145,19 +145,6 @@ void collect(qint64 idgos, qint64 amount, Grid grid = Grid::MainTaxes)
     say(QStringLiteral("written %1 %2 %3").arg(idgos).arg(w.idchit).arg(amount));
 }
 
-void cancelLast(qint64 idgos);
-
-// A collection of 1 leu and its cancellation on the first taxpayer,
-// unsaid (--warm): the tables, their stored indexes and the counters are
-// open, and an index due to be stored again is stored, before a series.
-void warm(qint64 idgos)
-{
-    g_quiet = true;
-    collect(idgos, 1);
-    cancelLast(idgos);
-    g_quiet = false;
-}
-
 void cancelLast(qint64 idgos)
 {
     ReceiptHistory h(idgos);
@@ -180,6 +167,17 @@ void cancelLast(qint64 idgos)
         return;
     }
     say(QStringLiteral("cancelled %1 %2").arg(idgos).arg(d->idchit));
+}
+
+// A collection of 1 leu and its cancellation on the first taxpayer,
+// unsaid (--warm): the tables, their stored indexes and the counters are
+// open, and an index due to be stored again is stored, before a series.
+void warm(qint64 idgos)
+{
+    g_quiet = true;
+    collect(idgos, 1);
+    cancelLast(idgos);
+    g_quiet = false;
 }
 
 int usage()
