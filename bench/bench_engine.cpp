@@ -6,7 +6,7 @@
 #include "data/TableLayouts.h"
 #include "platform/db/Engine.h"
 #include "platform/db/exec/Executor.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include "support/BenchSupport.h"
 #include "support/TimesReporter.h"
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "data/records/AutoDet.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Value.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>

@@ -15,8 +15,8 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
-#include "platform/db/storage/ChangeLog.h"
-#include "platform/db/storage/IndexCache.h"
+#include "platform/db/storage/indexes/ChangeLog.h"
+#include "platform/db/storage/indexes/IndexCache.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "platform/TaskPool.h"
 #include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include <algorithm>
 #include <array>
 #include <atomic>

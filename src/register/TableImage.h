@@ -4,7 +4,7 @@
 #pragma once
 #include "platform/db/Value.h"
 #include "platform/db/dataset/TDataSet.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include "platform/db/storage/FieldDef.h"
 #include <QByteArray>
 #include <QHash>

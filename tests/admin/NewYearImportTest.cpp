@@ -18,7 +18,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
-#include "platform/db/storage/IndexCache.h"
+#include "platform/db/storage/indexes/IndexCache.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
 #include "support/TableRows.h"

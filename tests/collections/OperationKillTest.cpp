@@ -9,7 +9,7 @@
 #include "collections/receipts/ReceiptHistory.h"
 #include "core/AppState.h"
 #include "platform/db/Engine.h"
-#include "platform/db/storage/FaultInjector.h"
+#include "platform/db/storage/files/FaultInjector.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
 #include "support/datafolder/KilledChild.h"

@@ -6,7 +6,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include "support/DbfFiles.h"
 #include "support/TableMadeMeanwhile.h"
 #include "support/TableRows.h"

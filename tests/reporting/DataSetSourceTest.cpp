@@ -1,7 +1,7 @@
 // Report expressions over an engine table: field classes by column type,
 // a name found in the first dataset that has it, the current record.
 #include "platform/db/dataset/TTable.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include "reporting/expr/RepDataSource.h"
 #include "reporting/expr/TRepEvaluator.h"
 #include "support/TestSupport.h"

@@ -5,7 +5,7 @@
 #include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
 #include "platform/db/dataset/TDataSet.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 
 namespace records {
 

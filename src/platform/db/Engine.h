@@ -4,7 +4,7 @@
 #pragma once
 #include "platform/db/ScratchFolders.h"
 #include "platform/db/Value.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include "platform/db/storage/FieldDef.h"
 #include <QHash>
 #include <QSet>

@@ -4,7 +4,7 @@
 #include "core/ui/GridExportSource.h"
 #include "platform/db/Engine.h"
 #include "platform/db/dataset/TTable.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include "spreadsheet/export/TgxDBGridExport.h"
 #include "support/TestSupport.h"
 #include "widgets/grid/ExtDBGrid.h"

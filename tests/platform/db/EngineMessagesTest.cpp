@@ -6,7 +6,7 @@
 #include "platform/SystemReason.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Value.h"
-#include "platform/db/storage/FileCalls.h"
+#include "platform/db/storage/files/FileCalls.h"
 #include "support/TestSupport.h"
 #include <QCoreApplication>
 #include <QTranslator>

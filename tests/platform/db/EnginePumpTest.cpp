@@ -5,7 +5,7 @@
 #include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
 #include "platform/db/exec/Executor.h"
-#include "platform/db/storage/FileCalls.h"
+#include "platform/db/storage/files/FileCalls.h"
 #include "support/DbfFiles.h"
 #include "support/TestSupport.h"
 #include <QDir>

@@ -1,6 +1,6 @@
 // Our tables read right in independent readers (python3's dbf module and
 // LibreOffice), and the files they write open in our engine.
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TTable.h"
 #include "platform/db/exec/Executor.h"
-#include "platform/db/storage/FaultInjector.h"
+#include "platform/db/storage/files/FaultInjector.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFile>

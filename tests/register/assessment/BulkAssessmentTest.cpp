@@ -16,7 +16,7 @@
 #include "register/TownScan.h"
 #include "platform/db/Engine.h"
 #include "platform/db/exec/Executor.h"
-#include "platform/db/storage/FaultInjector.h"
+#include "platform/db/storage/files/FaultInjector.h"
 #include "register/assessment/TaxpayerAssessment.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"

@@ -8,7 +8,7 @@
 // FullFolder where it can mount one).
 #pragma once
 #include "platform/FileMoves.h"
-#include "platform/db/storage/FaultInjector.h"
+#include "platform/db/storage/files/FaultInjector.h"
 #include <QString>
 #include <QTranslator>
 

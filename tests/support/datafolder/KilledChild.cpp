@@ -1,6 +1,6 @@
 // An operation run in a forked child killed at its k-th file call.
 #include "support/datafolder/KilledChild.h"
-#include "platform/db/storage/FaultInjector.h"
+#include "platform/db/storage/files/FaultInjector.h"
 #include "support/Files.h"
 #include <QFile>
 #include <gtest/gtest.h>

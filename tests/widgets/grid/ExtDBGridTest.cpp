@@ -4,7 +4,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/dataset/DatasetModel.h"
 #include "platform/db/dataset/TTable.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include "support/TestSupport.h"
 #include "widgets/grid/BlobEditor.h"
 #include "widgets/grid/ExtDBGrid.h"

@@ -6,7 +6,7 @@
 #include "platform/db/exec/Evaluator.h"
 #include "platform/db/exec/IndexUse.h"
 #include "platform/db/plan/Planner.h"
-#include "platform/db/storage/EnginePump.h"
+#include "platform/db/EnginePump.h"
 #include "platform/db/sql/Parser.h"
 #include <QFileInfo>
 #include <QHash>

@@ -1,6 +1,6 @@
 // Field decoding for scans, with the recent texts of each text column.
 #include "platform/db/exec/FieldDecoder.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include "platform/db/storage/FieldCodec.h"
 #include <cstring>
 

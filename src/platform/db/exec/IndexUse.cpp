@@ -4,7 +4,7 @@
 // gets its index at once: a scan of it costs about what building the index
 // does, and the index is stored for the handles that come after.
 #include "platform/db/exec/IndexUse.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 
 namespace db::exec {
 

@@ -2,7 +2,7 @@
 #include "platform/db/exec/RawCondition.h"
 #include "platform/Cp1250.h"
 #include "platform/db/plan/ValueOps.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 
 namespace db::exec {
 

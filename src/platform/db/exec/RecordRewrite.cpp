@@ -1,7 +1,7 @@
 // One record of a rewrite by record number: keys decoded, named columns
 // decoded when asked, only the columns set encoded back.
 #include "platform/db/exec/RecordRewrite.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include <QCoreApplication>
 
 namespace db {

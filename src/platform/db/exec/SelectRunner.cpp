@@ -1,14 +1,14 @@
 // Runs a SELECT plan: table scans (or index lookups) with their own
 // conditions, left-deep hash joins (inner, left, right, full, comma),
 // hash grouping with the aggregates, DISTINCT and a stable sort.
-#include "platform/db/storage/EnginePump.h"
+#include "platform/db/EnginePump.h"
 #include "platform/db/exec/Evaluator.h"
 #include "platform/db/exec/FieldDecoder.h"
 #include "platform/db/exec/IndexUse.h"
 #include "platform/db/exec/NumberChains.h"
 #include "platform/db/exec/OrderSort.h"
 #include "platform/db/exec/RawCondition.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include <QHash>
 #include <algorithm>
 #include <cmath>

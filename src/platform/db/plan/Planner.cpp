@@ -1,6 +1,6 @@
 // The binder and planner of SELECT and of the conditions of UPDATE/DELETE.
 #include "platform/db/plan/Planner.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include <QFileInfo>
 #include <optional>
 #include <QCoreApplication>

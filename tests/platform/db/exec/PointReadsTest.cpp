@@ -6,7 +6,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include "support/TestSupport.h"
 #include <QFile>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // Its bytes are JournalFormat's.
 #include "platform/db/storage/commit/Journal.h"
 #include "platform/db/Value.h"
-#include "platform/db/storage/FileCalls.h"
-#include "platform/db/storage/KeptFile.h"
+#include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/files/KeptFile.h"
 #include "platform/db/storage/commit/CommitRecord.h"
 #include "platform/db/storage/commit/JournalFormat.h"
 #include "platform/db/storage/commit/NamedFile.h"

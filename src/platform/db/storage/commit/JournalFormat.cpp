@@ -12,7 +12,7 @@
 // the table's name; "BRLJRNL1" and the records "BRLTXREC" named files by
 // path, of which the file names are taken, in the table's folder.
 #include "platform/db/storage/commit/JournalFormat.h"
-#include "platform/db/storage/Crc32.h"
+#include "platform/db/storage/files/Crc32.h"
 #include "platform/db/Value.h"
 #include "platform/db/storage/commit/Protocol.h"
 #include <QCoreApplication>

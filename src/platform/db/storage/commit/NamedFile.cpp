@@ -2,8 +2,8 @@
 #include "platform/db/storage/commit/NamedFile.h"
 #include "platform/SystemReason.h"
 #include "platform/db/Value.h"
-#include "platform/db/storage/FileCalls.h"
-#include "platform/db/storage/KeptFile.h"
+#include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/files/KeptFile.h"
 #include "platform/db/storage/commit/Protocol.h"
 #include <QCoreApplication>
 #include <QHash>

@@ -3,8 +3,8 @@
 // syncs in the order that keeps it so after a power cut, and every failure
 // of a file call inside it is reported and left repairable.
 #include "platform/db/Engine.h"
-#include "platform/db/storage/FaultInjector.h"
-#include "platform/db/storage/FileLock.h"
+#include "platform/db/storage/files/FaultInjector.h"
+#include "platform/db/storage/files/FileLock.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"

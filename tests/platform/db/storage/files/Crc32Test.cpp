@@ -1,6 +1,6 @@
 // The folded CRC-32 gives zlib's values: every length up to a few blocks
 // of folding, long runs, any start in memory, any running sum.
-#include "platform/db/storage/Crc32.h"
+#include "platform/db/storage/files/Crc32.h"
 #include <QByteArray>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

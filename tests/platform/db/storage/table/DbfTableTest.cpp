@@ -1,7 +1,7 @@
 // The dBASE table file: layout on disk, values in and out, checks on write,
 // pack, restructure, the production-index flag and damaged files.
 #include "platform/Cp1250.h"
-#include "platform/db/storage/DbfTable.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include "platform/db/storage/FieldCodec.h"
 #include <QRandomGenerator>
 #include <cmath>

@@ -3,10 +3,10 @@
 // commits changed; a damaged, hostile or short log, or a writer killed
 // around it, only makes them rebuilt, never wrong, and is never followed
 // nor waited on.
-#include "platform/db/storage/ChangeLog.h"
-#include "platform/db/storage/DbfTable.h"
-#include "platform/db/storage/FaultInjector.h"
-#include "platform/db/storage/IndexCache.h"
+#include "platform/db/storage/indexes/ChangeLog.h"
+#include "platform/db/storage/table/DbfTable.h"
+#include "platform/db/storage/files/FaultInjector.h"
+#include "platform/db/storage/indexes/IndexCache.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
 #include "support/TestSupport.h"

@@ -1,5 +1,5 @@
 // A table's file beside it kept open between write batches.
-#include "platform/db/storage/KeptFile.h"
+#include "platform/db/storage/files/KeptFile.h"
 #include <unistd.h>
 
 namespace db {

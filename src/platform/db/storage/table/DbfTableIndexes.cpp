@@ -1,8 +1,8 @@
 // The lookups of a table by a column's value: its in-memory indexes, the
 // stored ones and the change log that keeps them up to date across
 // workstations.
-#include "platform/db/storage/DbfTable.h"
-#include "platform/db/storage/ChangeLog.h"
+#include "platform/db/storage/table/DbfTable.h"
+#include "platform/db/storage/indexes/ChangeLog.h"
 #include "platform/db/storage/FieldCodec.h"
 #include "platform/db/storage/commit/CommitRecord.h"
 #include <algorithm>

@@ -2,7 +2,7 @@
 // puts a page of zeros over the faulting page and marks the watch; any
 // other SIGBUS goes to the handler that was there before (by default it
 // kills the process, as it would have).
-#include "platform/db/storage/MappedFile.h"
+#include "platform/db/storage/files/MappedFile.h"
 #include <atomic>
 #include <csignal>
 #include <cstdint>

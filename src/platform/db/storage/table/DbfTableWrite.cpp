@@ -1,18 +1,18 @@
 // The write batch of a table: its locks, journal and commit or rollback,
 // and the appends, updates and deletions in it; packing and restructuring,
 // which write the table anew.
-#include "platform/db/storage/DbfTable.h"
-#include "platform/db/storage/DbfTableFile.h"
-#include "platform/db/storage/ChangeLog.h"
-#include "platform/db/storage/EnginePump.h"
+#include "platform/db/storage/table/DbfTable.h"
+#include "platform/db/storage/table/DbfTableFile.h"
+#include "platform/db/storage/indexes/ChangeLog.h"
+#include "platform/db/EnginePump.h"
 #include "platform/db/storage/FieldCodec.h"
-#include "platform/db/storage/FileCalls.h"
-#include "platform/db/storage/FileLock.h"
+#include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/files/FileLock.h"
 #include "platform/db/storage/commit/CommitRecord.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "platform/db/storage/commit/JournalFormat.h"
 #include "platform/db/storage/commit/Protocol.h"
-#include "platform/db/storage/Writeback.h"
+#include "platform/db/storage/files/Writeback.h"
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>

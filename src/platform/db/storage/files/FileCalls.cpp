@@ -1,6 +1,6 @@
 // File calls behind the optional hook.
-#include "platform/db/storage/FileCalls.h"
-#include "platform/db/storage/EnginePump.h"
+#include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/EnginePump.h"
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>

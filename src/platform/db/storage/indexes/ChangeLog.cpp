@@ -4,9 +4,9 @@
 // lock; rewritten afresh, with its newest entries, when full or damaged.
 // Each process keeps the logs it has read, and reads again only what was
 // appended since.
-#include "platform/db/storage/ChangeLog.h"
-#include "platform/db/storage/Crc32.h"
-#include "platform/db/storage/FileCalls.h"
+#include "platform/db/storage/indexes/ChangeLog.h"
+#include "platform/db/storage/files/Crc32.h"
+#include "platform/db/storage/files/FileCalls.h"
 #include <QFile>
 #include <QHash>
 #include <QMutex>

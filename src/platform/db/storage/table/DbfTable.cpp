@@ -2,13 +2,13 @@
 // 0x0D, records (a deletion byte and the fields), 0x1A. This file opens and
 // makes it, reads its header and records, and takes the read lock; the write
 // batch is in DbfTableWrite.cpp, the indexes in DbfTableIndexes.cpp.
-#include "platform/db/storage/DbfTable.h"
-#include "platform/db/storage/DbfTableFile.h"
-#include "platform/db/storage/ChangeLog.h"
+#include "platform/db/storage/table/DbfTable.h"
+#include "platform/db/storage/table/DbfTableFile.h"
+#include "platform/db/storage/indexes/ChangeLog.h"
 #include "platform/db/storage/FieldCodec.h"
-#include "platform/db/storage/FileCalls.h"
-#include "platform/db/storage/FileLock.h"
-#include "platform/db/storage/NewTableFile.h"
+#include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/files/FileLock.h"
+#include "platform/db/storage/table/NewTableFile.h"
 #include "platform/db/storage/commit/CommitRecord.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "platform/db/storage/commit/JournalFormat.h"

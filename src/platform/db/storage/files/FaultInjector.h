@@ -5,7 +5,7 @@
 // whether an index gets stored depends on the file clock, and they would
 // move every later call's number between two runs of the same operation.
 #pragma once
-#include "platform/db/storage/FileCalls.h"
+#include "platform/db/storage/files/FileCalls.h"
 #include <QSet>
 #include <QStringList>
 

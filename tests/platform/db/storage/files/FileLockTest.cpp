@@ -1,7 +1,7 @@
 // A statement's lock wait: had as soon as the holder lets go, refused when
 // its time is up, and what ends a wait leaves nothing behind that would
 // interrupt the thread's later calls.
-#include "platform/db/storage/FileLock.h"
+#include "platform/db/storage/files/FileLock.h"
 #include "support/TestSupport.h"
 #include <QElapsedTimer>
 #include <QFile>

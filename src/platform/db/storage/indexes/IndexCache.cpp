@@ -4,10 +4,10 @@
 // else must not fault) only the entries its binary search visits, each
 // checked by its own sum when it is used, so a damaged file is caught where
 // it is read.
-#include "platform/db/storage/IndexCache.h"
-#include "platform/db/storage/Crc32.h"
+#include "platform/db/storage/indexes/IndexCache.h"
+#include "platform/db/storage/files/Crc32.h"
 #include "platform/db/storage/FieldCodec.h"
-#include "platform/db/storage/FileCalls.h"
+#include "platform/db/storage/files/FileCalls.h"
 #include "platform/LocalFileSystem.h"
 #include <QDate>
 #include <QDateTime>
@@ -145,6 +145,12 @@ bool IndexCache::isCacheFileName(const QString &fileName)
 {
     return fileName.endsWith(kSuffix, Qt::CaseInsensitive)
            && fileName.contains(QStringLiteral(".dbf-"), Qt::CaseInsensitive);
+}
+
+// The file calls tell a stored index by its name once this file is linked
+// in, which every table that keeps indexes brings.
+namespace {
+const bool kStoredIndexNamed = (filecalls::g_storedIndexName = &IndexCache::isCacheFileName, true);
 }
 
 void IndexCache::removeAll(const QString &tablePath)

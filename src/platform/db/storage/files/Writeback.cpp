@@ -1,7 +1,7 @@
 // One thread that starts the write-back asked for, each on the file opened
 // again, so that the table may be closed meanwhile. The thread lives as long
 // as the process: a write-back still waiting at the exit is only a hint lost.
-#include "platform/db/storage/Writeback.h"
+#include "platform/db/storage/files/Writeback.h"
 #include <condition_variable>
 #include <deque>
 #include <mutex>

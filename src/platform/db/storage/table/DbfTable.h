@@ -4,10 +4,10 @@
 #pragma once
 #include "platform/db/Value.h"
 #include "platform/db/storage/FieldDef.h"
-#include "platform/db/storage/IndexCache.h"
-#include "platform/db/storage/KeptFile.h"
-#include "platform/db/storage/MappedFile.h"
-#include "platform/db/storage/ScratchAppends.h"
+#include "platform/db/storage/indexes/IndexCache.h"
+#include "platform/db/storage/files/KeptFile.h"
+#include "platform/db/storage/files/MappedFile.h"
+#include "platform/db/storage/table/ScratchAppends.h"
 #include <QHash>
 #include <QSet>
 #include <QString>

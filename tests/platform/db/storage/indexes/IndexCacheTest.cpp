@@ -5,9 +5,9 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
-#include "platform/db/storage/DbfTable.h"
-#include "platform/db/storage/FaultInjector.h"
-#include "platform/db/storage/IndexCache.h"
+#include "platform/db/storage/table/DbfTable.h"
+#include "platform/db/storage/files/FaultInjector.h"
+#include "platform/db/storage/indexes/IndexCache.h"
 #include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QDir>

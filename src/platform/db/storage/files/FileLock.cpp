@@ -1,6 +1,6 @@
 // Open-file-description locks through fcntl; a wait on a local file system
 // sleeps in the kernel (platform/LockWait).
-#include "platform/db/storage/FileLock.h"
+#include "platform/db/storage/files/FileLock.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/LockWait.h"
 #include <cerrno>

@@ -4,8 +4,8 @@
 // date by reading those records again instead of the whole table. Only a
 // cache: anything it cannot vouch for reads as "unknown", never an error.
 #pragma once
-#include "platform/db/storage/IndexCache.h"
-#include "platform/db/storage/KeptFile.h"
+#include "platform/db/storage/indexes/IndexCache.h"
+#include "platform/db/storage/files/KeptFile.h"
 #include <QString>
 #include <QVector>
 #include <optional>

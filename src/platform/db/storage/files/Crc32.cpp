@@ -1,6 +1,6 @@
 // CRC-32 by folding 64 bytes at a time with PCLMULQDQ (the reflected
 // polynomial 0xEDB88320 and its folding constants), the rest by zlib.
-#include "platform/db/storage/Crc32.h"
+#include "platform/db/storage/files/Crc32.h"
 #include <zlib.h>
 #include <immintrin.h>
 

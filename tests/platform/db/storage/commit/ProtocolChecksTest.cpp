@@ -3,8 +3,8 @@
 // wrong order, is refused with an error naming it, and what was written is
 // undone. And the rollback order the check of R6 holds the engine to.
 #include "platform/db/Engine.h"
-#include "platform/db/storage/FileCalls.h"
-#include "platform/db/storage/FileLock.h"
+#include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/files/FileLock.h"
 #include "platform/db/storage/commit/CommitRecord.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"

@@ -1,6 +1,6 @@
 // The per-thread mark of a pump turned from inside the engine, and the
 // per-thread worker of the work run aside.
-#include "platform/db/storage/EnginePump.h"
+#include "platform/db/EnginePump.h"
 #include "platform/db/Value.h"
 #include <condition_variable>
 #include <deque>

@@ -30,6 +30,11 @@ public:
 inline Hook *g_hook = nullptr;
 inline void setHook(Hook *hook) { g_hook = hook; }
 
+// Tells a stored index by its file name: a hook may leave the calls on them
+// out, as whether an index gets stored depends on the file clock. Set by
+// the indexes when their code is linked in, null before.
+inline bool (*g_storedIndexName)(const QString &fileName) = nullptr;
+
 // Each returns what the system call returns, with errno set on failure.
 int open(const QString &path, int flags, int mode = 0644);
 ssize_t pread(int fd, void *buf, size_t size, off_t offset, const QString &file);

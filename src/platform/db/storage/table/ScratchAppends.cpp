@@ -1,5 +1,5 @@
 // The buffer of a scratch table's appends.
-#include "platform/db/storage/ScratchAppends.h"
+#include "platform/db/storage/table/ScratchAppends.h"
 
 namespace db {
 

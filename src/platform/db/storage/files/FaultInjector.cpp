@@ -1,6 +1,5 @@
 // The test hook on the file calls.
-#include "platform/db/storage/FaultInjector.h"
-#include "platform/db/storage/IndexCache.h"
+#include "platform/db/storage/files/FaultInjector.h"
 #include <QFileInfo>
 #include <unistd.h>
 
@@ -17,7 +16,8 @@ FaultInjector::~FaultInjector() { filecalls::setHook(m_previous); }
 int FaultInjector::before(filecalls::Call call, const QString &file)
 {
     if (!m_only.isEmpty() && !m_only.contains(call)) return 0;
-    if (!m_indexes && IndexCache::isCacheFileName(QFileInfo(file).fileName())) return 0;
+    if (!m_indexes && filecalls::g_storedIndexName && filecalls::g_storedIndexName(QFileInfo(file).fileName()))
+        return 0;
     ++m_count;
     if (m_recording)
         m_log << QStringLiteral("%1 %2").arg(QString::fromLatin1(filecalls::callName(call)),
