@@ -4,8 +4,9 @@
 // that relies on one names it ("R2: ..."), checks it with require() where
 // that is cheap, and the tests that guard it name it ("Guards R2").
 // R1-R4, R6, R7, R9, R11 and R13 are checked so, each from what the code
-// keeps in memory (a depth, a flag, the tables a record waits on, the last
-// table locked); R5, R8, R12 and the recovery half of R6 are no assumptions
+// keeps in memory (a table's open write batch, storage/table/WriteBatch,
+// with its journal and flags; the tables a record waits on; the last table
+// locked); R5, R8, R12 and the recovery half of R6 are no assumptions
 // but what recovery and a new batch decide of what they find on disk; and
 // R10's entry is written only by the commit step that synced its table under
 // its lock the line before, so a check would only restate that line.

@@ -285,10 +285,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const QString &path, OpenMode mode)
 DbfTable::~DbfTable()
 {
     try {
-        if (m_writeDepth > 0) {
-            m_writeDepth = 1;
-            rollbackWrite();
-        }
+        if (inWrite()) rollbackWrite();
     } catch (...) {
     }
     try {
@@ -474,7 +471,7 @@ void DbfTable::parseHeader()
     if (qint64(m_headerLength) + qint64(count) * m_recordLength > m_fileSize) {
         // Opened while another process appends: look again under the lock.
         const bool locked =
-            m_writeDepth == 0 && m_lock->lock(FileLock::kStatementRegion, FileLock::Read, FileLock::defaultTimeoutMs());
+            !inWrite() && m_lock->lock(FileLock::kStatementRegion, FileLock::Read, FileLock::defaultTimeoutMs());
         if (::fstat(m_fd, &st) == 0) m_fileSize = st.st_size;
         if (m_mapping.data()) ensureMapped(m_fileSize);
         count2 = headerWord(4);
@@ -679,7 +676,7 @@ TableStamp DbfTable::stamp() const
 void DbfTable::beginRead()
 {
     settle();
-    if (m_readDepth++ > 0 || m_writeDepth > 0) return;
+    if (m_readDepth++ > 0 || inWrite()) return;
     const auto busy = [&] {
         m_readDepth = 0;
         return LockBusy(QCoreApplication::translate("db", "Table %1 is in use (locked by another user).").arg(name()));
@@ -724,7 +721,7 @@ void DbfTable::beginRead()
 void DbfTable::endRead()
 {
     if (m_readDepth == 0) return;
-    if (--m_readDepth > 0 || m_writeDepth > 0) return;
+    if (--m_readDepth > 0 || inWrite()) return;
     m_lock->unlock(FileLock::kStatementRegion);
 }
 

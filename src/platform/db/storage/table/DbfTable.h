@@ -8,6 +8,7 @@
 #include "platform/db/storage/files/KeptFile.h"
 #include "platform/db/storage/files/MappedFile.h"
 #include "platform/db/storage/table/ScratchAppends.h"
+#include "platform/db/storage/table/WriteBatch.h"
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 struct stat;
 
@@ -156,7 +158,7 @@ public:
     // once every other table of the record is put back: the record goes
     // after this table is put back and before its lock (R6).
     void rollbackWrite(commit::CommitRecord *record = nullptr);
-    bool inWrite() const { return m_writeDepth > 0; }
+    bool inWrite() const { return m_batch && !m_batch->ended(); }
     // Inside a write batch: saves the original pages of records the batch
     // is about to write (and the header's block) to the journal now, so that
     // their writes share one sync of it, made by the next write. A record
@@ -261,7 +263,6 @@ private:
     void refresh() const;
     void writeAt(qint64 offset, const QByteArray &bytes, bool journalIt);
     void writeHeaderCount(int count);
-    void saveHeaderPage();
     const char *recordPtr(int rec) const;
     void checkRecord(int rec) const;
     QByteArray encodeRecord(const QVector<Value> &values) const;
@@ -284,6 +285,8 @@ private:
     quint32 generation() const;
     void writeTable(qint64 offset, const char *data, qint64 size);
     void reopenWritable();
+    // The write lock let go, the transaction's record told (R6) and the
+    // batch ended.
     void releaseWriteLock();
     void forgetBatch(bool keepIndexes);
     TableStamp stamp() const;
@@ -318,10 +321,9 @@ private:
     int m_fd = -1;
     quint64 m_inode = 0;
     std::unique_ptr<FileLock> m_lock;
-    std::unique_ptr<Journal> m_journal;
-    // The record of the transaction the batch is in, told when the write
-    // lock goes (R6); it outlives the batch, as the journal's does.
-    commit::CommitRecord *m_record = nullptr;
+    // The write batch open on the table, from beginWrite() to its commit
+    // or rollback.
+    std::optional<WriteBatch> m_batch;
     // The emptied journal and the change log, kept open between batches.
     KeptFile m_keptJournal;
     KeptFile m_keptLog;
@@ -333,11 +335,7 @@ private:
     int m_headerLength = 0;
     int m_recordLength = 0;
     int m_fieldsEnd = 0; // first byte after the last field; a tail up to m_recordLength is kept
-    int m_writeDepth = 0;
     int m_readDepth = 0;
-    bool m_bumped = false;
-    QVector<int> m_lookedUp; // records looked up by the batch before its transaction's first write
-    bool m_tableWritten = false;
     bool m_readOnly = false; // opened while the file could not be written
     bool m_scratch = false;
     ScratchAppends m_appends; // a scratch table's rows not yet written
@@ -381,10 +379,6 @@ private:
     TableStamp m_indexStamp;
     bool m_indexKnown = true;
     QSet<int> m_looseFields; // indexes that may still list a changed record under its old key
-    TableStamp m_batchStart; // the table before this write batch
-    QVector<int> m_changed;  // records this batch changed or appended
-    bool m_changedAll = false;
-    bool m_logged = false; // this batch's change is in the log
     IndexWork m_indexWork;
 };
 

@@ -4,7 +4,6 @@
 #include "platform/db/storage/table/DbfTable.h"
 #include "platform/db/storage/indexes/ChangeLog.h"
 #include "platform/db/storage/FieldCodec.h"
-#include "platform/db/storage/commit/CommitRecord.h"
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -41,7 +40,7 @@ void DbfTable::buildIndex(int field, bool mayLoad)
         throw DbError(QStringLiteral("no column %1 in table %2").arg(field + 1).arg(name()));
     settle();
     refresh();
-    if (m_readDepth > 0 || m_writeDepth > 0) {
+    if (m_readDepth > 0 || inWrite()) {
         catchUpIndexes(nullptr);
     } else {
         struct stat st;
@@ -131,7 +130,7 @@ void DbfTable::catchUpIndexes(const struct stat *now)
     if (g == m_seenGeneration && !foreign) return;
     m_seenGeneration = g;
     if (m_indexes.isEmpty()) return;
-    if (!foreign && m_indexKnown && (m_readDepth > 0 || m_writeDepth > 0)) {
+    if (!foreign && m_indexKnown && (m_readDepth > 0 || inWrite())) {
         const TableStamp now = stamp();
         std::optional<QVector<int>> changed;
         if (now.size >= 0 && now.count == quint32(m_seenCount))
@@ -162,7 +161,7 @@ void DbfTable::catchUpIndexes(const struct stat *now)
 // the change log to serve them later.
 void DbfTable::noteIndexBuilt()
 {
-    if (m_readDepth == 0 && m_writeDepth == 0) {
+    if (m_readDepth == 0 && !inWrite()) {
         m_indexKnown = false; // made without a lock: the table may have been half way
         return;
     }
@@ -170,7 +169,7 @@ void DbfTable::noteIndexBuilt()
     if (m_indexes.size() == 1) {
         m_indexStamp = now;
         m_indexKnown = now.size >= 0;
-    } else if (!(m_indexStamp == now) && !(m_writeDepth > 0 && m_tableWritten)) {
+    } else if (!(m_indexStamp == now) && !(inWrite() && m_batch->tableWritten())) {
         m_indexKnown = false;
     }
 }
@@ -178,13 +177,7 @@ void DbfTable::noteIndexBuilt()
 void DbfTable::noteChanged(int first, int count)
 {
     ++m_writes;
-    if (m_changedAll) return;
-    if (m_changed.size() + count > ChangeLog::kMaxRecords) {
-        m_changedAll = true;
-        m_changed.clear();
-        return;
-    }
-    for (int i = 0; i < count; ++i) m_changed.append(first + i);
+    if (m_batch) m_batch->noteChanged(first, count);
 }
 
 // The batch's records go to the change log once the table is durable,
@@ -192,14 +185,15 @@ void DbfTable::noteChanged(int first, int count)
 // its own writes, are those of the table as committed.
 void DbfTable::logCommit()
 {
-    if (!m_tableWritten) return;
+    if (!m_batch->tableWritten()) return;
     const TableStamp after = stamp();
     if (after.size < 0) return;
     // The batch's last write is behind: a later move of size or times is another's.
     m_seenTimes = {after.size, after.mtimeNs, after.ctimeNs};
     m_ownWrites = false;
-    ChangeLog::record(m_path, m_batchStart, after, m_changed, m_changedAll, m_scratch ? nullptr : &m_keptLog);
-    m_logged = true;
+    ChangeLog::record(m_path, m_batch->start(), after, m_batch->changed(), m_batch->changedAll(),
+                      m_scratch ? nullptr : &m_keptLog);
+    m_batch->noteLogged();
     m_indexStamp = after;
 }
 
@@ -215,10 +209,10 @@ IndexCache *DbfTable::storedIndex(int field)
     // batch's start and the records the batch changed (storedChanges()).
     settle();
     if (field < 0 || field >= m_fields.size()) return nullptr;
-    const bool inBatch = m_writeDepth > 0;
+    const bool inBatch = inWrite();
     if (!inBatch && m_readDepth == 0) return nullptr;
-    if (inBatch && (m_scratch || m_changedAll)) return nullptr;
-    const TableStamp now = inBatch && m_tableWritten ? m_batchStart : stamp();
+    if (inBatch && (m_scratch || m_batch->changedAll())) return nullptr;
+    const TableStamp now = inBatch && m_batch->tableWritten() ? m_batch->start() : stamp();
     if (now.size < 0) return nullptr;
     auto it = m_stored.find(field);
     if (it != m_stored.end()) {
@@ -298,7 +292,7 @@ bool DbfTable::storeForward(int field)
 // alone, or under our write lock before the batch writes.
 bool DbfTable::mayStoreIndex() const
 {
-    return (m_readDepth > 0 && m_writeDepth == 0) || (m_writeDepth > 0 && !m_tableWritten && !m_scratch);
+    return (m_readDepth > 0 && !inWrite()) || (inWrite() && !m_batch->tableWritten() && !m_scratch);
 }
 
 // The keys the changed records hold now. Each record is read once, and
@@ -321,13 +315,13 @@ const QHash<QByteArray, QVector<int>> &DbfTable::changedKeys(int field)
     }
     // Our own writes: read again after each, and once more after the batch
     // (rolled back, they hold their old keys again).
-    const bool writing = m_writeDepth > 0 && m_tableWritten;
+    const bool writing = inWrite() && m_batch->tableWritten();
     if (c.batch != m_batches || c.writes != m_writes || !writing) {
         read += c.own;
         c.own.clear();
         if (writing) {
-            read += m_changed;
-            c.own = m_changed;
+            read += m_batch->changed();
+            c.own = m_batch->changed();
         }
         c.batch = m_batches;
         c.writes = m_writes;
@@ -367,8 +361,8 @@ const QHash<QByteArray, QVector<int>> &DbfTable::changedKeys(int field)
 QVector<int> DbfTable::storedChanges(int field) const
 {
     const QVector<int> changed = m_storedChanged.value(field);
-    if (m_writeDepth == 0 || !m_tableWritten || m_changed.isEmpty()) return changed;
-    QVector<int> own = m_changed;
+    if (!inWrite() || !m_batch->tableWritten() || m_batch->changed().isEmpty()) return changed;
+    QVector<int> own = m_batch->changed();
     std::sort(own.begin(), own.end());
     QVector<int> merged;
     merged.reserve(changed.size() + own.size());
@@ -382,11 +376,7 @@ bool DbfTable::hasStoredIndex(int field) { return storedIndex(field) != nullptr;
 QVector<int> DbfTable::lookup(int field, const Value &key, QByteArray *records, int most, bool *over)
 {
     QVector<int> found = findByKey(field, key, records, most, over);
-    // A few: a check's reads of one taxpayer's rows, not a list's.
-    constexpr qsizetype kLookedUpMost = 64;
-    if (m_record && !m_record->started() && m_writeDepth > 0 && !found.isEmpty()
-        && m_lookedUp.size() + found.size() <= kLookedUpMost)
-        m_lookedUp += found;
+    if (inWrite()) m_batch->noteLookedUp(found);
     return found;
 }
 

@@ -10,7 +10,6 @@
 #include "platform/db/storage/files/FileLock.h"
 #include "platform/db/storage/commit/CommitRecord.h"
 #include "platform/db/storage/commit/Journal.h"
-#include "platform/db/storage/commit/JournalFormat.h"
 #include "platform/db/storage/commit/Protocol.h"
 #include "platform/db/storage/files/Writeback.h"
 #include <QCoreApplication>
@@ -36,13 +35,11 @@ namespace fc = filecalls;
 using dbffile::buildHeader;
 using dbffile::checkFields;
 using dbffile::fileName;
-using dbffile::kGenerationOffset;
 using dbffile::pwriteAll;
 using dbffile::today;
 
 namespace {
 
-constexpr int kHeaderWritten = 32;     // the header's bytes a batch writes: date, count, batch id, generation
 constexpr int kAppendBlockRows = 4096; // rows written between two turns of a pump
 
 } // namespace
@@ -71,9 +68,10 @@ void DbfTable::encodeRecordInto(const QVector<Value> &values, char *rec) const
 void DbfTable::writeAt(qint64 offset, const QByteArray &bytes, bool journalIt)
 {
     // Rows appended overlap the original file at its last page only.
-    if (journalIt && m_journal) {
-        if (offset + bytes.size() > m_journal->originalSize()) m_journal->savePages(m_fd, offset, bytes.size());
-        else m_journal->save(m_fd, offset, bytes.size());
+    Journal *journal = m_batch ? m_batch->journal() : nullptr;
+    if (journalIt && journal) {
+        if (offset + bytes.size() > journal->originalSize()) journal->savePages(m_fd, offset, bytes.size());
+        else journal->save(m_fd, offset, bytes.size());
     }
     writeTable(offset, bytes.constData(), bytes.size());
     if (offset + bytes.size() > m_fileSize) {
@@ -88,43 +86,21 @@ void DbfTable::writeAt(qint64 offset, const QByteArray &bytes, bool journalIt)
 void DbfTable::writeTable(qint64 offset, const char *data, qint64 size)
 {
     // R1: under the statement write lock (an exclusive handle holds the table alone).
-    commit::require(m_writeDepth > 0 || m_mode == OpenMode::Exclusive, "R1");
-    if (m_journal) {
-        const bool bump = !m_bumped;
-        if (bump) saveHeaderPage();
-        // R13: the header as the batch found it, its generation and batch id
-        // among its bytes, is saved before the first write; the generation
-        // moves once, after, with the batch's id written in the same write.
-        commit::require(!bump || m_journal->hasSaved(0, kHeaderWritten), "R13");
-        // R2: the journal's bytes, and its name, last before the table is overwritten.
-        m_journal->flush();
-        commit::require(m_journal->isDurable(), "R2");
-        m_tableWritten = true;
-        m_journal->tableWritten();
-        if (bump) {
-            const quint32 g = generation() + 1;
-            // A journal kept in memory (R11) has no id: the generation alone.
-            const QByteArray id = m_journal->batchId();
-            const QByteArray stamp =
-                id.isEmpty() ? QByteArray(reinterpret_cast<const char *>(&g), 4) : commit::batchStamp(id, g);
-            pwriteAll(m_fd, stamp.constData(), stamp.size(), id.isEmpty() ? kGenerationOffset : commit::kStampAt,
-                      m_path);
-            m_bumped = true;
-            m_seenGeneration = g;
-        }
+    commit::require(inWrite() || m_mode == OpenMode::Exclusive, "R1");
+    if (m_batch) {
+        if (const std::optional<quint32> moved = m_batch->beforeTableWrite(m_fd, m_path, generation()))
+            m_seenGeneration = *moved;
     }
     pwriteAll(m_fd, data, size, offset, m_path);
     m_ownWrites = true;
 }
 
-// The header's original, by its page rather than its block (unless saved
-// by the byte).
-void DbfTable::saveHeaderPage() { m_journal->savePages(m_fd, 0, kHeaderWritten); }
-
 void DbfTable::saveAhead(QVector<int> records)
 {
-    if (m_writeDepth == 0 || !m_journal || m_scratch) return;
-    if (!m_bumped) saveHeaderPage();
+    if (!m_batch || !m_batch->journal() || m_scratch) return;
+    // The header's original, by its page rather than its block (unless
+    // saved by the byte).
+    if (!m_batch->bumped()) m_batch->saveHeader(m_fd);
     // What the batch wrote so far goes to the disk meanwhile, not all at the commit.
     writeback::start(m_fd);
     savePagesOf(std::move(records));
@@ -132,6 +108,7 @@ void DbfTable::saveAhead(QVector<int> records)
 
 void DbfTable::savePagesOf(QVector<int> records)
 {
+    Journal *journal = m_batch->journal();
     std::sort(records.begin(), records.end());
     // Records whose pages touch are saved as one range: the same pages, in
     // fewer reads and entries.
@@ -140,36 +117,36 @@ void DbfTable::savePagesOf(QVector<int> records)
         if (rec < 0) continue;
         const qint64 start = qint64(m_headerLength) + qint64(rec) * m_recordLength, end = start + m_recordLength;
         if (from >= 0 && start / 4096 > (to - 1) / 4096 + 1) {
-            m_journal->savePages(m_fd, from, to - from);
+            journal->savePages(m_fd, from, to - from);
             from = -1;
         }
         if (from < 0) from = start;
         to = std::max(to, end);
     }
-    if (from >= 0) m_journal->savePages(m_fd, from, to - from);
+    if (from >= 0) journal->savePages(m_fd, from, to - from);
 }
 
 Journal *DbfTable::saveAheadForGroup()
 {
-    if (m_writeDepth == 0 || !m_journal || m_scratch) return nullptr;
-    if (!m_bumped) saveHeaderPage();
+    if (!m_batch || !m_batch->journal() || m_scratch) return nullptr;
+    if (!m_batch->bumped()) m_batch->saveHeader(m_fd);
     // The record after the last starts where appended rows go; its page
     // holds the end marker an append overwrites.
-    QVector<int> records = m_lookedUp;
+    QVector<int> records = m_batch->takeLookedUp();
     records.append(m_seenCount);
     savePagesOf(std::move(records));
-    m_lookedUp.clear();
-    return m_journal.get();
+    return m_batch->journal();
 }
 
 void DbfTable::saveFew(const QVector<int> &records)
 {
     // A transaction's batch may write more of the table later: its blocks
     // are saved as ever, each with its one sync.
-    if (m_writeDepth != 1 || !m_journal || !m_journal->standsAlone()) return;
-    if (!m_bumped) m_journal->saveExact(m_fd, 0, kHeaderWritten);
+    if (!m_batch || !m_batch->outermost() || !m_batch->journal() || !m_batch->journal()->standsAlone()) return;
+    Journal *journal = m_batch->journal();
+    if (!m_batch->bumped()) journal->saveExact(m_fd, 0, WriteBatch::kHeaderWritten);
     for (int rec : records)
-        if (rec >= 0) m_journal->saveExact(m_fd, qint64(m_headerLength) + qint64(rec) * m_recordLength, m_recordLength);
+        if (rec >= 0) journal->saveExact(m_fd, qint64(m_headerLength) + qint64(rec) * m_recordLength, m_recordLength);
 }
 
 void DbfTable::writeHeaderCount(int count)
@@ -181,14 +158,18 @@ void DbfTable::writeHeaderCount(int count)
     h[2] = char(date.day());
     quint32 c = quint32(count);
     memcpy(h.data() + 3, &c, 4);
-    if (m_journal) saveHeaderPage();
+    if (m_batch && m_batch->journal()) m_batch->saveHeader(m_fd);
     writeTable(1, h.constData(), h.size());
     m_seenCount = count;
 }
 
 void DbfTable::beginWrite(int timeoutMs, commit::CommitRecord *record)
 {
-    if (m_writeDepth++ > 0) return;
+    if (inWrite()) {
+        m_batch->nest();
+        return;
+    }
+    m_batch.emplace(m_scratch, m_appends);
     try {
         if (m_fd < 0) throw DbError(QStringLiteral("table %1 is closed").arg(name()));
         if (m_readOnly) reopenWritable();
@@ -208,26 +189,13 @@ void DbfTable::beginWrite(int timeoutMs, commit::CommitRecord *record)
         refresh();
         if (m_seenCount < 0) throw DbError(QStringLiteral("table %1 is damaged").arg(name()));
         catchUpIndexes(&st);
-        m_batchStart = stamp();
         ++m_batches;
-        m_changed.clear();
-        m_changedAll = false;
-        m_logged = false;
-        // A scratch table stays outside the commit protocol (R11).
-        m_journal = std::make_unique<Journal>(
-            m_path, m_fileSize, record, m_scratch ? Journal::Kept::InMemory : Journal::Kept::OnDisk, &m_keptJournal);
-        if (record && !m_scratch) {
-            record->join(m_path, [this] { return saveAheadForGroup(); });
-            m_record = record;
-        }
-        m_lookedUp.clear();
-        m_appends.beginBatch();
-        m_bumped = false;
-        m_tableWritten = false;
+        m_batch->open(m_path, m_fileSize, stamp(), record, &m_keptJournal, [this] { return saveAheadForGroup(); });
     } catch (...) {
-        m_writeDepth = 0;
-        m_journal.reset();
+        m_batch->takeJournal().reset();
+        m_batch->end();
         if (m_lock) releaseWriteLock();
+        m_batch.reset();
         throw;
     }
 }
@@ -264,14 +232,16 @@ void DbfTable::releaseWriteLock()
 {
     if (m_readDepth > 0) m_lock->tryLock(FileLock::kStatementRegion, FileLock::Read);
     else m_lock->unlock(FileLock::kStatementRegion);
-    if (m_record) std::exchange(m_record, nullptr)->leave(m_path);
+    if (m_batch)
+        if (commit::CommitRecord *record = m_batch->takeRecord()) record->leave(m_path);
+    m_batch.reset();
 }
 
 void DbfTable::setScratch(bool scratch)
 {
     // R11: the batch's journal (in memory or a file, listed in a record or
     // not) was chosen by the kind the table had at its start.
-    commit::require(m_writeDepth == 0 || scratch == m_scratch, "R11");
+    commit::require(!m_batch || scratch == m_batch->scratch(), "R11");
     m_scratch = scratch;
 }
 
@@ -293,12 +263,11 @@ void DbfTable::forgetBatch(bool keepIndexes)
 
 void DbfTable::commitWrite()
 {
-    if (m_writeDepth == 0) return;
-    if (--m_writeDepth > 0) return;
-    std::unique_ptr<Journal> journal = std::move(m_journal);
+    if (!inWrite() || !m_batch->unnest()) return;
+    std::unique_ptr<Journal> journal = m_batch->takeJournal();
     try {
         // R7: the table is on disk before its journal goes.
-        if (m_tableWritten && !m_scratch) syncTable(journal.get());
+        if (m_batch->tableWritten() && !m_scratch) syncTable(journal.get());
         if (journal) logCommit();
         if (journal) journal->commit();
     } catch (const DbError &e) {
@@ -306,39 +275,40 @@ void DbfTable::commitWrite()
         QString undone = QStringLiteral("; the changes were undone");
         try {
             journal.reset();
-            if (m_logged) ChangeLog::remove(m_path); // R10
+            if (m_batch->logged()) ChangeLog::remove(m_path); // R10
             Journal::replay(m_path, m_fd);
         } catch (const DbError &) {
             undone = QStringLiteral("; the table is repaired when it is next opened");
         }
-        m_appends.rollbackBatch();
+        m_batch->rollbackAppends();
         forgetBatch(false);
         releaseWriteLock();
         throw DbError(e.message() + undone);
     }
-    m_appends.commitBatch();
+    m_batch->commitAppends();
     releaseWriteLock();
 }
 
 void DbfTable::startWriteback()
 {
-    if (m_writeDepth == 1 && m_journal && m_journal->hasFile() && m_tableWritten) fc::startWriteback(m_fd);
+    if (inWrite() && m_batch->outermost() && m_batch->hasJournalFile() && m_batch->tableWritten())
+        fc::startWriteback(m_fd);
 }
 
 void DbfTable::prepareCommit()
 {
-    if (m_writeDepth != 1 || !m_journal || !m_journal->hasFile()) return;
+    if (!inWrite() || !m_batch->outermost() || !m_batch->hasJournalFile()) return;
     // R4: durable before the record goes.
-    if (m_tableWritten) syncTable(m_journal.get());
+    if (m_batch->tableWritten()) syncTable(m_batch->journal());
     logCommit();
 }
 
 void DbfTable::finishCommit()
 {
-    if (m_writeDepth == 0) return;
-    m_writeDepth = 0;
-    m_appends.commitBatch();
-    std::unique_ptr<Journal> journal = std::move(m_journal);
+    if (!inWrite()) return;
+    m_batch->end();
+    m_batch->commitAppends();
+    std::unique_ptr<Journal> journal = m_batch->takeJournal();
     try {
         if (journal) journal->commit();
     } catch (...) {
@@ -355,20 +325,20 @@ void DbfTable::syncTable(Journal *journal)
     if (journal) journal->tableSynced();
 }
 
-bool DbfTable::hasJournalFile() const { return m_journal && m_journal->hasFile(); }
+bool DbfTable::hasJournalFile() const { return m_batch && m_batch->hasJournalFile(); }
 
 void DbfTable::rollbackWrite(commit::CommitRecord *record)
 {
-    if (m_writeDepth == 0) return;
-    m_writeDepth = 0;
+    if (!inWrite()) return;
+    m_batch->end();
     // A batch that wrote nothing leaves the table, and so the indexes, as
     // they were.
-    const bool untouched = !m_tableWritten && !m_logged && !m_scratch;
-    m_appends.rollbackBatch();
-    std::unique_ptr<Journal> journal = std::move(m_journal);
+    const bool untouched = !m_batch->tableWritten() && !m_batch->logged() && !m_scratch;
+    m_batch->rollbackAppends();
+    std::unique_ptr<Journal> journal = m_batch->takeJournal();
     std::exception_ptr failure;
     try {
-        if (m_logged) ChangeLog::remove(m_path); // R10
+        if (m_batch->logged()) ChangeLog::remove(m_path); // R10
         if (journal) journal->rollback(m_fd);
         if (record) record->discard(); // R6: under this table's lock
     } catch (...) {
@@ -410,7 +380,7 @@ int DbfTable::append(const QVector<Value> &values)
 void DbfTable::flushAppends()
 {
     if (m_appends.isEmpty()) return;
-    const bool own = m_writeDepth == 0;
+    const bool own = !inWrite();
     if (own) beginWrite();
     try {
         int count = 0;
@@ -495,7 +465,7 @@ void DbfTable::update(int rec, int field, const Value &v, const char *current)
     beginWrite();
     try {
         const qint64 start = qint64(m_headerLength) + qint64(rec) * m_recordLength;
-        if (m_journal) m_journal->save(m_fd, start, m_recordLength);
+        if (Journal *journal = m_batch->journal()) journal->save(m_fd, start, m_recordLength);
         const bool indexed = m_indexes.contains(field);
         QByteArray after;
         if (indexed && current) {
@@ -537,7 +507,7 @@ void DbfTable::update(int rec, const QVector<int> &fields, const QVector<Value> 
         checkMapped();
         for (int f : fields)
             memcpy(bytes.data() + m_offsets[f], patch.constData() + m_offsets[f], size_t(m_fields[f].width));
-        if (m_journal) m_journal->save(m_fd, start, m_recordLength);
+        if (Journal *journal = m_batch->journal()) journal->save(m_fd, start, m_recordLength);
         if (!current) indexRemove(rec);
         writeAt(start, bytes, false);
         if (current) indexMove(rec, current, bytes.constData());
@@ -574,7 +544,7 @@ void DbfTable::updateRun(int first, int count, const char *after, const char *cu
     try {
         const qint64 start = qint64(m_headerLength) + qint64(first) * m_recordLength,
                      size = qint64(count) * m_recordLength;
-        if (m_journal) m_journal->save(m_fd, start, size);
+        if (Journal *journal = m_batch->journal()) journal->save(m_fd, start, size);
         writeTable(start, after, size);
         for (int i = 0; i < count; ++i) {
             const char *was = current + qint64(i) * m_recordLength, *now = after + qint64(i) * m_recordLength;
@@ -595,7 +565,7 @@ void DbfTable::markDeleted(int rec, bool deleted)
     beginWrite();
     try {
         const qint64 start = qint64(m_headerLength) + qint64(rec) * m_recordLength;
-        if (m_journal) m_journal->save(m_fd, start, m_recordLength);
+        if (Journal *journal = m_batch->journal()) journal->save(m_fd, start, m_recordLength);
         writeAt(start, QByteArray(1, deleted ? '*' : ' '), false);
         noteChanged(rec);
     } catch (...) {
@@ -633,7 +603,7 @@ void DbfTable::rewriteInto(const QVector<FieldDef> &newFields, const QVector<int
     const QString table = name();
     settle();
     if (m_mode != OpenMode::Exclusive) throw DbError(QStringLiteral("table %1 must be opened exclusively").arg(table));
-    if (m_writeDepth > 0) throw DbError(QStringLiteral("table %1 has a write in progress").arg(table));
+    if (inWrite()) throw DbError(QStringLiteral("table %1 has a write in progress").arg(table));
     checkFields(newFields, table);
     refresh();
     // Build the new file beside the old one, then put it in its place.
