@@ -13,6 +13,26 @@ FaultInjector::FaultInjector(Action action, int k, int error)
 
 FaultInjector::~FaultInjector() { filecalls::setHook(m_previous); }
 
+void FaultInjector::followForCut(PowerCut::Fate fate, const QString &stash, quint64 seed)
+{
+    m_cut = std::make_unique<PowerCut>(fate, stash, seed);
+}
+
+void FaultInjector::cutPower() { ::_exit(m_cut && m_cut->cut() ? kCutExit : kCutFailedExit); }
+
+int FaultInjector::beforeCall(const filecalls::CallInfo &call)
+{
+    // The power goes before the call, which is then never made.
+    if (const int error = before(call.call, call.file)) return error;
+    if (m_cut) m_cut->before(call);
+    return 0;
+}
+
+void FaultInjector::afterCall(const filecalls::CallInfo &call, qint64 result)
+{
+    if (m_cut) m_cut->after(call, result);
+}
+
 int FaultInjector::before(filecalls::Call call, const QString &file)
 {
     if (!m_only.isEmpty() && !m_only.contains(call)) return 0;
@@ -24,6 +44,7 @@ int FaultInjector::before(filecalls::Call call, const QString &file)
                                              QFileInfo(file).fileName());
     if (m_action == Action::None || m_count < m_k || (m_count > m_k && !m_lasting)) return 0;
     if (m_action == Action::Kill) ::_exit(kKilledExit);
+    if (m_action == Action::Cut) cutPower();
     return m_error;
 }
 

@@ -1,21 +1,30 @@
 // A hook on the storage's file calls for tests: counts them, records them
 // in order, and at the k-th one (of the kinds chosen) kills the process
-// without any cleanup or makes the call fail with an errno value. In force
-// while it lives. Calls on stored indexes are left out unless asked for:
-// whether an index gets stored depends on the file clock, and they would
-// move every later call's number between two runs of the same operation.
+// without any cleanup, makes the call fail with an errno value, or cuts the
+// power: the files are left as a disk could hold them (PowerCut, which
+// follows every call from the injector's start) and the process ends. In
+// force while it lives. Calls on stored indexes are left out of the count
+// unless asked for: whether an index gets stored depends on the file clock,
+// and they would move every later call's number between two runs of the
+// same operation.
 #pragma once
 #include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/files/PowerCut.h"
 #include <QSet>
 #include <QStringList>
+#include <memory>
 
 namespace db {
 
 class FaultInjector : public filecalls::Hook {
 public:
-    enum class Action { None, Kill, Fail };
+    enum class Action { None, Kill, Fail, Cut };
     // Exit status of a process killed by the injector.
     static constexpr int kKilledExit = 86;
+    // Exit status of a process whose power it cut, and of one it could not
+    // cut as asked (a file it could not follow or put back, said on stderr).
+    static constexpr int kCutExit = 87;
+    static constexpr int kCutFailedExit = 88;
 
     explicit FaultInjector(Action action = Action::None, int k = 0, int error = 0);
     ~FaultInjector() override;
@@ -30,11 +39,19 @@ public:
     void setCountingIndexes(bool on) { m_indexes = on; }
     // Keeps "call file-name" lines of every counted call.
     void setRecording(bool on) { m_recording = on; }
+    // Follows the calls from now on for a power cut with this fate (the
+    // tear drawn from the seed), its stash in the folder given (PowerCut).
+    void followForCut(PowerCut::Fate fate, const QString &stash, quint64 seed = 0);
+    // The power goes now (followForCut called first): the files as the fate
+    // leaves them, then the process ends with kCutExit.
+    [[noreturn]] void cutPower();
 
     int calls() const { return m_count; }
     const QStringList &log() const { return m_log; }
 
     int before(filecalls::Call call, const QString &file) override;
+    int beforeCall(const filecalls::CallInfo &call) override;
+    void afterCall(const filecalls::CallInfo &call, qint64 result) override;
 
 private:
     Action m_action;
@@ -46,6 +63,7 @@ private:
     bool m_indexes = false;
     QSet<filecalls::Call> m_only;
     QStringList m_log;
+    std::unique_ptr<PowerCut> m_cut;
     filecalls::Hook *m_previous = nullptr;
 };
 

@@ -12,14 +12,22 @@
 namespace db::filecalls {
 namespace {
 
-// Asks the hook; false (errno set) when it makes the call fail.
-inline bool allowed(Call call, const QString &file)
+// Runs the call, behind the hook when there is one: asked before (an errno
+// value fails the call unmade, -1 returned) and told of the result after.
+template <typename F>
+inline auto hooked(const CallInfo &info, F call) -> decltype(call())
 {
-    if (Q_LIKELY(g_hook == nullptr)) return true;
-    const int error = g_hook->before(call, file);
-    if (error == 0) return true;
-    errno = error;
-    return false;
+    Hook *const hook = g_hook;
+    if (Q_LIKELY(hook == nullptr)) return call();
+    if (const int error = hook->beforeCall(info)) {
+        errno = error;
+        return -1;
+    }
+    const auto result = call();
+    const int saved = errno;
+    hook->afterCall(info, qint64(result));
+    errno = saved;
+    return result;
 }
 
 // BIRLOVA_DB_NOSYNC set: syncs are skipped (still seen by the hook), as
@@ -65,14 +73,13 @@ const char *callName(Call call)
 
 int open(const QString &path, int flags, int mode)
 {
-    if (!allowed(Call::Open, path)) return -1;
-    return ::open(QFile::encodeName(path).constData(), flags, mode);
+    return hooked({.call = Call::Open, .file = path, .flags = flags},
+                  [&] { return ::open(QFile::encodeName(path).constData(), flags, mode); });
 }
 
 ssize_t pread(int fd, void *buf, size_t size, off_t offset, const QString &file)
 {
-    if (!allowed(Call::Read, file)) return -1;
-    return ::pread(fd, buf, size, offset);
+    return hooked({.call = Call::Read, .file = file, .fd = fd}, [&] { return ::pread(fd, buf, size, offset); });
 }
 
 bool readFully(int fd, char *into, qint64 length, qint64 offset)
@@ -89,21 +96,26 @@ bool readFully(int fd, char *into, qint64 length, qint64 offset)
 
 ssize_t pwrite(int fd, const void *buf, size_t size, off_t offset, const QString &file)
 {
-    if (!allowed(Call::Write, file)) return -1;
-    return ::pwrite(fd, buf, size, offset);
+    return hooked({.call = Call::Write,
+                   .file = file,
+                   .fd = fd,
+                   .data = static_cast<const char *>(buf),
+                   .size = qint64(size),
+                   .offset = offset},
+                  [&] { return ::pwrite(fd, buf, size, offset); });
 }
 
 ssize_t write(int fd, const void *buf, size_t size, const QString &file)
 {
-    if (!allowed(Call::Write, file)) return -1;
-    return ::write(fd, buf, size);
+    return hooked(
+        {.call = Call::Write, .file = file, .fd = fd, .data = static_cast<const char *>(buf), .size = qint64(size)},
+        [&] { return ::write(fd, buf, size); });
 }
 
 int fdatasync(int fd, const QString &file)
 {
     return syncAside([&] {
-        if (!allowed(Call::Sync, file)) return -1;
-        return syncs() ? ::fdatasync(fd) : 0;
+        return hooked({.call = Call::Sync, .file = file, .fd = fd}, [&] { return syncs() ? ::fdatasync(fd) : 0; });
     });
 }
 
@@ -114,75 +126,79 @@ void startWriteback(int fd)
 
 int ftruncate(int fd, off_t size, const QString &file)
 {
-    if (!allowed(Call::Truncate, file)) return -1;
-    return ::ftruncate(fd, size);
+    return hooked({.call = Call::Truncate, .file = file, .fd = fd, .cutTo = size},
+                  [&] { return ::ftruncate(fd, size); });
 }
 
 int empty(int fd, const char *mark, size_t markSize, qint64 keepAtMost, const QString &file)
 {
-    if (!allowed(Call::Truncate, file)) return -1;
     struct stat st;
     if (::fstat(fd, &st) != 0) return -1;
-    if (st.st_size > keepAtMost || st.st_size < off_t(markSize)) return ::ftruncate(fd, 0);
-    for (;;) {
-        const ssize_t n = ::pwrite(fd, mark, markSize, 0);
-        if (n == ssize_t(markSize)) return 0;
-        if (n < 0 && errno == EINTR) continue;
-        if (n >= 0) errno = EIO; // a write of a few bytes within one block is never cut short
-        return -1;
-    }
+    if (st.st_size > keepAtMost || st.st_size < off_t(markSize))
+        return hooked({.call = Call::Truncate, .file = file, .fd = fd, .cutTo = 0}, [&] { return ::ftruncate(fd, 0); });
+    return hooked({.call = Call::Truncate, .file = file, .fd = fd, .data = mark, .size = qint64(markSize), .offset = 0},
+                  [&] {
+                      for (;;) {
+                          const ssize_t n = ::pwrite(fd, mark, markSize, 0);
+                          if (n == ssize_t(markSize)) return 0;
+                          if (n < 0 && errno == EINTR) continue;
+                          if (n >= 0) errno = EIO; // a write of a few bytes within one block is never cut short
+                          return -1;
+                      }
+                  });
 }
 
 int unlink(const QString &path)
 {
-    if (!allowed(Call::Unlink, path)) return -1;
-    return ::unlink(QFile::encodeName(path).constData());
+    return hooked({.call = Call::Unlink, .file = path}, [&] { return ::unlink(QFile::encodeName(path).constData()); });
 }
 
 int rename(const QString &from, const QString &to)
 {
-    if (!allowed(Call::Rename, to)) return -1;
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+    return hooked({.call = Call::Rename, .file = to, .from = &from},
+                  [&] { return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()); });
 }
 
 int openNameless(const QString &path, int mode)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!allowed(Call::Open, folder)) return -1;
-    return ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    const int flags = O_TMPFILE | O_RDWR | O_CLOEXEC;
+    return hooked({.call = Call::Open, .file = folder, .flags = flags},
+                  [&] { return ::open(QFile::encodeName(folder).constData(), flags, mode); });
 }
 
 int linkNameless(int fd, const QString &path)
 {
-    if (!allowed(Call::Link, path)) return -1;
-    // Through the process's own view of its open files: linking the file
-    // itself (AT_EMPTY_PATH) needs a privilege this program does not have.
-    const QByteArray open = "/proc/self/fd/" + QByteArray::number(fd);
-    return ::linkat(AT_FDCWD, open.constData(), AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_FOLLOW);
+    return hooked({.call = Call::Link, .file = path, .fd = fd}, [&] {
+        // Through the process's own view of its open files: linking the file
+        // itself (AT_EMPTY_PATH) needs a privilege this program does not have.
+        const QByteArray open = "/proc/self/fd/" + QByteArray::number(fd);
+        return ::linkat(AT_FDCWD, open.constData(), AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_FOLLOW);
+    });
 }
 
 int lstat(const QString &path, struct stat *st)
 {
-    if (!allowed(Call::Stat, path)) return -1;
-    return ::lstat(QFile::encodeName(path).constData(), st);
+    return hooked({.call = Call::Stat, .file = path}, [&] { return ::lstat(QFile::encodeName(path).constData(), st); });
 }
 
 int syncFolderOf(const QString &path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     return syncAside([&] {
-        if (!allowed(Call::Sync, folder)) return -1;
-        if (!syncs()) return 0;
-        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return -1;
-        // Some file systems (shares among them) cannot sync a folder: their
-        // entries are as durable as they get.
-        int rc = ::fsync(fd);
-        if (rc != 0 && (errno == EINVAL || errno == EROFS || errno == EBADF)) rc = 0;
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return rc;
+        return hooked({.call = Call::Sync, .file = folder}, [&] {
+            if (!syncs()) return 0;
+            const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) return -1;
+            // Some file systems (shares among them) cannot sync a folder:
+            // their entries are as durable as they get.
+            int rc = ::fsync(fd);
+            if (rc != 0 && (errno == EINVAL || errno == EROFS || errno == EBADF)) rc = 0;
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return rc;
+        });
     });
 }
 
