@@ -1,8 +1,8 @@
 // A collection and a cancellation killed before each of their file calls
-// that change something, in turn (a child process on the scratch data folder): once the tables are
-// opened again, the folder holds the whole operation or none of it, in the
-// balances, debt lines, debits, receipt lines, the undo snapshot and the
-// copies of cancelled lines.
+// that change something, in turn (a child process on the scratch data folder), or
+// whose power goes there: once the tables are opened again, the folder holds
+// the whole operation or none of it, in the balances, debt lines, debits,
+// receipt lines, the undo snapshot and the copies of cancelled lines.
 #include "CollectionsFixture.h"
 #include "collections/payment/CollectionOperation.h"
 #include "collections/payment/PaymentSession.h"
@@ -12,6 +12,7 @@
 #include "platform/db/storage/files/FaultInjector.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
+#include "support/PowerCutChild.h"
 #include "support/datafolder/KilledChild.h"
 #include <QDir>
 #include <QDirIterator>
@@ -178,6 +179,36 @@ TEST_F(OperationKillTest, CancellationKilledAtEveryFileCallIsAllOrNothing)
 {
     auto c = prepareCancellation();
     killAtEveryCall([&] { c->write(); });
+}
+
+// A power cut before each sync of a collection or a cancellation (what was
+// not synced dropped, kept or torn at 512 bytes), and before each other
+// change of the collection (torn). Guards R2, R3, R4, R5, R7, R12 and R13
+// against a power cut.
+TEST_F(OperationKillTest, OperationIsWholeOrAbsentAfterAPowerCutAtEverySync)
+{
+    const QMap<QString, QByteArray> first = testsupport::tree(m_folder);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancellation" : "collection");
+        restore(first);
+        std::unique_ptr<Collection> collection;
+        std::unique_ptr<Cancellation> cancellation;
+        std::function<void()> operation;
+        if (cancel) {
+            cancellation = prepareCancellation();
+            operation = [&] { cancellation->write(); };
+        } else {
+            collection = prepareCollection();
+            operation = [&] { collection->write(); };
+        }
+        const QMap<QString, QByteArray> start = testsupport::tree(m_folder);
+        const auto cuts = testsupport::CutAtEveryPoint(
+            home.file("cut"), [&] { restore(start); }, {operation},
+            [&] { return testsupport::FolderOpenedAgain(m_folder, kTables); },
+            cancel ? testsupport::CutPoints::Syncs : testsupport::CutPoints::EveryChange);
+        EXPECT_GT(cuts.before, 0);
+        EXPECT_GT(cuts.after, 0);
+    }
 }
 
 // After a kill inside the cancellation's commit, python's dbf module reads

@@ -20,6 +20,7 @@
 #include "register/assessment/TaxpayerAssessment.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
+#include "support/PowerCutChild.h"
 #include "support/datafolder/KilledChild.h"
 #include <QDir>
 #include <QDirIterator>
@@ -582,4 +583,20 @@ TEST_F(BulkSpread, KilledAtEveryFileCallLeavesTheBatchWholeOrUndone)
     }
     EXPECT_GT(old, 0);
     EXPECT_GT(whole, 0);
+}
+
+// A power cut before each of the batch's syncs, what was not synced
+// dropped, kept or torn at 512 bytes, leaves the written tables as before
+// the batch or as after it, with no journal left once they are opened again.
+TEST_F(BulkSpread, APowerCutAtEverySyncLeavesTheBatchWholeOrUndone)
+{
+    spread(2);
+    const QMap<QString, QByteArray> start = testsupport::tree(m_folder);
+    const auto cuts = testsupport::CutAtEveryPoint(
+        home.file("cut"), [&] { restore(start); }, {[] {
+            if (run(2).assessed != 2) throw std::runtime_error("not assessed");
+        }},
+        [&] { return testsupport::FolderOpenedAgain(m_folder, kWritten); }, testsupport::CutPoints::Syncs);
+    EXPECT_GT(cuts.before, 0);
+    EXPECT_GT(cuts.after, 0);
 }
