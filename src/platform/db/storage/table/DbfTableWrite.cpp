@@ -662,10 +662,18 @@ void DbfTable::rewriteInto(const QVector<FieldDef> &newFields, const QVector<int
         throw;
     }
     ::close(fd);
+    // The table's emptied journal was written for the old file: it goes
+    // before the new file takes the name, and the folder is synced after,
+    // so that a power cut leaves the old file or the new one, never the new
+    // one beside a journal of the old, nor the old one beside a journal of
+    // the next write.
+    Journal::forget(m_path);
     if (fc::rename(temp, m_path) != 0) {
         fc::unlink(temp);
         throw DbError(QStringLiteral("cannot replace table %1").arg(table));
     }
+    const int synced = fc::syncFolderOf(m_path);
+    const int syncError = errno;
     const QString path = m_path;
     closeFile();
     clearIndexes();
@@ -673,6 +681,8 @@ void DbfTable::rewriteInto(const QVector<FieldDef> &newFields, const QVector<int
     IndexCache::removeAll(path);
     ChangeLog::remove(path);
     openFile(path, OpenMode::Exclusive);
+    if (synced != 0)
+        throw DbError(QStringLiteral("cannot rewrite table %1: %2").arg(table, fc::reason(syncError)));
 }
 
 void DbfTable::pack()

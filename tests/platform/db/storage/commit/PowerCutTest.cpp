@@ -153,18 +153,12 @@ TEST_F(PowerCut, WritesInARowAreEachWholeOrAbsentAfterACutAtEverySync)
     EXPECT_GT(cuts.after, 0);
 }
 
-// Disabled: fails today. A pack (ALTER TABLE alike) writes the table anew
-// beside it and renames it over the old one, but syncs no folder after the
-// rename and leaves the table's emptied journal as it is, its emptying not
-// synced either. The write after the pack takes that journal, its name
-// known to last, and syncs no folder either. So a cut that drops what was
-// not synced finds the old file under the table's name beside the journal
-// of the write after the pack; and once the rename lasts, a cut before that
-// write's journal is synced finds the packed file beside the live journal
-// of the write before the pack. Either way the engine refuses the table as
-// damaged. The pack would remove the journal before the rename and sync the
-// folder after it (DbfTable::rewriteInto).
-TEST_F(PowerCut, DISABLED_WritesAroundAPackAreEachWholeOrAbsentAfterACutAtEverySyncOrChange)
+// A pack (ALTER TABLE alike) writes the table anew beside it and renames
+// it over the old one. Were the table's emptied journal left and the folder
+// not synced after the rename, a cut would find the old file beside the
+// journal of the write after the pack, or the packed file beside the live
+// journal of the write before it, and the engine would refuse the table.
+TEST_F(PowerCut, WritesAroundAPackAreEachWholeOrAbsentAfterACutAtEverySyncOrChange)
 {
     const auto update = statement(sql("UPDATE $T SET SUMA=SUMA+1 WHERE IDDAT IN (3, 150)"));
     const auto cuts = cutEverywhere({"T0.dbf"}, {update, [&] { Engine().packTable(path("T0.dbf")); }, update},
