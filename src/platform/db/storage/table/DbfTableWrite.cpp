@@ -681,8 +681,7 @@ void DbfTable::rewriteInto(const QVector<FieldDef> &newFields, const QVector<int
     IndexCache::removeAll(path);
     ChangeLog::remove(path);
     openFile(path, OpenMode::Exclusive);
-    if (synced != 0)
-        throw DbError(QStringLiteral("cannot rewrite table %1: %2").arg(table, fc::reason(syncError)));
+    if (synced != 0) throw DbError(QStringLiteral("cannot rewrite table %1: %2").arg(table, fc::reason(syncError)));
 }
 
 void DbfTable::pack()
