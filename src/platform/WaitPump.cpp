@@ -9,6 +9,7 @@ struct Installed {
     std::vector<std::shared_ptr<std::function<void()>>> pumps;
     std::chrono::steady_clock::time_point last{};
     int everyIdle = 0; // EveryIdle scopes alive
+    int running = 0;   // runs of a pump under way
 };
 
 thread_local Installed t_installed;
@@ -31,8 +32,14 @@ void WaitPump::pumpNow()
     // Held here: the pump may end its own installation while it runs.
     const std::shared_ptr<std::function<void()>> pump = t_installed.pumps.back();
     t_installed.last = std::chrono::steady_clock::now();
+    struct Run {
+        Run() { ++t_installed.running; }
+        ~Run() { --t_installed.running; }
+    } run;
     (*pump)();
 }
+
+int WaitPump::turns() { return t_installed.running; }
 
 void WaitPump::idle()
 {

@@ -26,6 +26,10 @@ public:
     // Runs the calling thread's pump now, if it has one.
     static void pumpNow();
     static bool installed();
+    // How many runs of a pump are under way on this thread (one run inside
+    // another's turn makes two): what the engine's guarded writes tell a
+    // write made from inside a turn by.
+    static int turns();
 
     // While it lives, idle() on this thread pumps at every call: a test
     // counts the turns a run gives, whatever the machine's speed.

@@ -1,6 +1,7 @@
 // The engine facade: private folder, name resolution, table cache,
 // statement scopes and transactions.
 #include "platform/db/Engine.h"
+#include "platform/db/GuardedTables.h"
 #include "platform/db/exec/Executor.h"
 #include "platform/db/storage/indexes/ChangeLog.h"
 #include "platform/db/EnginePump.h"
@@ -283,6 +284,9 @@ std::shared_ptr<DbfTable> Engine::StatementScope::read(const QString &path)
 
 std::shared_ptr<DbfTable> Engine::StatementScope::write(const QString &path)
 {
+    // Before anything of the statement is written: inside a transaction the
+    // refusal fails it whole, as any failed statement does.
+    refuseUnguardedWrite(path);
     m_engine.repairAfterStop();
     auto t = m_engine.table(path);
     if (std::find(m_written.begin(), m_written.end(), t) == m_written.end()) {

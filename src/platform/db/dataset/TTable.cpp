@@ -1,5 +1,6 @@
 // Table dataset over one dBASE file.
 #include "platform/db/dataset/TTable.h"
+#include "platform/db/GuardedTables.h"
 #include <QFileInfo>
 #include <QCoreApplication>
 
@@ -166,7 +167,10 @@ bool TTable::Locate(const QString &fields, const QVector<Value> &values, int opt
 
 std::shared_ptr<DbfTable> TTable::writable(std::unique_ptr<Engine::StatementScope> &scope)
 {
-    if (m_exclusive) return m_table;
+    if (m_exclusive) {
+        refuseUnguardedWrite(m_table->path());
+        return m_table;
+    }
     scope = std::make_unique<Engine::StatementScope>(*m_engine);
     return scope->run([&] { return scope->write(m_table->path()); });
 }
@@ -197,6 +201,7 @@ void TTable::Post()
     // A scratch table takes the row into its buffer: no statement needed
     // outside a transaction (whose rollback must take it back).
     const bool buffered = m_state == dsInsert && m_table->isScratch() && !m_engine->inTransaction();
+    if (buffered) refuseUnguardedWrite(m_table->path());
     auto table = buffered ? m_table : writable(scope);
     const auto write = [&] {
         if (m_state == dsInsert) {
