@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/SettingsTable.h"
 #include "core/TempFiles.h"
+#include "core/money/TaxpayerMoney.h"
 #include "data/TableMaintenance.h"
 #include "platform/Clock.h"
 #include "platform/Dates.h"
@@ -242,7 +243,7 @@ void StartupService::run()
     if (m_packDay) platform::removeWriterLeftovers(folders().data);
     if (m_packDay) {
         try {
-            data::DeleteOrphanSnapshots(folders().data);
+            TaxpayerMoney::deleteOrphanSnapshots(folders().data);
         } catch (const db::DbError &) {
             // held by another workstation: tried again at the next pack day
         }

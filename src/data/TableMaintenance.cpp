@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QThread>
 #include <cmath>
 
@@ -182,44 +181,6 @@ void DeleteOrphanRows(const QString &folder, const QStringList &villages)
         for (const QString &v : villages) q.SQL.Add(QStringLiteral("AND SATUL<>%1").arg(db::quote(v)));
         q.ExecSQL();
     }
-}
-
-namespace {
-QSet<qint64> distinctIds(const QString &table, const QString &column)
-{
-    QSet<qint64> out;
-    db::TQuery q;
-    q.SQL.Add(QStringLiteral("SELECT DISTINCT %1 AS ID FROM %2").arg(column, db::quote(table)));
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next()) out.insert(qint64(std::llround(q.FieldByName(QStringLiteral("ID")).AsFloat())));
-    return out;
-}
-} // namespace
-
-int DeleteOrphanSnapshots(const QString &folder)
-{
-    const QString receipts = platform::resolveIn(folder, QStringLiteral("Chitante.dbf"));
-    QStringList snapshots;
-    for (const char *t : {"UndelSold.dbf", "UndelDat.dbf", "UndelDebit.dbf"}) {
-        const QString p = platform::resolveIn(folder, t);
-        if (QFileInfo::exists(p)) snapshots << p;
-    }
-    if (!QFileInfo::exists(receipts) || snapshots.isEmpty()) return 0;
-    db::Engine &engine = db::Engine::global();
-    db::Engine::Transaction tx(engine);
-    engine.lockTablesForWrite(QStringList(snapshots) << receipts);
-    const QSet<qint64> named = distinctIds(receipts, QStringLiteral("IDANUL"));
-    int removed = 0;
-    for (const QString &t : snapshots)
-        for (const qint64 id : distinctIds(t, QStringLiteral("IDANUL"))) {
-            if (named.contains(id)) continue;
-            db::TQuery q;
-            q.SQL.Add(QStringLiteral("DELETE FROM %1 WHERE IDANUL=%2").arg(db::quote(t)).arg(id));
-            q.ExecSQL();
-            removed += q.RowsAffected();
-        }
-    tx.commit();
-    return removed;
 }
 
 qint64 maxValue(const QString &tablePath, const QString &column)

@@ -52,12 +52,6 @@ db::FieldDef GetFieldDescriptor(const QString &path, const QString &column);
 // Rewrites the table with one column changed, keeping the rows.
 void RestructureField(const QString &path, const QString &column, const db::FieldDef &def);
 
-// Removes the undo snapshot rows (UndelSold, UndelDat, UndelDebit) of an
-// IDANUL that no line of Chitante.dbf names: left by an operation that
-// died before its commit. One transaction holding the four tables;
-// LockBusy when another workstation holds them. Returns the rows removed.
-int DeleteOrphanSnapshots(const QString &folder);
-
 // Distinct non-blank SATUL of Gospodar.dbf in ascending order, then the
 // localities of DefZone.dbf not yet listed.
 QStringList villageList(const QString &folder);

@@ -6,8 +6,12 @@
 #include "data/records/Chitante.h"
 #include "data/records/RowIO.h"
 #include "data/records/ScVeterani.h"
+#include "platform/FileResolve.h"
 #include "platform/db/Engine.h"
+#include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
 #include "platform/db/exec/Executor.h"
+#include <QFileInfo>
 #include <QHash>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -191,6 +195,17 @@ void moveSnapshotRecords(const QString &undo, const char *idColumn, qint64 Row::
                            }
                            return true;
                        });
+}
+
+// The distinct IDANUL of a table.
+QSet<qint64> distinctIds(const QString &table)
+{
+    QSet<qint64> out;
+    db::TQuery q;
+    q.SQL.Add(QStringLiteral("SELECT DISTINCT IDANUL AS ID FROM %1").arg(db::quote(table)));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) out.insert(qint64(std::llround(q.FieldByName(QStringLiteral("ID")).AsFloat())));
+    return out;
 }
 
 // A clerk's removal of a row that a document not cancelled paid on is
@@ -547,6 +562,38 @@ void TaxpayerMoney::removeBalancesAndDebtLines() const
 {
     records::remove(path(m_debtLines, DebtRow::Table), QStringLiteral("IDGOS=?"), {num(m_idgos)});
     records::remove(path(m_balances, BalanceRow::Table), QStringLiteral("IDGOS=?"), {num(m_idgos)});
+}
+
+void TaxpayerMoney::removeSnapshots() const
+{
+    for (const QString &file : {core::dataFile<records::UndoDebtRow>(), core::dataFile<records::UndoBalanceRow>()})
+        records::remove(file, QStringLiteral("IDGOS=?"), {num(m_idgos)});
+}
+
+int TaxpayerMoney::deleteOrphanSnapshots(const QString &folder)
+{
+    const QString receipts = platform::resolveIn(folder, QLatin1String(records::ReceiptLine::Table));
+    QStringList snapshots;
+    for (const char *t : {records::UndoBalanceRow::Table, records::UndoDebtRow::Table, records::UndoDebitRow::Table}) {
+        const QString p = platform::resolveIn(folder, QLatin1String(t));
+        if (QFileInfo::exists(p)) snapshots << p;
+    }
+    if (!QFileInfo::exists(receipts) || snapshots.isEmpty()) return 0;
+    db::Engine &engine = db::Engine::global();
+    db::Engine::Transaction tx(engine);
+    engine.lockTablesForWrite(QStringList(snapshots) << receipts);
+    const QSet<qint64> named = distinctIds(receipts);
+    int removed = 0;
+    for (const QString &t : snapshots)
+        for (const qint64 id : distinctIds(t)) {
+            if (named.contains(id)) continue;
+            db::TQuery q;
+            q.SQL.Add(QStringLiteral("DELETE FROM %1 WHERE IDANUL=%2").arg(db::quote(t)).arg(id));
+            q.ExecSQL();
+            removed += q.RowsAffected();
+        }
+    tx.commit();
+    return removed;
 }
 
 void TaxpayerMoney::appendDebtLines(const QVector<DebtRow> &rows)

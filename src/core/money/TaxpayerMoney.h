@@ -188,6 +188,15 @@ public:
     // Every balance and debt line of the taxpayer, at his removal (the
     // caller holds the locks of everything it empties).
     void removeBalancesAndDebtLines() const;
+    // The taxpayer's undo snapshots of debt lines and balances, at his
+    // removal, likewise (those of his debits stay, as his debits do).
+    void removeSnapshots() const;
+    // Removes the undo snapshot rows (UndelSold, UndelDat, UndelDebit) of
+    // the data folder `folder` of an IDANUL that no line of Chitante.dbf
+    // names: left by an operation that died before its commit. One
+    // transaction holding the four tables; LockBusy when another
+    // workstation holds them. Returns the rows removed.
+    static int deleteOrphanSnapshots(const QString &folder);
 
     // New rows of many taxpayers in one append, in the caller's transaction
     // or one of their own, their table locked: the locality fees, the land

@@ -134,11 +134,14 @@ void TaxpayerStore::Delete(qint64 idgos, const std::function<void(int)> &progres
     QStringList files;
     for (const DeleteStep &s : DeleteSteps()) files << core::dataFile(QLatin1String(s.table));
     core::LockTaxpayerTables(files);
-    // The balances and debt lines through the taxpayer's money store.
+    // The balances and debt lines, and their undo snapshots, through the
+    // taxpayer's money store.
     const core::TaxpayerMoney money(idgos);
     for (const DeleteStep &s : DeleteSteps()) {
         if (qstrcmp(s.table, records::DebtRow::Table) == 0) money.removeBalancesAndDebtLines();
-        else if (qstrcmp(s.table, records::BalanceRow::Table) != 0)
+        else if (qstrcmp(s.table, records::UndoDebtRow::Table) == 0) money.removeSnapshots();
+        else if (qstrcmp(s.table, records::BalanceRow::Table) != 0
+                 && qstrcmp(s.table, records::UndoBalanceRow::Table) != 0)
             exec("DELETE FROM " + table(QLatin1String(s.table)) + " WHERE IDGOS=" + id);
         if (s.position >= 0 && progress) progress(s.position);
     }
