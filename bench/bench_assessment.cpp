@@ -11,6 +11,7 @@
 #include "register/assessment/BulkAssessment.h"
 #include "register/assessment/PaymentAddition.h"
 #include "support/BenchSupport.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
@@ -202,6 +203,8 @@ void BM_AssessTownBesideACashier(benchmark::State &state)
         report = bulk.run(tw.localities, [&](const QString &text, int position, int) {
             const int next = int(tw.localities.indexOf(text.mid(9))) + 1;
             if (position != 0 || next <= 0 || next >= kLocalities) return;
+            // Another workstation's payment, written as a test's fixture is.
+            const testsupport::MoneyFixtureScope fixture;
             db::Engine other;
             other.begin();
             other.lockTablesForWrite({core::dataFile("Chitante.dbf"), core::dataFile("SoldCalc.dbf")});

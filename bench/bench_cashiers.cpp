@@ -9,6 +9,7 @@
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "support/BenchSupport.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -35,6 +36,7 @@ void useFolder()
         core::ClassificationCodes::Add(QStringLiteral("Impozit pe cladiri"), QStringLiteral("21.07.02.01"),
                                        QStringLiteral("21.07.02.02"));
         const QString data = core::folders().data;
+        const testsupport::MoneyFixtureScope fixture; // the balances, past the money store
         for (int i = 1; i <= 20; ++i) {
             exec(QStringLiteral("INSERT INTO %1 (IDGOS, SATUL, ROL, NUMEP, TIP, NOTAX) VALUES "
                                 "(%2, 'BELCUTA', '%2', 'CONTRIBUABIL %2', 'FIZICA', 'NU')")

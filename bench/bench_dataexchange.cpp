@@ -17,6 +17,7 @@
 #include "register/agricultural/LandComparison.h"
 #include "support/BenchSupport.h"
 #include "support/Town.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -72,8 +73,8 @@ void addFeesAndDebits(const QString &folder)
         }
     }
     data::createIfMissing(folder, QStringLiteral("Debit.dbf"));
-    records::append(folder + "/Datorii.dbf", fees);
-    records::append(folder + "/Debit.dbf", debits);
+    records::append(testsupport::MoneyFixturePass::pass(), folder + "/Datorii.dbf", fees);
+    records::append(testsupport::MoneyFixturePass::pass(), folder + "/Debit.dbf", debits);
     db::Engine::global().closeAll();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/db/storage/table/DbfTable.h"
 #include "support/BenchSupport.h"
 #include "support/TimesReporter.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -277,6 +278,8 @@ void updates(benchmark::State &state, Side side)
     const char *text = "UPDATE {Datorii} SET SUMA2=SUMA2+1, REST=REST-1 WHERE IDDAT=%1";
     const QString ours = t.sql(QString::fromUtf8(text));
     const QString lite = Town::liteSql(QString::fromUtf8(text));
+    // The town's debt lines are a fixture's, written past the money store.
+    const testsupport::MoneyFixtureScope fixture;
     quint32 i = 0;
     for (auto _ : state) {
         for (int k = 0; k < kUpdates; ++k) {

@@ -33,6 +33,7 @@
 #include "register/assessment/PaymentAddition.h"
 #include "support/BenchSupport.h"
 #include "support/Town.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -308,7 +309,7 @@ void BM_NewYearLongestGap(benchmark::State &state)
         debits << d;
     }
     data::createIfMissing(oldData, QStringLiteral("Debit.dbf"));
-    records::append(oldData + "/Debit.dbf", debits);
+    records::append(testsupport::MoneyFixturePass::pass(), oldData + "/Debit.dbf", debits);
     qint64 longest = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -117,6 +117,9 @@ void CarryOverBalances(const CarryOverFolders &folders, bool withFees, int previ
         for (records::DebtRow &d : newDebts) d.iddat = first++;
     }
 
+    // One of the two writers of the money tables besides their store
+    // (records/MoneyPass.h says why).
+    const records::MoneyPass pass;
     db::Engine &engine = db::Engine::global();
     db::Engine::Transaction tx(engine);
     // Emptied a range of ids at a time, the last statement taking what is
@@ -131,7 +134,7 @@ void CarryOverBalances(const CarryOverFolders &folders, bool withFees, int previ
     platform::WaitPump::idle();
     records::appendInSlices(pag8, rows);
     if (!newDebts.isEmpty())
-        records::appendInSlices(resolveNoCase(folders.newData, QStringLiteral("Datorii.dbf")), newDebts);
+        records::appendInSlices(pass, resolveNoCase(folders.newData, QStringLiteral("Datorii.dbf")), newDebts);
     tx.commit();
 }
 

@@ -1,5 +1,6 @@
 // Table creation, packing, restructuring and the village list.
 #include "data/TableMaintenance.h"
+#include "data/records/MoneyPass.h"
 #include "platform/FileResolve.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
@@ -174,6 +175,10 @@ void DeleteOrphanRows(const QString &folder, const QStringList &villages)
     // An empty list means nothing is known yet (a new data folder, a failed
     // read): deleting would empty the tables.
     if (villages.isEmpty()) return;
+    // One of the two writers of the money tables besides their store
+    // (records/MoneyPass.h says why).
+    const records::MoneyPass pass;
+    const records::MoneyScope writes(pass);
     for (const char *table : {"Datorii.dbf", "SoldCalc.dbf"}) {
         db::TQuery q;
         q.SQL.Add(QStringLiteral("DELETE FROM %1").arg(db::quote(platform::resolveIn(folder, table))));

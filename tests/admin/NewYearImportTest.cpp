@@ -24,6 +24,7 @@
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
 #include "support/datafolder/MoneyRows.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -144,13 +145,15 @@ struct Years : ::testing::Test {
         line(1, "Iluminat", 30, 20);
         line(1, "Amenzi", 0, 100);
         line(1, Cladiri, 120, 20); // the assessed tax, carried through SoldCalc
-        records::insert(oldFile("Debit.dbf"),
+        records::insert(testsupport::MoneyFixturePass::pass(), oldFile("Debit.dbf"),
                         debit(1, "Cumparare", "PAG1", {{"L1A", "2,5"}}, Extravilan, 50, QDate(2021, 10, 31)));
-        records::insert(oldFile("Debit.dbf"),
+        records::insert(testsupport::MoneyFixturePass::pass(), oldFile("Debit.dbf"),
                         debit(2, "Vanzare", "PAG1", {{"L1A", "2,5"}}, Extravilan, -10, QDate(2021, 6, 1)));
-        records::insert(oldFile("Debit.dbf"), debit(1, "Cumparare", "PAG2", {}));
-        records::insert(oldFile("Debit.dbf"), debit(2, "Cumparare", "PAG1", {{"L9Z", "3"}}));
-        records::insert(oldFile("Debit.dbf"), debit(3, "Vanzare", "PAG9", {{"L1A", "1"}}));
+        records::insert(testsupport::MoneyFixturePass::pass(), oldFile("Debit.dbf"), debit(1, "Cumparare", "PAG2", {}));
+        records::insert(testsupport::MoneyFixturePass::pass(), oldFile("Debit.dbf"),
+                        debit(2, "Cumparare", "PAG1", {{"L9Z", "3"}}));
+        records::insert(testsupport::MoneyFixturePass::pass(), oldFile("Debit.dbf"),
+                        debit(3, "Vanzare", "PAG9", {{"L1A", "1"}}));
         exec("INSERT INTO " + db::quote(oldFile("Pag2.dbf"))
              + " (IDGOS, IDCLAD, DATAOUT) VALUES (1, 1, \"15.06.2021\")");
         exec("INSERT INTO " + db::quote(oldFile("Pag2.dbf")) + " (IDGOS, IDCLAD) VALUES (1, 2)");
@@ -476,9 +479,9 @@ TEST_F(Years, CarryOverAgainstPython)
         }
     }
     records::append(oldFile("Gospodar.dbf"), people);
-    records::append(oldFile("SoldCalc.dbf"), balances);
-    records::append(oldFile("Datorii.dbf"), debts);
-    records::append(oldFile("Debit.dbf"), debits);
+    records::append(testsupport::MoneyFixturePass::pass(), oldFile("SoldCalc.dbf"), balances);
+    records::append(testsupport::MoneyFixturePass::pass(), oldFile("Datorii.dbf"), debts);
+    records::append(testsupport::MoneyFixturePass::pass(), oldFile("Debit.dbf"), debits);
 
     ASSERT_TRUE(NewYearImport(folders, 2022).run({true, true}).completed);
     const auto py = testsupport::run(testsupport::python3(),

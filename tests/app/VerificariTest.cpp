@@ -15,6 +15,7 @@
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
 #include "support/datafolder/MoneyRows.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -107,7 +108,10 @@ TEST_F(Verificari, AnEditOfALineCollectedOnMeanwhileIsRefused)
     w.Table.First();
     w.Table.Edit();
     w.Table.FieldByName("DOCJUS").SetAsString("PV 2");
-    testsupport::exec("UPDATE " + db::quote(core::dataFile("Datorii.dbf")) + " SET SUMA=4 WHERE IDDAT=1");
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        testsupport::exec("UPDATE " + db::quote(core::dataFile("Datorii.dbf")) + " SET SUMA=4 WHERE IDDAT=1");
+    }
     w.Table.Edit();
     w.Table.Post();
     ASSERT_EQ(boxes.calls().size(), 1);
@@ -118,7 +122,10 @@ TEST_F(Verificari, AnEditOfALineCollectedOnMeanwhileIsRefused)
     w.Table.Last();
     w.Table.Edit();
     w.Table.FieldByName("DOCJUS").SetAsString("PV 3");
-    testsupport::exec("DELETE FROM " + db::quote(core::dataFile("Datorii.dbf")) + " WHERE IDDAT=5");
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        testsupport::exec("DELETE FROM " + db::quote(core::dataFile("Datorii.dbf")) + " WHERE IDDAT=5");
+    }
     w.Table.Post();
     ASSERT_EQ(boxes.calls().size(), 2);
     EXPECT_TRUE(boxes.last().text.endsWith(core::ChangedRows::Text())) << boxes.last().text.toStdString();

@@ -28,6 +28,7 @@
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
 #include "support/datafolder/MoneyRows.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -127,7 +128,10 @@ TEST_F(Startup, FirstStartSecondStartAndPackDay)
         testsupport::appendRow<records::BalanceRow>(d("SoldCalc.dbf"), 57, {},
                                                     {{"IDRES", i}, {"SATUL", sat}, {"ROL", "1"}}, Write::NamedOnly);
     }
-    exec("DELETE FROM " + db::quote(d("Datorii.dbf")) + " WHERE IDDAT=1");
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        exec("DELETE FROM " + db::quote(d("Datorii.dbf")) + " WHERE IDDAT=1");
+    }
     exec("DELETE FROM " + db::quote(d("Gospodar.dbf")) + " WHERE IDGOS=57");
     exec("INSERT INTO " + db::quote(d("Gospodar.dbf")) + " (IDGOS, SATUL, ROL) VALUES (5, \"A\", \"1\")");
     db::Engine::global().closeAll();
@@ -162,8 +166,11 @@ TEST_F(Startup, RebasingNeverLowersAndCoversEverySnapshotTable)
 {
     start();
     exec("INSERT INTO " + db::quote(d("Gospodar.dbf")) + " (IDGOS) VALUES (57)");
-    exec("INSERT INTO " + db::quote(d("UndelDebit.dbf")) + " (IDANUL, IDGOS) VALUES (40, 57)");
-    exec("INSERT INTO " + db::quote(d("UndelSold.dbf")) + " (IDANUL, IDGOS) VALUES (30, 57)");
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        exec("INSERT INTO " + db::quote(d("UndelDebit.dbf")) + " (IDANUL, IDGOS) VALUES (40, 57)");
+        exec("INSERT INTO " + db::quote(d("UndelSold.dbf")) + " (IDANUL, IDGOS) VALUES (30, 57)");
+    }
     Settings::SetCounterValue("SERVER", "IDGOS", "12");
     Settings::SetCounterValue("SERVER", "IDDAT", "100");
     start();
@@ -551,10 +558,13 @@ TEST_F(Startup, SnapshotsWithoutADocumentGoOnAPackDay)
     start();
     testsupport::appendRow<records::ReceiptLine>(d("Chitante.dbf"), 57, {}, {{"IDCHIT", 1}, {"IDANUL", 7}},
                                                  Write::NamedOnly);
-    for (const char *row : {"(7, 57, 1)", "(8, 57, 1)"})
-        exec("INSERT INTO " + db::quote(d("UndelSold.dbf")) + " (IDANUL, IDGOS, IDRES) VALUES " + row);
-    exec("INSERT INTO " + db::quote(d("UndelDat.dbf")) + " (IDANUL, IDGOS, IDDAT) VALUES (8, 57, 2)");
-    exec("INSERT INTO " + db::quote(d("UndelDebit.dbf")) + " (IDANUL, IDGOS, IDDEB) VALUES (9, 57, 3)");
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        for (const char *row : {"(7, 57, 1)", "(8, 57, 1)"})
+            exec("INSERT INTO " + db::quote(d("UndelSold.dbf")) + " (IDANUL, IDGOS, IDRES) VALUES " + row);
+        exec("INSERT INTO " + db::quote(d("UndelDat.dbf")) + " (IDANUL, IDGOS, IDDAT) VALUES (8, 57, 2)");
+        exec("INSERT INTO " + db::quote(d("UndelDebit.dbf")) + " (IDANUL, IDGOS, IDDEB) VALUES (9, 57, 3)");
+    }
     start(); // the same day: kept
     EXPECT_EQ(countRows(d("UndelSold.dbf")), 2);
     platform::ScopedToday next(QDate(2022, 3, 11));

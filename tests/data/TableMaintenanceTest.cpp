@@ -10,6 +10,7 @@
 #include "support/DbfFiles.h"
 #include "support/TableMadeMeanwhile.h"
 #include "support/TableRows.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -49,6 +50,7 @@ TEST_F(Maintenance, VillageListAndOrphans)
         bool kept;
     } rows[] = {{"A", "1", true}, {"C", "2", false}, {"C", "", true}, {"", "3", true}, {"SAT \"NOU\"", "4", true}};
     for (const char *table : {"Datorii.dbf", "SoldCalc.dbf", "Chitante.dbf"}) {
+        const testsupport::MoneyFixtureScope fixture;
         const QString idCol = QString(table) == "Datorii.dbf"    ? "IDDAT"
                               : QString(table) == "SoldCalc.dbf" ? "IDRES"
                                                                  : "IDCHIT";
@@ -69,9 +71,12 @@ TEST_F(Maintenance, VillageListAndOrphans)
 
 TEST_F(Maintenance, PackPastLostProductionIndex)
 {
-    for (int i = 1; i <= 4; ++i)
-        exec(QString("INSERT INTO %1 (IDDAT, IDGOS) VALUES (%2, %2)").arg(db::quote(p("Datorii.dbf"))).arg(i));
-    exec("DELETE FROM " + db::quote(p("Datorii.dbf")) + " WHERE IDDAT=2 OR IDDAT=3");
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        for (int i = 1; i <= 4; ++i)
+            exec(QString("INSERT INTO %1 (IDDAT, IDGOS) VALUES (%2, %2)").arg(db::quote(p("Datorii.dbf"))).arg(i));
+        exec("DELETE FROM " + db::quote(p("Datorii.dbf")) + " WHERE IDDAT=2 OR IDDAT=3");
+    }
     db::Engine::global().closeAll();
     {
         QFile f(p("Datorii.dbf"));

@@ -28,6 +28,7 @@
 #include "platform/ShellOpen.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include "support/records/MoneyFixturePass.h"
 #include "../ShotSupport.h"
 #include <QApplication>
 #include <QFile>
@@ -80,37 +81,41 @@ int main(int argc, char **argv)
                  .arg(db::quote(names[i]))
                  .arg(i + 2)
                  .arg(i == 5 ? "JURIDICA" : "FIZICA"));
-    int next = 100;
-    auto balance = [&](int id, const QString &g, int suma, int rest, int reduc, int dator, int depoz, int major) {
-        exec(
-            QStringLiteral("INSERT INTO %1 (IDRES, IDGOS, SATUL, ROL, GRUPA, SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, "
-                           "MAJOR, DATORI, DEPOZI, MAJORI, TIP) VALUES (%2, %3, 'BELCUTA', '%4', %5, %6, %7, %8, 0, "
-                           "%9, %10, %11, %9, %10, %11, 'M')")
-                .arg(table("SoldCalc.dbf"))
-                .arg(next++)
-                .arg(id)
-                .arg(10 + id - 1)
-                .arg(db::quote(g))
-                .arg(suma)
-                .arg(rest)
-                .arg(reduc)
-                .arg(dator)
-                .arg(depoz)
-                .arg(major));
-    };
-    for (int i = 1; i <= names.size(); ++i) balance(i, core::TaxKindNames[0], 120 + 10 * i, 120, 12, i * 20, 0, i);
-    balance(5, core::TaxKindNames[1], 40, 40, 0, 0, 0, 0);
-    balance(5, core::TaxKindNames[3], 350, 350, 0, 0, 50, 0);
-    exec(QStringLiteral(
-             "INSERT INTO %1 (IDDAT, IDGOS, DINDATA, SATUL, ROL, GRUPA, DENUM, DOCJUS, NR, SUMA, REST, REDUC, "
-             "UM, CANT, REDUCP, SCUTIT, TIP, SUMA2, RESTINI) VALUES (200, 5, '15.01.2022', 'BELCUTA', '14', "
-             "'Taxa salubrizare', 'Taxa salubrizare', 'Decizia 7/2022', 7, 60, 30, 0, 'buc', 1, 0, 0, 'M', "
-             "60, 30)")
-             .arg(table("Datorii.dbf")));
-    exec(QStringLiteral("INSERT INTO %1 (IDDEB, IDGOS, GRUPA, DOCJUS, NR, CATEG, DENUM, DINDATA, PENDATA, FISIER, "
-                        "SUMAINI, SUMAC) VALUES (300, 5, %2, 'Contract vanzare 12', 12, 'Cumparare', 'Cladire', "
-                        "'10.02.2022', '01.02.2022', 'PAG2', 140, 140)")
-             .arg(table("Debit.dbf"), db::quote(core::TaxKindNames[0])));
+    {
+        // The town's money rows, written as a test's fixture is.
+        const testsupport::MoneyFixtureScope fixture;
+        int next = 100;
+        auto balance = [&](int id, const QString &g, int suma, int rest, int reduc, int dator, int depoz, int major) {
+            exec(QStringLiteral(
+                     "INSERT INTO %1 (IDRES, IDGOS, SATUL, ROL, GRUPA, SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, "
+                     "MAJOR, DATORI, DEPOZI, MAJORI, TIP) VALUES (%2, %3, 'BELCUTA', '%4', %5, %6, %7, %8, 0, "
+                     "%9, %10, %11, %9, %10, %11, 'M')")
+                     .arg(table("SoldCalc.dbf"))
+                     .arg(next++)
+                     .arg(id)
+                     .arg(10 + id - 1)
+                     .arg(db::quote(g))
+                     .arg(suma)
+                     .arg(rest)
+                     .arg(reduc)
+                     .arg(dator)
+                     .arg(depoz)
+                     .arg(major));
+        };
+        for (int i = 1; i <= names.size(); ++i) balance(i, core::TaxKindNames[0], 120 + 10 * i, 120, 12, i * 20, 0, i);
+        balance(5, core::TaxKindNames[1], 40, 40, 0, 0, 0, 0);
+        balance(5, core::TaxKindNames[3], 350, 350, 0, 0, 50, 0);
+        exec(QStringLiteral(
+                 "INSERT INTO %1 (IDDAT, IDGOS, DINDATA, SATUL, ROL, GRUPA, DENUM, DOCJUS, NR, SUMA, REST, REDUC, "
+                 "UM, CANT, REDUCP, SCUTIT, TIP, SUMA2, RESTINI) VALUES (200, 5, '15.01.2022', 'BELCUTA', '14', "
+                 "'Taxa salubrizare', 'Taxa salubrizare', 'Decizia 7/2022', 7, 60, 30, 0, 'buc', 1, 0, 0, 'M', "
+                 "60, 30)")
+                 .arg(table("Datorii.dbf")));
+        exec(QStringLiteral("INSERT INTO %1 (IDDEB, IDGOS, GRUPA, DOCJUS, NR, CATEG, DENUM, DINDATA, PENDATA, FISIER, "
+                            "SUMAINI, SUMAC) VALUES (300, 5, %2, 'Contract vanzare 12', 12, 'Cumparare', 'Cladire', "
+                            "'10.02.2022', '01.02.2022', 'PAG2', 140, 140)")
+                 .arg(table("Debit.dbf"), db::quote(core::TaxKindNames[0])));
+    }
 
     auto settle = [] {
         for (int i = 0; i < 10; ++i) {

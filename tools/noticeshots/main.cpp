@@ -20,6 +20,7 @@
 #include "enforcement/documents/notes/TSelectPer.h"
 #include "enforcement/documents/summonses/TSomConfirm.h"
 #include "platform/Clock.h"
+#include "support/records/MoneyFixturePass.h"
 #include "../ShotSupport.h"
 #include <QApplication>
 #include <QComboBox>
@@ -60,7 +61,7 @@ int main(int argc, char **argv)
     b.idgos = 1;
     b.satul = "BELCUTA";
     b.grupa = "Impozit pe cladiri";
-    records::insert(core::dataFile<records::BalanceRow>(), b);
+    records::insert(testsupport::MoneyFixturePass::pass(), core::dataFile<records::BalanceRow>(), b);
     for (int n = 1; n <= 3; ++n) {
         records::NoticeRow r;
         r.id = n;

@@ -13,6 +13,7 @@
 #include "enforcement/reports/TSelGrupa.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include "support/records/MoneyFixturePass.h"
 #include "widgets/NumericEdit.h"
 #include "../ShotSupport.h"
 #include <QApplication>
@@ -43,6 +44,8 @@ int main(int argc, char **argv)
                  .arg(db::quote(core::dataFile("CODCL.dbf")), db::quote(QString::fromUtf8(group))));
     int nr = 1;
     for (int slip : {3, 4, 7}) {
+        // The slips' debt lines, written as a test's fixture is.
+        const testsupport::MoneyFixtureScope fixture;
         exec(QStringLiteral(
                  "INSERT INTO %1 (IDGOS, TIP, NR, DINDATA, GRUPA, SUMA2, REDUC) VALUES (1, \"M\", %2, \"10.02.2022\", "
                  "\"Amenzi\", %3, %4)")

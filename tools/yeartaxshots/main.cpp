@@ -9,6 +9,7 @@
 #include "data/TableMaintenance.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include "support/records/MoneyFixturePass.h"
 #include "register/fees/TAddImpozit.h"
 #include "register/buildings/TCladVanzF.h"
 #include "register/vehicles/TDetAutoF.h"
@@ -108,12 +109,16 @@ int main(int argc, char **argv)
     save(fee, out, "TFAddTaxaFixa-altetaxe");
 
     app::TFVerificari &check = app::TFVerificari::instance();
-    exec("INSERT INTO " + db::quote(core::dataFile("Datorii.dbf"))
+    {
+        // Two lines alike, written as a test's fixture is.
+        const testsupport::MoneyFixtureScope fixture;
+        exec("INSERT INTO " + db::quote(core::dataFile("Datorii.dbf"))
          + " (IDDAT, IDGOS, ROL, SATUL, GRUPA, DENUM, SUMA, SUMA2, TIP) VALUES (1, 5, \"14\", \"BIRLOVA\", "
            "\"Impozit pe mijloace de transport\", \"Vapoare\", 300, 300, \"A\")");
-    exec("INSERT INTO " + db::quote(core::dataFile("Datorii.dbf"))
+        exec("INSERT INTO " + db::quote(core::dataFile("Datorii.dbf"))
          + " (IDDAT, IDGOS, ROL, SATUL, GRUPA, DENUM, SUMA, SUMA2, TIP) VALUES (2, 5, \"14\", \"BIRLOVA\", "
            "\"Impozit pe mijloace de transport\", \"Vapoare\", 300, 300, \"A\")");
+    }
     check.BazaDatoriiClick();
     check.DubluriDatoriiClick();
     save(check, out, "TFVerificari");

@@ -56,11 +56,18 @@ void HandEditedMoneyTable::Edit()
     }
 }
 
+const records::MoneyPass &HandEditedMoneyTable::pass()
+{
+    static const records::MoneyPass p;
+    return p;
+}
+
 void HandEditedMoneyTable::Post()
 {
     const State state = GetState();
     if (state != dsEdit && state != dsInsert) return;
     try {
+        const records::MoneyScope writes(pass());
         db::Engine::Transaction tx(db::Engine::global());
         QStringList tables{TableName()};
         if (state == dsEdit && !m_undoTable.isEmpty()) tables << m_undoTable;
@@ -84,6 +91,7 @@ void HandEditedMoneyTable::Post()
 void HandEditedMoneyTable::Delete()
 {
     try {
+        const records::MoneyScope writes(pass());
         db::Engine::Transaction tx(db::Engine::global());
         LockTaxpayerTables({TableName()});
         db::TTable::Delete();

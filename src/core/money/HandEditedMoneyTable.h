@@ -16,6 +16,10 @@
 #include <exception>
 #include <functional>
 
+namespace records {
+class MoneyPass;
+}
+
 namespace core {
 
 class HandEditedMoneyTable : public db::TTable {
@@ -32,6 +36,8 @@ public:
     void Delete() override;
 
 private:
+    // The store's pass, under whose scope a row is posted or deleted.
+    static const records::MoneyPass &pass();
     QVector<db::Value> m_read; // the row's stored values when the edit began
     // Moves the row's snapshots from the row as the edit began to the row
     // as posted (none for a table of other rows); its undo table's path.

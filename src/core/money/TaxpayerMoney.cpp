@@ -131,11 +131,13 @@ struct SnapshotMove {
 // differ), the others set. The taxpayer first: one index entry per taxpayer
 // rather than one per row.
 template <class Undo, class Row>
-void moveSnapshotsOf(const QString &undo, qint64 idgos, const char *idColumn, qint64 readId, const Row &read,
-                     qint64 changedId, const Row &changed, const records::ColumnSet<Row> &collected)
+void moveSnapshotsOf(const records::MoneyPass &pass, const QString &undo, qint64 idgos, const char *idColumn,
+                     qint64 readId, const Row &read, qint64 changedId, const Row &changed,
+                     const records::ColumnSet<Row> &collected)
 {
     const SnapshotMove<Undo, Row> m(idColumn, readId, read, changedId, changed, collected);
     if (!m.moves) return;
+    const records::MoneyScope writes(pass);
     records::ColumnValues set, add;
     for (const auto &c : SnapshotColumns<Undo, Row>::of(idColumn, collected)) {
         const qint64 by = m.now[c.at] - m.was[c.at];
@@ -157,8 +159,9 @@ void moveSnapshotsOf(const QString &undo, qint64 idgos, const char *idColumn, qi
 // hold one of the rows (its taxpayer and id), where they are, in one
 // statement that looks none of them up; the others stay as they are.
 template <class Undo, class Row>
-void moveSnapshotRecords(const QString &undo, const char *idColumn, qint64 Row::*rowId, const QVector<Row> &read,
-                         const QVector<Row> &changed, const records::ColumnSet<Row> &collected, const QVector<int> &at)
+void moveSnapshotRecords(const records::MoneyPass &pass, const QString &undo, const char *idColumn, qint64 Row::*rowId,
+                         const QVector<Row> &read, const QVector<Row> &changed,
+                         const records::ColumnSet<Row> &collected, const QVector<int> &at)
 {
     if (read.size() != changed.size()) throw std::logic_error("rows without their change");
     if (at.isEmpty()) return;
@@ -180,6 +183,7 @@ void moveSnapshotRecords(const QString &undo, const char *idColumn, qint64 Row::
     };
     QStringList names;
     for (const auto &c : plan) names << c.name;
+    const records::MoneyScope writes(pass);
     // Only the columns the statement would write: a column a collection
     // writes is read and written only when its amount moves.
     db::rewriteRecords(db::Engine::global(), undo, at, {QStringLiteral("IDGOS"), QLatin1String(idColumn)}, names,
@@ -217,10 +221,12 @@ void refuseWhileHeld(const char *idColumn, const QVector<db::Value> &key)
     if (!records::select<Undo>(core::dataFile<Undo>(), where, key).isEmpty()) throw HeldByDocument();
 }
 
-// Runs `write` in a transaction (or the caller's) holding `tables`.
+// Runs `write` in a transaction (or the caller's) holding `tables`, under
+// the store's scope.
 template <class F>
-void locked(MoneyTables tables, F &&write)
+void locked(const records::MoneyPass &pass, MoneyTables tables, F &&write)
 {
+    const records::MoneyScope writes(pass);
     db::Engine::Transaction tx(db::Engine::global());
     tables.lock();
     write();
@@ -313,6 +319,12 @@ const records::ColumnSet<DebitRow> &TaxpayerMoney::CollectedDebit()
     return set;
 }
 
+const records::MoneyPass &TaxpayerMoney::pass()
+{
+    static const records::MoneyPass p;
+    return p;
+}
+
 const QString &TaxpayerMoney::path(QString &cache, const char *table) const
 {
     // A table the engine holds open is known under its path without a look
@@ -364,9 +376,9 @@ void TaxpayerMoney::snapshot(qint64 idanul, const MoneyRows &rows) const
     for (const DebtRow &d : rows.debtLines)
         u.debtLines.append({idanul, m_idgos, d.iddat, d.suma, d.rest, d.reduc, d.suma2, d.restini});
     for (const DebitRow &d : rows.debits) u.debits.append({idanul, m_idgos, d.iddeb, d.sumaini, d.sumac});
-    if (!u.balances.isEmpty()) records::append(core::dataFile<records::UndoBalanceRow>(), u.balances);
-    if (!u.debtLines.isEmpty()) records::append(core::dataFile<records::UndoDebtRow>(), u.debtLines);
-    if (!u.debits.isEmpty()) records::append(core::dataFile<records::UndoDebitRow>(), u.debits);
+    if (!u.balances.isEmpty()) records::append(pass(), core::dataFile<records::UndoBalanceRow>(), u.balances);
+    if (!u.debtLines.isEmpty()) records::append(pass(), core::dataFile<records::UndoDebtRow>(), u.debtLines);
+    if (!u.debits.isEmpty()) records::append(pass(), core::dataFile<records::UndoDebitRow>(), u.debits);
 }
 
 MoneyUndo TaxpayerMoney::readSnapshot(qint64 idanul) const
@@ -386,7 +398,7 @@ void TaxpayerMoney::markSetOffBonus(qint64 idanul, qint64 idres, qint64 bonus) c
     mark.idgos = m_idgos;
     mark.idres = -idres;
     mark.reduc = bonus;
-    records::append(core::dataFile<records::UndoBalanceRow>(), QVector<records::UndoBalanceRow>{mark});
+    records::append(pass(), core::dataFile<records::UndoBalanceRow>(), QVector<records::UndoBalanceRow>{mark});
 }
 
 QSet<qint64> TaxpayerMoney::setOffBonuses() const
@@ -404,17 +416,20 @@ void TaxpayerMoney::restore(qint64 idanul, const MoneyUndo &undo, const std::fun
     auto at = [&](int n) {
         if (step) step(n);
     };
+    const records::MoneyScope writes(pass());
     // Each snapshot row holds, besides its keys, the amounts to put back.
     for (const records::UndoDebtRow &u : undo.debtLines)
-        update(m_debtLines, DebtRow::Table, "IDDAT", u.iddat, records::valuesExcept(u, {"IDANUL", "IDGOS", "IDDAT"}));
+        update(m_debtLines, DebtRow::Table, "IDDAT", u.iddat,
+               records::valuesExcept(pass(), u, {"IDANUL", "IDGOS", "IDDAT"}));
     at(5);
     for (const records::UndoBalanceRow &u : undo.balances)
         if (u.idres >= 0) // not a set-off's mark
             update(m_balances, BalanceRow::Table, "IDRES", u.idres,
-                   records::valuesExcept(u, {"IDANUL", "IDGOS", "IDRES"}));
+                   records::valuesExcept(pass(), u, {"IDANUL", "IDGOS", "IDRES"}));
     at(6);
     for (const records::UndoDebitRow &u : undo.debits)
-        update(m_debits, DebitRow::Table, "IDDEB", u.iddeb, records::valuesExcept(u, {"IDANUL", "IDGOS", "IDDEB"}));
+        update(m_debits, DebitRow::Table, "IDDEB", u.iddeb,
+               records::valuesExcept(pass(), u, {"IDANUL", "IDGOS", "IDDEB"}));
     at(7);
     const QVector<db::Value> key{num(idanul)};
     if (!undo.debtLines.isEmpty()) records::remove(core::dataFile<records::UndoDebtRow>(), "IDANUL=?", key);
@@ -426,50 +441,52 @@ void TaxpayerMoney::restore(qint64 idanul, const MoneyUndo &undo, const std::fun
 void TaxpayerMoney::update(QString &cache, const char *table, const char *idColumn, qint64 id,
                            const records::ColumnValues &set) const
 {
+    const records::MoneyScope writes(pass());
     records::update(path(cache, table), set, QStringLiteral("IDGOS=? AND %1=?").arg(QLatin1String(idColumn)),
                     {num(m_idgos), num(id)});
 }
 
 void TaxpayerMoney::writeBalance(const BalanceRow &r, const records::ColumnSet<BalanceRow> &columns) const
 {
-    update(m_balances, BalanceRow::Table, "IDRES", r.idres, records::values(r, columns));
+    update(m_balances, BalanceRow::Table, "IDRES", r.idres, records::values(pass(), r, columns));
 }
 
 void TaxpayerMoney::writeDebtLine(const DebtRow &r, const records::ColumnSet<DebtRow> &columns) const
 {
-    update(m_debtLines, DebtRow::Table, "IDDAT", r.iddat, records::values(r, columns));
+    update(m_debtLines, DebtRow::Table, "IDDAT", r.iddat, records::values(pass(), r, columns));
 }
 
 void TaxpayerMoney::writeDebit(const DebitRow &r, const records::ColumnSet<DebitRow> &columns) const
 {
-    update(m_debits, DebitRow::Table, "IDDEB", r.iddeb, records::values(r, columns));
+    update(m_debits, DebitRow::Table, "IDDEB", r.iddeb, records::values(pass(), r, columns));
 }
 
 void TaxpayerMoney::removeDebtLine(qint64 iddat) const
 {
+    const records::MoneyScope writes(pass());
     records::remove(path(m_debtLines, DebtRow::Table), QStringLiteral("IDGOS=? AND IDDAT=?"),
                     {num(m_idgos), num(iddat)});
 }
 
 void TaxpayerMoney::addDebtLine(const DebtRow &r) const
 {
-    locked(MoneyTables::DebtLines, [&] { records::insert(path(m_debtLines, DebtRow::Table), r); });
+    locked(pass(), MoneyTables::DebtLines, [&] { records::insert(pass(), path(m_debtLines, DebtRow::Table), r); });
 }
 
 void TaxpayerMoney::addDebit(const DebitRow &r) const
 {
-    locked(MoneyTables::Debits, [&] { records::insert(path(m_debits, DebitRow::Table), r); });
+    locked(pass(), MoneyTables::Debits, [&] { records::insert(pass(), path(m_debits, DebitRow::Table), r); });
 }
 
 void TaxpayerMoney::changeDebtLine(const DebtRow &read, const DebtRow &changed,
                                    const records::ColumnSet<DebtRow> &columns) const
 {
-    locked(MoneyTables(MoneyTables::DebtLines | MoneyTables::DebtUndo), [&] {
+    locked(pass(), MoneyTables(MoneyTables::DebtLines | MoneyTables::DebtUndo), [&] {
         const QVector<DebtRow> now = records::select<DebtRow>(
             path(m_debtLines, DebtRow::Table), QStringLiteral("IDGOS=? AND IDDAT=?"), {num(m_idgos), num(read.iddat)});
         if (now.size() != 1 || !lineAmounts().same(now[0], read)) throw ChangedRows();
         PauseAfterCheck();
-        update(m_debtLines, DebtRow::Table, "IDDAT", read.iddat, records::values(changed, columns));
+        update(m_debtLines, DebtRow::Table, "IDDAT", read.iddat, records::values(pass(), changed, columns));
         moveSnapshots(read, changed);
     });
 }
@@ -477,51 +494,51 @@ void TaxpayerMoney::changeDebtLine(const DebtRow &read, const DebtRow &changed,
 void TaxpayerMoney::changeDebit(const DebitRow &read, const DebitRow &changed,
                                 const records::ColumnSet<DebitRow> &columns) const
 {
-    locked(MoneyTables(MoneyTables::Debits | MoneyTables::DebitUndo), [&] {
+    locked(pass(), MoneyTables(MoneyTables::Debits | MoneyTables::DebitUndo), [&] {
         const QVector<DebitRow> now = records::select<DebitRow>(
             path(m_debits, DebitRow::Table), QStringLiteral("IDGOS=? AND IDDEB=?"), {num(m_idgos), num(read.iddeb)});
         if (now.size() != 1 || !debitAmounts().same(now[0], read)) throw ChangedRows();
         PauseAfterCheck();
-        update(m_debits, DebitRow::Table, "IDDEB", read.iddeb, records::values(changed, columns));
+        update(m_debits, DebitRow::Table, "IDDEB", read.iddeb, records::values(pass(), changed, columns));
         moveSnapshots(read, changed);
     });
 }
 
 void TaxpayerMoney::moveSnapshots(const DebtRow &read, const DebtRow &changed) const
 {
-    moveSnapshotsOf<records::UndoDebtRow>(path(m_debtUndo, records::UndoDebtRow::Table), m_idgos, "IDDAT", read.iddat,
-                                          read, changed.iddat, changed, CollectedDebtLine());
+    moveSnapshotsOf<records::UndoDebtRow>(pass(), path(m_debtUndo, records::UndoDebtRow::Table), m_idgos, "IDDAT",
+                                          read.iddat, read, changed.iddat, changed, CollectedDebtLine());
 }
 
 void TaxpayerMoney::moveSnapshots(const BalanceRow &read, const BalanceRow &changed) const
 {
-    moveSnapshotsOf<records::UndoBalanceRow>(path(m_balanceUndo, records::UndoBalanceRow::Table), m_idgos, "IDRES",
-                                             read.idres, read, changed.idres, changed, CollectedBalance());
+    moveSnapshotsOf<records::UndoBalanceRow>(pass(), path(m_balanceUndo, records::UndoBalanceRow::Table), m_idgos,
+                                             "IDRES", read.idres, read, changed.idres, changed, CollectedBalance());
 }
 
 void TaxpayerMoney::moveSnapshots(const DebitRow &read, const DebitRow &changed) const
 {
-    moveSnapshotsOf<records::UndoDebitRow>(path(m_debitUndo, records::UndoDebitRow::Table), m_idgos, "IDDEB",
+    moveSnapshotsOf<records::UndoDebitRow>(pass(), path(m_debitUndo, records::UndoDebitRow::Table), m_idgos, "IDDEB",
                                            read.iddeb, read, changed.iddeb, changed, CollectedDebit());
 }
 
 void TaxpayerMoney::moveSnapshotsAt(const QVector<DebtRow> &read, const QVector<DebtRow> &changed,
                                     const QVector<int> &at)
 {
-    moveSnapshotRecords<records::UndoDebtRow>(core::dataFile<records::UndoDebtRow>(), "IDDAT", &DebtRow::iddat, read,
-                                              changed, CollectedDebtLine(), at);
+    moveSnapshotRecords<records::UndoDebtRow>(pass(), core::dataFile<records::UndoDebtRow>(), "IDDAT", &DebtRow::iddat,
+                                              read, changed, CollectedDebtLine(), at);
 }
 
 void TaxpayerMoney::moveSnapshotsAt(const QVector<BalanceRow> &read, const QVector<BalanceRow> &changed,
                                     const QVector<int> &at)
 {
-    moveSnapshotRecords<records::UndoBalanceRow>(core::dataFile<records::UndoBalanceRow>(), "IDRES", &BalanceRow::idres,
-                                                 read, changed, CollectedBalance(), at);
+    moveSnapshotRecords<records::UndoBalanceRow>(pass(), core::dataFile<records::UndoBalanceRow>(), "IDRES",
+                                                 &BalanceRow::idres, read, changed, CollectedBalance(), at);
 }
 
 void TaxpayerMoney::removeDebtLine(const DebtRow &read) const
 {
-    locked(MoneyTables(MoneyTables::DebtLines | MoneyTables::DebtUndo), [&] {
+    locked(pass(), MoneyTables(MoneyTables::DebtLines | MoneyTables::DebtUndo), [&] {
         const QVector<db::Value> key{num(m_idgos), num(read.iddat)};
         const QVector<DebtRow> now =
             records::select<DebtRow>(path(m_debtLines, DebtRow::Table), QStringLiteral("IDGOS=? AND IDDAT=?"), key);
@@ -534,7 +551,7 @@ void TaxpayerMoney::removeDebtLine(const DebtRow &read) const
 
 void TaxpayerMoney::removeDebit(const DebitRow &read) const
 {
-    locked(MoneyTables(MoneyTables::Debits | MoneyTables::DebitUndo), [&] {
+    locked(pass(), MoneyTables(MoneyTables::Debits | MoneyTables::DebitUndo), [&] {
         const QVector<db::Value> key{num(m_idgos), num(read.iddeb)};
         const QVector<DebitRow> now =
             records::select<DebitRow>(path(m_debits, DebitRow::Table), QStringLiteral("IDGOS=? AND IDDEB=?"), key);
@@ -552,7 +569,7 @@ void TaxpayerMoney::moveToRoll(const QString &satul, const QString &rol) const
     records::ColumnValues set;
     set.columns = QStringList{QStringLiteral("SATUL"), QStringLiteral("ROL")};
     set.values = {db::Value::fromText(satul), db::Value::fromText(rol)};
-    locked(MoneyTables(MoneyTables::DebtLines | MoneyTables::Balances), [&] {
+    locked(pass(), MoneyTables(MoneyTables::DebtLines | MoneyTables::Balances), [&] {
         records::update(path(m_debtLines, DebtRow::Table), set, QStringLiteral("IDGOS=?"), {num(m_idgos)});
         records::update(path(m_balances, BalanceRow::Table), set, QStringLiteral("IDGOS=?"), {num(m_idgos)});
     });
@@ -560,12 +577,14 @@ void TaxpayerMoney::moveToRoll(const QString &satul, const QString &rol) const
 
 void TaxpayerMoney::removeBalancesAndDebtLines() const
 {
+    const records::MoneyScope writes(pass());
     records::remove(path(m_debtLines, DebtRow::Table), QStringLiteral("IDGOS=?"), {num(m_idgos)});
     records::remove(path(m_balances, BalanceRow::Table), QStringLiteral("IDGOS=?"), {num(m_idgos)});
 }
 
 void TaxpayerMoney::removeSnapshots() const
 {
+    const records::MoneyScope writes(pass());
     for (const QString &file : {core::dataFile<records::UndoDebtRow>(), core::dataFile<records::UndoBalanceRow>()})
         records::remove(file, QStringLiteral("IDGOS=?"), {num(m_idgos)});
 }
@@ -579,6 +598,7 @@ int TaxpayerMoney::deleteOrphanSnapshots(const QString &folder)
         if (QFileInfo::exists(p)) snapshots << p;
     }
     if (!QFileInfo::exists(receipts) || snapshots.isEmpty()) return 0;
+    const records::MoneyScope writes(pass());
     db::Engine &engine = db::Engine::global();
     db::Engine::Transaction tx(engine);
     engine.lockTablesForWrite(QStringList(snapshots) << receipts);
@@ -599,13 +619,13 @@ int TaxpayerMoney::deleteOrphanSnapshots(const QString &folder)
 void TaxpayerMoney::appendDebtLines(const QVector<DebtRow> &rows)
 {
     if (rows.isEmpty()) return;
-    locked(MoneyTables::DebtLines, [&] { records::append(core::dataFile<DebtRow>(), rows); });
+    locked(pass(), MoneyTables::DebtLines, [&] { records::append(pass(), core::dataFile<DebtRow>(), rows); });
 }
 
 void TaxpayerMoney::appendDebits(const QVector<DebitRow> &rows)
 {
     if (rows.isEmpty()) return;
-    locked(MoneyTables::Debits, [&] { records::append(core::dataFile<DebitRow>(), rows); });
+    locked(pass(), MoneyTables::Debits, [&] { records::append(pass(), core::dataFile<DebitRow>(), rows); });
 }
 
 void TaxpayerMoney::appendRows(MoneyTables::Part table, const QStringList &columns,
@@ -617,7 +637,7 @@ void TaxpayerMoney::appendRows(MoneyTables::Part table, const QStringList &colum
     if (files.size() != 1
         || !(table == MoneyTables::DebtLines || table == MoneyTables::Balances || table == MoneyTables::Debits))
         throw std::logic_error("not a table of money rows");
-    locked(t, [&] { db::Engine::global().appendRows(files.first(), columns, rows); });
+    locked(pass(), t, [&] { db::Engine::global().appendRows(files.first(), columns, rows); });
 }
 
 } // namespace core

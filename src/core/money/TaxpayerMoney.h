@@ -5,8 +5,10 @@
 // computed from, the undo snapshot and its restoring, the pause after the
 // check, and the writing of the rows (absolute values, by taxpayer and id):
 // a collection's, an assessment's, a clerk's line or debit, new rows of
-// many taxpayers at once. No file outside src/core/money/ writes those
-// tables (scripts/check-layers holds it).
+// many taxpayers at once, and the snapshots' removal. It holds the pass of
+// those tables and the receipts' undo snapshots of them (records::MoneyPass):
+// their typed writes take it, and the engine refuses any other write of them
+// outside its scope.
 #pragma once
 #include "core/RowsBusy.h"
 #include "data/records/Datorii.h"
@@ -207,6 +209,8 @@ public:
                            const QVector<QVector<db::Value>> &rows);
 
 private:
+    // The pass the store writes its tables with.
+    static const records::MoneyPass &pass();
     // The paths are looked up once (a table not open asks the file system).
     const QString &path(QString &cache, const char *table) const;
     // UPDATE of the row whose id column holds `id` among the taxpayer's rows.

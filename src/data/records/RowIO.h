@@ -3,7 +3,10 @@
 // by a reader over the many records of a scan, whole or some columns), the
 // columns and values of an INSERT and the SET list of an UPDATE (values
 // bound as parameters), the statements that run them and the bulk append.
+// A money row's values and typed writes take the store's pass
+// (MoneyPass.h): without it they do not compile.
 #pragma once
+#include "data/records/MoneyPass.h"
 #include "data/records/Row.h"
 #include "platform/db/Value.h"
 #include <QStringList>
@@ -129,33 +132,63 @@ private:
     QVector<int> m_fields;
 };
 
-// Every column with its value (an INSERT).
+namespace detail {
+
 template <class Row>
-ColumnValues values(const Row &r)
+ColumnValues allValues(const Row &r)
 {
     ColumnValues out;
-    columns(r, detail::ValueWriter(out, Row::Table));
+    columns(r, ValueWriter(out, Row::Table));
     return out;
+}
+
+template <class Row>
+ColumnValues setValues(const Row &r, const ColumnSet<Row> &only)
+{
+    ColumnValues out;
+    columns(r, ValueWriter(out, Row::Table, [&](int at, const char *) { return only.contains(at); }));
+    return out;
+}
+
+template <class Row>
+ColumnValues valuesBut(const Row &r, const QStringList &kept)
+{
+    ColumnValues out;
+    columns(r, ValueWriter(out, Row::Table,
+                           [&](int, const char *c) { return !kept.contains(QLatin1String(c), Qt::CaseInsensitive); }));
+    return out;
+}
+
+} // namespace detail
+
+// Every column with its value (an INSERT).
+template <class Row>
+    requires(!MoneyRow<Row>)
+ColumnValues values(const Row &r) { return detail::allValues(r); }
+template <class Row>
+ColumnValues values(const MoneyPass &, const Row &r)
+{
+    return detail::allValues(r);
 }
 
 // The columns of the set, in the row's order (an UPDATE).
 template <class Row>
-ColumnValues values(const Row &r, const ColumnSet<Row> &only)
+    requires(!MoneyRow<Row>)
+ColumnValues values(const Row &r, const ColumnSet<Row> &only) { return detail::setValues(r, only); }
+template <class Row>
+ColumnValues values(const MoneyPass &, const Row &r, const ColumnSet<Row> &only)
 {
-    ColumnValues out;
-    columns(r, detail::ValueWriter(out, Row::Table, [&](int at, const char *) { return only.contains(at); }));
-    return out;
+    return detail::setValues(r, only);
 }
 
 // Every column but those named (an UPDATE that keeps keys and some columns).
 template <class Row>
-ColumnValues valuesExcept(const Row &r, const QStringList &kept)
+    requires(!MoneyRow<Row>)
+ColumnValues valuesExcept(const Row &r, const QStringList &kept) { return detail::valuesBut(r, kept); }
+template <class Row>
+ColumnValues valuesExcept(const MoneyPass &, const Row &r, const QStringList &kept)
 {
-    ColumnValues out;
-    columns(r, detail::ValueWriter(out, Row::Table, [&](int, const char *c) {
-                return !kept.contains(QLatin1String(c), Qt::CaseInsensitive);
-            }));
-    return out;
+    return detail::valuesBut(r, kept);
 }
 
 // The rows of the table at path that match, in order; each column's field
@@ -192,32 +225,62 @@ void appendInSlices(const QString &path, const QVector<ColumnValues> &rows);
 // Rows a slice holds: about a tenth of a second of writing on a loaded machine.
 inline constexpr qsizetype AppendSlice = 1000;
 
-template <class Row>
-void insert(const QString &path, const Row &r)
-{
-    insert(path, values(r));
-}
+namespace detail {
 
 template <class Row>
-void append(const QString &path, const QVector<Row> &rows)
+void appendRows(const QString &path, const QVector<Row> &rows)
 {
     QVector<ColumnValues> all;
     all.reserve(rows.size());
-    for (const Row &r : rows) all.append(values(r));
+    for (const Row &r : rows) all.append(allValues(r));
     append(path, all);
 }
 
 // Each slice's values are made when it is written.
 template <class Row>
-void appendInSlices(const QString &path, const QVector<Row> &rows)
+void appendRowsInSlices(const QString &path, const QVector<Row> &rows)
 {
     for (qsizetype from = 0; from < rows.size(); from += AppendSlice) {
         QVector<ColumnValues> slice;
         const qsizetype to = std::min(rows.size(), from + AppendSlice);
         slice.reserve(to - from);
-        for (qsizetype i = from; i < to; ++i) slice.append(values(rows[i]));
+        for (qsizetype i = from; i < to; ++i) slice.append(allValues(rows[i]));
         appendInSlices(path, slice);
     }
+}
+
+} // namespace detail
+
+// The typed writes of a row, or of rows of one type; those of a money row
+// take the store's pass, and write under its scope.
+template <class Row>
+    requires(!MoneyRow<Row>)
+void insert(const QString &path, const Row &r) { insert(path, detail::allValues(r)); }
+template <class Row>
+void insert(const MoneyPass &pass, const QString &path, const Row &r)
+{
+    const MoneyScope writes(pass);
+    insert(path, detail::allValues(r));
+}
+
+template <class Row>
+    requires(!MoneyRow<Row>)
+void append(const QString &path, const QVector<Row> &rows) { detail::appendRows(path, rows); }
+template <class Row>
+void append(const MoneyPass &pass, const QString &path, const QVector<Row> &rows)
+{
+    const MoneyScope writes(pass);
+    detail::appendRows(path, rows);
+}
+
+template <class Row>
+    requires(!MoneyRow<Row>)
+void appendInSlices(const QString &path, const QVector<Row> &rows) { detail::appendRowsInSlices(path, rows); }
+template <class Row>
+void appendInSlices(const MoneyPass &pass, const QString &path, const QVector<Row> &rows)
+{
+    const MoneyScope writes(pass);
+    detail::appendRowsInSlices(path, rows);
 }
 
 } // namespace records

@@ -298,11 +298,11 @@ AssessmentChanges::AssessmentChanges(qint64 idgos, const taxes::DebtLineSet &lin
     touchExemptions = !keepExemption && (!oldExemptions.isEmpty() || exemption.total() > 0);
     this->exemption.idgos = idgos;
     for (const DebtRow &r : added) {
-        if (addedColumns.isEmpty()) addedColumns = records::values(r).columns;
+        if (addedColumns.isEmpty()) addedColumns = records::columnNames<DebtRow>();
         addedValues.append(rowValues(r, int(addedColumns.size())));
     }
     for (const BalanceRow &r : newBalances) {
-        if (newBalanceColumns.isEmpty()) newBalanceColumns = records::values(r).columns;
+        if (newBalanceColumns.isEmpty()) newBalanceColumns = records::columnNames<BalanceRow>();
         newBalanceValues.append(rowValues(r, int(newBalanceColumns.size())));
     }
 }

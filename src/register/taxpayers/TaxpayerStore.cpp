@@ -140,8 +140,7 @@ void TaxpayerStore::Delete(qint64 idgos, const std::function<void(int)> &progres
     for (const DeleteStep &s : DeleteSteps()) {
         if (qstrcmp(s.table, records::DebtRow::Table) == 0) money.removeBalancesAndDebtLines();
         else if (qstrcmp(s.table, records::UndoDebtRow::Table) == 0) money.removeSnapshots();
-        else if (qstrcmp(s.table, records::BalanceRow::Table) != 0
-                 && qstrcmp(s.table, records::UndoBalanceRow::Table) != 0)
+        else if (!records::isMoneyTable(s.table))
             exec("DELETE FROM " + table(QLatin1String(s.table)) + " WHERE IDGOS=" + id);
         if (s.position >= 0 && progress) progress(s.position);
     }

@@ -10,6 +10,7 @@
 #include "core/RowsBusy.h"
 #include "platform/db/Engine.h"
 #include "support/TestSupport.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QFile>
 
 using namespace collections;
@@ -230,8 +231,11 @@ TEST_F(CollectionOperationTest, ACreditIsSetOffOnlyAgainstWhatTheWindowShowsOwed
     const Case cases[] = {{30, -30, "REST=70|DEPOZ=30"}, {0, 40, "REST=40|DEPOZ=0"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.scutire);
-        exec("DELETE FROM " + dataPath("SoldCalc.dbf"));
-        exec("DELETE FROM " + dataPath("Datorii.dbf"));
+        {
+            const testsupport::MoneyFixtureScope fixture;
+            exec("DELETE FROM " + dataPath("SoldCalc.dbf"));
+            exec("DELETE FROM " + dataPath("Datorii.dbf"));
+        }
         const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
         addBalance(id, Cladiri, 70, 70, 0, 0, 30, 0, c.scutire);
         addFee(id, QStringLiteral("Taxa salubrizare"), QStringLiteral("Decizia 7"), 10, 0);
@@ -350,7 +354,10 @@ TEST_F(CollectionOperationTest, RowsChangedElsewhereAreNotOverwritten)
     payAll(s);
     CollectionOperation op(s);
     ASSERT_EQ(op.Prepare(), QString());
-    exec("UPDATE " + dataPath("SoldCalc.dbf") + " SET REST=0 WHERE IDRES=" + QString::number(idres));
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        exec("UPDATE " + dataPath("SoldCalc.dbf") + " SET REST=0 WHERE IDRES=" + QString::number(idres));
+    }
     WrittenDocument w;
     EXPECT_EQ(op.Write(receipt(), w), CollectionOperation::Outcome::Changed);
     EXPECT_TRUE(dbfRows("Chitante.dbf", "IDCHIT").isEmpty());

@@ -26,6 +26,7 @@
 #include "data/records/RowIO.h"
 #include "data/records/TableScan.h"
 #include "platform/db/dataset/TTable.h"
+#include "support/records/MoneyFixturePass.h"
 #include "data/records/ScVeterani.h"
 #include "data/records/SoldCalc.h"
 #include "data/records/Undel.h"
@@ -130,18 +131,21 @@ Mapping mapping()
     m.roundTrip = [](const QString &path) {
         Row r;
         columns(r, Fill{*data::layout(QLatin1String(Row::Table))});
-        records::insert(path, r);
+        records::insert(testsupport::MoneyFixturePass::pass(), path, r);
         const QVector<Row> back = records::select<Row>(path);
-        return std::make_pair(rowText(records::values(r)),
-                              back.size() == 1 ? rowText(records::values(back[0])) : QStringLiteral("no row"));
+        return std::make_pair(rowText(records::values(testsupport::MoneyFixturePass::pass(), r)),
+                              back.size() == 1
+                                  ? rowText(records::values(testsupport::MoneyFixturePass::pass(), back[0]))
+                                  : QStringLiteral("no row"));
     };
     m.scanned = [](const QString &path) {
         QStringList queried, scanned;
-        for (const Row &r : records::select<Row>(path)) queried << rowText(records::values(r));
+        for (const Row &r : records::select<Row>(path))
+            queried << rowText(records::values(testsupport::MoneyFixturePass::pass(), r));
         std::optional<records::RowReader<Row>> reader;
         records::scanTable(path, [&](db::TDataSet &ds) {
             if (!reader) reader.emplace(ds);
-            scanned << rowText(records::values(reader->read()));
+            scanned << rowText(records::values(testsupport::MoneyFixturePass::pass(), reader->read()));
         });
         return std::make_pair(queried.join('\n'), scanned.join('\n'));
     };
@@ -220,6 +224,7 @@ TEST(Records, ScansReadWhatQueriesReadSkippingDeletedRows)
         m.roundTrip(path);
         m.roundTrip(path);
         {
+            const testsupport::MoneyFixtureScope fixture;
             db::TTable t;
             t.setTableName(path);
             t.Open();
@@ -242,7 +247,7 @@ TEST(Records, APartialReadLeavesTheOtherColumnsNew)
     d.grupa = QStringLiteral("PSI");
     d.denum = QStringLiteral("not read");
     d.suma = 40;
-    records::insert(path, d);
+    records::insert(testsupport::MoneyFixturePass::pass(), path, d);
     QVector<records::DebtRow> read;
     std::optional<records::RowReader<records::DebtRow>> reader;
     records::scanTable(path, [&](db::TDataSet &ds) {
@@ -265,6 +270,7 @@ TEST(Records, ColumnSetsCompareOnlyTheirColumns)
     EXPECT_TRUE(a.sameStoredValues(b));
     b.cant = Currency::fromLei(1);
     EXPECT_FALSE(a.sameStoredValues(b));
-    EXPECT_EQ(records::values(a, records::DebtRow::Recomputed()).columns, records::DebtRow::Recomputed().names());
+    EXPECT_EQ(records::values(testsupport::MoneyFixturePass::pass(), a, records::DebtRow::Recomputed()).columns,
+              records::DebtRow::Recomputed().names());
     EXPECT_THROW(records::ColumnSet<records::DebtRow>({"SUMA", "NOPE"}), std::logic_error);
 }

@@ -7,6 +7,7 @@
 #include "data/records/Debit.h"
 #include "data/records/RowIO.h"
 #include "enforcement/amounts/AmountsAtDate.h"
+#include "support/records/MoneyFixturePass.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ TEST_F(AmountsAtDate, ASelectionIsReadInBatchesInAnyOrderAsItIsNow)
             rows << b;
         }
     const QString path = core::dataFile<records::BalanceRow>();
-    records::append(path, rows);
+    records::append(testsupport::MoneyFixturePass::pass(), path, rows);
     const records::AmountTables tables = records::AmountTables::inFolder(core::folders().data);
     auto expected = [](qint64 id) {
         if (id == 2500) return QStringList({"G2500-1"});
@@ -221,7 +222,10 @@ TEST_F(AmountsAtDate, ASelectionIsReadInBatchesInAnyOrderAsItIsNow)
         given << (id * 7919) % Taxpayers + First;
     }
     const records::RowsByTaxpayer byNumber(tables), inOrder(tables, given);
-    records::remove(path, QStringLiteral("GRUPA=?"), {db::Value::fromText("G2500-0")});
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        records::remove(path, QStringLiteral("GRUPA=?"), {db::Value::fromText("G2500-0")});
+    }
     for (const auto &[walk, all] : {std::pair{&up, &byNumber}, {&down, &byNumber}, {&given, &inOrder}})
         for (qint64 id : *walk) {
             ASSERT_EQ(groups(all->of(id)), expected(id)) << id;

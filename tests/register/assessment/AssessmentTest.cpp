@@ -8,6 +8,7 @@
 #include "core/ui/Errori.h"
 #include "core/Settings.h"
 #include "register/assessment/TaxpayerAssessment.h"
+#include "support/records/MoneyFixturePass.h"
 #include <gtest/gtest.h>
 
 using namespace reg;
@@ -137,8 +138,11 @@ TEST_F(Assessment, NaturalPersonWholeCase)
                 {"TOTAL", 135},
                 {"TIP", "C"}},
                Write::NamedOnly);
-    exec("UPDATE " + path("Datorii.dbf") + " SET SUMA=18, REST=30 WHERE GRUPA=\"Salubritate\"");
-    exec("UPDATE " + path("SoldCalc.dbf") + " SET REST=436, DATOR=70, MAJOR=7 WHERE GRUPA=\"Impozit pe cladiri\"");
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        exec("UPDATE " + path("Datorii.dbf") + " SET SUMA=18, REST=30 WHERE GRUPA=\"Salubritate\"");
+        exec("UPDATE " + path("SoldCalc.dbf") + " SET REST=436, DATOR=70, MAJOR=7 WHERE GRUPA=\"Impozit pe cladiri\"");
+    }
     ASSERT_TRUE(assess(id).assessed());
     EXPECT_EQ(balances(id)[0], balance(Cl, {536, 436, 53, 0, 70, 0, 7, 100, 0, 12}));
     EXPECT_EQ(lines(id)[6], line("Salubritate", "Salubritate", y, 18, 38, 30, 40, 0, 0, "buc", "3"));

@@ -22,6 +22,7 @@
 #include "support/Files.h"
 #include "support/PowerCutChild.h"
 #include "support/datafolder/KilledChild.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -239,6 +240,7 @@ protected:
     // receipt line and the balance less 30, under both tables' locks.
     void collect(qint64 id)
     {
+        const testsupport::MoneyFixtureScope fixture;
         db::Engine other;
         other.begin();
         other.lockTablesForWrite({core::dataFile("Chitante.dbf"), core::dataFile("SoldCalc.dbf")});
@@ -276,8 +278,11 @@ TEST_F(BulkBesideACashier, EveryPaymentMadeDuringTheRunIsKept)
         SCOPED_TRACE(payments.size() == 1
                          ? QString("at %1 for %2").arg(payments[0].at).arg(payments[0].payer).toStdString()
                          : std::string("two payments"));
-        exec("DELETE FROM " + path("Chitante.dbf"));
-        exec("DELETE FROM " + path("SoldCalc.dbf"));
+        {
+            const testsupport::MoneyFixtureScope fixture;
+            exec("DELETE FROM " + path("Chitante.dbf"));
+            exec("DELETE FROM " + path("SoldCalc.dbf"));
+        }
         for (qint64 id : ids) setPage("Pag5.dbf", id, {{"AUTO2", 1}});
         ASSERT_EQ(BulkAssessment().run(villages).assessed, 14);
         QSet<qint64> payers;
@@ -480,6 +485,7 @@ protected:
                 addTaxpayer(QString("NUME %1").arg(i, 2, 10, QChar('0')), QString::number(100 + i), "BIRLOVA");
             setPage("Pag7.dbf", id, {{"LIN1", 1}});
             TaxpayerAssessment().AssessTaxpayer(id, false);
+            const testsupport::MoneyFixtureScope fixture; // the filler rows and the snapshot
             db::Engine::global().appendRows(core::dataFile(QStringLiteral("Datorii.dbf")), {"IDGOS"},
                                             QVector<QVector<db::Value>>(Filler, {db::Value::fromNumber(900000)}));
             const QVector<records::DebtRow> line = AssessmentStore::readDebtLines(id);

@@ -10,6 +10,7 @@
 #include "register/assessment/Declaration.h"
 #include "register/TableImage.h"
 #include "register/TownScan.h"
+#include "support/records/MoneyFixturePass.h"
 #include "platform/TaskPool.h"
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ QStringList text(const QVector<Row> &rows)
     QStringList out;
     for (const Row &r : rows) {
         QStringList cells;
-        for (const db::Value &v : records::values(r).values) cells << db::TField::text(v);
+        for (const db::Value &v : records::values(testsupport::MoneyFixturePass::pass(), r).values)
+            cells << db::TField::text(v);
         out << cells.join('|');
     }
     return out;
@@ -74,12 +76,16 @@ TEST_F(TownRead, GivesEachTaxpayerWhatAReadOfItAloneGives)
         exec("INSERT INTO " + path("ScVeterani.dbf") + " (IDSCUT, IDGOS) VALUES (" + QString::number(10 * id + 3) + ", "
              + QString::number(id) + ")");
         ++document; // a receipt's undo rows
+        const testsupport::MoneyFixtureScope fixture;
         for (const char *undo : {"UndelDat.dbf", "UndelSold.dbf"})
             exec("INSERT INTO " + path(undo) + " (IDANUL, IDGOS, SUMA) VALUES (" + QString::number(document) + ", "
                  + QString::number(id) + ", " + QString::number(id) + ")");
     }
-    exec("DELETE FROM " + path("UndelSold.dbf") + " WHERE IDANUL=1");
-    exec("DELETE FROM " + path("Datorii.dbf") + " WHERE IDDAT=" + QString::number(10 * c + 1));
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        exec("DELETE FROM " + path("UndelSold.dbf") + " WHERE IDANUL=1");
+        exec("DELETE FROM " + path("Datorii.dbf") + " WHERE IDDAT=" + QString::number(10 * c + 1));
+    }
 
     const QSet<qint64> taxpayers{a, b, c};
     const TownDeclarations pages(taxpayers);
@@ -197,7 +203,10 @@ TEST_F(TownRead, RowsSpreadOverPiecesComeTogetherAndChangedOnesAreReadAgain)
     ASSERT_EQ(ra.debtLines.size(), 3);
     EXPECT_EQ(ra.debtLines[2].suma, 100 * a + 2);
 
-    exec("UPDATE " + path("Datorii.dbf") + " SET SUMA=7 WHERE IDDAT=" + QString::number(10 * b + 1));
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        exec("UPDATE " + path("Datorii.dbf") + " SET SUMA=7 WHERE IDDAT=" + QString::number(10 * b + 1));
+    }
     EXPECT_FALSE(rows.tryOf(b, rb));
     const TaxpayerRows again = rows.of(b);
     ASSERT_EQ(again.debtLines.size(), 3);

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFile>
 #include "widgets/DateEdit.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -403,7 +404,10 @@ TEST_F(DebitsPage, ACollectedDebitKeepsItsCollectedPart)
     EXPECT_TRUE(window.EditDebB->isEnabled());
 
     // 100 collected; the change to 250 leaves 150 owed.
-    exec("UPDATE " + path("Debit.dbf") + " SET SUMAC=200 WHERE IDDEB=5");
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        exec("UPDATE " + path("Debit.dbf") + " SET SUMAC=200 WHERE IDDEB=5");
+    }
     window.ReloadYearLists(0, 5);
     MessageBoxRecorder boxes(mrDa);
     QTimer::singleShot(0, [] {

@@ -14,6 +14,7 @@
 #include "widgets/NumericF.h"
 #include <QComboBox>
 #include "widgets/DateEdit.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -161,7 +162,10 @@ TEST_F(ManualTaxes, AddChangeAndDeleteALine)
     EXPECT_TRUE(window.EditTaxaB->isEnabled());
 
     // 200 of it collected by a receipt: SUMA 100 of SUMA2 300.
-    exec("UPDATE " + path("Datorii.dbf") + " SET SUMA=100 WHERE IDDAT=40");
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        exec("UPDATE " + path("Datorii.dbf") + " SET SUMA=100 WHERE IDDAT=40");
+    }
     window.ReloadYearLists(40);
     // Its group stays.
     MessageBoxRecorder boxes(mrDa);
@@ -180,7 +184,10 @@ TEST_F(ManualTaxes, AddChangeAndDeleteALine)
     EXPECT_EQ(lines().size(), 1);
 
     // A line nothing was collected on goes after the question.
-    exec("UPDATE " + path("Datorii.dbf") + " SET SUMA=250 WHERE IDDAT=40");
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        exec("UPDATE " + path("Datorii.dbf") + " SET SUMA=250 WHERE IDDAT=40");
+    }
     window.ReloadYearLists(40);
     boxes.setAnswers({mrNu});
     window.DelTaxaB->click();

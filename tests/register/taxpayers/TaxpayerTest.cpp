@@ -13,6 +13,7 @@
 #include "register/pages/DeclarationStore.h"
 #include "widgets/CNPEdit.h"
 #include "widgets/NumericF.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -53,6 +54,7 @@ protected:
     // Rows of every table that carries IDGOS, for one taxpayer.
     void addRowsEverywhere(qint64 id, const QString &satul, const QString &rol)
     {
+        const testsupport::MoneyFixtureScope fixture;
         const QString i = QString::number(id);
         for (const char *t : {"Pag2.dbf", "Chitante.dbf", "UndelDat.dbf", "UndelSold.dbf", "Instiintari.dbf",
                               "SomDet.dbf", "Somatii.dbf", "ScVeterani.dbf", "AutoDet.dbf", "Debit.dbf",

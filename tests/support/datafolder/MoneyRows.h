@@ -1,13 +1,14 @@
 // Rows of the money tables as the tests write them: SoldCalc.dbf balances,
 // Datorii.dbf debt lines, Debit.dbf debits and Chitante.dbf document lines,
 // their columns named with values, appended whole or only the columns named
-// to the table of any folder.
+// to the table of any folder, with the fixtures' pass.
 #pragma once
 #include "data/records/Chitante.h"
 #include "data/records/Datorii.h"
 #include "data/records/Debit.h"
 #include "data/records/RowIO.h"
 #include "data/records/SoldCalc.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QMap>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -49,12 +50,13 @@ Row appendRow(const QString &path, const Columns &values, Write how = Write::Who
     records::columns(r, detail::ColumnSetter{values, unknown});
     EXPECT_TRUE(unknown.isEmpty()) << "not a column of " << Row::Table << ": " << unknown.join(", ").toStdString();
     if (how == Write::WholeRow) {
-        records::insert(path, r);
+        records::insert(MoneyFixturePass::pass(), path, r);
         return r;
     }
     records::ColumnValues named;
     records::columns(r, records::detail::ValueWriter(
                             named, Row::Table, [&](int, const char *c) { return values.contains(QLatin1String(c)); }));
+    const MoneyFixtureScope fixture;
     records::insert(path, named);
     return r;
 }

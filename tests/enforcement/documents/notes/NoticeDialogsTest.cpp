@@ -10,6 +10,7 @@
 #include "enforcement/documents/notes/TSelectPer.h"
 #include "widgets/DateEdit.h"
 #include "widgets/NumericEdit.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,7 +86,10 @@ TEST_F(NoticeDialogs, ANumberedFormStoresTheNextNumberOnlyWhenConfirmed)
 TEST_F(NoticeDialogs, TheNotesFilterRefusesWhatCannotBeListed)
 {
     core::Settings::SetCounterValue("Ioana", "NRINS", "41");
-    exec("UPDATE " + path("SoldCalc.dbf") + " SET SATUL=\"Vale\"");
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        exec("UPDATE " + path("SoldCalc.dbf") + " SET SATUL=\"Vale\"");
+    }
     TSelectPer &d = TSelectPer::instance();
     d.Prepare();
     EXPECT_EQ(d.NrInreg->text().toStdString(), "41");

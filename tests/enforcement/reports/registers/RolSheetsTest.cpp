@@ -10,6 +10,7 @@
 #include "platform/db/Engine.h"
 #include "support/Files.h"
 #include "support/TestSupport.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -197,8 +198,11 @@ TEST_F(RolSheets, ASheetPastTheLastRowStopsTheRunAndSavesNothing)
         rows.append({db::Value::fromNumber(double(big)), db::Value::fromText("Impozit pe cladiri"),
                      db::Value::fromText("BD"), db::Value::fromNumber(i + 1), db::Value::fromDate(QDate(2022, 2, 1)),
                      db::Value::fromNumber(1)});
-    db::Engine::global().appendRows(core::dataFile("Debit.dbf"),
-                                    {"IDGOS", "GRUPA", "DOCJUS", "NR", "DINDATA", "SUMAINI"}, rows);
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        db::Engine::global().appendRows(core::dataFile("Debit.dbf"),
+                                        {"IDGOS", "GRUPA", "DOCJUS", "NR", "DINDATA", "SUMAINI"}, rows);
+    }
     const int first = collections::RollSheetRowCount(collections::ReadRollSheet("1", "Lunca", big));
     const int second = collections::RollSheetRowCount(collections::ReadRollSheet("2", "Lunca", big + 1));
     ASSERT_LE(first, enforcement::SheetRowLimit);

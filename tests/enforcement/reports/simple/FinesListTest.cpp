@@ -140,6 +140,7 @@ TEST_F(Fines, AnAmountPastSixDigitsFitsTheList)
 } // namespace
 
 #include "platform/db/Engine.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QDir>
 
 namespace {
@@ -152,8 +153,11 @@ TEST_F(Fines, AListLongerThanASheetStopsNamingTheLimitAndSavesNothing)
         rows.append({Value::fromNumber(double(id)), Value::fromText("Vale"), Value::fromText("30"),
                      Value::fromText("Amenzi"), Value::fromText("PV"), Value::fromNumber(i), Value::fromNumber(10),
                      Value::fromText("M")});
-    db::Engine::global().appendRows(core::dataFile("Datorii.dbf"),
-                                    {"IDGOS", "SATUL", "ROL", "GRUPA", "DOCJUS", "NR", "SUMA2", "TIP"}, rows);
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        db::Engine::global().appendRows(core::dataFile("Datorii.dbf"),
+                                        {"IDGOS", "SATUL", "ROL", "GRUPA", "DOCJUS", "NR", "SUMA2", "TIP"}, rows);
+    }
     EXPECT_FALSE(enforcement::reports::ReportFines(enforcement::TFInstiintari::instance(), group("Amenzi")));
     EXPECT_TRUE(opened.opened().isEmpty());
     ASSERT_EQ(boxes.calls().size(), 1);

@@ -12,6 +12,7 @@
 #include "enforcement/reports/slips/TBordSelect.h"
 #include "enforcement/ReportGuard.h"
 #include "support/TestSupport.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QFile>
 
 namespace {
@@ -80,8 +81,11 @@ TEST_F(Slips, TheChooserListsTheSlipsWithTheirTotals)
 
 TEST_F(Slips, TheChooserSaysSoWhenThereIsNoSlipAtAll)
 {
-    exec("DELETE FROM " + path("Datorii.dbf"));
-    exec("DELETE FROM " + path("Debit.dbf"));
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        exec("DELETE FROM " + path("Datorii.dbf"));
+        exec("DELETE FROM " + path("Debit.dbf"));
+    }
     enforcement::TBordSelect chooser;
     EXPECT_FALSE(chooser.Execute());
     ASSERT_EQ(boxes.calls().size(), 1);

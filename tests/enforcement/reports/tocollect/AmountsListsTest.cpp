@@ -11,6 +11,7 @@
 #include "enforcement/reports/tocollect/CreditsPerAccount.h"
 #include "enforcement/reports/tocollect/ToCollectSummary.h"
 #include "support/TestSupport.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QFile>
 
 namespace {
@@ -178,9 +179,12 @@ TEST_F(Credits, EveryTaxpayerWithACreditWithItsGroups)
 
 TEST_F(Credits, WithNoCreditTheTaxesHaveTwoColumnsAndTotalStandsInColumnTwelve)
 {
-    exec("DELETE FROM " + path("SoldCalc.dbf") + " WHERE REST<0");
-    exec("DELETE FROM " + path("Datorii.dbf"));
-    exec("DELETE FROM " + path("Debit.dbf"));
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        exec("DELETE FROM " + path("SoldCalc.dbf") + " WHERE REST<0");
+        exec("DELETE FROM " + path("Datorii.dbf"));
+        exec("DELETE FROM " + path("Debit.dbf"));
+    }
     ASSERT_TRUE(enforcement::reports::ReportCreditsPerAccount(enforcement::TFInstiintari::instance()));
     const enftest::SheetDump d = produced();
     ASSERT_EQ(d.rows.size(), 9) << t(d.rows.join("\n"));

@@ -14,6 +14,7 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/tocollect/Remainders.h"
 #include "support/TestSupport.h"
+#include "support/records/MoneyFixturePass.h"
 #include "widgets/StepProgressBar.h"
 
 namespace {
@@ -222,7 +223,7 @@ TEST_F(Remainders, AListLongerThanASheetIsRefusedBeforeItsAmounts)
         balances << b;
     }
     records::append(core::dataFile<records::TaxpayerRecord>(), many);
-    records::append(core::dataFile<records::BalanceRow>(), balances);
+    records::append(testsupport::MoneyFixturePass::pass(), core::dataFile<records::BalanceRow>(), balances);
     EXPECT_FALSE(enforcement::reports::ReportRemainders(enforcement::TFInstiintari::instance(), {}, {}));
     ASSERT_EQ(boxes.calls().size(), 1);
     EXPECT_EQ(boxes.last().text, enforcement::SheetLimitText(5 + 66500));
