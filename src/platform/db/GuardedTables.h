@@ -18,7 +18,7 @@ namespace db {
 
 // Guards the tables named ("Datorii", no folder, no extension); a refused
 // write is told `refusal`, its %1 the table's file name. Names are only
-// ever added: the engine's own tests, which add none, write any table.
+// ever added, and the engine alone adds none.
 void guardTables(const QStringList &baseNames, const QString &refusal);
 
 // DbError with the table's refusal when `path` is a guarded table and no
