@@ -1,5 +1,6 @@
 // The writes and names not yet synced, and the files as a cut leaves them.
 #include "platform/db/storage/files/PowerCut.h"
+#include "platform/db/storage/files/FileCalls.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,14 +53,7 @@ bool readAll(int fd, QByteArray &into)
     struct stat st;
     if (::fstat(fd, &st) != 0) return false;
     into.resize(qsizetype(st.st_size));
-    qint64 done = 0;
-    while (done < into.size()) {
-        const ssize_t n = ::pread(fd, into.data() + done, size_t(into.size() - done), done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
+    return filecalls::readFully(fd, into.data(), into.size(), 0);
 }
 
 bool writeAll(int fd, const QByteArray &bytes)
