@@ -254,7 +254,9 @@ QString freshFolder(const QString &program, const QString &name)
 // TmpSQL-XXXXXX of the program folder, by the exact name, holding the mark
 // their copy wrote, whose lock no running copy holds, each only when it is
 // the program's own. A folder of the office's that only looks like one
-// (Temp-backup) has no mark and stays.
+// (Temp-backup) has no mark and stays. The folder whose mark was read is
+// removed through its open descriptor: another folder renamed in under the
+// name meanwhile keeps what it holds.
 void sweepFreshFolders(const QString &program, QStringList *warnings)
 {
     static const QRegularExpression pattern(
@@ -267,7 +269,8 @@ void sweepFreshFolders(const QString &program, QStringList *warnings)
         const int fd = holdFolder(path);
         if (fd < 0) continue;
         QString why;
-        if (hasMark(fd) && !platform::removeTree(path, &why)) *warnings << platform::workFolderNotRemoved(path, why);
+        if (hasMark(fd) && !platform::removeOpenFolder(fd, path, &why))
+            *warnings << platform::workFolderNotRemoved(path, why);
         ::close(fd);
     }
 }
@@ -335,7 +338,7 @@ QStringList ClaimWorkFolders()
         // No other copy runs: what is in Temp and TmpSQL a copy that died left.
         for (const HeldFolder &held : std::as_const(c.held)) {
             QString why;
-            if (!platform::emptyFolder(held.path, &why))
+            if (!platform::emptyOpenFolder(held.lock, held.path, &why))
                 warnings << QStringLiteral(
                                 "Dosarul de lucru %1 nu a putut fi golit de ce a ramas de la o "
                                 "rulare oprita: %2.")
@@ -361,9 +364,10 @@ QStringList ReleaseWorkFolders()
     Claim &c = claim();
     if (c.lockPath.isEmpty()) return {};
     QStringList warnings;
-    auto remove = [&warnings](const QString &folder) {
+    // Each through the folder held open, never through its name alone.
+    auto remove = [&warnings](int held, const QString &folder) {
         QString why;
-        if (!platform::removeTree(folder, &why)) warnings << platform::workFolderNotRemoved(folder, why);
+        if (!platform::removeOpenFolder(held, folder, &why)) warnings << platform::workFolderNotRemoved(folder, why);
     };
     // The last copy running: its shared lock becomes exclusive at once. A
     // claim no longer under the name (Temp.lock removed, or another in its
@@ -375,15 +379,16 @@ QStringList ReleaseWorkFolders()
     for (const HeldFolder &h : std::as_const(c.held))
         if (!stillUnderName(h)) last = false; // its Temp or TmpSQL replaced meanwhile
     for (const HeldFolder &f : std::as_const(c.fresh))
-        if (stillUnderName(f) && IsOwnWorkFolder(f.path)) remove(f.path);
+        if (stillUnderName(f) && IsOwnWorkFolder(f.path)) remove(f.lock, f.path);
     if (last) {
         const QString program = folders().program;
         for (const QString &folder : {program + QStringLiteral("/Temp"), program + QStringLiteral("/TmpSQL")}) {
             // Held by this copy, or by none: a copy running in it holds it.
-            bool mine = false;
-            for (const HeldFolder &h : std::as_const(c.held)) mine = mine || h.path == folder;
-            const int fd = mine ? -1 : holdFolder(folder);
-            if ((mine || fd >= 0) && IsOwnWorkFolder(folder)) remove(folder);
+            int mine = -1;
+            for (const HeldFolder &h : std::as_const(c.held))
+                if (h.path == folder) mine = h.lock;
+            const int fd = mine >= 0 ? -1 : holdFolder(folder);
+            if ((mine >= 0 || fd >= 0) && IsOwnWorkFolder(folder)) remove(mine >= 0 ? mine : fd, folder);
             if (fd >= 0) ::close(fd);
         }
         // Removed while still held: a copy starting meanwhile finds, once

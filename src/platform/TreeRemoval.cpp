@@ -107,7 +107,7 @@ public:
             ::close(cur);
             if (!back) {
                 if (up >= 0) ::close(up);
-                return failText(done.path, QCoreApplication::translate("platform", "the folder was moved meanwhile"));
+                return moved(done.path);
             }
             cur = up;
             if (!done.ok) stack.last().ok = false;
@@ -133,7 +133,33 @@ public:
         return fail(path, errno);
     }
 
+    // Removes the folder open at `folder`, named `name` in the folder open
+    // at `dir`, while the name is still that folder.
+    bool removeOpen(int dir, const QByteArray &name, int folder, const QString &path)
+    {
+        Place parent, held;
+        if (!parent.read(dir) || !held.read(folder)) return fail(path, errno);
+        struct stat st;
+        if (::fstat(folder, &st) == 0 && st.st_nlink == 0) return true; // removed meanwhile
+        if (!held.sameMount(parent))
+            return failText(path, QCoreApplication::translate("platform",
+                                                              "another file system or folder is mounted there "
+                                                              "and is left whole"));
+        if (!named(dir, name, held)) return moved(path);
+        if (!empty(folder, path)) return false;
+        // Another folder put under the name after this check is not empty
+        // (what it holds stays: rmdir takes only an empty folder).
+        if (!named(dir, name, held)) return moved(path);
+        if (::unlinkat(dir, name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
+        return fail(path, errno);
+    }
+
     bool fail(const QString &path, int error) { return failText(path, systemReason(error)); }
+
+    bool moved(const QString &path)
+    {
+        return failText(path, QCoreApplication::translate("platform", "the folder was moved meanwhile"));
+    }
 
     bool failText(const QString &path, const QString &why)
     {
@@ -152,6 +178,15 @@ private:
         bool ok = true;
     };
 
+    // True when the entry `name` of the folder open at `dir` is the folder at
+    // `place` (a link is not followed).
+    static bool named(int dir, const QByteArray &name, const Place &place)
+    {
+        struct stat st;
+        return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == place.dev
+               && st.st_ino == place.ino;
+    }
+
     // The names in the folder open at `dir`, read before any goes: the
     // folder changes while they are removed.
     static bool list(int dir, QList<QByteArray> *names)
@@ -165,6 +200,9 @@ private:
             errno = e;
             return false;
         }
+        // From the start: the descriptor may have been read before (a
+        // folder held open and emptied more than once shares its offset).
+        ::rewinddir(d);
         errno = 0;
         while (const dirent *e = ::readdir(d)) {
             const QByteArray n(e->d_name);
@@ -262,6 +300,26 @@ bool emptyFolder(const QString &path, QString *reason)
     const bool ok = r.empty(dir, path);
     ::close(dir);
     return ok;
+}
+
+bool removeOpenFolder(int folder, const QString &path, QString *reason)
+{
+    if (reason) reason->clear();
+    Remover r(reason);
+    QByteArray name;
+    const int parent = openParent(path, &name);
+    if (parent < 0) return r.fail(path, errno);
+    const bool ok =
+        name.isEmpty() || name == "." || name == ".." ? r.fail(path, EINVAL) : r.removeOpen(parent, name, folder, path);
+    ::close(parent);
+    return ok;
+}
+
+bool emptyOpenFolder(int folder, const QString &path, QString *reason)
+{
+    if (reason) reason->clear();
+    Remover r(reason);
+    return r.empty(folder, path);
 }
 
 QString workFolderNotRemoved(const QString &folder, const QString &reason)

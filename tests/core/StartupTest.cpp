@@ -30,13 +30,16 @@
 #include "support/datafolder/MoneyRows.h"
 #include "support/records/MoneyFixturePass.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <stdio.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -391,6 +394,66 @@ TEST_F(Startup, OnlyFoldersTheProgramMarkedAreSwept)
         EXPECT_EQ(testsupport::readFile(program + "/" + k + "/Registru.xls").toStdString(), "date") << k.toStdString();
     for (const QString &f : dead) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
     for (const QString &k : kept) ASSERT_TRUE(DeleteFolder(program + "/" + k));
+}
+
+// A process renames folders in a loop while copies start: a dead copy's
+// marked folder and a folder of the office's take each other's names, one
+// of them the dead copy's. The sweep removes only the folder whose mark it
+// read, however the names turn meanwhile: the office's file is never lost.
+TEST_F(Startup, TheSweepRemovesOnlyTheFolderWhoseMarkItRead)
+{
+    start().finish();
+    const QString program = folders().program;
+    QString dead;
+    {
+        RunningCopy first;
+        {
+            RunningCopy killed;
+            dead = killed.temp;
+        }
+        EXPECT_EQ(first.end().toStdString(), "");
+    }
+    const QStringList marks = QDir(dead).entryList({".*"}, QDir::Files | QDir::Hidden | QDir::System);
+    ASSERT_EQ(marks.size(), 1) << marks.join(' ').toStdString();
+    const QString markName = marks[0];
+    const QByteArray mark = testsupport::readFile(dead + "/" + markName);
+    const QString office = program + "/Dosar";
+    testsupport::writeFile(office + "/Registru.xls", "date");
+    const QByteArray a = QFile::encodeName(dead), b = QFile::encodeName(office);
+    // Which name holds the office's file; the other gets a marked folder of
+    // a dead copy again.
+    auto officeAt = [&]() -> QString {
+        for (const QString &at : {dead, office})
+            if (testsupport::readFile(at + "/Registru.xls") == "date") return at;
+        return {};
+    };
+    QElapsedTimer time;
+    time.start();
+    for (int n = 0; n < 300 && time.elapsed() < 20000; ++n) {
+        const QString at = officeAt();
+        ASSERT_FALSE(at.isEmpty()) << "the office's file was lost at start " << n;
+        testsupport::writeFile((at == dead ? office : dead) + "/" + markName, mark);
+        const pid_t renamer = ::fork();
+        ASSERT_GE(renamer, 0);
+        if (renamer == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            for (;;) ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
+        }
+        struct Stopped {
+            pid_t pid;
+            ~Stopped()
+            {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        } stop{renamer};
+        initFolders(); // a start, as StartupService::run makes it
+        ClaimWorkFolders();
+        ReleaseWorkFolders();
+    }
+    EXPECT_FALSE(officeAt().isEmpty());
+    ASSERT_TRUE(DeleteFolder(office));
+    ASSERT_TRUE(DeleteFolder(dead));
 }
 
 // Two copies of one program folder, ending in either order: the first works

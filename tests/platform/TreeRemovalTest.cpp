@@ -1,7 +1,8 @@
 // Removing a tree and emptying a folder follow no link and enter no other
 // mount: links to folders and files outside, a FIFO, a link in the folder's
 // own place and a folder bound inside leave what they name whole, and
-// nothing waits on the FIFO; a tree of any depth goes.
+// nothing waits on the FIFO; a tree of any depth goes; a folder held open
+// goes through its descriptor.
 #include "platform/TreeRemoval.h"
 #include "support/BindMount.h"
 #include "support/TestSupport.h"
@@ -9,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,6 +106,35 @@ TEST_F(Tree, AFolderMountedInsideIsLeftWhole)
     }
     EXPECT_TRUE(platform::isMountPoint(at));
     EXPECT_FALSE(platform::isMountPoint(tree + "/sub"));
+}
+
+// A folder held open is emptied and removed through its descriptor, as
+// often as asked; once another folder is under its name, that one keeps
+// what it holds and the held one is left as it is.
+TEST_F(Tree, AFolderHeldOpenGoesThroughItsDescriptorOnly)
+{
+    const int held = ::open(QFile::encodeName(tree).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    QString why;
+    EXPECT_TRUE(platform::emptyOpenFolder(held, tree, &why)) << why.toStdString();
+    touch(tree + "/again/c.txt");
+    EXPECT_TRUE(platform::removeOpenFolder(held, tree, &why)) << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tree));
+    expectOutsideWhole();
+    EXPECT_TRUE(platform::removeOpenFolder(held, tree)); // removed meanwhile: nothing to do
+    ::close(held);
+
+    const QString moved = home.path() + "/moved";
+    touch(moved + "/kept.txt");
+    const int other = ::open(QFile::encodeName(moved).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(QDir().rename(moved, tree + ".old"));
+    touch(moved + "/office.xls");
+    EXPECT_FALSE(platform::removeOpenFolder(other, moved, &why));
+    EXPECT_EQ(why.toStdString(), ("cannot remove " + moved + ": the folder was moved meanwhile").toStdString());
+    EXPECT_TRUE(QFile::exists(moved + "/office.xls"));
+    EXPECT_TRUE(QFile::exists(tree + ".old/kept.txt"));
+    ::close(other);
 }
 
 // A tree far deeper than any the program makes goes whole, emptied or

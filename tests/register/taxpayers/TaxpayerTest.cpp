@@ -213,7 +213,9 @@ TEST_F(Taxpayers, EnterPressesTheFocusedButtonAndTabLeavesTheMemos)
         EXPECT_FALSE(memo->toPlainText().contains('\t'));
     }
     int pressed = 0;
-    QObject::connect(d.B11, &QPushButton::clicked, &d, [&] { ++pressed; });
+    // The dialog outlives the test: the connection ends with this frame.
+    QObject here;
+    QObject::connect(d.B11, &QPushButton::clicked, &here, [&] { ++pressed; });
     d.B11->setFocus();
     ASSERT_TRUE(d.B11->hasFocus());
     ProblemRecorder problems; // the empty form is refused with a balloon

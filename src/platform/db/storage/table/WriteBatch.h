@@ -5,10 +5,16 @@
 // logged its change, the records it changed (for the change log) and those
 // looked up ahead of the transaction's first write (for the record's group
 // of syncs), the table as the batch found it, and the mark of a scratch
-// table's buffered appends. The rules of a batch's writes are checked here:
-// a write is inside a batch (R1), its journal durable before the table is
-// overwritten (R2), its kind kept (R11), the header saved before the
-// generation moves (R13).
+// table's buffered appends. Of the commit protocol's rules
+// (storage/commit/Protocol.h), two are checked here, by beforeTableWrite
+// before each write of the table's bytes: the header saved before the
+// generation moves (R13) and the journal durable before the table is
+// overwritten (R2). R11 is kept here but not checked: a scratch table's
+// batch keeps its journal in memory and joins no commit record (open());
+// that the table's kind stays the one its batch began with is checked by
+// DbfTable::setScratch. That a write is made under the write lock, inside
+// a batch or on a table opened exclusively (R1), is checked by the table
+// before it comes here (DbfTable::writeTable).
 #pragma once
 #include "platform/db/storage/indexes/IndexCache.h"
 #include <QString>
