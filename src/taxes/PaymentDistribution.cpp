@@ -193,12 +193,13 @@ QVector<DocumentLine> DistributeMainTax(const MainTaxDue &row, const Distributio
         }
     }
     // A credit given back beyond what it was (a DEPOZ below 0) is owed
-    // with the arrears, as the window shows it, and bears no increase.
+    // with the arrears, as the window shows it, and bears no increase; its
+    // payment is on the line's arrears, as the window and the receipt say.
     if (a > 0 && depoz < 0) {
         DocumentLine l;
-        l.depozit = std::min(a, -depoz);
-        a -= l.depozit;
-        depoz += l.depozit;
+        l.restanta = std::min(a, -depoz);
+        a -= l.restanta;
+        depoz += l.restanta;
         add(l);
     }
     if (a > 0 && rest > 0 && !exempted) {

@@ -60,7 +60,7 @@ qint64 AtShare(qint64 x, qint64 share);
 // less the bonus; an amount on a row still in credit goes into the credit;
 // otherwise arrears with their increases, then a credit given back beyond
 // what it was (a DEPOZ below 0, owed with the arrears and without an
-// increase), the current year (before the first due date the rest less the
+// increase, paid on the line's RESTANTA), the current year (before the first due date the rest less the
 // bonus, after it each instalment with its increase), and what is left
 // becomes credit. An exempted row (SCUTIRE not
 // 0), which owes no current tax in the window, keeps its REST: neither the

@@ -141,12 +141,13 @@ TEST(PaymentDistribution, MainTaxRows)
         {"increases lowered below what was paid", mar10, 0, 0, 0, 10, 0, -15, 0, {}, 0, 0, 5, 0},
         {"a tax lowered below what was paid, given back", ctxAt(2022, 5, 15, DocumentKind::PaymentOrder), 0, -100, 0,
          0, 0, 0, -100, {{0, 0, -100, 0, 0, 0}}, 0, 0, 0, 0},
-        // a credit given back beyond what it was is owed with the arrears:
-        // paid before the year's tax (180 of 100 + 200 - 20 leaves 120 of
-        // the year, no bonus), and kept by a note taking from the row
-        {"a credit given back beyond what it was", mar10, 0, 0, 0, 0, -20, 0, 20, {{0, 0, 20, 0, 0, 0}}, 0, 0, 0, 0},
+        // a credit given back beyond what it was is owed with the arrears
+        // and paid on them: before the year's tax (180 of 100 + 200 - 20
+        // leaves 120 of the year, no bonus), and kept by a note taking from
+        // the row
+        {"a credit given back beyond what it was", mar10, 0, 0, 0, 0, -20, 0, 20, {{20, 0, 0, 0, 0, 0}}, 0, 0, 0, 0},
         {"a credit given back beyond what it was, before the year", mar10, 200, 200, 20, 0, -100, 0, 180,
-         {{0, 0, 100, 0, 0, 0}, {0, 0, 0, 80, 0, 0}}, 120, 0, 0, 0},
+         {{100, 0, 0, 0, 0, 0}, {0, 0, 0, 80, 0, 0}}, 120, 0, 0, 0},
         {"a note keeps what is owed", ctxAt(2022, 3, 10, DocumentKind::Note), 0, 0, 0, 0, -20, 0, -30,
          {{0, 0, -30, 0, 0, 0}}, 30, 0, -20, 0},
     };

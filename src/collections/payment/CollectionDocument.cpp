@@ -1,5 +1,6 @@
 // The document's types, series and the change of a row's split.
 #include "collections/payment/CollectionDocument.h"
+#include <algorithm>
 
 namespace collections {
 
@@ -29,6 +30,8 @@ QString CollectionDocument::SeriesFor(const QString &type) const
     return series;
 }
 
+qint64 CollectionDocument::owedCredit(const BalanceWork &b) { return std::max<qint64>(-b.depoz0, 0); }
+
 BalanceWork *CollectionDocument::balanceOf(const QString &group)
 {
     for (BalanceWork &b : balances)
@@ -53,11 +56,13 @@ QString CollectionDocument::SplitRefusal(int row, const Split &s) const
     // The balance row's columns become REST0 − Curent, DATOR0 − Restanta,
     // MAJOR0 − Majorest and DEPOZ0 + Depozit: none may go below 0, or the
     // receipt would show money that no balance received. A DEPOZ0 below 0
-    // (a credit given back beyond what it was, owed) may only rise.
+    // (a credit given back beyond what it was) is owed with the arrears:
+    // Restanta beyond DATOR0 pays it, and it may only rise.
     if (s.curent > b->rest0)
         return QStringLiteral("Curent %1 este mai mare decat restul de plata %2!").arg(s.curent).arg(b->rest0);
-    if (s.restanta > b->dator0)
-        return QStringLiteral("Ramasita %1 este mai mare decat ramasita datorata %2!").arg(s.restanta).arg(b->dator0);
+    const qint64 arrears = b->dator0 + owedCredit(*b);
+    if (s.restanta > arrears)
+        return QStringLiteral("Ramasita %1 este mai mare decat ramasita datorata %2!").arg(s.restanta).arg(arrears);
     if (s.majorest > b->major0)
         return QStringLiteral("Majorarea %1 este mai mare decat majorarile inregistrate %2!")
             .arg(s.majorest)
@@ -77,9 +82,12 @@ void CollectionDocument::ApplySplit(int row, const Split &s)
     r.reducere = s.reducere;
     r.major = s.major;
     if (BalanceWork *b = balanceOf(r.grupa)) {
+        // The arrears first, then a credit given back beyond what it was.
+        const qint64 onCredit = std::clamp<qint64>(s.restanta - std::max<qint64>(b->dator0, 0), 0, owedCredit(*b));
+        const qint64 depoz = b->depoz0 + onCredit;
         b->now.rest = std::max<qint64>(b->rest0 - s.curent, 0);
-        b->now.dator = std::max<qint64>(b->dator0 - s.restanta, 0);
-        b->now.depoz = std::max<qint64>(b->depoz0 + s.depozit, std::min<qint64>(b->depoz0, 0));
+        b->now.dator = std::max<qint64>(b->dator0 - (s.restanta - onCredit), 0);
+        b->now.depoz = std::max<qint64>(depoz + s.depozit, std::min<qint64>(depoz, 0));
         b->now.major = std::max<qint64>(b->major0 - s.majorest, 0);
     }
 }

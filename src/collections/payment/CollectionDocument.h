@@ -62,11 +62,15 @@ struct CollectionDocument {
 
     // The refusal of a split of row `row`, or empty: the parts must add up
     // to the row's total, and no column of the group's balance may go below
-    // 0 (the current part above REST0, arrears above DATOR0, recorded
-    // increases above MAJOR0, more credit taken than DEPOZ0).
+    // 0 (the current part above REST0, arrears above what is owed with them,
+    // DATOR0 and a DEPOZ0 below 0, recorded increases above MAJOR0, more
+    // credit taken than DEPOZ0).
     QString SplitRefusal(int row, const Split &s) const;
-    // Stores an accepted split in the row and the group's balance.
+    // Stores an accepted split in the row and the group's balance; the
+    // arrears pay DATOR0 first, then a DEPOZ0 below 0.
     void ApplySplit(int row, const Split &s);
+    // A credit given back beyond what it was: owed with the arrears.
+    static qint64 owedCredit(const BalanceWork &b);
     BalanceWork *balanceOf(const QString &group);
     const BalanceWork *balanceOf(const QString &group) const;
 };

@@ -42,15 +42,6 @@ bool PaymentSession::Open(qint64 idgos, const QDate &date, const QString &locali
     m_taxpayer = found.first();
     m_locality = locality.isEmpty() ? m_taxpayer->satul : locality;
     m_date = std::min(date, MaxDate());
-    // Cx: the groups on which a document of this year granted a bonus.
-    m_bonusGranted.clear();
-    db::TQuery cx;
-    cx.SQL.Add("SELECT GRUPA FROM " + db::quote(core::dataFile<records::ReceiptLine>()));
-    cx.SQL.Add("WHERE DATAI>=" + db::quote("01.01." + core::FiscalYear)
-               + " AND REDUCERE>0 AND IDGOS=" + QString::number(idgos));
-    cx.Open();
-    for (cx.First(); !cx.Eof(); cx.Next()) m_bonusGranted.insert(cx.Fields(0).AsString());
-    m_setOffBonus.reset();
     CalcOm();
     return true;
 }
@@ -112,21 +103,37 @@ void PaymentSession::CalcOm()
 
     m_balances =
         records::select<records::BalanceRow>(core::dataFile<records::BalanceRow>(), QStringLiteral("IDGOS=?"), id);
-    // And the balances whose bonus a set-off granted: a live document's
-    // snapshot marks them (core::TaxpayerMoney::markSetOffBonus). Read once
-    // the date is in the bonus's season: after it no bonus is offered.
-    if (!m_setOffBonus && !m_balances.isEmpty() && ctx.at <= ctx.firstDue())
-        m_setOffBonus = core::TaxpayerMoney(m_taxpayer->idgos).setOffBonuses();
+    readGrantedBonuses(ctx);
     for (const records::BalanceRow &b : m_balances) {
         taxes::MainTaxDue r;
         r.rec = b;
         // A bonus is granted once a year: by a document's line (REDUCERE)
         // or by a set-off of the credit, which writes no line and leaves its
         // mark in the document's snapshot.
-        taxes::ComputeMainTaxRow(
-            r, ctx, m_bonusGranted.contains(b.grupa) || (m_setOffBonus && m_setOffBonus->contains(b.idres)));
+        taxes::ComputeMainTaxRow(r, ctx, m_bonusGranted.contains(b.grupa) || m_setOffBonus.contains(b.idres));
         m_ti.append(r);
     }
+}
+
+void PaymentSession::readGrantedBonuses(const taxes::DueContext &ctx)
+{
+    // Read at every computation: a document written or cancelled since, in
+    // this window or at another workstation, grants or gives back a bonus.
+    // Only in the bonus's season: after it no bonus is offered.
+    m_bonusGranted.clear();
+    m_setOffBonus.clear();
+    if (m_balances.isEmpty() || ctx.at > ctx.firstDue()) return;
+    // Cx: the groups on which a document of this year granted a bonus
+    // (a cancelled document's lines hold REDUCERE 0).
+    db::TQuery cx;
+    cx.SQL.Add("SELECT GRUPA FROM " + db::quote(core::dataFile<records::ReceiptLine>()));
+    cx.SQL.Add("WHERE DATAI>=" + db::quote("01.01." + core::FiscalYear)
+               + " AND REDUCERE>0 AND IDGOS=" + QString::number(m_taxpayer->idgos));
+    cx.Open();
+    for (cx.First(); !cx.Eof(); cx.Next()) m_bonusGranted.insert(cx.Fields(0).AsString());
+    // And the balances whose bonus a set-off granted: a live document's
+    // snapshot marks them (core::TaxpayerMoney::markSetOffBonus).
+    m_setOffBonus = core::TaxpayerMoney(m_taxpayer->idgos).setOffBonuses();
 }
 
 int PaymentSession::rowCount(Grid grid) const

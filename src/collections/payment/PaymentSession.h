@@ -25,13 +25,15 @@ public:
     PaymentSession(const PaymentSession &) = delete;
     PaymentSession &operator=(const PaymentSession &) = delete;
 
-    // Opens the taxpayer (AOm), the bonuses granted this year (Cx) and
-    // computes the lists at `date` (at most 31.12 of the fiscal year).
-    // False when the taxpayer is not in the register.
+    // Opens the taxpayer (AOm) and computes the lists at `date` (at most
+    // 31.12 of the fiscal year). False when the taxpayer is not in the
+    // register.
     bool Open(qint64 idgos, const QDate &date, const QString &locality = {});
     // Recomputes the lists at a new date; typed amounts are lost.
     void SetDate(const QDate &date);
-    // CalcOm: rebuilds the lists from the data tables.
+    // CalcOm: rebuilds the lists from the data tables as they are now, the
+    // bonuses granted this year (receipt lines and set-off marks) read
+    // again with the rows.
     void CalcOm();
 
     // The greatest calculation date: 31.12 of the fiscal year.
@@ -93,9 +95,12 @@ private:
     std::optional<records::TaxpayerRecord> m_taxpayer;
     QString m_locality;
     QDate m_date;
-    QSet<QString> m_bonusGranted; // Cx: groups with a bonus this year
-    // The balances whose bonus a set-off granted, read in the bonus's season.
-    std::optional<QSet<qint64>> m_setOffBonus;
+    // The bonuses granted this year, read by every CalcOm in the bonus's
+    // season: the groups a document's line granted (Cx) and the balances
+    // a set-off granted.
+    void readGrantedBonuses(const taxes::DueContext &ctx);
+    QSet<QString> m_bonusGranted;
+    QSet<qint64> m_setOffBonus;
     QVector<records::BalanceRow> m_balances;
     QVector<records::DebtRow> m_debts;
     QVector<records::DebitRow> m_debitRows;
