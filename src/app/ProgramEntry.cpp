@@ -57,6 +57,7 @@ int runProgram(QApplication &app)
     TForm4::instance();
     splash.show();
     const int code = app.exec();
+    db::Engine::setIndexStoresAside(false);
     delete &TForm4::instance();
     delete &TForm3::instance();
     return splash.startupError().isEmpty() ? code : 1;

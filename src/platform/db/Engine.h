@@ -148,7 +148,8 @@ public:
     // On in the program's window: a stored index due to be written again is
     // written on a thread of its own once the thread lets go of its table
     // locks, never on the window's thread (storage/indexes/IndexStores.h);
-    // off, on the thread itself once it lets go of them.
+    // off (once those handed to that thread have run), on the thread itself
+    // once it lets go of them.
     static void setIndexStoresAside(bool aside);
     // Empty, or why the engine stopped writing until its tables are repaired.
     QString stoppedReason() const { return m_stopped; }

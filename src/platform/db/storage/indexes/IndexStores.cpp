@@ -118,7 +118,11 @@ void post(std::function<void()> store)
     else run(std::move(store));
 }
 
-void setAside(bool on) { g_aside.store(on); }
+void setAside(bool on)
+{
+    g_aside.store(on);
+    if (!on) waitAside();
+}
 
 bool aside() { return g_aside.load(); }
 

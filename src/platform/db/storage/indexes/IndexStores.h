@@ -22,7 +22,8 @@ void post(std::function<void()> store);
 
 // On (the program's window): stores run on a thread of their own, one after
 // another, rather than on the thread that let go of its locks. In a process
-// forked from the one that turned it on, they run in place.
+// forked from the one that turned it on, they run in place. Turned off, it
+// returns once those handed to that thread have run.
 void setAside(bool aside);
 bool aside();
 // Returns once every store handed to the thread of its own has run.
