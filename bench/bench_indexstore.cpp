@@ -7,7 +7,9 @@
 //   is stored again from the stored file and those records);
 // - load: the index loaded whole, as at a start, 500 records behind (stored
 //   again likewise);
-// - scan: no stored index; built by a scan of the table, and stored.
+// - scan: no stored index; built by a scan of the table, and stored;
+// - load-none-due: the load alone, 40 records behind (no store due): what
+//   the load itself holds, the floor of the load's case.
 // Reported: hold_ms, the longest the writer waited over the runs (the scan's
 // own time included in the last case), hold_ms_mean, op_ms_mean the
 // statement's own time with the store wherever it runs, and stored, the
@@ -38,8 +40,8 @@ using db::Value;
 constexpr int kTaxpayers = 200000;
 constexpr int kRowsEach = 3;
 
-enum Case { Forward, Load, Scan };
-const char *const kNames[] = {"forward", "load", "scan"};
+enum Case { Forward, Load, Scan, LoadNoneDue };
+const char *const kNames[] = {"forward", "load", "scan", "load-none-due"};
 
 struct Made {
     QString path;
@@ -101,7 +103,7 @@ Made make(Case c, int changed)
 
 const Made &made(Case c)
 {
-    static Made m[3] = {make(Forward, 1100), make(Load, 500), make(Scan, 0)};
+    static Made m[4] = {make(Forward, 1100), make(Load, 500), make(Scan, 0), make(LoadNoneDue, 40)};
     return m[c];
 }
 
@@ -174,7 +176,7 @@ void BM_IndexStoreHold(benchmark::State &state)
 
 BENCHMARK(BM_IndexStoreHold)
     ->ArgName("case")
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 3)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
