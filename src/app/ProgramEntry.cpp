@@ -9,6 +9,7 @@
 #include "app/TForm3.h"
 #include "app/TForm4.h"
 #include "platform/SingleInstance.h"
+#include "platform/db/Engine.h"
 #include <QApplication>
 #include <QIcon>
 #include <QPalette>
@@ -47,6 +48,8 @@ int runProgram(QApplication &app)
     installOpenFailureBox();
     installProgramTexts();
     installQtTexts();
+    // The window never stops answering while an index is stored again.
+    db::Engine::setIndexStoresAside(true);
 
     // The windows of the core, the start-up window first.
     TForm1 splash;
@@ -54,6 +57,7 @@ int runProgram(QApplication &app)
     TForm4::instance();
     splash.show();
     const int code = app.exec();
+    db::Engine::setIndexStoresAside(false);
     delete &TForm4::instance();
     delete &TForm3::instance();
     return splash.startupError().isEmpty() ? code : 1;

@@ -8,6 +8,7 @@
 #include "platform/db/storage/files/FileCalls.h"
 #include "platform/db/storage/files/FileLock.h"
 #include "platform/db/storage/indexes/IndexCache.h"
+#include "platform/db/storage/indexes/IndexStores.h"
 #include "platform/db/storage/table/NewTableFile.h"
 #include "platform/db/storage/commit/CommitRecord.h"
 #include "platform/db/storage/commit/Journal.h"
@@ -117,6 +118,8 @@ std::shared_ptr<DbfTable> Engine::table(const QString &path)
 quint32 Engine::tableGeneration(const QString &path) { return table(path)->generation(); }
 
 bool Engine::tableExists(const QString &path) const { return QFileInfo::exists(key(path)); }
+
+void Engine::setIndexStoresAside(bool aside) { indexstores::setAside(aside); }
 
 bool Engine::holdsLocks() const
 {

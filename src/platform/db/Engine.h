@@ -145,6 +145,12 @@ public:
     // run from inside a statement. A box that waits on the clerk is shown
     // only once it is false.
     bool holdsLocks() const;
+    // On in the program's window: a stored index due to be written again is
+    // written on a thread of its own once the thread lets go of its table
+    // locks, never on the window's thread (storage/indexes/IndexStores.h);
+    // off (once those handed to that thread have run), on the thread itself
+    // once it lets go of them.
+    static void setIndexStoresAside(bool aside);
     // Empty, or why the engine stopped writing until its tables are repaired.
     QString stoppedReason() const { return m_stopped; }
 

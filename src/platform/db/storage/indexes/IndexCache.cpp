@@ -122,11 +122,13 @@ quint32 entrySum(quint32 index, const char *entry, const char *key, quint32 keyL
     return sum(key, keyLength, sum(entry, 20, sum(reinterpret_cast<const char *>(&index), 4)));
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
+// Through the file calls, so that a power cut in a test drops or tears it
+// as it does a table's writes.
+bool writeAll(int fd, const QByteArray &bytes, const QString &file)
 {
     qint64 done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t n = fc::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done), file);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += n;
@@ -387,9 +389,8 @@ IndexCache::Writer::Writer(const QString &tablePath, const IndexedColumn &column
     // Made afresh, never through what stands under the name: a leftover
     // (a link, a FIFO) is removed first; the finished file is renamed
     // over the index's name, which replaces a link there, not its target.
-    const QByteArray temp = QFile::encodeName(m_temp);
-    ::unlink(temp.constData());
-    m_fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    fc::unlink(m_temp);
+    m_fd = fc::open(m_temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (m_fd < 0) return;
     // The new file's time is the file clock now, before the scan reads.
     struct stat st;
@@ -406,7 +407,7 @@ void IndexCache::Writer::discard()
     if (m_fd < 0) return;
     ::close(m_fd);
     m_fd = -1;
-    ::unlink(QFile::encodeName(m_temp).constData());
+    fc::unlink(m_temp);
 }
 
 void IndexCache::Writer::finish(const QHash<QByteArray, QVector<int>> &index, const TableStamp &after)
@@ -556,12 +557,11 @@ bool IndexCache::Writer::write(const QVector<Item> &items, const QVector<quint32
         memcpy(e + 20, &own, 4);
         keyAt += it.keyLength;
     }
-    const bool written = writeAll(m_fd, file) && fc::fdatasync(m_fd, m_temp) == 0;
+    const bool written = writeAll(m_fd, file, m_temp) && fc::fdatasync(m_fd, m_temp) == 0;
     ::close(m_fd);
     m_fd = -1;
-    const QByteArray temp = QFile::encodeName(m_temp);
-    if (!written || ::rename(temp.constData(), QFile::encodeName(m_path).constData()) != 0) {
-        ::unlink(temp.constData());
+    if (!written || fc::rename(m_temp, m_path) != 0) {
+        fc::unlink(m_temp);
         return false;
     }
     return true;

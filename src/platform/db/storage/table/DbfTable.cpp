@@ -5,6 +5,7 @@
 #include "platform/db/storage/table/DbfTable.h"
 #include "platform/db/storage/table/DbfTableFile.h"
 #include "platform/db/storage/indexes/ChangeLog.h"
+#include "platform/db/storage/indexes/IndexStores.h"
 #include "platform/db/storage/FieldCodec.h"
 #include "platform/db/storage/files/FileCalls.h"
 #include "platform/db/storage/files/FileLock.h"
@@ -293,6 +294,10 @@ DbfTable::~DbfTable()
     } catch (...) {
     }
     closeFile();
+    if (m_holding) {
+        m_holding = false;
+        indexstores::released();
+    }
 }
 
 QString DbfTable::name() const { return m_name; }
@@ -682,6 +687,7 @@ void DbfTable::beginRead()
         return LockBusy(QCoreApplication::translate("db", "Table %1 is in use (locked by another user).").arg(name()));
     };
     if (!m_lock->lock(FileLock::kStatementRegion, FileLock::Read, FileLock::defaultTimeoutMs())) throw busy();
+    noteLocks();
     try {
         // The kept journal's front is read through the descriptor kept.
         if (Journal::exists(m_path, m_keptJournal)) {
@@ -701,6 +707,7 @@ void DbfTable::beginRead()
     } catch (...) {
         m_readDepth = 0;
         m_lock->unlock(FileLock::kStatementRegion);
+        noteLocks();
         throw;
     }
     try {
@@ -723,6 +730,18 @@ void DbfTable::endRead()
     if (m_readDepth == 0) return;
     if (--m_readDepth > 0 || inWrite()) return;
     m_lock->unlock(FileLock::kStatementRegion);
+    noteLocks();
+}
+
+// The index stores this thread holds back wait for its last lock of any
+// table (IndexStores): none is written while another waits on a lock of ours.
+void DbfTable::noteLocks()
+{
+    const bool holding = m_readDepth > 0 || inWrite();
+    if (holding == m_holding) return;
+    m_holding = holding;
+    if (holding) indexstores::held();
+    else indexstores::released();
 }
 
 } // namespace db

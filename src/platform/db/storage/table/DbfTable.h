@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QVector>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -295,6 +296,15 @@ private:
     QVector<int> storedChanges(int field) const;
     bool mayStoreIndex() const;
     bool storeForward(int field);
+    // Hands the store of the column's index over to run once this thread
+    // holds no table lock (IndexStores): `stored` brought forward by the
+    // changed records (ascending) under their keys now, as the table is at
+    // `now`.
+    void storeLater(int field, std::shared_ptr<IndexCache> stored, QVector<int> changed, QHash<int, QByteArray> keyOf,
+                    const TableStamp &now, bool claim);
+    // Tells the thread's count of held locks when this handle takes its
+    // first lock of the table or lets go of its last.
+    void noteLocks();
     const QHash<QByteArray, QVector<int>> &changedKeys(int field);
     void buildIndex(int field, bool mayLoad);
     void clearIndexes();
@@ -338,6 +348,7 @@ private:
     int m_readDepth = 0;
     bool m_readOnly = false; // opened while the file could not be written
     bool m_scratch = false;
+    bool m_holding = false;   // a statement's or a batch's lock of the table held
     ScratchAppends m_appends; // a scratch table's rows not yet written
     mutable quint32 m_seenGeneration = 0;
     mutable int m_seenCount = 0;
@@ -358,7 +369,7 @@ private:
     QHash<int, int> m_indexCount;                        // records covered by each index
     QHash<int, int> m_indexWishes;                       // statements that could have used one
     int m_scans = 0;                                     // whole-table scans of this handle
-    std::map<int, std::unique_ptr<IndexCache>> m_stored; // stored indexes in use
+    std::map<int, std::shared_ptr<IndexCache>> m_stored; // stored indexes in use (shared with their stores)
     QHash<int, int> m_storedLookups;                     // lookups served by (or offered to) them
     QHash<int, TableStamp> m_storedForwardTried;         // the table's state at the last try
     QHash<int, QVector<int>> m_storedChanged;            // records changed since each stored index was made
@@ -372,6 +383,9 @@ private:
         quint64 batch = 0, writes = 0;                   // the writes `own` was read after
     };
     QHash<int, ChangedKeys> m_changedKeys;
+    // Stores of a column's index handed over (IndexStores) and not yet
+    // taken up: 0 under way, 1 stored, 2 not stored.
+    QHash<int, std::shared_ptr<std::atomic<int>>> m_storing;
     quint64 m_writes = 0;  // records this handle has changed, counted
     quint64 m_batches = 0; // write batches this handle has begun, counted
     // The in-memory indexes are those of the table at m_indexStamp (when

@@ -3,6 +3,7 @@
 // workstations.
 #include "platform/db/storage/table/DbfTable.h"
 #include "platform/db/storage/indexes/ChangeLog.h"
+#include "platform/db/storage/indexes/IndexStores.h"
 #include "platform/db/storage/FieldCodec.h"
 #include <algorithm>
 #include <cstring>
@@ -54,10 +55,17 @@ void DbfTable::buildIndex(int field, bool mayLoad)
             // Records changed since the index was stored leave their old
             // keys and are read again for their new ones.
             const FieldDef &f = m_fields[field];
+            // Stored again as it now is, so that the log need not reach so far back.
+            const bool storeAgain = changed.size() >= 64 && mayStoreIndex() && !m_storing.contains(field);
+            QHash<int, QByteArray> keyOf;
             if (!changed.isEmpty()) {
                 for (auto it = loaded.begin(); it != loaded.end(); ++it)
                     it->removeIf([&](int r) { return std::binary_search(changed.begin(), changed.end(), r); });
-                for (int r : changed) loaded[fieldcodec::keyOfBytes(recordPtr(r) + m_offsets[field], f)].append(r);
+                for (int r : changed) {
+                    const QByteArray key = fieldcodec::keyOfBytes(recordPtr(r) + m_offsets[field], f);
+                    loaded[key].append(r);
+                    if (storeAgain) keyOf.insert(r, key);
+                }
                 checkMapped();
                 m_indexWork.reread += int(changed.size());
             }
@@ -65,11 +73,13 @@ void DbfTable::buildIndex(int field, bool mayLoad)
             m_indexCount[field] = m_seenCount;
             m_looseFields.remove(field);
             noteIndexBuilt();
-            // Stored again as it now is, so that the log need not reach so far back.
-            if (changed.size() >= 64 && mayStoreIndex()) {
+            // From the stored file and the changed records' keys, once this
+            // thread lets go of its locks.
+            if (storeAgain) {
                 const TableStamp now = stamp();
-                IndexCache::Writer writer(m_path, indexedColumn(field), now);
-                if (writer.active()) writer.finish(m_indexes[field], stamp());
+                const auto it = m_stored.find(field);
+                if (now.size >= 0 && it != m_stored.end() && IndexCache::quietEnough(m_fd, now))
+                    storeLater(field, it->second, changed, std::move(keyOf), now, false);
             }
             return;
         }
@@ -77,11 +87,11 @@ void DbfTable::buildIndex(int field, bool mayLoad)
     }
     // Built by a scan of the table as committed (under the read lock, or
     // under our write lock before the batch writes), the index is also stored.
-    std::optional<IndexCache::Writer> writer;
+    std::shared_ptr<IndexCache::Writer> writer;
     if (mayStoreIndex()) {
         const TableStamp before = stamp();
         if (before.size >= 0 && before.count == quint32(m_seenCount))
-            writer.emplace(m_path, indexedColumn(field), before);
+            writer = std::make_shared<IndexCache::Writer>(m_path, indexedColumn(field), before);
     }
     ++m_indexWork.scans;
     QHash<QByteArray, QVector<int>> &index = m_indexes[field];
@@ -100,7 +110,10 @@ void DbfTable::buildIndex(int field, bool mayLoad)
     }
     m_indexCount[field] = m_seenCount;
     noteIndexBuilt();
-    if (writer && writer->active()) writer->finish(index, stamp());
+    // Written once this thread lets go of its locks, from the index as the
+    // scan left it (shared: this handle's later writes copy theirs).
+    if (writer && writer->active())
+        indexstores::post([writer, built = index, after = stamp()] { writer->finish(built, after); });
 }
 
 void DbfTable::clearIndexes()
@@ -214,6 +227,16 @@ IndexCache *DbfTable::storedIndex(int field)
     if (inBatch && (m_scratch || m_batch->changedAll())) return nullptr;
     const TableStamp now = inBatch && m_batch->tableWritten() ? m_batch->start() : stamp();
     if (now.size < 0) return nullptr;
+    // A store handed over has run: the index it stored serves from now on.
+    if (const auto s = m_storing.constFind(field); s != m_storing.constEnd() && (*s)->load() != 0) {
+        const bool stored = (*s)->load() == 1;
+        m_storing.erase(s);
+        if (stored) {
+            m_stored.erase(field);
+            m_storedChanged.remove(field);
+            m_changedKeys.remove(field);
+        }
+    }
     auto it = m_stored.find(field);
     if (it != m_stored.end()) {
         const TableStamp at = m_storedAt.value(field);
@@ -241,7 +264,7 @@ IndexCache *DbfTable::storedIndex(int field)
     m_changedKeys.remove(field);
     // A stored index of an earlier state of the table serves together with
     // the records the change log says changed since.
-    std::unique_ptr<IndexCache> loaded = IndexCache::load(m_path, indexedColumn(field), now, true);
+    std::shared_ptr<IndexCache> loaded = IndexCache::load(m_path, indexedColumn(field), now, true);
     if (!loaded) return nullptr;
     if (!(loaded->stamp() == now)) {
         std::optional<QVector<int>> changed = ChangeLog::changedSince(m_path, loaded->stamp(), now);
@@ -254,7 +277,9 @@ IndexCache *DbfTable::storedIndex(int field)
 
 // Stores the column's index again as the table now is: the stored one with
 // the records changed since under their keys now. Only when the table is
-// quiet (tried once per state of it); true when stored.
+// quiet (tried once per state of it), and once this thread lets go of its
+// locks: the lookups meanwhile are served as they were. True when another
+// workstation's newer stored index serves instead.
 bool DbfTable::storeForward(int field)
 {
     if (!mayStoreIndex() || m_scratch) return false;
@@ -262,30 +287,39 @@ bool DbfTable::storeForward(int field)
     if (now.size < 0 || m_storedForwardTried.value(field) == now || !IndexCache::quietEnough(m_fd, now)) return false;
     m_storedForwardTried[field] = now;
     const auto it = m_stored.find(field);
-    if (it == m_stored.end() || !(m_storedAt.value(field) == now)) return false;
-    // Another workstation stored it again meanwhile: that one serves. One
-    // that is storing it now is left to it.
-    const auto newer = [&] {
-        const std::unique_ptr<IndexCache> current = IndexCache::load(m_path, indexedColumn(field), now, true);
-        return current && !(current->stamp() == it->second->stamp());
-    };
-    if (!newer()) {
-        if (!it->second->claim()) return false;
-        bool stored = newer();
-        if (!stored) {
-            changedKeys(field); // every changed record's key read
-            IndexCache::Writer writer(m_path, indexedColumn(field), now);
-            stored =
-                writer.active()
-                && writer.finishFrom(*it->second, m_storedChanged.value(field), m_changedKeys[field].keyOf, stamp());
-        }
-        it->second->release();
-        if (!stored) return false;
+    if (it == m_stored.end() || !(m_storedAt.value(field) == now) || m_storing.contains(field)) return false;
+    const std::unique_ptr<IndexCache> current = IndexCache::load(m_path, indexedColumn(field), now, true);
+    if (current && !(current->stamp() == it->second->stamp())) {
+        m_stored.erase(field);
+        m_storedChanged.remove(field);
+        m_changedKeys.remove(field);
+        return true;
     }
-    m_stored.erase(field);
-    m_storedChanged.remove(field);
-    m_changedKeys.remove(field);
-    return true;
+    changedKeys(field); // every changed record's key read
+    storeLater(field, it->second, m_storedChanged.value(field), m_changedKeys[field].keyOf, now, true);
+    return false;
+}
+
+void DbfTable::storeLater(int field, std::shared_ptr<IndexCache> stored, QVector<int> changed,
+                          QHash<int, QByteArray> keyOf, const TableStamp &now, bool claim)
+{
+    auto outcome = std::make_shared<std::atomic<int>>(0);
+    m_storing.insert(field, outcome);
+    indexstores::post([path = m_path, column = indexedColumn(field), stored = std::move(stored),
+                       changed = std::move(changed), keyOf = std::move(keyOf), now, claim, outcome] {
+        bool done = false;
+        // One workstation at a time (never waited for); one that finds a
+        // newer stored index leaves it.
+        if (!claim || stored->claim()) {
+            const std::unique_ptr<IndexCache> current = IndexCache::load(path, column, now, true);
+            if (!current || current->stamp() == stored->stamp()) {
+                IndexCache::Writer writer(path, column, now);
+                done = writer.active() && writer.finishFrom(*stored, changed, keyOf, now);
+            }
+            if (claim) stored->release();
+        }
+        outcome->store(done ? 1 : 2);
+    });
 }
 
 // The table as committed is what this handle reads: under the read lock

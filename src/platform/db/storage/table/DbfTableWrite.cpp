@@ -176,6 +176,7 @@ void DbfTable::beginWrite(int timeoutMs, commit::CommitRecord *record)
         if (!m_lock->lock(FileLock::kStatementRegion, FileLock::Write,
                           timeoutMs < 0 ? FileLock::defaultTimeoutMs() : timeoutMs))
             throw LockBusy(QStringLiteral("table %1 is in use (locked by another user)").arg(name()));
+        noteLocks();
         // R1: under the write lock, a journal is a dead writer's.
         if (Journal::exists(m_path, m_keptJournal)) {
             ChangeLog::remove(m_path); // R10
@@ -235,6 +236,7 @@ void DbfTable::releaseWriteLock()
     if (m_batch)
         if (commit::CommitRecord *record = m_batch->takeRecord()) record->leave(m_path);
     m_batch.reset();
+    noteLocks();
 }
 
 void DbfTable::setScratch(bool scratch)

@@ -7,7 +7,10 @@
 #include "platform/db/exec/Executor.h"
 #include "platform/db/storage/table/DbfTable.h"
 #include "platform/db/storage/files/FaultInjector.h"
+#include "platform/db/storage/files/FileLock.h"
+#include "platform/db/storage/files/PowerCut.h"
 #include "platform/db/storage/indexes/IndexCache.h"
+#include "platform/db/storage/indexes/IndexStores.h"
 #include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QDir>
@@ -15,9 +18,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace db;
@@ -589,4 +594,269 @@ TEST(IndexCache, NothingUnderAnIndexNameIsFollowedOrWaitedOn)
         EXPECT_EQ(testsupport::tree(outsideDir.path()), outsideBefore) << c.what;
         EXPECT_FALSE(QFile::exists(outside + ".made")) << c.what;
     }
+}
+
+namespace {
+
+// At each stored index put in place (renamed over its name), whether each
+// of the tables could be locked for writing then by another (an open file
+// of its own, as another workstation's).
+class LocksAtIndexStore : public filecalls::Hook {
+public:
+    explicit LocksAtIndexStore(QStringList tables) : m_tables(std::move(tables)), m_previous(filecalls::g_hook)
+    {
+        filecalls::setHook(this);
+    }
+    ~LocksAtIndexStore() override { filecalls::setHook(m_previous); }
+    int before(filecalls::Call call, const QString &file) override
+    {
+        if (call != filecalls::Call::Rename || !IndexCache::isCacheFileName(QFileInfo(file).fileName())) return 0;
+        ++stores;
+        for (const QString &t : std::as_const(m_tables)) {
+            const int fd = ::open(QFile::encodeName(t).constData(), O_RDWR | O_CLOEXEC);
+            FileLock lock(fd);
+            if (fd >= 0 && lock.tryLock(FileLock::kStatementRegion, FileLock::Write))
+                lock.unlock(FileLock::kStatementRegion);
+            else held << QFileInfo(t).fileName();
+            if (fd >= 0) ::close(fd);
+        }
+        return 0;
+    }
+    int stores = 0;
+    QStringList held; // a table locked at a store
+private:
+    QStringList m_tables;
+    filecalls::Hook *m_previous;
+};
+
+// `count` records of the taxpayer table moved to keys of their own (one
+// commit), then left alone for longer than a tick of the file clock.
+void moveRecords(const QString &path, int count)
+{
+    auto t = DbfTable::open(path);
+    t->beginWrite();
+    for (int r = 0; r < count; ++r) t->update(r * 7, 1, Value::fromNumber(900000 + r));
+    t->commitWrite();
+    QThread::msleep(150);
+}
+
+QVector<int> scanFor(DbfTable &t, int idgos)
+{
+    QVector<int> out;
+    for (int r = 0; r < t.recordCount(); ++r)
+        if (!t.isDeleted(r) && t.value(r, 1).number == idgos) out << r;
+    return out;
+}
+
+} // namespace
+
+// An index due to be stored (built by a scan, loaded far behind the table,
+// or looked up far behind it) is written only once the thread lets go of
+// its last lock of any table: a statement's read lock, the write lock of a
+// batch of another table, a transaction's tables. Another workstation can
+// take every one of them while it is written, and the index then serves
+// the next handle as the table is.
+TEST(IndexCache, AnIndexIsStoredOnlyOnceEveryLockIsLetGo)
+{
+    enum Way { ScanInTransaction, LoadBesideABatch, LookupBesideABatch };
+    for (const Way way : {ScanInTransaction, LoadBesideABatch, LookupBesideABatch}) {
+        SCOPED_TRACE(int(way));
+        testsupport::ScratchHome home;
+        const QString path = home.file("Debit.dbf"), other = home.file("Sold.dbf");
+        {
+            auto o = DbfTable::create(other, {{"IDSOLD", 'N', 8, 0}});
+            o->append({Value::fromNumber(1)});
+        }
+        if (way == ScanInTransaction) {
+            auto t = DbfTable::create(path, {{"IDDEB", 'N', 8, 0}, {"IDGOS", 'N', 11, 0}});
+            QVector<QVector<Value>> rows;
+            for (int i = 0; i < 3000; ++i) rows.append({Value::fromNumber(i), Value::fromNumber(i % 500 + 1)});
+            t->appendAll(rows);
+            t.reset();
+            QThread::msleep(150);
+        } else {
+            ASSERT_TRUE(makeStoredTaxpayerTable(path, "IDDEB", 20000, 5000));
+            moveRecords(path, way == LoadBesideABatch ? 200 : 1100);
+        }
+        LocksAtIndexStore hook({path, other});
+        if (way == ScanInTransaction) {
+            Engine e;
+            e.begin();
+            e.lockTablesForWrite({path, other});
+            for (int i = 0; i < 2; ++i) execute(e, "SELECT IDDEB FROM " + db::quote(path) + " WHERE IDGOS=7");
+            EXPECT_TRUE(e.table(path)->hasIndex(1));
+            execute(e, "UPDATE " + db::quote(other) + " SET IDSOLD=2");
+            EXPECT_EQ(hook.stores, 0);
+            e.commit();
+        } else {
+            auto batch = DbfTable::open(other);
+            auto t = DbfTable::open(path);
+            batch->beginWrite();
+            t->beginRead();
+            if (way == LoadBesideABatch) t->addIndex(1);
+            else EXPECT_EQ(t->lookup(1, Value::fromNumber(900007)), QVector<int>{49});
+            t->endRead();
+            batch->update(0, 0, Value::fromNumber(2));
+            EXPECT_EQ(hook.stores, 0);
+            batch->commitWrite();
+        }
+        EXPECT_EQ(hook.stores, 1);
+        EXPECT_TRUE(hook.held.isEmpty()) << hook.held.join(' ').toStdString();
+        // The next handle reads none of the changes again and finds what a scan finds.
+        auto next = DbfTable::open(path);
+        next->beginRead();
+        for (int idgos : {7, 8, 4999, 900000, 900007, 901099})
+            EXPECT_EQ(next->lookup(1, Value::fromNumber(idgos)), scanFor(*next, idgos)) << idgos;
+        next->endRead();
+        EXPECT_EQ(next->indexWork().reread, 0);
+        EXPECT_EQ(next->indexWork().scans, 0);
+    }
+}
+
+// The program's window has its stores written on a thread of their own:
+// the thread that let go of its locks goes on at once, and the index is
+// in place once that thread is done.
+TEST(IndexCache, AStoreAsideRunsOffTheThreadThatLetGo)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Debit.dbf");
+    ASSERT_TRUE(makeStoredTaxpayerTable(path, "IDDEB", 20000, 5000));
+    moveRecords(path, 1100);
+    const QByteArray stored = testsupport::readFile(cacheOf(path, "IDGOS"));
+    struct Thread : filecalls::Hook {
+        filecalls::Hook *previous = filecalls::g_hook;
+        std::atomic<int> here{0}, aside{0};
+        Qt::HANDLE self = QThread::currentThreadId();
+        Thread() { filecalls::setHook(this); }
+        ~Thread() override { filecalls::setHook(previous); }
+        int before(filecalls::Call, const QString &file) override
+        {
+            if (IndexCache::isCacheFileName(QFileInfo(file).fileName()))
+                ++(QThread::currentThreadId() == self ? here : aside);
+            return 0;
+        }
+    } calls;
+    Engine::setIndexStoresAside(true);
+    {
+        auto t = DbfTable::open(path);
+        t->beginRead();
+        EXPECT_EQ(t->lookup(1, Value::fromNumber(900007)), QVector<int>{49});
+        t->endRead();
+    }
+    indexstores::waitAside();
+    Engine::setIndexStoresAside(false);
+    EXPECT_EQ(calls.here, 0);
+    EXPECT_GE(calls.aside, 3); // its writes, sync and rename at least
+    EXPECT_NE(testsupport::readFile(cacheOf(path, "IDGOS")), stored);
+    auto next = DbfTable::open(path);
+    next->beginRead();
+    EXPECT_EQ(next->lookup(1, Value::fromNumber(900007)), QVector<int>{49});
+    next->endRead();
+    EXPECT_EQ(next->indexWork().reread, 0);
+}
+
+namespace {
+
+// Cuts the power before the k-th write, sync or rename of a stored index
+// (the files as the fate leaves them), following every call.
+class CutAtIndexCall : public filecalls::Hook {
+public:
+    CutAtIndexCall(int k, PowerCut::Fate fate, const QString &stash, quint64 seed) : m_k(k), m_cut(fate, stash, seed)
+    {
+        filecalls::setHook(this);
+    }
+    ~CutAtIndexCall() override { filecalls::setHook(nullptr); }
+    int before(filecalls::Call, const QString &) override { return 0; }
+    int beforeCall(const filecalls::CallInfo &c) override
+    {
+        using filecalls::Call;
+        if ((c.call == Call::Write || c.call == Call::Sync || c.call == Call::Rename)
+            && IndexCache::isCacheFileName(QFileInfo(c.file).fileName()) && ++m_count == m_k)
+            cut();
+        m_cut.before(c);
+        return 0;
+    }
+    void afterCall(const filecalls::CallInfo &c, qint64 result) override { m_cut.after(c, result); }
+    [[noreturn]] void cut() { ::_exit(m_cut.cut() ? FaultInjector::kCutExit : FaultInjector::kCutFailedExit); }
+
+private:
+    int m_k;
+    int m_count = 0;
+    PowerCut m_cut;
+};
+
+} // namespace
+
+// A power cut at the writes, the sync or the renaming of an index stored
+// again (or after it, the folder's names not synced) leaves the old index
+// under its name, the new one, or none: a fresh handle opens the table and
+// every lookup finds what a scan finds.
+TEST(IndexCache, APowerCutAtAnIndexStoreLeavesOldNewOrNoIndexNeverAWrongLookup)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Debit.dbf");
+    ASSERT_TRUE(makeStoredTaxpayerTable(path, "IDDEB", 20000, 5000));
+    moveRecords(path, 1100);
+    const QString index = cacheOf(path, "IDGOS");
+    const QByteArray old = testsupport::readFile(index);
+    const QString scratch = home.file("cuts");
+    QDir().mkpath(scratch);
+    const auto putBack = [&] {
+        for (const QString &n : QDir(home.path()).entryList({"*-index"}, QDir::Files)) QFile::remove(home.file(n));
+        testsupport::writeFile(index, old);
+    };
+    const auto operation = [&] {
+        auto t = DbfTable::open(path);
+        t->beginRead();
+        t->lookup(1, Value::fromNumber(900007));
+        t->endRead();
+    };
+    // The index the store writes, uncut.
+    operation();
+    const QByteArray fresh = testsupport::readFile(index);
+    ASSERT_NE(fresh, old);
+    QVector<int> keys = {1, 2, 8, 50, 4999, 5000, 900000, 900001, 901099};
+    int cuts = 0;
+    for (const int k : {1, 2, 3, 4, 99}) // 99: after the store
+        for (const PowerCut::Fate fate : {PowerCut::Fate::Drop, PowerCut::Fate::Keep, PowerCut::Fate::Tear})
+            for (quint64 seed = 1; seed <= (fate == PowerCut::Fate::Tear ? 3u : 1u); ++seed) {
+                SCOPED_TRACE(QStringLiteral("cut at %1, %2, seed %3")
+                                 .arg(k)
+                                 .arg(PowerCut::fateName(fate))
+                                 .arg(seed)
+                                 .toStdString());
+                putBack();
+                const pid_t pid = ::fork();
+                if (pid == 0) {
+                    CutAtIndexCall cut(k, fate, scratch + "/stash", seed);
+                    try {
+                        operation();
+                    } catch (...) {
+                        ::_exit(3);
+                    }
+                    cut.cut();
+                }
+                int status = 0;
+                ::waitpid(pid, &status, 0);
+                ASSERT_TRUE(WIFEXITED(status));
+                ASSERT_EQ(WEXITSTATUS(status), FaultInjector::kCutExit);
+                ++cuts;
+                const bool there = QFile::exists(index);
+                const QByteArray now = testsupport::readFile(index);
+                EXPECT_TRUE(!there || now == old || now == fresh) << "a torn or foreign index under the name";
+                // Cut before its renaming, or with the folder's names not
+                // synced since, the old index stays; kept, the new one.
+                if (k <= 3 || fate == PowerCut::Fate::Drop) {
+                    EXPECT_EQ(now, old);
+                } else if (fate == PowerCut::Fate::Keep) {
+                    EXPECT_EQ(now, fresh);
+                }
+                auto t = DbfTable::open(path);
+                t->beginRead();
+                for (int idgos : keys) EXPECT_EQ(t->lookup(1, Value::fromNumber(idgos)), scanFor(*t, idgos)) << idgos;
+                t->addIndex(1); // loaded whole or built by a scan: the same rows
+                for (int idgos : keys) EXPECT_EQ(t->lookup(1, Value::fromNumber(idgos)), scanFor(*t, idgos)) << idgos;
+                t->endRead();
+            }
+    EXPECT_EQ(cuts, 25);
 }
