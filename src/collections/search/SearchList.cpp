@@ -8,6 +8,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include "taxes/AmountsDue.h"
 #include <QHash>
 #include <cmath>
 
@@ -66,14 +67,28 @@ void SearchList::Build(const std::function<void(int)> &step)
     m_path = core::TempFileName(QStringLiteral("Gospo"), QStringLiteral(".dbf"));
     data::createTable(listLayout(), m_path);
     if (step) step(1);
-    // A main tax's arrears, a credit left out (a negative DATOR is one),
-    // and a credit given back beyond what it was (a negative DEPOZ), owed
-    // with the arrears as the payment window shows it.
-    const QString balances = db::quote(core::dataFile(QStringLiteral("SoldCalc.dbf")));
-    QHash<qint64, qint64> arrears = sums("SELECT IDGOS, SUM(DATOR) FROM " + balances + " WHERE DATOR>0 GROUP BY IDGOS");
-    const QHash<qint64, qint64> givenBack =
-        sums("SELECT IDGOS, SUM(DEPOZ) FROM " + balances + " WHERE DEPOZ<0 GROUP BY IDGOS");
-    for (auto it = givenBack.begin(); it != givenBack.end(); ++it) arrears[it.key()] -= it.value();
+    // A main tax's arrears as the payment window shows them (the one rule's
+    // RAM1, a credit left out): netted, only a row with DATOR above 0 or
+    // DEPOZ below 0 owes arrears, so only those are read.
+    QHash<qint64, QVector<records::BalanceRow>> owing;
+    {
+        db::TQuery b;
+        b.SQL.SetText("SELECT IDGOS, SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, MAJOR FROM "
+                      + db::quote(core::dataFile(QStringLiteral("SoldCalc.dbf"))) + " WHERE DATOR>0 OR DEPOZ<0");
+        b.Open();
+        auto lei = [&b](int i) { return qint64(std::llround(b.Fields(i).AsFloat())); };
+        for (b.First(); !b.Eof(); b.Next()) {
+            records::BalanceRow r;
+            r.suma = lei(1);
+            r.rest = lei(2);
+            r.reduc = lei(3);
+            r.scutire = lei(4);
+            r.dator = lei(5);
+            r.depoz = lei(6);
+            r.major = lei(7);
+            owing[lei(0)].append(r);
+        }
+    }
     if (step) step(2);
     const QHash<qint64, qint64> fees =
         sums("SELECT IDGOS, SUM(REST-REDUC) FROM " + db::quote(core::dataFile(QStringLiteral("Datorii.dbf")))
@@ -81,18 +96,22 @@ void SearchList::Build(const std::function<void(int)> &step)
     if (step) step(3);
     QVector<QVector<Value>> rows;
     db::TQuery g;
-    g.SQL.SetText("SELECT IDGOS, SATUL, ROL, NUMEP, CNP, STRADA, ADRESA, TIP FROM "
+    g.SQL.SetText("SELECT IDGOS, SATUL, ROL, NUMEP, CNP, STRADA, ADRESA, TIP, NOTAX FROM "
                   + db::quote(core::dataFile(QStringLiteral("Gospodar.dbf"))));
     g.Open();
     for (g.First(); !g.Eof(); g.Next()) {
         const qint64 id = qint64(g.Fields(0).AsFloat());
         const QString rol = g.Fields(2).AsString();
         const QString adresa = g.Fields(6).AsString();
+        qint64 arrears = 0;
+        if (const auto rows = owing.constFind(id); rows != owing.cend()) {
+            const bool noIncrease = g.Fields(8).AsString().trimmed() == QLatin1String("DA");
+            for (const records::BalanceRow &r : *rows) arrears += taxes::ListedArrears(r, noIncrease);
+        }
         rows.append({Value::fromNumber(double(id)), Value::fromText(g.Fields(1).AsString()), Value::fromText(rol),
                      numeric(rol), Value::fromText(g.Fields(3).AsString()), Value::fromText(g.Fields(4).AsString()),
                      Value::fromText(g.Fields(5).AsString()), Value::fromText(adresa), numeric(adresa),
-                     Value::fromText(g.Fields(7).AsString()),
-                     Value::fromNumber(double(arrears.value(id) + fees.value(id)))});
+                     Value::fromText(g.Fields(7).AsString()), Value::fromNumber(double(arrears + fees.value(id)))});
     }
     g.Close();
     QStringList names;
