@@ -10,6 +10,7 @@
 #include "platform/db/dataset/TQuery.h"
 #include "taxes/AmountsDue.h"
 #include <QHash>
+#include <QSet>
 #include <cmath>
 
 namespace collections {
@@ -69,16 +70,26 @@ void SearchList::Build(const std::function<void(int)> &step)
     if (step) step(1);
     // A main tax's arrears as the payment window shows them (the one rule's
     // RAM1, a credit left out): netted, only a row with DATOR above 0 or
-    // DEPOZ below 0 owes arrears, so only those are read.
-    QHash<qint64, QVector<records::BalanceRow>> owing;
+    // DEPOZ below 0 owes arrears, so only those are read, each summed as it
+    // is read (NOTAX changes how a negative MAJOR nets).
+    QSet<qint64> noIncrease;
+    {
+        db::TQuery n;
+        n.SQL.SetText("SELECT IDGOS FROM " + db::quote(core::dataFile(QStringLiteral("Gospodar.dbf")))
+                      + " WHERE NOTAX='DA'");
+        n.Open();
+        for (n.First(); !n.Eof(); n.Next()) noIncrease.insert(qint64(n.Fields(0).AsFloat()));
+    }
+    QHash<qint64, qint64> arrears;
     {
         db::TQuery b;
         b.SQL.SetText("SELECT IDGOS, SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, MAJOR FROM "
                       + db::quote(core::dataFile(QStringLiteral("SoldCalc.dbf"))) + " WHERE DATOR>0 OR DEPOZ<0");
         b.Open();
         auto lei = [&b](int i) { return qint64(std::llround(b.Fields(i).AsFloat())); };
+        records::BalanceRow r;
         for (b.First(); !b.Eof(); b.Next()) {
-            records::BalanceRow r;
+            const qint64 id = lei(0);
             r.suma = lei(1);
             r.rest = lei(2);
             r.reduc = lei(3);
@@ -86,7 +97,7 @@ void SearchList::Build(const std::function<void(int)> &step)
             r.dator = lei(5);
             r.depoz = lei(6);
             r.major = lei(7);
-            owing[lei(0)].append(r);
+            if (const qint64 a = taxes::ListedArrears(r, noIncrease.contains(id))) arrears[id] += a;
         }
     }
     if (step) step(2);
@@ -96,22 +107,18 @@ void SearchList::Build(const std::function<void(int)> &step)
     if (step) step(3);
     QVector<QVector<Value>> rows;
     db::TQuery g;
-    g.SQL.SetText("SELECT IDGOS, SATUL, ROL, NUMEP, CNP, STRADA, ADRESA, TIP, NOTAX FROM "
+    g.SQL.SetText("SELECT IDGOS, SATUL, ROL, NUMEP, CNP, STRADA, ADRESA, TIP FROM "
                   + db::quote(core::dataFile(QStringLiteral("Gospodar.dbf"))));
     g.Open();
     for (g.First(); !g.Eof(); g.Next()) {
         const qint64 id = qint64(g.Fields(0).AsFloat());
         const QString rol = g.Fields(2).AsString();
         const QString adresa = g.Fields(6).AsString();
-        qint64 arrears = 0;
-        if (const auto rows = owing.constFind(id); rows != owing.cend()) {
-            const bool noIncrease = g.Fields(8).AsString().trimmed() == QLatin1String("DA");
-            for (const records::BalanceRow &r : *rows) arrears += taxes::ListedArrears(r, noIncrease);
-        }
         rows.append({Value::fromNumber(double(id)), Value::fromText(g.Fields(1).AsString()), Value::fromText(rol),
                      numeric(rol), Value::fromText(g.Fields(3).AsString()), Value::fromText(g.Fields(4).AsString()),
                      Value::fromText(g.Fields(5).AsString()), Value::fromText(adresa), numeric(adresa),
-                     Value::fromText(g.Fields(7).AsString()), Value::fromNumber(double(arrears + fees.value(id)))});
+                     Value::fromText(g.Fields(7).AsString()),
+                     Value::fromNumber(double(arrears.value(id) + fees.value(id)))});
     }
     g.Close();
     QStringList names;
