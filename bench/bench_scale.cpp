@@ -4,8 +4,8 @@
 // kept under a cache folder, copied afresh for every run. On each: the
 // town-wide lists, one payment window opened, one collection (both after one
 // untimed collection that stores the indexes beside the tables, as the
-// town's first receipt does) and the bulk assessment (last, as it rewrites
-// the amounts), with the receipts' undo snapshots, with them emptied, and
+// town's first receipt does), the taxpayer search's list, and the bulk
+// assessment (last, as it rewrites the amounts), with the receipts' undo snapshots, with them emptied, and
 // the two in turn with the ratio of their CPU times. Each reports its wall and
 // process CPU time and its peak memory (peak_MiB, counted from the memory
 // in use when it starts); a list refused as too long for a sheet counts
@@ -19,6 +19,7 @@
 // after its benchmark (to compare the bytes of two builds).
 #include "collections/payment/CollectionOperation.h"
 #include "collections/payment/PaymentSession.h"
+#include "collections/search/SearchList.h"
 #include "core/AppState.h"
 #include "core/Session.h"
 #include "core/Settings.h"
@@ -196,6 +197,18 @@ void BM_DetailedToCollect(benchmark::State &s)
         p.withCredits = true;
         return reports::ReportDetailedToCollect(worker(), p);
     });
+}
+
+// The taxpayer search's list of every taxpayer with its arrears.
+void BM_SearchList(benchmark::State &state)
+{
+    useTown(int(state.range(0)));
+    startPeak(state);
+    for (auto _ : state) {
+        collections::SearchList list;
+        list.Build();
+    }
+    endPeak(state);
 }
 
 // One collection of the first taxpayer, untimed, on a town copied afresh:
@@ -750,6 +763,7 @@ void registerAll()
         {"ArrearsList", BM_ArrearsList},
         {"CreditsList", BM_CreditsList},
         {"DetailedToCollect", BM_DetailedToCollect},
+        {"SearchList", BM_SearchList},
         {"PaymentWindow", BM_PaymentWindow},
         {"Collection", BM_Collection},
         {"BulkAssessment", BM_BulkAssessment},

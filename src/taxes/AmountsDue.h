@@ -28,6 +28,11 @@ void ComputeMainTaxRow(MainTaxDue &row, const DueContext &ctx, bool bonusGranted
 void ComputeFeeRow(FeeDue &row);
 void ComputeDebitRow(DebitDue &row, const DueContext &ctx);
 
+// The arrears the taxpayer search lists for a main tax, as the window's
+// arrears column shows them: RAM1 of the one rule (WindowPolicy), which
+// no date changes, a credit counted 0.
+qint64 ListedArrears(const records::BalanceRow &b, bool noIncrease);
+
 // A double click on a row: pay it in full, or clear it when it already is.
 qint64 ToggledAmount(qint64 achitat, qint64 deplata);
 // A main-tax or debit amount as posted: a negative amount below the row's

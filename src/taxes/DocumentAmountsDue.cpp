@@ -38,6 +38,7 @@ void DocumentMainTaxRow(DocumentMainTax &row, const DocumentDueContext &ctx)
     row.scut1 = o.scut1;
     row.major1 = o.major1;
     row.deplata = o.deplata;
+    row.recorded = PartsOf(o, ctx.noIncreases).recorded;
 }
 
 void DocumentFeeRow(DocumentFee &row)

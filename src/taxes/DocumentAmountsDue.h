@@ -30,6 +30,7 @@ struct DocumentDueContext {
 struct DocumentMainTax {
     qint64 suma = 0, rest = 0, reduc = 0, scutire = 0, dator = 0, depoz = 0, major = 0;
     qint64 cur1 = 0, ram1 = 0, major1 = 0, red1 = 0, scut1 = 0, deplata = 0;
+    qint64 recorded = 0; // the recorded increases as owed (PartsOf): MAJOR netted, 0 without increases
 };
 // Arrears net of credit with their increase from 31.12 of the year before;
 // the current tax less the bonus up to the first due date; after it each

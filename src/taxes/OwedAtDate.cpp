@@ -137,6 +137,21 @@ OwedMainTax OwedOnMainTax(const records::BalanceRow &read, const OwedAt &at, con
     return r;
 }
 
+OwedParts PartsOf(const OwedMainTax &owed, bool noIncrease)
+{
+    // The columns shown keep what was paid beyond the year's tax in CUR1;
+    // it is a credit on the arrears.
+    const records::BalanceRow &read = owed.rec;
+    const qint64 paidBeyondTax = read.scutire == 0 && read.rest < 0 ? -read.rest : 0;
+    OwedParts p;
+    p.arrears = owed.ram1 - paidBeyondTax;
+    p.current = owed.cur1 + paidBeyondTax;
+    p.recorded = noIncrease ? 0 : NettedBalance(read, noIncrease).major;
+    p.newIncrease = owed.major1 - p.recorded;
+    p.total = p.arrears + p.current + owed.major1;
+    return p;
+}
+
 OwedFee OwedOnFee(const records::DebtRow &d, const OwedPolicy &policy)
 {
     OwedFee r;

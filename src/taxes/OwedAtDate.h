@@ -116,6 +116,17 @@ struct OwedMainTax {
 OwedMainTax OwedOnMainTax(const records::BalanceRow &b, const OwedAt &at, const OwedPolicy &policy,
                           bool bonusGranted = false);
 
+// What a computed main-tax row owes, in the parts every document and list
+// reads: the arrears net of every credit (DATOR − DEPOZ of the netted row:
+// what was paid beyond the year's tax is credit, though RAM1 and CUR1 show
+// it in CUR1), what the year's tax still owes, the recorded increases as
+// netted (MAJOR, 0 when paid beyond or without increases) and the new
+// ones. They add up to DEPLATA.
+struct OwedParts {
+    qint64 arrears = 0, current = 0, recorded = 0, newIncrease = 0, total = 0;
+};
+OwedParts PartsOf(const OwedMainTax &owed, bool noIncrease);
+
 // A fee or fine line (Datorii.dbf): REST1 = REST, CUR1 = SUMA (less REDUC
 // by the policy), DEPLATA = REST + SUMA − REDUC.
 struct OwedFee {

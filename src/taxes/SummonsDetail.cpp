@@ -17,7 +17,10 @@ QVector<SummonsDetailRow> SummonsDetailRows(const QVector<MainTaxDue> &mainTaxes
         const qint64 suma = r.rec.suma;
         const qint64 half = suma > 50 ? FirstInstalmentRoundedUp(suma) : suma;
         const qint64 parts[2] = {half, suma - half};
-        qint64 paid = suma - r.cur1;
+        // What is owed as the one rule parts it: the arrears net of every
+        // credit, money paid beyond the year's tax among it.
+        const OwedParts owed = PartsOf(r, today.noIncrease);
+        qint64 paid = suma - owed.current;
         qint64 unpaid[2];
         for (int i = 0; i < 2; ++i) {
             const qint64 settled = qMin(qMax<qint64>(paid, 0), parts[i]);
@@ -25,7 +28,7 @@ QVector<SummonsDetailRow> SummonsDetailRows(const QVector<MainTaxDue> &mainTaxes
             paid -= settled;
         }
         // A credit goes to the first instalment, then the second.
-        qint64 arrears = r.ram1;
+        qint64 arrears = owed.arrears;
         for (qint64 &u : unpaid) {
             if (arrears >= 0) break;
             const qint64 used = qMin(u, -arrears);

@@ -6,8 +6,10 @@
 // Its rules are its own where they differ from the grids: a yearly tax of
 // 50 lei is one instalment, the first half is rounded half away from zero,
 // instalments not yet due are left out, in-year debits are not exported
-// and a fee's reduction is not subtracted. As the grids do, a credit
-// (negative RAM1) lowers the unpaid first, then second instalment, and a
+// and a fee's reduction is not subtracted. It reads a main tax's parts as
+// the one rule gives them (PartsOf: money paid beyond the year's tax is a
+// credit on the arrears, as the total of the grids counts it); as the grids
+// do, a credit lowers the unpaid first, then second instalment, and a
 // taxpayer without increases is asked for none.
 #pragma once
 #include "taxes/AmountsDue.h"

@@ -8,7 +8,9 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
+#include "taxes/AmountsDue.h"
 #include <QHash>
+#include <QSet>
 #include <cmath>
 
 namespace collections {
@@ -66,14 +68,38 @@ void SearchList::Build(const std::function<void(int)> &step)
     m_path = core::TempFileName(QStringLiteral("Gospo"), QStringLiteral(".dbf"));
     data::createTable(listLayout(), m_path);
     if (step) step(1);
-    // A main tax's arrears, a credit left out (a negative DATOR is one),
-    // and a credit given back beyond what it was (a negative DEPOZ), owed
-    // with the arrears as the payment window shows it.
-    const QString balances = db::quote(core::dataFile(QStringLiteral("SoldCalc.dbf")));
-    QHash<qint64, qint64> arrears = sums("SELECT IDGOS, SUM(DATOR) FROM " + balances + " WHERE DATOR>0 GROUP BY IDGOS");
-    const QHash<qint64, qint64> givenBack =
-        sums("SELECT IDGOS, SUM(DEPOZ) FROM " + balances + " WHERE DEPOZ<0 GROUP BY IDGOS");
-    for (auto it = givenBack.begin(); it != givenBack.end(); ++it) arrears[it.key()] -= it.value();
+    // A main tax's arrears as the payment window shows them (the one rule's
+    // RAM1, a credit left out): netted, only a row with DATOR above 0 or
+    // DEPOZ below 0 owes arrears, so only those are read, each summed as it
+    // is read (NOTAX changes how a negative MAJOR nets).
+    QSet<qint64> noIncrease;
+    {
+        db::TQuery n;
+        n.SQL.SetText("SELECT IDGOS FROM " + db::quote(core::dataFile(QStringLiteral("Gospodar.dbf")))
+                      + " WHERE NOTAX='DA'");
+        n.Open();
+        for (n.First(); !n.Eof(); n.Next()) noIncrease.insert(qint64(n.Fields(0).AsFloat()));
+    }
+    QHash<qint64, qint64> arrears;
+    {
+        db::TQuery b;
+        b.SQL.SetText("SELECT IDGOS, SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, MAJOR FROM "
+                      + db::quote(core::dataFile(QStringLiteral("SoldCalc.dbf"))) + " WHERE DATOR>0 OR DEPOZ<0");
+        b.Open();
+        auto lei = [&b](int i) { return qint64(std::llround(b.Fields(i).AsFloat())); };
+        records::BalanceRow r;
+        for (b.First(); !b.Eof(); b.Next()) {
+            const qint64 id = lei(0);
+            r.suma = lei(1);
+            r.rest = lei(2);
+            r.reduc = lei(3);
+            r.scutire = lei(4);
+            r.dator = lei(5);
+            r.depoz = lei(6);
+            r.major = lei(7);
+            if (const qint64 a = taxes::ListedArrears(r, noIncrease.contains(id))) arrears[id] += a;
+        }
+    }
     if (step) step(2);
     const QHash<qint64, qint64> fees =
         sums("SELECT IDGOS, SUM(REST-REDUC) FROM " + db::quote(core::dataFile(QStringLiteral("Datorii.dbf")))

@@ -1,6 +1,6 @@
 // The taxpayer search of "Incasari": the list of every taxpayer with its
-// arrears (main-tax DATOR above 0 and DEPOZ below 0, plus fee REST −
-// REDUC), kept as a work table in
+// arrears (each main tax's as the payment window shows them,
+// taxes::ListedArrears, plus fee REST − REDUC), kept as a work table in
 // Temp for the time of one command, the filter of the search boxes as a
 // WHERE clause, and the update of one taxpayer's arrears after its payment
 // window.

@@ -41,3 +41,23 @@ TEST_F(SummonsDetailExportTest, TheTableHoldsTheRowsOfTheLists)
     EXPECT_EQ(s.FillSummonsDetail(path), 368);
     EXPECT_EQ(dbfRows(path, "GRUPA").size(), 4);
 }
+
+// 20 paid beyond a year's tax later declared 100 is a credit on the arrears
+// 100: 80 owed, 80 x 11 % = 8.8 -> 9 at 15.11.2022 (the window owes 89).
+// The export asks 80 and 9 once, not the 100 the window's arrears column
+// shows beside its -20.
+TEST_F(SummonsDetailExportTest, MoneyPaidBeyondALoweredTaxIsACreditOnTheArrears)
+{
+    platform::ScopedToday later(QDate(2022, 11, 15));
+    const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+    addBalance(id, QStringLiteral("Impozit pe cladiri"), 100, -20, 0, 100, 0, 0);
+    PaymentSession s;
+    ASSERT_TRUE(s.Open(id, QDate(2022, 11, 15)));
+    ASSERT_EQ(s.TotalDue(), 89);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("SomDet.dbf");
+    EXPECT_EQ(s.FillSummonsDetail(path), 89);
+    EXPECT_EQ(dbfRows(path, "GRUPA,TERMEN,RAMASITA,CURENT,ACCESORII"),
+              QStringList{"GRUPA=Impozit pe cladiri|TERMEN=44561|RAMASITA=80|CURENT=0|ACCESORII=9"});
+}

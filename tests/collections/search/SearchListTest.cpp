@@ -80,3 +80,18 @@ TEST_F(SearchListTest, ACreditGivenBackBeyondWhatItWasIsArrears)
     list.Build();
     EXPECT_EQ(run(list.Select({}), "TDATOR"), (QStringList{"0", "120"}));
 }
+
+// A credit nets against a credit given back beyond one later lowered, as
+// the window counts them: DATOR -60 and DEPOZ -30 leave a credit of 30
+// (nothing listed), MAJOR -20 and DEPOZ -30 leave 10 owed; the list shows
+// what the window, closed, sets.
+TEST_F(SearchListTest, ANegativeCreditNetsAgainstACreditOnArrears)
+{
+    const qint64 credit = addTaxpayer("ANA");
+    addBalance(credit, "Impozit pe cladiri", 0, 0, 0, -60, -30, 0);
+    const qint64 owes = addTaxpayer("BOGDAN");
+    addBalance(owes, "Impozit pe cladiri", 0, 0, 0, 0, -30, -20);
+    SearchList list;
+    list.Build();
+    EXPECT_EQ(run(list.Select({}), "TDATOR"), (QStringList{"0", "10"}));
+}

@@ -3,9 +3,11 @@
 // their dialogs, the summons review with 20 and 21 lines, the title dialog.
 #include "../FakePaymentWindow.h"
 #include "../NoticeFixture.h"
+#include "collections/payment/PaymentSession.h"
 #include "core/MainActions.h"
 #include "core/Settings.h"
 #include "core/AppState.h"
+#include "platform/Clock.h"
 #include "data/TableMaintenance.h"
 #include "data/records/RowIO.h"
 #include "data/records/SomDet.h"
@@ -226,6 +228,36 @@ TEST_F(SummonsWindows, TheTitleDialogAndAGarnishmentFromTheList)
               QStringList({"NRTITLU=12|TIP=ANGAJATOR|TERT=SC BETA SRL|SEDIU=Vale, nr. 2|SUMA=22"}));
     ASSERT_EQ(opened.opened().size(), 1);
     EXPECT_TRUE(opened.opened().first().endsWith("/Pop0.rtf"));
+}
+
+// A garnishment asks what the window owes: 20 paid beyond a year's tax
+// later declared 100 is a credit on the arrears 100, so at 15.11.2022 it
+// asks 80 and 80 x 11 % = 8.8 -> 9: 89, not 109.
+TEST_F(SummonsWindows, AGarnishmentAsksWhatTheWindowOwes)
+{
+    platform::ScopedToday later(QDate(2022, 11, 15));
+    const qint64 ion = addTaxpayer("Ion Pop", "6", "Vale");
+    addBalance(ion, "Impozit pe cladiri", {{"SUMA", 100}, {"REST", -20}, {"DATOR", 100}});
+    collections::PaymentSession window;
+    ASSERT_TRUE(window.Open(ion, QDate(2022, 11, 15)));
+    ASSERT_EQ(window.TotalDue(), 89);
+    collections::PaymentWindowView::Open open(window);
+    TAddNrTitlu &d = TAddNrTitlu::instance();
+    TPopriri &list = TPopriri::instance();
+    enftest::whenShown(d, [&] {
+        d.NrTitlu->setText("14");
+        d.DinData->setDate(QDate(2022, 11, 1));
+        d.Tip->setCurrentIndex(1);
+        d.Tert->setText("SC BETA SRL");
+        d.Sediu->setText("Vale");
+        d.MemoBut->click();
+    });
+    enftest::whenShown(list, [&] {
+        list.AddB->click();
+        list.reject();
+    });
+    run("PopririP", ion);
+    EXPECT_EQ(dump("Popriri.dbf", "NRTITLU,SUMA", "", "NRTITLU"), QStringList({"NRTITLU=14|SUMA=89"}));
 }
 
 // The review is read, not edited: Tab leaves its table for "Continuare".

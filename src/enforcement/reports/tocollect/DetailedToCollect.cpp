@@ -320,7 +320,7 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
                                 core::FormatAddress(q.FieldByName(QStringLiteral("STRADA")).AsString(),
                                                     q.FieldByName(QStringLiteral("ADRESA")).AsString()));
                 for (const OwedMainTax &m : a.mainTaxes)
-                    sheet->setMainTax(m.row.grupa, m.due.ram1, m.due.major, m.due.major1, m.due.cur1, m.due.deplata);
+                    sheet->setMainTax(m.row.grupa, m.due.ram1, m.due.recorded, m.due.major1, m.due.cur1, m.due.deplata);
                 for (const OwedDebit &d : a.debits)
                     sheet->addDebit(d.row.grupa, d.row.dindata, yearStart, d.due.sumac, d.due.major, d.due.deplata);
                 // The fee lines grouped by group name, in its order.

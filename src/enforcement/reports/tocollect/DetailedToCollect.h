@@ -43,8 +43,9 @@ public:
     };
 
     void beginRow(const QString &rol, const QString &name, const QString &cnp, const QString &address);
-    // A main tax row: its arrears, increases and current amount written
-    // (the increases on arrears 0 when there are no increases at all).
+    // A main tax row: its arrears, increases and current amount written;
+    // `major` the recorded increases as owed (netted: a MAJOR paid beyond
+    // is credit, already off the arrears), 0 when there are no increases.
     void setMainTax(const QString &group, qint64 ram1, qint64 major, qint64 major1, qint64 cur1, qint64 deplata);
     // An in-year debit line: dated before `yearStart` its amount goes to the
     // arrears column, else to the current one.

@@ -278,4 +278,30 @@ TEST_F(DetailedToCollect, AListLongerThanASheetIsRefusedBeforeItsAmounts)
     EXPECT_TRUE(opened.opened().isEmpty());
 }
 
+// Increases paid beyond what was recorded (MAJOR -20) are a credit the
+// window has already taken off the arrears 100: at 15.11.2022 the arrears
+// 80 bear 80 x 11 % = 8.8 -> 9, the instalments 150 x 8 % = 12 and
+// 150 x 2 % = 3; 404 owed with no recorded increase: 80 | 0 | 300 | 24,
+// and on the arrears sheet 80 | 0 | 80.
+class DetailedToCollectCredit : public enftest::EnforcementFixture {};
+
+TEST_F(DetailedToCollectCredit, IncreasesPaidBeyondAreNotCountedTwice)
+{
+    settings().setText("PrimariaLab", "Ciuperceni");
+    const qint64 ion = addTaxpayer("Ion", "1", "Vale");
+    addBalance(ion, "Impozit pe cladiri", {{"SUMA", 300}, {"REST", 300}, {"DATOR", 100}, {"MAJOR", -20}});
+    opened.clear();
+    CollectionListParams p;
+    p.date = QDate(2022, 11, 15);
+    ASSERT_TRUE(enforcement::reports::ReportDetailedToCollect(enforcement::TFInstiintari::instance(), p));
+    const QStringList lo = producedByLibreOffice();
+    ASSERT_GE(lo.size(), 10) << t(lo.join("\n"));
+    EXPECT_EQ(t(enftest::cells(lo[9]).mid(0, 3).join("|")), "1|1|Ion");
+    EXPECT_EQ(t(enftest::cells(lo[9]).mid(5, 5).join("|")), "80|0|300|24|404");
+    ASSERT_FALSE(opened.opened().isEmpty());
+    const enftest::SheetDump second = enftest::readWithXlrd(opened.opened().last(), 1);
+    ASSERT_GE(second.rows.size(), 10) << t(second.rows.join("\n"));
+    EXPECT_EQ(t(enftest::cells(second.rows[9]).mid(5, 3).join("|")), "80|0|80");
+}
+
 } // namespace
