@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/db/ScratchFolders.h"
 #include "platform/db/Value.h"
+#include "platform/db/exec/StatementTables.h"
 #include "platform/db/storage/table/DbfTable.h"
 #include "platform/db/storage/FieldDef.h"
 #include <QHash>
@@ -19,7 +20,7 @@ namespace commit {
 class CommitRecord;
 }
 
-class Engine {
+class Engine : public exec::StatementTables {
 public:
     Engine();
     ~Engine();
@@ -210,6 +211,14 @@ public:
 
 private:
     friend class StatementScope;
+    // What the executor runs statements on (EngineStatements.cpp).
+    QString statementFile(const QString &name) const override;
+    std::unique_ptr<exec::TableScope> beginStatement() override;
+    QVector<FieldDef> statementColumns(const QString &path) override;
+    void statementCreate(const QString &path, const QVector<FieldDef> &fields) override;
+    void statementAlter(const QString &path, const QVector<FieldDef> &fields, const QVector<int> &from) override;
+    void statementDrop(const QString &path) override;
+
     QString key(const QString &path) const;             // resolved against the disk
     QString tablePath(const QString &nameOrPath) const; // absolute, with ".dbf"
     std::shared_ptr<DbfTable> opened(std::unique_ptr<DbfTable> table) const;

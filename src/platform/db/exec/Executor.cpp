@@ -2,12 +2,12 @@
 // and DELETE inside one statement scope (atomic); CREATE, ALTER and DROP
 // TABLE through the engine.
 #include "platform/db/exec/Executor.h"
-#include "platform/db/Engine.h"
 #include "platform/db/exec/Evaluator.h"
 #include "platform/db/exec/IndexUse.h"
 #include "platform/db/plan/Planner.h"
 #include "platform/db/EnginePump.h"
 #include "platform/db/sql/Parser.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
@@ -77,16 +77,20 @@ void appendMapped(DbfTable &table, const QVector<int> &map, const QVector<QVecto
 constexpr qsizetype kFewRows = 64;
 
 struct Statement {
-    Engine &engine;
+    StatementTables &engine;
     const QVector<Value> &params;
-    Engine::StatementScope scope;
+    const std::unique_ptr<TableScope> held;
+    TableScope &scope;
 
-    Statement(Engine &e, const QVector<Value> &p) : engine(e), params(p), scope(e) {}
+    Statement(StatementTables &e, const QVector<Value> &p)
+        : engine(e), params(p), held(e.beginStatement()), scope(*held)
+    {
+    }
 
     TableOpener opener()
     {
         return [this](const sql::TableRef &ref, QString &path) {
-            path = engine.resolveTable(ref.name);
+            path = engine.statementFile(ref.name);
             return scope.read(path);
         };
     }
@@ -105,7 +109,7 @@ struct Statement {
     // The one table of UPDATE/DELETE as a scope of its own.
     std::vector<SourcePlan> target(const sql::TableRef &ref, std::shared_ptr<DbfTable> &table)
     {
-        const QString path = engine.resolveTable(ref.name);
+        const QString path = engine.statementFile(ref.name);
         table = scope.write(path);
         SourcePlan sp;
         sp.path = path;
@@ -253,7 +257,7 @@ struct Statement {
 
     ResultSet insert(const sql::Statement &st)
     {
-        const QString path = engine.resolveTable(st.table.name);
+        const QString path = engine.statementFile(st.table.name);
         // Rows first (the SELECT may read the target itself), then the writes.
         QVector<QVector<Value>> rows;
         int width = 0;
@@ -306,10 +310,10 @@ QVector<FieldDef> fieldsOf(const std::vector<sql::ColumnDef> &defs)
     return out;
 }
 
-ResultSet alter(Engine &engine, const sql::Statement &st)
+ResultSet alter(StatementTables &engine, const sql::Statement &st)
 {
-    const QString path = engine.resolveTable(st.table.name);
-    QVector<FieldDef> fields = engine.table(path)->fields();
+    const QString path = engine.statementFile(st.table.name);
+    QVector<FieldDef> fields = engine.statementColumns(path);
     QVector<int> from;
     for (int i = 0; i < fields.size(); ++i) from.push_back(i);
     for (const sql::AlterAction &a : st.actions) {
@@ -332,7 +336,7 @@ ResultSet alter(Engine &engine, const sql::Statement &st)
     }
     if (fields.isEmpty())
         throw DbError(QCoreApplication::translate("db", "Table %1 would have no columns").arg(tableLabel(path)));
-    engine.alterTable(path, fields, from);
+    engine.statementAlter(path, fields, from);
     return {};
 }
 
@@ -375,12 +379,13 @@ std::shared_ptr<const sql::Statement> parsed(const QString &text)
 
 } // namespace
 
-int appendRows(Engine &engine, const QString &path, const QStringList &columns, const QVector<QVector<Value>> &rows)
+int appendRows(StatementTables &engine, const QString &path, const QStringList &columns,
+               const QVector<QVector<Value>> &rows)
 {
     if (rows.isEmpty()) return 0;
-    Engine::StatementScope scope(engine);
-    scope.run([&] {
-        std::shared_ptr<DbfTable> table = scope.write(engine.resolveTable(path));
+    const std::unique_ptr<TableScope> scope = engine.beginStatement();
+    scope->run([&] {
+        std::shared_ptr<DbfTable> table = scope->write(engine.statementFile(path));
         const QVector<int> map = columnMap(*table, columns);
         for (const auto &r : rows)
             if (r.size() != map.size())
@@ -390,17 +395,17 @@ int appendRows(Engine &engine, const QString &path, const QStringList &columns, 
                                   .arg(table->name()));
         appendMapped(*table, map, rows);
     });
-    scope.commit();
+    scope->commit();
     return int(rows.size());
 }
 
-void rewriteRecords(Engine &engine, const QString &path, const QVector<int> &records, const QStringList &keys,
+void rewriteRecords(StatementTables &engine, const QString &path, const QVector<int> &records, const QStringList &keys,
                     const QStringList &columns, const std::function<bool(int, RecordRewrite &)> &change)
 {
     if (records.isEmpty()) return;
-    Engine::StatementScope scope(engine);
-    scope.run([&] {
-        std::shared_ptr<DbfTable> table = scope.write(engine.resolveTable(path));
+    const std::unique_ptr<TableScope> scope = engine.beginStatement();
+    scope->run([&] {
+        std::shared_ptr<DbfTable> table = scope->write(engine.statementFile(path));
         const QVector<int> map = columnMap(*table, keys + columns);
         RecordRewrite one(*table, map.first(keys.size()), map.mid(keys.size()));
         QVector<int> sorted = records;
@@ -453,11 +458,11 @@ void rewriteRecords(Engine &engine, const QString &path, const QVector<int> &rec
             writeRun();
         }
     });
-    scope.commit();
+    scope->commit();
 }
 
-void updateRecords(Engine &engine, const QString &path, const QVector<int> &records, const QStringList &columns,
-                   const QVector<QVector<Value>> &rows)
+void updateRecords(StatementTables &engine, const QString &path, const QVector<int> &records,
+                   const QStringList &columns, const QVector<QVector<Value>> &rows)
 {
     if (records.isEmpty()) return;
     if (rows.size() != records.size())
@@ -475,7 +480,7 @@ void updateRecords(Engine &engine, const QString &path, const QVector<int> &reco
     });
 }
 
-ResultSet execute(Engine &engine, const QString &text, const QVector<Value> &params)
+ResultSet execute(StatementTables &engine, const QString &text, const QVector<Value> &params)
 {
     keepHeapBetweenQueries();
     const std::shared_ptr<const sql::Statement> parsedText = parsed(text);
@@ -502,10 +507,10 @@ ResultSet execute(Engine &engine, const QString &text, const QVector<Value> &par
         return s.scope.run([&] { return s.remove(st); });
     }
     case sql::StatementKind::CreateTable:
-        engine.createTable(engine.resolveTable(st.table.name), fieldsOf(st.columnDefs));
+        engine.statementCreate(engine.statementFile(st.table.name), fieldsOf(st.columnDefs));
         return {};
     case sql::StatementKind::AlterTable: return alter(engine, st);
-    case sql::StatementKind::DropTable: engine.dropTable(engine.resolveTable(st.table.name)); return {};
+    case sql::StatementKind::DropTable: engine.statementDrop(engine.statementFile(st.table.name)); return {};
     }
     return {};
 }
