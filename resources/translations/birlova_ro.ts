@@ -436,6 +436,10 @@
         <translation>antetul pastrat este incomplet</translation>
     </message>
     <message>
+        <source>it is cut short of what its batch saved before it wrote the table</source>
+        <translation>ii lipseste o parte din ce a pastrat scrierea sa inainte de a scrie in tabela</translation>
+    </message>
+    <message>
         <source>its saved header counts %1 records, more than its original %2 bytes hold</source>
         <translation>antetul pastrat numara %1 inregistrari, mai multe decat cuprind cei %2 octeti initiali</translation>
     </message>

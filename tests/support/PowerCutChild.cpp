@@ -17,7 +17,7 @@ namespace testsupport {
 using db::FaultInjector;
 
 int RunCutAt(const QString &scratch, int k, CutFate fate, quint64 seed, const std::function<void()> &operation,
-             const QSet<db::filecalls::Call> &only, QStringList *log)
+             const QSet<db::filecalls::Call> &only, QStringList *log, const PrepareCut &prepare)
 {
     const QString calls = scratch + "/calls";
     QFile::remove(calls);
@@ -27,6 +27,7 @@ int RunCutAt(const QString &scratch, int k, CutFate fate, quint64 seed, const st
         cut.onlyCalls(only);
         cut.setRecording(true);
         cut.followForCut(fate, scratch + "/stash", seed);
+        if (prepare) prepare(cut);
         try {
             operation();
         } catch (const std::exception &e) {
@@ -103,28 +104,22 @@ QString differences(const FolderState &found, const QVector<FolderState> &states
 
 } // namespace
 
-CutCount CutAtEveryPoint(const QString &scratch, const std::function<void()> &start, const Steps &steps,
-                         const std::function<FolderState()> &now, CutPoints points)
+int TearSeeds()
+{
+    bool ok = false;
+    const int seeds = qEnvironmentVariableIntValue("BIRLOVA_CUT_SEEDS", &ok);
+    return ok && seeds > 0 ? seeds : 2;
+}
+
+namespace {
+
+// Cuts `all` at each point in turn, each cut to find the folder in one of
+// `states` (the states after no step, some or all, in their order).
+CutCount cutAtEachPoint(const QString &scratch, const std::function<void()> &start, const std::function<void()> &all,
+                        const QVector<FolderState> &states, const std::function<FolderState()> &now, CutPoints points,
+                        const CutOptions &options)
 {
     using Call = db::filecalls::Call;
-    const auto all = [&] {
-        for (const auto &step : steps) step();
-    };
-    // The folder after each number of steps, none to all.
-    QVector<FolderState> states;
-    for (qsizetype done = 0; done <= steps.size(); ++done) {
-        start();
-        if (done > 0)
-            RunCutAt(scratch, 0, CutFate::Keep, 0,
-                     [&] {
-                         for (qsizetype i = 0; i < done; ++i) steps[i]();
-                     },
-                     {});
-        states << now();
-        if (done > 0) {
-            EXPECT_TRUE(states[done - 1] != states[done]) << "step " << done << " changes nothing";
-        }
-    }
     struct Run {
         const char *what;
         QSet<Call> only;
@@ -135,37 +130,84 @@ CutCount CutAtEveryPoint(const QString &scratch, const std::function<void()> &st
         runs.append({"change",
                      {Call::Open, Call::Write, Call::Sync, Call::Truncate, Call::Unlink, Call::Rename, Call::Link},
                      {CutFate::Tear}});
+    const int seeds = options.seeds > 0 ? options.seeds : TearSeeds();
     CutCount count;
     for (const Run &run : runs) {
         start();
         QStringList log;
-        const int calls = RunCutAt(scratch, 0, CutFate::Keep, 0, all, run.only, &log);
+        const int calls = RunCutAt(scratch, 0, CutFate::Keep, 0, all, run.only, &log, options.prepare);
         EXPECT_GT(calls, 0);
         for (const CutFate fate : run.fates) {
             for (int k = 1; k <= calls + 1; ++k) {
-                start();
-                RunCutAt(scratch, k, fate, quint64(k), all, run.only);
-                const FolderState found = now();
-                ++count.points;
-                const qsizetype state = states.indexOf(found);
-                if (state == 0) ++count.before;
-                else if (state == states.size() - 1) ++count.after;
-                else if (state > 0) ++count.between;
-                else {
-                    const QString where = k <= calls ? QStringLiteral("before %1 %2 of %3 (%4)")
-                                                           .arg(QLatin1String(run.what))
-                                                           .arg(k)
-                                                           .arg(calls)
-                                                           .arg(log[k - 1])
-                                                     : QStringLiteral("at the end");
-                    ADD_FAILURE() << "cut (" << db::PowerCut::fateName(fate) << ") " << where.toStdString() << ": "
-                                  << differences(found, states).toStdString();
-                    return count;
+                // A drop or a keep leaves one state; a tear draws one of many.
+                for (int s = 0; s < (fate == CutFate::Tear ? seeds : 1); ++s) {
+                    const quint64 seed = quint64(k) + quint64(s) * 1000003;
+                    start();
+                    RunCutAt(scratch, k, fate, seed, all, run.only, nullptr, options.prepare);
+                    const FolderState found = now();
+                    ++count.points;
+                    const qsizetype state = states.indexOf(found);
+                    if (state == 0) ++count.before;
+                    else if (state == states.size() - 1) ++count.after;
+                    else if (state > 0) ++count.between;
+                    else {
+                        const QString where = k <= calls ? QStringLiteral("before %1 %2 of %3 (%4)")
+                                                               .arg(QLatin1String(run.what))
+                                                               .arg(k)
+                                                               .arg(calls)
+                                                               .arg(log[k - 1])
+                                                         : QStringLiteral("at the end");
+                        ADD_FAILURE() << "cut (" << db::PowerCut::fateName(fate) << ", seed " << seed << ") "
+                                      << where.toStdString() << ": " << differences(found, states).toStdString();
+                        return count;
+                    }
                 }
             }
         }
     }
     return count;
+}
+
+} // namespace
+
+CutCount CutAtEveryPoint(const QString &scratch, const std::function<void()> &start, const Steps &steps,
+                         const std::function<FolderState()> &now, CutPoints points, const CutOptions &options)
+{
+    // The folder after each number of steps, none to all.
+    QVector<FolderState> states;
+    for (qsizetype done = 0; done <= steps.size(); ++done) {
+        start();
+        if (done > 0)
+            RunCutAt(
+                scratch, 0, CutFate::Keep, 0,
+                [&] {
+                    for (qsizetype i = 0; i < done; ++i) steps[i]();
+                },
+                {}, nullptr, options.prepare);
+        states << now();
+        if (done > 0) {
+            EXPECT_TRUE(states[done - 1] != states[done]) << "step " << done << " changes nothing";
+        }
+    }
+    return cutAtEachPoint(
+        scratch, start,
+        [&] {
+            for (const auto &step : steps) step();
+        },
+        states, now, points, options);
+}
+
+CutCount CutAnUndoAtEveryPoint(const QString &scratch, const std::function<void()> &start,
+                               const std::function<void()> &operation, const std::function<FolderState()> &now,
+                               CutPoints points, const CutOptions &options)
+{
+    start();
+    const FolderState found = now();
+    // Run whole, it leaves the folder so too.
+    start();
+    RunCutAt(scratch, 0, CutFate::Keep, 0, operation, {}, nullptr, options.prepare);
+    EXPECT_TRUE(now() == found) << "the operation, run whole, changes the folder";
+    return cutAtEachPoint(scratch, start, operation, {found}, now, points, options);
 }
 
 } // namespace testsupport

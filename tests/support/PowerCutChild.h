@@ -13,9 +13,17 @@
 #include <QVector>
 #include <functional>
 
+namespace db {
+class FaultInjector;
+}
+
 namespace testsupport {
 
 using CutFate = db::PowerCut::Fate;
+
+// Sets up the child's injector before the operation runs (a call made to
+// fail, say).
+using PrepareCut = std::function<void(db::FaultInjector &)>;
 
 // Runs operation in a child whose power goes before its k-th call of the
 // kinds in `only` (all calls when empty), or once it is over when k is 0 or
@@ -25,7 +33,7 @@ using CutFate = db::PowerCut::Fate;
 // injector could not cut as asked, fails the test. `scratch` is a folder of
 // the test's own on the data's file system.
 int RunCutAt(const QString &scratch, int k, CutFate fate, quint64 seed, const std::function<void()> &operation,
-             const QSet<db::filecalls::Call> &only, QStringList *log = nullptr);
+             const QSet<db::filecalls::Call> &only, QStringList *log = nullptr, const PrepareCut &prepare = {});
 
 // What a test reads of the folder once it is opened again (the tables'
 // bytes, journals left...), by name.
@@ -57,12 +65,30 @@ struct CutCount {
 // drop before the next one finds, and a keep what a killed process leaves).
 enum class CutPoints { Syncs, EveryChange };
 
+// The tears drawn at each cut point, each from a seed of its own: the
+// environment's BIRLOVA_CUT_SEEDS (for a longer run), else 2.
+int TearSeeds();
+
+// What a cut test may change: the tears per point (0: TearSeeds()) and the
+// child's injector set up before the steps run.
+struct CutOptions {
+    int seeds = 0;
+    PrepareCut prepare;
+};
+
 // Cuts the operation at each point in turn: start() lays the folder out,
 // the steps run in a child cut there, and now() reads the folder (opening
 // it again repairs it). Each cut must find the folder as now() reads it
 // after some of the steps, none or all; one that finds anything else fails
 // the test, naming the cut, its fate and what differs, and ends the loop.
 CutCount CutAtEveryPoint(const QString &scratch, const std::function<void()> &start, const Steps &steps,
-                         const std::function<FolderState()> &now, CutPoints points);
+                         const std::function<FolderState()> &now, CutPoints points, const CutOptions &options = {});
+
+// The same for an operation that leaves the folder, as opened again, as it
+// found it: a repair of what a dead writer left, a rollback. Every cut must
+// find the folder as now() reads it after start() alone.
+CutCount CutAnUndoAtEveryPoint(const QString &scratch, const std::function<void()> &start,
+                               const std::function<void()> &operation, const std::function<FolderState()> &now,
+                               CutPoints points, const CutOptions &options = {});
 
 } // namespace testsupport

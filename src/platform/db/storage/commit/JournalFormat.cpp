@@ -146,27 +146,52 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
                          const QByteArray &tableHead)
 {
     JournalPlan plan;
+    // R13: the table holds a batch's id only once that batch's journal was
+    // durable with its header, its mark and the header it saved, written
+    // together before the first write to the table (R2). A journal of the
+    // table's own batch whose bytes end before them was cut short after it
+    // was synced: damage, not a tail never synced. (Bytes there that are no
+    // entry of its own are another's: the next batch writing over the file
+    // when its emptying was lost, which leaves the file as long as before.)
+    const bool headRead = tableSize >= 0 && tableHead.size() >= kStampAt + kStampSize;
+    const QByteArray tableId = headRead ? batchIdOf(tableHead.constData()) : QByteArray();
+    auto ownBatch = [&](const QByteArray &nonce) {
+        return !tableId.isEmpty() && tableId != QByteArray(kBatchIdSize, '\0') && nonce == tableId;
+    };
+    auto cutShort = [&] {
+        return journalDamaged(table, journalName,
+                              QCoreApplication::translate("db",
+                                                          "it is cut short of what its batch saved before it "
+                                                          "wrote the table"));
+    };
+    bool endsShort = false; // the bytes end within the header or the entry where reading stopped
     if (data.size() >= 16 && memcmp(data.constData(), kOldMagic, 8) == 0) {
         plan.originalSize = at<qint64>(data, 8);
         parseOldJournal(data, plan);
     } else {
+        const bool ours =
+            data.size() >= 8 + kNonceSize
+            && (memcmp(data.constData(), kMagic, 8) == 0 || memcmp(data.constData(), kUnnamedMagic, 8) == 0);
         // Not one of ours, or its header never whole (written and synced
         // before any change to the table): nothing to put back.
+        auto notWhole = [&](bool shortOfIt) {
+            if (shortOfIt && ours && ownBatch(data.mid(8, kNonceSize))) throw cutShort();
+            return plan;
+        };
         constexpr qsizetype fixed = 8 + kNonceSize + 8 + kRecordNonceSize + 2;
-        if (data.size() < fixed + 4) return plan;
+        if (!ours || data.size() < fixed + 4) return notWhole(true);
         const bool named = memcmp(data.constData(), kMagic, 8) == 0;
-        if (!named && memcmp(data.constData(), kUnnamedMagic, 8) != 0) return plan;
         const qsizetype nameLength = at<quint16>(data, fixed - 2);
         qsizetype headerEnd = fixed + nameLength + 4;
         qsizetype tableLength = 0;
         if (named) {
-            if (headerEnd + 2 > data.size()) return plan;
+            if (headerEnd + 2 > data.size()) return notWhole(true);
             tableLength = at<quint16>(data, fixed + nameLength);
-            if (tableLength == 0) return plan;
+            if (tableLength == 0) return notWhole(false);
             headerEnd += 2 + tableLength;
         }
-        if (headerEnd > data.size() || crc(0, data.constData(), headerEnd - 4) != at<quint32>(data, headerEnd - 4))
-            return plan;
+        if (headerEnd > data.size()) return notWhole(true);
+        if (crc(0, data.constData(), headerEnd - 4) != at<quint32>(data, headerEnd - 4)) return notWhole(false);
         const QByteArray nonce = data.mid(8, kNonceSize);
         const quint32 seed = crc(0, nonce.constData(), nonce.size());
         plan.originalSize = at<qint64>(data, 8 + kNonceSize);
@@ -187,6 +212,13 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
             if (pos == headerEnd && e.offset == 0 && e.length == 0) plan.marked = true;
             else plan.entries.append(e);
             pos = e.at + e.length + 4;
+        }
+        if (pos + 16 > data.size()) {
+            endsShort = true;
+        } else {
+            const qint64 offset = at<qint64>(data, pos), length = at<qint32>(data, pos + 8);
+            endsShort =
+                length >= 0 && offset >= 0 && offset + length <= plan.originalSize && length > data.size() - pos - 16;
         }
     }
     if (!plan.record.isEmpty() && (!isPlainName(plan.record) || !plan.record.endsWith(kRecordSuffix)))
@@ -246,6 +278,7 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
     const auto saved = std::find_if(plan.entries.cbegin(), plan.entries.cend(), [](const JournalEntry &e) {
         return e.offset <= kGenerationAt && e.offset + e.length >= kGenerationAt + 4;
     });
+    if (ownBatch(plan.nonce) && endsShort && (!plan.marked || saved == plan.entries.cend())) throw cutShort();
     if (saved == plan.entries.cend()) {
         plan.entries.clear();
         plan.originalSize = -1;

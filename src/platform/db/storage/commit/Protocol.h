@@ -131,7 +131,14 @@
 //     are; so is a saved header cut short of the id, or one counting
 //     records past the journal's original size. A journal that saved no
 //     header never wrote its table: nothing is put back, it is only
-//     removed.
+//     removed; unless the table holds the journal's nonce as its id. The
+//     journal's header, its mark and the header it saved are written
+//     together and synced before the batch's first write to the table, so
+//     a journal of the table's own batch whose bytes end before any of
+//     them (cut by a byte in its one entry, or down to its header) was cut
+//     short after its sync: damage, refused as R8 refuses. (Other bytes
+//     there are the next batch's, written over the file when its emptying
+//     was lost, which leaves the file no shorter.)
 //     What this can tell: a marked journal is refused on any state but
 //     those two, whoever wrote the table since (a copy of this version or of
 //     an earlier one); an unmarked one is refused once a batch of this
@@ -144,8 +151,11 @@
 //     by the generation alone: an unmarked journal put back after one such
 //     commit that followed its own repair is applied, as before ids; (c) a
 //     table put back by hand (a backup copied over it) to the very state a
-//     journal's batch found or left. A journal of the first version (no
-//     nonce) is judged as an unmarked one.
+//     journal's batch found or left; (d) a journal of the table's own batch
+//     cut within the entries saved after that first sync reads as a tail
+//     never synced, which those entries may be: up to the cut it is
+//     applied. A journal of the first version (no nonce) is judged as an
+//     unmarked one.
 //
 // What a shared folder must provide, as a local disk does:
 // - byte-range locks (fcntl open-file-description locks) that every

@@ -24,6 +24,7 @@ int FaultInjector::beforeCall(const filecalls::CallInfo &call)
 {
     // The power goes before the call, which is then never made.
     if (const int error = before(call.call, call.file)) return error;
+    if (m_failCall == call.call && call.file.endsWith(m_failEnding)) return m_failError;
     if (m_cut) m_cut->before(call);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace db {
 
@@ -39,6 +40,15 @@ public:
     void setCountingIndexes(bool on) { m_indexes = on; }
     // Keeps "call file-name" lines of every counted call.
     void setRecording(bool on) { m_recording = on; }
+    // Besides the action: every call of this kind on a file whose name ends
+    // so fails with `error`, never made (still counted, so a cut may come
+    // before it).
+    void failCalls(filecalls::Call call, const QString &nameEnding, int error)
+    {
+        m_failCall = call;
+        m_failEnding = nameEnding;
+        m_failError = error;
+    }
     // Follows the calls from now on for a power cut with this fate (the
     // tear drawn from the seed), its stash in the folder given (PowerCut).
     void followForCut(PowerCut::Fate fate, const QString &stash, quint64 seed = 0);
@@ -62,6 +72,9 @@ private:
     bool m_recording = false;
     bool m_indexes = false;
     QSet<filecalls::Call> m_only;
+    std::optional<filecalls::Call> m_failCall;
+    QString m_failEnding;
+    int m_failError = 0;
     QStringList m_log;
     std::unique_ptr<PowerCut> m_cut;
     filecalls::Hook *m_previous = nullptr;

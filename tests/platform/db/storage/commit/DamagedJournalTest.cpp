@@ -1,9 +1,10 @@
 // Rollback journals beside a table: a dead writer's journal (whole, or cut
 // in its last entry or in its header) puts the table back, and a file that
 // is not one of ours is removed; a journal whose sizes or offsets no write
-// batch leaves, or one written for another table, is never applied, and
-// opening the table fails with its name while table and journal stay as
-// they are.
+// batch leaves, one written for another table, or one of the table's own
+// batch cut short of what it saved before writing the table, is never
+// applied, and opening the table fails with its name while table and
+// journal stay as they are.
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
@@ -18,8 +19,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTranslator>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <signal.h>
@@ -467,4 +470,143 @@ TEST(DamagedJournals, AnotherTablesJournalIsNeverApplied)
         }
     }
     QCoreApplication::removeTranslator(&romanian);
+}
+
+namespace {
+
+// Where a journal's entries start: after its header, whose record and table
+// names have their lengths in front of them.
+qsizetype journalHeaderSize(const QByteArray &journal)
+{
+    const qsizetype record = *reinterpret_cast<const quint16 *>(journal.constData() + 40);
+    const qsizetype table = *reinterpret_cast<const quint16 *>(journal.constData() + 42 + record);
+    return 44 + record + table + 4;
+}
+
+// A journal cut by one byte (its one entry, which saved the whole small
+// table and its header, no longer whole), or down to its header.
+const std::pair<const char *, std::function<QByteArray(const QByteArray &)>> kCuts[] = {
+    {"cut by one byte", [](const QByteArray &j) { return j.chopped(1); }},
+    {"cut down to its header", [](const QByteArray &j) { return j.left(journalHeaderSize(j)); }},
+};
+
+} // namespace
+
+// Guards R13 and R2: the table holds its batch's id only once the journal,
+// with its mark and the header it saved, is durable, so a journal of the
+// table's own batch that lacks them was cut short after it was synced: the
+// open is refused naming table and journal, both left as they are, and the
+// statement's rows are neither kept nor taken back.
+TEST(DamagedJournals, AJournalOfTheTablesOwnBatchCutShortIsRefused)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Datorii.dbf");
+    const QString journal = Journal::pathFor(path);
+    {
+        auto t = DbfTable::create(path, kFields);
+        for (int i = 0; i < 3; ++i)
+            t->append({Value::fromNumber(i + 1), Value::fromNumber(100), Value::fromText("rand")});
+    }
+    const QByteArray original = readFile(path);
+    // A row appended, the batch left before its commit.
+    QByteArray written, whole;
+    {
+        auto t = DbfTable::open(path);
+        t->beginWrite();
+        t->append({Value::fromNumber(4), Value::fromNumber(7), Value::fromText("nou")});
+        written = readFile(path);
+        whole = readFile(journal);
+        t->rollbackWrite();
+    }
+    ASSERT_EQ(readFile(path), original);
+    ASSERT_EQ(batchIdOf(written), whole.mid(8, 8)) << "the table holds the batch's id";
+    for (const auto &[what, cut] : kCuts) {
+        SCOPED_TRACE(what);
+        const QByteArray damaged = cut(whole);
+        for (const char *sql : {"SELECT COUNT(*) FROM %1", "INSERT INTO %1 (IDDAT) VALUES (5)"}) {
+            writeFile(path, written);
+            writeFile(journal, damaged);
+            Engine engine;
+            try {
+                execute(engine, QString(sql).arg(quote(path)));
+                ADD_FAILURE() << "the journal was taken by " << sql;
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().contains("Datorii.dbf ")) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains("Datorii.dbf-journal")) << e.message().toStdString();
+            }
+            engine.closeAll();
+            EXPECT_EQ(readFile(path), written) << "the table as it was";
+            EXPECT_EQ(readFile(journal), damaged) << "the journal as it was";
+        }
+    }
+    // The same journal beside the table as its batch found it (its first
+    // write never made) is a tail never synced: the table stands.
+    writeFile(path, original);
+    writeFile(journal, whole.chopped(1));
+    Engine engine;
+    EXPECT_EQ(execute(engine, "SELECT COUNT(*) FROM " + quote(path)).rows[0][0].number, 3);
+    engine.closeAll();
+    EXPECT_EQ(readFile(path), original);
+    EXPECT_FALSE(testsupport::journalLeft(journal));
+}
+
+// The same in a transaction of three tables, killed before its commit: the
+// table whose journal is cut short is refused with its journal, and keeps
+// the record; the other two are put back, so that no table keeps the
+// transaction while the others lose it.
+TEST(DamagedJournals, ACutJournalOfATransactionsTableIsRefusedWhileTheOthersArePutBack)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data");
+    const QStringList tables{"T0.dbf", "T1.dbf", "T2.dbf"};
+    for (const auto &[what, cut] : kCuts) {
+        SCOPED_TRACE(what);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QMap<QString, QByteArray> original;
+        for (const QString &t : tables) {
+            auto d = DbfTable::create(folder + "/" + t, kFields);
+            for (int i = 0; i < 3; ++i)
+                d->append({Value::fromNumber(i + 1), Value::fromNumber(100), Value::fromText("rand")});
+            d.reset();
+            original[t] = readFile(folder + "/" + t);
+        }
+        testsupport::killedAt(home.file("ready"), [&](const auto &stopHere) {
+            Engine engine;
+            Engine::Transaction tx(engine);
+            for (const QString &t : tables) {
+                execute(engine, "UPDATE " + quote(folder + "/" + t) + " SET SUMA=7 WHERE IDDAT=1");
+                execute(engine, "INSERT INTO " + quote(folder + "/" + t) + " VALUES (9, 1, 'nou')");
+            }
+            stopHere();
+        });
+        QFile::remove(home.file("ready"));
+        const QString t1 = folder + "/T1.dbf";
+        const QByteArray written = readFile(t1);
+        const QByteArray damaged = cut(readFile(Journal::pathFor(t1)));
+        ASSERT_NE(written, original["T1.dbf"]);
+        writeFile(Journal::pathFor(t1), damaged);
+        Engine engine;
+        for (const QString t : {"T1.dbf", "T0.dbf", "T2.dbf", "T1.dbf"}) {
+            SCOPED_TRACE(t.toStdString());
+            const QString sql = "SELECT COUNT(*) FROM " + quote(folder + "/" + t);
+            if (t != "T1.dbf") {
+                EXPECT_EQ(execute(engine, sql).rows[0][0].number, 3);
+                continue;
+            }
+            try {
+                execute(engine, sql);
+                ADD_FAILURE() << "the journal was taken";
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().contains("T1.dbf ")) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains("T1.dbf-journal")) << e.message().toStdString();
+            }
+        }
+        engine.closeAll();
+        EXPECT_EQ(readFile(folder + "/T0.dbf"), original["T0.dbf"]);
+        EXPECT_EQ(readFile(folder + "/T2.dbf"), original["T2.dbf"]);
+        EXPECT_EQ(readFile(t1), written) << "the table as it was";
+        EXPECT_EQ(readFile(Journal::pathFor(t1)), damaged) << "the journal as it was";
+        EXPECT_EQ(testsupport::journalsLeft(folder), QStringList({"T0.dbf-tx-journal", "T1.dbf-journal"}));
+    }
 }

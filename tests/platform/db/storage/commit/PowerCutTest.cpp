@@ -2,21 +2,31 @@
 // each of its file calls, what was not synced dropped, kept or torn at 512
 // bytes), the folder opened again holds each table as before the write or as
 // after it, every table of a transaction on the same side, and no journal
-// or commit record left. Guards R2, R3, R4, R5, R7, R12 and R13 against a
-// power cut rather than a killed process.
+// or commit record left; and after one at any moment of a repair or a
+// rollback, the tables as before the write they undo. Guards R2, R3, R4,
+// R5, R6, R7, R12 and R13 against a power cut rather than a killed process.
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
+#include "platform/db/storage/files/FaultInjector.h"
+#include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/table/DbfTable.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
 #include "support/PowerCutChild.h"
 #include "support/TestSupport.h"
 #include <QDir>
+#include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using db::Engine;
 using db::execute;
 using db::FieldDef;
+using db::Value;
+using db::filecalls::Call;
+using testsupport::CutFate;
 using testsupport::CutPoints;
 
 namespace {
@@ -56,6 +66,33 @@ protected:
         return testsupport::CutAtEveryPoint(
             m_home.file("cut"), [&] { lay(laid); }, steps,
             [&] { return testsupport::FolderOpenedAgain(m_folder, laid + read); }, points);
+    }
+
+    // The same for an operation that undoes what start() left.
+    testsupport::CutCount cutTheUndo(const std::function<void()> &start, const std::function<void()> &operation,
+                                     const QStringList &tables, const testsupport::CutOptions &options = {})
+    {
+        return testsupport::CutAnUndoAtEveryPoint(
+            m_home.file("cut"), start, operation, [&] { return testsupport::FolderOpenedAgain(m_folder, tables); },
+            CutPoints::EveryChange, options);
+    }
+
+    // What a writer killed before the call logged as `at` leaves, started
+    // each time on the tables laid out afresh.
+    std::function<void()> killedBefore(const QStringList &tables, const std::function<void()> &writer,
+                                       const QString &at)
+    {
+        const QSet<Call> changes{Call::Open, Call::Write, Call::Sync, Call::Truncate, Call::Unlink, Call::Link};
+        lay(tables);
+        QStringList log;
+        testsupport::RunCutAt(m_home.file("cut"), 0, CutFate::Keep, 0, writer, changes, &log);
+        const int k = int(log.indexOf(at)) + 1;
+        EXPECT_GT(k, 0) << at.toStdString() << " in " << log.join(", ").toStdString();
+        return [=, this] {
+            lay(tables);
+            testsupport::RunCutAt(m_home.file("cut"), k, CutFate::Keep, 0, writer, changes);
+            EXPECT_TRUE(!testsupport::journalsLeft(m_folder).isEmpty());
+        };
     }
 
     testsupport::ScratchHome m_home;
@@ -163,6 +200,135 @@ TEST_F(PowerCut, WritesAroundAPackAreEachWholeOrAbsentAfterACutAtEverySyncOrChan
     const auto update = statement(sql("UPDATE $T SET SUMA=SUMA+1 WHERE IDDAT IN (3, 150)"));
     const auto cuts = cutEverywhere({"T0.dbf"}, {update, [&] { Engine().packTable(path("T0.dbf")); }, update},
                                     CutPoints::EveryChange);
+    EXPECT_GT(cuts.between, 0);
+    EXPECT_GT(cuts.after, 0);
+}
+
+namespace {
+
+// A file under the name of a journal or a record, made and left empty by
+// a writer killed at once: its name is not on the disk yet.
+void leftEmpty(const QString &path)
+{
+    const int fd = db::filecalls::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    ::close(fd);
+}
+
+} // namespace
+
+// The repair of a dead writer's journal puts its table back and syncs it
+// before the journal goes (R7); a dead transaction's tables are each put
+// back so, and its record goes only after them (R6): a cut anywhere in the
+// repair, opened from the table the record is named for or from another,
+// finds the tables as before the write.
+TEST_F(PowerCut, TheRepairOfADeadWriterIsWholeAfterACutAtEverySyncOrChange)
+{
+    for (const char *text :
+         {"UPDATE $T SET SUMA=7, DENUM='nou' WHERE IDDAT IN (3, 60, 150)", "INSERT INTO $T VALUES (900, 1, 'nou')"}) {
+        SCOPED_TRACE(text);
+        const auto start = killedBefore({"T0.dbf"}, statement(sql(text)), "sync T0.dbf");
+        cutTheUndo(start, statement(sql("SELECT COUNT(*) FROM $T")), {"T0.dbf"});
+    }
+    const QStringList tables{"T0.dbf", "T1.dbf", "T2.dbf"};
+    QStringList paths;
+    for (const QString &t : tables) paths << path(t);
+    const auto start = killedBefore(
+        tables, [&] { transaction(paths, true); }, "truncate T0.dbf-tx-journal");
+    for (const QString opened : {"T1.dbf", "T0.dbf"}) {
+        SCOPED_TRACE("opened from " + opened.toStdString());
+        cutTheUndo(
+            start, [&] { Engine().table(path(opened)); }, tables);
+    }
+}
+
+// A statement that fails puts its table back and syncs it before its
+// journal goes (R7); a transaction failed by a statement puts back every
+// table, the record's own last, then removes the record (R6): a cut
+// anywhere finds the tables as before.
+TEST_F(PowerCut, ARollbackIsWholeAfterACutAtEverySyncOrChange)
+{
+    const auto failedStatement = [&] {
+        Engine engine;
+        Engine::StatementScope s(engine);
+        auto t = s.write(path("T0.dbf"));
+        t->update(3, 1, Value::fromNumber(7));
+        t->update(150, 1, Value::fromNumber(7));
+        t->append({Value::fromNumber(900), Value::fromNumber(1), Value::fromText("nou")});
+        // Left without its commit.
+    };
+    cutTheUndo([&] { lay({"T0.dbf"}); }, failedStatement, {"T0.dbf"});
+    const QStringList tables{"T0.dbf", "T1.dbf", "T2.dbf"};
+    const auto failedTransaction = [&] {
+        Engine engine;
+        Engine::Transaction tx(engine);
+        for (const QString &t : tables) {
+            execute(engine, "UPDATE " + db::quote(path(t)) + " SET SUMA=7 WHERE IDDAT IN (0, 150)");
+            execute(engine, "INSERT INTO " + db::quote(path(t)) + " VALUES (900, 1, 'nou')");
+        }
+        Engine::StatementScope s(engine);
+        s.write(path("T1.dbf"))->update(60, 1, Value::fromNumber(7));
+        // Left without its commit: the transaction fails whole.
+    };
+    cutTheUndo([&] { lay(tables); }, failedTransaction, tables);
+}
+
+// A record longer than a sector (a transaction of tables with long names)
+// is synced before any journal names it (R3): torn with them, it could
+// lose a journal that names it.
+TEST_F(PowerCut, ATransactionWithARecordLongerThanASectorIsWholeOrAbsentAfterACutAtEverySync)
+{
+    QStringList tables, paths;
+    for (int i = 0; i < 4; ++i) {
+        tables << QStringLiteral("Contribuabil%1_").arg(i) + QString(110, QLatin1Char('x')) + ".dbf";
+        paths << path(tables.last());
+    }
+    const auto cuts = cutEverywhere(tables, {[&] { transaction(paths, true); }}, CutPoints::Syncs);
+    EXPECT_GT(cuts.before, 0);
+    EXPECT_GT(cuts.after, 0);
+}
+
+// A record that cannot be emptied at the commit is removed, and the folder
+// synced after (R4): else a cut once a later statement's journal was
+// synced would find the record back, with the journals the first
+// transaction's commit emptied in memory only, and take back that
+// transaction from one table while another keeps the later statement.
+TEST_F(PowerCut, ACommitWhoseRecordCannotBeEmptiedLastsAfterACutAtEverySync)
+{
+    const QStringList tables{"T0.dbf", "T1.dbf"};
+    QStringList paths;
+    for (const QString &t : tables) paths << path(t);
+    testsupport::CutOptions options;
+    options.prepare = [](db::FaultInjector &cut) { cut.failCalls(Call::Truncate, "-tx-journal", EIO); };
+    const auto cuts = testsupport::CutAtEveryPoint(
+        m_home.file("cut"), [&] { lay(tables); },
+        {[&] { transaction(paths, true); }, statement(sql("UPDATE $T SET SUMA=SUMA+1 WHERE IDDAT IN (3, 150)"))},
+        [&] { return testsupport::FolderOpenedAgain(m_folder, tables); }, CutPoints::Syncs, options);
+    EXPECT_GT(cuts.between, 0);
+    EXPECT_GT(cuts.after, 0);
+}
+
+// An emptied journal or record is taken as it is, and its name synced with
+// the folder unless this process did so for that very file (R12): one a
+// writer made and was killed before syncing its name could be lost in a
+// cut, with the journal the next batch wrote into it.
+TEST_F(PowerCut, AnEmptyJournalOrRecordLeftByAKilledWriterIsTakenWithItsNameSynced)
+{
+    const QStringList tables{"T0.dbf", "T1.dbf"};
+    QStringList paths;
+    for (const QString &t : tables) paths << path(t);
+    const auto update = statement(sql("UPDATE $T SET SUMA=SUMA+1 WHERE IDDAT IN (3, 150)"));
+    const auto cuts = cutEverywhere(tables,
+                                    {[&] {
+                                         leftEmpty(path("T0.dbf-journal"));
+                                         update();
+                                     },
+                                     [&] {
+                                         leftEmpty(path("T0.dbf-tx-journal"));
+                                         leftEmpty(path("T1.dbf-journal"));
+                                         transaction(paths, true);
+                                     }},
+                                    CutPoints::Syncs);
     EXPECT_GT(cuts.between, 0);
     EXPECT_GT(cuts.after, 0);
 }
