@@ -142,6 +142,7 @@ struct Town {
 
     Town()
     {
+        const testsupport::MoneyFixtureScope fixture; // Datorii and SoldCalc, past the money store
         folder = bench::scratchFolder("engine");
         engine.setPrivateFolder(folder);
         engine.setDataFolder(folder); // journaled, as SQLite's
@@ -179,7 +180,7 @@ struct Town {
 
     void addIndex(db::Engine &e, const char *file, const char *column)
     {
-        auto t = e.table(path(file));
+        auto t = e.writableTable(path(file));
         t->addIndex(t->fieldIndex(column));
     }
 
