@@ -385,7 +385,7 @@ void reportMemory(Town &t)
             oursRun(
                 fresh,
                 t.sql(QStringLiteral("SELECT COUNT(*) FROM {%1} WHERE ROL<>\"x\"").arg(QFileInfo(file).baseName())));
-            auto table = fresh.table(t.path(file));
+            auto table = fresh.writableTable(t.path(file));
             table->addIndex(table->fieldIndex("IDGOS"));
             const Memory after = memoryNow();
             const qint64 heap = after.heapKiB - before.heapKiB, mapped = after.fileKiB - before.fileKiB;
