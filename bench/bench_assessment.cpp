@@ -29,7 +29,7 @@ using Row = QHash<QString, db::Value>;
 // Appends rows to a table in one write batch, in blocks of one write each.
 class Appender {
 public:
-    explicit Appender(const QString &file) : m_table(db::Engine::global().table(core::dataFile(file)))
+    explicit Appender(const QString &file) : m_table(db::Engine::global().writableTable(core::dataFile(file)))
     {
         m_table->beginWrite();
     }

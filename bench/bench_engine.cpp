@@ -142,6 +142,7 @@ struct Town {
 
     Town()
     {
+        const testsupport::MoneyFixtureScope fixture; // Datorii and SoldCalc, past the money store
         folder = bench::scratchFolder("engine");
         engine.setPrivateFolder(folder);
         engine.setDataFolder(folder); // journaled, as SQLite's
@@ -179,7 +180,7 @@ struct Town {
 
     void addIndex(db::Engine &e, const char *file, const char *column)
     {
-        auto t = e.table(path(file));
+        auto t = e.writableTable(path(file));
         t->addIndex(t->fieldIndex(column));
     }
 
@@ -384,7 +385,7 @@ void reportMemory(Town &t)
             oursRun(
                 fresh,
                 t.sql(QStringLiteral("SELECT COUNT(*) FROM {%1} WHERE ROL<>\"x\"").arg(QFileInfo(file).baseName())));
-            auto table = fresh.table(t.path(file));
+            auto table = fresh.writableTable(t.path(file));
             table->addIndex(table->fieldIndex("IDGOS"));
             const Memory after = memoryNow();
             const qint64 heap = after.heapKiB - before.heapKiB, mapped = after.fileKiB - before.fileKiB;

@@ -7,6 +7,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Value.h"
 #include "platform/db/storage/table/DbfTable.h"
+#include "support/records/MoneyFixturePass.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -283,6 +284,7 @@ void addListData(const QString &dataFolder, const TownSize &size)
 
 void makeTown(const QString &dataFolder, const TownSize &size)
 {
+    const testsupport::MoneyFixtureScope fixture; // the money rows, past their store
     QDir().mkpath(dataFolder);
     std::mt19937 rng(2022);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };

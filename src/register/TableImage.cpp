@@ -4,7 +4,6 @@
 #include "platform/TaskPool.h"
 #include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
-#include "platform/db/storage/table/DbfTable.h"
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -36,8 +35,7 @@ std::shared_ptr<TableImage> TableImage::open(const QString &file, bool engineHan
     db::Engine &engine = db::Engine::global();
     auto image = std::make_shared<TableImage>();
     image->m_path = engine.resolveTable(core::dataFile(file));
-    image->m_table =
-        engineHandle ? engine.table(image->m_path) : std::shared_ptr<db::DbfTable>(db::DbfTable::open(image->m_path));
+    image->m_table = engineHandle ? engine.table(image->m_path) : db::TableReader::open(image->m_path);
     image->m_fields = image->m_table->fields();
     for (int i = 0; i < image->m_fields.size(); ++i) { // the last of a name twice wins, as in a row read
         image->m_byName.insert(image->m_fields[i].name, i);
@@ -49,10 +47,10 @@ std::shared_ptr<TableImage> TableImage::open(const QString &file, bool engineHan
 TableImages TableImage::readData(const QStringList &files, platform::TaskPool *pool)
 {
     struct Locks {
-        std::vector<db::DbfTable *> held;
+        std::vector<db::TableReader> held;
         ~Locks()
         {
-            for (db::DbfTable *t : held) t->endRead();
+            for (const db::TableReader &t : held) t.endRead();
         }
     } locks;
     struct Piece {
@@ -65,10 +63,10 @@ TableImages TableImage::readData(const QStringList &files, platform::TaskPool *p
     std::vector<std::shared_ptr<TableImage>> images;
     for (const QString &file : files) {
         std::shared_ptr<TableImage> image = open(file, true);
-        db::DbfTable &table = *image->m_table;
+        const db::TableReader &table = image->m_table;
         table.beginRead();
-        locks.held.push_back(&table);
-        const int count = table.recordCount(), length = table.recordLength();
+        locks.held.push_back(table);
+        const int count = table->recordCount(), length = table->recordLength();
         const int perPiece = int(std::max<qint64>(1, PieceBytes / std::max(1, length)));
         image->m_parts.resize(size_t((count + perPiece - 1) / perPiece));
         for (int k = 0, first = 0; first < count; ++k, first += perPiece) {

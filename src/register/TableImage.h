@@ -4,7 +4,7 @@
 #pragma once
 #include "platform/db/Value.h"
 #include "platform/db/dataset/TDataSet.h"
-#include "platform/db/storage/table/DbfTable.h"
+#include "platform/db/TableReader.h"
 #include "platform/db/storage/FieldDef.h"
 #include <QByteArray>
 #include <QHash>
@@ -41,7 +41,7 @@ public:
     // Records by number straight from the file, on any thread (own handle
     // only); false when the file no longer holds them.
     bool readAt(int first, int count, char *out) const { return m_table->readRecordsAt(first, count, out); }
-    db::DbfTable &table() const { return *m_table; }
+    const db::TableReader &table() const { return m_table; }
 
     int count() const { return int(m_records.size()); }
     const char *record(int i) const { return m_records[size_t(i)]; }
@@ -63,7 +63,7 @@ public:
 
 private:
     QString m_path;
-    std::shared_ptr<db::DbfTable> m_table; // decodes: its field layout does not change while open
+    db::TableReader m_table; // decodes: its field layout does not change while open
     QVector<db::FieldDef> m_fields;
     QHash<QString, int> m_byName; // as written in the table and in upper case
     static quint64 nextSerial();

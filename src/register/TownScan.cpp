@@ -3,7 +3,7 @@
 #include "platform/TaskPool.h"
 #include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
-#include "platform/db/storage/table/DbfTable.h"
+#include "platform/db/TableReader.h"
 #include "register/assessment/Declaration.h"
 #include <QCoreApplication>
 #include <QHashFunctions>
@@ -74,7 +74,7 @@ TownScan::TownScan(const QStringList &files, bool engineHandles, Control control
         throw;
     }
     for (const QString &file : files) {
-        const int count = m_images[file]->table().recordCount();
+        const int count = m_images[file]->table()->recordCount();
         m_counts.insert(file, count);
         const int per = perPiece(file);
         m_total += (count + per - 1) / per;
@@ -103,10 +103,10 @@ bool TownScan::pass(const QString &file, int pieces, const Work &work, const std
         if (ownHandle) {
             bytes.resize(qint64(n) * length);
             if (!image.readAt(first, n, bytes.data()))
-                throw db::DbError(QStringLiteral("cannot read table %1").arg(image.table().name()));
+                throw db::DbError(QStringLiteral("cannot read table %1").arg(image.table()->name()));
             records = bytes.constData();
         } else {
-            records = image.table().readRecords(first, n, bytes);
+            records = image.table()->readRecords(first, n, bytes);
         }
         work(k, records, first, n);
     };
@@ -183,7 +183,7 @@ bool TownScan::readRegister(const QString &file, QVector<records::TaxpayerRecord
 
 void TownScan::readPageByPage(const QString &file)
 {
-    if (!m_engineHandles) m_images[file]->table().readPageByPage();
+    if (!m_engineHandles) m_images[file]->table()->readPageByPage();
 }
 
 bool TownScan::index(const QString &file, const std::shared_ptr<const TaxpayerSlots> &slotOf, TableIndex::Pick pick,
@@ -216,7 +216,7 @@ bool TownScan::index(const QString &file, const std::shared_ptr<const TaxpayerSl
                 std::vector<QByteArray> &mine = keys[size_t(k)];
                 mine.reserve(size_t(n));
                 for (int i = 0; i < n; ++i)
-                    mine.push_back(image.table().indexKey(records + qint64(i) * length, column));
+                    mine.push_back(image.table()->indexKey(records + qint64(i) * length, column));
             }
             std::vector<Hit> &mine = found[size_t(k)];
             for (int i = 0; i < n; ++i) {
@@ -265,7 +265,7 @@ bool TownScan::index(const QString &file, const std::shared_ptr<const TaxpayerSl
             }
         });
     if (!done) return false;
-    if (lookups) db::Engine::global().table(image.path())->adoptIndex(column, std::move(lookup), count);
+    if (lookups) db::Engine::global().table(image.path()).adoptIndex(column, std::move(lookup), count);
     // The records grouped by taxpayer, each group in table order.
     out.m_start.assign(size_t(taxpayers) + 1, 0);
     for (int s = 0; s < taxpayers; ++s) out.m_start[size_t(s) + 1] = out.m_start[size_t(s)] + counts[size_t(s)];

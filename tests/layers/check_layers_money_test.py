@@ -5,7 +5,11 @@ whose SQL writes a money table (each planted literal of a small tree named
 or not as it writes one of those tables or not), a literal planted in a
 copy of the checkout's src/ (which passes without it), a literal outside
 the function a writer elsewhere names, and an entry of the list of writers
-elsewhere whose function makes no pass.
+elsewhere whose function makes no pass; and, planted in that copy, a pass
+made, the store's scope or the engine's guarded writes opened, or a name of
+the tests' support outside the store and the writers elsewhere, a friend of
+the pass or of the engine's key that the check's lists do not name, and a
+writable table handle named above the engine.
 
 Usage: check_layers_money_test.py ROOT   (ROOT: the checkout holding scripts/)
 """
@@ -132,6 +136,82 @@ class MoneyWriters(unittest.TestCase):
         self.assertEqual(len(found), 1, outside.stdout)
         self.assertTrue(found[0].startswith(f"src/{rel}:"), found[0])
         self.assertIn("an SQL write of SoldCalc", found[0])
+
+
+# (what is planted in a file of src/register/fees/, what the problem says,
+# or None when it is no breach)
+PLANTED = [
+    ("void planted() { const records::MoneyPass pass; }", "a money pass made"),
+    ("void planted() { std::optional<records::MoneyPass> pass; }", "a money pass made"),
+    ("void planted(const records::MoneyPass &pass) { const records::MoneyScope w(pass); }",
+     "the money store's scope"),
+    ("void planted(const records::MoneyPass &pass) { (void)pass; }", None),
+    ("db::GuardedWrites *planted();", "the engine's guarded writes"),
+    ("void planted() { const db::GuardedWrites::Suspended hook; }", None),
+    ("namespace testsupport { class MoneyFixturePass {}; }", "a name of the tests' support"),
+    ("void planted() { db::Engine::global().writableTable(\"x\"); }", "writableTable"),
+    ("void planted() { auto t = db::DbfTable::open(\"x\"); }", "DbfTable"),
+    ("void planted() { db::Engine::global().openExclusive(\"x\"); }", "openExclusive"),
+    ("void planted() { db::Engine::global().table(\"x\")->recordCount(); }", None),
+]
+
+
+class PassesScopesAndHandles(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        copy_src(cls.tmp.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_each_planted_pass_scope_support_name_or_writable_handle_fails(self):
+        # Each planted in a file of its own beside the checkout's, all at once.
+        root = self.tmp.name
+        planted = [(f"register/fees/Planted{i}.cpp", code, what) for i, (code, what) in enumerate(PLANTED)]
+        try:
+            for rel, code, _ in planted:
+                write(root, "src/" + rel, '#include "register/fees/YearTaxes.h"\n' + code + "\n")
+            r = check(root)
+        finally:
+            for rel, _, _ in planted:
+                os.remove(os.path.join(root, "src", rel))
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        found = problems(r)
+        for rel, code, what in planted:
+            with self.subTest(code=code):
+                mine = [p for p in found if p.startswith(f"src/{rel}:")]
+                self.assertEqual(len(mine), 0 if what is None else 1, r.stdout)
+                if what is not None:
+                    self.assertIn(f"src/{rel}:2: {what}  (", mine[0])
+        self.assertEqual(len(found), sum(what is not None for _, _, what in planted), r.stdout)
+
+    def test_a_scope_inside_a_writer_elsewhere_passes_and_outside_it_fails(self):
+        rel = "data/TableMaintenance.cpp"
+        outside = edited(self.tmp.name, rel, lambda text: text.replace(
+            "bool isEmptyTable(const QString &tablePath)\n{",
+            "bool isEmptyTable(const QString &tablePath)\n{\n    const records::MoneyPass pass;", 1))
+        self.assertEqual(outside.returncode, 1, outside.stdout + outside.stderr)
+        self.assertEqual(len(problems(outside)), 1, outside.stdout)
+        self.assertIn("a money pass made", problems(outside)[0])
+
+    def test_a_friend_the_lists_do_not_name_fails(self):
+        for rel, anchor, friend, name in [
+                ("data/records/MoneyPass.h", "    friend class testsupport::MoneyFixturePass;\n",
+                 "    friend class reg::Sneaky;\n", "reg::Sneaky"),
+                ("data/records/MoneyPass.h", "    friend class testsupport::MoneyFixturePass;\n",
+                 "    friend void reg::sneak(int);\n", "reg::sneak"),
+                ("platform/db/GuardedTables.h", "        friend class records::MoneyPass;\n",
+                 "        friend class reg::Sneaky;\n", "reg::Sneaky")]:
+            with self.subTest(rel=rel, friend=name):
+                r = edited(self.tmp.name, rel, lambda text: text.replace(anchor, anchor + friend, 1))
+                self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+                found = problems(r)
+                self.assertEqual(len(found), 1, r.stdout)
+                self.assertTrue(found[0].startswith(f"src/{rel}:"), found[0])
+                self.assertIn(f"a friend of", found[0])
+                self.assertIn(name, found[0])
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include "core/RowsBusy.h"
 #include "core/money/TaxpayerMoney.h"
 #include <QFileInfo>
+#include <QSignalBlocker>
 
 namespace core {
 
@@ -67,20 +68,25 @@ void HandEditedMoneyTable::Post()
     const State state = GetState();
     if (state != dsEdit && state != dsInsert) return;
     try {
-        const records::MoneyScope writes(pass());
-        db::Engine::Transaction tx(db::Engine::global());
-        QStringList tables{TableName()};
-        if (state == dsEdit && !m_undoTable.isEmpty()) tables << m_undoTable;
-        LockTaxpayerTables(tables);
-        if (state == dsEdit) {
-            if (currentRowDeleted()) throw ChangedRows();
-            for (int c = 0; c < FieldCount(); ++c)
-                if (c >= m_read.size() || !same(valueAt(RecNo() - 1, c), m_read[c])) throw ChangedRows();
-            PauseAfterCheck();
+        {
+            // The grid's slots hear of the row once the scope is closed.
+            const QSignalBlocker quiet(this);
+            const records::MoneyScope writes(pass());
+            db::Engine::Transaction tx(db::Engine::global());
+            QStringList tables{TableName()};
+            if (state == dsEdit && !m_undoTable.isEmpty()) tables << m_undoTable;
+            LockTaxpayerTables(tables);
+            if (state == dsEdit) {
+                if (currentRowDeleted()) throw ChangedRows();
+                for (int c = 0; c < FieldCount(); ++c)
+                    if (c >= m_read.size() || !same(valueAt(RecNo() - 1, c), m_read[c])) throw ChangedRows();
+                PauseAfterCheck();
+            }
+            db::TTable::Post();
+            if (state == dsEdit && m_moveSnapshots) m_moveSnapshots(*this);
+            tx.commit();
         }
-        db::TTable::Post();
-        if (state == dsEdit && m_moveSnapshots) m_moveSnapshots(*this);
-        tx.commit();
+        emit rowsChanged();
     } catch (const std::exception &e) {
         Cancel();
         if (!onRefused) throw;
@@ -91,11 +97,15 @@ void HandEditedMoneyTable::Post()
 void HandEditedMoneyTable::Delete()
 {
     try {
-        const records::MoneyScope writes(pass());
-        db::Engine::Transaction tx(db::Engine::global());
-        LockTaxpayerTables({TableName()});
-        db::TTable::Delete();
-        tx.commit();
+        {
+            const QSignalBlocker quiet(this);
+            const records::MoneyScope writes(pass());
+            db::Engine::Transaction tx(db::Engine::global());
+            LockTaxpayerTables({TableName()});
+            db::TTable::Delete();
+            tx.commit();
+        }
+        emit rowsChanged();
     } catch (const std::exception &e) {
         if (!onRefused) throw;
         onRefused(e);

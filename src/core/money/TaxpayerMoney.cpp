@@ -7,6 +7,7 @@
 #include "data/records/RowIO.h"
 #include "data/records/ScVeterani.h"
 #include "platform/FileResolve.h"
+#include "platform/db/GuardedTables.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
@@ -252,7 +253,10 @@ HeldByDocument::HeldByDocument()
 
 void PauseAfterCheck()
 {
-    if (pause()) pause()();
+    if (!pause()) return;
+    // The hook is not the store: what it writes is refused as anywhere else.
+    const db::GuardedWrites::Suspended hook;
+    pause()();
 }
 
 void SetPauseAfterCheck(std::function<void()> p) { pause() = std::move(p); }
@@ -414,7 +418,9 @@ QSet<qint64> TaxpayerMoney::setOffBonuses() const
 void TaxpayerMoney::restore(qint64 idanul, const MoneyUndo &undo, const std::function<void(int)> &step) const
 {
     auto at = [&](int n) {
-        if (step) step(n);
+        if (!step) return;
+        const db::GuardedWrites::Suspended caller; // the caller's progress, not the store
+        step(n);
     };
     const records::MoneyScope writes(pass());
     // Each snapshot row holds, besides its keys, the amounts to put back.

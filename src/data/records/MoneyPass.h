@@ -3,10 +3,14 @@
 // snapshots of them (UndelSold.dbf, UndelDat.dbf, UndelDebit.dbf) are
 // written only by code that holds one. The typed writes of those rows
 // (RowIO.h) take it, or do not compile; every other write of those tables
-// (SQL, the engine's bulk writes, a dataset) is refused by the engine
-// unless a MoneyScope is open on the thread. Only the store of core/money,
-// the two writers named below with their reasons and the tests' fixtures
-// make a pass.
+// (SQL, the engine's bulk writes, a dataset, a raw handle, a link of
+// another name) and every ALTER, DROP, CREATE or copy over one is refused
+// by the engine unless a MoneyScope is open on the thread
+// (platform/db/GuardedTables.h). Only the store of core/money, the two
+// writers named below with their reasons and the tests' fixtures make a
+// pass; scripts/check-layers fails on a pass or a scope made elsewhere in
+// src/, on a name of testsupport there, and on a friend below that its
+// list MONEY_PASS_FRIENDS does not name.
 #pragma once
 #include "platform/db/GuardedTables.h"
 #include <QString>

@@ -5,7 +5,7 @@
 #include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
 #include "platform/db/dataset/TDataSet.h"
-#include "platform/db/storage/table/DbfTable.h"
+#include "platform/db/TableReader.h"
 
 namespace records {
 
@@ -13,7 +13,7 @@ namespace {
 
 class RecordCursor : public db::TDataSet {
 public:
-    explicit RecordCursor(const db::DbfTable &table) : m_table(table) { setFieldDefs(table.fields()); }
+    explicit RecordCursor(const db::TableReader &table) : m_table(table) { setFieldDefs(table->fields()); }
     void show(const char *record)
     {
         m_record = record;
@@ -22,28 +22,28 @@ public:
     int rowCount() const override { return m_record ? 1 : 0; }
     db::Value valueAt(int row, int column) const override
     {
-        return row == 0 && m_record ? m_table.valueOf(m_record, column) : db::Value::null();
+        return row == 0 && m_record ? m_table->valueOf(m_record, column) : db::Value::null();
     }
 
 protected:
-    QString describe() const override { return QStringLiteral("table %1").arg(m_table.name()); }
+    QString describe() const override { return QStringLiteral("table %1").arg(m_table->name()); }
 
 private:
-    const db::DbfTable &m_table;
+    db::TableReader m_table;
     const char *m_record = nullptr;
 };
 
 // Reads the table in one statement: gives the body the table, a cursor over
 // it and the most records a block of about 256 KiB holds.
 void inStatement(const QString &path,
-                 const std::function<void(const db::DbfTable &, RecordCursor &, int blockRecords)> &body)
+                 const std::function<void(const db::TableReader &, RecordCursor &, int blockRecords)> &body)
 {
     db::Engine &engine = db::Engine::global();
     db::Engine::StatementScope scope(engine);
     scope.run([&] {
-        const std::shared_ptr<db::DbfTable> table = scope.read(engine.resolveTable(path));
-        RecordCursor cursor(*table);
-        body(*table, cursor, qMax(1, (1 << 18) / qMax(1, table->recordLength())));
+        const db::TableReader table = scope.reader(engine.resolveTable(path));
+        RecordCursor cursor(table);
+        body(table, cursor, qMax(1, (1 << 18) / qMax(1, table->recordLength())));
     });
     scope.commit();
 }
@@ -57,14 +57,14 @@ void scanTable(const QString &path, const std::function<void(db::TDataSet &)> &e
 
 void scanTable(const QString &path, const std::function<void(int record, db::TDataSet &)> &each)
 {
-    inStatement(path, [&](const db::DbfTable &table, RecordCursor &cursor, int step) {
-        const int count = table.recordCount();
-        const int length = table.recordLength();
+    inStatement(path, [&](const db::TableReader &table, RecordCursor &cursor, int step) {
+        const int count = table->recordCount();
+        const int length = table->recordLength();
         QByteArray block;
         for (int from = 0; from < count; from += step) {
             platform::WaitPump::idle();
             const int n = qMin(step, count - from);
-            const char *base = table.readRecords(from, n, block);
+            const char *base = table->readRecords(from, n, block);
             for (int i = 0; i < n; ++i) {
                 const char *record = base + qint64(i) * length;
                 if (record[0] == '*') continue;
@@ -81,9 +81,9 @@ void readTableRecords(const QString &path, const std::vector<int> &records,
     if (records.empty()) return;
     // Records this close are read in one go with the ones between.
     constexpr int Gap = 16;
-    inStatement(path, [&](const db::DbfTable &table, RecordCursor &cursor, int most) {
-        const int count = table.recordCount();
-        const int length = table.recordLength();
+    inStatement(path, [&](const db::TableReader &table, RecordCursor &cursor, int most) {
+        const int count = table->recordCount();
+        const int length = table->recordLength();
         QByteArray block;
         for (size_t i = 0; i < records.size() && records[i] < count;) {
             platform::WaitPump::idle();
@@ -93,7 +93,7 @@ void readTableRecords(const QString &path, const std::vector<int> &records,
                    && records[j] - first < most)
                 ++j;
             const int last = records[j - 1];
-            const char *base = table.readRecords(first, last - first + 1, block);
+            const char *base = table->readRecords(first, last - first + 1, block);
             for (size_t k = i; k < j; ++k) {
                 const char *record = base + qint64(records[k] - first) * length;
                 if (record[0] == '*') continue;

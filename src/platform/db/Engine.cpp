@@ -93,7 +93,9 @@ QString Engine::resolveTable(const QString &nameOrPath) const
 
 QString Engine::key(const QString &path) const { return platform::resolvePath(tablePath(path)); }
 
-std::shared_ptr<DbfTable> Engine::table(const QString &path)
+TableReader Engine::table(const QString &path) { return TableReader(writableTable(path)); }
+
+std::shared_ptr<DbfTable> Engine::writableTable(const QString &path)
 {
     // The handle open under k while its file is there (or it is writing);
     // one whose file was replaced on disk by another process is let go.
@@ -115,7 +117,7 @@ std::shared_ptr<DbfTable> Engine::table(const QString &path)
     return t;
 }
 
-quint32 Engine::tableGeneration(const QString &path) { return table(path)->generation(); }
+quint32 Engine::tableGeneration(const QString &path) { return writableTable(path)->generation(); }
 
 bool Engine::tableExists(const QString &path) const { return QFileInfo::exists(key(path)); }
 
@@ -133,6 +135,7 @@ std::shared_ptr<DbfTable> Engine::createTable(const QString &path, const QVector
 {
     enginepump::refuseWhilePumping();
     const QString k = key(path);
+    refuseUnguardedChange(k);                       // over a guarded table: its rows would go
     createTableFile(k, fields, !isScratchTable(k)); // a scratch table need not survive a power cut
     std::shared_ptr<DbfTable> t = opened(DbfTable::open(k, OpenMode::Shared));
     m_tables.insert(k, t);
@@ -143,6 +146,7 @@ void Engine::dropTable(const QString &path)
 {
     enginepump::refuseWhilePumping();
     const QString k = key(path);
+    refuseUnguardedChange(k);
     closeTable(k);
     {
         auto t = DbfTable::open(k, OpenMode::Exclusive); // fails while in use
@@ -157,6 +161,7 @@ void Engine::alterTable(const QString &path, const QVector<FieldDef> &fields, co
 {
     enginepump::refuseWhilePumping();
     const QString k = key(path);
+    refuseUnguardedChange(k);
     closeTable(k);
     auto t = DbfTable::open(k, OpenMode::Exclusive);
     t->restructure(fields, from);
@@ -277,7 +282,7 @@ Engine::StatementScope::~StatementScope()
 
 std::shared_ptr<DbfTable> Engine::StatementScope::read(const QString &path)
 {
-    auto t = m_engine.table(path);
+    auto t = m_engine.writableTable(path);
     if (std::find(m_read.begin(), m_read.end(), t) == m_read.end()) {
         t->beginRead();
         m_read.push_back(t);
@@ -285,13 +290,15 @@ std::shared_ptr<DbfTable> Engine::StatementScope::read(const QString &path)
     return t;
 }
 
+TableReader Engine::StatementScope::reader(const QString &path) { return TableReader(read(path)); }
+
 std::shared_ptr<DbfTable> Engine::StatementScope::write(const QString &path)
 {
     // Before anything of the statement is written: inside a transaction the
     // refusal fails it whole, as any failed statement does.
     refuseUnguardedWrite(path);
     m_engine.repairAfterStop();
-    auto t = m_engine.table(path);
+    auto t = m_engine.writableTable(path);
     if (std::find(m_written.begin(), m_written.end(), t) == m_written.end()) {
         t->beginWrite(-1, m_engine.m_inTransaction ? m_engine.m_record.get() : nullptr);
         m_written.push_back(t);
@@ -398,7 +405,7 @@ void Engine::repairAfterStop()
             auto it = m_tables.find(key(path));
             if (it != m_tables.end() && (*it)->inWrite()) continue; // ours now, repaired when locked
             if (it != m_tables.end()) m_tables.erase(it);
-            auto t = table(path);
+            auto t = writableTable(path);
             t->beginWrite();
             t->rollbackWrite();
         }
@@ -511,7 +518,7 @@ void Engine::lockTablesForWrite(const QStringList &paths, int timeoutMs)
     refuseWhenFailed();
     repairAfterStop();
     for (const QString &k : lockOrder(paths)) {
-        auto t = table(k);
+        auto t = writableTable(k);
         if (std::find(m_txWritten.begin(), m_txWritten.end(), t) != m_txWritten.end()) continue;
         // R9: after every table the transaction took so before.
         commit::require(m_lastLocked.isEmpty() || commit::locksBefore(m_lastLocked, k), "R9");
@@ -524,7 +531,7 @@ void Engine::lockTablesForWrite(const QStringList &paths, int timeoutMs)
 void Engine::saveAhead(const QString &path, const QVector<int> &records)
 {
     if (!m_inTransaction || records.isEmpty()) return;
-    auto t = table(path);
+    auto t = writableTable(path);
     if (std::find(m_txWritten.begin(), m_txWritten.end(), t) != m_txWritten.end()) t->saveAhead(records);
 }
 
@@ -581,6 +588,7 @@ Engine::ReadLock::~ReadLock()
 
 void Engine::copyTable(const QString &from, const QString &to)
 {
+    refuseUnguardedChange(to); // its rows would be replaced
     ReadLock lock(from);
     // Each copy is written whole (beside its name, synced, renamed over it).
     const auto copy = [](const QString &a, const QString &b) {

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/db/ScratchFolders.h"
 #include "platform/db/Value.h"
+#include "platform/db/TableReader.h"
 #include "platform/db/exec/StatementTables.h"
 #include "platform/db/storage/table/DbfTable.h"
 #include "platform/db/storage/FieldDef.h"
@@ -47,9 +48,14 @@ public:
     // file when used).
     QString resolveTable(const QString &nameOrPath) const;
 
-    // A shared handle to the open table from the cache; the first use
-    // opens it (shared). DbError when missing or damaged.
-    std::shared_ptr<DbfTable> table(const QString &path);
+    // The open table from the cache, to read; the first use opens it
+    // (shared). DbError when missing or damaged.
+    TableReader table(const QString &path);
+    // The same handle, writable: for the engine's own statements and
+    // datasets, its tests and benchmarks; code above the engine never calls
+    // it (scripts/check-layers). A guarded table's writes through it are
+    // refused outside its store's scope all the same (GuardedTables.h).
+    std::shared_ptr<DbfTable> writableTable(const QString &path);
     bool tableExists(const QString &path) const;
     // The table's change counter, kept in its header and bumped by every
     // write to it from any workstation: the same value read twice means
@@ -61,7 +67,8 @@ public:
     // Rewrites a table with new columns (ALTER TABLE): from[i] names the
     // old column that fills new column i, or -1.
     void alterTable(const QString &path, const QVector<FieldDef> &fields, const QVector<int> &from);
-    // The table opened exclusively, outside the cache (closed first).
+    // The table opened exclusively, outside the cache (closed first): for
+    // the engine's datasets and tests, as writableTable.
     std::shared_ptr<DbfTable> openExclusive(const QString &path);
     // Closes the cached handle (so that the file can be opened
     // exclusively or replaced); a scratch table's rows are written first.
@@ -102,6 +109,8 @@ public:
         StatementScope &operator=(const StatementScope &) = delete;
         // The table, held under a read lock until the scope ends.
         std::shared_ptr<DbfTable> read(const QString &path);
+        // The same, for code above the engine: it only reads.
+        TableReader reader(const QString &path);
         // The table, locked for writing and journaled.
         std::shared_ptr<DbfTable> write(const QString &path);
         void commit();

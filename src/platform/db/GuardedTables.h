@@ -1,14 +1,25 @@
 // The tables whose rows only one store of the program writes: their names,
 // given by the layer above (by file base name, without regard to case, in
-// any folder), and the scope that store opens on its thread around its
-// writes. A row write to one of them outside such a scope (an INSERT,
-// UPDATE or DELETE, the bulk append or rewrite of records, a dataset's post
-// or delete) is refused before anything of it is written. Reading, packing,
-// restructuring, creating and dropping a table stay free: none writes a
-// row's values.
+// any folder), the files seen under those names (by device and inode, with
+// their folders), and the scope that store opens on its thread around its
+// writes. Outside such a scope the engine refuses, before anything of it
+// is written:
+// - every row write to an open file that is one of them: by its name, by
+//   the name a symbolic link leads to, by its device and inode (a hard link
+//   of another name, a handle opened below the engine); checked by the
+//   table handle itself at each write call (an INSERT, UPDATE or DELETE,
+//   the bulk append or rewrite of records, a dataset's post or delete, a
+//   raw handle's append, update or deletion mark);
+// - an ALTER (restructure) of one, its DROP, a CREATE over it and a table
+//   copied onto it (Engine::copyTable), which would replace its rows.
+// Reading and packing stay free, and so does creating one where none is.
+// The files the program writes whole through the file calls (a restore,
+// the new year's put back) are not tables the engine opens: not guarded.
 #pragma once
 #include <QString>
 #include <QStringList>
+
+struct stat;
 
 namespace records {
 class MoneyPass;
@@ -21,9 +32,26 @@ namespace db {
 // ever added, and the engine alone adds none.
 void guardTables(const QStringList &baseNames, const QString &refusal);
 
-// DbError with the table's refusal when `path` is a guarded table and no
-// GuardedWrites is open on this thread at this turn of its pump.
+// Told by a table handle when it opens a file (`st`, its status): a file of
+// a guarded name is remembered by device and inode, and its folder.
+void noteOpenedTable(const QString &path, const struct stat &st);
+// The refusal of a row write to the open file at `path` with status `st`
+// (its name, the name its links lead to, its device and inode, another
+// guarded name of the same file in its folder or one a guarded table was
+// seen in), or empty when it is no guarded table. Does not look at scopes.
+QString guardedRefusal(const QString &path, const struct stat &st);
+// Moves whenever what the guard knows grows: a handle keeps its answer
+// above until it moves.
+quint64 guardGeneration();
+
+// DbError with the table's refusal when `path` names a guarded table and no
+// GuardedWrites is open on this thread at this turn of its pump: by name
+// alone (a statement's first write, before any lock).
 void refuseUnguardedWrite(const QString &path);
+// The same for a change of the whole file at `path` (ALTER, DROP, a CREATE
+// or a copy over it), when a file is there: by its name, the name a link
+// leads to, its device and inode.
+void refuseUnguardedChange(const QString &path);
 
 // While it lives, this thread's writes to the guarded tables go through. A
 // scope opened before a turn of the thread's pump does not cover what the
@@ -42,6 +70,17 @@ public:
     GuardedWrites &operator=(const GuardedWrites &) = delete;
     // Whether one is open on this thread at this turn of its pump.
     static bool open();
+
+    // While it lives, the scopes open on this thread do not cover its
+    // writes: the store runs the code it calls back (a pause hook, a
+    // progress step, a window's slot) under one. Anyone may make one.
+    class Suspended {
+    public:
+        Suspended();
+        ~Suspended();
+        Suspended(const Suspended &) = delete;
+        Suspended &operator=(const Suspended &) = delete;
+    };
 };
 
 } // namespace db

@@ -2,6 +2,8 @@
 // and its check and writes reach only the taxpayer's own rows.
 #include "core/AppState.h"
 #include "platform/db/Engine.h"
+#include "platform/db/Quote.h"
+#include "platform/db/exec/Executor.h"
 #include "support/datafolder/DataFolderFixture.h"
 #include "core/money/TaxpayerMoney.h"
 #include <QFile>
@@ -124,4 +126,47 @@ TEST_F(TaxpayerMoneyTest, TheCheckAndTheWritesReachOnlyTheTaxpayersRows)
     EXPECT_EQ(dump("Datorii.dbf", "SUMA,REST", others, "IDDAT"), lines);
     EXPECT_EQ(dump("Debit.dbf", "SUMAC", others, "IDDEB"), debits);
     EXPECT_EQ(dump("SoldCalc.dbf", "SUMA", "IDGOS=" + idText(), "IDRES"), QStringList{"SUMA=150"});
+}
+
+// What the store calls back (the pause after its check, the steps of a
+// cancellation) runs with the store's scope suspended: a money row written
+// there is refused, and the operation with it, nothing written.
+TEST_F(TaxpayerMoneyTest, WhatTheStoreCallsBackWritesNoMoneyRow)
+{
+    const TaxpayerMoney money(m_id);
+    QStringList refused;
+    const auto emptyLines = [&] {
+        try {
+            db::execute(db::Engine::global(), "UPDATE " + db::quote(core::dataFile("Datorii.dbf")) + " SET REST=0");
+        } catch (const db::DbError &e) {
+            refused << e.message();
+        }
+    };
+    const records::DebtRow read =
+        records::select<records::DebtRow>(core::dataFile("Datorii.dbf"), "IDGOS=" + idText()).value(0);
+    records::DebtRow changed = read;
+    changed.rest = 25;
+    QMap<QString, QByteArray> before = bytes();
+    SetPauseAfterCheck(emptyLines);
+    EXPECT_THROW(money.changeDebtLine(read, changed, records::ColumnSet<records::DebtRow>{"REST"}), db::DbError);
+    SetPauseAfterCheck({});
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].startsWith("Scrierea in tabela Datorii.dbf a fost oprita")) << refused[0].toStdString();
+    EXPECT_EQ(written(before), QStringList());
+
+    {
+        db::Engine::Transaction tx(db::Engine::global());
+        MoneyTables::collection(true, true, true).lock();
+        collect(money);
+        tx.commit();
+    }
+    before = bytes();
+    refused.clear();
+    {
+        db::Engine::Transaction tx(db::Engine::global());
+        MoneyTables::cancellation(true).lock();
+        EXPECT_THROW(money.restore(7, money.readSnapshot(7), [&](int) { emptyLines(); }), db::DbError);
+    }
+    EXPECT_EQ(refused.size(), 1); // the first step's write, which failed the cancellation
+    EXPECT_EQ(written(before), QStringList());
 }

@@ -1,20 +1,36 @@
 // The engine's guarded tables, with a name guarded here as the data layer
 // guards the money tables: every way a row is written to a table of that
-// name (any case, any folder) is refused before anything of it is written;
-// reading, packing, restructuring, creating and dropping it stay free, and
-// a table of another name (Datorii.dbf among them: the engine alone guards
-// nothing) is written as before.
+// name (any case, any folder), or to its file under another name (a hard or
+// symbolic link, a handle opened below the engine), and every change that
+// replaces its rows (ALTER, DROP, a CREATE or a copy over it) is refused
+// outside the scope before anything of it is written, the file's bytes as
+// they were; inside the scope they go through, and a suspension inside it
+// refuses again. Reading and packing stay free, and a table of another name
+// (Datorii.dbf among them: the engine alone guards nothing) is written as
+// before. A table's reader, all code above the engine gets, cannot write.
 #include "platform/db/Engine.h"
 #include "platform/db/GuardedTables.h"
 #include "platform/db/Quote.h"
+#include "platform/db/TableReader.h"
 #include "platform/db/dataset/TTable.h"
 #include "platform/db/exec/Executor.h"
 #include "support/DbfFiles.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+// The engine's tests link no data layer: this stands in for the money
+// store's pass, the one class the scope's key lets open it.
+namespace records {
+class MoneyPass {
+public:
+    static db::GuardedWrites scope() { return db::GuardedWrites(db::GuardedWrites::Key()); }
+};
+} // namespace records
 
 using namespace db;
 
@@ -32,10 +48,18 @@ protected:
     {
         const QString path = home.file(name);
         QDir().mkpath(QFileInfo(path).absolutePath());
+        const auto writes = records::MoneyPass::scope();
         auto t = DbfTable::create(path, {{"IDGOS", 'N', 11, 0}, {"ROL", 'C', 9, 0}});
         t->append({Value::fromNumber(1), Value::fromText("1")});
         t->append({Value::fromNumber(2), Value::fromText("2")});
         return path;
+    }
+    // A file as another program reads it: every handle closed first.
+    static QByteArray bytes(Engine &engine, const QString &path)
+    {
+        engine.closeAll();
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QByteArray file(const QString &path)
     {
@@ -111,21 +135,162 @@ TEST_F(GuardedTablesTest, EveryRowWriteIsRefusedWithNothingWritten)
     EXPECT_EQ(testsupport::dbfRecordCount(other), 2);
 }
 
-TEST_F(GuardedTablesTest, ReadsMaintenanceAndOtherTablesStayFree)
+// Reading and packing stay free; restructuring and dropping the table and
+// making it again go through inside the scope.
+TEST_F(GuardedTablesTest, ReadsPackingAndOtherTablesStayFree)
 {
     EXPECT_EQ(execute(engine, "SELECT * FROM " + quote(guarded)).rows.size(), 2);
     engine.closeAll();
     {
+        const auto writes = records::MoneyPass::scope();
         auto raw = DbfTable::open(guarded, OpenMode::Exclusive); // below the engine: a file's bytes
         raw->markDeleted(0);
     }
     engine.packTable(guarded);
     EXPECT_EQ(testsupport::dbfRecordCount(guarded), 1);
-    engine.alterTable(guarded, {{"IDGOS", 'N', 11, 0}, {"ROL", 'C', 12, 0}}, {0, 1});
-    engine.dropTable(guarded);
-    engine.createTable(guarded, {{"IDGOS", 'N', 11, 0}});
+    {
+        const auto writes = records::MoneyPass::scope();
+        engine.alterTable(guarded, {{"IDGOS", 'N', 11, 0}, {"ROL", 'C', 12, 0}}, {0, 1});
+        engine.dropTable(guarded);
+    }
+    engine.createTable(guarded, {{"IDGOS", 'N', 11, 0}}); // where none is
     // The engine guards only what it is given.
     const QString debts = make("Datorii.dbf");
     execute(engine, "DELETE FROM " + quote(debts));
     EXPECT_EQ(execute(engine, "SELECT * FROM " + quote(debts)).rows.size(), 0);
+}
+
+// Every way to the guarded file past its name, and every change that would
+// replace its rows, refused with the file's bytes as they were.
+TEST_F(GuardedTablesTest, TheFileIsGuardedWhateverReachesIt)
+{
+    const QString other = make("other.dbf");
+    const QString hard = home.file("alta.dbf"), symbolic = home.file("legat.dbf");
+    QDir().mkpath(home.file("elsewhere"));
+    const QString farHard = home.file("elsewhere/departe.dbf");
+    ASSERT_EQ(::link(QFile::encodeName(guarded).constData(), QFile::encodeName(hard).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(guarded).constData(), QFile::encodeName(farHard).constData()), 0);
+    ASSERT_TRUE(QFile::link(guarded, symbolic));
+    // A folder where the table was never opened under its name: its hard
+    // link there is found by the folder.
+    QDir().mkpath(home.file("fresh"));
+    const QString fresh = home.file("fresh/Pazita.dbf"), freshLink = home.file("fresh/x.dbf");
+    ASSERT_TRUE(QFile::copy(guarded, fresh));
+    ASSERT_EQ(::link(QFile::encodeName(fresh).constData(), QFile::encodeName(freshLink).constData()), 0);
+
+    const auto append = [](const QString &path, OpenMode mode) {
+        DbfTable::open(path, mode)->append({Value::fromNumber(3), Value::fromText("3")});
+    };
+    const struct Case {
+        const char *name;
+        QString file; // the guarded file the way reaches
+        std::function<void()> write;
+    } cases[] = {
+        {"a raw handle's append", guarded, [&] { append(guarded, OpenMode::Shared); }},
+        {"a raw exclusive handle's update", guarded,
+         [&] { DbfTable::open(guarded, OpenMode::Exclusive)->update(0, 1, Value::fromText("9")); }},
+        {"a raw handle's deletion mark", guarded, [&] { DbfTable::open(guarded)->markDeleted(1); }},
+        {"a raw handle's append of many", guarded,
+         [&] {
+             DbfTable::open(guarded)->appendAll({{Value::fromNumber(3)}, {Value::fromNumber(4)}});
+         }},
+        {"the engine's writable handle", guarded,
+         [&] { engine.writableTable(guarded)->update(0, {0}, {Value::fromNumber(7)}); }},
+        {"SQL through a hard link", guarded, [&] { execute(engine, "DELETE FROM " + quote(hard)); }},
+        {"a hard link in another folder", guarded, [&] { append(farHard, OpenMode::Shared); }},
+        {"a hard link beside a copy never opened", fresh, [&] { append(freshLink, OpenMode::Exclusive); }},
+        {"SQL through a symbolic link", guarded,
+         [&] { execute(engine, "UPDATE " + quote(symbolic) + " SET ROL=\"9\""); }},
+        {"a copy over it", guarded, [&] { Engine::copyTable(other, guarded); }},
+        {"a copy over its symbolic link", guarded, [&] { Engine::copyTable(other, symbolic); }},
+        {"ALTER", guarded,
+         [&] {
+             engine.alterTable(guarded, {{"IDGOS", 'N', 11, 0}, {"ROL", 'C', 9, 0}}, {0, -1});
+         }},
+        {"ALTER by SQL, a column dropped and added", guarded,
+         [&] { execute(engine, "ALTER TABLE " + quote(guarded) + " DROP ROL, ADD ROL CHAR(9)"); }},
+        {"ALTER through a hard link", guarded,
+         [&] {
+             engine.alterTable(hard, {{"IDGOS", 'N', 11, 0}}, {0});
+         }},
+        {"a column changed by a dataset", guarded,
+         [&] {
+             TTable t(engine);
+             t.setTableName(guarded);
+             t.setExclusive(true);
+             t.Open();
+             t.RestructureField("ROL", {"", 'C', 2, 0});
+         }},
+        {"a raw handle's restructure", guarded,
+         [&] {
+             DbfTable::open(guarded, OpenMode::Exclusive)->restructure({{"IDGOS", 'N', 11, 0}}, {0});
+         }},
+        {"DROP", guarded, [&] { engine.dropTable(guarded); }},
+        {"DROP by SQL", guarded, [&] { execute(engine, "DROP TABLE " + quote(guarded)); }},
+        {"DROP of a hard link", guarded, [&] { engine.dropTable(hard); }},
+        {"CREATE over it", guarded,
+         [&] {
+             engine.createTable(guarded, {{"IDGOS", 'N', 11, 0}});
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = bytes(engine, c.file);
+        ASSERT_FALSE(before.isEmpty());
+        try {
+            c.write();
+            ADD_FAILURE() << "not refused";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().startsWith("refuzat ")) << e.what();
+        }
+        EXPECT_EQ(bytes(engine, c.file), before);
+        EXPECT_TRUE(QFileInfo(symbolic).isSymLink());
+        EXPECT_EQ(QFileInfo(hard).size(), QFileInfo(guarded).size());
+    }
+}
+
+// Inside the scope the same ways go through; a suspension inside it (what
+// the store calls back) refuses them again, and ends with the scope back.
+TEST_F(GuardedTablesTest, TheScopeLetsThemThroughAndASuspensionRefusesAgain)
+{
+    const QString other = make("other.dbf");
+    const auto writes = records::MoneyPass::scope();
+    DbfTable::open(guarded)->append({Value::fromNumber(3), Value::fromText("3")});
+    EXPECT_EQ(testsupport::dbfRecordCount(guarded), 3);
+    {
+        const GuardedWrites::Suspended callback;
+        EXPECT_FALSE(GuardedWrites::open());
+        EXPECT_THROW(execute(engine, "DELETE FROM " + quote(guarded)), DbError);
+        EXPECT_THROW(DbfTable::open(guarded)->markDeleted(0), DbError);
+        EXPECT_THROW(engine.dropTable(guarded), DbError);
+        EXPECT_EQ(testsupport::dbfRecordCount(guarded), 3);
+    }
+    EXPECT_TRUE(GuardedWrites::open());
+    engine.closeAll();
+    Engine::copyTable(other, guarded);
+    EXPECT_EQ(testsupport::dbfRecordCount(guarded), 2);
+    execute(engine, "ALTER TABLE " + quote(guarded) + " DROP ROL");
+    engine.dropTable(guarded);
+    EXPECT_FALSE(QFileInfo::exists(guarded));
+}
+
+// What code above the engine is handed reads, and cannot write.
+template <class Handle>
+concept Writes = requires(const Handle &h, const QVector<Value> &row)
+{
+    h->append(row);
+};
+static_assert(Writes<std::shared_ptr<DbfTable>>);
+static_assert(!Writes<TableReader>);
+static_assert(std::is_same_v<decltype(std::declval<Engine &>().table(QString())), TableReader>);
+static_assert(std::is_same_v<decltype(std::declval<Engine::StatementScope &>().reader(QString())), TableReader>);
+
+TEST_F(GuardedTablesTest, AReaderReadsTheTable)
+{
+    const TableReader reader = engine.table(guarded);
+    reader.beginRead();
+    EXPECT_EQ(reader->recordCount(), 2);
+    EXPECT_EQ(reader->value(1, 1).text.trimmed(), "2");
+    reader.endRead();
+    EXPECT_EQ(TableReader::open(guarded)->recordCount(), 2);
 }

@@ -78,7 +78,7 @@ TEST(IndexedEquality, EveryPathSelectsTheRowsOfTheTextRead)
     }
 
     Engine indexed;
-    indexed.table(path)->addIndex(1);
+    indexed.writableTable(path)->addIndex(1);
     for (const auto &[key, rows] : cases) EXPECT_EQ(rowsOf(indexed, path, "N = ?", key), rows) << key.toStdString();
 
     ASSERT_TRUE(storeIndex(path));

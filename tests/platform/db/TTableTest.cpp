@@ -182,7 +182,7 @@ TEST_F(TTableTest, ExclusiveOpenPacksAndWidensAColumn)
 TEST_F(TTableTest, GridModelReadsOnlyTheCellsShown)
 {
     {
-        auto table = engine.table(path);
+        auto table = engine.writableTable(path);
         table->beginWrite();
         for (int i = 0; i < 5000; ++i)
             table->append({Value::fromNumber(100 + i), Value::fromText("SAT"), Value::fromText("1"),

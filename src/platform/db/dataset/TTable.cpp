@@ -50,7 +50,7 @@ void TTable::Open()
     if (m_exclusive) {
         m_table = m_engine->openExclusive(path);
     } else {
-        m_table = m_engine->table(path);
+        m_table = m_engine->writableTable(path);
     }
     setFieldDefs(m_table->fields());
     try {
@@ -255,7 +255,7 @@ void TTable::AddIndex(const QString &name, const QString &fields, int options)
     Q_UNUSED(name);
     Q_UNUSED(options);
     const QString path = m_engine->resolveTable(m_tableName);
-    auto table = m_engine->table(path);
+    auto table = m_engine->writableTable(path);
     for (const QString &f : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const int index = table->fieldIndex(f);
         if (index < 0)

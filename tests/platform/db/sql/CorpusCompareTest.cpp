@@ -103,7 +103,7 @@ protected:
             exec(sql);
             const QString name = QStringLiteral("T%1").arg(liteNames.size());
             liteNames.insert(tableKey(m.captured(1)), name);
-            auto t = engine.table(m.captured(1));
+            auto t = engine.writableTable(m.captured(1));
             QStringList cols, marks;
             for (const db::FieldDef &f : t->fields()) {
                 cols << f.name + (f.type == 'N' ? QStringLiteral(" REAL") : QStringLiteral(" TEXT"));

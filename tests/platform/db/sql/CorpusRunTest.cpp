@@ -86,7 +86,7 @@ protected:
         for (auto it = schema.cbegin(); it != schema.cend(); ++it) {
             if (engine.tableExists(it.key())) continue;
             exec(it.value());
-            auto t = engine.table(it.key());
+            auto t = engine.writableTable(it.key());
             for (int r = 0; r < 4; ++r) {
                 QVector<db::Value> row;
                 for (const db::FieldDef &f : t->fields()) row << seedValue(f, r);

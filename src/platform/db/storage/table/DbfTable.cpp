@@ -4,6 +4,7 @@
 // batch is in DbfTableWrite.cpp, the indexes in DbfTableIndexes.cpp.
 #include "platform/db/storage/table/DbfTable.h"
 #include "platform/db/storage/table/DbfTableFile.h"
+#include "platform/db/GuardedTables.h"
 #include "platform/db/storage/indexes/ChangeLog.h"
 #include "platform/db/storage/indexes/IndexStores.h"
 #include "platform/db/storage/FieldCodec.h"
@@ -404,6 +405,8 @@ void DbfTable::parseHeader()
     if (::fstat(m_fd, &st) != 0) throw DbError(QStringLiteral("cannot read table %1").arg(table));
     m_fileSize = st.st_size;
     m_inode = quint64(st.st_ino);
+    m_guardSeen = 0;
+    noteOpenedTable(m_path, st);
     auto damaged = [&](const QString &why) {
         return DbError(QStringLiteral("table %1 is damaged: %2").arg(table, why));
     };

@@ -255,6 +255,11 @@ private:
     friend class Engine; // reads the change counter
     DbfTable() = default;
     void openFile(const QString &path, OpenMode mode);
+    // DbError when the file is a guarded table (GuardedTables.h: by its
+    // names, its links' and its device and inode) and no scope of its store
+    // is open: the first thing of every write call, before anything is
+    // written.
+    void refuseUnguarded() const;
     void closeFile();
     void parseHeader();
     void mapFile();
@@ -330,6 +335,9 @@ private:
     OpenMode m_mode = OpenMode::Shared;
     int m_fd = -1;
     quint64 m_inode = 0;
+    // The guard's answer for this file, as at the guard's generation seen.
+    mutable quint64 m_guardSeen = 0;
+    mutable QString m_guardRefusal;
     std::unique_ptr<FileLock> m_lock;
     // The write batch open on the table, from beginWrite() to its commit
     // or rollback.

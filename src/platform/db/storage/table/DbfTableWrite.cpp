@@ -5,6 +5,7 @@
 #include "platform/db/storage/table/DbfTableFile.h"
 #include "platform/db/storage/indexes/ChangeLog.h"
 #include "platform/db/EnginePump.h"
+#include "platform/db/GuardedTables.h"
 #include "platform/db/storage/FieldCodec.h"
 #include "platform/db/storage/files/FileCalls.h"
 #include "platform/db/storage/files/FileLock.h"
@@ -351,8 +352,22 @@ void DbfTable::rollbackWrite(commit::CommitRecord *record)
     if (failure) std::rethrow_exception(failure);
 }
 
+void DbfTable::refuseUnguarded() const
+{
+    if (GuardedWrites::open()) return;
+    if (m_guardSeen != guardGeneration()) {
+        const quint64 generation = guardGeneration();
+        struct stat st;
+        if (::fstat(m_fd, &st) != 0) throw DbError(QStringLiteral("cannot read table %1").arg(name()));
+        m_guardRefusal = guardedRefusal(m_path, st);
+        m_guardSeen = generation;
+    }
+    if (!m_guardRefusal.isEmpty()) throw DbError(m_guardRefusal);
+}
+
 int DbfTable::append(const QVector<Value> &values)
 {
+    refuseUnguarded();
     const QByteArray rec = encodeRecord(values); // checked before anything is written
     if (m_scratch) {
         const int number = m_seenCount + m_appends.count();
@@ -403,6 +418,7 @@ void DbfTable::flushAppends()
 void DbfTable::appendAll(const QVector<QVector<Value>> &records)
 {
     if (records.isEmpty()) return;
+    refuseUnguarded();
     // Every record is encoded (and so checked) before anything is written;
     // a large append encodes its pieces on several threads.
     const qsizetype n = records.size();
@@ -460,6 +476,7 @@ void DbfTable::appendAll(const QVector<QVector<Value>> &records)
 
 void DbfTable::update(int rec, int field, const Value &v, const char *current)
 {
+    refuseUnguarded();
     checkRecord(rec);
     if (field < 0 || field >= m_fields.size())
         throw DbError(QStringLiteral("no column %1 in table %2").arg(field + 1).arg(name()));
@@ -498,6 +515,7 @@ void DbfTable::update(int rec, const QVector<Value> &values, const char *current
 
 void DbfTable::update(int rec, const QVector<int> &fields, const QVector<Value> &values, const char *current)
 {
+    refuseUnguarded();
     checkRecord(rec);
     // Checked before anything is written; the other fields keep their bytes.
     QByteArray patch(m_recordLength, ' ');
@@ -540,6 +558,7 @@ void DbfTable::encodeFields(char *record, const QVector<int> &fields, const QVec
 void DbfTable::updateRun(int first, int count, const char *after, const char *current)
 {
     if (count <= 0) return;
+    refuseUnguarded();
     checkRecord(first);
     checkRecord(first + count - 1);
     beginWrite();
@@ -563,6 +582,7 @@ void DbfTable::updateRun(int first, int count, const char *after, const char *cu
 
 void DbfTable::markDeleted(int rec, bool deleted)
 {
+    refuseUnguarded();
     checkRecord(rec);
     beginWrite();
     try {
@@ -695,11 +715,13 @@ void DbfTable::pack()
 
 void DbfTable::restructure(const QVector<FieldDef> &newFields, const QVector<int> &from)
 {
+    refuseUnguarded(); // a column dropped and added again would lose its values
     rewriteInto(newFields, from, false);
 }
 
 void DbfTable::restructureField(const QString &column, const FieldDef &def)
 {
+    refuseUnguarded();
     const int index = fieldIndex(column);
     if (index < 0) throw DbError(QStringLiteral("no column %1 in table %2").arg(column, name()));
     QVector<FieldDef> fields = m_fields;
