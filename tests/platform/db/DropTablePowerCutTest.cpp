@@ -95,7 +95,7 @@ TEST_F(DropTablePowerCut, ACutAtTheRemovalLeavesTheTableThereWholeOrGone)
     ASSERT_NE(written, untouched);
     const int removal = int(log.indexOf("unlink T0.dbf")) + 1; // the call's number
     ASSERT_GT(removal, 0) << log.join('\n').toStdString();
-    ASSERT_EQ(log.value(removal), "sync data") << log.join('\n').toStdString();
+    EXPECT_EQ(log.value(removal), "sync data") << log.join('\n').toStdString();
 
     enum Expect { There, Gone, Either };
     const struct {
