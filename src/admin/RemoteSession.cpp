@@ -256,7 +256,7 @@ void RemoteSession::VineBlock(const QByteArray &chunk)
         SaDeconectat();
         return;
     }
-    bar(Cli1.IncomingSize(), m_reply->device().pos());
+    bar(Cli1.IncomingSize(), m_reply->size());
     dataMoved();
     if (Cli1.IncomingReceived() < Cli1.IncomingSize()) Cli1.RequestMoreData();
 }

@@ -1,6 +1,7 @@
 // Locked reading and writing of INI files (POSIX open-file-description
 // locks, which also serialise the threads of one process).
 #include "platform/ProfileFile.h"
+#include "platform/FileCalls.h"
 #include "platform/FileMoves.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/LockWait.h"
@@ -42,10 +43,9 @@ public:
         // that has been replaced meanwhile is let go and taken on the new.
         for (;;) {
             // Non-blocking, so that opening a FIFO never waits.
-            m_fd = ::open(p.constData(),
-                          write ? (O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
-                                : (O_RDONLY | O_NONBLOCK | O_CLOEXEC),
-                          0666);
+            // A writer's open may make the file: through the file calls.
+            m_fd = write ? filecalls::open(m_path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666)
+                         : ::open(p.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             if (m_fd < 0) {
                 if (!write && errno == ENOENT) return; // missing file reads as empty
                 fail(QT_TRANSLATE_NOOP("platform", "cannot open %1: %2"));
@@ -97,47 +97,49 @@ public:
     // or the new, never a mix, and a failed write leaves the old one. What
     // stands under the name beside is a leftover of a writer that died (or
     // was put there): its name is removed, never followed (a link, a hard
-    // link to a table, a FIFO), and the new file made afresh.
+    // link to a table, a FIFO), and the new file made afresh. Every call
+    // that changes a file or a name goes through the file calls, which a
+    // test's power cut follows.
     void writeAll(const QByteArray &data)
     {
-        const QByteArray target = QFile::encodeName(m_path);
-        const QByteArray beside = target + ".new";
+        const QString beside = m_path + QStringLiteral(".new");
         struct stat st;
         const mode_t mode = ::fstat(m_fd, &st) == 0 ? (st.st_mode & 07777) : 0666;
-        if (::unlink(beside.constData()) != 0 && errno != ENOENT) inTheWay(QFile::decodeName(beside));
-        const int out = ::open(beside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (filecalls::unlink(beside) != 0 && errno != ENOENT) inTheWay(beside);
+        const int out = filecalls::open(beside, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (out < 0) {
-            if (errno == EEXIST) inTheWay(QFile::decodeName(beside));
+            if (errno == EEXIST) inTheWay(beside);
             fail(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
         }
         auto abandon = [&](const char *what) {
             const int saved = errno;
             ::close(out);
-            ::unlink(beside.constData());
+            filecalls::unlink(beside);
             errno = saved;
             fail(what);
         };
-        if (const int e = filemoves::beforeWrite(QFile::decodeName(beside), data.size())) {
+        if (const int e = filemoves::beforeWrite(beside, data.size())) {
             errno = e;
             abandon(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
         }
         qsizetype done = 0;
         while (done < data.size()) {
-            ssize_t n = ::write(out, data.constData() + done, size_t(data.size() - done));
+            ssize_t n = filecalls::write(out, data.constData() + done, size_t(data.size() - done), beside);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 abandon(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
             }
             done += n;
         }
-        if (::fchmod(out, mode) < 0 || ::fsync(out) < 0) abandon(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
+        if (::fchmod(out, mode) < 0 || filecalls::fsync(out, beside) < 0)
+            abandon(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
         if (::close(out) < 0) {
-            ::unlink(beside.constData());
+            filecalls::unlink(beside);
             fail(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
         }
-        if (::rename(beside.constData(), target.constData()) < 0) {
+        if (filecalls::rename(beside, m_path) < 0) {
             const int saved = errno;
-            ::unlink(beside.constData());
+            filecalls::unlink(beside);
             errno = saved;
             fail(QT_TRANSLATE_NOOP("platform", "cannot write %1: %2"));
         }
@@ -145,13 +147,7 @@ public:
         // wait for the folder's sync too. The sync still comes before this
         // writer uses what it wrote, as the next writer's before its own.
         close();
-        const int slash = target.lastIndexOf('/');
-        const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
-        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
+        filecalls::syncFolderOf(m_path);
     }
 
 private:

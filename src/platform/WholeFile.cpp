@@ -1,13 +1,14 @@
 // A file written beside its name and renamed over it once synced.
 #include "platform/WholeFile.h"
+#include "platform/FileCalls.h"
 #include "platform/FileMoves.h"
 #include "platform/PlatformError.h"
 #include "platform/SystemReason.h"
 #include "platform/WholeFileLeftovers.h"
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,17 +17,10 @@ namespace platform {
 
 namespace {
 
-QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
+// Writes smaller than this gather before they go to the file.
+constexpr qsizetype kBuffer = 64 * 1024;
 
-// Syncs the folder so that the rename itself survives a power cut; a file
-// system that cannot sync a folder (some shares) is not an error.
-void syncFolder(const QString &file)
-{
-    const int fd = ::open(encoded(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
+QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
 
 } // namespace
 
@@ -39,21 +33,17 @@ bool WholeFile::open()
     const QString folder = QFileInfo(m_path).absolutePath() + QLatin1Char('/');
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = folder + wholefile::newBesideName();
-        const int fd =
-            ::open(encoded(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = filecalls::open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 && !wholefile::holdWhileWriting(fd)) {
             // A clean-up took the new file for a dead writer's: another name.
             ::close(fd);
-            ::unlink(encoded(candidate).constData());
+            filecalls::unlink(candidate);
             continue;
         }
         if (fd >= 0) {
             m_fd = fd;
             m_tempPath = candidate;
-            // Named, so that the file moves' hook sees where the bytes go.
-            m_file.setFileName(candidate);
-            if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-                return failText(m_file.errorString());
+            m_buffer.reserve(kBuffer);
             return true;
         }
         if (errno != EEXIST) return fail(errno);
@@ -64,9 +54,39 @@ bool WholeFile::open()
 bool WholeFile::write(const QByteArray &bytes)
 {
     if (m_failed) return false;
-    if (!m_file.isOpen()) return fail(EBADF);
-    QString reason;
-    if (!filemoves::write(m_file, bytes.constData(), bytes.size(), &reason)) return failText(reason);
+    if (m_fd < 0) return fail(EBADF);
+    if (const int e = filemoves::beforeWrite(m_tempPath, bytes.size())) return fail(e);
+    m_size += bytes.size();
+    if (m_buffer.size() + bytes.size() <= kBuffer) {
+        m_buffer.append(bytes);
+        return true;
+    }
+    if (!flush()) return false;
+    if (bytes.size() < kBuffer) {
+        m_buffer.append(bytes);
+        return true;
+    }
+    return writeOut(bytes.constData(), bytes.size());
+}
+
+bool WholeFile::flush()
+{
+    if (m_failed) return false;
+    if (m_fd < 0) return fail(EBADF);
+    if (!writeOut(m_buffer.constData(), m_buffer.size())) return false;
+    m_buffer.truncate(0);
+    return true;
+}
+
+bool WholeFile::writeOut(const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = filecalls::write(m_fd, data, size_t(size), m_tempPath);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(n < 0 ? errno : EIO);
+        data += n;
+        size -= n;
+    }
     return true;
 }
 
@@ -74,35 +94,34 @@ bool WholeFile::commit()
 {
     if (m_failed) return false;
     if (m_fd < 0) return fail(EBADF);
-    if (const int e = filemoves::beforeWrite(m_path, m_file.size())) return fail(e);
-    if (!m_file.flush()) return failText(m_file.errorString());
-    if (m_file.error() != QFileDevice::NoError) return failText(m_file.errorString());
-    m_file.close();
+    if (const int e = filemoves::beforeWrite(m_path, m_size)) return fail(e);
+    if (!flush()) return false;
     // A file that is replaced keeps its permissions (a shared folder's
     // group may need to write it).
     struct stat old;
     if (::lstat(encoded(m_path).constData(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(m_fd, old.st_mode & 07777);
-    if (::fsync(m_fd) != 0) return fail(errno);
+    if (filecalls::fsync(m_fd, m_tempPath) != 0) return fail(errno);
     // Renamed while still open, so that the writer's lock keeps a clean-up
     // of leftovers off it until it stands under its name.
-    if (::rename(encoded(m_tempPath).constData(), encoded(m_path).constData()) != 0) return fail(errno);
+    if (filecalls::rename(m_tempPath, m_path) != 0) return fail(errno);
     m_tempPath.clear();
     const int fd = m_fd;
     m_fd = -1;
     ::close(fd); // synced: its bytes are on the disk
-    syncFolder(m_path);
+    // The rename itself survives a power cut once the folder is synced.
+    filecalls::syncFolderOf(m_path);
     return true;
 }
 
 void WholeFile::discard()
 {
-    if (m_file.isOpen()) m_file.close();
+    m_buffer.clear();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
     if (!m_tempPath.isEmpty()) {
-        ::unlink(encoded(m_tempPath).constData());
+        filecalls::unlink(m_tempPath);
         m_tempPath.clear();
     }
 }

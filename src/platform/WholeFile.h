@@ -5,9 +5,10 @@
 // disk; a failure removes the new file, leaves whatever stood under the name
 // as it was, and says which file and the system's reason in the program's
 // language. A link under the name is replaced, never written through.
+// Every call goes through the file calls' hook (platform/FileCalls.h), so
+// that the tests' power cut follows these files as the engine's.
 #pragma once
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 namespace platform {
@@ -21,12 +22,13 @@ public:
 
     // Makes the new file beside the name; false with error() set.
     bool open();
-    // Where the bytes go (buffered; its fileName() is the new file beside
-    // the name); valid after a successful open().
-    QFile &device() { return m_file; }
-    // Writes all of bytes; false with error() set (the file is then
-    // abandoned: commit() fails too).
+    // Writes all of bytes (small writes gather in a buffer); false with
+    // error() set (the file is then abandoned: commit() fails too).
     bool write(const QByteArray &bytes);
+    // Writes out what the buffer holds (not synced); false as write().
+    bool flush();
+    // The bytes written so far.
+    qint64 size() const { return m_size; }
     // Flushes, syncs and renames the new file over the name; false with
     // error() set, the name left as it was.
     bool commit();
@@ -45,10 +47,12 @@ public:
 private:
     bool fail(int error);
     bool failText(const QString &reason);
+    bool writeOut(const char *data, qint64 size);
 
     QString m_path;
     QString m_tempPath;
-    QFile m_file;
+    QByteArray m_buffer;
+    qint64 m_size = 0;
     int m_fd = -1;
     bool m_failed = false;
     QString m_error;

@@ -273,6 +273,8 @@ TEST_F(OperationKillTest, CollectionSyncsEachTableTwicePlusTwo)
     QSet<QString> tables;
     int fileSyncs = 0, folderSyncs = 0;
     for (const QString &line : recorder.log()) {
+        // The counters' settings file is written whole beside the commit.
+        if (line.startsWith("sync Birlova.set")) continue;
         if (line.startsWith("write ") && line.endsWith(".dbf")) tables.insert(line.mid(6));
         if (line.startsWith("sync ")) ++(line == "sync " + folder ? folderSyncs : fileSyncs);
     }

@@ -36,7 +36,7 @@ QString killedWriter(const QString &path)
     const pid_t pid = ::fork();
     if (pid == 0) {
         platform::WholeFile f(path);
-        ::_exit(f.open() && f.write(QByteArray(3000, 'x')) && f.device().flush() ? 0 : 1);
+        ::_exit(f.open() && f.write(QByteArray(3000, 'x')) && f.flush() ? 0 : 1);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);

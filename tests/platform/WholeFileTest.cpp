@@ -110,7 +110,7 @@ TEST(WholeFile, ALeftoverOfAKilledWriterIsRemovedAndNothingElse)
     const pid_t pid = ::fork();
     if (pid == 0) {
         platform::WholeFile f(folder + "/Rap0.xls");
-        ::_exit(f.open() && f.write(QByteArray(5000, 'r')) && f.device().flush() ? 0 : 1);
+        ::_exit(f.open() && f.write(QByteArray(5000, 'r')) && f.flush() ? 0 : 1);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -120,7 +120,7 @@ TEST(WholeFile, ALeftoverOfAKilledWriterIsRemovedAndNothingElse)
     ASSERT_TRUE(platform::wholefile::isBesideName(left[0])) << left[0].toStdString();
 
     platform::WholeFile live(folder + "/Chit1.pdf");
-    ASSERT_TRUE(live.open() && live.write("half a receipt") && live.device().flush());
+    ASSERT_TRUE(live.open() && live.write("half a receipt") && live.flush());
     QStringList liveNames = entries(folder);
     liveNames.removeAll(left[0]);
     ASSERT_EQ(liveNames.size(), 1);

@@ -151,10 +151,14 @@ void Engine::dropTable(const QString &path)
     {
         auto t = DbfTable::open(k, OpenMode::Exclusive); // fails while in use
     }
-    if (!QFile::remove(k)) throw DbError(QStringLiteral("cannot delete table %1").arg(QFileInfo(k).fileName()));
-    IndexCache::removeAll(k);
+    // The files beside it go first and the folder is synced after: a folder
+    // keeps its changes of names in their order, so a power cut leaves the
+    // table there, or gone with them.
     ChangeLog::remove(k);
     Journal::removeEmptied(k);
+    IndexCache::removeAll(k);
+    if (filecalls::unlink(k) != 0) throw DbError(QStringLiteral("cannot delete table %1").arg(QFileInfo(k).fileName()));
+    filecalls::syncFolderOf(k);
 }
 
 void Engine::alterTable(const QString &path, const QVector<FieldDef> &fields, const QVector<int> &from)

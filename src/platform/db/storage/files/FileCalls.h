@@ -8,48 +8,21 @@
 // thread of its own while the calling thread pumps; it is over, as in
 // place, when the call returns.
 #pragma once
-#include <QHashFunctions>
+#include "platform/FileCalls.h"
 #include <QString>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 namespace db::filecalls {
 
-enum class Call { Open, Read, Write, Sync, Truncate, Unlink, Rename, Stat, Link };
-inline size_t qHash(Call call, size_t seed = 0) { return ::qHash(int(call), seed); }
+// The hook is the platform's one (platform/FileCalls.h), so that it sees
+// the whole files' and the settings files' writes as well.
+using platform::filecalls::Call;
+using platform::filecalls::CallInfo;
+using platform::filecalls::g_hook;
+using platform::filecalls::Hook;
+using platform::filecalls::setHook;
 const char *callName(Call call);
-
-// A call as a hook that follows its changes sees it.
-struct CallInfo {
-    Call call;
-    // The name it acts on: a rename's new name; the folder of a nameless
-    // open and of a folder's sync.
-    const QString &file;
-    int fd = -1;                   // the open file it acts on, if any (a sync of a folder has none)
-    const char *data = nullptr;    // a write's bytes, or the mark an emptying writes
-    qint64 size = 0;               // their count
-    qint64 offset = -1;            // where they go; -1: at the file's offset
-    qint64 cutTo = -1;             // a truncation, or an emptying that cuts: the size left
-    int flags = 0;                 // an open's flags
-    const QString *from = nullptr; // a rename's old name
-};
-
-class Hook {
-public:
-    virtual ~Hook() = default;
-    // Called before each file call; 0 lets it run, an errno value makes it
-    // fail with that error without being made.
-    virtual int before(Call call, const QString &file) = 0;
-    // The same with the call's details; before(call, file) unless replaced.
-    virtual int beforeCall(const CallInfo &call) { return before(call.call, call.file); }
-    // After a call the hook let run, with what it returned (an open's
-    // descriptor, a write's count; -1 when it failed).
-    virtual void afterCall(const CallInfo &call, qint64 result) {}
-};
-
-// The hook in force, or null; not owned.
-inline Hook *g_hook = nullptr;
-inline void setHook(Hook *hook) { g_hook = hook; }
 
 // Tells a stored index by its file name: a hook may leave the calls on them
 // out, as whether an index gets stored depends on the file clock. Set by

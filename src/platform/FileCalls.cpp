@@ -1,0 +1,76 @@
+// The writers' file calls behind the optional hook.
+#include "platform/FileCalls.h"
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform::filecalls {
+namespace {
+
+// Runs the call, behind the hook when there is one: asked before (an errno
+// value fails the call unmade, -1 returned) and told of the result after.
+template <typename F>
+auto hooked(const CallInfo &info, F call) -> decltype(call())
+{
+    Hook *const hook = g_hook;
+    if (Q_LIKELY(hook == nullptr)) return call();
+    if (const int error = hook->beforeCall(info)) {
+        errno = error;
+        return -1;
+    }
+    const auto result = call();
+    const int saved = errno;
+    hook->afterCall(info, qint64(result));
+    errno = saved;
+    return result;
+}
+
+} // namespace
+
+int open(const QString &path, int flags, int mode)
+{
+    return hooked({.call = Call::Open, .file = path, .flags = flags},
+                  [&] { return ::open(QFile::encodeName(path).constData(), flags, mode); });
+}
+
+ssize_t write(int fd, const void *buf, size_t size, const QString &file)
+{
+    return hooked(
+        {.call = Call::Write, .file = file, .fd = fd, .data = static_cast<const char *>(buf), .size = qint64(size)},
+        [&] { return ::write(fd, buf, size); });
+}
+
+int fsync(int fd, const QString &file)
+{
+    return hooked({.call = Call::Sync, .file = file, .fd = fd}, [&] { return ::fsync(fd); });
+}
+
+int unlink(const QString &path)
+{
+    return hooked({.call = Call::Unlink, .file = path}, [&] { return ::unlink(QFile::encodeName(path).constData()); });
+}
+
+int rename(const QString &from, const QString &to)
+{
+    return hooked({.call = Call::Rename, .file = to, .from = &from},
+                  [&] { return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()); });
+}
+
+int syncFolderOf(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    return hooked({.call = Call::Sync, .file = folder}, [&] {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return -1;
+        int rc = ::fsync(fd);
+        if (rc != 0 && (errno == EINVAL || errno == EROFS || errno == EBADF)) rc = 0;
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return rc;
+    });
+}
+
+} // namespace platform::filecalls

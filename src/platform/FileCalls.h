@@ -1,0 +1,64 @@
+// The one hook on the program's file calls, and the calls of the writers of
+// whole files (WholeFile, the settings files) behind it. The engine's
+// storage makes its own calls behind the same hook
+// (platform/db/storage/files/FileCalls.h), so that a test that watches,
+// fails or cuts the power under the engine's calls (FaultInjector,
+// PowerCut) sees these writes too. Without a hook each call is the plain
+// system call behind one test of a null pointer. These syncs are always
+// made and run in place.
+#pragma once
+#include <QHashFunctions>
+#include <QString>
+#include <sys/types.h>
+
+namespace platform::filecalls {
+
+enum class Call { Open, Read, Write, Sync, Truncate, Unlink, Rename, Stat, Link };
+inline size_t qHash(Call call, size_t seed = 0) { return ::qHash(int(call), seed); }
+
+// A call as a hook that follows its changes sees it.
+struct CallInfo {
+    Call call;
+    // The name it acts on: a rename's new name; the folder of a nameless
+    // open and of a folder's sync.
+    const QString &file;
+    int fd = -1;                   // the open file it acts on, if any (a sync of a folder has none)
+    const char *data = nullptr;    // a write's bytes, or the mark an emptying writes
+    qint64 size = 0;               // their count
+    qint64 offset = -1;            // where they go; -1: at the file's offset
+    qint64 cutTo = -1;             // a truncation, or an emptying that cuts: the size left
+    int flags = 0;                 // an open's flags
+    const QString *from = nullptr; // a rename's old name
+};
+
+class Hook {
+public:
+    virtual ~Hook() = default;
+    // Called before each file call; 0 lets it run, an errno value makes it
+    // fail with that error without being made.
+    virtual int before(Call call, const QString &file) = 0;
+    // The same with the call's details; before(call, file) unless replaced.
+    virtual int beforeCall(const CallInfo &call) { return before(call.call, call.file); }
+    // After a call the hook let run, with what it returned (an open's
+    // descriptor, a write's count; -1 when it failed).
+    virtual void afterCall(const CallInfo &call, qint64 result) {}
+};
+
+// The hook in force, or null; not owned.
+inline Hook *g_hook = nullptr;
+inline void setHook(Hook *hook) { g_hook = hook; }
+
+// The writers' calls. Each returns what the system call returns, with errno
+// set on failure.
+int open(const QString &path, int flags, int mode = 0666);
+ssize_t write(int fd, const void *buf, size_t size, const QString &file);
+// fsync(2): the file's bytes, size and permissions.
+int fsync(int fd, const QString &file);
+int unlink(const QString &path);
+int rename(const QString &from, const QString &to);
+// Makes the entries of the folder holding `path` durable; 0 as well where
+// the file system cannot sync a folder (some shares), whose entries are as
+// durable as they get.
+int syncFolderOf(const QString &path);
+
+} // namespace platform::filecalls
