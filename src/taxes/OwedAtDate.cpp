@@ -70,14 +70,28 @@ records::BalanceRow NettedBalance(const records::BalanceRow &b, bool noIncrease)
     return n;
 }
 
-records::BalanceRow StoredBalance(const records::BalanceRow &read, const records::BalanceRow &netted)
+records::BalanceRow StoredBalance(const records::BalanceRow &read, const records::BalanceRow &netted,
+                                  qint64 setOffDator, qint64 setOffMajor)
 {
     records::BalanceRow r = netted;
-    if (read.scutire == 0 && read.rest < 0 && r.depoz > 0) {
-        const qint64 back = std::min(-read.rest, r.depoz);
+    if (read.scutire != 0 || read.rest >= 0) return r;
+    const bool yearSettled = r.rest == 0;
+    qint64 left = -read.rest;
+    auto onYear = [&](qint64 &column, qint64 most, qint64 sign) {
+        const qint64 back = std::min(left, std::max<qint64>(most, 0));
         r.rest -= back;
-        r.depoz -= back;
-    }
+        column += sign * back;
+        left -= back;
+    };
+    onYear(r.depoz, r.depoz, -1);
+    // A note that took from the year leaves it owing: what the credit set
+    // off stays set off.
+    if (!yearSettled) return r;
+    onYear(r.dator, setOffDator, 1);
+    onYear(r.major, setOffMajor, 1);
+    // And what the netting took of it to cover a credit given back beyond
+    // what it was, which DEPOZ owes again.
+    onYear(r.depoz, -read.depoz, -1);
     return r;
 }
 

@@ -90,11 +90,16 @@ records::BalanceRow NettedBalance(const records::BalanceRow &b, bool noIncrease)
 
 // The row a document stores after it worked on the netted form of `read`
 // (`netted`): money paid beyond the year's tax (a REST below 0 netted into
-// DEPOZ) goes back on REST as far as DEPOZ still holds it, so that the year
-// keeps what was paid on it and a later higher declaration takes it first,
-// as it does when no document came between. Read again, it nets to
-// `netted`.
-records::BalanceRow StoredBalance(const records::BalanceRow &read, const records::BalanceRow &netted);
+// DEPOZ) stays on the year but for what the document gave back of it. It
+// goes back on REST as far as DEPOZ still holds it, and what of it the
+// credit set off against the arrears and the recorded increases
+// (`setOffDator`, `setOffMajor`, when the year owes nothing after the
+// document) goes back on REST too, DATOR and MAJOR owing it again: the
+// year keeps what was paid on it, so that a later higher declaration takes
+// it first, with no bonus to grant where it covers the tax, as it does when
+// no document came between. Read again, it owes what `netted` owes.
+records::BalanceRow StoredBalance(const records::BalanceRow &read, const records::BalanceRow &netted,
+                                  qint64 setOffDator = 0, qint64 setOffMajor = 0);
 
 // A main-tax row (SoldCalc.dbf), netted as above (what was paid beyond the
 // year's tax shown in CUR1 all the same, RAM1 keeping the rest):

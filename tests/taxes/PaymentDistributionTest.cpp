@@ -429,3 +429,59 @@ TEST(PaymentDistribution, PayingEveryTotalLeavesNothingDue)
         ASSERT_EQ(dAfter.deplata, 0) << n;
     }
 }
+
+// What was paid beyond the year's tax declared lower stays on the year when
+// a document sets it off: the row stored owes what the distribution left
+// and keeps REST below 0, the arrears it covers owed again beside it.
+TEST(PaymentDistribution, WhatWasPaidOnTheYearStaysOnItThroughASetOff)
+{
+    struct Case {
+        const char *why;
+        DistributionContext ctx;
+        qint64 rest, dator, depoz, major, paid;
+        qint64 storedRest, storedDator, storedDepoz, storedMajor;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // 150 paid on the year against arrears 100: 50 of credit, 20 of it
+        // given back; 130 stays on the year, which still covers the 100
+        {"a credit given back", ctxAt(2022, 5, 15, DocumentKind::PaymentOrder), -150, 100, 0, 0, -20, -130, 100, 0, 0},
+        // 50 of the year on arrears 100: 50 left, 3 % (Dec. to Mar.) is
+        // 1.5, 2; paying 52 leaves the 50 paid on the year where it was
+        {"the arrears paid beside it", ctxAt(2022, 3, 10), -50, 100, 0, 0, 52, -50, 50, 0, 0},
+        // 30 of the year on arrears 10 and recorded increases 15: the row
+        // as it was
+        {"arrears and increases covered", ctxAt(2022, 3, 10), -30, 10, 0, 15, 0, -30, 10, 0, 15},
+        // an opening credit of 40 besides: it pays the arrears first, the
+        // year's 60 kept whole covers the other 40
+        {"beside a credit", ctxAt(2022, 3, 10), -60, 80, 40, 0, 0, -60, 40, 0, 0},
+        // 103 of the year: 52 cover a credit given back beyond what it was,
+        // 51 the arrears of 70; the 19 left paid (1 % of 19 is 0 at 15.01)
+        {"beside a credit given back beyond what it was", ctxAt(2022, 1, 15), -103, 70, -52, 0, 19, -103, 51, -52, 0},
+        {"a credit of the year given back whole", ctxAt(2022, 5, 15, DocumentKind::PaymentOrder), -150, 100, 0, 0, -50,
+         -100, 100, 0, 0},
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        const MainTaxDue row = taxRow(c.ctx, 0, c.rest, 0, c.dator, c.depoz, c.major, c.paid);
+        NewBalance nb;
+        DistributeMainTax(row, c.ctx, nb);
+        records::BalanceRow netted = row.rec;
+        netted.rest = nb.rest;
+        netted.dator = nb.dator;
+        netted.depoz = nb.depoz;
+        netted.major = nb.major;
+        MainTaxDue stored = row;
+        stored.rec = StoredBalance(row.rec, netted, nb.setOffDator, nb.setOffMajor);
+        EXPECT_EQ(stored.rec.rest, c.storedRest) << c.why;
+        EXPECT_EQ(stored.rec.dator, c.storedDator) << c.why;
+        EXPECT_EQ(stored.rec.depoz, c.storedDepoz) << c.why;
+        EXPECT_EQ(stored.rec.major, c.storedMajor) << c.why;
+        // Read again, it owes what the distribution left.
+        MainTaxDue left = row;
+        left.rec = netted;
+        ComputeMainTaxRow(left, c.ctx.due, false);
+        ComputeMainTaxRow(stored, c.ctx.due, false);
+        EXPECT_EQ(stored.deplata, left.deplata) << c.why;
+    }
+}
