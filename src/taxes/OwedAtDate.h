@@ -89,15 +89,17 @@ qint64 FirstInstalmentRoundedUp(qint64 amount);
 records::BalanceRow NettedBalance(const records::BalanceRow &b, bool noIncrease);
 
 // The row a document stores after it worked on the netted form of `read`
-// (`netted`): money paid beyond the year's tax (a REST below 0 netted into
-// DEPOZ) stays on the year but for what the document gave back of it. It
-// goes back on REST as far as DEPOZ still holds it, and what of it the
-// credit set off against the arrears and the recorded increases
-// (`setOffDator`, `setOffMajor`, when the year owes nothing after the
-// document) goes back on REST too, DATOR and MAJOR owing it again: the
-// year keeps what was paid on it, so that a later higher declaration takes
-// it first, with no bonus to grant where it covers the tax, as it does when
-// no document came between. Read again, it owes what `netted` owes.
+// (`netted`): money paid beyond what a column owes (a REST, DATOR or MAJOR
+// below 0, netted into DEPOZ) stays on its column but for what the document
+// used of it (set off against the year's tax, given back). It goes back on
+// its column from what DEPOZ still holds, then from what the credit set off
+// against the arrears and the recorded increases (`setOffDator`,
+// `setOffMajor`; not for the year when a note left it owing), which DATOR
+// and MAJOR owe again, then from what covered a DEPOZ below 0, which it owes
+// again; the year first, then the arrears, then the increases. So the year
+// keeps what was paid on it, and a later higher declaration takes it first,
+// with no bonus to grant where it covers the tax, and the arrears theirs, as
+// when no document came between. Read again, it owes what `netted` owes.
 records::BalanceRow StoredBalance(const records::BalanceRow &read, const records::BalanceRow &netted,
                                   qint64 setOffDator = 0, qint64 setOffMajor = 0);
 

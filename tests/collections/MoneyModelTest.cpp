@@ -219,8 +219,8 @@ struct Model {
         return sum;
     }
 
-    // A part owed with its increase, paid from `a`: all of it, or at the
-    // share of `a` in both. Returns what was paid of the part.
+    // Arrears owed with their increase, paid from `a`: all of it, or the
+    // arrears at the share of `a` in both. Returns what was paid of them.
     static qint64 payPart(qint64 part, qint64 increase, qint64 &a)
     {
         if (part + increase <= 0) return 0;
@@ -233,6 +233,19 @@ struct Model {
         return paid;
     }
 
+    // An instalment with its increase: all of it, or the increase at the
+    // share of `a` in both and the rest of `a` on the instalment.
+    static qint64 payInstalment(qint64 part, qint64 increase, qint64 &a)
+    {
+        if (a >= part + increase) {
+            a -= part + increase;
+            return part;
+        }
+        const qint64 paid = a - atShare(increase, shareOf(a, part + increase));
+        a = 0;
+        return paid;
+    }
+
     // A collection's amount on a main tax (0 too: every main tax takes its
     // credit first). `a` is negative only in a payment order.
     void pay(int g, qint64 a, qint64 doc, Effect &e)
@@ -240,11 +253,17 @@ struct Model {
         TaxRow &t = taxes[g];
         const qint64 b = bonusNow(g), rest0 = t.rest, arrears0 = t.arrears, credit0 = t.credit;
         bool granted = false;
-        // Paid beyond the arrears: credit, which settles the arrears first.
-        if (t.arrears < 0) {
-            t.credit -= t.arrears;
-            t.arrears = 0;
-        }
+        // What the taxpayer holds is used in this order: his credit, what
+        // he paid beyond the arrears, what he paid beyond the year's tax.
+        auto use = [&t](qint64 amount) {
+            const qint64 fromCredit = std::min(amount, std::max<qint64>(t.credit, 0));
+            t.credit -= fromCredit;
+            const qint64 fromArrears = std::min(amount - fromCredit, std::max<qint64>(-t.arrears, 0));
+            t.arrears += fromArrears;
+            t.rest += amount - fromCredit - fromArrears;
+        };
+        // The credit settles the arrears (what was paid beyond the year's
+        // tax stays on it and covers them: below).
         if (t.credit > 0 && t.arrears > 0) {
             const qint64 m = std::min(t.credit, t.arrears);
             t.credit -= m;
@@ -252,24 +271,23 @@ struct Model {
         }
         // Then the year's tax, with its bonus when it covers what is owed
         // less the bonus.
-        if (t.credit > 0 && t.rest > 0) {
+        const qint64 available = std::max<qint64>(t.held(), 0);
+        if (available > 0 && t.rest > 0) {
             const qint64 s = t.rest - b;
-            if (s > t.credit) {
-                t.rest -= t.credit;
-                t.credit = 0;
+            if (s > available) {
+                use(available);
+                t.rest -= available;
             } else {
-                t.credit -= s;
+                use(s);
                 t.rest = 0;
                 granted = b > 0;
             }
         }
-        // Money paid beyond the year's tax stays on it, covering the
-        // arrears; an amount on a row still in credit goes into the credit
-        // (given back from it first, then from the year).
+        // An amount on a row still in credit goes into the credit, or is
+        // given back from what the taxpayer holds.
         if (t.arrearsNet() < 0 && a != 0) {
-            const qint64 fromCredit = a > 0 ? a : std::max(a, -std::max<qint64>(t.credit, 0));
-            t.credit += fromCredit;
-            t.rest -= a - fromCredit;
+            if (a > 0) t.credit += a;
+            else use(-a);
         } else if (a < 0) {
             t.rest -= a; // given back from what was paid beyond the year's tax
         } else if (a > 0) {
@@ -304,8 +322,8 @@ struct Model {
                         a = 0;
                     }
                 } else {
-                    t.rest -= payPart(first, increase(first, FirstDueDate), a);
-                    if (a > 0 && second > 0) t.rest -= payPart(second, increase(second, SecondDueDate), a);
+                    t.rest -= payInstalment(first, increase(first, FirstDueDate), a);
+                    if (a > 0 && second > 0) t.rest -= payInstalment(second, increase(second, SecondDueDate), a);
                 }
             }
             t.credit += a; // what is left: credit
