@@ -69,8 +69,14 @@ struct Found {
 // 132); a credit used beyond one later lowered paid after the year's tax
 // (836); money paid beyond a lowered year's tax moved off the year by a
 // document, so that a higher declaration was owed afresh with its bonus
-// (3573), also when the document set it off against arrears (5874).
-constexpr Found kFoundCases[] = {{21, false}, {132, false}, {836, false}, {3573, false}, {5874, false}};
+// (3573), also when the document set it off against arrears (5874). Taken
+// further: money paid beyond arrears declared lower moved into the credit
+// by a document, so that raised again the arrears bore less than they owe
+// (44); the model's own faults: an instalment paid in part took its
+// increase at the share (649), a payment order gave back the year's money
+// before the credit (1407).
+constexpr Found kFoundCases[] = {{21, false},   {132, false}, {836, false}, {3573, false},
+                                 {5874, false}, {44, true},   {649, true},  {1407, true}};
 constexpr int kSteps = 28;
 constexpr unsigned kSeed = 71000u, kFurtherSeed = 93000u;
 
@@ -263,12 +269,16 @@ struct Model {
             t.rest += amount - fromCredit - fromArrears;
         };
         // The credit settles the arrears (what was paid beyond the year's
-        // tax stays on it and covers them: below).
-        if (t.credit > 0 && t.arrears > 0) {
+        // tax stays on it and covers them: below); where the year owes
+        // nothing, once the amount went into the credit or was given back
+        // from it.
+        auto setOff = [&t] {
+            if (t.credit <= 0 || t.arrears <= 0) return;
             const qint64 m = std::min(t.credit, t.arrears);
             t.credit -= m;
             t.arrears -= m;
-        }
+        };
+        if (t.rest > 0) setOff();
         // Then the year's tax, with its bonus when it covers what is owed
         // less the bonus.
         const qint64 available = std::max<qint64>(t.held(), 0);
@@ -328,6 +338,7 @@ struct Model {
             }
             t.credit += a; // what is left: credit
         }
+        setOff();
         if (granted) t.bonusBy.insert(doc);
         e.rest[g] = t.rest - rest0;
         e.arrears[g] = t.arrears - arrears0;

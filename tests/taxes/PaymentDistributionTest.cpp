@@ -430,10 +430,12 @@ TEST(PaymentDistribution, PayingEveryTotalLeavesNothingDue)
     }
 }
 
-// What was paid beyond the year's tax declared lower stays on the year when
-// a document sets it off: the row stored owes what the distribution left
-// and keeps REST below 0, the arrears it covers owed again beside it.
-TEST(PaymentDistribution, WhatWasPaidOnTheYearStaysOnItThroughASetOff)
+// Money paid beyond what a column owes (the year's tax or the arrears
+// declared lower) stays on the column when a document stores the row: the
+// row stored owes what the distribution left and keeps the column below 0,
+// what it covers (arrears, a credit given back beyond what it was) owed
+// again beside it.
+TEST(PaymentDistribution, MoneyPaidBeyondAColumnStaysOnItWhenStored)
 {
     struct Case {
         const char *why;
@@ -458,6 +460,10 @@ TEST(PaymentDistribution, WhatWasPaidOnTheYearStaysOnItThroughASetOff)
         // 103 of the year: 52 cover a credit given back beyond what it was,
         // 51 the arrears of 70; the 19 left paid (1 % of 19 is 0 at 15.01)
         {"beside a credit given back beyond what it was", ctxAt(2022, 1, 15), -103, 70, -52, 0, 19, -103, 51, -52, 0},
+        // 16 paid beyond arrears, 14 of a credit given back beyond it: 2 of
+        // credit, and 10 more; the arrears keep their 16
+        {"arrears paid beyond, beside a credit given back beyond", ctxAt(2022, 3, 10), 0, -16, -14, 0, 10, 0, -16, -4,
+         0},
         {"a credit of the year given back whole", ctxAt(2022, 5, 15, DocumentKind::PaymentOrder), -150, 100, 0, 0, -50,
          -100, 100, 0, 0},
     };
@@ -484,4 +490,28 @@ TEST(PaymentDistribution, WhatWasPaidOnTheYearStaysOnItThroughASetOff)
         ComputeMainTaxRow(stored, c.ctx.due, false);
         EXPECT_EQ(stored.deplata, left.deplata) << c.why;
     }
+}
+
+// Arrears paid beyond what they were declared anew stay paid when a later
+// declaration raises them again, beside a credit given back beyond what it
+// was, which bears nothing. DATOR -16, DEPOZ -14 (credit 2), 10 paid into
+// the credit: stored DATOR -16, DEPOZ -4. The arrears raised by 76: DATOR
+// 60 bears 12 % at 31.12.2022, 7.2 = 7, and the 4 nothing: owed 64 + 7 = 71.
+TEST(PaymentDistribution, ArrearsPaidBeyondStayPaidForALaterDeclaration)
+{
+    const DistributionContext mar10 = ctxAt(2022, 3, 10);
+    const MainTaxDue row = taxRow(mar10, 0, 0, 0, -16, -14, 0, 10);
+    NewBalance nb;
+    DistributeMainTax(row, mar10, nb);
+    records::BalanceRow netted = row.rec;
+    netted.rest = nb.rest;
+    netted.dator = nb.dator;
+    netted.depoz = nb.depoz;
+    netted.major = nb.major;
+    MainTaxDue later = row;
+    later.rec = StoredBalance(row.rec, netted, nb.setOffDator, nb.setOffMajor);
+    later.rec.dator += 76;
+    ComputeMainTaxRow(later, ctxAt(2022, 12, 31).due, false);
+    EXPECT_EQ(later.major1, 7);
+    EXPECT_EQ(later.deplata, 71);
 }
