@@ -70,14 +70,38 @@ records::BalanceRow NettedBalance(const records::BalanceRow &b, bool noIncrease)
     return n;
 }
 
-records::BalanceRow StoredBalance(const records::BalanceRow &read, const records::BalanceRow &netted)
+records::BalanceRow StoredBalance(const records::BalanceRow &read, const records::BalanceRow &netted,
+                                  qint64 setOffDator, qint64 setOffMajor)
 {
     records::BalanceRow r = netted;
-    if (read.scutire == 0 && read.rest < 0 && r.depoz > 0) {
-        const qint64 back = std::min(-read.rest, r.depoz);
-        r.rest -= back;
-        r.depoz -= back;
-    }
+    // What the money kept on its column is taken from, in this order: what
+    // DEPOZ still holds; what the credit set off against the arrears and
+    // the recorded increases, which owe it again; what the netting used to
+    // cover a credit given back beyond what it was, which DEPOZ owes again.
+    qint64 fromDepoz = std::max<qint64>(r.depoz, 0), fromDator = setOffDator, fromMajor = setOffMajor,
+           fromGivenBack = std::max<qint64>(-read.depoz, 0);
+    auto keep = [&](qint64 records::BalanceRow::*column, qint64 paidBeyond, bool fromDepozOnly) {
+        qint64 left = paidBeyond;
+        auto take = [&](qint64 &source, qint64 records::BalanceRow::*owedAgain, qint64 sign) {
+            const qint64 k = std::min(left, source);
+            if (k <= 0) return;
+            source -= k;
+            left -= k;
+            r.*column -= k;
+            r.*owedAgain += sign * k;
+        };
+        take(fromDepoz, &records::BalanceRow::depoz, -1);
+        if (fromDepozOnly) return;
+        take(fromDator, &records::BalanceRow::dator, 1);
+        take(fromMajor, &records::BalanceRow::major, 1);
+        take(fromGivenBack, &records::BalanceRow::depoz, -1);
+    };
+    // The year first (a note that took from it leaves it owing: what the
+    // credit set off stays set off), then the arrears and the increases
+    // (netted only with increases).
+    if (read.scutire == 0 && read.rest < 0) keep(&records::BalanceRow::rest, -read.rest, r.rest != 0);
+    if (read.dator < 0 && r.dator == 0) keep(&records::BalanceRow::dator, -read.dator, false);
+    if (read.major < 0 && r.major == 0) keep(&records::BalanceRow::major, -read.major, false);
     return r;
 }
 

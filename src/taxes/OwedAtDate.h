@@ -89,12 +89,19 @@ qint64 FirstInstalmentRoundedUp(qint64 amount);
 records::BalanceRow NettedBalance(const records::BalanceRow &b, bool noIncrease);
 
 // The row a document stores after it worked on the netted form of `read`
-// (`netted`): money paid beyond the year's tax (a REST below 0 netted into
-// DEPOZ) goes back on REST as far as DEPOZ still holds it, so that the year
-// keeps what was paid on it and a later higher declaration takes it first,
-// as it does when no document came between. Read again, it nets to
-// `netted`.
-records::BalanceRow StoredBalance(const records::BalanceRow &read, const records::BalanceRow &netted);
+// (`netted`): money paid beyond what a column owes (a REST, DATOR or MAJOR
+// below 0, netted into DEPOZ) stays on its column but for what the document
+// used of it (set off against the year's tax, given back). It goes back on
+// its column from what DEPOZ still holds, then from what the credit set off
+// against the arrears and the recorded increases (`setOffDator`,
+// `setOffMajor`; not for the year when a note left it owing), which DATOR
+// and MAJOR owe again, then from what covered a DEPOZ below 0, which it owes
+// again; the year first, then the arrears, then the increases. So the year
+// keeps what was paid on it, and a later higher declaration takes it first,
+// with no bonus to grant where it covers the tax, and the arrears theirs, as
+// when no document came between. Read again, it owes what `netted` owes.
+records::BalanceRow StoredBalance(const records::BalanceRow &read, const records::BalanceRow &netted,
+                                  qint64 setOffDator = 0, qint64 setOffMajor = 0);
 
 // A main-tax row (SoldCalc.dbf), netted as above (what was paid beyond the
 // year's tax shown in CUR1 all the same, RAM1 keeping the rest):

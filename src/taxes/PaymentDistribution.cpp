@@ -92,6 +92,8 @@ QVector<DocumentLine> DistributeMainTax(const MainTaxDue &row, const Distributio
     qint64 major = due.noIncrease ? 0 : n.major;
 
     out.setOffBonus = 0;
+    out.setOffDator = 0;
+    out.setOffMajor = 0;
     auto finish = [&] {
         out.idres = row.rec.idres;
         out.grupa = row.rec.grupa;
@@ -116,6 +118,8 @@ QVector<DocumentLine> DistributeMainTax(const MainTaxDue &row, const Distributio
         if (r > 0) {
             if (depoz >= r) {
                 depoz -= r;
+                out.setOffDator = dator;
+                out.setOffMajor = major;
                 dator = 0;
                 major = 0;
             } else {
@@ -126,6 +130,8 @@ QVector<DocumentLine> DistributeMainTax(const MainTaxDue &row, const Distributio
                 const qint64 onIncrease = std::min(depoz, std::max<qint64>(major, 0));
                 major -= onIncrease;
                 depoz -= onIncrease;
+                out.setOffDator = onDebt;
+                out.setOffMajor = onIncrease;
             }
         }
         if (depoz > 0 && rest > 0 && !exempted) {

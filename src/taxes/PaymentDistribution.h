@@ -32,14 +32,16 @@ struct DocumentLine {
     bool empty() const { return !restanta && !majorest && !depozit && !curent && !major && !reducere; }
 };
 
-// A main-tax row's balance after the payment (REDUC never changes), and
-// the bonus the credit's set-off against the year's tax granted, which no
-// line of the document says (0 when none).
+// A main-tax row's balance after the payment (REDUC never changes), the
+// bonus the credit's set-off against the year's tax granted, which no line
+// of the document says (0 when none), and what the credit set off against
+// the arrears and the recorded increases (for taxes::StoredBalance).
 struct NewBalance {
     qint64 idres = 0;
     QString grupa;
     qint64 suma = 0, rest = 0, reduc = 0, dator = 0, depoz = 0, major = 0;
     qint64 setOffBonus = 0;
+    qint64 setOffDator = 0, setOffMajor = 0;
 };
 
 struct DistributionContext {

@@ -430,3 +430,89 @@ TEST(PaymentDistribution, PayingEveryTotalLeavesNothingDue)
         ASSERT_EQ(dAfter.deplata, 0) << n;
     }
 }
+
+// Money paid beyond what a column owes (the year's tax or the arrears
+// declared lower) stays on the column when a document stores the row: the
+// row stored owes what the distribution left and keeps the column below 0,
+// what it covers (arrears, a credit given back beyond what it was) owed
+// again beside it.
+TEST(PaymentDistribution, MoneyPaidBeyondAColumnStaysOnItWhenStored)
+{
+    struct Case {
+        const char *why;
+        DistributionContext ctx;
+        qint64 rest, dator, depoz, major, paid;
+        qint64 storedRest, storedDator, storedDepoz, storedMajor;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // 150 paid on the year against arrears 100: 50 of credit, 20 of it
+        // given back; 130 stays on the year, which still covers the 100
+        {"a credit given back", ctxAt(2022, 5, 15, DocumentKind::PaymentOrder), -150, 100, 0, 0, -20, -130, 100, 0, 0},
+        // 50 of the year on arrears 100: 50 left, 3 % (Dec. to Mar.) is
+        // 1.5, 2; paying 52 leaves the 50 paid on the year where it was
+        {"the arrears paid beside it", ctxAt(2022, 3, 10), -50, 100, 0, 0, 52, -50, 50, 0, 0},
+        // 30 of the year on arrears 10 and recorded increases 15: the row
+        // as it was
+        {"arrears and increases covered", ctxAt(2022, 3, 10), -30, 10, 0, 15, 0, -30, 10, 0, 15},
+        // an opening credit of 40 besides: it pays the arrears first, the
+        // year's 60 kept whole covers the other 40
+        {"beside a credit", ctxAt(2022, 3, 10), -60, 80, 40, 0, 0, -60, 40, 0, 0},
+        // 103 of the year: 52 cover a credit given back beyond what it was,
+        // 51 the arrears of 70; the 19 left paid (1 % of 19 is 0 at 15.01)
+        {"beside a credit given back beyond what it was", ctxAt(2022, 1, 15), -103, 70, -52, 0, 19, -103, 51, -52, 0},
+        // 16 paid beyond arrears, 14 of a credit given back beyond it: 2 of
+        // credit, and 10 more; the arrears keep their 16
+        {"arrears paid beyond, beside a credit given back beyond", ctxAt(2022, 3, 10), 0, -16, -14, 0, 10, 0, -16, -4,
+         0},
+        {"a credit of the year given back whole", ctxAt(2022, 5, 15, DocumentKind::PaymentOrder), -150, 100, 0, 0, -50,
+         -100, 100, 0, 0},
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        const MainTaxDue row = taxRow(c.ctx, 0, c.rest, 0, c.dator, c.depoz, c.major, c.paid);
+        NewBalance nb;
+        DistributeMainTax(row, c.ctx, nb);
+        records::BalanceRow netted = row.rec;
+        netted.rest = nb.rest;
+        netted.dator = nb.dator;
+        netted.depoz = nb.depoz;
+        netted.major = nb.major;
+        MainTaxDue stored = row;
+        stored.rec = StoredBalance(row.rec, netted, nb.setOffDator, nb.setOffMajor);
+        EXPECT_EQ(stored.rec.rest, c.storedRest) << c.why;
+        EXPECT_EQ(stored.rec.dator, c.storedDator) << c.why;
+        EXPECT_EQ(stored.rec.depoz, c.storedDepoz) << c.why;
+        EXPECT_EQ(stored.rec.major, c.storedMajor) << c.why;
+        // Read again, it owes what the distribution left.
+        MainTaxDue left = row;
+        left.rec = netted;
+        ComputeMainTaxRow(left, c.ctx.due, false);
+        ComputeMainTaxRow(stored, c.ctx.due, false);
+        EXPECT_EQ(stored.deplata, left.deplata) << c.why;
+    }
+}
+
+// Arrears paid beyond what they were declared anew stay paid when a later
+// declaration raises them again, beside a credit given back beyond what it
+// was, which bears nothing. DATOR -16, DEPOZ -14 (credit 2), 10 paid into
+// the credit: stored DATOR -16, DEPOZ -4. The arrears raised by 76: DATOR
+// 60 bears 12 % at 31.12.2022, 7.2 = 7, and the 4 nothing: owed 64 + 7 = 71.
+TEST(PaymentDistribution, ArrearsPaidBeyondStayPaidForALaterDeclaration)
+{
+    const DistributionContext mar10 = ctxAt(2022, 3, 10);
+    const MainTaxDue row = taxRow(mar10, 0, 0, 0, -16, -14, 0, 10);
+    NewBalance nb;
+    DistributeMainTax(row, mar10, nb);
+    records::BalanceRow netted = row.rec;
+    netted.rest = nb.rest;
+    netted.dator = nb.dator;
+    netted.depoz = nb.depoz;
+    netted.major = nb.major;
+    MainTaxDue later = row;
+    later.rec = StoredBalance(row.rec, netted, nb.setOffDator, nb.setOffMajor);
+    later.rec.dator += 76;
+    ComputeMainTaxRow(later, ctxAt(2022, 12, 31).due, false);
+    EXPECT_EQ(later.major1, 7);
+    EXPECT_EQ(later.deplata, 71);
+}

@@ -185,7 +185,8 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
                 && n.depoz == b.depoz0 && n.major == b.major0)
                 continue;
             // Worked out on the netted row; stored with what was paid beyond
-            // the year's tax kept on the year.
+            // the year's tax kept on the year (what the credit set off of it
+            // owed again on the arrears).
             records::BalanceRow r = b.read;
             r.suma = n.suma;
             r.rest = n.rest;
@@ -193,7 +194,8 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
             r.dator = n.dator;
             r.depoz = n.depoz;
             r.major = n.major;
-            money.writeBalance(taxes::StoredBalance(b.read, r), core::TaxpayerMoney::CollectedBalance());
+            money.writeBalance(taxes::StoredBalance(b.read, r, n.setOffDator, n.setOffMajor),
+                               core::TaxpayerMoney::CollectedBalance());
         }
         for (const FeeWork &f : m_doc.fees) {
             records::DebtRow r;

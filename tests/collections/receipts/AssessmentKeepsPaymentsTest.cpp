@@ -480,6 +480,53 @@ TEST_F(AssessmentKeepsPaymentsTest, WhatWasPaidOnTheYearStaysOnItWhenADocumentCo
     }
 }
 
+// What was paid on the year stays on it when a document sets it off
+// against arrears. A receipt of 150 on the building tax, short of 180: no
+// bonus, REST 50. The building leaves the declaration and arrears of 100
+// are declared: REST 50 - 200 = -150, DATOR 100, owed 100 - 150 = -50. A
+// payment order of -20 gives back part of that credit: the year keeps 130
+// (REST -130), which still covers the arrears (DATOR 100), owed -30. A
+// building valued 10,000 declared (tax 100, bonus 10): REST -130 + 100 =
+// -30, the year paid beyond its tax, so no bonus to take: owed 100 - 30 =
+// 70, as had the payment order come after it. Cancelled, the payment order
+// brings back 20: REST -50, owed 50; the receipt its 150: REST 100, owed
+// 100 + 100 - 10 = 190.
+TEST_F(AssessmentKeepsPaymentsTest, WhatWasPaidOnTheYearStaysOnItThroughASetOffAgainstArrears)
+{
+    for (const bool bulk : {false, true}) {
+        SCOPED_TRACE(bulk ? "the bulk run" : "one taxpayer");
+        const qint64 id = town();
+        const qint64 receipt = pay(id, {{Grid::MainTaxes, Cladiri, 150}});
+        ASSERT_EQ(balance(id, Cladiri), "50,0,0");
+        const records::BuildingRow building =
+            records::select<records::BuildingRow>(core::dataFile<records::BuildingRow>(), "IDGOS=?",
+                                                  {db::Value::fromNumber(double(id))})
+                .value(0);
+        exec(QStringLiteral("DELETE FROM %1 WHERE IDGOS=%2").arg(dataPath("Pag2.dbf")).arg(id));
+        declare(id, {{QStringLiteral("LIN2"), 100}});
+        assess(id, bulk);
+        ASSERT_EQ(balance(id, Cladiri), "-150,100,0");
+        ASSERT_EQ(owes(id), -50);
+        const qint64 order = pay(id, {{Grid::MainTaxes, Cladiri, -20}});
+        EXPECT_EQ(balance(id, Cladiri), "-130,100,0");
+        EXPECT_EQ(owes(id), -30);
+
+        records::BuildingRow smaller = building;
+        smaller.valoaren = 10000;
+        records::insert(core::dataFile<records::BuildingRow>(), smaller);
+        assess(id, bulk);
+        EXPECT_EQ(balance(id, Cladiri), "-30,100,0");
+        EXPECT_EQ(owes(id), 70);
+
+        cancel(id, order);
+        EXPECT_EQ(balance(id, Cladiri), "-50,100,0");
+        EXPECT_EQ(owes(id), 50);
+        cancel(id, receipt);
+        EXPECT_EQ(balance(id, Cladiri), "100,100,0");
+        EXPECT_EQ(owes(id), 190);
+    }
+}
+
 // Receipts that paid nothing twice count as they always did: opening
 // arrears of 100 and a receipt of 150 (the arrears, then 50 of the tax:
 // REST 150, DATOR 0); the building revalued at 30,000 (tax 300, bonus 30):
