@@ -204,6 +204,24 @@ TEST_F(PowerCut, WritesAroundAPackAreEachWholeOrAbsentAfterACutAtEverySyncOrChan
     EXPECT_GT(cuts.after, 0);
 }
 
+// A pack renames the new file over the old one and a create links the new
+// table under its name; each syncs the folder before it returns. A later
+// transaction that takes a record and journals whose names already last
+// syncs no folder, so a cut after it would otherwise find that transaction
+// kept and the pack or the table made lost.
+TEST_F(PowerCut, APackOrANewTableLastsOnceDoneAfterACutAtEverySync)
+{
+    const QStringList paths{path("T1.dbf"), path("T2.dbf")};
+    const auto later = [&] { transaction(paths, true); };
+    const auto cuts =
+        cutEverywhere({"T0.dbf", "T1.dbf", "T2.dbf"},
+                      {later, [&] { Engine().packTable(path("T0.dbf")); }, later,
+                       statement(sql("CREATE TABLE $T (IDDAT DECIMAL(11,0), SUMA DECIMAL(7,0))", "T3.dbf")), later},
+                      CutPoints::Syncs, {"T3.dbf"});
+    EXPECT_GT(cuts.between, 0);
+    EXPECT_GT(cuts.after, 0);
+}
+
 namespace {
 
 // A file under the name of a journal or a record, made and left empty by
