@@ -16,6 +16,7 @@
 #include "support/PowerCutChild.h"
 #include "support/TestSupport.h"
 #include <QDir>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -204,6 +205,24 @@ TEST_F(PowerCut, WritesAroundAPackAreEachWholeOrAbsentAfterACutAtEverySyncOrChan
     EXPECT_GT(cuts.after, 0);
 }
 
+// A pack renames the new file over the old one and a create links the new
+// table under its name; each syncs the folder before it returns. A later
+// transaction that takes a record and journals whose names already last
+// syncs no folder, so a cut after it would otherwise find that transaction
+// kept and the pack or the table made lost.
+TEST_F(PowerCut, APackOrANewTableLastsOnceDoneAfterACutAtEverySync)
+{
+    const QStringList paths{path("T1.dbf"), path("T2.dbf")};
+    const auto later = [&] { transaction(paths, true); };
+    const auto cuts =
+        cutEverywhere({"T0.dbf", "T1.dbf", "T2.dbf"},
+                      {later, [&] { Engine().packTable(path("T0.dbf")); }, later,
+                       statement(sql("CREATE TABLE $T (IDDAT DECIMAL(11,0), SUMA DECIMAL(7,0))", "T3.dbf")), later},
+                      CutPoints::Syncs, {"T3.dbf"});
+    EXPECT_GT(cuts.between, 0);
+    EXPECT_GT(cuts.after, 0);
+}
+
 namespace {
 
 // A file under the name of a journal or a record, made and left empty by
@@ -275,15 +294,24 @@ TEST_F(PowerCut, ARollbackIsWholeAfterACutAtEverySyncOrChange)
 
 // A record longer than a sector (a transaction of tables with long names)
 // is synced before any journal names it (R3): torn with them, it could
-// lose a journal that names it.
+// lose a journal that names it. Two long names fill the first sector, so
+// that the journals of the short ones are listed in the second alone.
 TEST_F(PowerCut, ATransactionWithARecordLongerThanASectorIsWholeOrAbsentAfterACutAtEverySync)
 {
     QStringList tables, paths;
-    for (int i = 0; i < 4; ++i) {
-        tables << QStringLiteral("Contribuabil%1_").arg(i) + QString(110, QLatin1Char('x')) + ".dbf";
-        paths << path(tables.last());
-    }
-    const auto cuts = cutEverywhere(tables, {[&] { transaction(paths, true); }}, CutPoints::Syncs);
+    for (int i = 0; i < 2; ++i)
+        tables << QStringLiteral("Contribuabil%1_").arg(i) + QString(220, QLatin1Char('x')) + ".dbf";
+    tables += QStringList{"T0.dbf", "T1.dbf"};
+    for (const QString &t : tables) paths << path(t);
+    // Opened again from a short one first, whose journal the torn record
+    // would not list; a tear that keeps that journal but not the record's
+    // second sector is rare, so each is drawn from more seeds.
+    const QStringList opened = tables.mid(2) + tables.mid(0, 2);
+    testsupport::CutOptions options;
+    options.seeds = std::max(16, testsupport::TearSeeds());
+    const auto cuts = testsupport::CutAtEveryPoint(
+        m_home.file("cut"), [&] { lay(opened); }, {[&] { transaction(paths, true); }},
+        [&] { return testsupport::FolderOpenedAgain(m_folder, opened); }, CutPoints::Syncs, options);
     EXPECT_GT(cuts.before, 0);
     EXPECT_GT(cuts.after, 0);
 }
