@@ -41,11 +41,15 @@ struct OwedPolicy {
 // the distribution of that amount settles.
 inline constexpr OwedPolicy WindowPolicy{BonusRule::WindowSwitches, DebitsBearing::PurchasesIncreasesFees, true, false,
                                          true};
-// The documents and lists: notices, summonses, the lists to collect.
-inline constexpr OwedPolicy DocumentPolicy{BonusRule::PersonsOnly, DebitsBearing::PurchasesIncreases, false, true};
+// The documents and lists: notices, summonses, the lists to collect. A
+// credit pays the recorded increases first, so that they ask what the
+// window settles.
+inline constexpr OwedPolicy DocumentPolicy{BonusRule::PersonsOnly, DebitsBearing::PurchasesIncreases, false, true,
+                                           true};
 // The payment notes: the documents' rule without any bonus.
-inline constexpr OwedPolicy NotePolicy{BonusRule::None, DebitsBearing::PurchasesIncreases, false, true};
-// What is owed at 31 December of the previous year, carried into Pag8.dbf.
+inline constexpr OwedPolicy NotePolicy{BonusRule::None, DebitsBearing::PurchasesIncreases, false, true, true};
+// What is owed at 31 December of the previous year, carried into Pag8.dbf:
+// a credit lowers the instalments before the recorded increases.
 inline constexpr OwedPolicy YearEndPolicy{BonusRule::None, DebitsBearing::Every, false, true};
 
 // The date, the taxpayer and the switches of one computation.
@@ -110,8 +114,8 @@ records::BalanceRow StoredBalance(const records::BalanceRow &read, const records
 //   exempted (SCUTIRE ≠ 0): CUR1 = 0, no bonus, nothing more increased;
 //   else CUR1 = REST; up to the first due date less the bonus (when REST >
 //   0); after it no bonus and each unpaid instalment, lowered first by what
-//   is left of a credit (in the window, once the recorded increases are
-//   paid of it), bears its increase from its due date;
+//   is left of a credit (but at the year's end, once the recorded
+//   increases are paid of it), bears its increase from its due date;
 //   MAJOR1 = the new increases + MAJOR; both 0 without increases;
 //   DEPLATA = RAM1 + CUR1 + MAJOR1. Each increase is rounded by itself.
 // `bonusGranted`: a document of this year already granted a bonus on the

@@ -27,8 +27,11 @@ QVector<SummonsDetailRow> SummonsDetailRows(const QVector<MainTaxDue> &mainTaxes
             unpaid[i] = parts[i] - settled;
             paid -= settled;
         }
-        // A credit goes to the first instalment, then the second.
+        // A credit pays the recorded increases, then goes to the first
+        // instalment, then the second, as the distribution sets it off.
         qint64 arrears = owed.arrears;
+        const qint64 onRecorded = arrears < 0 ? qMin(owed.recorded, -arrears) : 0;
+        arrears += onRecorded;
         for (qint64 &u : unpaid) {
             if (arrears >= 0) break;
             const qint64 used = qMin(u, -arrears);
@@ -36,7 +39,7 @@ QVector<SummonsDetailRow> SummonsDetailRows(const QVector<MainTaxDue> &mainTaxes
             arrears += used;
         }
         const qint64 inc1 = increase(unpaid[0], first), inc2 = increase(unpaid[1], second);
-        const qint64 others = today.noIncrease ? 0 : r.major1 - inc1 - inc2;
+        const qint64 others = today.noIncrease ? 0 : r.major1 - onRecorded - inc1 - inc2;
         if (arrears + others > 0) out.append({r.rec.grupa, today.arrearsDue(), arrears, 0, others, {}});
         if (today.at > first && unpaid[0] > 0) out.append({r.rec.grupa, first, 0, unpaid[0], inc1, {}});
         if (today.at > second && unpaid[1] > 0) out.append({r.rec.grupa, second, 0, unpaid[1], inc2, {}});

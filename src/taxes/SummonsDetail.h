@@ -9,8 +9,9 @@
 // and a fee's reduction is not subtracted. It reads a main tax's parts as
 // the one rule gives them (PartsOf: money paid beyond the year's tax is a
 // credit on the arrears, as the total of the grids counts it); as the grids
-// do, a credit lowers the unpaid first, then second instalment, and a
-// taxpayer without increases is asked for none.
+// do, a credit pays the recorded increases, then lowers the unpaid first,
+// then second instalment, and a taxpayer without increases is asked for
+// none.
 #pragma once
 #include "taxes/AmountsDue.h"
 #include <QVector>

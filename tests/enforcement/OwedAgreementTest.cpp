@@ -1,8 +1,9 @@
 // What a taxpayer owes is one sum wherever it is read: a small town with
 // one taxpayer per shape of a balance row that the one rule nets first
 // (money paid beyond arrears, increases or a lowered tax; a credit given
-// back beyond one later lowered; both at once; an in-year debit paid),
-// each in the bonus season and after the second due date. The payment
+// back beyond one later lowered; both at once; an in-year debit paid; a
+// credit beside recorded increases, which it pays first), each in the
+// bonus season and after the second due date. The payment
 // window's total and arrears, the notices and lists (the documents'
 // policy), the payment notes, the summons export (what the summonses and
 // the garnishments ask), the taxpayer search's list and the detailed list
@@ -11,15 +12,22 @@
 // instalments 150 and 150 of a 300 tax due 31.03 (8 months at 15.11) and
 // 30.09 (2 months). No bonus anywhere (REDUC 0): the policies differ only
 // by it, so every place owes the window's sum.
+//
+// And a credit set off with its bonus by a document, then the document
+// cancelled: a set-off writes no receipt line, its snapshot marks the bonus
+// granted (core::TaxpayerMoney::markSetOffBonus).
 #include "EnforcementFixture.h"
 #include "ReportReadback.h"
 #include "collections/payment/PaymentSession.h"
 #include "collections/search/SearchList.h"
+#include "core/AppState.h"
+#include "core/money/TaxpayerMoney.h"
 #include "data/records/RowIO.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/amounts/AmountsAtDate.h"
 #include "enforcement/reports/tocollect/DetailedToCollect.h"
 #include "platform/Clock.h"
+#include "platform/db/Engine.h"
 #include "platform/db/dataset/TQuery.h"
 #include <QTemporaryDir>
 
@@ -89,6 +97,16 @@ const Case cases[] = {
      0,
      {300, 0, "0|0|300|0"},
      {315, 315, "0|0|300|15"}},
+    // A credit of 50 beside recorded increases of 20: it pays them first,
+    // as the distribution sets it off. 15.03: 300 + 20 - 50 = 270, nothing
+    // due to summon. 15.11: the 30 left lowers the first instalment to
+    // 120: 120 x 8 % = 9.6 -> 10, 150 x 2 % = 3; 270 + 13 = 283 (not 281,
+    // the whole 50 on the first instalment: 100 x 8 % = 8). The export:
+    // 120 + 10 and 150 + 3.
+    {{"a credit beside recorded increases", {{"SUMA", 300}, {"REST", 300}, {"DEPOZ", 50}, {"MAJOR", 20}}},
+     0,
+     {270, 0, "-50|20|300|0"},
+     {283, 283, "-50|20|300|13"}},
 };
 
 class OwedAgreement : public enftest::EnforcementFixture {
@@ -130,20 +148,47 @@ protected:
         }
         return out;
     }
-};
 
-TEST_F(OwedAgreement, EveryPlaceOwesTheWindowsSum)
-{
-    collections::SearchList list;
-    list.Build();
-    QMap<qint64, qint64> listed;
+    // The search list's arrears by taxpayer.
+    static QMap<qint64, qint64> searchListArrears()
     {
+        collections::SearchList list;
+        list.Build();
+        QMap<qint64, qint64> listed;
         db::TQuery q;
         q.SQL.SetText(list.Select({}));
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
             listed[q.FieldByName("IDGOS").AsInteger()] = q.FieldByName("TDATOR").AsInteger();
+        return listed;
     }
+};
+
+// What every place reads of a taxpayer at a date, as one line:
+// window | its bonus | the search list | notices | notes | the export | the detailed list.
+class OwedOfOne : public OwedAgreement {
+protected:
+    QString everyPlace(qint64 id, int rol, const QDate &at)
+    {
+        platform::ScopedToday today(at);
+        collections::PaymentSession window;
+        EXPECT_TRUE(window.Open(id, at));
+        const records::TaxpayerRows rows = records::readTaxpayerRows(enforcement::DataFolderAmountTables(), id);
+        QTemporaryDir dir;
+        return QStringList{QString::number(window.TotalDue()),
+                           QString::number(window.mainTaxes().value(0).red1),
+                           QString::number(searchListArrears().value(id)),
+                           QString::number(enforcement::ComputeAmountsDue(rows, true, at, false, false).total),
+                           QString::number(enforcement::ComputeAmountsDue(rows, true, at, false, true).total),
+                           QString::number(window.FillSummonsDetail(dir.filePath(QStringLiteral("SomDet.dbf")))),
+                           detailedBlocks(at).value(QString::number(rol))}
+            .join(" | ");
+    }
+};
+
+TEST_F(OwedAgreement, EveryPlaceOwesTheWindowsSum)
+{
+    const QMap<qint64, qint64> listed = searchListArrears();
     QTemporaryDir dir;
     for (const QDate &at : {QDate(2022, 3, 15), QDate(2022, 11, 15)}) {
         platform::ScopedToday today(at);
@@ -169,6 +214,53 @@ TEST_F(OwedAgreement, EveryPlaceOwesTheWindowsSum)
             EXPECT_EQ(blocks.value(QString::number(i + 1)), o.block) << shape << ": the detailed list";
         }
     }
+}
+
+// The building tax 172 with a bonus of 17 and a credit of 160. 15.03:
+// every place owes 172 - 17 - 160 = -5 but the payment notes, which grant
+// no bonus by their rule (the note grants its own when paid): 12. A
+// document sets the credit off with the bonus (155 of 160: REST 0, DEPOZ 5)
+// and marks it: the window offers no bonus again on the balance, and every
+// place owes -5. The document cancelled: the rows and the bonus come back.
+// 15.11, no bonus: the credit 160 pays the first instalment 86 and 74 of
+// the second, 12 x 2 % = 0.24 -> 0: 12 everywhere.
+TEST_F(OwedOfOne, ASetOffBonusLiveThenCancelled)
+{
+    const int rol = int(std::size(cases)) + 1;
+    const qint64 id = addTaxpayer("a set-off with its bonus", QString::number(rol), "Vale");
+    const qint64 idres =
+        addBalance(id, "Impozit pe cladiri", {{"SUMA", 172}, {"REST", 172}, {"REDUC", 17}, {"DEPOZ", 160}});
+    const QDate march(2022, 3, 15), november(2022, 11, 15);
+    const QString before = "-5 | 17 | 0 | -5 | 12 | 0 | -160|0|155|0";
+    EXPECT_EQ(everyPlace(id, rol, march), before);
+
+    const core::TaxpayerMoney money(id);
+    const qint64 idanul = 7;
+    {
+        db::Engine::Transaction tx(db::Engine::global());
+        core::MoneyTables::collection(true, false, false).lock();
+        records::BalanceRow b = records::select<records::BalanceRow>(core::dataFile<records::BalanceRow>(), "IDRES=?",
+                                                                     {db::Value::fromNumber(double(idres))})[0];
+        money.snapshot(idanul, {{b}, {}, {}});
+        money.markSetOffBonus(idanul, idres, 17);
+        b.rest = 0;
+        b.depoz = 5;
+        money.writeBalance(b, core::TaxpayerMoney::CollectedBalance());
+        tx.commit();
+    }
+    ASSERT_EQ(money.setOffBonuses(), QSet<qint64>{idres});
+    EXPECT_EQ(everyPlace(id, rol, march), "-5 | 0 | 0 | -5 | -5 | 0 | -5|0|0|0");
+    EXPECT_EQ(everyPlace(id, rol, november), "-5 | 0 | 0 | -5 | -5 | 0 | -5|0|0|0");
+
+    {
+        db::Engine::Transaction tx(db::Engine::global());
+        core::MoneyTables::cancellation(true).lock();
+        money.restore(idanul, money.readSnapshot(idanul));
+        tx.commit();
+    }
+    ASSERT_EQ(money.setOffBonuses(), QSet<qint64>{});
+    EXPECT_EQ(everyPlace(id, rol, march), before);
+    EXPECT_EQ(everyPlace(id, rol, november), "12 | 0 | 0 | 12 | 12 | 12 | -160|0|172|0");
 }
 
 } // namespace

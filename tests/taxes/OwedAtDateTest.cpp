@@ -91,13 +91,14 @@ TEST(OwedAtDate, PoliciesAgreeWhereTheirSwitchesAgree)
         const records::BalanceRow b = r.balance();
         OwedAt a = r.at();
         // The window sets a credit against the recorded increases before
-        // the instalments, as the distribution does; the documents do not.
-        // Without both they agree.
-        OwedPolicy windowAsDocuments = WindowPolicy;
-        windowAsDocuments.creditPaysRecordedIncreasesFirst = false;
-        const OwedMainTax window = OwedOnMainTax(b, a, windowAsDocuments, false);
+        // the instalments, as the distribution does, and the documents owe
+        // what the window owes, so they do too; the year's end does not.
+        // Without both the order does not matter.
+        OwedPolicy instalmentsFirst = WindowPolicy;
+        instalmentsFirst.creditPaysRecordedIncreasesFirst = false;
+        const OwedMainTax window = OwedOnMainTax(b, a, WindowPolicy, false);
         if (b.depoz <= 0 || b.major <= 0) {
-            ASSERT_TRUE(same(window, OwedOnMainTax(b, a, WindowPolicy, false))) << show(b, a);
+            ASSERT_TRUE(same(window, OwedOnMainTax(b, a, instalmentsFirst, false))) << show(b, a);
         }
         const OwedMainTax document = OwedOnMainTax(b, a, DocumentPolicy);
         const OwedMainTax note = OwedOnMainTax(b, a, NotePolicy);
@@ -138,15 +139,18 @@ TEST(OwedAtDate, PoliciesAgreeWhereTheirSwitchesAgree)
         bonusesSeen += window.red1 > 0 && b.rest > 0;
         increasesSeen += note.major1 > b.major;
 
-        // At 31 December the year-end rule is any policy's.
+        // At 31 December the year-end rule is the notes' with a credit
+        // lowering the instalments first.
         a.at = QDate(a.fiscalYear, 12, 31);
         const YearEndTax y = OwedAtYearEnd(b, a.noIncrease, a.fiscalYear);
-        const OwedMainTax atEnd = OwedOnMainTax(b, a, NotePolicy);
+        OwedPolicy noteInstalmentsFirst = NotePolicy;
+        noteInstalmentsFirst.creditPaysRecordedIncreasesFirst = false;
+        const OwedMainTax atEnd = OwedOnMainTax(b, a, noteInstalmentsFirst);
         ASSERT_EQ(y.deplata, atEnd.deplata) << show(b, a);
         ASSERT_EQ(y.major1, atEnd.major1) << show(b, a);
         ASSERT_EQ(y.cur1, atEnd.cur1) << show(b, a);
         ASSERT_EQ(y.ram1, atEnd.ram1) << show(b, a);
-        ASSERT_TRUE(same(OwedOnMainTax(b, a, windowAsDocuments, false), atEnd)) << show(b, a);
+        ASSERT_TRUE(same(OwedOnMainTax(b, a, instalmentsFirst, false), atEnd)) << show(b, a);
     }
     EXPECT_GT(bonusesSeen, 200);
     EXPECT_GT(increasesSeen, 3000);

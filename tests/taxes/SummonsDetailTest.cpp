@@ -7,11 +7,13 @@ using namespace taxes;
 
 namespace {
 
-MainTaxDue tax(qint64 suma, qint64 cur1, qint64 ram1, qint64 major1)
+// `recorded`: the row's MAJOR, among major1.
+MainTaxDue tax(qint64 suma, qint64 cur1, qint64 ram1, qint64 major1, qint64 recorded = 0)
 {
     MainTaxDue r;
     r.rec.grupa = QStringLiteral("Impozit pe cladiri");
     r.rec.suma = suma;
+    r.rec.major = recorded;
     r.cur1 = cur1;
     r.ram1 = ram1;
     r.major1 = major1;
@@ -92,6 +94,14 @@ TEST(SummonsDetail, RowsOverTheEdgeCases)
         // arrears row, even alone.
         {"increases without arrears", QDate(2022, 3, 10), false, {tax(100, 100, 0, 4)}, {},
          {"Impo 31.12 0/0/4 "}, 4},
+        // A credit of 50 beside recorded increases of 20 pays them first:
+        // nothing to ask before the first due date; after the second the
+        // 30 left lowers the first instalment to 120: 120 × 8 % = 9.6 → 10,
+        // 150 × 2 % = 3, as the window's 283 (major1 20 + 13).
+        {"credit beside recorded increases, in March", QDate(2022, 3, 15), false, {tax(300, 300, -50, 20, 20)}, {},
+         {}, 0},
+        {"credit beside recorded increases, in November", QDate(2022, 11, 15), false,
+         {tax(300, 300, -50, 33, 20)}, {}, {"Impo 31.03 0/120/10 ", "Impo 30.09 0/150/3 "}, 283},
     };
     // clang-format on
     for (const Case &c : cases) {
