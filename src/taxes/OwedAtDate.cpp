@@ -131,8 +131,8 @@ OwedMainTax OwedOnMainTax(const records::BalanceRow &read, const OwedAt &at, con
             if (b.rest > 0) current = b.rest - bonus;
         } else {
             bonus = 0;
-            // A credit lowers the first instalment, then the second; in the
-            // window what is left of it after the recorded increases.
+            // A credit lowers the first instalment, then the second; but at
+            // the year's end, what is left of it after the recorded increases.
             qint64 credit = arrears;
             if (policy.creditPaysRecordedIncreasesFirst && !off && b.major > 0)
                 credit = std::min<qint64>(credit + b.major, 0);
