@@ -7,27 +7,6 @@
 #include <unistd.h>
 
 namespace platform::filecalls {
-namespace {
-
-// Runs the call, behind the hook when there is one: asked before (an errno
-// value fails the call unmade, -1 returned) and told of the result after.
-template <typename F>
-auto hooked(const CallInfo &info, F call) -> decltype(call())
-{
-    Hook *const hook = g_hook;
-    if (Q_LIKELY(hook == nullptr)) return call();
-    if (const int error = hook->beforeCall(info)) {
-        errno = error;
-        return -1;
-    }
-    const auto result = call();
-    const int saved = errno;
-    hook->afterCall(info, qint64(result));
-    errno = saved;
-    return result;
-}
-
-} // namespace
 
 int open(const QString &path, int flags, int mode)
 {

@@ -8,6 +8,8 @@
 // made and run in place.
 #pragma once
 #include <QHashFunctions>
+#include <QtGlobal>
+#include <cerrno>
 #include <QString>
 #include <sys/types.h>
 
@@ -47,6 +49,24 @@ public:
 // The hook in force, or null; not owned.
 inline Hook *g_hook = nullptr;
 inline void setHook(Hook *hook) { g_hook = hook; }
+
+// Runs the call, behind the hook when there is one: asked before (an errno
+// value fails the call unmade, -1 returned) and told of the result after.
+template <typename F>
+inline auto hooked(const CallInfo &info, F call) -> decltype(call())
+{
+    Hook *const hook = g_hook;
+    if (Q_LIKELY(hook == nullptr)) return call();
+    if (const int error = hook->beforeCall(info)) {
+        errno = error;
+        return -1;
+    }
+    const auto result = call();
+    const int saved = errno;
+    hook->afterCall(info, qint64(result));
+    errno = saved;
+    return result;
+}
 
 // The writers' calls. Each returns what the system call returns, with errno
 // set on failure.

@@ -12,24 +12,6 @@
 namespace db::filecalls {
 namespace {
 
-// Runs the call, behind the hook when there is one: asked before (an errno
-// value fails the call unmade, -1 returned) and told of the result after.
-template <typename F>
-inline auto hooked(const CallInfo &info, F call) -> decltype(call())
-{
-    Hook *const hook = g_hook;
-    if (Q_LIKELY(hook == nullptr)) return call();
-    if (const int error = hook->beforeCall(info)) {
-        errno = error;
-        return -1;
-    }
-    const auto result = call();
-    const int saved = errno;
-    hook->afterCall(info, qint64(result));
-    errno = saved;
-    return result;
-}
-
 // BIRLOVA_DB_NOSYNC set: syncs are skipped (still seen by the hook), as
 // SQLite's "synchronous = OFF"; for tests and benchmarks on scratch files.
 bool syncs()

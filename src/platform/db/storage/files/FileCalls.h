@@ -21,6 +21,7 @@ using platform::filecalls::Call;
 using platform::filecalls::CallInfo;
 using platform::filecalls::g_hook;
 using platform::filecalls::Hook;
+using platform::filecalls::hooked;
 using platform::filecalls::setHook;
 const char *callName(Call call);
 
