@@ -37,19 +37,24 @@ int rename(const QString &from, const QString &to)
                   [&] { return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()); });
 }
 
+int syncFolderUnhooked(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    // Some file systems (shares among them) cannot sync a folder: their
+    // entries are as durable as they get.
+    int rc = ::fsync(fd);
+    if (rc != 0 && (errno == EINVAL || errno == EROFS || errno == EBADF)) rc = 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return rc;
+}
+
 int syncFolderOf(const QString &path)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    return hooked({.call = Call::Sync, .file = folder}, [&] {
-        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return -1;
-        int rc = ::fsync(fd);
-        if (rc != 0 && (errno == EINVAL || errno == EROFS || errno == EBADF)) rc = 0;
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return rc;
-    });
+    return hooked({.call = Call::Sync, .file = folder}, [&] { return syncFolderUnhooked(folder); });
 }
 
 } // namespace platform::filecalls

@@ -80,5 +80,8 @@ int rename(const QString &from, const QString &to);
 // the file system cannot sync a folder (some shares), whose entries are as
 // durable as they get.
 int syncFolderOf(const QString &path);
+// The same sync of `folder` itself, unhooked: for the callers that run it
+// behind the hook their own way.
+int syncFolderUnhooked(const QString &folder);
 
 } // namespace platform::filecalls

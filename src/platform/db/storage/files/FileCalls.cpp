@@ -170,16 +170,7 @@ int syncFolderOf(const QString &path)
     return syncAside([&] {
         return hooked({.call = Call::Sync, .file = folder}, [&] {
             if (!syncs()) return 0;
-            const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (fd < 0) return -1;
-            // Some file systems (shares among them) cannot sync a folder:
-            // their entries are as durable as they get.
-            int rc = ::fsync(fd);
-            if (rc != 0 && (errno == EINVAL || errno == EROFS || errno == EBADF)) rc = 0;
-            const int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return rc;
+            return platform::filecalls::syncFolderUnhooked(folder);
         });
     });
 }
