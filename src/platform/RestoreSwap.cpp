@@ -208,10 +208,17 @@ RestoreSwap::Left RestoreSwap::undoLeft(const QString &workFolder, QString *reas
     }
     if (!whole)
         return failed(QStringLiteral("%1: lista mutarilor este deteriorata").arg(QDir::toNativeSeparators(path)));
-    // The new files back out, for good, then the old ones back in.
+    // The new files back out, for good, then the old ones back in. A new
+    // file's name still held by the old file it replaces (whose move out
+    // was not made) is left as it is.
+    QHash<QString, QString> movedOut;
+    for (const Move &m : std::as_const(swap.m_out)) movedOut.insert(m.first, m.second);
     QString why;
-    for (auto it = swap.m_in.crbegin(); it != swap.m_in.crend(); ++it)
+    for (auto it = swap.m_in.crbegin(); it != swap.m_in.crend(); ++it) {
+        const auto out = movedOut.constFind(it->second);
+        if (out != movedOut.cend() && !isThere(*out)) continue;
         if (!moveBack(*it, &why)) return failed(why);
+    }
     if (!syncFoldersOf(swap.m_in, false, &why)) return failed(why);
     for (auto it = swap.m_out.crbegin(); it != swap.m_out.crend(); ++it)
         if (!moveBack(*it, &why)) return failed(why);

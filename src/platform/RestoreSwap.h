@@ -49,7 +49,8 @@ public:
     enum class Left { None, Undone, InUse, Failed };
     // The swap a power cut or a kill left in the work folder, undone: each
     // listed move whose file stands at its target and not at its source
-    // goes back, the moves in first, then the list goes. None when there is
+    // goes back, the moves in first (but where the old file of that name
+    // never went out), then the list goes. None when there is
     // no list; InUse when a running swap holds it; Failed (the list kept,
     // to be tried again) with the reason naming what could not go back.
     static Left undoLeft(const QString &workFolder, QString *reason = nullptr);
