@@ -3,15 +3,18 @@
 #include "platform/archive/BackupArchive.h"
 #include "admin/FolderFiles.h"
 #include "admin/TableCopy.h"
+#include "platform/FileCalls.h"
 #include "platform/FileMoves.h"
 #include "platform/PlatformError.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RestoreSwap.h"
 #include "platform/TreeRemoval.h"
 #include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <atomic>
 
 namespace admin {
@@ -280,17 +283,6 @@ BackupOutcome BackupService::automaticBackup(const QString &backupFolder, const 
 
 namespace {
 
-// Where a restore works: beside the data folder, on its disk, so that the
-// incoming files go in and the old ones out by renames. Inside it when the
-// data folder is a file system of its own (a mount point).
-QString restoreWorkFolder(const QString &data)
-{
-    const QFileInfo fi(data);
-    const QString parent = fi.absolutePath();
-    if (platform::filemoves::sameFileSystem(parent, data)) return QDir(parent).filePath(fi.fileName() + ".restaurare");
-    return QDir(data).filePath(".restaurare");
-}
-
 QString unchangedIn(const QString &folder)
 {
     return QStringLiteral("Datele existente au ramas neschimbate in %1.").arg(QDir::toNativeSeparators(folder));
@@ -302,10 +294,23 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
 {
     const QString programFolder = m_folders.programFolder;
     const QString data = QDir::cleanPath(QFileInfo(m_folders.dataFolder).absoluteFilePath());
-    const QString work = restoreWorkFolder(data);
+    const QString work = platform::RestoreSwap::workFolderOf(data);
     const QString incomingFolder = QDir(work).filePath("nou"), asideFolder = QDir(work).filePath("vechi");
     ProgressScope scope(*m_progress, m_progressDepth, QStringLiteral("Desfac baza de date..."));
-    // A leftover of a restore that died: its old files went to DataBAK first.
+    // A leftover of a restore that died: a swap it left part way is undone
+    // first (its old files went to DataBAK before it began).
+    QString why;
+    switch (platform::RestoreSwap::undoLeft(work, &why)) {
+    case platform::RestoreSwap::Left::InUse:
+        why = QStringLiteral("O alta restaurare este in curs in %1.").arg(QDir::toNativeSeparators(work));
+        [[fallthrough]];
+    case platform::RestoreSwap::Left::Failed:
+        return failure(QStringLiteral("Incarcare date"),
+                       "\r" + why + "\r"
+                           + QStringLiteral("Datele existente inainte de restaurare sunt pastrate in %1.")
+                                 .arg(QDir::toNativeSeparators(dataBakFolder())));
+    default: break;
+    }
     const QFileInfo leftover(work);
     if (leftover.exists() || leftover.isSymLink()) {
         const QString left = deleteFolderAside(*m_progress, work);
@@ -325,9 +330,9 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
         return failure(QStringLiteral("Restaurare date"), text);
     };
 
-    // 1. The archive is unpacked beside the data folder, which stays as it is.
+    // 1. The archive is unpacked beside the data folder, which stays as it
+    // is, each file synced.
     QStringList incoming;
-    QString why;
     try {
         const archive::UnpackResult r = aside(*m_progress, [&](const archive::ArchiveProgress &step) {
             return archive::BackupArchive::unpack(archivePath, incomingFolder, step);
@@ -351,7 +356,7 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     QString oldBak;
     auto putBackEarlierBak = [&]() {
         const QString left = deleteFolderAside(*m_progress, bak);
-        if (!oldBak.isEmpty()) platform::filemoves::rename(oldBak, bak);
+        if (!oldBak.isEmpty() && platform::filemoves::rename(oldBak, bak)) platform::filecalls::syncFolderOf(bak);
         return left;
     };
     if (QFileInfo(bak).isDir()) {
@@ -360,6 +365,7 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
             const QString left = deleteFolderAside(*m_progress, work);
             return failed(why, unchangedIn(data), left);
         }
+        platform::filecalls::syncFolderOf(oldBak);
     }
     if (!QDir().mkpath(bak)) {
         const QString left = andLeft(putBackEarlierBak(), deleteFolderAside(*m_progress, work));
@@ -382,13 +388,12 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     }
 
     // 3. The swap, by renames on the data folder's disk: the old files to
-    // the side, the incoming ones in. Undone the same way when one fails.
-    QList<QPair<QString, QString>> renamed; // from, to, in order
+    // the side, the incoming ones in, listed first (platform/RestoreSwap.h),
+    // so that a swap cut part way is undone at the next start. Undone the
+    // same way when one fails.
+    platform::RestoreSwap swap(work);
     auto undo = [&]() {
-        bool whole = true;
-        for (auto it = renamed.crbegin(); it != renamed.crend(); ++it)
-            if (!platform::filemoves::rename(it->second, it->first)) whole = false;
-        if (whole) {
+        if (swap.undo()) {
             const QString left = andLeft(putBackEarlierBak(), deleteFolderAside(*m_progress, work));
             return failed(why, unchangedIn(data), left);
         }
@@ -401,34 +406,30 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
                           .arg(QDir::toNativeSeparators(bak)),
                       left);
     };
-    auto move = [&](const QString &from, const QString &to) {
-        if (!platform::filemoves::rename(from, to, &why)) {
-            why = QStringLiteral("Nu pot muta %1: %2").arg(QDir::toNativeSeparators(from), why);
-            return false;
-        }
-        renamed << qMakePair(from, to);
-        return true;
-    };
     if (!QDir().mkpath(asideFolder)) {
         why = QStringLiteral("Nu pot crea folderul %1.").arg(QDir::toNativeSeparators(asideFolder));
         return undo();
     }
-    for (const QString &f : old)
-        if (!move(f, QDir(asideFolder).filePath(QFileInfo(f).fileName()))) return undo();
+    QList<platform::RestoreSwap::Move> out, in;
+    const QSet<QString> oldSet(old.cbegin(), old.cend());
+    for (const QString &f : old) out << qMakePair(f, QDir(asideFolder).filePath(QFileInfo(f).fileName()));
     for (const QString &f : incoming) {
         const QString to = resolveNoCase(data, QFileInfo(f).fileName());
         // An empty file (or a link) of that name goes to the side too, to
         // come back if the swap is undone.
         const QFileInfo existing(to);
-        if ((existing.isSymLink() || existing.isFile()) && !move(to, QDir(asideFolder).filePath(existing.fileName())))
-            return undo();
-        if (!move(f, to)) return undo();
+        if ((existing.isSymLink() || existing.isFile()) && !oldSet.contains(existing.absoluteFilePath()))
+            out << qMakePair(to, QDir(asideFolder).filePath(existing.fileName()));
+        in << qMakePair(f, to);
     }
+    if (!swap.list(out, in, &why) || !swap.run(&why)) return undo();
     // The engine's journals went aside with the old tables; an empty lock
     // file left beside the restored tables goes too.
     QDir dataDir(data);
     for (const QString &n : dataDir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (db::Engine::isEngineFile(n)) dataDir.remove(n);
+        if (db::Engine::isEngineFile(n)) platform::filecalls::unlink(dataDir.filePath(n));
+    // Synced and the list gone: the restored folder lasts from here.
+    if (!swap.done(&why)) return undo();
     // The old files set aside and the earlier DataBAK go, aside; what stays
     // is named after the success.
     QString left = deleteFolderAside(*m_progress, work);

@@ -13,6 +13,8 @@
 #include "platform/Dates.h"
 #include "platform/FileResolve.h"
 #include "platform/MountOptions.h"
+#include "platform/RestoreSwap.h"
+#include "platform/TreeRemoval.h"
 #include "platform/WholeFileLeftovers.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Value.h"
@@ -63,9 +65,36 @@ void StartupService::step(int by, const QString &status)
     if (m_progress) m_progress(m_bar, m_status);
 }
 
+void StartupService::undoCutRestore(const QString &folder)
+{
+    const QString work = platform::RestoreSwap::workFolderOf(QDir::cleanPath(QDir(folder).absolutePath()));
+    QString why;
+    const QString bak = QDir::toNativeSeparators(QDir(folders().program).filePath(QStringLiteral("DataBAK")));
+    switch (platform::RestoreSwap::undoLeft(work, &why)) {
+    case platform::RestoreSwap::Left::Undone:
+        platform::removeTree(work);
+        message(QStringLiteral("Restaurare intrerupta"),
+                QStringLiteral("O restaurare intrerupta a fost anulata: datele din %1 sunt cele dinaintea ei.")
+                    .arg(QDir::toNativeSeparators(folder)),
+                4, 0);
+        break;
+    case platform::RestoreSwap::Left::Failed:
+        message(QStringLiteral("Restaurare intrerupta"),
+                QStringLiteral("O restaurare intrerupta nu a putut fi anulata: %1\rDatele dinaintea ei sunt pastrate "
+                               "in %2.")
+                    .arg(why, bak),
+                4, 1);
+        break;
+    default: break;
+    }
+}
+
 void StartupService::chooseDataFolder()
 {
     const QString server = Settings::ReadRegistryValue(Server);
+    // A restore a power cut or a kill stopped part way is undone before
+    // anything reads the folder.
+    undoCutRestore(server.isEmpty() ? folders().data : server);
     if (server.isEmpty()) return;
     bool complete = QDir(server).exists();
     for (const QString &t : coreTables())

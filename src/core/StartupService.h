@@ -2,7 +2,8 @@
 // and TmpSQL emptied of what a copy that died left, or, when one is not the
 // program's own or another copy of the program folder runs, a fresh folder
 // in its place: core/TempFiles.h), the choice of the data
-// folder with a warning when its mount keeps file locks local, the
+// folder (a restore a power cut stopped part way in it undone first) with a
+// warning when its mount keeps file locks local, the
 // administration settings, missing tables, the daily pack, the upgrade, the
 // village list, orphan rows and undo snapshots, templates and the id
 // counters; and the clean-up of the temporary folders at the end.
@@ -49,7 +50,12 @@ public:
     int progress() const { return m_bar; }
 
     // The parts of the start-up, each usable on its own.
+    // The data folder from the registry (SERVER), after undoing a restore
+    // that a power cut or a kill stopped part way in it.
     void chooseDataFolder();
+    // Undoes the swap of a restore left part way in the folder
+    // (platform/RestoreSwap.h), with a warning saying so or why it could not.
+    void undoCutRestore(const QString &folder);
     // A warning naming the data folder's mount options that keep file
     // locks on this machine (platform/MountOptions.h).
     void warnOfLocalLocks();

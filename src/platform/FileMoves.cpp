@@ -1,10 +1,10 @@
 // Renames and writes behind the optional hook.
 #include "platform/FileMoves.h"
+#include "platform/FileCalls.h"
 #include "platform/SystemReason.h"
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -21,8 +21,7 @@ bool failWith(int error, QString *reason)
 
 bool renameNow(const QString &from, const QString &to, QString *reason)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return failWith(errno, reason);
+    if (filecalls::rename(from, to) != 0) return failWith(errno, reason);
     return true;
 }
 
@@ -45,13 +44,18 @@ bool replace(const QString &from, const QString &to, QString *reason)
     return renameNow(from, to, reason);
 }
 
-bool write(QFile &file, const char *data, qint64 size, QString *reason)
+bool write(int fd, const QString &file, const char *data, qint64 size, QString *reason)
 {
     if (g_hook)
-        if (const int e = g_hook->beforeWrite(file.fileName(), size)) return failWith(e, reason);
-    if (file.write(data, size) == size) return true;
-    if (reason) *reason = systemReasonText(file.errorString());
-    return false;
+        if (const int e = g_hook->beforeWrite(file, size)) return failWith(e, reason);
+    while (size > 0) {
+        const ssize_t n = filecalls::write(fd, data, size_t(size), file);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return failWith(n < 0 ? errno : EIO, reason);
+        data += n;
+        size -= n;
+    }
+    return true;
 }
 
 int beforeWrite(const QString &file, qint64 size) { return g_hook ? g_hook->beforeWrite(file, size) : 0; }

@@ -1,11 +1,10 @@
 // Renames and block writes of whole files (the backup's copies, the
 // restore's unpacking and its swap of the data folder, the settings files'
 // and WholeFile's writes), with a hook where a test plays a second disk or
-// a full one.
+// a full one. The renames and the writes are made through the file calls
+// (platform/FileCalls.h), so that the tests' power cut follows them too.
 #pragma once
 #include <QString>
-
-class QFile;
 
 namespace platform::filemoves {
 
@@ -29,9 +28,9 @@ bool rename(const QString &from, const QString &to, QString *reason = nullptr);
 // in one step (the hook is asked as for rename). False with the reason.
 bool replace(const QString &from, const QString &to, QString *reason = nullptr);
 
-// Writes all `size` bytes to an open file; false with the reason when it
-// could not (part of them may have been written).
-bool write(QFile &file, const char *data, qint64 size, QString *reason = nullptr);
+// Writes all `size` bytes to the file `file` open as fd; false with the
+// reason when it could not (part of them may have been written).
+bool write(int fd, const QString &file, const char *data, qint64 size, QString *reason = nullptr);
 
 // What the hook says of a write of `size` bytes to `file` made by other
 // means (the settings files' writes ask it too): 0, or the errno value the

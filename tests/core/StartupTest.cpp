@@ -15,6 +15,7 @@
 #include "data/TableMaintenance.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
+#include "platform/RestoreSwap.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
@@ -908,4 +909,49 @@ TEST_F(Startup, FirstSessionReadsThePreviewSetting)
         start();
         EXPECT_EQ(AdminSettings::instance().checked("PreviewC"), c.ticked) << (c.stored ? c.stored : "(none)");
     }
+}
+
+// A restore the power stopped part way through its swap in the shared
+// folder (a table gone out, another replaced) is undone before the folder
+// is chosen, and a warning says so; one still running is left alone.
+TEST_F(Startup, ARestoreCutPartWayIsUndoneBeforeTheFolderIsChosen)
+{
+    start();
+    const QString shared = home.path() + "/share";
+    QDir().mkpath(shared);
+    for (const QString &t : StartupService::coreTables()) QFile::copy(d(t), shared + "/" + t);
+    Settings::WriteRegistryValue("SERVER", shared);
+    const auto before = testsupport::tree(shared);
+    const QString work = platform::RestoreSwap::workFolderOf(shared);
+    testsupport::writeFile(work + "/nou/Datorii.dbf", "the restored table");
+    QDir().mkpath(work + "/vechi");
+    const auto startShowing = [&](QStringList &shown) {
+        db::Engine::global().closeAll();
+        StartupService s([&](const QString &h, const QString &t, int mask, int kind) {
+            shown << QString("%1|%2|%3|%4").arg(h, t).arg(mask).arg(kind);
+        });
+        s.run();
+        db::Engine::global().closeAll();
+    };
+    {
+        platform::RestoreSwap swap(work);
+        QString why;
+        ASSERT_TRUE(swap.list(
+            {{shared + "/Pag7.dbf", work + "/vechi/Pag7.dbf"}, {shared + "/Datorii.dbf", work + "/vechi/Datorii.dbf"}},
+            {{work + "/nou/Datorii.dbf", shared + "/Datorii.dbf"}}, &why))
+            << why.toStdString();
+        ASSERT_TRUE(swap.run(&why)) << why.toStdString();
+        QStringList shown;
+        startShowing(shown);
+        EXPECT_TRUE(folders().isLocal()) << "a swap under way is left alone";
+        EXPECT_FALSE(QFile::exists(shared + "/Pag7.dbf"));
+    } // the restore dies here, its swap not done
+    QStringList shown;
+    startShowing(shown);
+    EXPECT_EQ(folders().data, shared);
+    for (const QString t : {"Pag7.dbf", "Datorii.dbf"})
+        EXPECT_TRUE(testsupport::readFile(shared + "/" + t) == before[t]) << t.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(shown, QStringList("Restaurare intrerupta|O restaurare intrerupta a fost anulata: datele din " + shared
+                                 + " sunt cele dinaintea ei.|4|0"));
 }

@@ -3,6 +3,7 @@
 // read-ahead block so that adjacent zlib streams need no stored length.
 #include "platform/archive/BackupArchive.h"
 #include "platform/Cp1250.h"
+#include "platform/FileCalls.h"
 #include "platform/FileMoves.h"
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,11 @@
 #include "platform/TaskPool.h"
 #include "platform/SystemReason.h"
 #include "platform/WholeFile.h"
+#include <cerrno>
 #include <deque>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace archive::BackupArchive {
 namespace {
@@ -233,9 +237,9 @@ public:
         return true;
     }
 
-    // Inflates one zlib stream into target, which must receive exactly
-    // size bytes. Returns an error text, empty on success.
-    QString inflateInto(QFile &target, qint64 size, std::vector<char> &out)
+    // Inflates one zlib stream into the file open as fd, which must
+    // receive exactly size bytes. Returns an error text, empty on success.
+    QString inflateInto(int fd, const QString &target, qint64 size, std::vector<char> &out)
     {
         z_stream z{};
         if (inflateInit(&z) != Z_OK) return QStringLiteral("nu pot porni decompresia");
@@ -259,10 +263,9 @@ public:
                 return QStringLiteral("arhiva se termina in mijlocul fisierului");
             if (produced > size - written) return QStringLiteral("fisierul este mai lung decat marimea inregistrata");
             QString reason;
-            if (produced && !platform::filemoves::write(target, out.data(), produced, &reason))
-                throw ArchiveError(
-                    QStringLiteral("Nu pot scrie fisierul %1: %2")
-                        .arg(QDir::toNativeSeparators(target.fileName()), platform::systemReasonText(reason)));
+            if (produced && !platform::filemoves::write(fd, target, out.data(), produced, &reason))
+                throw ArchiveError(QStringLiteral("Nu pot scrie fisierul %1: %2")
+                                       .arg(QDir::toNativeSeparators(target), platform::systemReasonText(reason)));
             written += produced;
             if (rc == Z_STREAM_END) break;
         }
@@ -366,16 +369,27 @@ UnpackResult unpack(const QString &archivePath, const QString &destFolder, const
         const QString targetName = existing.isEmpty() ? name : existing;
         const QString targetPath = dest.filePath(targetName);
         // A link or file of that name is replaced, never written through.
-        if (!existing.isEmpty() && QFileInfo(targetPath).isSymLink()) QFile::remove(targetPath);
-        QFile target(targetPath);
-        // Unbuffered: a write the disk refuses fails here, not unseen at close.
-        if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw ArchiveError(
-                QStringLiteral("Nu pot crea fisierul %1: %2")
-                    .arg(QDir::toNativeSeparators(targetPath), platform::systemReasonText(target.errorString())));
+        if (!existing.isEmpty() && QFileInfo(targetPath).isSymLink()) platform::filecalls::unlink(targetPath);
+        const int fd = platform::filecalls::open(targetPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            throw ArchiveError(QStringLiteral("Nu pot crea fisierul %1: %2")
+                                   .arg(QDir::toNativeSeparators(targetPath), platform::systemReason(errno)));
         onDisk.insert(name.toLower(), targetName);
-        const QString error = reader.inflateInto(target, size, out);
-        target.close();
+        QString error;
+        try {
+            error = reader.inflateInto(fd, targetPath, size, out);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        // Each file is on the disk before the caller moves it anywhere.
+        if (error.isEmpty() && platform::filecalls::fsync(fd, targetPath) != 0) {
+            const int e = errno;
+            ::close(fd);
+            throw ArchiveError(QStringLiteral("Nu pot scrie fisierul %1: %2")
+                                   .arg(QDir::toNativeSeparators(targetPath), platform::systemReason(e)));
+        }
+        ::close(fd);
         result.unpacked << targetPath;
         if (!error.isEmpty()) return fail(QStringLiteral("%1: %2").arg(name, error));
     }
@@ -383,6 +397,10 @@ UnpackResult unpack(const QString &archivePath, const QString &destFolder, const
         return fail(QStringLiteral("arhiva are %1 octeti dupa ultimul dintre cele %2 fisiere")
                         .arg(reader.remaining())
                         .arg(count));
+    // And their names in the folder.
+    if (!result.unpacked.isEmpty() && platform::filecalls::syncFolderOf(result.unpacked.first()) != 0)
+        throw ArchiveError(QStringLiteral("Nu pot scrie in %1: %2")
+                               .arg(QDir::toNativeSeparators(destFolder), platform::systemReason(errno)));
     return result;
 }
 

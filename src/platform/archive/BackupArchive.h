@@ -55,9 +55,11 @@ enum class Tail { Refused, Ignored };
 
 // Unpacks every entry into destFolder (which must exist), each under the
 // file-name part of its stored name, replacing a file of the same name in
-// any case of letters. Raises ArchiveError when the archive cannot be
-// opened or a target cannot be created; a damaged entry, or a refused tail,
-// gives failed.
+// any case of letters. Each file is written through the file calls and
+// synced, and at the end the folder too, so that the files are on the disk
+// before anything moves them. Raises ArchiveError when the archive cannot
+// be opened or a target cannot be created or synced; a damaged entry, or a
+// refused tail, gives failed.
 UnpackResult unpack(const QString &archivePath, const QString &destFolder, const ArchiveProgress &progress = {},
                     Tail tail = Tail::Refused);
 

@@ -1,0 +1,67 @@
+// The swap that puts a restore's files into the data folder by renames on
+// its disk: the moves out of the data folder first, then the moves in, each
+// through the file calls (platform/FileMoves.h), so that the tests' power
+// cut follows them. The moves are listed first in a file of the work
+// folder, written whole; the folders are synced after the moves out and
+// after the moves in, and the list is removed last. So a swap that a power
+// cut or a kill stops part way is found by its list and undone (undoLeft)
+// when the program next starts or the next restore begins: the data folder
+// is the old one or the restored one, never a mix, and once done() returns
+// the restored one lasts. The swap holds its list under a lock while it
+// runs, so that another workstation's start leaves a swap under way alone.
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace platform {
+
+class RestoreSwap {
+public:
+    using Move = QPair<QString, QString>; // from, to (full paths)
+
+    // Where a restore of the data folder works: beside it, on its disk
+    // ("<data>.restaurare"), so that its files go in and out by renames;
+    // inside it when the data folder is a file system of its own.
+    static QString workFolderOf(const QString &dataFolder);
+
+    explicit RestoreSwap(const QString &workFolder);
+    ~RestoreSwap(); // lets go of the list's lock
+    RestoreSwap(const RestoreSwap &) = delete;
+    RestoreSwap &operator=(const RestoreSwap &) = delete;
+
+    // Writes the list of the moves (out of the data folder, then in) whole
+    // into the work folder, syncs the folder above it and takes the list's
+    // lock; false with the reason.
+    bool list(const QList<Move> &out, const QList<Move> &in, QString *reason);
+    // Makes the moves out, syncs the folders they went to, then the moves
+    // in; false at the first that fails, with the reason naming the file
+    // (the moves made are put back by undo()).
+    bool run(QString *reason);
+    // Syncs the folders the moves in went to, removes the list and syncs
+    // the work folder: from then on the swap lasts. False with the reason.
+    bool done(QString *reason);
+    // Puts back the moves made, the last first, syncs their folders and
+    // removes the list. False when a move could not go back (the list is
+    // removed all the same: the caller says where the old files are).
+    bool undo();
+
+    enum class Left { None, Undone, InUse, Failed };
+    // The swap a power cut or a kill left in the work folder, undone: each
+    // listed move whose file stands at its target and not at its source
+    // goes back, the moves in first (but where the old file of that name
+    // never went out), then the list goes. None when there is
+    // no list; InUse when a running swap holds it; Failed (the list kept,
+    // to be tried again) with the reason naming what could not go back.
+    static Left undoLeft(const QString &workFolder, QString *reason = nullptr);
+
+private:
+    QString listPath() const;
+
+    QString m_work;
+    QList<Move> m_out, m_in;
+    QList<Move> m_made; // in their order
+    int m_lock = -1;
+};
+
+} // namespace platform
