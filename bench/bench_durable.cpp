@@ -50,7 +50,7 @@ void liteExec(sqlite3 *db, const char *sql)
 struct Tables {
     QString folder = bench::scratchFolder("durable");
     db::Engine engine;
-    QString table = folder + "/Datorii.dbf";
+    QString table = folder + "/Randuri.dbf";
 
     Tables()
     {
@@ -76,10 +76,10 @@ struct Tables {
         if (QFile::exists(file)) return file;
         sqlite3 *db = nullptr;
         sqlite3_open(file.toUtf8().constData(), &db);
-        liteExec(db, "CREATE TABLE Datorii (IDDAT INTEGER, SUMA REAL, DENUM TEXT)");
+        liteExec(db, "CREATE TABLE Randuri (IDDAT INTEGER, SUMA REAL, DENUM TEXT)");
         liteExec(db, "BEGIN");
         sqlite3_stmt *ins = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO Datorii VALUES (?, ?, ?)", -1, &ins, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO Randuri VALUES (?, ?, ?)", -1, &ins, nullptr);
         for (int r = 0; r < kRows; ++r) {
             sqlite3_bind_int(ins, 1, r + 1);
             sqlite3_bind_double(ins, 2, double(mix(quint32(r)) % 50000));
@@ -89,7 +89,7 @@ struct Tables {
         }
         sqlite3_finalize(ins);
         liteExec(db, "COMMIT");
-        liteExec(db, "CREATE INDEX DatoriiIddat ON Datorii (IDDAT)");
+        liteExec(db, "CREATE INDEX RanduriIddat ON Randuri (IDDAT)");
         sqlite3_close(db);
         return file;
     }
@@ -118,7 +118,7 @@ void liteUpdates(benchmark::State &state, const char *synchronous)
     liteExec(db, "PRAGMA journal_mode = DELETE");
     liteExec(db, (std::string("PRAGMA synchronous = ") + synchronous).c_str());
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE Datorii SET SUMA=SUMA+1 WHERE IDDAT=?", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE Randuri SET SUMA=SUMA+1 WHERE IDDAT=?", -1, &st, nullptr);
     quint32 i = 0;
     for (auto _ : state)
         for (int k = 0; k < kUpdates; ++k) {
