@@ -12,9 +12,10 @@ namespace core {
 QString ActivityLog::dataLogPath() { return dataFile(QStringLiteral("Log.dbf")); }
 QString ActivityLog::programLogPath() { return programFile(QStringLiteral("Log.dbf")); }
 
-static void append(const QString &path, const QString &roll, const QString &action)
+namespace {
+
+void insert(const QString &path, const QString &roll, const QString &action)
 {
-    data::createTableIfMissing(data::logLayout(), path);
     db::TQuery q;
     q.SQL.Add(QStringLiteral("INSERT INTO %1 (DATAA, ORA, UTILIZATOR, ROL, ACTIUNE)").arg(db::quote(path)));
     q.SQL.Add(QStringLiteral("VALUES (%1, %2, %3, %4, %5)")
@@ -24,9 +25,26 @@ static void append(const QString &path, const QString &roll, const QString &acti
     q.ExecSQL();
 }
 
+void append(const QString &path, const QString &roll, const QString &action)
+{
+    data::createTableIfMissing(data::logLayout(), path);
+    insert(path, roll, action);
+}
+
+} // namespace
+
 void ActivityLog::LogAction(const QString &roll, const QString &action)
 {
     append(dataLogPath(), roll, action);
+    append(programLogPath(), roll, action);
+}
+
+void ActivityLog::EnsureDataLog() { data::createTableIfMissing(data::logLayout(), dataLogPath()); }
+
+void ActivityLog::LogInDataFolder(const QString &roll, const QString &action) { insert(dataLogPath(), roll, action); }
+
+void ActivityLog::LogOnThisComputer(const QString &roll, const QString &action)
+{
     append(programLogPath(), roll, action);
 }
 

@@ -80,6 +80,9 @@ void SettingsTable::SaveSettings(const AdminSettings &settings)
     EnsureSettingsTable(settings);
     settings.saveToSettings();
     const QString table = db::quote(path());
+    // Saved together: a power cut keeps all of them or none.
+    db::Engine::Transaction tx(db::Engine::global());
+    db::Engine::global().lockTablesForWrite({path()}, -1);
     for (const char *group : {"FORM4", "FR12"}) {
         for (const ControlDef *d : settings.persistedControls()) {
             db::TQuery q;
@@ -88,6 +91,7 @@ void SettingsTable::SaveSettings(const AdminSettings &settings)
             q.ExecSQL();
         }
     }
+    tx.commit();
 }
 
 } // namespace core

@@ -7,6 +7,7 @@
 #include "collections/payment/CollectionOperation.h"
 #include "collections/payment/PaymentSession.h"
 #include "collections/receipts/ReceiptHistory.h"
+#include "core/ActivityLog.h"
 #include "core/AppState.h"
 #include "platform/db/Engine.h"
 #include "platform/db/storage/files/FaultInjector.h"
@@ -266,6 +267,9 @@ TEST_F(OperationKillTest, RepairedCancellationReadsTheSameFromOutside)
 TEST_F(OperationKillTest, CollectionSyncsEachTableTwicePlusTwo)
 {
     auto c = prepareCollection();
+    // The data folder's log is there from the program's start on: its
+    // making is no collection's cost.
+    core::ActivityLog::EnsureDataLog();
     db::FaultInjector recorder;
     recorder.setRecording(true);
     c->write();

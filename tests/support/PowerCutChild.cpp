@@ -6,6 +6,7 @@
 #include "support/Files.h"
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <gtest/gtest.h>
@@ -113,12 +114,38 @@ int TearSeeds()
 
 namespace {
 
+// The child's injector, for the steps to note where each one returned.
+FaultInjector *g_childInjector = nullptr;
+
+// The file where the child notes, after each step, how many calls it made.
+QString returnsFile(const QString &scratch) { return scratch + "/returns"; }
+
+// Runs the steps, noting after each the calls made so far (in the child).
+std::function<void()> stepsNoted(const QString &scratch, const Steps &steps)
+{
+    return [scratch, steps] {
+        QByteArray returns;
+        for (const auto &step : steps) {
+            step();
+            returns += QByteArray::number(g_childInjector ? g_childInjector->calls() : -1) + '\n';
+            writeFile(returnsFile(scratch), returns);
+        }
+    };
+}
+
 // Cuts `all` at each point in turn, each cut to find the folder in one of
-// `states` (the states after no step, some or all, in their order).
+// `states` (the states after no step, some or all, in their order); with
+// options.lasting, at least in the one after every step that returned
+// before the cut (`all` noting the returns as stepsNoted does).
 CutCount cutAtEachPoint(const QString &scratch, const std::function<void()> &start, const std::function<void()> &all,
                         const QVector<FolderState> &states, const std::function<FolderState()> &now, CutPoints points,
-                        const CutOptions &options)
+                        const CutOptions &givenOptions)
 {
+    CutOptions options = givenOptions;
+    options.prepare = [&](FaultInjector &injector) {
+        g_childInjector = &injector;
+        if (givenOptions.prepare) givenOptions.prepare(injector);
+    };
     using Call = db::filecalls::Call;
     struct Run {
         const char *what;
@@ -135,8 +162,16 @@ CutCount cutAtEachPoint(const QString &scratch, const std::function<void()> &sta
     for (const Run &run : runs) {
         start();
         QStringList log;
+        QFile::remove(returnsFile(scratch));
         const int calls = RunCutAt(scratch, 0, CutFate::Keep, 0, all, run.only, &log, options.prepare);
         EXPECT_GT(calls, 0);
+        // The calls made when each step returned.
+        QVector<int> returned;
+        if (options.lasting) {
+            for (const QByteArray &line : readFile(returnsFile(scratch)).split('\n'))
+                if (!line.isEmpty()) returned << line.toInt();
+            EXPECT_EQ(returned.size(), states.size() - 1) << "the steps' returns were not noted";
+        }
         for (const CutFate fate : run.fates) {
             for (int k = 1; k <= calls + 1; ++k) {
                 // A drop or a keep leaves one state; a tear draws one of many.
@@ -147,18 +182,30 @@ CutCount cutAtEachPoint(const QString &scratch, const std::function<void()> &sta
                     const FolderState found = now();
                     ++count.points;
                     const qsizetype state = states.indexOf(found);
+                    // Cut before call k: the steps that returned after k - 1 calls must be there.
+                    const qsizetype lasted =
+                        std::count_if(returned.cbegin(), returned.cend(), [&](int made) { return made <= k - 1; });
+                    const auto where = [&] {
+                        return QStringLiteral("cut (%1, seed %2) ")
+                                   .arg(QLatin1String(db::PowerCut::fateName(fate)))
+                                   .arg(seed)
+                               + (k <= calls ? QStringLiteral("before %1 %2 of %3 (%4)")
+                                                   .arg(QLatin1String(run.what))
+                                                   .arg(k)
+                                                   .arg(calls)
+                                                   .arg(log[k - 1])
+                                             : QStringLiteral("at the end"));
+                    };
+                    if (state >= 0 && state < lasted) {
+                        ADD_FAILURE() << where().toStdString() << ": the folder as after " << state << " steps, though "
+                                      << lasted << " had returned";
+                        return count;
+                    }
                     if (state == 0) ++count.before;
                     else if (state == states.size() - 1) ++count.after;
                     else if (state > 0) ++count.between;
                     else {
-                        const QString where = k <= calls ? QStringLiteral("before %1 %2 of %3 (%4)")
-                                                               .arg(QLatin1String(run.what))
-                                                               .arg(k)
-                                                               .arg(calls)
-                                                               .arg(log[k - 1])
-                                                         : QStringLiteral("at the end");
-                        ADD_FAILURE() << "cut (" << db::PowerCut::fateName(fate) << ", seed " << seed << ") "
-                                      << where.toStdString() << ": " << differences(found, states).toStdString();
+                        ADD_FAILURE() << where().toStdString() << ": " << differences(found, states).toStdString();
                         return count;
                     }
                 }
@@ -189,12 +236,7 @@ CutCount CutAtEveryPoint(const QString &scratch, const std::function<void()> &st
             EXPECT_TRUE(states[done - 1] != states[done]) << "step " << done << " changes nothing";
         }
     }
-    return cutAtEachPoint(
-        scratch, start,
-        [&] {
-            for (const auto &step : steps) step();
-        },
-        states, now, points, options);
+    return cutAtEachPoint(scratch, start, stepsNoted(scratch, steps), states, now, points, options);
 }
 
 CutCount CutAnUndoAtEveryPoint(const QString &scratch, const std::function<void()> &start,

@@ -69,18 +69,23 @@ enum class CutPoints { Syncs, EveryChange };
 // environment's BIRLOVA_CUT_SEEDS (for a longer run), else 2.
 int TearSeeds();
 
-// What a cut test may change: the tears per point (0: TearSeeds()) and the
-// child's injector set up before the steps run.
+// What a cut test may change: the tears per point (0: TearSeeds()), the
+// child's injector set up before the steps run, and whether each step must
+// last once it returned (a cut after a step's return, the next step begun
+// or not, finds at least that step done).
 struct CutOptions {
     int seeds = 0;
     PrepareCut prepare;
+    bool lasting = false;
 };
 
 // Cuts the operation at each point in turn: start() lays the folder out,
 // the steps run in a child cut there, and now() reads the folder (opening
 // it again repairs it). Each cut must find the folder as now() reads it
 // after some of the steps, none or all; one that finds anything else fails
-// the test, naming the cut, its fate and what differs, and ends the loop.
+// the test, naming the cut, its fate and what differs, and ends the loop;
+// with options.lasting, so does one that finds fewer steps done than had
+// returned before it.
 CutCount CutAtEveryPoint(const QString &scratch, const std::function<void()> &start, const Steps &steps,
                          const std::function<FolderState()> &now, CutPoints points, const CutOptions &options = {});
 

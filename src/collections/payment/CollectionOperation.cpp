@@ -158,12 +158,15 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
                                                          {QStringLiteral("SERVER"), QStringLiteral("IDCHIT")}};
         if (numbered) counters.append({operatorSection(), QStringLiteral("CHIT")});
         const QVector<qint64> ids = taken.nextOfEach(counters);
+        core::ActivityLog::EnsureDataLog();
         db::Engine::Transaction tx(db::Engine::global());
         // Held to the commit: nobody changes the rows between the check
-        // and the write.
+        // and the write. The data folder's log too: the document's line
+        // is written with it.
         const core::TaxpayerMoney money(tp.idgos);
         core::MoneyTables::collection(!s.sourceBalances().isEmpty() || !m_doc.balances.isEmpty(), !m_doc.fees.isEmpty(),
                                       !m_doc.debits.isEmpty())
+            .with(core::ActivityLog::dataLogPath())
             .lock();
 
         // The rows must still hold what the lists were computed from.
@@ -257,10 +260,11 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
             out.lines.append(l);
         }
         records::append(core::dataFile<records::ReceiptLine>(), out.lines);
-        tx.commit();
-        taken.commit();
         out.number = out.lines.isEmpty() ? 0 : out.lines.last().nr.value_or(0);
         out.tip = out.lines.isEmpty() ? QString() : out.lines.last().tip;
+        core::ActivityLog::LogInDataFolder(tp.rol, LogText(out));
+        tx.commit();
+        taken.commit();
     } catch (const core::ChangedRows &) {
         s.CalcOm();
         return Outcome::Changed;
@@ -272,7 +276,7 @@ void CollectionOperation::Complete(const WrittenDocument &w, const std::function
 {
     if (print) print(w);
     m_session.CalcOm();
-    core::ActivityLog::LogAction(m_session.AOm()->rol, LogText(w));
+    core::ActivityLog::LogOnThisComputer(m_session.AOm()->rol, LogText(w));
 }
 
 QString CollectionOperation::LogText(const WrittenDocument &w)

@@ -39,7 +39,8 @@ public:
     CollectionDocument &document() { return m_doc; }
 
     enum class Outcome { Written, Changed };
-    // Writes the confirmed document in one transaction. Changed: another
+    // Writes the confirmed document in one transaction, with its line in
+    // the data folder's activity log. Changed: another
     // workstation changed the taxpayer's rows since the lists were
     // computed; nothing was written and the lists are computed again.
     // The tables are locked before the check and held to the commit; held
@@ -50,7 +51,8 @@ public:
     Outcome Write(const Confirmation &c, WrittenDocument &out);
 
     // After the commit: prints the document (when `print` is given), computes
-    // the lists again and writes the log line with the number written.
+    // the lists again and writes this computer's log line with the number
+    // written.
     void Complete(const WrittenDocument &w, const std::function<void(const WrittenDocument &)> &print);
 
     // "Operat Chitanta nr.58", or the type letter for other documents.

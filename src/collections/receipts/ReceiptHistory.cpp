@@ -169,12 +169,15 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
     const QString receipts = core::dataFile<records::ReceiptLine>();
     // The rows of a document without a taxpayer are never a taxpayer's money.
     const core::TaxpayerMoney money(m_idgos.value_or(-1));
+    const QString logRoll = doc.idanul == -1 ? QStringLiteral("FARA") : roll;
+    core::ActivityLog::EnsureDataLog();
     {
         db::Engine::Transaction tx(db::Engine::global());
         // Every table it may write is held before anything is read, to the
         // commit: the document and its undo snapshot are judged as they
-        // stand now, and a table held elsewhere refuses it at once.
-        core::MoneyTables::cancellation(doc.idanul != -1).lock();
+        // stand now, and a table held elsewhere refuses it at once. The
+        // data folder's log too: the cancellation's line is written with it.
+        core::MoneyTables::cancellation(doc.idanul != -1).with(core::ActivityLog::dataLogPath()).lock();
         // Under the locks only the document's lines and its later
         // operations are read; the history is read again after, or when
         // refused, for the window.
@@ -204,9 +207,10 @@ HistoryRefusal ReceiptHistory::Cancel(const HistoryDocument &doc, const QString 
              {num(doc.idchit)});
         if (doc.idanul != -1)
             money.restore(doc.idanul, undo, [&](int at) { step(QStringLiteral("Refac situatia..."), at, 10); });
+        core::ActivityLog::LogInDataFolder(logRoll, LogText(doc));
         tx.commit();
     }
-    core::ActivityLog::LogAction(doc.idanul == -1 ? QStringLiteral("FARA") : roll, LogText(doc));
+    core::ActivityLog::LogOnThisComputer(logRoll, LogText(doc));
     Load();
     return {};
 }

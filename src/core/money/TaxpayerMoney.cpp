@@ -300,7 +300,7 @@ QStringList MoneyTables::files() const
     add(DebtUndo, core::dataFile<records::UndoDebtRow>);
     add(Debits, core::dataFile<DebitRow>);
     add(DebitUndo, core::dataFile<records::UndoDebitRow>);
-    return out;
+    return out + m_others;
 }
 
 void MoneyTables::lock(int timeoutMs) const { core::LockTaxpayerTables(files(), timeoutMs); }

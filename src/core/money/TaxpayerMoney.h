@@ -38,7 +38,12 @@ public:
         DebitUndo = 1u << 8,
     };
     MoneyTables(unsigned parts = 0) : m_parts(parts) {}
-    MoneyTables operator|(MoneyTables o) const { return MoneyTables(m_parts | o.m_parts); }
+    MoneyTables operator|(MoneyTables o) const
+    {
+        MoneyTables t(m_parts | o.m_parts);
+        t.m_others = m_others + o.m_others;
+        return t;
+    }
     bool has(Part p) const { return (m_parts & p) != 0; }
 
     // A collection: the receipts and the balances (whose rows it checks
@@ -54,7 +59,18 @@ public:
     // balances and lines among it) and the receipts it sums.
     static MoneyTables assessment();
 
-    // Data-folder paths, one per part, in the order of Part.
+    // A table the operation writes beside the money (the data folder's
+    // activity log, whose line it writes in its own transaction), locked
+    // with them in the same one order.
+    MoneyTables with(const QString &file) const
+    {
+        MoneyTables t = *this;
+        t.m_others << file;
+        return t;
+    }
+
+    // Data-folder paths, one per part, in the order of Part, then those
+    // given to with().
     QStringList files() const;
     // Locks them in the open transaction of the global engine, in the
     // engine's one order, to its end; core::RowsBusy when one is held
@@ -63,6 +79,7 @@ public:
 
 private:
     unsigned m_parts;
+    QStringList m_others;
 };
 
 // The rows of a taxpayer an operation checks and snapshots.

@@ -11,14 +11,34 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/documents/NoteLines.h"
 #include "enforcement/documents/summonses/Summonses.h"
+#include "platform/db/Engine.h"
 #include <QFileInfo>
 #include <QMap>
+#include <optional>
 
 namespace enforcement {
 
 namespace {
 QString num(qint64 v) { return QString::number(v); }
 QString key(const char *prefix, int i) { return QLatin1String(prefix) + QString::number(i) + QLatin1Char(']'); }
+
+// A change of the garnishments' table with its line in the data folder's
+// log, in one transaction that holds both tables from its start: a power
+// cut keeps both or neither.
+class Logged {
+public:
+    Logged(const QString &table, const QString &roll, const QString &action)
+    {
+        core::ActivityLog::EnsureDataLog();
+        m_tx.emplace(db::Engine::global());
+        db::Engine::global().lockTablesForWrite({core::ActivityLog::dataLogPath(), table}, -1);
+        core::ActivityLog::LogInDataFolder(roll, action);
+    }
+    void commit() { m_tx->commit(); }
+
+private:
+    std::optional<db::Engine::Transaction> m_tx;
+};
 
 struct Line {
     QString grupa, docjus, contt;
@@ -128,7 +148,7 @@ qint64 AddGarnishment(TFInstiintari &w, const collections::PaymentWindowView &vi
         lines << Line{r.grupa.trimmed(), r.docjus.trimmed(), accounts.accountOrEmpty(r.grupa, person),
                       r.arrears + r.current, r.increases};
 
-    core::ActivityLog::LogAction(labels.rolL.trimmed(), QStringLiteral("Adaugare Poprire"));
+    const QString roll = labels.rolL.trimmed(), action = QStringLiteral("Adaugare Poprire");
     records::GarnishmentRow row;
     core::CounterReservation taken;
     row.id = taken.next(QStringLiteral("SERVER"), QStringLiteral("IDPOP"));
@@ -140,8 +160,13 @@ qint64 AddGarnishment(TFInstiintari &w, const collections::PaymentWindowView &vi
     row.seat = title.sediu;
     row.amount = total;
     row.operatorName = core::userName();
-    records::insert(core::dataFile<records::GarnishmentRow>(), row);
+    {
+        Logged logged(core::dataFile<records::GarnishmentRow>(), roll, action);
+        records::insert(core::dataFile<records::GarnishmentRow>(), row);
+        logged.commit();
+    }
     taken.commit();
+    core::ActivityLog::LogOnThisComputer(roll, action);
 
     if (!w.RTF1.BeginDoc(false)) {
         TErori::ShowMessageBox(heading, MissingTemplateText(templ), MsgKind::Error, MsgButton::OK);
@@ -153,10 +178,16 @@ qint64 AddGarnishment(TFInstiintari &w, const collections::PaymentWindowView &vi
     return row.id;
 }
 
-void DeleteGarnishment(qint64 idpop)
+void DeleteGarnishment(qint64 idpop, const QString &roll)
 {
-    records::remove(core::dataFile<records::GarnishmentRow>(), QStringLiteral("IDPOP=?"),
-                    {db::Value::fromNumber(double(idpop))});
+    const QString action = QStringLiteral("Stergere Poprire");
+    {
+        Logged logged(core::dataFile<records::GarnishmentRow>(), roll, action);
+        records::remove(core::dataFile<records::GarnishmentRow>(), QStringLiteral("IDPOP=?"),
+                        {db::Value::fromNumber(double(idpop))});
+        logged.commit();
+    }
+    core::ActivityLog::LogOnThisComputer(roll, action);
 }
 
 } // namespace enforcement

@@ -34,6 +34,8 @@ QString GarnishmentTemplate(const QString &kind);
 // free; then nothing is written.
 qint64 AddGarnishment(TFInstiintari &w, const collections::PaymentWindowView &view, const QString &detailPath,
                       qint64 total, const GarnishmentTitle &title, QString *written = nullptr);
-void DeleteGarnishment(qint64 idpop);
+// Removes the garnishment, with its line in the activity log (the
+// taxpayer's roll) in the same transaction.
+void DeleteGarnishment(qint64 idpop, const QString &roll);
 
 } // namespace enforcement

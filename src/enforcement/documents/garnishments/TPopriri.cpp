@@ -1,7 +1,6 @@
 // The garnishments of one taxpayer.
 #include "enforcement/documents/garnishments/TPopriri.h"
 #include "collections/payment/PaymentWindowView.h"
-#include "core/ActivityLog.h"
 #include "core/TempFiles.h"
 #include "core/ui/Errori.h"
 #include "core/ui/ReadOnlyList.h"
@@ -130,9 +129,8 @@ void TPopriri::DelBClick()
         return;
     const qint64 id = Ix.FieldByName(QStringLiteral("IDPOP")).AsInteger();
     collections::PaymentWindowView *view = collections::PaymentWindowView::current();
-    core::ActivityLog::LogAction(view ? view->Labels().rolL.trimmed() : QString(), QStringLiteral("Stergere Poprire"));
     Ix.Close();
-    DeleteGarnishment(id);
+    DeleteGarnishment(id, view ? view->Labels().rolL.trimmed() : QString());
     openIx();
 }
 

@@ -198,7 +198,7 @@ TEST_F(Summons, AGarnishmentCitesTheTitleWithItsOwnDate)
     for (const char *v : {"1340", "1320", "SC \"ALFA\" SRL", "O'Neil 3"})
         EXPECT_TRUE(text.contains(v, Qt::CaseInsensitive)) << v;
 
-    enforcement::DeleteGarnishment(id);
+    enforcement::DeleteGarnishment(id, "3");
     EXPECT_EQ(count("Popriri.dbf"), 0);
 }
 

@@ -9,7 +9,8 @@
 // locked); R5, R8, R12 and the recovery half of R6 are no assumptions
 // but what recovery and a new batch decide of what they find on disk; and
 // R10's entry is written only by the commit step that synced its table under
-// its lock the line before, so a check would only restate that line.
+// its lock the line before, and R14's sync is the line after the emptying it
+// makes last, so a check would only restate those lines.
 //
 // Files. A table T has its journal "T-journal" beside it. A transaction
 // whose first journaled table is T has its commit record "T-tx-journal".
@@ -156,6 +157,17 @@
 //     never synced, which those entries may be: up to the cut it is
 //     applied. A journal of the first version (no nonce) is judged as an
 //     unmarked one.
+// R14. A batch's change lasts once its commit returns. A journal that no
+//     live record lists (a statement outside a transaction, a table of
+//     another folder than its transaction's record) is applied whenever it
+//     is found (R5), and the table after its batch's commit holds what the
+//     journal accepts (R13): left on the disk, it would undo the batch at
+//     the next open. So the commit makes it none durably before it returns:
+//     its emptying synced (fdatasync: the mark is written within the file's
+//     first sector, no size moves), or, removed, its folder synced. A
+//     journal listed in a record needs no sync of its own: the record's
+//     emptying, synced, is the commit, after which R5 removes the journal
+//     unapplied; so a transaction pays no sync for its journals' ends.
 //
 // What a shared folder must provide, as a local disk does:
 // - byte-range locks (fcntl open-file-description locks) that every

@@ -17,6 +17,7 @@
 #include "support/TestSupport.h"
 #include <QDir>
 #include <algorithm>
+#include <span>
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -189,6 +190,39 @@ TEST_F(PowerCut, WritesInARowAreEachWholeOrAbsentAfterACutAtEverySync)
         CutPoints::Syncs);
     EXPECT_GT(cuts.between, 0);
     EXPECT_GT(cuts.after, 0);
+}
+
+// A statement outside a transaction empties its journal and syncs it before
+// it returns (R14): a journal a cut brought back would be applied at the next
+// open and take the statement back. Cut once it returned, and as the next
+// change begins on the same table, on another, or in a transaction on
+// others, the folder holds it; so too when the journal cannot be emptied and
+// is removed instead (its folder then synced).
+TEST_F(PowerCut, AStatementLastsOnceItReturnsAfterACutAtEverySyncOrChange)
+{
+    const QStringList tables{"T0.dbf", "T1.dbf", "T2.dbf"};
+    const QStringList others{path("T1.dbf"), path("T2.dbf")};
+    const std::pair<const char *, testsupport::PrepareCut> ends[] = {
+        {"emptied", {}},
+        {"removed", [](db::FaultInjector &cut) { cut.failCalls(Call::Truncate, "-journal", EIO); }},
+    };
+    const char *const texts[] = {"UPDATE $T SET SUMA=7, DENUM='nou' WHERE IDDAT IN (3, 60, 150)",
+                                 "INSERT INTO $T VALUES (900, 1, 'nou')", "DELETE FROM $T WHERE IDDAT < 5"};
+    for (const auto &[end, prepare] : ends)
+        for (const char *text : prepare ? std::span(texts, 1) : std::span(texts)) {
+            SCOPED_TRACE(std::string(end) + ": " + text);
+            testsupport::CutOptions options;
+            options.lasting = true;
+            options.prepare = prepare;
+            const testsupport::Steps steps{
+                statement(sql(text)), statement(sql("UPDATE $T SET SUMA=SUMA+1 WHERE IDDAT = 20", "T1.dbf")),
+                [&] { transaction(others, true); }, statement(sql("UPDATE $T SET SUMA=SUMA+1 WHERE IDDAT = 150"))};
+            const auto cuts = testsupport::CutAtEveryPoint(
+                m_home.file("cut"), [&] { lay(tables); }, steps,
+                [&] { return testsupport::FolderOpenedAgain(m_folder, tables); }, CutPoints::EveryChange, options);
+            EXPECT_GT(cuts.between, 0);
+            EXPECT_GT(cuts.after, 0);
+        }
 }
 
 // A pack (ALTER TABLE alike) writes the table anew beside it and renames
