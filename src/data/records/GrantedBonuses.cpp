@@ -43,16 +43,18 @@ GrantedBonusIndex::GrantedBonusIndex(const GrantedBonusTables &t, const QSet<qin
 {
     auto wanted = [only](qint64 idgos) { return !only || only->contains(idgos); };
     if (!t.receipts.isEmpty()) {
-        static const ColumnSet<ReceiptLine> probe{"IDGOS", "DATAI", "GRUPA", "REDUCERE"};
+        // The group's text is read only of a line that granted a bonus.
+        static const ColumnSet<ReceiptLine> probe{"IDGOS", "DATAI", "REDUCERE"}, group{"GRUPA"};
         std::optional<RowReader<ReceiptLine>> reader;
         scanTable(t.receipts, [&](db::TDataSet &ds) {
             if (!reader) reader.emplace(ds);
             const ReceiptLine l = reader->read(probe);
             if (!l.idgos || !grants(l, t.since) || !wanted(*l.idgos)) return;
-            int g = int(m_groups.indexOf(l.grupa));
+            const QString grupa = reader->read(group).grupa;
+            int g = int(m_groups.indexOf(grupa));
             if (g < 0) {
                 g = int(m_groups.size());
-                m_groups << l.grupa;
+                m_groups << grupa;
             }
             m_byGroup.push_back({*l.idgos, g});
         });
