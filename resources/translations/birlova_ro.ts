@@ -396,6 +396,10 @@
         <translation>nu pot scrie jurnalul tabelei %1: %2</translation>
     </message>
     <message>
+        <source>the change of %1 is written but may not last a power cut: %2</source>
+        <translation>modificarea tabelei %1 este scrisa, dar s-ar putea sa nu ramana dupa o cadere de curent: %2</translation>
+    </message>
+    <message>
         <source>the journal of %1</source>
         <translation>jurnalul tabelei %1</translation>
     </message>

@@ -59,6 +59,7 @@ constexpr const char *kTexts[] = {
     QT_TRANSLATE_NOOP("db", "cannot remove %1: %2"),
     QT_TRANSLATE_NOOP("db", "cannot create the journal of %1: %2"),
     QT_TRANSLATE_NOOP("db", "cannot write the journal of %1: %2"),
+    QT_TRANSLATE_NOOP("db", "the change of %1 is written but may not last a power cut: %2"),
     QT_TRANSLATE_NOOP("db", "the journal of %1"),
     QT_TRANSLATE_NOOP("db", "cannot restore %1 from its journal: %2"),
     QT_TRANSLATE_NOOP("db", "cannot write the commit record %1: %2"),

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -335,11 +336,28 @@ void Journal::commit()
     if (m_fd < 0) return;
     // Emptied, the file is no journal; its name serves the next batch (R12),
     // and the table's handle keeps it open for its next one.
-    const bool emptied = commit::emptyFile(m_fd, m_path);
-    if (emptied && m_kept) m_kept->keep(m_fd, m_named, m_fromKept);
-    else ::close(m_fd);
-    m_fd = -1;
-    if (!emptied) journalOf(m_tablePath).remove();
+    const int fd = std::exchange(m_fd, -1);
+    const bool emptied = commit::emptyFile(fd, m_path);
+    if (!emptied) {
+        ::close(fd);
+        journalOf(m_tablePath).remove();
+    }
+    m_none = true;
+    // R14: a journal no record lists would undo the batch if a power cut
+    // brought it back, so it is none on the disk before the batch returns.
+    // One listed in a record ended with the record's emptying (R5).
+    if (!m_listed) {
+        const int synced = emptied ? fc::fdatasync(fd, m_path) : fc::syncFolderOf(m_path);
+        if (synced != 0) {
+            const int error = errno;
+            if (emptied) ::close(fd);
+            throw DbError(QStringLiteral("the change of %1 is written but may not last a power cut: %2")
+                              .arg(m_table, fc::reason(error)));
+        }
+    }
+    if (!emptied) return;
+    if (m_kept) m_kept->keep(fd, m_named, m_fromKept);
+    else ::close(fd);
 }
 
 void Journal::rollback(int tableFd)

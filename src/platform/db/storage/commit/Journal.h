@@ -93,7 +93,12 @@ public:
         if (m_tableSynced) unsynced();
     }
     void tableSynced();
-    void commit();              // the batch stands: empty the journal (R12)
+    // The batch stands: empties the journal (R12), durably when no record
+    // lists it (R14). A DbError once the journal is none (emptied or
+    // removed) says only that the sync failed: the batch stands.
+    void commit();
+    // True once commit() made the file none, whatever followed.
+    bool isNone() const { return m_none; }
     void rollback(int tableFd); // puts the table back, removes the journal
 
     // True when anything but an emptied journal lies under its name.
@@ -156,6 +161,7 @@ private:
     bool m_listed = false;                     // made through m_record, which lists it
     bool m_tableSynced = true;                 // the table not written since its last sync
     bool m_closed = false;                     // the mark written again after what was saved
+    bool m_none = false;                       // emptied or removed by commit()
 };
 
 } // namespace db

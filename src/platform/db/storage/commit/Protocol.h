@@ -9,7 +9,8 @@
 // locked); R5, R8, R12 and the recovery half of R6 are no assumptions
 // but what recovery and a new batch decide of what they find on disk; and
 // R10's entry is written only by the commit step that synced its table under
-// its lock the line before, so a check would only restate that line.
+// its lock the line before, and R14's sync is the line after the emptying it
+// makes last, so a check would only restate those lines.
 //
 // Files. A table T has its journal "T-journal" beside it. A transaction
 // whose first journaled table is T has its commit record "T-tx-journal".
@@ -134,22 +135,24 @@
 //     removed; unless the table holds the journal's nonce as its id. The
 //     journal's header, its mark, the header it saved and all else it saved
 //     so far, closed by the mark again (an empty entry at offset 0, which
-//     an earlier version reads as one that puts nothing back), are written
-//     and synced before the batch's first write to the table, so a journal
-//     of the table's own batch whose bytes end or fail a checksum before
-//     that second mark (cut in it, in an entry or in its header, shorter
-//     than its nonce with bytes that begin as its header does, or a bit
-//     flipped in its header, its mark, its saved header or an entry) was
-//     damaged after its sync: refused as R8 refuses, naming table and
-//     journal. One written without a second mark (by an earlier version)
-//     must hold its header, mark and saved header whole. A statement's
-//     journal is emptied, and the emptying synced, before its statement
-//     returns, so no later batch writes over one still whole; a
-//     transaction's emptied journal may be written over by the next batch
-//     with the emptying lost, which damages it so (its first sector its
-//     own, the rest the next batch's): it names a record that ended, and
-//     R5 only removes it. A header that fails its checksum or is cut lies
-//     within the journal's first sector, which a power cut leaves whole.
+//     an earlier version reads as one that puts nothing back; written
+//     after what waits at each flush before the first write to the table:
+//     the record's group flush, then the batch's own when it saved more),
+//     are written and synced before the batch's first write to the table,
+//     so a journal of the table's own batch whose bytes end or fail a
+//     checksum before its last mark again (cut in it, in an entry or in its
+//     header, shorter than its nonce with bytes that begin as its header
+//     does, or a bit flipped in its header, its mark, its saved header or
+//     an entry) was damaged after its sync: refused as R8 refuses, naming
+//     table and journal. One written without a mark again (by an earlier
+//     version) must hold its header, mark and saved header whole. A journal
+//     no record lists is none on the disk before its batch returns (R14),
+//     so no later batch writes over one still whole; a transaction's
+//     emptied journal may be written over by the next batch with the
+//     emptying lost, which damages it so (its first sector its own, the
+//     rest the next batch's): it names a record that ended, and R5 only
+//     removes it. A header that fails its checksum or is cut lies within
+//     the journal's first sector, which a power cut leaves whole.
 //     What this can tell: a marked journal is refused on any state but
 //     those two, whoever wrote the table since (a copy of this version or of
 //     an earlier one); an unmarked one is refused once a batch of this
@@ -167,6 +170,17 @@
 //     never synced, which those entries may be: up to the cut it is
 //     applied. A journal of the first version (no nonce) is judged as an
 //     unmarked one.
+// R14. A batch's change lasts once its commit returns. A journal that no
+//     live record lists (a statement outside a transaction, a table of
+//     another folder than its transaction's record) is applied whenever it
+//     is found (R5), and the table after its batch's commit holds what the
+//     journal accepts (R13): left on the disk, it would undo the batch at
+//     the next open. So the commit makes it none durably before it returns:
+//     its emptying synced (fdatasync: the mark is written within the file's
+//     first sector, no size moves), or, removed, its folder synced. A
+//     journal listed in a record needs no sync of its own: the record's
+//     emptying, synced, is the commit, after which R5 removes the journal
+//     unapplied; so a transaction pays no sync for its journals' ends.
 //
 // What a shared folder must provide, as a local disk does:
 // - byte-range locks (fcntl open-file-description locks) that every

@@ -274,6 +274,12 @@ void DbfTable::commitWrite()
         if (journal) logCommit();
         if (journal) journal->commit();
     } catch (const DbError &e) {
+        if (journal && journal->isNone()) {
+            // The batch stands; only the sync of its emptied journal failed.
+            m_batch->commitAppends();
+            releaseWriteLock();
+            throw;
+        }
         // Not committed: the journal puts the table back, now or at the next open.
         QString undone = QStringLiteral("; the changes were undone");
         try {
