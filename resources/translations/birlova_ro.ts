@@ -444,6 +444,10 @@
         <translation>ii lipseste o parte din ce a pastrat scrierea sa inainte de a scrie in tabela</translation>
     </message>
     <message>
+        <source>what its batch saved before it wrote the table fails its checksum</source>
+        <translation>ce a pastrat scrierea sa inainte de a scrie in tabela nu corespunde sumei de control</translation>
+    </message>
+    <message>
         <source>its saved header counts %1 records, more than its original %2 bytes hold</source>
         <translation>antetul pastrat numara %1 inregistrari, mai multe decat cuprind cei %2 octeti initiali</translation>
     </message>

@@ -2,7 +2,8 @@
 // mount: links to folders and files outside, a FIFO, a link in the folder's
 // own place and a folder bound inside leave what they name whole, and
 // nothing waits on the FIFO; a tree of any depth goes; a folder held open
-// goes through its descriptor.
+// goes through its descriptor, so one swapped in under its name keeps its
+// files.
 #include "platform/TreeRemoval.h"
 #include "support/BindMount.h"
 #include "support/TestSupport.h"
@@ -135,6 +136,26 @@ TEST_F(Tree, AFolderHeldOpenGoesThroughItsDescriptorOnly)
     EXPECT_TRUE(QFile::exists(moved + "/office.xls"));
     EXPECT_TRUE(QFile::exists(tree + ".old/kept.txt"));
     ::close(other);
+}
+
+// A folder held open and swapped for another under its name before it is
+// emptied (the start empties Temp so, once it has checked the folder): the
+// held one is emptied through its descriptor, and the one now under the
+// name keeps what it holds.
+TEST_F(Tree, AFolderSwappedUnderItsNameBeforeItIsEmptiedKeepsItsFiles)
+{
+    const int held = ::open(QFile::encodeName(tree).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_TRUE(QDir().rename(tree, tree + ".held"));
+    touch(tree + "/office.xls");
+    touch(tree + "/sub/kept.txt");
+    QString why;
+    EXPECT_TRUE(platform::emptyOpenFolder(held, tree, &why)) << why.toStdString();
+    ::close(held);
+    EXPECT_TRUE(QFile::exists(tree + "/office.xls"));
+    EXPECT_TRUE(QFile::exists(tree + "/sub/kept.txt"));
+    EXPECT_TRUE(QDir(tree + ".held").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
+    expectOutsideWhole();
 }
 
 // A tree far deeper than any the program makes goes whole, emptied or

@@ -191,6 +191,9 @@ void CommitRecord::flushGroup(Journal *first)
         throw;
     }
     m_gathering = false;
+    // R13: each journal's entries so far closed by the mark again, all
+    // synced below before any of their tables is written.
+    for (Journal *j : group) j->closeSaved();
     bool recordSynced = false;
     first->admitted(start(firstTable, true, recordSynced));
     for (qsizetype i = 1; i < group.size(); ++i)

@@ -94,6 +94,15 @@ commit::JournalPlan planFor(const QString &tablePath, const QString &table, cons
     return commit::parseJournal(data, table, fileNameOf(Journal::pathFor(tablePath)), size, head);
 }
 
+// R13: a journal of the table's own batch that lacks, whole, what the
+// batch synced before its first write to the table is damage, never a tail
+// never synced: refused, table and journal left as they are.
+void refuseDamaged(const QString &tablePath, const QString &table, const commit::JournalPlan &plan)
+{
+    if (!plan.damaged.isEmpty())
+        throw commit::journalDamaged(table, fileNameOf(Journal::pathFor(tablePath)), plan.damaged);
+}
+
 // Puts the table back from a checked journal (newest entry first: the
 // earliest copy of a region is its original), durably, then removes the
 // journal (R7).
@@ -254,6 +263,13 @@ void Journal::headed(const QString &record, const QByteArray &recordNonce)
                       + commit::journalMark(batchId()));
 }
 
+void Journal::closeSaved()
+{
+    if (m_inMemory || (m_closed && m_pending.isEmpty())) return;
+    m_pending += commit::journalMark(batchId());
+    m_closed = true;
+}
+
 void Journal::startWriteback()
 {
     if (m_fd >= 0 && m_dirty) fc::startWriteback(m_fd);
@@ -401,7 +417,9 @@ void Journal::replay(const QString &tablePath, int tableFd, const QString &journ
     QByteArray data;
     if (!readJournal(tablePath, data)) return;
     const QString table = journaledFor.isEmpty() ? fileNameOf(tablePath) : journaledFor;
-    apply(tablePath, data, planFor(tablePath, table, data, tableFd), tableFd);
+    const commit::JournalPlan plan = planFor(tablePath, table, data, tableFd);
+    refuseDamaged(tablePath, table, plan);
+    apply(tablePath, data, plan, tableFd);
 }
 
 void Journal::recover(const QString &tablePath, int tableFd)
@@ -411,6 +429,7 @@ void Journal::recover(const QString &tablePath, int tableFd)
     const QString table = fileNameOf(tablePath);
     const commit::JournalPlan plan = planFor(tablePath, table, data, tableFd);
     if (plan.record.isEmpty()) {
+        refuseDamaged(tablePath, table, plan);
         apply(tablePath, data, plan, tableFd);
         return;
     }
@@ -418,7 +437,9 @@ void Journal::recover(const QString &tablePath, int tableFd)
     const QString recordPath = commit::folderOf(tablePath) + plan.record;
     const commit::RecordContent record = commit::CommitRecord::read(recordPath, table);
     if (record.state != commit::RecordContent::Live || record.nonce != plan.recordNonce) {
-        // Its transaction ended (R5): the table stands.
+        // Its transaction ended (R5): the table stands, whatever the journal
+        // holds (the next batch may have written over it once its emptying
+        // was lost).
         journalOf(tablePath).remove();
         return;
     }
@@ -429,6 +450,7 @@ void Journal::recover(const QString &tablePath, int tableFd)
         throw commit::journalDamaged(
             table, journalName,
             QCoreApplication::translate("db", "its commit record %1 does not list it").arg(plan.record));
+    refuseDamaged(tablePath, table, plan);
     apply(tablePath, data, plan, tableFd);
     commit::CommitRecord::finish(recordPath, plan.recordNonce, tablePath, tableFd);
 }

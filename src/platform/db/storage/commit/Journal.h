@@ -64,6 +64,14 @@ public:
     // True when the original bytes of [from, to), inside the original
     // file, are saved.
     bool hasSaved(qint64 from, qint64 to) const;
+    // Before a flush that precedes the batch's first write to the table
+    // (R13): the mark again after what is saved and not yet written (or
+    // after all, when none was written yet), which that flush makes durable
+    // with it; so a reader knows that every entry up to the last such mark
+    // was synced before the table was first written. Nothing waiting and a
+    // mark already written (a journal saved ahead by its record's group):
+    // nothing to write, so no sync of its own.
+    void closeSaved();
     // Makes the saved bytes durable; called before the table is overwritten.
     // The first journal of a transaction's record is flushed with the
     // record and the others saved ahead (CommitRecord::flushGroup).
@@ -152,6 +160,7 @@ private:
     bool m_named = false;                      // the folder synced since the file was made
     bool m_listed = false;                     // made through m_record, which lists it
     bool m_tableSynced = true;                 // the table not written since its last sync
+    bool m_closed = false;                     // the mark written again after what was saved
     bool m_none = false;                       // emptied or removed by commit()
 };
 

@@ -147,24 +147,26 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
 {
     JournalPlan plan;
     // R13: the table holds a batch's id only once that batch's journal was
-    // durable with its header, its mark and the header it saved, written
-    // together before the first write to the table (R2). A journal of the
-    // table's own batch whose bytes end before them was cut short after it
-    // was synced: damage, not a tail never synced. (Bytes there that are no
-    // entry of its own are another's: the next batch writing over the file
-    // when its emptying was lost, which leaves the file as long as before.)
+    // durable with its header, its mark, the header it saved and whatever
+    // else it saved so far, closed by the mark again: all written before the
+    // first write to the table and synced (R2). A journal of the table's
+    // own batch whose bytes end or fail a checksum before that second mark
+    // was damaged after it was synced, not a tail never synced. (Bytes there
+    // that are no entry of its own are another's: the next batch writing
+    // over the file when its emptying was lost, which leaves the file as
+    // long as before and its first sector another's; or the next batch of a
+    // transaction that ended, which R5 judges by the record.)
     const bool headRead = tableSize >= 0 && tableHead.size() >= kStampAt + kStampSize;
     const QByteArray tableId = headRead ? batchIdOf(tableHead.constData()) : QByteArray();
-    auto ownBatch = [&](const QByteArray &nonce) {
-        return !tableId.isEmpty() && tableId != QByteArray(kBatchIdSize, '\0') && nonce == tableId;
-    };
+    QString unclosed; // of the table's own batch, without its second mark: why, if its saved header is not whole
+    const bool tableHasId = !tableId.isEmpty() && tableId != QByteArray(kBatchIdSize, '\0');
+    auto ownBatch = [&](const QByteArray &nonce) { return tableHasId && nonce == tableId; };
     auto cutShort = [&] {
-        return journalDamaged(table, journalName,
-                              QCoreApplication::translate("db",
-                                                          "it is cut short of what its batch saved before it "
-                                                          "wrote the table"));
+        return QCoreApplication::translate("db", "it is cut short of what its batch saved before it wrote the table");
     };
-    bool endsShort = false; // the bytes end within the header or the entry where reading stopped
+    auto failsChecksum = [&] {
+        return QCoreApplication::translate("db", "what its batch saved before it wrote the table fails its checksum");
+    };
     if (data.size() >= 16 && memcmp(data.constData(), kOldMagic, 8) == 0) {
         plan.originalSize = at<qint64>(data, 8);
         parseOldJournal(data, plan);
@@ -172,26 +174,32 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
         const bool ours =
             data.size() >= 8 + kNonceSize
             && (memcmp(data.constData(), kMagic, 8) == 0 || memcmp(data.constData(), kUnnamedMagic, 8) == 0);
+        // Shorter than its nonce, its bytes are the table's own batch's as
+        // far as they go: no write of ours leaves a journal that short.
+        const bool ownHead =
+            ours ? ownBatch(data.mid(8, kNonceSize))
+                 : tableHasId && data.size() < 8 + kNonceSize && (QByteArray(kMagic, 8) + tableId).startsWith(data);
         // Not one of ours, or its header never whole (written and synced
         // before any change to the table): nothing to put back.
-        auto notWhole = [&](bool shortOfIt) {
-            if (shortOfIt && ours && ownBatch(data.mid(8, kNonceSize))) throw cutShort();
+        auto notWhole = [&](const QString &why) {
+            if (ownHead) throw journalDamaged(table, journalName, why);
             return plan;
         };
         constexpr qsizetype fixed = 8 + kNonceSize + 8 + kRecordNonceSize + 2;
-        if (!ours || data.size() < fixed + 4) return notWhole(true);
+        if (!ours || data.size() < fixed + 4) return notWhole(cutShort());
         const bool named = memcmp(data.constData(), kMagic, 8) == 0;
         const qsizetype nameLength = at<quint16>(data, fixed - 2);
         qsizetype headerEnd = fixed + nameLength + 4;
         qsizetype tableLength = 0;
         if (named) {
-            if (headerEnd + 2 > data.size()) return notWhole(true);
+            if (headerEnd + 2 > data.size()) return notWhole(cutShort());
             tableLength = at<quint16>(data, fixed + nameLength);
-            if (tableLength == 0) return notWhole(false);
+            if (tableLength == 0) return notWhole(failsChecksum());
             headerEnd += 2 + tableLength;
         }
-        if (headerEnd > data.size()) return notWhole(true);
-        if (crc(0, data.constData(), headerEnd - 4) != at<quint32>(data, headerEnd - 4)) return notWhole(false);
+        if (headerEnd > data.size()) return notWhole(cutShort());
+        if (crc(0, data.constData(), headerEnd - 4) != at<quint32>(data, headerEnd - 4))
+            return notWhole(failsChecksum());
         const QByteArray nonce = data.mid(8, kNonceSize);
         const quint32 seed = crc(0, nonce.constData(), nonce.size());
         plan.originalSize = at<qint64>(data, 8 + kNonceSize);
@@ -204,21 +212,38 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
         // Up to the first entry whose checksum fails: a tail never synced,
         // which no write to the table relied on (R2).
         qsizetype pos = headerEnd;
+        qsizetype closed = -1; // the end of the last mark again read: all before it synced before the first write
+        bool cut = true;       // the bytes end within the entry where reading stopped
         while (pos + 16 <= data.size()) {
             JournalEntry e{at<qint64>(data, pos), pos + 12, at<qint32>(data, pos + 8)};
-            if (e.length < 0 || e.length > data.size() - pos - 16) break;
+            cut = e.length >= 0 && e.length > data.size() - pos - 16;
+            if (e.length < 0 || cut) break;
             if (crc(seed, data.constData() + pos, 12 + e.length) != at<quint32>(data, e.at + e.length)) break;
-            // No batch saves an empty region: at the front, it is the mark.
-            if (pos == headerEnd && e.offset == 0 && e.length == 0) plan.marked = true;
-            else plan.entries.append(e);
+            // No batch saves an empty region: at the front, it is the mark;
+            // after it, the mark again.
+            if (e.offset == 0 && e.length == 0) {
+                if (pos == headerEnd) plan.marked = true;
+                else if (plan.marked) closed = pos + 16;
+            } else {
+                plan.entries.append(e);
+            }
             pos = e.at + e.length + 4;
+            cut = true;
         }
-        if (pos + 16 > data.size()) {
-            endsShort = true;
-        } else {
-            const qint64 offset = at<qint64>(data, pos), length = at<qint32>(data, pos + 8);
-            endsShort =
-                length >= 0 && offset >= 0 && offset + length <= plan.originalSize && length > data.size() - pos - 16;
+        if (ownHead) {
+            const QByteArray mark = journalMark(nonce);
+            const qsizetype last = data.lastIndexOf(mark);
+            const QByteArray rest = data.mid(pos);
+            if (!plan.marked) plan.damaged = failsChecksum();
+            // The mark again further on: an entry before it is damaged.
+            else if (last > headerEnd && closed <= last) plan.damaged = failsChecksum();
+            else if (closed < 0) {
+                // Its bytes end within its mark again.
+                if (!rest.isEmpty() && mark.startsWith(rest)) plan.damaged = cutShort();
+                // Written without one (by an earlier version, or the mark
+                // itself damaged): its saved header, below, must be whole.
+                else unclosed = cut ? cutShort() : failsChecksum();
+            }
         }
     }
     if (!plan.record.isEmpty() && (!isPlainName(plan.record) || !plan.record.endsWith(kRecordSuffix)))
@@ -278,7 +303,7 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
     const auto saved = std::find_if(plan.entries.cbegin(), plan.entries.cend(), [](const JournalEntry &e) {
         return e.offset <= kGenerationAt && e.offset + e.length >= kGenerationAt + 4;
     });
-    if (ownBatch(plan.nonce) && endsShort && (!plan.marked || saved == plan.entries.cend())) throw cutShort();
+    if (!unclosed.isEmpty() && saved == plan.entries.cend()) plan.damaged = unclosed;
     if (saved == plan.entries.cend()) {
         plan.entries.clear();
         plan.originalSize = -1;

@@ -41,7 +41,10 @@ struct JournalEntry {
 // for (its file name; empty in a journal of an earlier version), its nonce
 // (the batch's id; empty in the first version's) and whether it carries
 // the mark of a batch that writes its id into the table's header (none in
-// an earlier version's journal).
+// an earlier version's journal). `damaged` says why a journal of the
+// table's own batch lacks, whole, what that batch synced before its first
+// write to the table (R13): it is refused, unless it names a record of a
+// transaction that ended (R5), whose table stands whatever it holds.
 struct JournalPlan {
     qint64 originalSize = -1;
     QVector<JournalEntry> entries;
@@ -50,6 +53,7 @@ struct JournalPlan {
     QString table;
     QByteArray nonce;
     bool marked = false;
+    QString damaged;
 };
 
 // The header of a journal: its own nonce (8 bytes), which seeds the
@@ -60,8 +64,10 @@ QByteArray journalHeader(const QByteArray &nonce, qint64 originalSize, const QSt
 // One entry: offset, length, the original bytes and their checksum.
 QByteArray journalEntry(const QByteArray &nonce, qint64 offset, const QByteArray &original);
 // The first entry of a journal whose batch writes its id (the nonce) into
-// the table's header (R13): empty, at offset 0. An earlier version reads it
-// as an entry that puts nothing back.
+// the table's header (R13): empty, at offset 0. The batch writes it again
+// after what it saved before its first write to the table, all synced
+// before that write. An earlier version reads it as an entry that puts
+// nothing back.
 QByteArray journalMark(const QByteArray &nonce);
 
 // Reads a journal. Entries are taken up to the first whose checksum fails
@@ -72,7 +78,12 @@ QByteArray journalMark(const QByteArray &nonce);
 // original size or an entry that no write batch of ours on this table
 // leaves (cut into its header, past its end, a header saved with another
 // layout, a saved header of another state of the table than the one its
-// batch found or left, R13) is a DbError naming the table and the journal.
+// batch found or left, R13) is a DbError naming the table and the journal;
+// so is one whose bytes begin as the table's own batch's journal (the
+// table holds its nonce as its id) and end or fail a checksum within its
+// header. One of the table's own batch whose entries end or fail a checksum
+// before its second mark (or, written without one, before its saved header)
+// comes back with `damaged` said.
 JournalPlan parseJournal(const QByteArray &data, const QString &table, const QString &journalName, qint64 tableSize,
                          const QByteArray &tableHead = {});
 // The refusal of a journal that is not to be applied, saying why.

@@ -133,13 +133,26 @@
 //     records past the journal's original size. A journal that saved no
 //     header never wrote its table: nothing is put back, it is only
 //     removed; unless the table holds the journal's nonce as its id. The
-//     journal's header, its mark and the header it saved are written
-//     together and synced before the batch's first write to the table, so
-//     a journal of the table's own batch whose bytes end before any of
-//     them (cut by a byte in its one entry, or down to its header) was cut
-//     short after its sync: damage, refused as R8 refuses. (Other bytes
-//     there are the next batch's, written over the file when its emptying
-//     was lost, which leaves the file no shorter.)
+//     journal's header, its mark, the header it saved and all else it saved
+//     so far, closed by the mark again (an empty entry at offset 0, which
+//     an earlier version reads as one that puts nothing back; written
+//     after what waits at each flush before the first write to the table:
+//     the record's group flush, then the batch's own when it saved more),
+//     are written and synced before the batch's first write to the table,
+//     so a journal of the table's own batch whose bytes end or fail a
+//     checksum before its last mark again (cut in it, in an entry or in its
+//     header, shorter than its nonce with bytes that begin as its header
+//     does, or a bit flipped in its header, its mark, its saved header or
+//     an entry) was damaged after its sync: refused as R8 refuses, naming
+//     table and journal. One written without a mark again (by an earlier
+//     version) must hold its header, mark and saved header whole. A journal
+//     no record lists is none on the disk before its batch returns (R14),
+//     so no later batch writes over one still whole; a transaction's
+//     emptied journal may be written over by the next batch with the
+//     emptying lost, which damages it so (its first sector its own, the
+//     rest the next batch's): it names a record that ended, and R5 only
+//     removes it. A header that fails its checksum or is cut lies within
+//     the journal's first sector, which a power cut leaves whole.
 //     What this can tell: a marked journal is refused on any state but
 //     those two, whoever wrote the table since (a copy of this version or of
 //     an earlier one); an unmarked one is refused once a batch of this

@@ -42,7 +42,9 @@ std::optional<quint32> WriteBatch::beforeTableWrite(int fd, const QString &path,
     // R13: the header as the batch found it, its generation and batch id
     // among its bytes, is saved before the first write; the generation
     // moves once, after, with the batch's id written in the same write.
+    // The mark again closes what the flush below makes durable before it.
     commit::require(!bump || m_journal->hasSaved(0, kHeaderWritten), "R13");
+    if (bump) m_journal->closeSaved();
     // R2: the journal's bytes, and its name, last before the table is overwritten.
     m_journal->flush();
     commit::require(m_journal->isDurable(), "R2");

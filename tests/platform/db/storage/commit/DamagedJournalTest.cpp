@@ -2,9 +2,9 @@
 // in its last entry or in its header) puts the table back, and a file that
 // is not one of ours is removed; a journal whose sizes or offsets no write
 // batch leaves, one written for another table, or one of the table's own
-// batch cut short of what it saved before writing the table, is never
-// applied, and opening the table fails with its name while table and
-// journal stay as they are.
+// batch cut short of what it synced before writing the table or failing a
+// checksum there, is never applied, and opening the table fails with its
+// name while table and journal stay as they are.
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QTranslator>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -41,6 +42,16 @@ const QVector<FieldDef> kFields = {{"IDDAT", 'N', 11, 0}, {"SUMA", 'N', 7, 0}, {
 
 QByteArray i64(qint64 v) { return QByteArray(reinterpret_cast<const char *>(&v), 8); }
 QByteArray i32(qint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); }
+
+// A field of a journal or a table as the engine reads it: its bytes copied,
+// wherever they lie (a name's length sits at any offset).
+template <typename T>
+T fieldAt(const QByteArray &bytes, qsizetype at)
+{
+    T v;
+    memcpy(&v, bytes.constData() + at, sizeof v);
+    return v;
+}
 
 // What a writer leaves at each step of one batch: the table and the journal
 // after the first and after the second changed row.
@@ -76,19 +87,19 @@ DeadWriter deadWriter(const QString &folder)
 }
 
 // The same journal as the previous version wrote it: its header without
-// the table's name (a journal that names no record), and without the mark
-// of a batch that writes its id into the table (an empty first entry).
+// the table's name (a journal that names no record), and without the marks
+// of a batch that writes its id into the table (an empty first entry, and
+// the same again after what it synced before writing the table).
 QByteArray previousVersion(const QByteArray &journal)
 {
     const QByteArray nonce = journal.mid(8, 8);
-    const qint64 size = *reinterpret_cast<const qint64 *>(journal.constData() + 16);
+    const qint64 size = fieldAt<qint64>(journal, 16);
     const qsizetype header = commit::journalHeader(nonce, size, "Datorii.dbf", {}, {}).size();
     QByteArray unnamed = "BRLJRNL2" + nonce + i64(size) + QByteArray(commit::kRecordNonceSize + 2, '\0');
     unnamed += i32(qint32(crc32(0, unnamed.constData(), unnamed.size())));
     QByteArray entries = journal.mid(header);
     const QByteArray mark = commit::journalEntry(nonce, 0, {});
-    if (entries.startsWith(mark)) entries.remove(0, mark.size());
-    return unnamed + entries;
+    return unnamed + entries.replace(mark, QByteArray());
 }
 
 // A table's header as a batch of the given id (8 bytes, kept in header
@@ -98,7 +109,7 @@ QByteArray stamped(QByteArray table, const QByteArray &id, quint32 generation)
     return table.replace(16, 12, id.left(4) + i32(qint32(generation)) + id.mid(4, 4));
 }
 QByteArray batchIdOf(const QByteArray &table) { return table.mid(16, 4) + table.mid(24, 4); }
-quint32 generationOf(const QByteArray &table) { return *reinterpret_cast<const quint32 *>(table.constData() + 20); }
+quint32 generationOf(const QByteArray &table) { return fieldAt<quint32>(table, 20); }
 
 } // namespace
 
@@ -316,7 +327,7 @@ TEST(DamagedJournals, AnEarlierStatementsJournalNeverTakesBackLaterCommits)
                 QFile f(path);
                 ASSERT_TRUE(f.open(QIODevice::ReadWrite));
                 const QByteArray head = f.read(32);
-                f.seek(*reinterpret_cast<const quint16 *>(head.constData() + 8) + 1 + 11);
+                f.seek(fieldAt<quint16>(head, 8) + 1 + 11);
                 f.write("    300");
                 f.seek(20);
                 f.write(i32(qint32(generationOf(head) + 1)));
@@ -478,135 +489,224 @@ namespace {
 // names have their lengths in front of them.
 qsizetype journalHeaderSize(const QByteArray &journal)
 {
-    const qsizetype record = *reinterpret_cast<const quint16 *>(journal.constData() + 40);
-    const qsizetype table = *reinterpret_cast<const quint16 *>(journal.constData() + 42 + record);
+    const qsizetype record = fieldAt<quint16>(journal, 40);
+    const qsizetype table = fieldAt<quint16>(journal, 42 + record);
     return 44 + record + table + 4;
 }
 
-// A journal cut by one byte (its one entry, which saved the whole small
-// table and its header, no longer whole), or down to its header.
-const std::pair<const char *, std::function<QByteArray(const QByteArray &)>> kCuts[] = {
+// Where each entry of a whole journal starts: the mark first, then the
+// header the batch saved, ..., the mark again after what the batch synced
+// before its first write to the table, then what it saved later.
+QVector<qsizetype> entriesOf(const QByteArray &journal)
+{
+    QVector<qsizetype> at;
+    for (qsizetype pos = journalHeaderSize(journal); pos + 16 <= journal.size();
+         pos += 16 + fieldAt<qint32>(journal, pos + 8))
+        at << pos;
+    return at;
+}
+
+// The entry before the mark again: the last one saved before the batch's
+// first write to the table.
+qsizetype lastSyncedEntry(const QByteArray &journal)
+{
+    const QVector<qsizetype> at = entriesOf(journal);
+    const QByteArray mark = commit::journalMark(journal.mid(8, 8));
+    for (qsizetype i = 2; i < at.size(); ++i)
+        if (journal.mid(at[i], 16) == mark) return at[i - 1];
+    ADD_FAILURE() << "no mark after the saved entries";
+    return at.value(1);
+}
+
+QByteArray flipped(QByteArray journal, qsizetype at)
+{
+    journal[at] = char(journal[at] ^ 0x10);
+    return journal;
+}
+
+// What damage leaves of a journal its batch synced before writing the
+// table: cut by one byte (its mark again no longer whole), down to its
+// header, inside its header, or below its nonce; or one bit flipped, its
+// checksum left as it was, in its header's original size or checksum, in
+// its mark, in the header it saved, or in the last entry it saved before
+// the table was written.
+const std::pair<const char *, std::function<QByteArray(const QByteArray &)>> kDamage[] = {
     {"cut by one byte", [](const QByteArray &j) { return j.chopped(1); }},
     {"cut down to its header", [](const QByteArray &j) { return j.left(journalHeaderSize(j)); }},
+    {"cut inside its header", [](const QByteArray &j) { return j.left(journalHeaderSize(j) - 6); }},
+    {"cut to 12 bytes", [](const QByteArray &j) { return j.left(12); }},
+    {"a bit flipped in its original size", [](const QByteArray &j) { return flipped(j, 17); }},
+    {"a bit flipped in its header's checksum",
+     [](const QByteArray &j) { return flipped(j, journalHeaderSize(j) - 2); }},
+    {"a bit flipped in its mark", [](const QByteArray &j) { return flipped(j, entriesOf(j)[0] + 13); }},
+    {"a bit flipped in its saved header", [](const QByteArray &j) { return flipped(j, entriesOf(j)[1] + 12 + 5); }},
+    {"a bit flipped in the last entry saved before the table was written",
+     [](const QByteArray &j) { return flipped(j, lastSyncedEntry(j) + 12 + 1); }},
 };
 
 } // namespace
 
 // Guards R13 and R2: the table holds its batch's id only once the journal,
-// with its mark and the header it saved, is durable, so a journal of the
-// table's own batch that lacks them was cut short after it was synced: the
-// open is refused naming table and journal, both left as they are, and the
-// statement's rows are neither kept nor taken back.
+// with its mark, the header it saved and all else it saved before the
+// batch's first write to the table, closed by the mark again, is durable;
+// so a journal of the table's own batch that is cut short of them, or
+// fails a checksum among them, was damaged after it was synced: the open
+// is refused naming table and journal, both left as they are, and the
+// statement's rows are neither kept nor taken back. Of a row appended (one
+// entry saves the small table with its header), and of two rows changed as
+// a statement saves them (the header's first bytes, then each row).
 TEST(DamagedJournals, AJournalOfTheTablesOwnBatchCutShortIsRefused)
 {
     testsupport::ScratchHome home;
     const QString path = home.file("Datorii.dbf");
     const QString journal = Journal::pathFor(path);
-    {
-        auto t = DbfTable::create(path, kFields);
-        for (int i = 0; i < 3; ++i)
-            t->append({Value::fromNumber(i + 1), Value::fromNumber(100), Value::fromText("rand")});
-    }
-    const QByteArray original = readFile(path);
-    // A row appended, the batch left before its commit.
-    QByteArray written, whole;
-    {
-        auto t = DbfTable::open(path);
-        t->beginWrite();
-        t->append({Value::fromNumber(4), Value::fromNumber(7), Value::fromText("nou")});
-        written = readFile(path);
-        whole = readFile(journal);
-        t->rollbackWrite();
-    }
-    ASSERT_EQ(readFile(path), original);
-    ASSERT_EQ(batchIdOf(written), whole.mid(8, 8)) << "the table holds the batch's id";
-    for (const auto &[what, cut] : kCuts) {
-        SCOPED_TRACE(what);
-        const QByteArray damaged = cut(whole);
-        for (const char *sql : {"SELECT COUNT(*) FROM %1", "INSERT INTO %1 (IDDAT) VALUES (5)"}) {
-            writeFile(path, written);
-            writeFile(journal, damaged);
-            Engine engine;
-            try {
-                execute(engine, QString(sql).arg(quote(path)));
-                ADD_FAILURE() << "the journal was taken by " << sql;
-            } catch (const DbError &e) {
-                EXPECT_TRUE(e.message().contains("Datorii.dbf ")) << e.message().toStdString();
-                EXPECT_TRUE(e.message().contains("Datorii.dbf-journal")) << e.message().toStdString();
-            }
-            engine.closeAll();
-            EXPECT_EQ(readFile(path), written) << "the table as it was";
-            EXPECT_EQ(readFile(journal), damaged) << "the journal as it was";
+    const std::pair<const char *, std::function<void(DbfTable &)>> batches[] = {
+        {"a row appended",
+         [](DbfTable &t) {
+             t.append({Value::fromNumber(4), Value::fromNumber(7), Value::fromText("nou")});
+         }},
+        {"two rows changed",
+         [](DbfTable &t) {
+             t.saveFew({0, 2});
+             t.update(0, 1, Value::fromNumber(7));
+             t.update(2, 1, Value::fromNumber(7));
+         }},
+    };
+    for (const auto &[batch, write] : batches) {
+        SCOPED_TRACE(batch);
+        QFile::remove(path);
+        QFile::remove(journal);
+        {
+            auto t = DbfTable::create(path, kFields);
+            for (int i = 0; i < 3; ++i)
+                t->append({Value::fromNumber(i + 1), Value::fromNumber(100), Value::fromText("rand")});
         }
+        const QByteArray original = readFile(path);
+        // The emptied journal of the rows' batch goes: the batch's journal
+        // ends with its own bytes, not the earlier batch's behind them.
+        QFile::remove(journal);
+        // The batch left before its commit.
+        QByteArray written, whole;
+        {
+            auto t = DbfTable::open(path);
+            t->beginWrite();
+            write(*t);
+            written = readFile(path);
+            whole = readFile(journal);
+            t->rollbackWrite();
+        }
+        ASSERT_EQ(readFile(path), original);
+        ASSERT_EQ(batchIdOf(written), whole.mid(8, 8)) << "the table holds the batch's id";
+        for (const auto &[what, damage] : kDamage) {
+            SCOPED_TRACE(what);
+            const QByteArray damaged = damage(whole);
+            for (const char *sql : {"SELECT COUNT(*) FROM %1", "INSERT INTO %1 (IDDAT) VALUES (5)"}) {
+                writeFile(path, written);
+                writeFile(journal, damaged);
+                Engine engine;
+                try {
+                    execute(engine, QString(sql).arg(quote(path)));
+                    ADD_FAILURE() << "the journal was taken by " << sql;
+                } catch (const DbError &e) {
+                    EXPECT_TRUE(e.message().contains("Datorii.dbf ")) << e.message().toStdString();
+                    EXPECT_TRUE(e.message().contains("Datorii.dbf-journal")) << e.message().toStdString();
+                }
+                engine.closeAll();
+                EXPECT_EQ(readFile(path), written) << "the table as it was";
+                EXPECT_EQ(readFile(journal), damaged) << "the journal as it was";
+            }
+        }
+        // The same journal beside the table as its batch found it (its first
+        // write never made) is a tail never synced: the table stands.
+        writeFile(path, original);
+        writeFile(journal, whole.chopped(1));
+        Engine engine;
+        EXPECT_EQ(execute(engine, "SELECT COUNT(*) FROM " + quote(path)).rows[0][0].number, 3);
+        engine.closeAll();
+        EXPECT_EQ(readFile(path), original);
+        EXPECT_FALSE(testsupport::journalLeft(journal));
     }
-    // The same journal beside the table as its batch found it (its first
-    // write never made) is a tail never synced: the table stands.
-    writeFile(path, original);
-    writeFile(journal, whole.chopped(1));
-    Engine engine;
-    EXPECT_EQ(execute(engine, "SELECT COUNT(*) FROM " + quote(path)).rows[0][0].number, 3);
-    engine.closeAll();
-    EXPECT_EQ(readFile(path), original);
-    EXPECT_FALSE(testsupport::journalLeft(journal));
 }
 
 // The same in a transaction of three tables, killed before its commit: the
-// table whose journal is cut short is refused with its journal, and keeps
-// the record; the other two are put back, so that no table keeps the
-// transaction while the others lose it.
+// table whose journal is damaged is refused with its journal, and keeps the
+// record while its journal still names it; the other two are put back, so
+// that no table keeps the transaction while the others lose it. Of tables
+// joined as they are written, and of tables locked ahead as a money
+// operation locks them, whose pages the record's first write saves ahead
+// (the header's, then the last, where the changed row lies).
 TEST(DamagedJournals, ACutJournalOfATransactionsTableIsRefusedWhileTheOthersArePutBack)
 {
     testsupport::ScratchHome home;
     const QString folder = home.file("data");
     const QStringList tables{"T0.dbf", "T1.dbf", "T2.dbf"};
-    for (const auto &[what, cut] : kCuts) {
-        SCOPED_TRACE(what);
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        QMap<QString, QByteArray> original;
-        for (const QString &t : tables) {
-            auto d = DbfTable::create(folder + "/" + t, kFields);
-            for (int i = 0; i < 3; ++i)
-                d->append({Value::fromNumber(i + 1), Value::fromNumber(100), Value::fromText("rand")});
-            d.reset();
-            original[t] = readFile(folder + "/" + t);
-        }
-        testsupport::killedAt(home.file("ready"), [&](const auto &stopHere) {
-            Engine engine;
-            Engine::Transaction tx(engine);
+    struct Transaction {
+        const char *what;
+        int rows;
+        bool lockedAhead;
+    };
+    const Transaction transactions[] = {{"joined as written", 3, false}, {"locked ahead", 200, true}};
+    for (const Transaction &tr : transactions) {
+        for (const auto &[what, damage] : kDamage) {
+            SCOPED_TRACE(std::string(tr.what) + ", " + what);
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            QMap<QString, QByteArray> original;
             for (const QString &t : tables) {
-                execute(engine, "UPDATE " + quote(folder + "/" + t) + " SET SUMA=7 WHERE IDDAT=1");
-                execute(engine, "INSERT INTO " + quote(folder + "/" + t) + " VALUES (9, 1, 'nou')");
+                auto d = DbfTable::create(folder + "/" + t, kFields);
+                for (int i = 0; i < tr.rows; ++i)
+                    d->append({Value::fromNumber(i + 1), Value::fromNumber(100), Value::fromText("rand")});
+                d.reset();
+                original[t] = readFile(folder + "/" + t);
             }
-            stopHere();
-        });
-        QFile::remove(home.file("ready"));
-        const QString t1 = folder + "/T1.dbf";
-        const QByteArray written = readFile(t1);
-        const QByteArray damaged = cut(readFile(Journal::pathFor(t1)));
-        ASSERT_NE(written, original["T1.dbf"]);
-        writeFile(Journal::pathFor(t1), damaged);
-        Engine engine;
-        for (const QString t : {"T1.dbf", "T0.dbf", "T2.dbf", "T1.dbf"}) {
-            SCOPED_TRACE(t.toStdString());
-            const QString sql = "SELECT COUNT(*) FROM " + quote(folder + "/" + t);
-            if (t != "T1.dbf") {
-                EXPECT_EQ(execute(engine, sql).rows[0][0].number, 3);
-                continue;
+            testsupport::killedAt(home.file("ready"), [&](const auto &stopHere) {
+                Engine engine;
+                Engine::Transaction tx(engine);
+                QStringList paths;
+                for (const QString &t : tables) paths << folder + "/" + t;
+                if (tr.lockedAhead) engine.lockTablesForWrite(paths);
+                for (const QString &t : paths) {
+                    execute(engine, QString("UPDATE %1 SET SUMA=7 WHERE IDDAT=%2").arg(quote(t)).arg(tr.rows));
+                    execute(engine, "INSERT INTO " + quote(t) + " VALUES (9, 1, 'nou')");
+                }
+                stopHere();
+            });
+            QFile::remove(home.file("ready"));
+            const QString t1 = folder + "/T1.dbf";
+            const QByteArray written = readFile(t1);
+            const QByteArray whole = readFile(Journal::pathFor(t1));
+            const QByteArray damaged = damage(whole);
+            ASSERT_NE(written, original["T1.dbf"]);
+            ASSERT_EQ(batchIdOf(written), whole.mid(8, 8)) << "the table holds the batch's id";
+            writeFile(Journal::pathFor(t1), damaged);
+            Engine engine;
+            for (const QString t : {"T1.dbf", "T0.dbf", "T2.dbf", "T1.dbf"}) {
+                SCOPED_TRACE(t.toStdString());
+                const QString sql = "SELECT COUNT(*) FROM " + quote(folder + "/" + t);
+                if (t != "T1.dbf") {
+                    EXPECT_EQ(execute(engine, sql).rows[0][0].number, tr.rows);
+                    continue;
+                }
+                try {
+                    execute(engine, sql);
+                    ADD_FAILURE() << "the journal was taken";
+                } catch (const DbError &e) {
+                    EXPECT_TRUE(e.message().contains("T1.dbf ")) << e.message().toStdString();
+                    EXPECT_TRUE(e.message().contains("T1.dbf-journal")) << e.message().toStdString();
+                }
             }
-            try {
-                execute(engine, sql);
-                ADD_FAILURE() << "the journal was taken";
-            } catch (const DbError &e) {
-                EXPECT_TRUE(e.message().contains("T1.dbf ")) << e.message().toStdString();
-                EXPECT_TRUE(e.message().contains("T1.dbf-journal")) << e.message().toStdString();
-            }
+            engine.closeAll();
+            EXPECT_EQ(readFile(folder + "/T0.dbf"), original["T0.dbf"]);
+            EXPECT_EQ(readFile(folder + "/T2.dbf"), original["T2.dbf"]);
+            EXPECT_EQ(readFile(t1), written) << "the table as it was";
+            EXPECT_EQ(readFile(Journal::pathFor(t1)), damaged) << "the journal as it was";
+            // A header that fails its checksum, or is cut, no longer says
+            // which record it names: the record goes with the others.
+            const bool namesRecord = damaged.size() >= journalHeaderSize(whole)
+                                     && damaged.left(journalHeaderSize(whole)) == whole.left(journalHeaderSize(whole));
+            EXPECT_EQ(testsupport::journalsLeft(folder), namesRecord
+                                                             ? QStringList({"T0.dbf-tx-journal", "T1.dbf-journal"})
+                                                             : QStringList({"T1.dbf-journal"}));
         }
-        engine.closeAll();
-        EXPECT_EQ(readFile(folder + "/T0.dbf"), original["T0.dbf"]);
-        EXPECT_EQ(readFile(folder + "/T2.dbf"), original["T2.dbf"]);
-        EXPECT_EQ(readFile(t1), written) << "the table as it was";
-        EXPECT_EQ(readFile(Journal::pathFor(t1)), damaged) << "the journal as it was";
-        EXPECT_EQ(testsupport::journalsLeft(folder), QStringList({"T0.dbf-tx-journal", "T1.dbf-journal"}));
     }
 }
