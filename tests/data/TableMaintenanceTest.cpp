@@ -1,6 +1,7 @@
 // Maintenance of the tables: a table made once whoever comes first, packing
 // past a lost production index, the village list, rows of villages no
-// longer known, widening a column.
+// longer known, widening a column, a work table removed (never a money
+// table given as one).
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include "platform/db/Engine.h"

@@ -1,7 +1,8 @@
 // The money rows' pass: a typed write of a money row without the store's
-// pass does not compile; every other write of a money table, in any folder,
-// made outside the pass's scope on its thread is refused by the engine with
-// nothing written, and the same write inside the scope goes through.
+// pass does not compile; every other write of a money table, in any folder
+// and by any name that reaches its file, made outside the pass's scope on
+// its thread is refused by the engine with nothing written, and the same
+// write inside the scope goes through.
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include "data/records/Datorii.h"

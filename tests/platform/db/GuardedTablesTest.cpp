@@ -1,13 +1,15 @@
 // The engine's guarded tables, with a name guarded here as the data layer
 // guards the money tables: every way a row is written to a table of that
 // name (any case, any folder), or to its file under another name (a hard or
-// symbolic link, a handle opened below the engine), and every change that
+// symbolic link either way, the table renamed, a data folder's table never
+// opened, a handle opened below the engine), and every change that
 // replaces its rows (ALTER, DROP, a CREATE or a copy over it) is refused
 // outside the scope before anything of it is written, the file's bytes as
-// they were; inside the scope they go through, and a suspension inside it
-// refuses again. Reading and packing stay free, and a table of another name
-// (Datorii.dbf among them: the engine alone guards nothing) is written as
-// before. A table's reader, all code above the engine gets, cannot write.
+// they were; inside the scope they go through, and a suspension inside it,
+// or a nested event loop's handler, refuses again. Reading and packing stay
+// free, and a table of another name (Datorii.dbf among them: the engine
+// alone guards nothing) is written as before. A table's reader, all code
+// above the engine gets, cannot write, nor can a statement's scope.
 #include "platform/db/Engine.h"
 #include "platform/db/GuardedTables.h"
 #include "platform/db/Quote.h"
