@@ -20,9 +20,12 @@
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
 #include "support/records/MoneyFixturePass.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <functional>
 #include <thread>
 #include <unistd.h>
@@ -376,6 +379,28 @@ TEST_F(MoneyPass, TheScopeCoversItsOwnThreadOutsideAPumpTurn)
     EXPECT_EQ(testsupport::countRows(debts), 3);
     addLine(debts); // after the turn, the scope holds again
     EXPECT_EQ(testsupport::countRows(debts), 4);
+}
+
+// Nor does it cover what a nested event loop run inside it delivers: a
+// timer's or a queued call's write of a money table is refused, and the
+// store's own write after the loop goes through.
+TEST_F(MoneyPass, TheScopeDoesNotCoverWhatANestedEventLoopRuns)
+{
+    const records::MoneyScope writes(testsupport::MoneyFixturePass::pass());
+    int handled = 0;
+    const auto handler = [&] {
+        ++handled;
+        expectRefused([&] { addLine(debts); });
+    };
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, handler);
+    timer.start(0);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), handler, Qt::QueuedConnection);
+    while (handled < 2) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(testsupport::countRows(debts), 2);
+    addLine(debts);
+    EXPECT_EQ(testsupport::countRows(debts), 3);
 }
 
 } // namespace
