@@ -49,12 +49,6 @@ bool moveFile(const QString &from, const QString &to, QString *reason)
     return platform::moveWholeFile(from, to, reason);
 }
 
-void deleteFolderFiles(const QString &folder)
-{
-    QDir dir(folder);
-    for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) dir.remove(n);
-}
-
 bool deleteFolder(const QString &folder, QString *reason) { return platform::removeTree(folder, reason); }
 
 namespace {

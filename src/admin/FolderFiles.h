@@ -28,9 +28,6 @@ bool copyFile(const QString &from, const QString &to, QString *reason = nullptr)
 // systems); a copy that fails leaves the target as it was; the reason in
 // *reason.
 bool moveFile(const QString &from, const QString &to, QString *reason = nullptr);
-
-// Deletes every file directly inside folder; failures are ignored.
-void deleteFolderFiles(const QString &folder);
 // Deletes a folder with everything in it; nothing through a link (a link
 // in its place, or in it, is removed itself) and nothing on another mount
 // (platform/TreeRemoval.h). True when nothing is left; else the reason,

@@ -7,6 +7,7 @@
 #include "admin/FolderFiles.h"
 #include "admin/YearEndCarryOver.h"
 #include "data/records/RowIO.h"
+#include "platform/FileCalls.h"
 #include "platform/PlatformError.h"
 #include "platform/ProfileFile.h"
 #include "platform/TreeRemoval.h"
@@ -191,7 +192,7 @@ void NewYearImport::putBackReplaced(const QString &backup)
             releaseTable(path);
         } catch (const db::DbError &) {
         }
-        QFile::remove(path);
+        platform::filecalls::unlink(path);
     }
     for (const QFileInfo &saved : QDir(backup).entryInfoList(QDir::Files)) {
         const QString to = QDir(m_f.newData).filePath(saved.fileName());
@@ -199,7 +200,7 @@ void NewYearImport::putBackReplaced(const QString &backup)
             releaseTable(to);
         } catch (const db::DbError &) {
         }
-        QFile::remove(to);
+        platform::filecalls::unlink(to);
         copyFile(saved.filePath(), to);
     }
 }

@@ -1,5 +1,6 @@
 // Template extraction into the data folder.
 #include "core/EditableTemplates.h"
+#include "platform/FileCalls.h"
 #include "platform/FileResolve.h"
 #include "platform/Resources.h"
 #include <QFile>
@@ -41,7 +42,7 @@ static void removeNoCase(const QString &folder, const QString &name)
 {
     if (name.isEmpty()) return;
     const QString p = platform::resolveIn(folder, name);
-    if (QFile::exists(p)) QFile::remove(p);
+    if (QFile::exists(p)) platform::filecalls::unlink(p);
 }
 
 QStringList EditableTemplates::ExtractMissingTemplates(const QString &folder)

@@ -3,6 +3,7 @@
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "data/TableMaintenance.h"
+#include "platform/FileCalls.h"
 #include "platform/FileResolve.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
@@ -38,7 +39,7 @@ void SettingsTable::CreateSettingsTable(const AdminSettings &settings)
 {
     const QString p = path();
     db::Engine::global().closeTable(p);
-    QFile::remove(p);
+    platform::filecalls::unlink(p);
     data::createTable(*data::layout(QStringLiteral("Ini.dbf")), p);
     fill(p, settings);
 }

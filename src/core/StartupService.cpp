@@ -11,6 +11,7 @@
 #include "data/TableMaintenance.h"
 #include "platform/Clock.h"
 #include "platform/Dates.h"
+#include "platform/FileCalls.h"
 #include "platform/FileResolve.h"
 #include "platform/MountOptions.h"
 #include "platform/RestoreSwap.h"
@@ -151,7 +152,7 @@ void StartupService::upgradeDataFolder()
         // Found whatever the case of their names.
         for (const char *name : {"DeclImpPF.rtf", "DeclImpPJ.rtf"}) {
             const QString p = platform::resolveIn(folder, name);
-            if (QFile::exists(p)) QFile::remove(p);
+            if (QFile::exists(p)) platform::filecalls::unlink(p);
         }
         m_templates << EditableTemplates::ExtractMissingTemplates(folder);
     }

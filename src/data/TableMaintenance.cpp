@@ -91,11 +91,16 @@ void DropProductionIndex(const QString &path) { db::Engine::dropProductionIndex(
 bool DropWorkTable(const QString &path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path)) return true;
+    db::Engine &engine = db::Engine::global();
     try {
-        db::Engine::global().dropTable(path);
+        engine.dropTable(path);
     } catch (const std::exception &) {
-        db::Engine::global().closeTable(path);
-        QFile::remove(path);
+        // What the engine cannot open as a table goes as a file; a table it
+        // refuses to drop (a guarded one) stays, refused the same way.
+        try {
+            engine.removeTableFile(path);
+        } catch (const std::exception &) {
+        }
     }
     return !QFileInfo::exists(path);
 }

@@ -38,7 +38,9 @@ void CreateSummonsDetailTable(const QString &path);
 // Removes a work table with what the engine keeps beside it (its change
 // log, stored indexes, emptied journal), so that nothing of it stays in the
 // folder; what the engine cannot open as a table (damaged, or not one) is
-// removed as a file. True when nothing is left under the path.
+// removed as a file. A table the engine refuses to drop (a money table, by
+// any name: platform/db/GuardedTables.h) stays. True when nothing is left
+// under the path.
 bool DropWorkTable(const QString &path);
 
 // Clears header byte 28 and deletes the .mdx beside the file.

@@ -1,6 +1,7 @@
 // Maintenance of the tables: a table made once whoever comes first, packing
 // past a lost production index, the village list, rows of villages no
-// longer known, widening a column.
+// longer known, widening a column, a work table removed (never a money
+// table given as one).
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include "platform/db/Engine.h"
@@ -11,6 +12,7 @@
 #include "support/TableMadeMeanwhile.h"
 #include "support/TableRows.h"
 #include "support/records/MoneyFixturePass.h"
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -173,3 +175,44 @@ TEST_F(Maintenance, WidenColumnKeepsRows)
 }
 
 } // namespace
+
+// A work table is removed, a damaged one as a file; a money table given as
+// a work table (by its name, damaged, or by a link of another name) stays
+// as it was, the engine's refusal standing.
+TEST_F(Maintenance, AWorkTableGoesAndAMoneyTableStays)
+{
+    exec("INSERT INTO " + db::quote(p("Gospodar.dbf")) + " (IDGOS, ROL) VALUES (1, \"1\")");
+    data::CreateDebtsTable(p("Lucru.dbf"));
+    EXPECT_TRUE(data::DropWorkTable(p("Lucru.dbf")));
+    EXPECT_FALSE(QFile::exists(p("Lucru.dbf")));
+    QFile damaged(p("Stricat.dbf"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("no table");
+    damaged.close();
+    EXPECT_TRUE(data::DropWorkTable(p("Stricat.dbf")));
+    EXPECT_FALSE(QFile::exists(p("Stricat.dbf")));
+
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        exec("INSERT INTO " + db::quote(p("Datorii.dbf")) + " (IDDAT, IDGOS) VALUES (1, 1)");
+    }
+    QDir().mkpath(p("an"));
+    QFile notATable(p("an/SoldCalc.dbf"));
+    ASSERT_TRUE(notATable.open(QIODevice::WriteOnly));
+    notATable.write("no table");
+    notATable.close();
+    ASSERT_TRUE(QFile::link(p("Datorii.dbf"), p("Legat.dbf")));
+    for (const QString &money : {p("Datorii.dbf"), p("an/SoldCalc.dbf"), p("Legat.dbf")}) {
+        SCOPED_TRACE(money.toStdString());
+        db::Engine::global().closeAll();
+        QFile f(money);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        EXPECT_FALSE(data::DropWorkTable(money));
+        db::Engine::global().closeAll();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+    EXPECT_EQ(column(p("Datorii.dbf"), "IDGOS"), QStringList{"1"});
+}

@@ -3,6 +3,7 @@
 #include "core/EditableTemplates.h"
 #include "core/ui/Errori.h"
 #include "enforcement/TFInstiintari.h"
+#include "platform/FileCalls.h"
 #include "platform/FileResolve.h"
 #include "platform/ShellOpen.h"
 #include <QCoreApplication>
@@ -59,7 +60,7 @@ RestoreResult RestoreTemplate(const QString &dataFolder, const QString &file)
 
     const QString path = platform::resolveIn(dataFolder, own->file);
     if (QFile::exists(path)) {
-        if (TemplateLocked(path) || !QFile::remove(path)) return inUse();
+        if (TemplateLocked(path) || platform::filecalls::unlink(path) != 0) return inUse();
     }
     QCoreApplication::processEvents();
     // This template, then every other one that is missing; the start-up's

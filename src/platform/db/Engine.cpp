@@ -58,7 +58,11 @@ void Engine::updateScratch()
     m_scratch.setFolders(all);
 }
 
-void Engine::setDataFolder(const QString &folder) { m_scratch.setDataFolder(folder); }
+void Engine::setDataFolder(const QString &folder)
+{
+    m_scratch.setDataFolder(folder);
+    guardDataFolder(folder);
+}
 
 bool Engine::isScratchTable(const QString &path) const { return m_scratch.contains(path); }
 
@@ -131,15 +135,13 @@ bool Engine::holdsLocks() const
     return false;
 }
 
-std::shared_ptr<DbfTable> Engine::createTable(const QString &path, const QVector<FieldDef> &fields)
+void Engine::createTable(const QString &path, const QVector<FieldDef> &fields)
 {
     enginepump::refuseWhilePumping();
     const QString k = key(path);
     refuseUnguardedChange(k);                       // over a guarded table: its rows would go
     createTableFile(k, fields, !isScratchTable(k)); // a scratch table need not survive a power cut
-    std::shared_ptr<DbfTable> t = opened(DbfTable::open(k, OpenMode::Shared));
-    m_tables.insert(k, t);
-    return t;
+    m_tables.insert(k, opened(DbfTable::open(k, OpenMode::Shared)));
 }
 
 void Engine::dropTable(const QString &path)
@@ -158,6 +160,19 @@ void Engine::dropTable(const QString &path)
     Journal::removeEmptied(k);
     IndexCache::removeAll(k);
     if (filecalls::unlink(k) != 0) throw DbError(QStringLiteral("cannot delete table %1").arg(QFileInfo(k).fileName()));
+    filecalls::syncFolderOf(k);
+}
+
+void Engine::removeTableFile(const QString &path)
+{
+    enginepump::refuseWhilePumping();
+    const QString k = key(path);
+    refuseUnguardedChange(k);
+    closeTable(k);
+    if (filecalls::unlink(k) != 0) {
+        if (errno == ENOENT) return;
+        throw DbError(QStringLiteral("cannot delete table %1").arg(QFileInfo(k).fileName()));
+    }
     filecalls::syncFolderOf(k);
 }
 

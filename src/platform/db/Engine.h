@@ -16,10 +16,16 @@
 #include <memory>
 #include <vector>
 
+namespace testsupport {
+class Statement;
+}
+
 namespace db {
 namespace commit {
 class CommitRecord;
 }
+class EngineTableScope;
+class TTable;
 
 class Engine : public exec::StatementTables {
 public:
@@ -37,6 +43,8 @@ public:
     // (storage/commit/Protocol.h, R11): no journal, no sync, appends
     // written in one block. Never those of the data folder.
     void setScratchFolders(const QStringList &folders);
+    // The data folder: its tables are never scratch, and from now on the
+    // guard knows each guarded table in it by its file (GuardedTables.h).
     void setDataFolder(const QString &folder);
     // Decided once for each table opened, by its folder (ScratchFolders.h).
     bool isScratchTable(const QString &path) const;
@@ -61,9 +69,14 @@ public:
     // write to it from any workstation: the same value read twice means
     // nothing changed in between.
     quint32 tableGeneration(const QString &path);
-    // Creates a table; DbError when the file exists.
-    std::shared_ptr<DbfTable> createTable(const QString &path, const QVector<FieldDef> &fields);
+    // Creates a table; DbError when the file exists. It is read and written
+    // as any other (table(), statements, datasets): no handle comes back.
+    void createTable(const QString &path, const QVector<FieldDef> &fields);
     void dropTable(const QString &path);
+    // Removes the file at the path as a file, for one the engine cannot
+    // open as a table (damaged, or none): refused as the DROP of a guarded
+    // table is (GuardedTables.h); nothing when no file is there.
+    void removeTableFile(const QString &path);
     // Rewrites a table with new columns (ALTER TABLE): from[i] names the
     // old column that fills new column i, or -1.
     void alterTable(const QString &path, const QVector<FieldDef> &fields, const QVector<int> &from);
@@ -100,19 +113,18 @@ public:
     // commit() (an exception), the statement's writes are rolled back.
     // Inside an engine transaction the writes stay journaled until the
     // transaction ends; made inside a failed one, it is refused with the
-    // failure's text.
-    class StatementScope {
+    // failure's text. Code above the engine reads through it only: its
+    // writable handles are the engine's own (its executor's scope, its
+    // datasets) and its tests'.
+    class StatementScope final {
     public:
         explicit StatementScope(Engine &engine);
         ~StatementScope();
         StatementScope(const StatementScope &) = delete;
         StatementScope &operator=(const StatementScope &) = delete;
-        // The table, held under a read lock until the scope ends.
-        std::shared_ptr<DbfTable> read(const QString &path);
-        // The same, for code above the engine: it only reads.
+        // The table, held under a read lock until the scope ends: it only
+        // reads.
         TableReader reader(const QString &path);
-        // The table, locked for writing and journaled.
-        std::shared_ptr<DbfTable> write(const QString &path);
         void commit();
         // Runs the statement's work: what it throws is the statement's
         // failure, whose text the transaction it fails keeps.
@@ -127,6 +139,14 @@ public:
             }
         }
     private:
+        friend class EngineTableScope; // the executor's scope (EngineStatements.cpp)
+        friend class TTable;
+        friend class testsupport::Statement; // the engine's tests
+        // The table, held under a read lock until the scope ends.
+        std::shared_ptr<DbfTable> read(const QString &path);
+        // The table, locked for writing and journaled.
+        std::shared_ptr<DbfTable> write(const QString &path);
+
         Engine &m_engine;
         std::vector<std::shared_ptr<DbfTable>> m_read;
         std::vector<std::shared_ptr<DbfTable>> m_written;

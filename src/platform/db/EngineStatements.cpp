@@ -4,8 +4,6 @@
 
 namespace db {
 
-namespace {
-
 class EngineTableScope final : public exec::TableScope {
 public:
     explicit EngineTableScope(Engine &engine) : m_scope(engine) {}
@@ -17,8 +15,6 @@ private:
     void runWork(const std::function<void()> &work) override { m_scope.run(work); }
     Engine::StatementScope m_scope;
 };
-
-} // namespace
 
 QString Engine::statementFile(const QString &name) const { return resolveTable(name); }
 

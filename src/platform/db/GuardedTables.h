@@ -1,12 +1,15 @@
 // The tables whose rows only one store of the program writes: their names,
 // given by the layer above (by file base name, without regard to case, in
-// any folder), the files seen under those names (by device and inode, with
-// their folders), and the scope that store opens on its thread around its
-// writes. Outside such a scope the engine refuses, before anything of it
-// is written:
+// any folder), the files known as those tables (by device and inode, with
+// their folders): every one of the data folder from the moment the folder
+// is set, any other once it is opened under a guarded name or a link of
+// one; and the scope that store opens on its thread around its writes.
+// Outside such a scope the engine refuses, before anything of it is
+// written:
 // - every row write to an open file that is one of them: by its name, by
-//   the name a symbolic link leads to, by its device and inode (a hard link
-//   of another name, a handle opened below the engine); checked by the
+//   the name a symbolic link leads to, by its device and inode whatever
+//   name reaches it now (a symbolic or hard link of another name anywhere,
+//   the table renamed, a handle opened below the engine); checked by the
 //   table handle itself at each write call (an INSERT, UPDATE or DELETE,
 //   the bulk append or rewrite of records, a dataset's post or delete, a
 //   raw handle's append, update or deletion mark);
@@ -32,8 +35,15 @@ namespace db {
 // ever added, and the engine alone adds none.
 void guardTables(const QStringList &baseNames, const QString &refusal);
 
+// Told by the engine when its data folder is set: every file of a guarded
+// name there (its links followed) is known by device and inode from now on,
+// and so is each of the names guarded later.
+void guardDataFolder(const QString &folder);
 // Told by a table handle when it opens a file (`st`, its status): a file of
-// a guarded name is remembered by device and inode, and its folder.
+// a guarded name, or reached by a link of one, is known by device and
+// inode, and its folder. A file known stays a guarded table whatever its
+// names become, as long as it has one (the guard holds it open meanwhile,
+// so that its number goes to no other file).
 void noteOpenedTable(const QString &path, const struct stat &st);
 // The refusal of a row write to the open file at `path` with status `st`
 // (its name, the name its links lead to, its device and inode, another
@@ -55,7 +65,10 @@ void refuseUnguardedChange(const QString &path);
 
 // While it lives, this thread's writes to the guarded tables go through. A
 // scope opened before a turn of the thread's pump does not cover what the
-// turn runs (a window's handler), only a scope opened inside the turn does.
+// turn runs (a window's handler), only a scope opened inside the turn does;
+// nor does it cover any event a nested event loop delivers while it is open
+// (QEventLoop, processEvents, a dialog's exec, the engine's pump): each is
+// handled under a Suspended.
 class GuardedWrites {
 public:
     // Made only by the pass of the money rows' store: no other code opens

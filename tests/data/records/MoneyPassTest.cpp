@@ -1,7 +1,8 @@
 // The money rows' pass: a typed write of a money row without the store's
-// pass does not compile; every other write of a money table, in any folder,
-// made outside the pass's scope on its thread is refused by the engine with
-// nothing written, and the same write inside the scope goes through.
+// pass does not compile; every other write of a money table, in any folder
+// and by any name that reaches its file, made outside the pass's scope on
+// its thread is refused by the engine with nothing written, and the same
+// write inside the scope goes through.
 #include "data/TableLayouts.h"
 #include "data/TableMaintenance.h"
 #include "data/records/Datorii.h"
@@ -19,10 +20,15 @@
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
 #include "support/records/MoneyFixturePass.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -239,6 +245,66 @@ TEST_F(MoneyPass, EveryWritePastTheStoreIsRefusedAndGoesThroughInsideItsScope)
     }
 }
 
+// Each money table reached past its name, every write by the other name
+// refused with nothing written: a symbolic link of the table's name to a
+// file of another name, read by its name; a table of the data folder never
+// opened, hard linked into a folder where no table was opened; the table
+// renamed after it was opened.
+TEST_F(MoneyPass, EachMoneyTableIsGuardedWhateverNameReachesIt)
+{
+    db::Engine &engine = db::Engine::global();
+    const auto made = [&](const QString &table, const QString &path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        data::createTable(*data::layout(table), path);
+        const testsupport::MoneyFixtureScope fixture;
+        engine.appendRows(path, {"IDGOS"}, {{num(1)}, {num(2)}});
+        engine.closeAll();
+    };
+    const auto link = [](const QString &from, const QString &to) {
+        return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    for (const char *name : records::MoneyTableFiles) {
+        const QString table = QString::fromLatin1(name), folder = home.file(table.chopped(4));
+        SCOPED_TRACE(name);
+        // A symbolic link of the name, read by it.
+        const QString target = folder + "/linked/tinta.dbf", byName = folder + "/linked/" + table;
+        made(table, target);
+        ASSERT_TRUE(QFile::link(target, byName));
+        EXPECT_EQ(testsupport::countRows(byName), 2);
+        // A data folder's table never opened: made under another name, then
+        // given its own.
+        const QString unopened = folder + "/data/" + table, far = folder + "/nowhere/y.dbf";
+        made(table, folder + "/data/facut.dbf");
+        ASSERT_TRUE(QFile::rename(folder + "/data/facut.dbf", unopened));
+        engine.setDataFolder(folder + "/data");
+        QDir().mkpath(folder + "/nowhere");
+        ASSERT_TRUE(link(unopened, far));
+        // Renamed after it was opened.
+        const QString opened = folder + "/moved/" + table, renamed = folder + "/moved/mutat.dbf";
+        made(table, opened);
+        EXPECT_EQ(testsupport::countRows(opened), 2);
+        engine.closeAll();
+        ASSERT_TRUE(QFile::rename(opened, renamed));
+
+        const std::pair<QString, QString> ways[] = {{target, target}, {unopened, far}, {renamed, renamed}};
+        for (const auto &[file, way] : ways) {
+            SCOPED_TRACE(way.toStdString());
+            const QByteArray before = this->file(file);
+            for (const Shape &s : shapes()) {
+                if (QString(s.name) == "a helper given the path") continue; // Datorii's columns
+                SCOPED_TRACE(s.name);
+                try {
+                    s.write(way);
+                    ADD_FAILURE() << "not refused";
+                } catch (const db::DbError &e) {
+                    EXPECT_TRUE(e.message().startsWith("Scrierea in tabela ")) << e.what();
+                }
+                EXPECT_EQ(this->file(file), before);
+            }
+        }
+    }
+}
+
 // Reading and packing a money table, and making one, need no scope; nor
 // does any write of another table.
 TEST_F(MoneyPass, ReadsPacksAndOtherTablesStayFree)
@@ -313,6 +379,28 @@ TEST_F(MoneyPass, TheScopeCoversItsOwnThreadOutsideAPumpTurn)
     EXPECT_EQ(testsupport::countRows(debts), 3);
     addLine(debts); // after the turn, the scope holds again
     EXPECT_EQ(testsupport::countRows(debts), 4);
+}
+
+// Nor does it cover what a nested event loop run inside it delivers: a
+// timer's or a queued call's write of a money table is refused, and the
+// store's own write after the loop goes through.
+TEST_F(MoneyPass, TheScopeDoesNotCoverWhatANestedEventLoopRuns)
+{
+    const records::MoneyScope writes(testsupport::MoneyFixturePass::pass());
+    int handled = 0;
+    const auto handler = [&] {
+        ++handled;
+        expectRefused([&] { addLine(debts); });
+    };
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, handler);
+    timer.start(0);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), handler, Qt::QueuedConnection);
+    while (handled < 2) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(testsupport::countRows(debts), 2);
+    addLine(debts);
+    EXPECT_EQ(testsupport::countRows(debts), 3);
 }
 
 } // namespace

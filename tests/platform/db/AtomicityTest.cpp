@@ -5,6 +5,7 @@
 #include "platform/db/dataset/TTable.h"
 #include "platform/db/exec/Executor.h"
 #include "support/DbfFiles.h"
+#include "support/Statement.h"
 #include "support/TestSupport.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -65,20 +66,20 @@ static void runChildTask(const QString &task, const QString &path)
     Engine engine;
     if (task == "append") {
         for (int i = 0; i < 1000; ++i) {
-            Engine::StatementScope s(engine);
+            testsupport::Statement s(engine);
             s.write(path)->append({Value::fromNumber(i), Value::fromNumber(getpid() % 1000), Value::fromText("child")});
             s.commit();
         }
     } else if (task.startsWith("update")) { // update:<first row>: every other row from there
         const int first = task.section(':', 1).toInt();
         for (int r = first; r < 400; r += 2) {
-            Engine::StatementScope s(engine);
+            testsupport::Statement s(engine);
             auto t = s.write(path);
             t->update(r, 1, Value::fromNumber(t->value(r, 1).number + r));
             s.commit();
         }
     } else if (task == "crash") { // a large update stopped half way
-        Engine::StatementScope s(engine);
+        testsupport::Statement s(engine);
         auto t = s.write(path);
         for (int r = 0; r < t->recordCount(); ++r) {
             t->update(r, 1, Value::fromNumber(7));
@@ -97,7 +98,7 @@ static void runChildTask(const QString &task, const QString &path)
     } else if (task == "crash-transaction") { // two statements, then death
         engine.begin();
         for (const QString &table : {path, path + "2.dbf"}) {
-            Engine::StatementScope s(engine);
+            testsupport::Statement s(engine);
             s.write(table)->update(0, 1, Value::fromNumber(1));
             s.commit();
         }
@@ -194,7 +195,7 @@ TEST(Atomicity, FailedStatementChangesNothing)
     makeTable(path, 10);
     Engine engine;
     try {
-        Engine::StatementScope s(engine);
+        testsupport::Statement s(engine);
         auto t = s.write(path);
         t->update(0, 1, Value::fromNumber(5));
         t->append({Value::fromNumber(99), Value::fromNumber(1), Value::null()});
@@ -217,7 +218,7 @@ TEST(Atomicity, EngineTransactionCommitsOrRollsBackSeveralTables)
     makeTable(b, 2);
     Engine engine;
     auto step = [&](const QString &path, double v) {
-        Engine::StatementScope s(engine);
+        testsupport::Statement s(engine);
         s.write(path)->update(0, 1, Value::fromNumber(v));
         s.commit();
     };

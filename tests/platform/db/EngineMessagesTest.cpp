@@ -7,6 +7,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Value.h"
 #include "platform/db/storage/files/FileCalls.h"
+#include "support/Statement.h"
 #include "support/TestSupport.h"
 #include <QCoreApplication>
 #include <QTranslator>
@@ -99,7 +100,7 @@ TEST(EngineMessages, AFailingDiskCallOfTheCommitRecordIsSaidInRomanian)
             try {
                 db::Engine::Transaction tx(engine);
                 for (const char *name : {"A.dbf", "B.dbf"}) {
-                    db::Engine::StatementScope s(engine);
+                    testsupport::Statement s(engine);
                     s.write(home.file(name))->append({db::Value::fromNumber(1)});
                     s.commit();
                 }

@@ -7,6 +7,7 @@
 #include "platform/db/exec/Executor.h"
 #include "platform/db/storage/files/FileCalls.h"
 #include "support/DbfFiles.h"
+#include "support/Statement.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ void transaction(Engine &engine, const QString &folder)
 {
     Engine::Transaction tx(engine);
     for (int i = 0; i < 2; ++i) {
-        Engine::StatementScope s(engine);
+        testsupport::Statement s(engine);
         auto t = s.write(tablePath(folder, i));
         t->update(0, 1, Value::fromNumber(7));
         t->append({Value::fromNumber(9), Value::fromNumber(1)});

@@ -4,6 +4,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
+#include "platform/db/storage/files/FaultInjector.h"
 #include "platform/db/storage/table/DbfTable.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
@@ -76,6 +77,34 @@ TEST(ForeignFiles, ProductionIndexFlagWithoutMdxIsToleratedAndCleared)
     EXPECT_EQ(f.readAll()[28], 0);
     EXPECT_FALSE(QFile::exists(home.file("Datorii.mdx")));
     DbfTable::dropProductionIndex(home.file("missing.dbf")); // nothing to do, no error
+}
+
+// The index beside a table goes through the storage's file calls: the
+// tests' hook sees its removal, and one the hook fails leaves the index
+// there with an error naming it.
+TEST(ForeignFiles, TheIndexBesideIsRemovedThroughTheFileCalls)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("Datorii.dbf");
+    QByteArray bytes = sampleFile();
+    bytes[28] = 1;
+    writeFile(path, bytes);
+    writeFile(home.file("Datorii.mdx"), "index");
+    {
+        FaultInjector hook;
+        hook.setRecording(true);
+        hook.failCalls(filecalls::Call::Unlink, ".mdx", EACCES);
+        try {
+            DbfTable::dropProductionIndex(path);
+            ADD_FAILURE() << "not failed";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains("Datorii.mdx")) << e.what();
+        }
+        EXPECT_TRUE(hook.log().contains("unlink Datorii.mdx")) << hook.log().join(", ").toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(home.file("Datorii.mdx")));
+    DbfTable::dropProductionIndex(path);
+    EXPECT_FALSE(QFile::exists(home.file("Datorii.mdx")));
 }
 
 // Every cut and many random byte changes give a table that reads or a

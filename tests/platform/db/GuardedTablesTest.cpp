@@ -1,13 +1,15 @@
 // The engine's guarded tables, with a name guarded here as the data layer
 // guards the money tables: every way a row is written to a table of that
 // name (any case, any folder), or to its file under another name (a hard or
-// symbolic link, a handle opened below the engine), and every change that
+// symbolic link either way, the table renamed, a data folder's table never
+// opened, a handle opened below the engine), and every change that
 // replaces its rows (ALTER, DROP, a CREATE or a copy over it) is refused
 // outside the scope before anything of it is written, the file's bytes as
-// they were; inside the scope they go through, and a suspension inside it
-// refuses again. Reading and packing stay free, and a table of another name
-// (Datorii.dbf among them: the engine alone guards nothing) is written as
-// before. A table's reader, all code above the engine gets, cannot write.
+// they were; inside the scope they go through, and a suspension inside it,
+// or a nested event loop's handler, refuses again. Reading and packing stay
+// free, and a table of another name (Datorii.dbf among them: the engine
+// alone guards nothing) is written as before. A table's reader, all code
+// above the engine gets, cannot write, nor can a statement's scope.
 #include "platform/db/Engine.h"
 #include "platform/db/GuardedTables.h"
 #include "platform/db/Quote.h"
@@ -16,9 +18,12 @@
 #include "platform/db/exec/Executor.h"
 #include "support/DbfFiles.h"
 #include "support/TestSupport.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -177,6 +182,22 @@ TEST_F(GuardedTablesTest, TheFileIsGuardedWhateverReachesIt)
     const QString fresh = home.file("fresh/Pazita.dbf"), freshLink = home.file("fresh/x.dbf");
     ASSERT_TRUE(QFile::copy(guarded, fresh));
     ASSERT_EQ(::link(QFile::encodeName(fresh).constData(), QFile::encodeName(freshLink).constData()), 0);
+    // A symbolic link of the guarded name to a file of another name, read by
+    // its name: the file is the table under either name.
+    const QString target = make("linked/tinta.dbf"), byName = home.file("linked/Pazita.dbf");
+    ASSERT_TRUE(QFile::link(target, byName));
+    EXPECT_EQ(engine.table(byName)->recordCount(), 2);
+    // A table of the data folder never opened, hard linked in a folder where
+    // no table was opened either: known from the moment the folder is set.
+    QDir().mkpath(home.file("data"));
+    QDir().mkpath(home.file("nowhere"));
+    const QString unopened = home.file("data/PAZITA.DBF"), farLink = home.file("nowhere/y.dbf");
+    ASSERT_TRUE(QFile::copy(guarded, unopened));
+    engine.setDataFolder(home.file("data"));
+    ASSERT_EQ(::link(QFile::encodeName(unopened).constData(), QFile::encodeName(farLink).constData()), 0);
+    // A table renamed after it was opened.
+    const QString before = make("moved/Pazita.dbf"), renamed = home.file("moved/mutat.dbf");
+    ASSERT_TRUE(QFile::rename(before, renamed));
 
     const auto append = [](const QString &path, OpenMode mode) {
         DbfTable::open(path, mode)->append({Value::fromNumber(3), Value::fromText("3")});
@@ -201,6 +222,15 @@ TEST_F(GuardedTablesTest, TheFileIsGuardedWhateverReachesIt)
         {"a hard link beside a copy never opened", fresh, [&] { append(freshLink, OpenMode::Exclusive); }},
         {"SQL through a symbolic link", guarded,
          [&] { execute(engine, "UPDATE " + quote(symbolic) + " SET ROL=\"9\""); }},
+        {"the file a link of the name leads to, by its own name", target, [&] { append(target, OpenMode::Shared); }},
+        {"SQL on the file a link of the name leads to", target,
+         [&] { execute(engine, "DELETE FROM " + quote(target)); }},
+        {"a hard link of a data folder's table never opened", unopened, [&] { append(farLink, OpenMode::Shared); }},
+        {"SQL through that hard link", unopened,
+         [&] { execute(engine, "UPDATE " + quote(farLink) + " SET ROL=\"9\""); }},
+        {"the table renamed after it was opened", renamed, [&] { append(renamed, OpenMode::Shared); }},
+        {"SQL on the renamed table", renamed, [&] { execute(engine, "DELETE FROM " + quote(renamed)); }},
+        {"DROP of the renamed table", renamed, [&] { engine.dropTable(renamed); }},
         {"a copy over it", guarded, [&] { Engine::copyTable(other, guarded); }},
         {"a copy over its symbolic link", guarded, [&] { Engine::copyTable(other, symbolic); }},
         {"ALTER", guarded,
@@ -274,6 +304,70 @@ TEST_F(GuardedTablesTest, TheScopeLetsThemThroughAndASuspensionRefusesAgain)
     EXPECT_FALSE(QFileInfo::exists(guarded));
 }
 
+// A nested event loop run inside the scope (a dialog, a progress step, the
+// store's own wait) hands its events to handlers the scope does not cover:
+// a queued call's or a timer's write is refused, a handler that opens the
+// scope itself writes, and after the loop the store's own write goes
+// through.
+TEST_F(GuardedTablesTest, WhatANestedEventLoopRunsInsideTheScopeIsRefused)
+{
+    const std::pair<const char *, std::function<void(const std::function<bool()> &done)>> loops[] = {
+        {"an event loop",
+         [](const std::function<bool()> &done) {
+             QEventLoop loop;
+             QTimer check;
+             QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+                 if (done()) loop.quit();
+             });
+             check.start(0);
+             loop.exec();
+         }},
+        {"events processed",
+         [](const std::function<bool()> &done) {
+             while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+         }},
+    };
+    for (const auto &[name, run] : loops) {
+        SCOPED_TRACE(name);
+        const QByteArray before = file(guarded);
+        const auto writes = records::MoneyPass::scope();
+        int refused = 0, handled = 0;
+        const auto tryWrite = [&] {
+            ++handled;
+            try {
+                DbfTable::open(guarded)->append({Value::fromNumber(3), Value::fromText("3")});
+            } catch (const DbError &e) {
+                if (e.message() == "refuzat pazita.dbf") ++refused;
+            }
+        };
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, tryWrite);
+        timer.start(0);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), tryWrite, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                ++handled;
+                const auto inside = records::MoneyPass::scope();
+                execute(engine, "UPDATE " + quote(guarded) + " SET ROL=\"7\"");
+            },
+            Qt::QueuedConnection);
+        run([&] { return handled == 3; });
+        EXPECT_EQ(refused, 2);
+        EXPECT_TRUE(GuardedWrites::open());
+        engine.closeAll();
+        DbfTable::open(guarded)->append({Value::fromNumber(4), Value::fromText("4")});
+        EXPECT_EQ(testsupport::dbfRecordCount(guarded), 3);
+        EXPECT_EQ(execute(engine, "SELECT * FROM " + quote(guarded) + " WHERE ROL=\"7\"").rows.size(), 2);
+        // Back as it was for the next loop.
+        engine.closeAll();
+        QFile out(guarded);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(before);
+    }
+}
+
 // What code above the engine is handed reads, and cannot write.
 template <class Handle>
 concept Writes = requires(const Handle &h, const QVector<Value> &row)
@@ -284,6 +378,17 @@ static_assert(Writes<std::shared_ptr<DbfTable>>);
 static_assert(!Writes<TableReader>);
 static_assert(std::is_same_v<decltype(std::declval<Engine &>().table(QString())), TableReader>);
 static_assert(std::is_same_v<decltype(std::declval<Engine::StatementScope &>().reader(QString())), TableReader>);
+// Nor can it reach a writable handle through a statement's scope, a table it
+// creates, or a scope of its own deriving.
+template <class Scope>
+concept HandsOutHandles = requires(Scope &s, const QString &path)
+{
+    s.write(path);
+}
+|| requires(Scope &s, const QString &path) { s.read(path); };
+static_assert(!HandsOutHandles<Engine::StatementScope>);
+static_assert(std::is_final_v<Engine::StatementScope>);
+static_assert(std::is_void_v<decltype(std::declval<Engine &>().createTable(QString(), QVector<FieldDef>()))>);
 
 TEST_F(GuardedTablesTest, AReaderReadsTheTable)
 {

@@ -11,6 +11,7 @@
 #include "platform/db/storage/files/FileLock.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "support/Files.h"
+#include "support/Statement.h"
 #include "support/TestSupport.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -180,7 +181,7 @@ TEST(SharedFolder, NamesThatLeadOutsideTheFolderAreNeverFollowed)
             } else {
                 Engine::Transaction tx(engine);
                 for (const QString &t : c.action == TwoTables ? QStringList{t0, t1} : QStringList{t0}) {
-                    Engine::StatementScope s(engine);
+                    testsupport::Statement s(engine);
                     s.write(t)->update(0, 1, Value::fromNumber(7));
                     s.commit();
                 }
@@ -227,7 +228,7 @@ TEST(SharedFolder, ReadersComingTogetherAfterAKilledWriterNeverReadItsBatch)
     makeTable(path);
     testsupport::killedAt(home.file("ready"), [&](const auto &stopHere) {
         Engine engine;
-        Engine::StatementScope s(engine);
+        testsupport::Statement s(engine);
         s.write(path)->update(0, 1, Value::fromNumber(7));
         stopHere();
     });

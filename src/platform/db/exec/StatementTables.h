@@ -2,7 +2,7 @@
 // knows of it: the file of a table a statement names, a scope holding the
 // statement's tables, and CREATE, ALTER and DROP TABLE. db::Engine
 // implements it, so the facade stands on exec/ and exec/ never includes
-// the facade.
+// the facade (scripts/check-layers holds it).
 #pragma once
 #include "platform/db/storage/FieldDef.h"
 #include <QString>

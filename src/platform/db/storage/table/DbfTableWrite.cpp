@@ -622,7 +622,7 @@ void DbfTable::dropProductionIndex(const QString &path)
     QString mdx = path;
     if (mdx.size() >= 4) mdx = mdx.left(mdx.size() - 4);
     for (const QString &index : {mdx + QStringLiteral(".mdx"), mdx + QStringLiteral(".MDX")})
-        if (::unlink(QFile::encodeName(index).constData()) != 0 && errno != ENOENT)
+        if (fc::unlink(index) != 0 && errno != ENOENT)
             throw DbError(QStringLiteral("cannot remove %1: %2").arg(fileName(index), fc::reason(errno)));
 }
 

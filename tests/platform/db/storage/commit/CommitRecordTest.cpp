@@ -8,6 +8,7 @@
 #include "platform/db/storage/commit/Journal.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
+#include "support/Statement.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFile>
@@ -62,7 +63,7 @@ void transaction(const QString &folder, int tables = kTables, bool lockedAhead =
         engine.lockTablesForWrite(paths);
     }
     for (int i = 0; i < tables; ++i) {
-        Engine::StatementScope s(engine);
+        testsupport::Statement s(engine);
         auto t = s.write(tablePath(folder, i));
         if (lockedAhead) {
             EXPECT_EQ(t->lookup(0, Value::fromNumber(1)), QVector<int>{0});
@@ -142,7 +143,7 @@ TEST(CommitRecord, FiveTablesKilledAtEveryFileCallAreAllOrNothing)
         makeTables(folder);
         Engine engine;
         for (int i = 0; i < kTables; ++i) {
-            Engine::StatementScope s(engine);
+            testsupport::Statement s(engine);
             auto t = s.write(tablePath(folder, i));
             for (int r = 0; r < 200; ++r)
                 t->append({Value::fromNumber(9), Value::fromNumber(556), Value::fromText("vechi")});
@@ -150,7 +151,7 @@ TEST(CommitRecord, FiveTablesKilledAtEveryFileCallAreAllOrNothing)
         }
         Engine::Transaction tx(engine);
         for (int i = 0; i < kTables; ++i) {
-            Engine::StatementScope s(engine);
+            testsupport::Statement s(engine);
             auto t = s.write(tablePath(folder, i));
             for (int r = 0; r < t->recordCount(); ++r) t->update(r, 2, Value::fromText("vechi2"));
             s.commit();
@@ -497,7 +498,7 @@ TEST(CommitRecord, FailedFileCallsAreReportedAndRepairable)
             try {
                 Engine::Transaction tx(engine);
                 for (int i = 0; i < c.tables; ++i) {
-                    Engine::StatementScope s(engine);
+                    testsupport::Statement s(engine);
                     auto t = s.write(tablePath(folder, i));
                     t->update(0, 1, Value::fromNumber(7));
                     s.commit();
@@ -515,7 +516,7 @@ TEST(CommitRecord, FailedFileCallsAreReportedAndRepairable)
                 // Writes stop until the engine opens its tables again.
                 EXPECT_THROW(
                     {
-                        Engine::StatementScope s(engine);
+                        testsupport::Statement s(engine);
                         s.write(tablePath(folder, 0));
                     },
                     DbError);
@@ -525,7 +526,7 @@ TEST(CommitRecord, FailedFileCallsAreReportedAndRepairable)
         // Another writer is not kept out.
         Engine other;
         {
-            Engine::StatementScope s(other);
+            testsupport::Statement s(other);
             s.write(tablePath(folder, c.tables - 1));
             s.commit();
         }
@@ -550,7 +551,7 @@ TEST(CommitRecord, ReadOnlyHandleIsReopenedForWriting)
         readOnly.onlyCalls({Call::Open});
         engine.table(tablePath(folder, 0));
     }
-    Engine::StatementScope s(engine);
+    testsupport::Statement s(engine);
     s.write(tablePath(folder, 0))->update(0, 1, Value::fromNumber(5));
     s.commit();
     EXPECT_EQ(DbfTable::open(tablePath(folder, 0))->value(0, 1).number, 5);
@@ -595,7 +596,7 @@ TEST(CommitRecord, JournalOfAnEarlierFileIsRemovedWhenTheTableIsMadeAgain)
     Engine engine;
     engine.createTable(path, kFields);
     EXPECT_FALSE(QFile::exists(Journal::pathFor(path)));
-    Engine::StatementScope s(engine);
+    testsupport::Statement s(engine);
     EXPECT_EQ(s.write(path)->append({Value::fromNumber(1), Value::fromNumber(1), Value::fromText("nou")}), 0);
     s.commit();
 }
@@ -620,7 +621,7 @@ TEST(CommitRecord, ACommitSyncsEachTableAndJournalOnce)
             for (int i = 0; i < tables; ++i) paths << tablePath(folder, i);
             engine.lockTablesForWrite(paths);
             for (int i = 0; i < tables; ++i) {
-                Engine::StatementScope s(engine);
+                testsupport::Statement s(engine);
                 auto t = s.write(tablePath(folder, i));
                 t->update(0, 1, Value::fromNumber(7 + tables));
                 t->append({Value::fromNumber(9), Value::fromNumber(1), Value::fromText("nou")});
@@ -653,7 +654,7 @@ TEST(CommitRecord, AJournalGrownPastAMebibyteIsCutWhenEmptied)
     }
     Engine engine;
     const auto setAll = [&](int rows, int value) {
-        Engine::StatementScope s(engine);
+        testsupport::Statement s(engine);
         auto t = s.write(path);
         for (int r = 0; r < rows; ++r) t->update(r, 1, Value::fromNumber(value));
         s.commit();
@@ -686,7 +687,7 @@ TEST(CommitRecord, APassingFaultPassesWithTheNextWrite)
         auto twoTables = [&](int row, int value) {
             Engine::Transaction tx(engine);
             for (int i = 0; i < 2; ++i) {
-                Engine::StatementScope s(engine);
+                testsupport::Statement s(engine);
                 s.write(tablePath(folder, i))->update(row, 1, Value::fromNumber(value));
                 s.commit();
             }

@@ -14,6 +14,7 @@
 #include "platform/db/storage/commit/JournalFormat.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
+#include "support/Statement.h"
 #include "support/TestSupport.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -318,7 +319,7 @@ TEST(DamagedJournals, AnEarlierStatementsJournalNeverTakesBackLaterCommits)
                 QVector<QVector<Value>> rows;
                 for (int i = 0; i < 65; ++i)
                     rows.append({Value::fromNumber(101 + i), Value::fromNumber(200), Value::fromText("nou")});
-                Engine::StatementScope s(live);
+                testsupport::Statement s(live);
                 s.write(path)->appendAll(rows);
                 s.commit();
             } else if (later == Update) {
@@ -384,7 +385,7 @@ pid_t startWriter(const QString &folder, bool transaction)
         std::optional<Engine::Transaction> tx;
         if (transaction) tx.emplace(engine);
         for (const char *name : {"UndelDebit.dbf", "UndelChit.dbf"}) {
-            Engine::StatementScope s(engine);
+            testsupport::Statement s(engine);
             auto t = s.write(folder + "/" + name);
             t->update(0, 1, Value::fromNumber(7));
             t->append({Value::fromNumber(99), Value::fromNumber(1), Value::fromText("nou")});

@@ -14,6 +14,7 @@
 #include "support/DbfFiles.h"
 #include "support/Files.h"
 #include "support/PowerCutChild.h"
+#include "support/Statement.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <algorithm>
@@ -303,7 +304,7 @@ TEST_F(PowerCut, ARollbackIsWholeAfterACutAtEverySyncOrChange)
 {
     const auto failedStatement = [&] {
         Engine engine;
-        Engine::StatementScope s(engine);
+        testsupport::Statement s(engine);
         auto t = s.write(path("T0.dbf"));
         t->update(3, 1, Value::fromNumber(7));
         t->update(150, 1, Value::fromNumber(7));
@@ -319,7 +320,7 @@ TEST_F(PowerCut, ARollbackIsWholeAfterACutAtEverySyncOrChange)
             execute(engine, "UPDATE " + db::quote(path(t)) + " SET SUMA=7 WHERE IDDAT IN (0, 150)");
             execute(engine, "INSERT INTO " + db::quote(path(t)) + " VALUES (900, 1, 'nou')");
         }
-        Engine::StatementScope s(engine);
+        testsupport::Statement s(engine);
         s.write(path("T1.dbf"))->update(60, 1, Value::fromNumber(7));
         // Left without its commit: the transaction fails whole.
     };

@@ -8,6 +8,7 @@
 #include "platform/db/storage/commit/CommitRecord.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
+#include "support/Statement.h"
 #include "support/TestSupport.h"
 #include <QFile>
 #include <QRegularExpression>
@@ -197,7 +198,7 @@ struct Rollback {
 
 void writeIn(Engine &engine, const QString &path, bool commit = true)
 {
-    Engine::StatementScope s(engine);
+    testsupport::Statement s(engine);
     s.write(path)->update(0, 1, Value::fromNumber(7));
     if (commit) s.commit();
 }

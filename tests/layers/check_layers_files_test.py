@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""Proves that scripts/check-layers fails on what the engine's compiler-held
+handles and the platform's file calls cannot see: a plain removal, rename,
+copy, link or write of a file in src/ outside src/platform/ (each planted
+statement of a small tree named or not as it is one or not), one planted in
+a copy of the checkout's src/ (which passes without it), one inside or
+outside a function the allow-list names, and an entry of the allow-list
+whose function makes none; a file of the engine's exec/ that includes the
+engine's facade, directly or through another header; and a friend of the
+engine's statement scope, or a name of the tests' support in its facade,
+that the check's lists do not name.
+
+Usage: check_layers_files_test.py ROOT   (ROOT: the checkout holding scripts/)
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
+CHECK = os.path.join(ROOT, "scripts", "check-layers")
+
+# (file, statement, flagged): each file of src/ holds one statement.
+CASES = [
+    ("register/A.cpp", "void f(const QString &p) { QFile::remove(p); }", True),
+    ("register/B.cpp", "void f(const QString &a, const QString &b) { QFile::rename(a, b); }", True),
+    ("register/C.cpp", "void f(const QString &a, const QString &b) { QFile::copy(a, b); }", True),
+    ("admin/D.cpp", "void f(const QString &d, const QString &n) { QDir(d).remove(n); }", True),
+    ("admin/E.cpp", "void f(const QString &d) { QDir().rmdir(d); }", True),
+    ("admin/F.cpp", "void f(const QString &d) { QDir dir(d); dir.removeRecursively(); }", True),
+    ("admin/G.cpp", "void f(const QDir &dir) { dir.rename(\"a\", \"b\"); }", True),
+    ("core/H.cpp", "void f(const QString &p) { QFile file(p); file.remove(); }", True),
+    ("core/I.cpp", "void f(const char *n) { ::unlink(n); }", True),
+    ("core/J.cpp", "void f(const char *n) { unlink(n); }", True),
+    ("core/K.cpp", "void f(const char *a, const char *b) { ::rename(a, b); }", True),
+    ("core/L.cpp", "void f(const char *n) { std::remove(n); }", True),
+    ("core/M.cpp", "void f(const char *a, const char *b) { std::rename(a, b); }", True),
+    ("core/N.cpp", "void f(const std::string &p) { std::filesystem::remove_all(p); }", True),
+    ("collections/O.cpp", "void f(QFile &file) { file.open(QIODevice::WriteOnly); }", True),
+    ("collections/P.cpp", "void f(QFile &file) { file.open(QFile::Append); }", True),
+    ("collections/Q.cpp", "int f(const char *n) { return ::open(n, O_WRONLY | O_CREAT, 0644); }", True),
+    ("collections/R.cpp", "void f(const QString &p) { QSaveFile out(p); }", True),
+    ("collections/S.cpp", "void f(const char *n) { FILE *out = fopen(n, \"w\"); }", True),
+    # what is no plain file call
+    ("register/T.cpp", "void f(QString &text) { text.remove(0, 1); }", False),
+    ("register/U.cpp", "void f(std::vector<int> &v) { v.erase(std::remove_if(v.begin(), v.end(), odd), v.end()); }",
+     False),
+    ("register/V.cpp", "void f(std::vector<int> &v) { v.erase(std::remove(v.begin(), v.end(), 3), v.end()); }", False),
+    ("register/W.cpp", "void f(QByteArray &bytes) { bytes.truncate(4); }", False),
+    ("register/X.cpp", "void f(const QString &p) { platform::filecalls::unlink(p); }", False),
+    ("register/Y.cpp", "void f(const QString &a, const QString &b) { platform::filemoves::rename(a, b); }", False),
+    ("register/Z.cpp", "void f(const QString &p) { QFile file(p); file.open(QIODevice::ReadOnly); }", False),
+    ("register/AA.cpp", "// QFile::remove(path);\nint x = 0;", False),
+    ("register/AB.cpp", "void f() { say(\"QFile::remove(path)\"); }", False),
+    ("register/AC.cpp", "void f(QHash<int, int> &set) { set.remove(3); }", False),
+    # the platform's own calls
+    ("platform/AD.cpp", "void f(const QString &p) { QFile::remove(p); }", False),
+]
+
+
+def write(root, rel, text):
+    path = os.path.join(root, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def check(root):
+    return subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+
+
+def copy_src(root):
+    shutil.copytree(os.path.join(ROOT, "src"), os.path.join(root, "src"),
+                    ignore=shutil.ignore_patterns("fixtures", "*.ui", "*.qrc", "*.png", "*.xml", "*.rtf", "*.xls"))
+
+
+def edited(root, rel, change):
+    """Runs the check with src/`rel` changed by `change`, then puts it back."""
+    path = os.path.join(root, "src", rel)
+    with open(path) as f:
+        text = f.read()
+    try:
+        changed = change(text)
+        assert changed != text, f"the change leaves src/{rel} as it was"
+        with open(path, "w") as f:
+            f.write(changed)
+        return check(root)
+    finally:
+        with open(path, "w") as f:
+            f.write(text)
+
+
+def planted(root, files):
+    """Runs the check with the files (src/-relative, text) added, then
+    removes them."""
+    try:
+        for rel, text in files:
+            write(root, "src/" + rel, text)
+        return check(root)
+    finally:
+        for rel, _ in files:
+            os.remove(os.path.join(root, "src", rel))
+
+
+def problems(r):
+    return [l for l in r.stdout.splitlines() if not l.startswith("check-layers:")]
+
+
+class PlainFileCalls(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        copy_src(cls.tmp.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_names_every_plain_file_call_outside_the_platform(self):
+        with tempfile.TemporaryDirectory() as root:
+            for rel, statement, _ in CASES:
+                write(root, "src/" + rel, "// a file\n" + statement + "\n")
+            r = check(root)
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        for rel, statement, flagged in CASES:
+            with self.subTest(statement=statement):
+                mine = [p for p in problems(r) if p.startswith(f"src/{rel}:")]
+                self.assertEqual(len(mine), 1 if flagged else 0, r.stdout)
+                if flagged:
+                    self.assertTrue(mine[0].startswith(f"src/{rel}:2: a plain "), mine[0])
+
+    def test_the_checkout_passes_and_a_planted_call_in_it_fails(self):
+        root = self.tmp.name
+        clean = check(root)
+        self.assertEqual(clean.returncode, 0, clean.stdout + clean.stderr)
+        r = edited(root, "register/fees/YearTaxes.cpp",
+                   lambda text: text + "\nvoid planted(const QString &p) { QFile::remove(p); }\n")
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        found = problems(r)
+        self.assertEqual(len(found), 1, r.stdout)
+        self.assertTrue(found[0].startswith("src/register/fees/YearTaxes.cpp:"), found[0])
+        self.assertIn("a plain removal, rename or copy (QFile)", found[0])
+
+    def test_a_call_inside_a_function_the_list_names_passes_and_outside_it_fails(self):
+        rel = "core/AdminUsers.cpp"
+        inside = edited(self.tmp.name, rel, lambda text: text.replace(
+            "    QFile::remove(m_table);", "    QFile::remove(m_table);\n    QFile::remove(m_table + \".bak\");", 1))
+        self.assertEqual(inside.returncode, 0, inside.stdout + inside.stderr)
+        outside = edited(self.tmp.name, rel,
+                         lambda text: text + "\nvoid planted(const QString &p) { QFile::rename(p, p + \"x\"); }\n")
+        self.assertEqual(outside.returncode, 1, outside.stdout + outside.stderr)
+        self.assertEqual(len(problems(outside)), 1, outside.stdout)
+        self.assertTrue(problems(outside)[0].startswith(f"src/{rel}:"), outside.stdout)
+
+    def test_an_entry_whose_function_makes_no_plain_call_fails(self):
+        rel = "core/AdminUsers.cpp"
+        for change in [lambda text: text.replace("QFile::remove(m_table);", "platform::filecalls::unlink(m_table);"),
+                       lambda text: text.replace("::DropTable(", "::DropTableRenamed(")]:
+            r = edited(self.tmp.name, rel, change)
+            self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+            self.assertIn(f"scripts/check-layers: FILE_CALLS_ELSEWHERE names DropTable in src/{rel}, which makes "
+                          f"no plain file call", problems(r))
+
+    def test_exec_including_the_engines_facade_fails(self):
+        for include, through in [("platform/db/Engine.h", False), ("platform/db/dataset/TQuery.h", True),
+                                 ("platform/db/exec/Executor.h", None)]:
+            with self.subTest(include=include):
+                rel = "platform/db/exec/Planted.cpp"
+                r = planted(self.tmp.name, [(rel, f'#include "{include}"\n')])
+                found = problems(r)
+                if through is None:
+                    self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+                    continue
+                self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+                self.assertEqual(len(found), 1, r.stdout)
+                self.assertTrue(found[0].startswith(f"src/{rel}: #include \"{include}\"  (src/platform/db/exec/ "
+                                                    f"never includes the engine's facade"), found[0])
+                self.assertEqual("reached through" in found[0], through, found[0])
+
+    def test_a_friend_of_the_statement_scope_or_a_support_name_in_the_facade_fails(self):
+        rel = "platform/db/Engine.h"
+        anchor = "        friend class TTable;\n"
+        for change, what in [
+                (lambda text: text.replace(anchor, anchor + "        friend class reg::Sneaky;\n", 1),
+                 "a friend of StatementScope, reg::Sneaky"),
+                (lambda text: text.replace(anchor, anchor + "        friend class testsupport::Other;\n", 1),
+                 "a name of the tests' support")]:
+            with self.subTest(what=what):
+                r = edited(self.tmp.name, rel, change)
+                self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+                self.assertTrue(any(p.startswith(f"src/{rel}:") and what in p for p in problems(r)), r.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
