@@ -131,6 +131,7 @@ protected:
     bool further = false;  // the model taken further
     QVector<Payer> payers; // the taxpayers of the case
     int acting = 0;        // the one the step works on
+    bool movedEveryone = false; // the step moved every taxpayer (the town assessed, the days passed)
     QStringList trail;
 
     qint64 id() const { return payers[acting].id; }
@@ -224,11 +225,11 @@ protected:
     }
 
     // What the other places read and the model does not.
-    static QStringList placeDifferences(const Payer &p, qint64 listed)
+    static QStringList placeDifferences(PaymentSession &window, const Payer &p, qint64 listed)
     {
         QStringList out;
         const Taxpayer &m = p.m;
-        const ProgramReading r = readProgram(p.id, m.who.date, !m.who.company, !m.who.increases);
+        const ProgramReading r = readProgram(window, p.id, m.who.date, !m.who.company, !m.who.increases);
         auto differ = [&out](const char *place, qint64 program, qint64 model) {
             if (program != model) out << QStringLiteral("%1: program %2, model %3").arg(place).arg(program).arg(model);
         };
@@ -251,22 +252,22 @@ protected:
         return out;
     }
 
-    // Every taxpayer's window and every other place against his model.
-    QStringList check()
+    // Every taxpayer's window against his model, and every other place of
+    // the taxpayers the step may have moved: the acting one, or all after
+    // the town's assessment and when the days pass.
+    QStringList check(bool everyone = true)
     {
         QStringList out;
         const QHash<qint64, qint64> listed = moneymodel::searchListArrears();
-        for (const Payer &p : payers) {
-            QStringList d;
-            {
-                PaymentSession s;
-                if (!s.Open(p.id, p.m.who.date)) {
-                    out << QStringLiteral("the window of %1 does not open").arg(p.id);
-                    continue;
-                }
-                d = differences(s, p.m);
+        for (int i = 0; i < int(payers.size()); ++i) {
+            const Payer &p = payers[i];
+            PaymentSession s;
+            if (!s.Open(p.id, p.m.who.date)) {
+                out << QStringLiteral("the window of %1 does not open").arg(p.id);
+                continue;
             }
-            if (d.isEmpty()) d = placeDifferences(p, listed.value(p.id));
+            QStringList d = differences(s, p.m);
+            if (d.isEmpty() && (everyone || i == acting)) d = placeDifferences(s, p, listed.value(p.id));
             if (d.isEmpty()) continue;
             if (payers.size() == 1) out << d;
             else out << QStringLiteral("taxpayer %1:\n    %2").arg(p.id).arg(d.join("\n    "));
@@ -399,6 +400,7 @@ protected:
                 changes << opening(g, arrears[g], credit[g], increases[g]);
         }
         if (!assess(cars, units, arrears, credit, increases, town)) return QStringLiteral("!not assessed");
+        movedEveryone = town;
         return QStringLiteral("%1: %2 cars, %3 units%4%5")
             .arg(town ? "the town assessed" : "assessed")
             .arg(cars)
@@ -470,6 +472,7 @@ protected:
         for (const QDate &later : dates(further)) {
             if (later <= now) continue;
             for (Payer &p : payers) p.m.who.date = later;
+            movedEveryone = true;
             return QStringLiteral("the window at %1").arg(later.toString(QStringLiteral("dd.MM.yyyy")));
         }
         return {};
@@ -477,6 +480,7 @@ protected:
 
     QString step()
     {
+        movedEveryone = false;
         if (further && payers.size() > 1) acting = int(random() % payers.size());
         const int r = int(random() % 100);
         if (r < 30) return collection(false);
@@ -580,7 +584,7 @@ protected:
                 diff << what.mid(1);
                 break;
             }
-            diff = check();
+            diff = check(movedEveryone);
         }
         // The town's run assesses only the taxpayers of the case.
         for (const Payer &p : payers)

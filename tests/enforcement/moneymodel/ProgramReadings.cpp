@@ -7,6 +7,7 @@
 #include "enforcement/reports/tocollect/DetailedToCollect.h"
 #include "enforcement/reports/tocollect/ListAmounts.h"
 #include "platform/Clock.h"
+#include "platform/db/Engine.h"
 #include "platform/db/dataset/TQuery.h"
 #include "taxes/CollectionListAmounts.h"
 #include <QTemporaryDir>
@@ -68,7 +69,8 @@ QMap<QString, qint64> detailedGroups(const AmountsAtDate &a, qint64 &total)
 
 } // namespace
 
-ProgramReading readProgram(qint64 idgos, const QDate &at, bool person, bool noIncreases)
+ProgramReading readProgram(collections::PaymentSession &window, qint64 idgos, const QDate &at, bool person,
+                           bool noIncreases)
 {
     platform::ScopedToday today(at);
     ProgramReading r;
@@ -78,10 +80,11 @@ ProgramReading readProgram(qint64 idgos, const QDate &at, bool person, bool noIn
     r.notes = ComputeAmountsDue(rows, person, at, noIncreases, true).total;
     r.summary = summaryGroups(documents, at);
     r.detailed = detailedGroups(documents, r.detailedTotal);
-    collections::PaymentSession window;
-    if (!window.Open(idgos, at)) return r;
-    QTemporaryDir dir;
-    r.summons = window.FillSummonsDetail(dir.filePath(QStringLiteral("SomDet.dbf")));
+    // The detail table written, read as its total, and let go.
+    static const QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("SomDet.dbf"));
+    r.summons = window.FillSummonsDetail(table);
+    db::Engine::global().closeTable(table);
     return r;
 }
 

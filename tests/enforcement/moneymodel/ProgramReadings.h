@@ -10,6 +10,10 @@
 #include <QMap>
 #include <QString>
 
+namespace collections {
+class PaymentSession;
+}
+
 namespace moneymodel {
 
 struct ProgramReading {
@@ -17,7 +21,9 @@ struct ProgramReading {
     QMap<QString, qint64> summary, detailed; // per group: what it owes with its debits
 };
 
-ProgramReading readProgram(qint64 idgos, const QDate &at, bool person, bool noIncreases);
+// `window`: the taxpayer's payment window open at `at`.
+ProgramReading readProgram(collections::PaymentSession &window, qint64 idgos, const QDate &at, bool person,
+                           bool noIncreases);
 
 // The search list's arrears of every taxpayer.
 QHash<qint64, qint64> searchListArrears();
