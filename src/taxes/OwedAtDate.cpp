@@ -75,9 +75,11 @@ records::BalanceRow StoredBalance(const records::BalanceRow &read, const records
 {
     records::BalanceRow r = netted;
     // What the money kept on its column is taken from, in this order: what
-    // DEPOZ still holds; what the credit set off against the arrears and
-    // the recorded increases, which owe it again; what the netting used to
-    // cover a credit given back beyond what it was, which DEPOZ owes again.
+    // DEPOZ still holds; what the credit set off against the recorded
+    // increases, then against the arrears, which owe it again (the credit
+    // paid the arrears first, so they stay paid the longest); what the
+    // netting used to cover a credit given back beyond what it was, which
+    // DEPOZ owes again.
     qint64 fromDepoz = std::max<qint64>(r.depoz, 0), fromDator = setOffDator, fromMajor = setOffMajor,
            fromGivenBack = std::max<qint64>(-read.depoz, 0);
     auto keep = [&](qint64 records::BalanceRow::*column, qint64 paidBeyond, bool fromDepozOnly) {
@@ -92,8 +94,8 @@ records::BalanceRow StoredBalance(const records::BalanceRow &read, const records
         };
         take(fromDepoz, &records::BalanceRow::depoz, -1);
         if (fromDepozOnly) return;
-        take(fromDator, &records::BalanceRow::dator, 1);
         take(fromMajor, &records::BalanceRow::major, 1);
+        take(fromDator, &records::BalanceRow::dator, 1);
         take(fromGivenBack, &records::BalanceRow::depoz, -1);
     };
     // The year first (a note that took from it leaves it owing: what the

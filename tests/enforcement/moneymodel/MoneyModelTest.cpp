@@ -72,9 +72,12 @@ struct Found {
 // by a document, so that raised again the arrears bore less than they owe
 // (44); the model's own faults: an instalment paid in part took its
 // increase at the share (649), a payment order gave back the year's money
-// before the credit (1407).
-constexpr Found kFoundCases[] = {{21, false},   {132, false}, {836, false}, {3573, false},
-                                 {5874, false}, {44, true},   {649, true},  {1407, true}};
+// before the credit (1407). With the increases recorded: money paid beyond
+// the year's tax kept on it after a receipt into the credit took back what
+// the credit paid of the arrears before what it paid of the increases, so
+// that the arrears owed again what the credit had paid first (386).
+constexpr Found kFoundCases[] = {{21, false}, {132, false}, {836, false}, {3573, false}, {5874, false},
+                                 {44, true},  {649, true},  {1407, true}, {386, true}};
 constexpr int kSteps = 28;
 constexpr unsigned kSeed = 71000u, kFurtherSeed = 93000u, kMoreSeed = 57000u;
 
@@ -168,6 +171,27 @@ protected:
 
     static int groupOf(const QString &grupa) { return int(core::TaxKindNames.indexOf(grupa)); }
 
+    // A main tax of the window beside the model's.
+    static QString rows(const taxes::MainTaxDue &r, const Taxpayer &m)
+    {
+        return QStringLiteral(
+                   "%1:\n      window RAM1 %2 CUR1 %3 RED1 %4 MAJOR1 %5 DEPLATA %6 (SUMA %7 REST %8 REDUC %9 "
+                   "DATOR %10 DEPOZ %11 MAJOR %12)\n      model  %13")
+            .arg(r.rec.grupa)
+            .arg(r.ram1)
+            .arg(r.cur1)
+            .arg(r.red1)
+            .arg(r.major1)
+            .arg(r.deplata)
+            .arg(r.rec.suma)
+            .arg(r.rec.rest)
+            .arg(r.rec.reduc)
+            .arg(r.rec.dator)
+            .arg(r.rec.depoz)
+            .arg(r.rec.major)
+            .arg(m.row(groupOf(r.rec.grupa)));
+    }
+
     // What the window shows and the model does not.
     static QStringList differences(const PaymentSession &s, const Taxpayer &m)
     {
@@ -185,23 +209,7 @@ protected:
             // shows a credit beside the arrears or the year's tax is not: the
             // credit is set off by the next collection, and until then the
             // window may show it against either.
-            if (r.red1 != red1 || r.deplata != m.deplata(g))
-                out << QStringLiteral(
-                           "%1:\n      window RAM1 %2 CUR1 %3 RED1 %4 MAJOR1 %5 DEPLATA %6 (SUMA %7 REST %8 REDUC %9 "
-                           "DATOR %10 DEPOZ %11 MAJOR %12)\n      model  %13")
-                           .arg(r.rec.grupa)
-                           .arg(r.ram1)
-                           .arg(r.cur1)
-                           .arg(r.red1)
-                           .arg(r.major1)
-                           .arg(r.deplata)
-                           .arg(r.rec.suma)
-                           .arg(r.rec.rest)
-                           .arg(r.rec.reduc)
-                           .arg(r.rec.dator)
-                           .arg(r.rec.depoz)
-                           .arg(r.rec.major)
-                           .arg(m.row(g));
+            if (r.red1 != red1 || r.deplata != m.deplata(g)) out << rows(r, m);
         }
         if (seen.size() != 4) out << QStringLiteral("%1 main taxes in the window, not 4").arg(seen.size());
         QMap<qint64, qint64> fees, debits, wantFees, wantDebits;
@@ -249,6 +257,8 @@ protected:
             out << QStringLiteral("the summary to collect: program %1\n      model %2").arg(groups(r.summary), want);
         if (groups(r.detailed) != want)
             out << QStringLiteral("the detailed list: program %1\n      model %2").arg(groups(r.detailed), want);
+        if (!out.isEmpty())
+            for (const taxes::MainTaxDue &row : window.mainTaxes()) out << rows(row, m);
         return out;
     }
 
@@ -273,6 +283,18 @@ protected:
             else out << QStringLiteral("taxpayer %1:\n    %2").arg(p.id).arg(d.join("\n    "));
         }
         return out;
+    }
+
+    // The acting taxpayer's main taxes in the window and in the model
+    // (BIRLOVA_MONEY_TRACE: after every step).
+    QString trace()
+    {
+        PaymentSession s;
+        if (!s.Open(id(), m().who.date)) return {};
+        QStringList out;
+        for (const taxes::MainTaxDue &r : s.mainTaxes())
+            if (r.deplata || r.rec.dator || r.rec.depoz || r.rec.major || r.rec.rest) out << rows(r, m());
+        return QStringLiteral("    ") + out.join(QStringLiteral("\n    "));
     }
 
     // A receipt (amounts above 0 on rows that owe, on a credit too) or a
@@ -585,6 +607,7 @@ protected:
                 break;
             }
             diff = check(movedEveryone);
+            if (qEnvironmentVariableIsSet("BIRLOVA_MONEY_TRACE")) trail << trace();
         }
         // The town's run assesses only the taxpayers of the case.
         for (const Payer &p : payers)
