@@ -6,11 +6,9 @@
 #include "enforcement/amounts/AmountsAtDate.h"
 #include "enforcement/reports/tocollect/DetailedToCollect.h"
 #include "enforcement/reports/tocollect/ListAmounts.h"
-#include "platform/Clock.h"
-#include "platform/db/Engine.h"
 #include "platform/db/dataset/TQuery.h"
 #include "taxes/CollectionListAmounts.h"
-#include <QTemporaryDir>
+#include "taxes/SummonsDetail.h"
 
 namespace moneymodel {
 
@@ -72,7 +70,6 @@ QMap<QString, qint64> detailedGroups(const AmountsAtDate &a, qint64 &total)
 ProgramReading readProgram(collections::PaymentSession &window, qint64 idgos, const QDate &at, bool person,
                            bool noIncreases)
 {
-    platform::ScopedToday today(at);
     ProgramReading r;
     const records::TaxpayerRows rows = records::readTaxpayerRows(DataFolderAmountTables(), idgos);
     const AmountsAtDate documents = ComputeAmountsDue(rows, person, at, noIncreases, false);
@@ -80,11 +77,12 @@ ProgramReading readProgram(collections::PaymentSession &window, qint64 idgos, co
     r.notes = ComputeAmountsDue(rows, person, at, noIncreases, true).total;
     r.summary = summaryGroups(documents, at);
     r.detailed = detailedGroups(documents, r.detailedTotal);
-    // The detail table written, read as its total, and let go.
-    static const QTemporaryDir dir;
-    const QString table = dir.filePath(QStringLiteral("SomDet.dbf"));
-    r.summons = window.FillSummonsDetail(table);
-    db::Engine::global().closeTable(table);
+    // The rows the window writes into the detail table of the summonses and
+    // the garnishments, at today's date.
+    taxes::DueContext now = window.Context();
+    now.at = at;
+    for (const taxes::SummonsDetailRow &row : taxes::SummonsDetailRows(window.mainTaxes(), window.fees(), now))
+        r.summons += row.total();
     return r;
 }
 

@@ -2,8 +2,8 @@
 // the program's own reader: the notices and the payment notes (the amounts
 // owed at a date under the documents' rule), the summary and the detailed
 // list to collect (their split of the same amounts, per group), the summons
-// export (the payment window's detail table, as the summonses and the
-// garnishments fill it) and the taxpayer search's list.
+// export (the rows the payment window writes into the detail table the
+// summonses and the garnishments read) and the taxpayer search's list.
 #pragma once
 #include <QDate>
 #include <QHash>
