@@ -32,7 +32,8 @@
 // that many cases instead, from BIRLOVA_MONEY_FIRST (0 when not set), so
 // that long runs go in pieces; BIRLOVA_MONEY_CASE runs one case alone (the
 // number a failure prints); BIRLOVA_MONEY_ALL goes on past the fifth case
-// that differs.
+// that differs; BIRLOVA_MONEY_TRACE shows the acting taxpayer's main taxes
+// in the window and in the model after every step.
 #include "ModelReadings.h"
 #include "ModelTaxpayer.h"
 #include "ProgramReadings.h"
