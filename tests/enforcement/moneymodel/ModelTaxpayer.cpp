@@ -83,18 +83,18 @@ void Taxpayer::pay(int g, qint64 a, qint64 doc, Effect &e)
     const qint64 b = bonusNow(g);
     bool granted = false;
     // What the taxpayer holds is used in this order: his credit, what he
-    // paid beyond the arrears, beyond the recorded increases, beyond the
-    // year's tax.
+    // paid beyond the recorded increases, beyond the arrears (so that
+    // raised again they bear the least), beyond the year's tax.
     auto use = [&t](qint64 amount) {
         const qint64 fromCredit = std::min(amount, pos(t.credit));
         t.credit -= fromCredit;
         amount -= fromCredit;
-        const qint64 fromArrears = std::min(amount, neg(t.arrears));
-        t.arrears += fromArrears;
-        amount -= fromArrears;
         const qint64 fromRecorded = std::min(amount, neg(t.recorded));
         t.recorded += fromRecorded;
-        t.rest += amount - fromRecorded;
+        amount -= fromRecorded;
+        const qint64 fromArrears = std::min(amount, neg(t.arrears));
+        t.arrears += fromArrears;
+        t.rest += amount - fromArrears;
     };
     // The credit settles the arrears, then the recorded increases.
     auto setOff = [&t] {

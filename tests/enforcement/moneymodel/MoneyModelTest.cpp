@@ -31,7 +31,8 @@
 // (each the smallest case a fault was found by). BIRLOVA_MONEY_CASES runs
 // that many cases instead, from BIRLOVA_MONEY_FIRST (0 when not set), so
 // that long runs go in pieces; BIRLOVA_MONEY_CASE runs one case alone (the
-// number a failure prints); BIRLOVA_MONEY_ALL goes on past the fifth case
+// number a failure prints, a long run every hundredth case it reached);
+// BIRLOVA_MONEY_ALL goes on past the fifth case
 // that differs; BIRLOVA_MONEY_TRACE shows the acting taxpayer's main taxes
 // in the window and in the model after every step.
 #include "ModelReadings.h"
@@ -76,9 +77,13 @@ struct Found {
 // before the credit (1407). With the increases recorded: money paid beyond
 // the year's tax kept on it after a receipt into the credit took back what
 // the credit paid of the arrears before what it paid of the increases, so
-// that the arrears owed again what the credit had paid first (386).
-constexpr Found kFoundCases[] = {{21, false}, {132, false}, {836, false}, {3573, false}, {5874, false},
-                                 {44, true},  {649, true},  {1407, true}, {386, true}};
+// that the arrears owed again what the credit had paid first (386), and
+// took back what a credit the row had paid of the recorded increases, so
+// that they were owed again and raised arrears bore more (7878); the
+// model's own fault: it used money paid beyond the arrears before money
+// paid beyond the recorded increases (7946).
+constexpr Found kFoundCases[] = {{21, false}, {132, false}, {836, false}, {3573, false}, {5874, false}, {44, true},
+                                 {649, true}, {1407, true}, {386, true},   {7878, true}, {7946, true}};
 constexpr int kSteps = 28;
 constexpr unsigned kSeed = 71000u, kFurtherSeed = 93000u, kMoreSeed = 57000u;
 
@@ -641,6 +646,11 @@ TEST_F(MoneyModelTest, EveryStepKeepsToTheModel)
     }
     int steps = 0, failed = 0;
     for (const Found &c : cases) {
+        // A long run tells how far it got.
+        if (cases.size() > 100 && c.number % 100 == 0) {
+            std::printf("case %d, %d differ so far\n", c.number, failed);
+            std::fflush(stdout);
+        }
         const QString failure = play(c, steps);
         if (failure.isEmpty()) continue;
         ++failed;
