@@ -66,7 +66,7 @@ void BM_AmountsEveryTaxpayer(benchmark::State &state)
     amountsTown();
     qint64 sum = 0;
     for (auto _ : state) {
-        const records::RowsByTaxpayer rows(enforcement::DataFolderAmountTables());
+        const records::RowsByTaxpayer rows(enforcement::DataFolderAmountTables(QDate(2022, 6, 15)));
         for (int id = 1; id <= 20000; ++id)
             sum += enforcement::ComputeAmountsDue(rows.of(id), id % 20 != 0, QDate(2022, 6, 15), false, false).total;
     }

@@ -199,6 +199,19 @@ void BM_DetailedToCollect(benchmark::State &s)
     });
 }
 
+// The same in the bonus's season: the bonuses granted this year are read
+// with the rows.
+void BM_DetailedToCollectInBonusSeason(benchmark::State &s)
+{
+    runList(s, "DetailedToCollectInBonusSeason", [] {
+        reports::CollectionListParams p;
+        p.date = QDate(2022, 3, 15);
+        p.siZero = true;
+        p.withCredits = true;
+        return reports::ReportDetailedToCollect(worker(), p);
+    });
+}
+
 // The taxpayer search's list of every taxpayer with its arrears.
 void BM_SearchList(benchmark::State &state)
 {
@@ -763,6 +776,7 @@ void registerAll()
         {"ArrearsList", BM_ArrearsList},
         {"CreditsList", BM_CreditsList},
         {"DetailedToCollect", BM_DetailedToCollect},
+        {"DetailedToCollectInBonusSeason", BM_DetailedToCollectInBonusSeason},
         {"SearchList", BM_SearchList},
         {"PaymentWindow", BM_PaymentWindow},
         {"Collection", BM_Collection},

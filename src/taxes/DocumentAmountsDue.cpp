@@ -31,7 +31,8 @@ void DocumentMainTaxRow(DocumentMainTax &row, const DocumentDueContext &ctx)
     b.dator = row.dator;
     b.depoz = row.depoz;
     b.major = row.major;
-    const OwedMainTax o = OwedOnMainTax(b, owedAt(ctx), ctx.withoutBonus ? NotePolicy : DocumentPolicy);
+    const OwedMainTax o =
+        OwedOnMainTax(b, owedAt(ctx), ctx.withoutBonus ? NotePolicy : DocumentPolicy, row.bonusGranted);
     row.cur1 = o.cur1;
     row.ram1 = o.ram1;
     row.red1 = o.red1;

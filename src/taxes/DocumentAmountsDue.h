@@ -2,8 +2,8 @@
 // (payment notes, notices, lists to collect), over the columns the table
 // walk of enforcement/amounts keeps: the one rule of OwedAtDate.h under
 // DocumentPolicy (the bonus to natural persons only, up to the first due
-// date, whatever the amount; no bonus granted earlier looked up; a fee line
-// deducts its bonus; an in-year debit bears an increase only as a purchase
+// date, whatever the amount, not when a document of this year granted it; a
+// fee line deducts its bonus; an in-year debit bears an increase only as a purchase
 // or an increase, and NOTAX does not reach it). The notes drop the bonus
 // (NotePolicy: withoutBonus, or REDUC passed as 0). Also the opening
 // position of a taxpayer at 1 January.
@@ -29,11 +29,12 @@ struct DocumentDueContext {
 // A balance row of SoldCalc.dbf (REDUC already 0 when the bonus is dropped).
 struct DocumentMainTax {
     qint64 suma = 0, rest = 0, reduc = 0, scutire = 0, dator = 0, depoz = 0, major = 0;
+    bool bonusGranted = false; // a receipt line or a set-off of this year granted the bonus
     qint64 cur1 = 0, ram1 = 0, major1 = 0, red1 = 0, scut1 = 0, deplata = 0;
     qint64 recorded = 0; // the recorded increases as owed (PartsOf): MAJOR netted, 0 without increases
 };
 // Arrears net of credit with their increase from 31.12 of the year before;
-// the current tax less the bonus up to the first due date; after it each
+// the current tax less the bonus up to the first due date (unless granted); after it each
 // unpaid instalment (less what a credit leaves) bears its increase from its
 // due date; MAJOR recorded. Without increases MAJOR1 is 0.
 void DocumentMainTaxRow(DocumentMainTax &row, const DocumentDueContext &ctx);

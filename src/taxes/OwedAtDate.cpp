@@ -32,7 +32,7 @@ qint64 bonusOf(const records::BalanceRow &b, const OwedAt &at, const OwedPolicy 
     if (b.scutire != 0) return 0;
     switch (policy.bonus) {
     case BonusRule::None: return 0;
-    case BonusRule::PersonsOnly: return at.person ? b.reduc : 0;
+    case BonusRule::PersonsOnly: return at.person && !granted ? b.reduc : 0;
     case BonusRule::WindowSwitches:
         if (!at.person && !at.bonusForCompanies) return 0;
         if (b.suma < 50 && !at.bonusUnder50) return 0;

@@ -15,7 +15,7 @@ namespace taxes {
 // first due date and never on an exempted row).
 enum class BonusRule {
     WindowSwitches, // persons; companies with BonifPJ; under 50 lei with Bonificatie50; not twice a year
-    PersonsOnly,    // natural persons, whatever the amount
+    PersonsOnly,    // natural persons, whatever the amount; not twice a year
     None,           // nobody: the payment notes, the year's end
 };
 
@@ -118,8 +118,9 @@ records::BalanceRow StoredBalance(const records::BalanceRow &read, const records
 //   increases are paid of it), bears its increase from its due date;
 //   MAJOR1 = the new increases + MAJOR; both 0 without increases;
 //   DEPLATA = RAM1 + CUR1 + MAJOR1. Each increase is rounded by itself.
-// `bonusGranted`: a document of this year already granted a bonus on the
-// group (BonusRule::WindowSwitches only).
+// `bonusGranted`: a document of this year already granted the row's bonus
+// (a receipt line's REDUCERE on the group, or a set-off's mark): no rule
+// grants it again.
 struct OwedMainTax {
     records::BalanceRow rec;
     qint64 cur1 = 0, ram1 = 0, major1 = 0, red1 = 0, scut1 = 0, deplata = 0;

@@ -3,6 +3,7 @@
 #include "data/records/TaxGroups.h"
 #include "taxes/OwedAtDate.h"
 #include <QStringList>
+#include <algorithm>
 
 namespace taxes {
 
@@ -84,12 +85,23 @@ CarriedOver CarryOverTaxpayer(const YearEndRows &rows, bool withFees, int previo
         const YearEndTax t = OwedAtYearEnd(b, rows.noIncrease, previousYear);
         // An exempted year's tax is already out of CUR1 (0 then): taking
         // SCUT1 off again would turn the arrears into a credit.
-        const qint64 x = t.ram1 + t.cur1 - t.red1;
+        qint64 x = t.ram1 + t.cur1 - t.red1;
+        qint64 increases = rows.noIncrease ? 0 : t.major1;
+        // A credit left after the year's tax and the arrears pays the
+        // row's increases, as the payment window sets it off: the row
+        // carries their net, so that the new year opens with what the
+        // window owed (a credit beside increases would open with the
+        // credit alone).
+        if (x < 0 && increases > 0) {
+            const qint64 paid = std::min(-x, increases);
+            x += paid;
+            increases -= paid;
+        }
         // Two rows of one group add up rather than the last one replacing
         // the first.
         if (x >= 0) p.lin[size_t(k - 1)] += x;
         else p.sold[size_t(k - 1)] += -x;
-        if (!rows.noIncrease && x >= 0) p.pen[size_t(k - 1)] += t.major1;
+        p.pen[size_t(k - 1)] += increases;
     }
     if (withFees) {
         for (const records::DebtRow &d : rows.debts) {

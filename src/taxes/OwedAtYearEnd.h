@@ -64,10 +64,12 @@ struct CarriedOver {
 };
 
 // The taxpayer's Pag8 row and new debt lines:
-//   main taxes: X = RAM1 + CUR1 − RED1 adds to LINk (X ≥ 0) or SOLDk
-//     (−X), what the payment window shows at 31 December (an exempted
-//     year's tax is out of CUR1 already, so SCUT1 is not taken off again);
-//     PENk += MAJOR1 unless noIncrease or X < 0; two rows of one group add up;
+//   main taxes: X = RAM1 + CUR1 − RED1 (an exempted year's tax is out of
+//     CUR1 already, so SCUT1 is not taken off again), P = MAJOR1 (0 with
+//     noIncrease); a credit left (X < 0) pays P first, as the payment
+//     window sets it off: X and P less min(−X, P); then X adds to LINk
+//     (X ≥ 0) or SOLDk (−X) and P to PENk, so that X + P is what the row
+//     owes at 31 December (DEPLATA); two rows of one group add up;
 //   with fees: the seven fees add FeeOwedAtYearEnd to LIN5..LIN11, any other
 //     becomes a debt line of TIP "M" (REST = RESTINI = the amount);
 //   debits of a main tax: LINk += SUMAC, PENk += inc(SUMAC, PENDATA) (no

@@ -261,6 +261,38 @@ TEST_F(Years, WithoutBalancesPag8StaysAsCopied)
     EXPECT_EQ(countRows(newFile("Datorii.dbf")), 0);
 }
 
+// A credit beside recorded increases, carried by the new-year
+// initialisation: the credit left after the tax and the arrears pays the
+// increases first, so the new year opens (LIN2 - SOLD2 + PEN2) with what the
+// row owed at 31.12.2021, worked by hand: a credit of 50 beside 20 of
+// increases opens as a credit of 30; 50 beside 70 as 20 of increases; a tax
+// of 40 unpaid with a credit of 50 and 20 of increases as 10 of increases
+// (the credit pays the tax first at the year's end, so nothing bears a new
+// increase).
+TEST_F(Years, ACreditBesideIncreasesIsCarriedNet)
+{
+    const struct {
+        qint64 suma, rest, depoz, major;
+        qint64 lin, pen, sold;
+    } cases[] = {{0, 0, 50, 20, 0, 0, 30}, {0, 0, 50, 70, 0, 20, 0}, {40, 40, 50, 20, 0, 10, 0}};
+    qint64 id = 0;
+    for (const auto &c : cases) {
+        ++id;
+        taxpayer(id, QString::number(id), "NU", false);
+        testsupport::appendRow<records::BalanceRow>(
+            oldFile("SoldCalc.dbf"), id, Cladiri,
+            {{"IDRES", id}, {"SUMA", c.suma}, {"REST", c.rest}, {"DEPOZ", c.depoz}, {"MAJOR", c.major}});
+    }
+    ASSERT_TRUE(NewYearImport(folders, 2022).run({true, false}).completed);
+    id = 0;
+    for (const auto &c : cases) {
+        const records::CarriedBalanceRow r = pag8(++id);
+        EXPECT_EQ(r.lin[1], c.lin) << id;
+        EXPECT_EQ(r.pen[1], c.pen) << id;
+        EXPECT_EQ(r.sold[1], c.sold) << id;
+    }
+}
+
 TEST_F(Years, WithoutFeesNoDebtLine)
 {
     previousYear();

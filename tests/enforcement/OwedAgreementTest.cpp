@@ -2,16 +2,27 @@
 // one taxpayer per shape of a balance row that the one rule nets first
 // (money paid beyond arrears, increases or a lowered tax; a credit given
 // back beyond one later lowered; both at once; an in-year debit paid; a
-// credit beside recorded increases, which it pays first), each in the
-// bonus season and after the second due date. The payment
+// credit beside recorded increases, which it pays first; money paid beyond
+// the year beside arrears), a bonus granted this year before the tax was
+// raised (by a receipt line, by a set-off's mark), the row the year-end
+// carry-over opens the year with, and the readings that differ by their own
+// rule, each in the bonus season and after the second due date. The payment
 // window's total and arrears, the notices and lists (the documents'
 // policy), the payment notes, the summons export (what the summonses and
 // the garnishments ask), the taxpayer search's list and the detailed list
 // to collect, all worked by hand for 2022: 1 % a month, rounded half away
 // from zero; arrears due 31.12.2021 (3 months at 15.03, 11 at 15.11), the
 // instalments 150 and 150 of a 300 tax due 31.03 (8 months at 15.11) and
-// 30.09 (2 months). No bonus anywhere (REDUC 0): the policies differ only
-// by it, so every place owes the window's sum.
+// 30.09 (2 months), a debit due 15.01.2022 (2 months at 15.03, 10 at
+// 15.11). The policies (taxes/OwedAtDate.h) differ by who gets the bonus
+// (the window by its switches, the documents to natural persons, the notes
+// to nobody; none a second time in a year), by the in-year debits that bear
+// an increase (the window's a "Taxa" too) and whether NOTAX spares them
+// (the window's), by a fee line's current part (the window shows the
+// bonus apart, the same sum) and, at the year's end alone, by a credit
+// meeting the instalments before the recorded increases; with no bonus, no
+// "Taxa" debit and no NOTAX taxpayer's debit every place owes the window's
+// sum, and the rows that have one owe what their own rule gives.
 //
 // And a credit set off with its bonus by a document, then the document
 // cancelled: a set-off writes no receipt line, its snapshot marks the bonus
@@ -26,17 +37,26 @@
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/amounts/AmountsAtDate.h"
 #include "enforcement/reports/tocollect/DetailedToCollect.h"
+#include "taxes/OwedAtYearEnd.h"
 #include "platform/Clock.h"
 #include "platform/db/Engine.h"
 #include "platform/db/dataset/TQuery.h"
 #include <QTemporaryDir>
+#include <optional>
 
 namespace {
+
+// Who granted the year's bonus of the building tax before it was raised.
+enum class Granted { No, ByReceipt, BySetOff };
 
 struct Shape {
     const char *name;
     testsupport::Columns balance; // a building tax row
     bool paidDebit = false;       // and a purchase of this year paid in full
+    const char *debit = nullptr;  // and a debit of this category, 1,000 due 15.01.2022
+    bool noTax = false;           // NOTAX "DA"
+    Granted granted = Granted::No;
+    bool carried = false; // `balance` is the row of 2021: the carry-over opens 2022 with it, the tax 300
 };
 
 // What each place shows at a date.
@@ -44,6 +64,7 @@ struct Owed {
     qint64 total;   // the window, the notices and lists, the payment notes
     qint64 summons; // the summons export: at 15.03 the arrears alone (no instalment due yet)
     QString block;  // the detailed list's building block: arrears | their increase | current | its increase
+    std::optional<qint64> documents = {}; // the notices, lists and notes, where their rule differs from the window's
 };
 
 struct Case {
@@ -107,6 +128,64 @@ const Case cases[] = {
      0,
      {270, 0, "-50|20|300|0"},
      {283, 283, "-50|20|300|13"}},
+    // REST -7 beside DATOR 7: the 7 paid beyond the year pays the arrears,
+    // nothing is owed and nothing bears an increase; the window and the
+    // search list show the arrears column 7 (the 7 paid beyond stays in
+    // the current column: 7 | -7).
+    {{"money paid beyond the year beside arrears", {{"SUMA", 100}, {"REST", -7}, {"DATOR", 7}}},
+     7,
+     {0, 0, "7|0|-7|0"},
+     {0, 0, "7|0|-7|0"}},
+    // A "Taxa" debit of 1,000 due 15.01: the window increases it (15.03:
+    // 2 % = 20; 15.11: 10 % = 100), the documents and notes do not. 15.03:
+    // 1,320 in the window, 1,300 elsewhere; 15.11: 315 + 1,100 = 1,415 and
+    // 315 + 1,000 = 1,315. The list shows the debit in the current column;
+    // the export asks the building tax alone.
+    {{"an overdue Taxa debit", {{"SUMA", 300}, {"REST", 300}}, false, "Taxa"},
+     0,
+     {1320, 0, "0|0|1300|0", 1300},
+     {1415, 315, "0|0|1300|15", 1315}},
+    // NOTAX: nothing of the building tax is increased anywhere; the window
+    // spares the purchase of 1,000 due 15.01 too, the documents and notes
+    // increase it (20, then 100). 15.03: 1,300 and 1,320; 15.11: 1,300 and
+    // 1,400.
+    {{"a purchase of a NOTAX taxpayer", {{"SUMA", 300}, {"REST", 300}}, false, "Cumparare", true},
+     0,
+     {1300, 0, "0|0|1300|20", 1320},
+     {1300, 300, "0|0|1300|100", 1400}},
+    // The tax 100 with its bonus 10 paid on a receipt (REDUCERE 10), then
+    // raised to 120 with a bonus of 12: REST 20, and the year's bonus is
+    // granted already: 20 owed in the season too (not 8). 15.11: the 20
+    // left is of the second instalment, 20 x 2 % = 0.4 -> 0.
+    {{"a bonus granted by a receipt line on a raised tax",
+      {{"SUMA", 120}, {"REST", 20}, {"REDUC", 12}},
+      false,
+      nullptr,
+      false,
+      Granted::ByReceipt},
+     0,
+     {20, 0, "0|0|20|0"},
+     {20, 20, "0|0|20|0"}},
+    // The same with a credit of 90 set off with the bonus 10 (the mark in
+    // the document's snapshot): 20 in the season too.
+    {{"a bonus granted by a set-off on a raised tax",
+      {{"SUMA", 120}, {"REST", 20}, {"REDUC", 12}},
+      false,
+      nullptr,
+      false,
+      Granted::BySetOff},
+     0,
+     {20, 0, "0|0|20|0"},
+     {20, 20, "0|0|20|0"}},
+    // The carry-over of 2021's credit of 50 beside 20 of increases opens
+    // 2022 with a credit of 30 (the credit pays the increases first), the
+    // tax 300: 15.03: 270; 15.11: the credit lowers the first instalment to
+    // 120: 9.6 -> 10, and 3: 283, as the row with the credit and the
+    // increases not yet netted owes.
+    {{"the carry-over's opening", {{"DEPOZ", 50}, {"MAJOR", 20}}, false, nullptr, false, Granted::No, true},
+     0,
+     {270, 0, "-30|0|300|0"},
+     {283, 283, "-30|0|300|13"}},
 };
 
 class OwedAgreement : public enftest::EnforcementFixture {
@@ -118,8 +197,26 @@ protected:
         settings().setText("PrimariaLab", "Ciuperceni");
         int rol = 0;
         for (const Case &c : cases) {
-            const qint64 id = addTaxpayer(c.shape.name, QString::number(++rol), "Vale");
-            addBalance(id, "Impozit pe cladiri", c.shape.balance);
+            const qint64 id =
+                addTaxpayer(c.shape.name, QString::number(++rol), "Vale", "FIZICA", {{"NOTAX", c.shape.noTax ? 1 : 0}});
+            const qint64 idres = addBalance(id, "Impozit pe cladiri",
+                                            c.shape.carried ? carriedInto2022(c.shape.balance) : c.shape.balance);
+            if (c.shape.debit)
+                addDebit(id, "Impozit pe cladiri",
+                         {{"CATEG", c.shape.debit},
+                          {"DINDATA", QDate(2022, 1, 15)},
+                          {"PENDATA", QDate(2022, 1, 15)},
+                          {"SUMAINI", 1000},
+                          {"SUMAC", 1000}});
+            if (c.shape.granted == Granted::ByReceipt)
+                addReceipt(id, "Impozit pe cladiri",
+                           {{"TIP", "C"},
+                            {"TIPF", "F"},
+                            {"DATAI", QDate(2022, 3, 1)},
+                            {"CURENT", 100},
+                            {"REDUCERE", 10},
+                            {"TOTAL", 90}});
+            if (c.shape.granted == Granted::BySetOff) markSetOff(id, idres, 10);
             if (c.shape.paidDebit)
                 addDebit(id, "Impozit pe cladiri",
                          {{"CATEG", "Cumparare"},
@@ -129,6 +226,31 @@ protected:
                           {"SUMAC", 0}});
             ids << id;
         }
+    }
+
+    // The building tax of 2022 as the year-end carry-over opens it from the
+    // row of 2021 (Pag8's LIN2, SOLD2 and PEN2 as the arrears, the credit
+    // and the increases), with the year's tax of 300.
+    static testsupport::Columns carriedInto2022(const testsupport::Columns &of2021)
+    {
+        records::BalanceRow b;
+        b.grupa = "Impozit pe cladiri";
+        b.depoz = of2021.value("DEPOZ").toLongLong();
+        b.major = of2021.value("MAJOR").toLongLong();
+        const records::CarriedBalanceRow p =
+            taxes::CarryOverTaxpayer({1, "", "", false, {b}, {}, {}}, false, 2021).pag8;
+        return {{"SUMA", 300},       {"REST", 300},        {"DATOR", p.lin[1]},   {"DEPOZ", p.sold[1]},
+                {"MAJOR", p.pen[1]}, {"DATORI", p.lin[1]}, {"DEPOZI", p.sold[1]}, {"MAJORI", p.pen[1]}};
+    }
+
+    // A set-off of a credit with its bonus by a live document: its
+    // snapshot marks the bonus granted on the balance.
+    static void markSetOff(qint64 id, qint64 idres, qint64 bonus)
+    {
+        db::Engine::Transaction tx(db::Engine::global());
+        core::MoneyTables::collection(true, false, false).lock();
+        core::TaxpayerMoney(id).markSetOffBonus(idres, idres, bonus);
+        tx.commit();
     }
 
     // The detailed list at the date, its building blocks by roll number.
@@ -173,7 +295,7 @@ protected:
         platform::ScopedToday today(at);
         collections::PaymentSession window;
         EXPECT_TRUE(window.Open(id, at));
-        const records::TaxpayerRows rows = records::readTaxpayerRows(enforcement::DataFolderAmountTables(), id);
+        const records::TaxpayerRows rows = records::readTaxpayerRows(enforcement::DataFolderAmountTables(at), id);
         QTemporaryDir dir;
         return QStringList{QString::number(window.TotalDue()),
                            QString::number(window.mainTaxes().value(0).red1),
@@ -203,10 +325,12 @@ TEST_F(OwedAgreement, EveryPlaceOwesTheWindowsSum)
             EXPECT_EQ(window.Arrears(), c.listed) << shape;
             EXPECT_EQ(listed.value(ids[i]), c.listed) << shape << ": the search list";
 
-            const records::TaxpayerRows rows = records::readTaxpayerRows(enforcement::DataFolderAmountTables(), ids[i]);
-            EXPECT_EQ(enforcement::ComputeAmountsDue(rows, true, at, false, false).total, o.total)
+            const records::TaxpayerRows rows =
+                records::readTaxpayerRows(enforcement::DataFolderAmountTables(at), ids[i]);
+            const qint64 documents = o.documents.value_or(o.total);
+            EXPECT_EQ(enforcement::ComputeAmountsDue(rows, true, at, c.shape.noTax, false).total, documents)
                 << shape << ": the notices and lists";
-            EXPECT_EQ(enforcement::ComputeAmountsDue(rows, true, at, false, true).total, o.total)
+            EXPECT_EQ(enforcement::ComputeAmountsDue(rows, true, at, c.shape.noTax, true).total, documents)
                 << shape << ": the payment notes";
 
             EXPECT_EQ(window.FillSummonsDetail(dir.filePath(QStringLiteral("SomDet%1.dbf").arg(i))), o.summons)

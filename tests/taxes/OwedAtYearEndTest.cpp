@@ -207,6 +207,51 @@ TEST(OwedAtYearEnd, ExemptedYears)
     }
 }
 
+// A credit left after the year's tax and the arrears pays the recorded
+// increases first, as the payment window sets it off: the row carries their
+// net, so that the new year opens (LIN − SOLD + PEN) with what the window
+// owes on 31.12.2021, and no leu of the increases is lost. The credit still
+// meets the instalments before the increases at the year's end: where an
+// instalment is left the window's own order may owe a new increase more.
+TEST(OwedAtYearEnd, ACreditPaysTheRecordedIncreasesFirst)
+{
+    struct {
+        const char *why;
+        records::BalanceRow b;
+        bool noIncrease;
+        qint64 lin, pen, sold, window;
+    } cases[] = {
+        // -50 + 20: a credit of 30 (not 50 and the 20 dropped)
+        {"a credit beside increases", balance(Cladiri, 0, 0, 0, 50, 20), false, 0, 0, 30, -30},
+        // -50 + 70: 20 of the increases still owed
+        {"increases beyond the credit", balance(Cladiri, 0, 0, 0, 50, 70), false, 0, 20, 0, 20},
+        {"a credit as large as the increases", balance(Cladiri, 0, 0, 0, 20, 20), false, 0, 0, 0, 0},
+        // the credit 150 pays the arrears 100 (none bears an increase),
+        // then 30 of increases: 20 left
+        {"arrears, a credit and increases", balance(Cladiri, 0, 0, 100, 150, 30), false, 0, 0, 20, -20},
+        // without increases the recorded ones are not owed at all
+        {"no increase", balance(Cladiri, 0, 0, 0, 50, 20), true, 0, 0, 50, -50},
+        // a tax of 40 (one instalment, due 31.03): at the year's end the
+        // credit 50 pays it first (no new increase), its 10 left pays 10 of
+        // the increases: 10 owed. The window lets the credit pay the 20
+        // first: 40 - 30 = 10 bears 9 months, 0.9 -> 1: 11.
+        {"a credit, a tax and increases", balance(Cladiri, 40, 40, 0, 50, 20), false, 0, 10, 0, 11},
+    };
+    for (const auto &c : cases) {
+        const CarriedOver out = CarryOverTaxpayer({1, "", "", c.noIncrease, {c.b}, {}, {}}, false, 2021);
+        EXPECT_EQ(out.pag8.lin[1], c.lin) << c.why;
+        EXPECT_EQ(out.pag8.pen[1], c.pen) << c.why;
+        EXPECT_EQ(out.pag8.sold[1], c.sold) << c.why;
+        MainTaxDue window;
+        window.rec = c.b;
+        DueContext at{QDate(2021, 12, 31), 2021};
+        at.noIncrease = c.noIncrease;
+        ComputeMainTaxRow(window, at, false);
+        EXPECT_EQ(window.deplata, c.window) << c.why;
+        EXPECT_EQ(OwedAtYearEnd(c.b, c.noIncrease, 2021).deplata, c.lin + c.pen - c.sold) << c.why;
+    }
+}
+
 TEST(OwedAtYearEnd, FeesOnlyWhenAsked)
 {
     YearEndRows rows{7, "Sat", "12", false, {}, {fee("Iluminat", 30, 20), fee("Paza", 0, 15), fee("Amenzi", 0, 100)},

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/CounterReservation.h"
 #include "core/TextServices.h"
+#include "core/money/GrantedBonusTables.h"
 #include "core/money/TaxpayerMoney.h"
 #include "data/TableMaintenance.h"
 #include "data/records/Chitante.h"
@@ -110,7 +111,7 @@ void PaymentSession::CalcOm()
         // A bonus is granted once a year: by a document's line (REDUCERE)
         // or by a set-off of the credit, which writes no line and leaves its
         // mark in the document's snapshot.
-        taxes::ComputeMainTaxRow(r, ctx, m_bonusGranted.contains(b.grupa) || m_setOffBonus.contains(b.idres));
+        taxes::ComputeMainTaxRow(r, ctx, m_granted.covers(b));
         m_ti.append(r);
     }
 }
@@ -120,20 +121,9 @@ void PaymentSession::readGrantedBonuses(const taxes::DueContext &ctx)
     // Read at every computation: a document written or cancelled since, in
     // this window or at another workstation, grants or gives back a bonus.
     // Only in the bonus's season: after it no bonus is offered.
-    m_bonusGranted.clear();
-    m_setOffBonus.clear();
-    if (m_balances.isEmpty() || ctx.at > ctx.firstDue()) return;
-    // Cx: the groups on which a document of this year granted a bonus
-    // (a cancelled document's lines hold REDUCERE 0).
-    db::TQuery cx;
-    cx.SQL.Add("SELECT GRUPA FROM " + db::quote(core::dataFile<records::ReceiptLine>()));
-    cx.SQL.Add("WHERE DATAI>=" + db::quote("01.01." + core::FiscalYear)
-               + " AND REDUCERE>0 AND IDGOS=" + QString::number(m_taxpayer->idgos));
-    cx.Open();
-    for (cx.First(); !cx.Eof(); cx.Next()) m_bonusGranted.insert(cx.Fields(0).AsString());
-    // And the balances whose bonus a set-off granted: a live document's
-    // snapshot marks them (core::TaxpayerMoney::markSetOffBonus).
-    m_setOffBonus = core::TaxpayerMoney(m_taxpayer->idgos).setOffBonuses();
+    m_granted = {};
+    if (m_balances.isEmpty()) return;
+    m_granted = records::readGrantedBonuses(core::GrantedBonusTablesAt(ctx.at), m_taxpayer->idgos);
 }
 
 int PaymentSession::rowCount(Grid grid) const

@@ -9,6 +9,7 @@
 #include "collections/payment/PaymentWindowView.h"
 #include "data/records/Datorii.h"
 #include "data/records/Debit.h"
+#include "data/records/GrantedBonuses.h"
 #include "data/records/SoldCalc.h"
 #include <QSet>
 #include <QVariantMap>
@@ -96,11 +97,10 @@ private:
     QString m_locality;
     QDate m_date;
     // The bonuses granted this year, read by every CalcOm in the bonus's
-    // season: the groups a document's line granted (Cx) and the balances
-    // a set-off granted.
+    // season (records::GrantedBonuses): the groups a document's line
+    // granted and the balances a set-off granted.
     void readGrantedBonuses(const taxes::DueContext &ctx);
-    QSet<QString> m_bonusGranted;
-    QSet<qint64> m_setOffBonus;
+    records::GrantedBonuses m_granted;
     QVector<records::BalanceRow> m_balances;
     QVector<records::DebtRow> m_debts;
     QVector<records::DebitRow> m_debitRows;

@@ -1,6 +1,7 @@
 // The lock sets, the check, the undo snapshot and the writes of a
 // taxpayer's money rows: every write of SoldCalc, Datorii and Debit.
 #include "core/money/TaxpayerMoney.h"
+#include "data/records/GrantedBonuses.h"
 #include "core/AppState.h"
 #include "data/records/ChitAnul.h"
 #include "data/records/Chitante.h"
@@ -407,12 +408,9 @@ void TaxpayerMoney::markSetOffBonus(qint64 idanul, qint64 idres, qint64 bonus) c
 
 QSet<qint64> TaxpayerMoney::setOffBonuses() const
 {
-    QSet<qint64> out;
-    for (const records::UndoBalanceRow &u :
-         records::select<records::UndoBalanceRow>(path(m_balanceUndo, records::UndoBalanceRow::Table),
-                                                  QStringLiteral("IDGOS=? AND IDRES<0"), {num(m_idgos)}))
-        if (u.reduc > 0) out.insert(-u.idres);
-    return out;
+    records::GrantedBonusTables marks;
+    marks.balanceUndo = path(m_balanceUndo, records::UndoBalanceRow::Table);
+    return records::readGrantedBonuses(marks, m_idgos).balances;
 }
 
 void TaxpayerMoney::restore(qint64 idanul, const MoneyUndo &undo, const std::function<void(int)> &step) const

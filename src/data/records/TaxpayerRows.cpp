@@ -121,6 +121,7 @@ TaxpayerRows readTaxpayerRows(const AmountTables &t, qint64 idgos)
     if (!t.debts.isEmpty()) out.debts = select<DebtRow>(t.debts, ByTaxpayer, id);
     if (t.keepDebt) out.debts.removeIf([&](const DebtRow &d) { return !t.keepDebt(d); });
     if (!t.debits.isEmpty()) out.debits = select<DebitRow>(t.debits, ByTaxpayer, id);
+    if (!t.granted.isEmpty()) out.granted = readGrantedBonuses(t.granted, idgos);
     return out;
 }
 
@@ -145,6 +146,7 @@ RowsByTaxpayer::RowsByTaxpayer(const AmountTables &t, const QSet<qint64> *only) 
     m_balances = indexTable<BalanceRow, Index>(t.balances, only, {}, balanceProbe);
     m_debts = indexTable<DebtRow, Index>(t.debts, only, t.keepDebt, debtProbe);
     m_debits = indexTable<DebitRow, Index>(t.debits, only, {}, debitProbe);
+    if (!t.granted.isEmpty()) m_granted = GrantedBonusIndex(t.granted, only);
     // With no order given, the taxpayers are walked by number.
     std::vector<qint64> ids;
     ids.reserve(m_balances.ids.size() + m_debts.ids.size() + m_debits.ids.size());
@@ -240,6 +242,8 @@ void RowsByTaxpayer::load(const QVector<qint64> &ids) const
                         [&](DebtRow &&r) { m_batch[r.idgos].debts.append(std::move(r)); });
     readWanted<DebitRow>(m_debits.path, wanted(m_debits), {},
                          [&](DebitRow &&r) { m_batch[r.idgos].debits.append(std::move(r)); });
+    if (!m_tables.granted.isEmpty())
+        for (qint64 id : ids) m_batch[id].granted = m_granted.of(id);
 }
 
 } // namespace records

@@ -3,10 +3,12 @@
 // (Debit.dbf). This reader gives one taxpayer's rows of them, or the rows of
 // a whole selection taxpayer by taxpayer: each table's records numbered by
 // taxpayer once in a flat index, then a few taxpayers' rows read at a time,
-// every taxpayer's rows in the table's order.
+// every taxpayer's rows in the table's order. With them, when asked, the
+// bonuses granted this year (records::GrantedBonuses), read the same way.
 #pragma once
 #include "data/records/Datorii.h"
 #include "data/records/Debit.h"
+#include "data/records/GrantedBonuses.h"
 #include "data/records/SoldCalc.h"
 #include <QHash>
 #include <QSet>
@@ -22,6 +24,7 @@ struct TaxpayerRows {
     QVector<BalanceRow> balances;
     QVector<DebtRow> debts;
     QVector<DebitRow> debits;
+    GrantedBonuses granted; // none when the tables did not ask for them
 };
 
 // The three tables' paths; a table with an empty path is not read (its rows
@@ -30,6 +33,7 @@ struct TaxpayerRows {
 struct AmountTables {
     QString balances, debts, debits;
     std::function<bool(const DebtRow &)> keepDebt;
+    GrantedBonusTables granted; // the bonuses granted this year; empty: not read
 
     // The tables of a data folder as they are named, found without regard
     // to case; a table that is not there is left out.
@@ -74,6 +78,7 @@ private:
 
     AmountTables m_tables;
     Index m_balances, m_debts, m_debits;
+    GrantedBonusIndex m_granted;
     QVector<qint64> m_order; // the walk: the order given, or every taxpayer by number
     bool m_ordered = false;  // m_order is the numbers, ascending
     bool m_fewOnly = false;  // a few taxpayers, read whole

@@ -2,6 +2,7 @@
 #include "enforcement/amounts/AmountsAtDate.h"
 #include "core/AppState.h"
 #include "core/Computation.h"
+#include "core/money/GrantedBonusTables.h"
 #include "platform/Currency.h"
 #include "platform/db/dataset/TDataSet.h"
 #include "platform/db/dataset/TField.h"
@@ -31,7 +32,7 @@ bool openingFee(const records::DebtRow &d, const QDate &yearStart)
 
 } // namespace
 
-records::AmountTables DataFolderAmountTables()
+records::AmountTables DataFolderAmountTables(const QDate &at)
 {
     records::AmountTables t;
     t.balances = core::dataFile<records::BalanceRow>();
@@ -39,6 +40,7 @@ records::AmountTables DataFolderAmountTables()
     t.debits = core::dataFile<records::DebitRow>();
     // Only the debt lines a computation takes are kept.
     t.keepDebt = owedFee;
+    t.granted = core::GrantedBonusTablesAt(at);
     return t;
 }
 
@@ -101,6 +103,7 @@ AmountsAtDate ComputeAmountsDue(const records::TaxpayerRows &rows, bool isPerson
         m.due.dator = b.dator;
         m.due.depoz = b.depoz;
         m.due.major = b.major;
+        m.due.bonusGranted = rows.granted.covers(b);
         taxes::DocumentMainTaxRow(m.due, ctx);
         total += m.due.deplata;
         out.mainTaxes.append(std::move(m));

@@ -1,7 +1,7 @@
 // What one taxpayer owes at a date, for the documents and lists, computed in
 // memory from the taxpayer's rows (records::TaxpayerRows, read for a whole
 // selection a batch of taxpayers at a time by records::RowsByTaxpayer): every balance row as a main
-// tax, every fee or fine line owing or bearing a bonus, every in-year
+// tax (its bonus not granted again when the rows hold it granted), every fee or fine line owing or bearing a bonus, every in-year
 // debit, each with its computed columns (rules in taxes/DocumentAmountsDue),
 // and the total in whole lei. Also the opening position at 1 January.
 #pragma once
@@ -16,11 +16,13 @@ class TDataSet;
 
 namespace enforcement {
 
-// The data folder's amount tables as ComputeAmountsDue reads them (debt
-// lines only of other groups, owing or bearing a bonus), and as
-// ComputeDueByGroup reads them (balances, and debt lines of other groups
-// dated up to 1 January).
-records::AmountTables DataFolderAmountTables();
+// The data folder's amount tables as ComputeAmountsDue reads them at `at`
+// (debt lines only of other groups, owing or bearing a bonus; in the
+// bonus's season the bonuses granted this year too, as the payment window
+// reads them: core::GrantedBonusTablesAt; without a date, for the payment
+// notes, which grant no bonus, none), and as ComputeDueByGroup reads them
+// (balances, and debt lines of other groups dated up to 1 January).
+records::AmountTables DataFolderAmountTables(const QDate &at);
 records::AmountTables DataFolderOpeningTables();
 // The taxpayers of a selection (its IDGOS column) in the order it lists
 // them, the order a list asks for their rows; the selection is left on its
@@ -48,7 +50,8 @@ struct AmountsAtDate {
 };
 
 // `isPerson`: TIP "FIZICA"; `noIncreases`: NOTAX "DA"; `withoutBonus`: the
-// main taxes' bonus is dropped (payment notes).
+// main taxes' bonus is dropped (payment notes). A bonus the rows hold
+// granted this year (`rows.granted`) is not granted again.
 AmountsAtDate ComputeAmountsDue(const records::TaxpayerRows &rows, bool isPerson, const QDate &atDate, bool noIncreases,
                                 bool withoutBonus);
 

@@ -117,7 +117,12 @@ for g in rows('Gospodar.dbf'):
             new = 0
         # an exempted year's tax is out of c already (c = 0): not twice
         x = a + c - 0
-        p = 0 if notax or x < 0 else new + m0
+        p = 0 if notax else new + m0
+        # a credit left after the tax and the arrears pays the increases
+        # first: the row carries what it owes, net
+        if x < 0 and p > 0:
+            paid = min(-x, p)
+            x, p = x + paid, p - paid
         if x >= 0:
             lin[k] += x
         else:

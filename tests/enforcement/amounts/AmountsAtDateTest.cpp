@@ -26,9 +26,9 @@ protected:
                   {"RESTINI", restini},
                   {"DINDATA", date}});
     }
-    static records::TaxpayerRows of(qint64 idgos)
+    static records::TaxpayerRows of(qint64 idgos, const QDate &at = QDate())
     {
-        return records::readTaxpayerRows(enforcement::DataFolderAmountTables(), idgos);
+        return records::readTaxpayerRows(enforcement::DataFolderAmountTables(at), idgos);
     }
     static enforcement::OpeningAmounts opening(qint64 idgos)
     {
@@ -36,7 +36,7 @@ protected:
     }
     static enforcement::AmountsAtDate due(qint64 idgos, bool person, const QDate &at, bool noTax, bool withoutBonus)
     {
-        return enforcement::ComputeAmountsDue(of(idgos), person, at, noTax, withoutBonus);
+        return enforcement::ComputeAmountsDue(of(idgos, at), person, at, noTax, withoutBonus);
     }
     static QStringList mainTaxes(const enforcement::AmountsAtDate &a)
     {

@@ -136,7 +136,8 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
             qint64 rows = 0;
             QSet<qint64> ids;
             for (const Taxpayer &t : taxpayers) ids.insert(t.idgos);
-            const records::RowsByTaxpayer owed(DataFolderAmountTables(), &ids);
+            // The notes grant no bonus: no granted one is read.
+            const records::RowsByTaxpayer owed(DataFolderAmountTables(QDate()), &ids);
             for (int i = 0; i < taxpayers.size(); ++i) {
                 if (i % 10 == 9) progress.StepIt();
                 const Taxpayer &t = taxpayers[i];

@@ -44,8 +44,8 @@ bool MakePaymentNotice(TFInstiintari &w, const QString &templatePath, const Noti
             c.village + QStringLiteral(", ") + core::FormatAddress(field("STRADA"), field("ADRESA"));
         taxpayer.Close();
 
-        const AmountsAtDate amounts = ComputeAmountsDue(records::readTaxpayerRows(DataFolderAmountTables(), idgos),
-                                                        person, c.dataAzi, noTax, true);
+        const AmountsAtDate amounts = ComputeAmountsDue(
+            records::readTaxpayerRows(DataFolderAmountTables(QDate()), idgos), person, c.dataAzi, noTax, true);
         if (amounts.total <= 0) {
             TErori::ShowMessageBox(heading,
                                    QStringLiteral("Contribuabilul nu are nimic de plata la data aleasa.\r"

@@ -96,7 +96,7 @@ bool ReportCreditsPerAccount(TFInstiintari &w)
         }
         progress.Bar->setMaximum(q.RecordCount() / 20);
         progress.Bar->setPosition(0);
-        const records::RowsByTaxpayer owed(DataFolderAmountTables(), TaxpayersOf(q));
+        const records::RowsByTaxpayer owed(DataFolderAmountTables(today), TaxpayersOf(q));
 
         CreditsSheet sheet;
         int recNo = 0;

@@ -307,7 +307,7 @@ bool ReportDetailedToCollect(TFInstiintari &w, const CollectionListParams &p)
         const auto sheet = std::make_shared<DetailedToCollectSheet>();
         {
             // The rows read are let go before the workbook is built.
-            const records::RowsByTaxpayer owed(DataFolderAmountTables(), TaxpayersOf(q));
+            const records::RowsByTaxpayer owed(DataFolderAmountTables(atDate), TaxpayersOf(q));
             int recNo = 0;
             for (q.First(); !q.Eof(); q.Next()) {
                 const QString tip = q.FieldByName(QStringLiteral("TIP")).AsString();

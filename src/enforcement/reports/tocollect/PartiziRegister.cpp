@@ -596,7 +596,7 @@ void PartiziRun::sumBalancesAtReportDate()
     QVector<qint64> walk;
     walk.reserve(qsizetype(listed.size()));
     for (const Taxpayer &t : listed) walk << t.idgos;
-    const records::RowsByTaxpayer owed(DataFolderAmountTables(), std::move(walk));
+    const records::RowsByTaxpayer owed(DataFolderAmountTables(r), std::move(walk));
     int recNo = 0;
     for (const Taxpayer &t : listed) {
         ++recNo;

@@ -53,7 +53,7 @@ bool ReportToCollectSummary(TFInstiintari &w, const CollectionListParams &p)
             qint64 ram = 0, cur = 0, maj = 0, avans = 0;
         };
         QMap<QPair<QString, QString>, Sums> sums;
-        const records::RowsByTaxpayer owed(DataFolderAmountTables(), TaxpayersOf(q));
+        const records::RowsByTaxpayer owed(DataFolderAmountTables(today), TaxpayersOf(q));
         int recNo = 0;
         for (q.First(); !q.Eof(); q.Next()) {
             const QString tip = q.FieldByName(QStringLiteral("TIP")).AsString();
