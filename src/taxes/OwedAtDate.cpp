@@ -78,15 +78,14 @@ records::BalanceRow StoredBalance(const records::BalanceRow &read, const records
     // DEPOZ still holds; what the credit set off against the recorded
     // increases, then against the arrears, which owe it again (the credit
     // paid the arrears first, so they stay paid the longest), but for what
-    // the credit the row read (DEPOZ above 0) paid of them: it pays them
-    // before any money paid beyond a column does, and stays spent; what the
-    // netting used to cover a credit given back beyond what it was, which
-    // DEPOZ owes again.
-    const qint64 credit = std::max<qint64>(read.depoz, 0);
-    const qint64 creditOnDator = std::min(credit, std::max<qint64>(setOffDator, 0));
-    const qint64 creditOnMajor = std::min(credit - creditOnDator, std::max<qint64>(setOffMajor, 0));
-    qint64 fromDepoz = std::max<qint64>(r.depoz, 0), fromDator = setOffDator - creditOnDator,
-           fromMajor = setOffMajor - creditOnMajor, fromGivenBack = std::max<qint64>(-read.depoz, 0);
+    // the row's own credit (DEPOZ above 0) paid of the increases after the
+    // arrears: they bear nothing, and stay paid; what the netting used to
+    // cover a credit given back beyond what it was, which DEPOZ owes again.
+    const qint64 ownCredit = std::max<qint64>(read.depoz, 0);
+    const qint64 ownOnMajor = std::clamp<qint64>(ownCredit - std::max<qint64>(setOffDator, 0), 0,
+                                                 std::max<qint64>(setOffMajor, 0));
+    qint64 fromDepoz = std::max<qint64>(r.depoz, 0), fromDator = setOffDator, fromMajor = setOffMajor - ownOnMajor,
+           fromGivenBack = std::max<qint64>(-read.depoz, 0);
     auto keep = [&](qint64 records::BalanceRow::*column, qint64 paidBeyond, bool fromDepozOnly) {
         qint64 left = paidBeyond;
         auto take = [&](qint64 &source, qint64 records::BalanceRow::*owedAgain, qint64 sign) {

@@ -474,9 +474,9 @@ TEST(PaymentDistribution, MoneyPaidBeyondAColumnStaysOnItWhenStored)
         // 39 (the credit paid the arrears first)
         {"arrears and increases covered, more paid", ctxAt(2022, 5, 16), -101, 56, 0, 11, 17, -101, 39, 0, 11},
         // a credit of 7 and 44 paid beyond the arrears, the recorded
-        // increase 1 and the year's 150: the credit pays the increase first
-        // and, with the 44, 50 of the year; nothing is left to keep on the
-        // arrears, and the increase stays paid
+        // increase 1 and the year's 150: the credit pays the increase
+        // first, which stays paid, and with the 44, 50 of the year; nothing
+        // is left to keep on the arrears
         {"a credit beside arrears paid beyond", ctxAt(2022, 11, 15), 150, -44, 7, 1, 0, 100, 0, 0, 0},
     };
     // clang-format on

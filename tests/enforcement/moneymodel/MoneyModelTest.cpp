@@ -78,8 +78,8 @@ struct Found {
 // the year's tax kept on it after a receipt into the credit took back what
 // the credit paid of the arrears before what it paid of the increases, so
 // that the arrears owed again what the credit had paid first (386), and
-// took back what a credit the row had paid of the recorded increases, so
-// that they were owed again and raised arrears bore more (7878); the
+// took back what the row's own credit had paid of the recorded increases,
+// so that they were owed again and raised arrears bore more (7878); the
 // model's own fault: it used money paid beyond the arrears before money
 // paid beyond the recorded increases (7946).
 constexpr Found kFoundCases[] = {{21, false}, {132, false}, {836, false}, {3573, false}, {5874, false}, {44, true},

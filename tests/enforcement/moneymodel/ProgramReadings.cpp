@@ -71,10 +71,14 @@ ProgramReading readProgram(collections::PaymentSession &window, qint64 idgos, co
                            bool noIncreases)
 {
     ProgramReading r;
-    const records::TaxpayerRows rows = records::readTaxpayerRows(DataFolderAmountTables(), idgos);
+    // The documents read the bonuses granted this year at the date; the
+    // payment notes, which grant none, do not.
+    const records::TaxpayerRows rows = records::readTaxpayerRows(DataFolderAmountTables(at), idgos);
     const AmountsAtDate documents = ComputeAmountsDue(rows, person, at, noIncreases, false);
     r.notices = documents.total;
-    r.notes = ComputeAmountsDue(rows, person, at, noIncreases, true).total;
+    r.notes = ComputeAmountsDue(records::readTaxpayerRows(DataFolderAmountTables(QDate()), idgos), person, at,
+                                noIncreases, true)
+                  .total;
     r.summary = summaryGroups(documents, at);
     r.detailed = detailedGroups(documents, r.detailedTotal);
     // The rows the window writes into the detail table of the summonses and
