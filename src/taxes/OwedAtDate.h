@@ -98,8 +98,9 @@ records::BalanceRow NettedBalance(const records::BalanceRow &b, bool noIncrease)
 // used of it (set off against the year's tax, given back). It goes back on
 // its column from what DEPOZ still holds, then from what the credit set off
 // against the recorded increases and the arrears (`setOffMajor`,
-// `setOffDator`; not for the year when a note left it owing), which MAJOR
-// and DATOR owe again, then from what covered a DEPOZ below 0, which it owes
+// `setOffDator`; not for the year when a note left it owing; not what the
+// row's own DEPOZ paid of the increases after the arrears), which MAJOR and
+// DATOR owe again, then from what covered a DEPOZ below 0, which it owes
 // again; the year first, then the arrears, then the increases. So the year
 // keeps what was paid on it, and a later higher declaration takes it first,
 // with no bonus to grant where it covers the tax, and the arrears theirs, as
