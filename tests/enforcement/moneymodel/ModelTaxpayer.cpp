@@ -105,6 +105,11 @@ void Taxpayer::pay(int g, qint64 a, qint64 doc, Effect &e)
             *owed -= m;
         }
     };
+    // The credit beyond the arrears pays the recorded increases first,
+    // whatever the amount, and they stay paid.
+    const qint64 onRecorded = std::min(pos(t.credit - pos(t.arrears)), pos(t.recorded));
+    t.credit -= onRecorded;
+    t.recorded -= onRecorded;
     if (t.rest > 0) setOff();
     // Then the year's tax, with its bonus when it covers what is owed less
     // the bonus.

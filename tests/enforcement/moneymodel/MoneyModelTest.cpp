@@ -80,10 +80,12 @@ struct Found {
 // that the arrears owed again what the credit had paid first (386), and
 // took back what the row's own credit had paid of the recorded increases,
 // so that they were owed again and raised arrears bore more (7878); the
-// model's own fault: it used money paid beyond the arrears before money
-// paid beyond the recorded increases (7946).
-constexpr Found kFoundCases[] = {{21, false}, {132, false}, {836, false}, {3573, false}, {5874, false}, {44, true},
-                                 {649, true}, {1407, true}, {386, true},   {7878, true}, {7946, true}};
+// model's own faults: it used money paid beyond the arrears before money
+// paid beyond the recorded increases (7946), and a credit given back before
+// it paid the recorded increases (206).
+constexpr Found kFoundCases[] = {{21, false}, {132, false}, {836, false}, {3573, false}, {5874, false},
+                                 {44, true},  {649, true},  {1407, true}, {386, true},   {7878, true},
+                                 {7946, true}, {206, true}};
 constexpr int kSteps = 28;
 constexpr unsigned kSeed = 71000u, kFurtherSeed = 93000u, kMoreSeed = 57000u;
 
