@@ -75,10 +75,16 @@ records::BalanceRow StoredBalance(const records::BalanceRow &read, const records
 {
     records::BalanceRow r = netted;
     // What the money kept on its column is taken from, in this order: what
-    // DEPOZ still holds; what the credit set off against the arrears and
-    // the recorded increases, which owe it again; what the netting used to
+    // DEPOZ still holds; what the credit set off against the recorded
+    // increases, then against the arrears, which owe it again (the credit
+    // paid the arrears first, so they stay paid the longest), but for what
+    // the row's own credit (DEPOZ above 0) paid of the increases after the
+    // arrears: they bear nothing, and stay paid; what the netting used to
     // cover a credit given back beyond what it was, which DEPOZ owes again.
-    qint64 fromDepoz = std::max<qint64>(r.depoz, 0), fromDator = setOffDator, fromMajor = setOffMajor,
+    const qint64 ownCredit = std::max<qint64>(read.depoz, 0);
+    const qint64 ownOnMajor = std::clamp<qint64>(ownCredit - std::max<qint64>(setOffDator, 0), 0,
+                                                 std::max<qint64>(setOffMajor, 0));
+    qint64 fromDepoz = std::max<qint64>(r.depoz, 0), fromDator = setOffDator, fromMajor = setOffMajor - ownOnMajor,
            fromGivenBack = std::max<qint64>(-read.depoz, 0);
     auto keep = [&](qint64 records::BalanceRow::*column, qint64 paidBeyond, bool fromDepozOnly) {
         qint64 left = paidBeyond;
@@ -92,8 +98,8 @@ records::BalanceRow StoredBalance(const records::BalanceRow &read, const records
         };
         take(fromDepoz, &records::BalanceRow::depoz, -1);
         if (fromDepozOnly) return;
-        take(fromDator, &records::BalanceRow::dator, 1);
         take(fromMajor, &records::BalanceRow::major, 1);
+        take(fromDator, &records::BalanceRow::dator, 1);
         take(fromGivenBack, &records::BalanceRow::depoz, -1);
     };
     // The year first (a note that took from it leaves it owing: what the

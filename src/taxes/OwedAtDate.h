@@ -97,9 +97,10 @@ records::BalanceRow NettedBalance(const records::BalanceRow &b, bool noIncrease)
 // below 0, netted into DEPOZ) stays on its column but for what the document
 // used of it (set off against the year's tax, given back). It goes back on
 // its column from what DEPOZ still holds, then from what the credit set off
-// against the arrears and the recorded increases (`setOffDator`,
-// `setOffMajor`; not for the year when a note left it owing), which DATOR
-// and MAJOR owe again, then from what covered a DEPOZ below 0, which it owes
+// against the recorded increases and the arrears (`setOffMajor`,
+// `setOffDator`; not for the year when a note left it owing; not what the
+// row's own DEPOZ paid of the increases after the arrears), which MAJOR and
+// DATOR owe again, then from what covered a DEPOZ below 0, which it owes
 // again; the year first, then the arrears, then the increases. So the year
 // keeps what was paid on it, and a later higher declaration takes it first,
 // with no bonus to grant where it covers the tax, and the arrears theirs, as

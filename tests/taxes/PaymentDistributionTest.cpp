@@ -467,6 +467,17 @@ TEST(PaymentDistribution, MoneyPaidBeyondAColumnStaysOnItWhenStored)
          0},
         {"a credit of the year given back whole", ctxAt(2022, 5, 15, DocumentKind::PaymentOrder), -150, 100, 0, 0, -50,
          -100, 100, 0, 0},
+        // 101 of the year beside arrears 56 and recorded increases 11, 17
+        // paid into the credit: 118 pay the 56 and the 11, 51 left; the
+        // year keeps its 101, taken back from the 51 and from 50 the
+        // credit paid, the increases first: they owe 11 again, the arrears
+        // 39 (the credit paid the arrears first)
+        {"arrears and increases covered, more paid", ctxAt(2022, 5, 16), -101, 56, 0, 11, 17, -101, 39, 0, 11},
+        // a credit of 7 and 44 paid beyond the arrears, the recorded
+        // increase 1 and the year's 150: the credit pays the increase
+        // first, which stays paid, and with the 44, 50 of the year; nothing
+        // is left to keep on the arrears
+        {"a credit beside arrears paid beyond", ctxAt(2022, 11, 15), 150, -44, 7, 1, 0, 100, 0, 0, 0},
     };
     // clang-format on
     for (const Case &c : cases) {
