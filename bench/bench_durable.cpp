@@ -133,9 +133,10 @@ void liteUpdates(benchmark::State &state, const char *synchronous)
 void BM_DurableUpdates_SQLiteExtra(benchmark::State &s) { liteUpdates(s, "EXTRA"); }
 void BM_DurableUpdates_SQLiteFull(benchmark::State &s) { liteUpdates(s, "FULL"); }
 
-BENCHMARK(BM_DurableUpdates_Ours)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DurableUpdates_SQLiteExtra)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DurableUpdates_SQLiteFull)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Timed by the clock: a sync waits for the disk, not on the processor.
+BENCHMARK(BM_DurableUpdates_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DurableUpdates_SQLiteExtra)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DurableUpdates_SQLiteFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
@@ -148,9 +149,11 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // A case's time per iteration, its name without what the runner adds ("/real_time").
     const auto time = [&](const char *name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
+        for (const auto &[run, t] : reporter.times)
+            if (run.substr(0, run.find('/')) == name) return t;
+        return 0.0;
     };
     const double ours = time("BM_DurableUpdates_Ours");
     for (const char *lite : {"BM_DurableUpdates_SQLiteExtra", "BM_DurableUpdates_SQLiteFull"})

@@ -4,6 +4,7 @@
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TTable.h"
 #include "platform/db/exec/Executor.h"
+#include "platform/db/storage/files/FaultInjector.h"
 #include "support/DbfFiles.h"
 #include "support/Statement.h"
 #include "support/TestSupport.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -208,6 +210,38 @@ TEST(Atomicity, FailedStatementChangesNothing)
     auto t = engine.table(path);
     EXPECT_EQ(t->recordCount(), 10);
     EXPECT_EQ(t->value(0, 1).number, 100);
+}
+
+// A statement's emptied journal whose sync fails (R14): the statement
+// stands, its journal being none, and its caller is told that the change
+// may not last a power cut rather than that it was undone; the next
+// statement writes on.
+TEST(Atomicity, AStatementWhoseEmptiedJournalCannotBeSyncedStandsAndSaysSo)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("t.dbf");
+    makeTable(path, 10);
+    Engine engine;
+    const auto update = [&](int row, int sum) {
+        execute(engine, QStringLiteral("UPDATE %1 SET SUMA=%2 WHERE IDDAT=%3").arg(db::quote(path)).arg(sum).arg(row));
+    };
+    update(0, 1); // the journal made, its name synced
+    {
+        // The second statement's syncs: its journal, its table, its journal emptied.
+        FaultInjector failing(FaultInjector::Action::Fail, 3, EIO);
+        failing.onlyCalls({filecalls::Call::Sync});
+        failing.setRecording(true);
+        try {
+            update(1, 2);
+            ADD_FAILURE() << "no error: " << failing.log().join(", ").toStdString();
+        } catch (const DbError &e) {
+            EXPECT_EQ(failing.log().value(2), "sync t.dbf-journal") << failing.log().join(", ").toStdString();
+            EXPECT_TRUE(e.message().contains("may not last a power cut")) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains("undone")) << e.message().toStdString();
+        }
+    }
+    update(2, 3);
+    EXPECT_EQ(idSumName(engine, path).mid(0, 3), QStringList({"0/1/rand", "1/2/rand", "2/3/rand"}));
 }
 
 TEST(Atomicity, EngineTransactionCommitsOrRollsBackSeveralTables)
