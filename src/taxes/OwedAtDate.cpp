@@ -82,8 +82,8 @@ records::BalanceRow StoredBalance(const records::BalanceRow &read, const records
     // arrears: they bear nothing, and stay paid; what the netting used to
     // cover a credit given back beyond what it was, which DEPOZ owes again.
     const qint64 ownCredit = std::max<qint64>(read.depoz, 0);
-    const qint64 ownOnMajor = std::clamp<qint64>(ownCredit - std::max<qint64>(setOffDator, 0), 0,
-                                                 std::max<qint64>(setOffMajor, 0));
+    const qint64 ownOnMajor =
+        std::clamp<qint64>(ownCredit - std::max<qint64>(setOffDator, 0), 0, std::max<qint64>(setOffMajor, 0));
     qint64 fromDepoz = std::max<qint64>(r.depoz, 0), fromDator = setOffDator, fromMajor = setOffMajor - ownOnMajor,
            fromGivenBack = std::max<qint64>(-read.depoz, 0);
     auto keep = [&](qint64 records::BalanceRow::*column, qint64 paidBeyond, bool fromDepozOnly) {

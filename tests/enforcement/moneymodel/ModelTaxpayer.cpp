@@ -275,8 +275,9 @@ void Taxpayer::declare(qint64 newCars, qint64 newUnits, const std::array<qint64,
 QString Taxpayer::row(int g) const
 {
     const TaxRow &t = taxes[g];
-    return QStringLiteral("RAM1 %1 CUR1 %2 RED1 %3 increases %4 DEPLATA %5 (tax %6 bonus %7 rest %8 arrears %9 "
-                          "credit %10 recorded %11%12)")
+    return QStringLiteral(
+               "RAM1 %1 CUR1 %2 RED1 %3 increases %4 DEPLATA %5 (tax %6 bonus %7 rest %8 arrears %9 "
+               "credit %10 recorded %11%12)")
         .arg(ram1(g))
         .arg(cur1(g))
         .arg(who.season() ? bonusNow(g) : 0)

@@ -83,9 +83,8 @@ struct Found {
 // model's own faults: it used money paid beyond the arrears before money
 // paid beyond the recorded increases (7946), and a credit given back before
 // it paid the recorded increases (206).
-constexpr Found kFoundCases[] = {{21, false}, {132, false}, {836, false}, {3573, false}, {5874, false},
-                                 {44, true},  {649, true},  {1407, true}, {386, true},   {7878, true},
-                                 {7946, true}, {206, true}};
+constexpr Found kFoundCases[] = {{21, false}, {132, false}, {836, false}, {3573, false}, {5874, false}, {44, true},
+                                 {649, true}, {1407, true}, {386, true},  {7878, true},  {7946, true},  {206, true}};
 constexpr int kSteps = 28;
 constexpr unsigned kSeed = 71000u, kFurtherSeed = 93000u, kMoreSeed = 57000u;
 
@@ -139,9 +138,9 @@ protected:
         return lateIncrease(pickMore(20, 400), due, std::min(paid, QDate(2021, 12, 31)));
     }
 
-    bool further = false;  // the model taken further
-    QVector<Payer> payers; // the taxpayers of the case
-    int acting = 0;        // the one the step works on
+    bool further = false;       // the model taken further
+    QVector<Payer> payers;      // the taxpayers of the case
+    int acting = 0;             // the one the step works on
     bool movedEveryone = false; // the step moved every taxpayer (the town assessed, the days passed)
     QStringList trail;
 
@@ -358,7 +357,8 @@ protected:
         if (!refusal.isEmpty()) return QStringLiteral("!refused: %1").arg(refusal);
         const QString type = op.document().Types().value(0);
         WrittenDocument w;
-        if (op.Write({type, CollectionDocument::NumberTyped(type) ? 7 : 0, m().who.date, QStringLiteral("POPESCU ION")}, w)
+        if (op.Write({type, CollectionDocument::NumberTyped(type) ? 7 : 0, m().who.date, QStringLiteral("POPESCU ION")},
+                     w)
             != CollectionOperation::Outcome::Written)
             return QStringLiteral("!not written");
         Effect e;

@@ -60,7 +60,8 @@ QMap<QString, qint64> detailedGroups(const AmountsAtDate &a, qint64 &total)
         for (int c = start; c < start + width; ++c) sum += cells.value(c);
         return sum;
     };
-    for (const OwedMainTax &m : a.mainTaxes) out[m.row.grupa] = block(DetailedToCollectSheet::mainBlock(m.row.grupa), 4);
+    for (const OwedMainTax &m : a.mainTaxes)
+        out[m.row.grupa] = block(DetailedToCollectSheet::mainBlock(m.row.grupa), 4);
     for (const QString &g : sheet.otherGroups()) out[g] = block(sheet.otherBlock(g), 3);
     return out;
 }
@@ -99,7 +100,8 @@ QHash<qint64, qint64> searchListArrears()
     q.SQL.SetText(list.Select({}));
     q.Open();
     for (q.First(); !q.Eof(); q.Next())
-        listed[q.FieldByName(QStringLiteral("IDGOS")).AsInteger()] = q.FieldByName(QStringLiteral("TDATOR")).AsInteger();
+        listed[q.FieldByName(QStringLiteral("IDGOS")).AsInteger()] =
+            q.FieldByName(QStringLiteral("TDATOR")).AsInteger();
     return listed;
 }
 
