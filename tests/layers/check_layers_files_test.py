@@ -13,14 +13,11 @@ that the check's lists do not name.
 Usage: check_layers_files_test.py ROOT   (ROOT: the checkout holding scripts/)
 """
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
 
 ROOT = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
-CHECK = os.path.join(ROOT, "scripts", "check-layers")
 
 # (file, statement, flagged): each file of src/ holds one statement.
 CASES = [
@@ -60,52 +57,12 @@ CASES = [
 ]
 
 
-def write(root, rel, text):
-    path = os.path.join(root, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checked_tree import CheckedTree  # noqa: E402
 
-
-def check(root):
-    return subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
-
-
-def copy_src(root):
-    shutil.copytree(os.path.join(ROOT, "src"), os.path.join(root, "src"),
-                    ignore=shutil.ignore_patterns("fixtures", "*.ui", "*.qrc", "*.png", "*.xml", "*.rtf", "*.xls"))
-
-
-def edited(root, rel, change):
-    """Runs the check with src/`rel` changed by `change`, then puts it back."""
-    path = os.path.join(root, "src", rel)
-    with open(path) as f:
-        text = f.read()
-    try:
-        changed = change(text)
-        assert changed != text, f"the change leaves src/{rel} as it was"
-        with open(path, "w") as f:
-            f.write(changed)
-        return check(root)
-    finally:
-        with open(path, "w") as f:
-            f.write(text)
-
-
-def planted(root, files):
-    """Runs the check with the files (src/-relative, text) added, then
-    removes them."""
-    try:
-        for rel, text in files:
-            write(root, "src/" + rel, text)
-        return check(root)
-    finally:
-        for rel, _ in files:
-            os.remove(os.path.join(root, "src", rel))
-
-
-def problems(r):
-    return [l for l in r.stdout.splitlines() if not l.startswith("check-layers:")]
+TREE = CheckedTree(ROOT)
+write, check, copy_src, edited, problems = TREE.write, TREE.check, TREE.copy_src, TREE.edited, TREE.problems
+planted = TREE.planted
 
 
 class PlainFileCalls(unittest.TestCase):
