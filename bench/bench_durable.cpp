@@ -27,15 +27,7 @@ namespace {
 constexpr int kRows = 20000;
 constexpr int kUpdates = 200;
 
-quint32 mix(quint32 x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
+using bench::mix;
 
 void liteExec(sqlite3 *db, const char *sql)
 {

@@ -39,15 +39,7 @@ const char *const kGroups[] = {"Impozit pe cladiri",
                                "Alte taxe",
                                "Amenzi"};
 
-quint32 mix(quint32 x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
+using bench::mix;
 
 // The value of one column of one generated row; key columns are given.
 db::Value cellOf(const data::ColumnDef &c, int row, const std::map<QString, double> &keys)

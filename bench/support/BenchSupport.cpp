@@ -68,4 +68,14 @@ void completeDataFolder()
     core::AdminSettings::instance().resetToDefaults();
 }
 
+quint32 mix(quint32 x)
+{
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
 }

@@ -2,6 +2,7 @@
 // memory.
 #pragma once
 #include <QString>
+#include <QtGlobal>
 #include <cstddef>
 #include <functional>
 
@@ -23,4 +24,7 @@ void resetPeakMemory();
 // a platform is set): runs prepare, naming its time after `what`, then the
 // benchmarks given on the command line.
 int runWithApplication(int argc, char **argv, const char *what = nullptr, const std::function<void()> &prepare = {});
+// A well-spread hash of x: keys and amounts that look random, the same on
+// every run.
+quint32 mix(quint32 x);
 }

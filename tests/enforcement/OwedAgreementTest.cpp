@@ -30,17 +30,16 @@
 #include "EnforcementFixture.h"
 #include "ReportReadback.h"
 #include "collections/payment/PaymentSession.h"
-#include "collections/search/SearchList.h"
 #include "core/AppState.h"
 #include "core/money/TaxpayerMoney.h"
 #include "data/records/RowIO.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/amounts/AmountsAtDate.h"
 #include "enforcement/reports/tocollect/DetailedToCollect.h"
+#include "moneymodel/ProgramReadings.h"
 #include "taxes/OwedAtYearEnd.h"
 #include "platform/Clock.h"
 #include "platform/db/Engine.h"
-#include "platform/db/dataset/TQuery.h"
 #include <QTemporaryDir>
 #include <optional>
 
@@ -271,19 +270,6 @@ protected:
         return out;
     }
 
-    // The search list's arrears by taxpayer.
-    static QMap<qint64, qint64> searchListArrears()
-    {
-        collections::SearchList list;
-        list.Build();
-        QMap<qint64, qint64> listed;
-        db::TQuery q;
-        q.SQL.SetText(list.Select({}));
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            listed[q.FieldByName("IDGOS").AsInteger()] = q.FieldByName("TDATOR").AsInteger();
-        return listed;
-    }
 };
 
 // What every place reads of a taxpayer at a date, as one line:
@@ -299,7 +285,7 @@ protected:
         QTemporaryDir dir;
         return QStringList{QString::number(window.TotalDue()),
                            QString::number(window.mainTaxes().value(0).red1),
-                           QString::number(searchListArrears().value(id)),
+                           QString::number(moneymodel::searchListArrears().value(id)),
                            QString::number(enforcement::ComputeAmountsDue(rows, true, at, false, false).total),
                            QString::number(enforcement::ComputeAmountsDue(rows, true, at, false, true).total),
                            QString::number(window.FillSummonsDetail(dir.filePath(QStringLiteral("SomDet.dbf")))),
@@ -310,7 +296,7 @@ protected:
 
 TEST_F(OwedAgreement, EveryPlaceOwesTheWindowsSum)
 {
-    const QMap<qint64, qint64> listed = searchListArrears();
+    const QHash<qint64, qint64> listed = moneymodel::searchListArrears();
     QTemporaryDir dir;
     for (const QDate &at : {QDate(2022, 3, 15), QDate(2022, 11, 15)}) {
         platform::ScopedToday today(at);

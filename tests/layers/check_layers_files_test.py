@@ -61,19 +61,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checked_tree import CheckedTree  # noqa: E402
 
 TREE = CheckedTree(ROOT)
-write, check, copy_src, edited, problems = TREE.write, TREE.check, TREE.copy_src, TREE.edited, TREE.problems
+write, check, edited, problems = TREE.write, TREE.check, TREE.edited, TREE.problems
 planted = TREE.planted
 
 
-class PlainFileCalls(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
-        copy_src(cls.tmp.name)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
+class PlainFileCalls(TREE.case()):
 
     def test_names_every_plain_file_call_outside_the_platform(self):
         with tempfile.TemporaryDirectory() as root:

@@ -43,18 +43,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checked_tree import CheckedTree  # noqa: E402
 
 TREE = CheckedTree(ROOT)
-write, check, copy_src, edited, problems = TREE.write, TREE.check, TREE.copy_src, TREE.edited, TREE.problems
+write, check, edited, problems = TREE.write, TREE.check, TREE.edited, TREE.problems
 
 
-class MoneyWriters(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
-        copy_src(cls.tmp.name)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
+class MoneyWriters(TREE.case()):
 
     def test_names_every_sql_write_of_a_money_table_outside_the_store(self):
         with tempfile.TemporaryDirectory() as root:
@@ -124,15 +116,7 @@ PLANTED = [
 ]
 
 
-class PassesScopesAndHandles(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
-        copy_src(cls.tmp.name)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
+class PassesScopesAndHandles(TREE.case()):
 
     def test_each_planted_pass_scope_support_name_or_writable_handle_fails(self):
         # Each planted in a file of its own beside the checkout's, all at once.

@@ -5,6 +5,8 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
+import unittest
 
 
 class CheckedTree:
@@ -55,3 +57,20 @@ class CheckedTree:
     @staticmethod
     def problems(r):
         return [l for l in r.stdout.splitlines() if not l.startswith("check-layers:")]
+
+
+    def case(self):
+        """A test case class whose tests share one copy of src/ (cls.tmp)."""
+        tree = self
+
+        class CopiedSrc(unittest.TestCase):
+            @classmethod
+            def setUpClass(cls):
+                cls.tmp = tempfile.TemporaryDirectory()
+                tree.copy_src(cls.tmp.name)
+
+            @classmethod
+            def tearDownClass(cls):
+                cls.tmp.cleanup()
+
+        return CopiedSrc

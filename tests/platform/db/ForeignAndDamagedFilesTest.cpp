@@ -33,6 +33,18 @@ QByteArray sampleFile()
         char(0x83));
 }
 
+// Datorii.dbf of the sample's rows, its header flagged as having a
+// production index, with a Datorii.mdx beside it; the table's path.
+QString flaggedWithIndex(testsupport::ScratchHome &home)
+{
+    const QString path = home.file("Datorii.dbf");
+    QByteArray bytes = sampleFile();
+    bytes[28] = 1;
+    writeFile(path, bytes);
+    writeFile(home.file("Datorii.mdx"), "index");
+    return path;
+}
+
 } // namespace
 
 TEST(ForeignFiles, ReadsFloatLogicalIntegerAndMemoFields)
@@ -59,16 +71,14 @@ TEST(ForeignFiles, ReadsFloatLogicalIntegerAndMemoFields)
 TEST(ForeignFiles, ProductionIndexFlagWithoutMdxIsToleratedAndCleared)
 {
     testsupport::ScratchHome home;
-    const QString path = home.file("Datorii.dbf");
-    QByteArray bytes = sampleFile();
-    bytes[28] = 1;
-    writeFile(path, bytes);
-    writeFile(home.file("Datorii.mdx"), "index");
+    const QString path = flaggedWithIndex(home);
     {
         auto t = DbfTable::open(path, OpenMode::Exclusive);
         t->pack();
         EXPECT_EQ(t->recordCount(), 1);
     }
+    // flagged again, with no index beside
+    QByteArray bytes = sampleFile();
     bytes[28] = 1;
     writeFile(path, bytes);
     DbfTable::dropProductionIndex(path);
@@ -85,11 +95,7 @@ TEST(ForeignFiles, ProductionIndexFlagWithoutMdxIsToleratedAndCleared)
 TEST(ForeignFiles, TheIndexBesideIsRemovedThroughTheFileCalls)
 {
     testsupport::ScratchHome home;
-    const QString path = home.file("Datorii.dbf");
-    QByteArray bytes = sampleFile();
-    bytes[28] = 1;
-    writeFile(path, bytes);
-    writeFile(home.file("Datorii.mdx"), "index");
+    const QString path = flaggedWithIndex(home);
     {
         FaultInjector hook;
         hook.setRecording(true);
