@@ -269,7 +269,6 @@ protected:
         }
         return out;
     }
-
 };
 
 // What every place reads of a taxpayer at a date, as one line:
