@@ -3,7 +3,8 @@
 // call that changes a file or a name, torn. Opened again as the program's
 // start opens it (a swap left part way undone), the data folder holds its
 // old files or the restored ones, each whole, never a mix; once the restore
-// has returned, the restored ones.
+// has returned, the restored ones. The undoing of a swap left part way is
+// cut the same way, and leaves the old files.
 #include "admin/BackupService.h"
 #include "core/StartupService.h"
 #include "platform/FileCalls.h"
@@ -75,13 +76,18 @@ TEST(RestorePowerCut, TheDataFolderIsOldOrRestoredWholeAfterACutAnywhere)
     // The cuts follow what the restore does through the file calls: every
     // file of the restored folder was moved there through them.
     struct Moves : platform::filecalls::Hook {
+        QString data;
         QStringList into;
+        QList<int> swapped; // the number of each rename into or out of the data folder, from 1
         int before(platform::filecalls::Call, const QString &) override { return 0; }
         void afterCall(const platform::filecalls::CallInfo &call, qint64 result) override
         {
-            if (call.call == platform::filecalls::Call::Rename && result == 0) into << call.file;
+            if (call.call != platform::filecalls::Call::Rename || result != 0) return;
+            into << call.file;
+            if (call.file.startsWith(data + "/") || call.from->startsWith(data + "/")) swapped << into.size();
         }
     } moves;
+    moves.data = data;
     start();
     platform::filecalls::setHook(&moves);
     restore();
@@ -105,4 +111,21 @@ TEST(RestorePowerCut, TheDataFolderIsOldOrRestoredWholeAfterACutAnywhere)
             testsupport::RunCutAt(scratch, 0, fate, seed, restore, {});
             EXPECT_TRUE(now() == restored) << db::PowerCut::fateName(fate) << " seed " << seed;
         }
+
+    // Undoing a swap left part way is cut as well, at each of its calls: the
+    // next start finds the old folder all the same. The swap left after its
+    // second move out, and after its second move in.
+    ASSERT_EQ(moves.swapped.size(), 8);
+    for (const int k : {moves.swapped[1], moves.swapped[5]}) {
+        const auto cutSwap = [&] {
+            start();
+            testsupport::RunCutAt(scratch, k, CutFate::Drop, 0, restore, {db::filecalls::Call::Rename});
+        };
+        cutSwap();
+        ASSERT_EQ(now(), before) << "cut before rename " << k;
+        const testsupport::CutCount undo = testsupport::CutAnUndoAtEveryPoint(
+            scratch, cutSwap, [&] { core::StartupService().undoCutRestore(data); }, now,
+            testsupport::CutPoints::EveryChange);
+        EXPECT_GT(undo.points, 4) << "cut before rename " << k;
+    }
 }
