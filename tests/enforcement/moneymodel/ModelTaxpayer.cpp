@@ -1,6 +1,7 @@
 // One taxpayer's money in the model and the window's reading of it.
 #include "ModelTaxpayer.h"
 #include <algorithm>
+#include <utility>
 
 namespace moneymodel {
 
@@ -114,6 +115,7 @@ void Taxpayer::pay(int g, qint64 a, qint64 doc, Effect &e)
     // Then the year's tax, with its bonus when it covers what is owed less
     // the bonus.
     const qint64 available = -t.creditLeft();
+    const qint64 arrearsHeld = neg(t.arrears), recordedHeld = neg(t.recorded);
     if (available > 0 && t.rest > 0) {
         const qint64 s = t.rest - b;
         if (s > available) {
@@ -125,6 +127,10 @@ void Taxpayer::pay(int g, qint64 a, qint64 doc, Effect &e)
             granted = b > 0;
         }
     }
+    // What that took of the money paid beyond the arrears and the recorded
+    // increases goes back on them from the credit the payment leaves (the
+    // arrears first): there it stays, as if the year had taken none of it.
+    const qint64 takenArrears = arrearsHeld - neg(t.arrears), takenRecorded = recordedHeld - neg(t.recorded);
     if (t.creditLeft() < 0 && a != 0) {
         // A row still in credit: the amount goes into the credit, or is
         // given back from what the taxpayer holds.
@@ -198,6 +204,11 @@ void Taxpayer::pay(int g, qint64 a, qint64 doc, Effect &e)
             }
         }
         t.credit += a; // what is left: credit
+    }
+    for (const auto &[column, taken] : {std::pair{&t.arrears, takenArrears}, std::pair{&t.recorded, takenRecorded}}) {
+        const qint64 back = std::min(taken, pos(t.held()));
+        *column -= back;
+        t.credit -= back;
     }
     setOff();
     if (granted) t.bonusBy.insert(doc);

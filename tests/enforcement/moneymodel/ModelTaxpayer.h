@@ -27,7 +27,9 @@
 // lowers arrears, recorded increases or the year's tax after a payment, is
 // credit, and stays on its column for a later declaration to take (a
 // credit given back beyond one later lowered is owed, without an
-// increase): the declaration moves each column by what it changed.
+// increase): the declaration moves each column by what it changed. What a
+// payment set off of it against the year's tax goes back on its column from
+// the credit the payment leaves.
 #pragma once
 #include "ModelRules.h"
 #include <QDate>
