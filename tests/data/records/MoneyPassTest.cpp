@@ -368,14 +368,17 @@ TEST_F(MoneyPass, TheScopeCoversItsOwnThreadOutsideAPumpTurn)
     other.join();
 
     int turns = 0;
+    // The engine's waits below pump again from inside this turn, at every
+    // wait (as a slow disk makes them): that turn leaves the tables alone.
+    const platform::WaitPump::EveryIdle every;
     platform::WaitPump pump([&] {
-        ++turns;
+        if (turns++ > 0) return;
         expectRefused([&] { addLine(debts); });
         const records::MoneyScope inside(testsupport::MoneyFixturePass::pass());
         addLine(debts);
     });
     platform::WaitPump::pumpNow();
-    ASSERT_EQ(turns, 1);
+    ASSERT_GE(turns, 1);
     EXPECT_EQ(testsupport::countRows(debts), 3);
     addLine(debts); // after the turn, the scope holds again
     EXPECT_EQ(testsupport::countRows(debts), 4);
