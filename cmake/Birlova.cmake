@@ -65,14 +65,17 @@ function(birlova_tests name)
     TEST_SOURCE_DIR="${A_DIR}"
     BIRLOVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     BIRLOVA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # A sanitizer build lists its tests when CTest runs them, not at link time.
+  # A sanitizer build lists its tests when CTest runs them, not at link time,
+  # and runs them several times slower: the power-cut tests need the time.
   set(discovery POST_BUILD)
+  set(timeout 300)
   if(BIRLOVA_SANITIZE)
     set(discovery PRE_TEST)
+    set(timeout 1500)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE ${discovery}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 300)
+               TIMEOUT ${timeout})
 endfunction()
