@@ -115,7 +115,7 @@ void Taxpayer::pay(int g, qint64 a, qint64 doc, Effect &e)
     // Then the year's tax, with its bonus when it covers what is owed less
     // the bonus.
     const qint64 available = -t.creditLeft();
-    const qint64 arrearsHeld = neg(t.arrears), recordedHeld = neg(t.recorded);
+    const qint64 arrearsHeld = neg(t.arrears), recordedHeld = neg(t.recorded), givenBack = neg(t.credit);
     if (available > 0 && t.rest > 0) {
         const qint64 s = t.rest - b;
         if (s > available) {
@@ -128,8 +128,9 @@ void Taxpayer::pay(int g, qint64 a, qint64 doc, Effect &e)
         }
     }
     // What that took of the money paid beyond the arrears and the recorded
-    // increases goes back on them from the credit the payment leaves (the
-    // arrears first): there it stays, as if the year had taken none of it.
+    // increases goes back on them (the arrears first), as far as what the
+    // row holds after the payment and a credit given back beyond what it
+    // was cover them: there it stays, as if the year had taken none of it.
     const qint64 takenArrears = arrearsHeld - neg(t.arrears), takenRecorded = recordedHeld - neg(t.recorded);
     if (t.creditLeft() < 0 && a != 0) {
         // A row still in credit: the amount goes into the credit, or is
@@ -205,10 +206,12 @@ void Taxpayer::pay(int g, qint64 a, qint64 doc, Effect &e)
         }
         t.credit += a; // what is left: credit
     }
+    qint64 cover = pos(t.held()) + givenBack - neg(t.arrears) - neg(t.recorded);
     for (const auto &[column, taken] : {std::pair{&t.arrears, takenArrears}, std::pair{&t.recorded, takenRecorded}}) {
-        const qint64 back = std::min(taken, pos(t.held()));
+        const qint64 back = std::clamp<qint64>(cover, 0, taken);
         *column -= back;
         t.credit -= back;
+        cover -= back;
     }
     setOff();
     if (granted) t.bonusBy.insert(doc);

@@ -85,7 +85,7 @@ struct Found {
 // it paid the recorded increases (206).
 constexpr Found kFoundCases[] = {{21, false},  {132, false}, {836, false}, {3573, false}, {5874, false},
                                  {44, true},   {649, true},  {1407, true}, {386, true},   {7878, true},
-                                 {7946, true}, {206, true},  {3897, true}};
+                                 {7946, true}, {206, true},  {3897, true}, {16, true}};
 constexpr int kSteps = 28;
 constexpr unsigned kSeed = 71000u, kFurtherSeed = 93000u, kMoreSeed = 57000u;
 
