@@ -4,6 +4,7 @@
 #include "platform/FileMoves.h"
 #include "platform/SystemReason.h"
 #include "platform/WholeFile.h"
+#include "platform/WholeFileLock.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,18 +30,6 @@ bool isThere(const QString &path)
 {
     struct stat st;
     return ::lstat(encoded(path).constData(), &st) == 0;
-}
-
-// A lock on the whole list, not waited for.
-bool lockList(int fd)
-{
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    for (;;) {
-        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
-        if (errno != EINTR) return false;
-    }
 }
 
 bool heldElsewhere(int error) { return error == EAGAIN || error == EACCES; }
@@ -118,7 +107,7 @@ bool RestoreSwap::list(const QList<Move> &out, const QList<Move> &in, QString *r
         return false;
     }
     m_lock = ::open(encoded(listPath()).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (m_lock < 0 || (!lockList(m_lock) && heldElsewhere(errno))) {
+    if (m_lock < 0 || (!lockWholeFile(m_lock, F_WRLCK) && heldElsewhere(errno))) {
         if (reason)
             *reason = QStringLiteral("Nu pot folosi %1: %2")
                           .arg(QDir::toNativeSeparators(listPath()), systemReason(m_lock < 0 ? errno : EBUSY));
@@ -187,7 +176,7 @@ RestoreSwap::Left RestoreSwap::undoLeft(const QString &workFolder, QString *reas
     const int fd = ::open(encoded(path).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return failed(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), systemReason(errno)));
     swap.m_lock = fd;
-    if (!lockList(fd) && heldElsewhere(errno)) return Left::InUse;
+    if (!lockWholeFile(fd, F_WRLCK) && heldElsewhere(errno)) return Left::InUse;
     QFile file;
     QByteArray bytes;
     struct stat st;

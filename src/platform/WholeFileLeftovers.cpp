@@ -1,6 +1,7 @@
 // New files beside their names: their names, their writers' locks, and the
 // removal of what killed writers left.
 #include "platform/WholeFileLeftovers.h"
+#include "platform/WholeFileLock.h"
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -22,18 +23,6 @@ constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 // makes its file before it locks it.
 constexpr time_t kFreshSeconds = 60;
 
-// A lock on the whole file; F_WRLCK for the writer, F_RDLCK to test.
-bool lockWhole(int fd, short type)
-{
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    for (;;) {
-        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
-        if (errno != EINTR) return false;
-    }
-}
-
 } // namespace
 
 namespace wholefile {
@@ -54,7 +43,7 @@ bool isBesideName(const QString &fileName)
 
 bool holdWhileWriting(int fd)
 {
-    if (lockWhole(fd, F_WRLCK)) return true;
+    if (lockWholeFile(fd, F_WRLCK)) return true;
     // A file system without locks: the file is written unheld.
     return errno != EAGAIN && errno != EACCES;
 }
@@ -74,7 +63,7 @@ int removeWriterLeftovers(const QString &folder)
         if (fd < 0) continue;
         struct stat held, named;
         // Held by this lock, no writer can rename it nor write it on.
-        const bool leftover = lockWhole(fd, F_RDLCK) && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
+        const bool leftover = lockWholeFile(fd, F_RDLCK) && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
                               && held.st_nlink == 1
                               && (held.st_size > 0 || ::time(nullptr) - held.st_mtime > kFreshSeconds)
                               && ::fstatat(dir, n.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
