@@ -14,9 +14,11 @@
 #include "core/SettingsTable.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/documents/garnishments/Garnishments.h"
+#include "enforcement/documents/notes/TAddInstiintari.h"
 #include "enforcement/documents/summonses/SummonsRegister.h"
 #include "platform/db/Engine.h"
 #include "register/buildings/BuildingStore.h"
+#include "register/vehicles/VehicleFileStore.h"
 #include "support/Files.h"
 #include "support/PowerCutChild.h"
 #include "FakePaymentWindow.h"
@@ -53,10 +55,12 @@ QByteArray withoutTimeOfDay(QByteArray dbf)
 }
 
 // The cases of SavedChangesPowerCut::cases(), in its order: one test each.
-const char *const kCases[] = {
-    "BuildingAdded",         "BuildingChanged",           "SummonsCancelled",       "SummonsConfirmed",
-    "GarnishmentAdded",      "GarnishmentRemoved",        "ReceiptNumberCorrected", "SettingsSaved",
-    "ReceiptWithItsLogLine", "CancellationWithItsLogLine"};
+const char *const kCases[] = {"BuildingAdded",          "BuildingChanged",
+                              "SummonsCancelled",       "SummonsConfirmed",
+                              "GarnishmentAdded",       "GarnishmentRemoved",
+                              "ReceiptNumberCorrected", "SettingsSaved",
+                              "ReceiptWithItsLogLine",  "CancellationWithItsLogLine",
+                              "VehicleFileRemoved",     "SummonsRemoved"};
 
 class SavedChangesPowerCut : public enftest::NoticeFixture, public ::testing::WithParamInterface<int> {
 protected:
@@ -78,6 +82,9 @@ protected:
                                {"IDGOS", db::Value::fromNumber(ana)},
                                {"ANULAT", db::Value::fromText("NU")}});
         insert("Popriri.dbf", {{"IDPOP", db::Value::fromNumber(42)}, {"IDGOS", db::Value::fromNumber(ana)}});
+        insert("AutoDet.dbf", {{"IDDETA", db::Value::fromNumber(43)},
+                               {"IDGOS", db::Value::fromNumber(ana)},
+                               {"NRDOS", db::Value::fromText("D7")}});
         collect();
         detail = home.file("SomDetail.dbf");
         data::CreateSummonsDetailTable(detail);
@@ -144,6 +151,15 @@ protected:
                  history.Load();
                  if (!history.Cancel(history.Documents().last(), "3").none()) throw std::runtime_error("refused");
              }},
+            {"AutoDet.dbf", "IDDETA", number(90),
+             [] {
+                 records::VehicleFileRow file;
+                 file.iddeta = 43;
+                 file.nrdos = "D7";
+                 reg::VehicleFileStore::remove(file, "3");
+             }},
+            {"Somatii.dbf", "IDSOM", number(90),
+             [] { enforcement::TAddInstiintari::DeleteDocument(2, 41, "3", "Stergere Somatia nr.5/01.03.2022"); }},
         };
     }
 

@@ -4,6 +4,7 @@
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/CounterReservation.h"
+#include "core/LoggedChange.h"
 #include "core/Settings.h"
 #include "core/TemplateDocument.h"
 #include "core/TextServices.h"
@@ -46,8 +47,13 @@ void VehicleFileStore::change(const records::VehicleFileRow &row)
 
 void VehicleFileStore::remove(const records::VehicleFileRow &row, const QString &rol)
 {
-    core::ActivityLog::LogAction(rol, QStringLiteral("Stergere Auto Dosar nr.") + row.nrdos);
-    records::remove(autoDet(), QStringLiteral("IDDETA=?"), {num(row.iddeta)});
+    const QString action = QStringLiteral("Stergere Auto Dosar nr.") + row.nrdos;
+    {
+        core::LoggedChange logged({autoDet()}, rol, action);
+        records::remove(autoDet(), QStringLiteral("IDDETA=?"), {num(row.iddeta)});
+        logged.commit();
+    }
+    core::ActivityLog::LogOnThisComputer(rol, action);
 }
 
 QString VehicleFileStore::listDate(qint64 day) { return day < 101 ? QStringLiteral("-") : dayText(day); }

@@ -2,6 +2,7 @@
 #include "enforcement/documents/garnishments/Garnishments.h"
 #include "collections/payment/PaymentWindowView.h"
 #include "core/ActivityLog.h"
+#include "core/LoggedChange.h"
 #include "core/AppState.h"
 #include "core/CounterReservation.h"
 #include "core/ui/Errori.h"
@@ -21,24 +22,6 @@ namespace enforcement {
 namespace {
 QString num(qint64 v) { return QString::number(v); }
 QString key(const char *prefix, int i) { return QLatin1String(prefix) + QString::number(i) + QLatin1Char(']'); }
-
-// A change of the garnishments' table with its line in the data folder's
-// log, in one transaction that holds both tables from its start: a power
-// cut keeps both or neither.
-class Logged {
-public:
-    Logged(const QString &table, const QString &roll, const QString &action)
-    {
-        core::ActivityLog::EnsureDataLog();
-        m_tx.emplace(db::Engine::global());
-        db::Engine::global().lockTablesForWrite({core::ActivityLog::dataLogPath(), table}, -1);
-        core::ActivityLog::LogInDataFolder(roll, action);
-    }
-    void commit() { m_tx->commit(); }
-
-private:
-    std::optional<db::Engine::Transaction> m_tx;
-};
 
 struct Line {
     QString grupa, docjus, contt;
@@ -161,7 +144,7 @@ qint64 AddGarnishment(TFInstiintari &w, const collections::PaymentWindowView &vi
     row.amount = total;
     row.operatorName = core::userName();
     {
-        Logged logged(core::dataFile<records::GarnishmentRow>(), roll, action);
+        core::LoggedChange logged({core::dataFile<records::GarnishmentRow>()}, roll, action);
         records::insert(core::dataFile<records::GarnishmentRow>(), row);
         logged.commit();
     }
@@ -182,7 +165,7 @@ void DeleteGarnishment(qint64 idpop, const QString &roll)
 {
     const QString action = QStringLiteral("Stergere Poprire");
     {
-        Logged logged(core::dataFile<records::GarnishmentRow>(), roll, action);
+        core::LoggedChange logged({core::dataFile<records::GarnishmentRow>()}, roll, action);
         records::remove(core::dataFile<records::GarnishmentRow>(), QStringLiteral("IDPOP=?"),
                         {db::Value::fromNumber(double(idpop))});
         logged.commit();

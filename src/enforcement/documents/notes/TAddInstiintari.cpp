@@ -3,11 +3,14 @@
 #include "collections/payment/PaymentWindowView.h"
 #include "core/ActivityLog.h"
 #include "core/AppState.h"
+#include "core/LoggedChange.h"
 #include "core/TempFiles.h"
 #include "core/ui/Errori.h"
 #include "core/ui/ReadOnlyList.h"
 #include "data/records/Instiintari.h"
 #include "data/records/RowIO.h"
+#include "data/records/SomDet.h"
+#include "data/records/Somatii.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/documents/notes/PaymentNotes.h"
 #include "enforcement/documents/notes/PaymentNotice.h"
@@ -190,12 +193,24 @@ void TAddInstiintari::DelInsBClick()
     const QString rol = Ix.FieldByName(QStringLiteral("ROL")).AsString().trimmed();
     const qint64 id = Ix.FieldByName(m_mode == 1 ? QStringLiteral("IDINS") : QStringLiteral("IDSOM")).AsInteger();
     Ix.Close();
-    if (m_mode == 1)
-        records::remove(core::dataFile<records::NoticeRow>(), QStringLiteral("IDINS=?"),
-                        {db::Value::fromNumber(double(id))});
-    else DeleteSummons(id);
-    core::ActivityLog::LogAction(rol, QStringLiteral("Stergere %1 nr.%2/%3").arg(kind).arg(number).arg(dateText(date)));
+    DeleteDocument(m_mode, id, rol, QStringLiteral("Stergere %1 nr.%2/%3").arg(kind).arg(number).arg(dateText(date)));
     openIx();
+}
+
+void TAddInstiintari::DeleteDocument(int mode, qint64 id, const QString &rol, const QString &action)
+{
+    const QStringList tables =
+        mode == 1 ? QStringList{core::dataFile<records::NoticeRow>()}
+                  : QStringList{core::dataFile<records::SummonsLineRow>(), core::dataFile<records::SummonsRow>()};
+    {
+        core::LoggedChange logged(tables, rol, action);
+        if (mode == 1)
+            records::remove(core::dataFile<records::NoticeRow>(), QStringLiteral("IDINS=?"),
+                            {db::Value::fromNumber(double(id))});
+        else DeleteSummons(id);
+        logged.commit();
+    }
+    core::ActivityLog::LogOnThisComputer(rol, action);
 }
 
 bool TAddInstiintari::PrintFormular1(TFInstiintari &w, const collections::PaymentWindowView &view, qint64 number,
