@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -37,12 +38,12 @@ bool heldElsewhere(int error) { return error == EAGAIN || error == EACCES; }
 // Syncs each folder the moves' targets (or sources) are in, once.
 bool syncFoldersOf(const QList<RestoreSwap::Move> &moves, bool targets, QString *reason)
 {
-    QHash<QString, bool> done;
+    QSet<QString> done;
     for (const RestoreSwap::Move &m : moves) {
         const QString &path = targets ? m.second : m.first;
         const QString folder = QFileInfo(path).absolutePath();
         if (done.contains(folder)) continue;
-        done.insert(folder, true);
+        done.insert(folder);
         if (filecalls::syncFolderOf(path) != 0) {
             if (reason)
                 *reason =
