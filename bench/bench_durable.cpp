@@ -1,7 +1,9 @@
 // Durable single-row UPDATEs, each a statement of its own by an indexed key
 // on a table of 20,000 rows: ours (the change lasts once the statement
-// returns: the journal synced before the table is written, the table synced,
-// the emptied journal synced) against SQLite with a rollback journal at
+// returns: the journal, which declares what the statement leaves in the
+// table, synced before the table is written, and the table synced; a
+// journal found again beside a table holding that is removed unapplied, so
+// its emptying needs no sync) against SQLite with a rollback journal at
 // "synchronous = EXTRA" (the journal's removal synced with its folder: the
 // change lasts once the statement returns, as ours) and at "FULL" (the
 // journal's removal not synced: a power cut right after may take the change

@@ -215,7 +215,8 @@ TEST(Atomicity, FailedStatementChangesNothing)
 // A statement's emptied journal whose sync fails (R14): the statement
 // stands, its journal being none, and its caller is told that the change
 // may not last a power cut rather than that it was undone; the next
-// statement writes on.
+// statement writes on. A one-row change, whose journal declares what it
+// leaves, syncs only its journal and its table.
 TEST(Atomicity, AStatementWhoseEmptiedJournalCannotBeSyncedStandsAndSaysSo)
 {
     testsupport::ScratchHome home;
@@ -227,12 +228,19 @@ TEST(Atomicity, AStatementWhoseEmptiedJournalCannotBeSyncedStandsAndSaysSo)
     };
     update(0, 1); // the journal made, its name synced
     {
-        // The second statement's syncs: its journal, its table, its journal emptied.
+        FaultInjector counting(FaultInjector::Action::Fail, 1000, EIO);
+        counting.onlyCalls({filecalls::Call::Sync});
+        counting.setRecording(true);
+        update(3, 4);
+        EXPECT_EQ(counting.log(), QStringList({"sync t.dbf-journal", "sync t.dbf"}));
+    }
+    {
+        // An insert declares nothing: its journal, its table, its journal emptied.
         FaultInjector failing(FaultInjector::Action::Fail, 3, EIO);
         failing.onlyCalls({filecalls::Call::Sync});
         failing.setRecording(true);
         try {
-            update(1, 2);
+            execute(engine, QStringLiteral("INSERT INTO %1 VALUES (1, 2, 'nou')").arg(db::quote(path)));
             ADD_FAILURE() << "no error: " << failing.log().join(", ").toStdString();
         } catch (const DbError &e) {
             EXPECT_EQ(failing.log().value(2), "sync t.dbf-journal") << failing.log().join(", ").toStdString();
@@ -241,7 +249,9 @@ TEST(Atomicity, AStatementWhoseEmptiedJournalCannotBeSyncedStandsAndSaysSo)
         }
     }
     update(2, 3);
-    EXPECT_EQ(idSumName(engine, path).mid(0, 3), QStringList({"0/1/rand", "1/2/rand", "2/3/rand"}));
+    const QStringList rows = idSumName(engine, path);
+    EXPECT_EQ(rows.mid(0, 4), QStringList({"0/1/rand", "1/100/rand", "2/3/rand", "3/4/rand"}));
+    EXPECT_EQ(rows.value(10), "1/2/nou");
 }
 
 TEST(Atomicity, EngineTransactionCommitsOrRollsBackSeveralTables)

@@ -94,6 +94,34 @@ commit::JournalPlan planFor(const QString &tablePath, const QString &table, cons
     return commit::parseJournal(data, table, fileNameOf(Journal::pathFor(tablePath)), size, head);
 }
 
+// R14: the table holds what the journal's batch declared it leaves: the
+// size, and the bytes of every range the journal saved.
+bool holdsAfter(int tableFd, const QString &tablePath, const QByteArray &nonce, const QByteArray &after,
+                const QVector<commit::JournalEntry> &entries)
+{
+    if (after.isEmpty() || tableFd < 0) return false;
+    struct stat st;
+    if (::fstat(tableFd, &st) != 0 || st.st_size != commit::afterSize(after)) return false;
+    commit::AfterSum sum(nonce);
+    for (const commit::JournalEntry &e : entries) {
+        const QByteArray now = readRange(tableFd, e.offset, e.length, tablePath);
+        if (now.size() != e.length) return false;
+        sum.add(e.offset, now.constData(), now.size());
+    }
+    return sum.check(st.st_size) == after;
+}
+
+// A journal of a batch of its own that finished (its table holds what it
+// declared, R14): the table synced, then the journal removed unapplied (R7).
+bool removeFinished(const QString &tablePath, const commit::JournalPlan &plan, int tableFd)
+{
+    if (!plan.record.isEmpty() || !holdsAfter(tableFd, tablePath, plan.nonce, plan.after, plan.entries)) return false;
+    if (fc::fdatasync(tableFd, tablePath) != 0)
+        throw DbError(QStringLiteral("cannot write table %1: %2").arg(fileNameOf(tablePath), fc::reason(errno)));
+    journalOf(tablePath).remove();
+    return true;
+}
+
 // R13: a journal of the table's own batch that lacks, whole, what the
 // batch synced before its first write to the table is damage, never a tail
 // never synced: refused, table and journal left as they are.
@@ -259,8 +287,38 @@ void Journal::headed(const QString &record, const QByteArray &recordNonce)
 {
     m_written = 0;
     // R13: the mark says the batch writes its id into the table's header.
-    m_pending.prepend(commit::journalHeader(batchId(), m_originalSize, m_table, record, recordNonce)
+    m_pending.prepend(commit::journalHeader(batchId(), m_originalSize, m_table, record, recordNonce,
+                                            record.isEmpty() ? m_after : QByteArray())
                       + commit::journalMark(batchId()));
+}
+
+void Journal::declareAfter(const QList<QPair<qint64, QByteArray>> &after)
+{
+    m_after.clear();
+    // Only before the header is written, by a batch of its own that saved by the byte alone.
+    if (m_inMemory || m_record || m_fd >= 0 || m_written > 0 || !m_saved.isEmpty() || !m_savedPages.isEmpty()
+        || after.size() != m_savedExact.size())
+        return;
+    commit::AfterSum sum(batchId());
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        const auto &[from, to] = m_savedExact[i];
+        if (after[i].first != from || after[i].second.size() != to - from) return;
+        sum.add(from, after[i].second.constData(), after[i].second.size());
+    }
+    m_after = sum.check(m_originalSize);
+}
+
+// The batch saved nothing since it declared what it leaves, its journal
+// lies within the file's first sector, which a power cut leaves whole (so a
+// later batch writing over it leaves it whole or replaces it), and the
+// table holds what it declared.
+bool Journal::leftAsDeclared(int tableFd) const
+{
+    constexpr qint64 kSector = 512;
+    if (m_after.isEmpty() || m_written > kSector || !m_saved.isEmpty() || !m_savedPages.isEmpty()) return false;
+    QVector<commit::JournalEntry> ranges;
+    for (const auto &[from, to] : m_savedExact) ranges.append({from, 0, qint32(to - from)});
+    return holdsAfter(tableFd, m_tablePath, m_nonce, m_after, ranges);
 }
 
 void Journal::closeSaved()
@@ -327,7 +385,7 @@ void Journal::tableSynced()
     if (m_listed) m_record->synced(m_tablePath);
 }
 
-void Journal::commit()
+void Journal::commit(int tableFd)
 {
     // R7: the table is durably in its final state before its journal goes.
     commit::require(m_fd < 0 || m_tableSynced, "R7");
@@ -336,6 +394,7 @@ void Journal::commit()
     if (m_fd < 0) return;
     // Emptied, the file is no journal; its name serves the next batch (R12),
     // and the table's handle keeps it open for its next one.
+    const bool declared = !m_listed && leftAsDeclared(tableFd);
     const int fd = std::exchange(m_fd, -1);
     const bool emptied = commit::emptyFile(fd, m_path);
     if (!emptied) {
@@ -344,9 +403,11 @@ void Journal::commit()
     }
     m_none = true;
     // R14: a journal no record lists would undo the batch if a power cut
-    // brought it back, so it is none on the disk before the batch returns.
-    // One listed in a record ended with the record's emptying (R5).
-    if (!m_listed) {
+    // brought it back, so it is none on the disk before the batch returns;
+    // unless it declared what the batch left, which the table holds: brought
+    // back, it is removed unapplied. One listed in a record ended with the
+    // record's emptying (R5).
+    if (!m_listed && !(emptied && declared)) {
         const int synced = emptied ? fc::fdatasync(fd, m_path) : fc::syncFolderOf(m_path);
         if (synced != 0) {
             const int error = errno;
@@ -430,7 +491,7 @@ void Journal::recover(const QString &tablePath, int tableFd)
     const commit::JournalPlan plan = planFor(tablePath, table, data, tableFd);
     if (plan.record.isEmpty()) {
         refuseDamaged(tablePath, table, plan);
-        apply(tablePath, data, plan, tableFd);
+        if (!removeFinished(tablePath, plan, tableFd)) apply(tablePath, data, plan, tableFd);
         return;
     }
     // Named in the table's own folder, wherever the folder is mounted.
@@ -461,7 +522,14 @@ bool Journal::isCommitted(const QString &tablePath)
     if (!readJournal(tablePath, data)) return false;
     const QString table = fileNameOf(tablePath);
     const commit::JournalPlan plan = commit::parseJournal(data, table, fileNameOf(pathFor(tablePath)), -1);
-    if (plan.record.isEmpty()) return false;
+    if (plan.record.isEmpty()) {
+        if (plan.after.isEmpty()) return false;
+        const int fd = fc::open(tablePath, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool finished = holdsAfter(fd, tablePath, plan.nonce, plan.after, plan.entries);
+        ::close(fd);
+        return finished;
+    }
     const commit::RecordContent record = commit::CommitRecord::read(commit::folderOf(tablePath) + plan.record, table);
     return record.state != commit::RecordContent::Live || record.nonce != plan.recordNonce;
 }

@@ -61,6 +61,12 @@ public:
     // change and for the header's first bytes: a one-row statement journals
     // that row. save() and savePages() later skip the ranges they cover.
     void saveExact(int tableFd, qint64 offset, qint64 length);
+    // What the batch will leave in each range it saved by the byte, in the
+    // order saved (R14), told before its first write to the table by a
+    // batch of its own that saved nothing else: its journal's header
+    // carries the sum, and its commit, finding the table so, need not sync
+    // the emptied journal. Ranges not as saved: nothing declared.
+    void declareAfter(const QList<QPair<qint64, QByteArray>> &after);
     // True when the original bytes of [from, to), inside the original
     // file, are saved.
     bool hasSaved(qint64 from, qint64 to) const;
@@ -94,9 +100,11 @@ public:
     }
     void tableSynced();
     // The batch stands: empties the journal (R12), durably when no record
-    // lists it (R14). A DbError once the journal is none (emptied or
-    // removed) says only that the sync failed: the batch stands.
-    void commit();
+    // lists it (R14), unless the table at tableFd holds what the batch
+    // declared and the journal lies within its file's first sector. A
+    // DbError once the journal is none (emptied or removed) says only that
+    // the sync failed: the batch stands.
+    void commit(int tableFd = -1);
     // True once commit() made the file none, whatever followed.
     bool isNone() const { return m_none; }
     void rollback(int tableFd); // puts the table back, removes the journal
@@ -109,14 +117,16 @@ public:
     // Repairs a table whose journal was left behind (the caller holds its
     // statement write lock): a journal of an ended transaction is removed;
     // otherwise it is replayed, with the others of its transaction that can
-    // be locked. A journal written for another table, one whose live record
+    // be locked; one of a batch of its own whose table holds what the batch
+    // declared it leaves is removed once the table is synced (R14). A journal written for another table, one whose live record
     // does not list it, one whose sizes, offsets or saved header no write
     // batch of ours on this table could leave, or one that names a record
     // outside the folder, is not applied: a DbError naming the table and the
     // journal, table and journal untouched.
     static void recover(const QString &tablePath, int tableFd);
-    // True when the table's journal is one of an ended transaction: the
-    // table stands as it is.
+    // True when the table's journal is one of an ended transaction, or of a
+    // batch of its own whose table holds what it declared: the table stands
+    // as it is.
     static bool isCommitted(const QString &tablePath);
     // Replays the journal whatever its record (the copy of a table, whose
     // journal was written for journaledFor; empty: the table itself).
@@ -136,6 +146,7 @@ private:
     void saveOriginal(int tableFd, qint64 offset, qint64 size);
     bool pagesCover(qint64 from, qint64 to) const;
     bool exactCovers(qint64 from, qint64 to) const;
+    bool leftAsDeclared(int tableFd) const;
 
     QString m_path;
     QString m_tablePath;
@@ -162,6 +173,7 @@ private:
     bool m_tableSynced = true;                 // the table not written since its last sync
     bool m_closed = false;                     // the mark written again after what was saved
     bool m_none = false;                       // emptied or removed by commit()
+    QByteArray m_after;                        // what the batch declared it leaves (R14), or empty
 };
 
 } // namespace db

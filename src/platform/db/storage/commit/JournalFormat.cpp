@@ -1,5 +1,6 @@
 // Journal: "BRLJRNL3", its nonce (8), the original size (8), the record's
-// nonce (16, zero without a record), the record's name (length (2) and
+// nonce (16; without a record, zero or what the batch leaves: the sum of its
+// ranges (8) and the table's size after it (8)), the record's name (length (2) and
 // UTF-8 bytes), the table's file name (length (2) and UTF-8 bytes), the
 // CRC-32 of all that (4); then entries of offset (8), length (4), the
 // original bytes and the CRC-32 of the three seeded with the journal's
@@ -92,15 +93,17 @@ DbError journalDamaged(const QString &table, const QString &journalName, const Q
 }
 
 QByteArray journalHeader(const QByteArray &nonce, qint64 originalSize, const QString &table, const QString &record,
-                         const QByteArray &recordNonce)
+                         const QByteArray &recordNonce, const QByteArray &after)
 {
+    Q_ASSERT(after.isEmpty() || (record.isEmpty() && after.size() == kAfterSize));
     Q_ASSERT(nonce.size() == kNonceSize);
     const QByteArray name = record.toUtf8();
     const QByteArray tableName = table.toUtf8();
     QByteArray h(kMagic, 8);
     h += nonce;
     h += le64(originalSize);
-    h += recordNonce.isEmpty() ? QByteArray(kRecordNonceSize, '\0') : recordNonce;
+    static_assert(kAfterSize == kRecordNonceSize);
+    h += !after.isEmpty() ? after : recordNonce.isEmpty() ? QByteArray(kRecordNonceSize, '\0') : recordNonce;
     h += le16(quint16(name.size()));
     h += name;
     h += le16(quint16(tableName.size()));
@@ -117,6 +120,34 @@ QByteArray journalEntry(const QByteArray &nonce, qint64 offset, const QByteArray
 }
 
 QByteArray journalMark(const QByteArray &nonce) { return journalEntry(nonce, 0, {}); }
+
+// FNV-1a over 64 bits, its sum mixed at the end (the finaliser of
+// SplitMix64): a torn write leaves old bytes in some range, which this tells
+// from the declared ones but for a chance of 2^-64.
+AfterSum::AfterSum(const QByteArray &nonce) : m_sum(0xcbf29ce484222325ULL) { feed(nonce.constData(), nonce.size()); }
+
+void AfterSum::feed(const char *bytes, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) m_sum = (m_sum ^ quint8(bytes[i])) * 0x100000001b3ULL;
+}
+
+void AfterSum::add(qint64 offset, const char *bytes, qsizetype size)
+{
+    feed(le64(offset).constData(), 8);
+    feed(le32(quint32(size)).constData(), 4);
+    feed(bytes, size);
+}
+
+QByteArray AfterSum::check(qint64 finalSize) const
+{
+    quint64 z = m_sum;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    return QByteArray(reinterpret_cast<const char *>(&z), 8) + le64(finalSize);
+}
+
+qint64 afterSize(const QByteArray &after) { return after.size() == kAfterSize ? at<qint64>(after, 8) : -1; }
 
 namespace {
 
@@ -206,6 +237,8 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
         if (nameLength > 0) {
             plan.recordNonce = data.mid(8 + kNonceSize + 8, kRecordNonceSize);
             plan.record = QString::fromUtf8(data.mid(fixed, nameLength));
+        } else if (named && data.mid(8 + kNonceSize + 8, kAfterSize) != QByteArray(kAfterSize, '\0')) {
+            plan.after = data.mid(8 + kNonceSize + 8, kAfterSize);
         }
         if (named) plan.table = QString::fromUtf8(data.mid(fixed + nameLength + 2, tableLength));
         plan.nonce = nonce;
@@ -226,10 +259,14 @@ JournalPlan parseJournal(const QByteArray &data, const QString &table, const QSt
                 else if (plan.marked) closed = pos + 16;
             } else {
                 plan.entries.append(e);
+                // Saved after the first write: its range lies outside what the check sums.
+                if (closed >= 0) plan.after.clear();
             }
             pos = e.at + e.length + 4;
             cut = true;
         }
+        // The check sums what was saved before the first write, closed by the mark again.
+        if (!plan.marked || closed < 0) plan.after.clear();
         if (ownHead) {
             const QByteArray mark = journalMark(nonce);
             const qsizetype last = data.lastIndexOf(mark);

@@ -54,13 +54,36 @@ struct JournalPlan {
     QByteArray nonce;
     bool marked = false;
     QString damaged;
+    // What the batch leaves in the table (R14): kept only for a journal of
+    // no record, closed by its mark again, with no entry after it.
+    QByteArray after;
 };
 
 // The header of a journal: its own nonce (8 bytes), which seeds the
 // checksum of every entry, the original size, the record it names and the
-// file name of its table.
+// file name of its table. A journal of no record may carry instead of the
+// record's nonce what its batch leaves in the table (`after`, R14).
 QByteArray journalHeader(const QByteArray &nonce, qint64 originalSize, const QString &table, const QString &record,
-                         const QByteArray &recordNonce);
+                         const QByteArray &recordNonce, const QByteArray &after = {});
+
+// R14: what a batch of a few records leaves in the table, declared before
+// its first write: a 64-bit sum, seeded with the batch's id, of each range
+// its journal saved (offset, length and the bytes the batch leaves there,
+// in the journal's order), and the table's size after the batch. 16 bytes,
+// never all zero.
+class AfterSum {
+public:
+    explicit AfterSum(const QByteArray &nonce);
+    void add(qint64 offset, const char *bytes, qsizetype size);
+    QByteArray check(qint64 finalSize) const;
+
+private:
+    void feed(const char *bytes, qsizetype size);
+    quint64 m_sum;
+};
+constexpr int kAfterSize = 16;
+// The table's size an after-check names.
+qint64 afterSize(const QByteArray &after);
 // One entry: offset, length, the original bytes and their checksum.
 QByteArray journalEntry(const QByteArray &nonce, qint64 offset, const QByteArray &original);
 // The first entry of a journal whose batch writes its id (the nonce) into

@@ -146,8 +146,9 @@
 //     an entry) was damaged after its sync: refused as R8 refuses, naming
 //     table and journal. One written without a mark again (by an earlier
 //     version) must hold its header, mark and saved header whole. A journal
-//     no record lists is none on the disk before its batch returns (R14),
-//     so no later batch writes over one still whole; a transaction's
+//     no record lists is none on the disk before its batch returns, or lies
+//     whole within the file's first sector (R14), so no later batch leaves
+//     a torn mixture of one still whole and its own; a transaction's
 //     emptied journal may be written over by the next batch with the
 //     emptying lost, which damages it so (its first sector its own, the
 //     rest the next batch's): it names a record that ended, and R5 only
@@ -181,6 +182,20 @@
 //     journal listed in a record needs no sync of its own: the record's
 //     emptying, synced, is the commit, after which R5 removes the journal
 //     unapplied; so a transaction pays no sync for its journals' ends.
+//     Nor does a batch of its own that declared, before its first write to
+//     the table, what it leaves there: its journal's header (in place of
+//     the record's nonce) carries the sum of every range the journal saved,
+//     with the bytes the batch leaves there, and the table's size after it
+//     (JournalFormat.h, AfterSum). A journal of no record, closed by its
+//     mark again with no entry saved after it, found beside a table that
+//     holds that sum, is of a batch that finished: the table is synced and
+//     the journal removed unapplied (R7). The commit leaves such a journal
+//     emptied without a sync only when it read back from the table what
+//     was declared, the batch saved nothing else, and the journal lies
+//     within its file's first sector, which a power cut leaves whole: the
+//     next batch, writing over it, leaves on the disk that journal whole or
+//     its own first sector, never the old one's header before the new one's
+//     entries (which would read as damage of the table's own batch).
 //
 // What a shared folder must provide, as a local disk does:
 // - byte-range locks (fcntl open-file-description locks) that every

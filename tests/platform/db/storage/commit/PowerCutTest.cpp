@@ -226,6 +226,30 @@ TEST_F(PowerCut, AStatementLastsOnceItReturnsAfterACutAtEverySyncOrChange)
         }
 }
 
+// A change of a few rows declares in its journal what it leaves, and a
+// journal within its file's first sector, found again beside a table that
+// holds that, is removed unapplied: its emptying is not synced. One of more
+// rows spans two sectors, which the next change's journal, written over it,
+// may leave torn (its first sector, its header, the old one's): its emptying
+// is synced as any. Cut once each returned, the folder holds both.
+TEST_F(PowerCut, ChangesOfAFewRowsLastOnceTheyReturnWhateverTheSizeOfTheirJournals)
+{
+    const QStringList tables{"T0.dbf"};
+    for (const char *rows : {"IDDAT = 20", "IDDAT BETWEEN 10 AND 21"}) {
+        SCOPED_TRACE(rows);
+        testsupport::CutOptions options;
+        options.lasting = true;
+        const testsupport::Steps steps{statement(sql(QStringLiteral("UPDATE $T SET SUMA=7 WHERE %1").arg(rows))),
+                                       statement(sql(QStringLiteral("UPDATE $T SET SUMA=8 WHERE %1").arg(rows))),
+                                       statement(sql("DELETE FROM $T WHERE IDDAT BETWEEN 30 AND 41"))};
+        const auto cuts = testsupport::CutAtEveryPoint(
+            m_home.file("cut"), [&] { lay(tables); }, steps,
+            [&] { return testsupport::FolderOpenedAgain(m_folder, tables); }, CutPoints::EveryChange, options);
+        EXPECT_GT(cuts.between, 0);
+        EXPECT_GT(cuts.after, 0);
+    }
+}
+
 // A pack (ALTER TABLE alike) writes the table anew beside it and renames
 // it over the old one. Were the table's emptied journal left and the folder
 // not synced after the rename, a cut would find the old file beside the

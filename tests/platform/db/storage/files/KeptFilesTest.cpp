@@ -189,7 +189,10 @@ TEST(KeptFiles, AfterAnotherWriterTheNextStatementsJournalIsTheOneUnderTheName)
             if (::write(ready[1], &b, 1) != 1 || ::read(go[0], &b, 1) != 1) _exit(3);
             KillAtEmptying kill;
             try {
-                setSuma(engine, table, 2, 6);
+                // Through the handle, which saves the record's block: its
+                // batch declares nothing it leaves, so its journal, left
+                // whole, puts the table back.
+                engine.writableTable(table)->update(2, 1, Value::fromNumber(6));
             } catch (...) {
                 _exit(4);
             }
