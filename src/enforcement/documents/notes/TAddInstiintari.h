@@ -37,12 +37,12 @@ public:
     // "Sterge ...": the selected document after a question.
     void DelInsBClick();
 
-    // The notice of the window's taxpayer with the number and date given,
-    // its amounts at that date; logged only when a notice was made.
     // Removes the notice IDINS (mode 1) or the summons IDSOM with its lines,
     // with the data folder's log line in one transaction, then writes this
     // computer's line.
     static void DeleteDocument(int mode, qint64 id, const QString &rol, const QString &action);
+    // The notice of the window's taxpayer with the number and date given,
+    // its amounts at that date; logged only when a notice was made.
     static bool PrintFormular1(TFInstiintari &w, const collections::PaymentWindowView &view, qint64 number,
                                const QDate &date);
 

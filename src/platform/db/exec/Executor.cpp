@@ -219,12 +219,10 @@ struct Statement {
         for (const Set &s : sets) setFields.push_back(s.field);
         if (!changes.empty() && qsizetype(changes.size()) <= kFewRows) {
             QVector<int> recs;
-            QVector<QByteArray> after;
-            for (const Change &c : changes) {
-                recs.push_back(c.rec);
-                after.push_back(table->updatedRecord(c.rec, setFields, c.values, c.bytes));
-            }
-            table->saveFew(recs, after);
+            for (const Change &c : changes) recs.push_back(c.rec);
+            table->saveFew(recs, [&](qsizetype i, char *record) {
+                table->encodeFields(record, setFields, changes[size_t(i)].values);
+            });
         }
         for (auto &c : changes) {
             enginepump::idle();
@@ -248,11 +246,7 @@ struct Statement {
         QVector<Value> rowBuf(src[0].fields.size());
         QByteArray found;
         const QVector<int> recs = matching(src, where ? &*where : nullptr, rowBuf, found, [](int, const char *) {});
-        if (!recs.isEmpty() && recs.size() <= kFewRows) {
-            QVector<QByteArray> after;
-            for (int r : recs) after.push_back(table->deletedRecord(r));
-            table->saveFew(recs, after);
-        }
+        if (!recs.isEmpty() && recs.size() <= kFewRows) table->saveFewDeleted(recs);
         for (int r : recs) {
             enginepump::idle();
             table->markDeleted(r);

@@ -94,7 +94,7 @@ void CommitRecord::appendEntry(const QString &journalName)
 // with them: one write within the first sector of the file, which a power
 // cut keeps whole or not at all, so that a journal it lists is never found
 // naming a live record that has lost it (R3, R8).
-constexpr qsizetype kGroupedRecordMost = 512;
+constexpr qsizetype kGroupedRecordMost = kSector;
 
 CommitRecord::Admission CommitRecord::start(const QString &tablePath, bool grouped, bool &recordSynced)
 {

@@ -111,11 +111,11 @@ bool holdsAfter(int tableFd, const QString &tablePath, const QByteArray &nonce, 
     return sum.check(st.st_size) == after;
 }
 
-// A journal of a batch of its own that finished (its table holds what it
+// A journal of no record whose batch finished (its table holds what it
 // declared, R14): the table synced, then the journal removed unapplied (R7).
 bool removeFinished(const QString &tablePath, const commit::JournalPlan &plan, int tableFd)
 {
-    if (!plan.record.isEmpty() || !holdsAfter(tableFd, tablePath, plan.nonce, plan.after, plan.entries)) return false;
+    if (!holdsAfter(tableFd, tablePath, plan.nonce, plan.after, plan.entries)) return false;
     if (fc::fdatasync(tableFd, tablePath) != 0)
         throw DbError(QStringLiteral("cannot write table %1: %2").arg(fileNameOf(tablePath), fc::reason(errno)));
     journalOf(tablePath).remove();
@@ -215,12 +215,13 @@ void Journal::savePages(int tableFd, qint64 offset, qint64 length)
     }
 }
 
-void Journal::saveExact(int tableFd, qint64 offset, qint64 length)
+QByteArray Journal::saveExact(int tableFd, qint64 offset, qint64 length)
 {
     const qint64 end = std::min(offset + length, m_originalSize);
-    if (offset >= end || hasSaved(offset, end)) return;
-    saveOriginal(tableFd, offset, end - offset);
+    if (offset >= end || hasSaved(offset, end)) return {};
+    QByteArray original = saveOriginal(tableFd, offset, end - offset);
     m_savedExact.append({offset, end});
+    return original;
 }
 
 bool Journal::exactCovers(qint64 from, qint64 to) const
@@ -245,16 +246,17 @@ bool Journal::pagesCover(qint64 from, qint64 to) const
     return true;
 }
 
-void Journal::saveOriginal(int tableFd, qint64 offset, qint64 size)
+QByteArray Journal::saveOriginal(int tableFd, qint64 offset, qint64 size)
 {
     const QByteArray original = readRange(tableFd, offset, size, m_tablePath);
     if (m_inMemory) {
         m_memory.append({offset, original});
-        return;
+        return original;
     }
     m_pending += commit::journalEntry(batchId(), offset, original);
     // Not while the record gathers its group: its first journal waits for it.
     if (m_pending.size() >= kPendingMost && (m_fd >= 0 || !m_record || !m_record->gathering())) writeOut();
+    return original;
 }
 
 // The file, taken or made, with the header in front of what waits. The
@@ -314,8 +316,7 @@ void Journal::declareAfter(const QList<QPair<qint64, QByteArray>> &after)
 // table holds what it declared.
 bool Journal::leftAsDeclared(int tableFd) const
 {
-    constexpr qint64 kSector = 512;
-    if (m_after.isEmpty() || m_written > kSector || !m_saved.isEmpty() || !m_savedPages.isEmpty()) return false;
+    if (m_after.isEmpty() || m_written > commit::kSector || !m_saved.isEmpty() || !m_savedPages.isEmpty()) return false;
     QVector<commit::JournalEntry> ranges;
     for (const auto &[from, to] : m_savedExact) ranges.append({from, 0, qint32(to - from)});
     return holdsAfter(tableFd, m_tablePath, m_nonce, m_after, ranges);

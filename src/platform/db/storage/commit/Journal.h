@@ -60,7 +60,8 @@ public:
     // The same by the byte, for the few records a statement knows it will
     // change and for the header's first bytes: a one-row statement journals
     // that row. save() and savePages() later skip the ranges they cover.
-    void saveExact(int tableFd, qint64 offset, qint64 length);
+    // Returns the bytes saved (none when saved already).
+    QByteArray saveExact(int tableFd, qint64 offset, qint64 length);
     // What the batch will leave in each range it saved by the byte, in the
     // order saved (R14), told before its first write to the table by a
     // batch of its own that saved nothing else: its journal's header
@@ -118,10 +119,11 @@ public:
     // statement write lock): a journal of an ended transaction is removed;
     // otherwise it is replayed, with the others of its transaction that can
     // be locked; one of a batch of its own whose table holds what the batch
-    // declared it leaves is removed once the table is synced (R14). A journal written for another table, one whose live record
-    // does not list it, one whose sizes, offsets or saved header no write
-    // batch of ours on this table could leave, or one that names a record
-    // outside the folder, is not applied: a DbError naming the table and the
+    // declared it leaves is removed once the table is synced (R14). A
+    // journal written for another table, one whose live record does not
+    // list it, one whose sizes, offsets or saved header no write batch of
+    // ours on this table could leave, or one that names a record outside
+    // the folder, is not applied: a DbError naming the table and the
     // journal, table and journal untouched.
     static void recover(const QString &tablePath, int tableFd);
     // True when the table's journal is one of an ended transaction, or of a
@@ -143,7 +145,7 @@ private:
     // The new file's header, naming the record (none: empty), in front of what waits.
     void headed(const QString &record, const QByteArray &recordNonce);
     void unsynced();
-    void saveOriginal(int tableFd, qint64 offset, qint64 size);
+    QByteArray saveOriginal(int tableFd, qint64 offset, qint64 size);
     bool pagesCover(qint64 from, qint64 to) const;
     bool exactCovers(qint64 from, qint64 to) const;
     bool leftAsDeclared(int tableFd) const;

@@ -1,10 +1,10 @@
 // Journal: "BRLJRNL3", its nonce (8), the original size (8), the record's
-// nonce (16; without a record, zero or what the batch leaves: the sum of its
-// ranges (8) and the table's size after it (8)), the record's name (length (2) and
-// UTF-8 bytes), the table's file name (length (2) and UTF-8 bytes), the
-// CRC-32 of all that (4); then entries of offset (8), length (4), the
-// original bytes and the CRC-32 of the three seeded with the journal's
-// nonce (4). The first entry, empty and at offset 0, marks a journal whose
+// nonce (16; without a record, zero or what the batch leaves: the sum of
+// its ranges (8) and the table's size after it (8)), the record's name
+// (length (2) and UTF-8 bytes), the table's file name (length (2) and
+// UTF-8 bytes), the CRC-32 of all that (4); then entries of offset (8),
+// length (4), the original bytes and the CRC-32 of the three seeded with
+// the journal's nonce (4). The first entry, empty and at offset 0, marks a journal whose
 // batch writes its nonce into the table's header as its id (R13).
 // Record: "BRLTXRC2", nonce (16), the CRC-32 of both (4); then for each
 // journal its name (length (2) and UTF-8 bytes) and their CRC-32 seeded

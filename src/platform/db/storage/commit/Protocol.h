@@ -216,6 +216,9 @@
 namespace db::commit {
 
 constexpr QLatin1String kJournalSuffix("-journal");
+// The first sector of a file, which a power cut leaves whole: as it was
+// last synced, or as written since (R3, R12, R13, R14).
+constexpr qint64 kSector = 512;
 constexpr QLatin1String kRecordSuffix("-tx-journal");
 
 // A name that stands for a file of the folder it is resolved in: not empty,

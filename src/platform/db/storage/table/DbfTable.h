@@ -170,14 +170,12 @@ public:
     // that will change only these few records: saves just their bytes and
     // the header's to the journal, so that a one-row statement journals one
     // row rather than the blocks around it, with the same one sync. Given
-    // the bytes each record will hold (updatedRecord, deletedRecord), the
-    // journal declares what the batch leaves, and its commit need not sync
-    // the emptied journal (R14).
-    void saveFew(const QVector<int> &records, const QVector<QByteArray> &after = {});
-    // The bytes a record will hold once update() or markDeleted() wrote it.
-    QByteArray updatedRecord(int rec, const QVector<int> &fields, const QVector<Value> &values,
-                             const char *current) const;
-    QByteArray deletedRecord(int rec) const;
+    // `leave`, which turns the saved bytes of records[i] into those the
+    // batch leaves there, the journal declares what the batch leaves, and
+    // its commit need not sync the emptied journal (R14).
+    void saveFew(const QVector<int> &records, const std::function<void(qsizetype, char *)> &leave = {});
+    // The same for a statement that marks these records deleted.
+    void saveFewDeleted(const QVector<int> &records);
 
     // The commit of a batch that is part of a transaction with a commit
     // record: prepareCommit() makes the table durable; once the record is
@@ -277,7 +275,6 @@ private:
     void writeAt(qint64 offset, const QByteArray &bytes, bool journalIt);
     void writeHeaderCount(int count);
     const char *recordPtr(int rec) const;
-    QByteArray recordRead(int rec) const;
     void checkRecord(int rec) const;
     QByteArray encodeRecord(const QVector<Value> &values) const;
     // The fields' bytes written over rec (its deletion flag and tail left).

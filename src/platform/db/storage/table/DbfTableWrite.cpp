@@ -140,56 +140,41 @@ Journal *DbfTable::saveAheadForGroup()
     return m_batch->journal();
 }
 
-void DbfTable::saveFew(const QVector<int> &records, const QVector<QByteArray> &after)
+void DbfTable::saveFew(const QVector<int> &records, const std::function<void(qsizetype, char *)> &leave)
 {
     // A transaction's batch may write more of the table later: its blocks
     // are saved as ever, each with its one sync.
     if (!m_batch || !m_batch->outermost() || !m_batch->journal() || !m_batch->journal()->standsAlone()) return;
     Journal *journal = m_batch->journal();
-    const bool first = !m_batch->bumped() && !m_batch->tableWritten();
-    if (!m_batch->bumped()) journal->saveExact(m_fd, 0, WriteBatch::kHeaderWritten);
-    for (int rec : records)
-        if (rec >= 0) journal->saveExact(m_fd, qint64(m_headerLength) + qint64(rec) * m_recordLength, m_recordLength);
-    if (!first || m_scratch || after.size() != records.size()) return;
-    // R14: what the batch leaves, told to its journal ahead: the header with
-    // the batch's id and the next generation (its first write), each record
-    // as given.
-    QByteArray head(WriteBatch::kHeaderWritten, '\0');
-    if (!fc::readFully(m_fd, head.data(), head.size(), 0)) return;
-    quint32 generation;
-    memcpy(&generation, head.constData() + dbffile::kGenerationOffset, 4);
-    const QByteArray stamp = commit::batchStamp(journal->batchId(), generation + 1);
-    memcpy(head.data() + commit::kStampAt, stamp.constData(), size_t(stamp.size()));
-    QList<QPair<qint64, QByteArray>> images{{0, head}};
-    for (qsizetype i = 0; i < records.size(); ++i)
-        images.append({qint64(m_headerLength) + qint64(records[i]) * m_recordLength, after[i]});
-    journal->declareAfter(images);
+    // R14: what the batch leaves, told to its journal before its first
+    // write: the header with the batch's id and the next generation, each
+    // record as `leave` makes it of its saved bytes.
+    const bool declare = leave && !m_scratch && !m_batch->bumped() && !m_batch->tableWritten();
+    QList<QPair<qint64, QByteArray>> after;
+    if (!m_batch->bumped()) {
+        QByteArray head = journal->saveExact(m_fd, 0, WriteBatch::kHeaderWritten);
+        if (declare && head.size() == WriteBatch::kHeaderWritten) {
+            quint32 generation;
+            memcpy(&generation, head.constData() + dbffile::kGenerationOffset, 4);
+            const QByteArray stamp = commit::batchStamp(journal->batchId(), generation + 1);
+            memcpy(head.data() + commit::kStampAt, stamp.constData(), size_t(stamp.size()));
+            after.append({0, head});
+        }
+    }
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (records[i] < 0) continue;
+        const qint64 at = qint64(m_headerLength) + qint64(records[i]) * m_recordLength;
+        QByteArray bytes = journal->saveExact(m_fd, at, m_recordLength);
+        if (!declare || bytes.size() != m_recordLength) continue; // saved already: the declaration fails
+        leave(i, bytes.data());
+        after.append({at, bytes});
+    }
+    if (declare) journal->declareAfter(after);
 }
 
-QByteArray DbfTable::updatedRecord(int rec, const QVector<int> &fields, const QVector<Value> &values,
-                                   const char *current) const
+void DbfTable::saveFewDeleted(const QVector<int> &records)
 {
-    QByteArray bytes = current ? QByteArray(current, m_recordLength) : recordRead(rec);
-    encodeFields(bytes.data(), fields, values);
-    return bytes;
-}
-
-QByteArray DbfTable::deletedRecord(int rec) const
-{
-    QByteArray bytes = recordRead(rec);
-    bytes[0] = '*';
-    return bytes;
-}
-
-// One record read from the file rather than through the mapping, whose
-// pages a statement of a few rows over a large table leaves alone.
-QByteArray DbfTable::recordRead(int rec) const
-{
-    checkRecord(rec);
-    QByteArray bytes(m_recordLength, '\0');
-    if (!fc::readFully(m_fd, bytes.data(), m_recordLength, qint64(m_headerLength) + qint64(rec) * m_recordLength))
-        throw DbError(QStringLiteral("cannot read table %1: %2").arg(name(), fc::reason(errno)));
-    return bytes;
+    saveFew(records, [](qsizetype, char *record) { record[0] = '*'; });
 }
 
 void DbfTable::writeHeaderCount(int count)
