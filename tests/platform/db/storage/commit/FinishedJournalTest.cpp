@@ -2,21 +2,26 @@
 // table, and its commit does not sync the emptied journal (R14). Such a
 // journal found again (the emptying lost) beside the table its batch
 // finished is removed unapplied, and a copy of the table holds the change;
-// beside a table short of one of the batch's writes, it puts the table back.
-// Its declaration says this version wrote it: without its mark again it is
-// damage, refused. Guards R14, R13 and R7.
+// beside a table short of one of the batch's writes, it puts the table and
+// a copy back. Its declaration says this version wrote it: without its mark
+// again it is damage, refused. The commit syncs the emptied journal when
+// the table does not hold what was declared. Guards R14, R13 and R7.
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "platform/db/storage/commit/JournalFormat.h"
+#include "platform/db/storage/files/FaultInjector.h"
 #include "platform/db/storage/files/FileCalls.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
+#include "support/PowerCutChild.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
 
 using namespace db;
 using testsupport::readFile;
@@ -192,5 +197,101 @@ TEST(FinishedJournal, ADeclaredJournalWithoutItsMarkAgainIsRefused)
         }
         EXPECT_THROW(Engine::copyTable(path, copy), DbError);
         EXPECT_FALSE(QFile::exists(copy));
+    }
+}
+
+// Guards R14 and R13 for a copy (Engine::copyTable, as the backup takes
+// it): a declared journal beside a table its batch left part written is of
+// no finished batch; the copy is put back as the batch found the table,
+// holding none of its rows, and the table and journal copied from stay.
+TEST(FinishedJournal, ACopyBesideAPartWrittenDeclaredBatchHoldsNoneOfItsRows)
+{
+    const StoppedAtItsEmptying u;
+    const QString &path = u.path, &journal = u.journal, &copy = u.copy;
+    // The batch's id and the rows written so far, each as the batch left it.
+    auto written = [&](bool id, QList<int> rows) {
+        QByteArray table = u.original;
+        if (id) table.replace(0, 32, u.finished.left(32));
+        for (const int row : rows)
+            table.replace(kHeader + row * kRow, kRow, u.finished.mid(kHeader + row * kRow, kRow));
+        return table;
+    };
+    const std::pair<const char *, QByteArray> torn[] = {
+        {"its id and one row of three", written(true, {10})},
+        {"its id and two rows of three", written(true, {10, 20})},
+        {"its three rows without its id", written(false, {10, 20, 30})},
+    };
+    for (const auto &[what, table] : torn) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(table, u.finished);
+        writeFile(path, table);
+        writeFile(journal, u.left);
+        Engine::copyTable(path, copy);
+        EXPECT_EQ(readFile(copy), u.original) << "the copy as the batch found the table";
+        EXPECT_FALSE(testsupport::journalLeft(Journal::pathFor(copy)));
+        EXPECT_EQ(readFile(path), table);
+        EXPECT_EQ(readFile(journal), u.left);
+        QFile::remove(copy);
+    }
+}
+
+namespace {
+
+// Follows the calls for a power cut, and makes one byte of each row the
+// statement writes into the table other than it declared (the last of the
+// row's text, written under the engine as a faulty program might).
+class RowsOtherThanDeclared : public filecalls::Hook {
+public:
+    RowsOtherThanDeclared(FaultInjector &cut, QString table) : m_cut(cut), m_table(std::move(table))
+    {
+        filecalls::setHook(this);
+    }
+    ~RowsOtherThanDeclared() override { filecalls::setHook(&m_cut); }
+    int before(filecalls::Call call, const QString &file) override { return m_cut.before(call, file); }
+    int beforeCall(const filecalls::CallInfo &call) override { return m_cut.beforeCall(call); }
+    void afterCall(const filecalls::CallInfo &call, qint64 result) override
+    {
+        m_cut.afterCall(call, result);
+        if (call.call != filecalls::Call::Write || !call.file.endsWith(m_table) || call.offset < kHeader || result <= 0)
+            return;
+        const qint64 last = kHeader + (call.offset - kHeader) / kRow * kRow + kRow - 1;
+        if (::pwrite(call.fd, "X", 1, last) != 1) ADD_FAILURE() << "cannot write the table";
+    }
+
+private:
+    FaultInjector &m_cut;
+    QString m_table;
+};
+
+} // namespace
+
+// Guards R14: the commit leaves a declared journal emptied without a sync
+// only once it read back from the table what was declared. When the table
+// holds other bytes, the emptying is synced, so that a power cut as the
+// statement returns brings back no journal that would take the change
+// back: the three rows keep SUMA 7, whether or not the table holds what was
+// declared.
+TEST(FinishedJournal, ATableOtherThanDeclaredHasItsEmptiedJournalSynced)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data"), path = folder + "/T.dbf";
+    QDir().mkpath(folder);
+    for (const bool other : {false, true}) {
+        SCOPED_TRACE(other ? "the rows other than declared" : "the rows as declared");
+        writeFile(path, fiftyRows());
+        std::optional<RowsOtherThanDeclared> hook;
+        testsupport::RunCutAt(
+            home.file("cut"), 0, testsupport::CutFate::Drop, 0,
+            [&] {
+                Engine engine;
+                execute(engine, kThreeRows.arg(quote(path)));
+            },
+            {}, nullptr,
+            [&](FaultInjector &cut) {
+                if (other) hook.emplace(cut, QStringLiteral("/T.dbf"));
+            });
+        for (const int iddat : {10, 20, 30}) EXPECT_EQ(sumaOf(path, iddat), 7) << iddat;
+        EXPECT_FALSE(testsupport::journalLeft(Journal::pathFor(path)));
+        EXPECT_EQ(readFile(path).mid(kHeader + 21 * kRow - 1, 1), other ? "X" : " ");
     }
 }
