@@ -105,8 +105,10 @@ QByteArray journalMark(const QByteArray &nonce);
 // so is one whose bytes begin as the table's own batch's journal (the
 // table holds its nonce as its id) and end or fail a checksum within its
 // header. One of the table's own batch whose entries end or fail a checksum
-// before its second mark (or, written without one, before its saved header)
-// comes back with `damaged` said.
+// before its second mark comes back with `damaged` said; so does one that
+// declares what its batch leaves (`after`) and lacks that mark, while one
+// that declares nothing and lacks it reads as an earlier version's, written
+// without one, whose saved header must be whole.
 JournalPlan parseJournal(const QByteArray &data, const QString &table, const QString &journalName, qint64 tableSize,
                          const QByteArray &tableHead = {});
 // The refusal of a journal that is not to be applied, saying why.

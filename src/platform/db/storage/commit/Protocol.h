@@ -144,8 +144,11 @@
 //     header, shorter than its nonce with bytes that begin as its header
 //     does, or a bit flipped in its header, its mark, its saved header or
 //     an entry) was damaged after its sync: refused as R8 refuses, naming
-//     table and journal. One written without a mark again (by an earlier
-//     version) must hold its header, mark and saved header whole. A journal
+//     table and journal. One whose header declares what its batch leaves
+//     (R14) is of this version, which always writes the mark again: without
+//     it, it is refused so. One that declares nothing, written without a
+//     mark again, may be an earlier version's (its bytes tell no more): it
+//     must hold its header, mark and saved header whole. A journal
 //     no record lists is none on the disk before its batch returns, or lies
 //     whole within the file's first sector (R14), so no later batch leaves
 //     a torn mixture of one still whole and its own; a transaction's
@@ -169,8 +172,10 @@
 //     journal's batch found or left; (d) a journal of the table's own batch
 //     cut within the entries saved after that first sync reads as a tail
 //     never synced, which those entries may be: up to the cut it is
-//     applied. A journal of the first version (no nonce) is judged as an
-//     unmarked one.
+//     applied; (e) so is one of the table's own batch that declares
+//     nothing and lost its mark again, cut or failing a checksum after its
+//     saved header: it reads as an earlier version's. A journal of the
+//     first version (no nonce) is judged as an unmarked one.
 // R14. A batch's change lasts once its commit returns. A journal that no
 //     live record lists (a statement outside a transaction, a table of
 //     another folder than its transaction's record) is applied whenever it

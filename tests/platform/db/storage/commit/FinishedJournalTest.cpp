@@ -2,19 +2,26 @@
 // table, and its commit does not sync the emptied journal (R14). Such a
 // journal found again (the emptying lost) beside the table its batch
 // finished is removed unapplied, and a copy of the table holds the change;
-// beside a table short of one of the batch's writes, it puts the table back.
-// Guards R14 and R7.
+// beside a table short of one of the batch's writes, it puts the table and
+// a copy back. Its declaration says this version wrote it: without its mark
+// again it is damage, refused. The commit syncs the emptied journal when
+// the table does not hold what was declared. Guards R14, R13 and R7.
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
 #include "platform/db/exec/Executor.h"
 #include "platform/db/storage/commit/Journal.h"
+#include "platform/db/storage/commit/JournalFormat.h"
+#include "platform/db/storage/files/FaultInjector.h"
 #include "platform/db/storage/files/FileCalls.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
+#include "support/PowerCutChild.h"
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
 
 using namespace db;
 using testsupport::readFile;
@@ -51,6 +58,48 @@ double sumaOf(const QString &path, int iddat)
     return rows.isEmpty() ? -1 : rows[0][0].number;
 }
 
+// Fifty rows, IDDAT 0 to 49, each with SUMA 100.
+QByteArray fiftyRows()
+{
+    QList<QByteArray> rows;
+    for (int i = 0; i < 50; ++i)
+        rows << " " + QByteArray::number(i).rightJustified(11) + QByteArray("100").rightJustified(7)
+                    + QByteArray("rand").leftJustified(20);
+    return testsupport::dbfBytes(kFields, rows);
+}
+
+// Where the fifty rows' header ends, and a row's length.
+constexpr qsizetype kHeader = 32 + 3 * 32 + 1, kRow = 1 + 11 + 7 + 20;
+const QString kThreeRows = QStringLiteral("UPDATE %1 SET SUMA=7 WHERE IDDAT=10 OR IDDAT=20 OR IDDAT=30");
+
+// The three-row UPDATE of fifty rows in a scratch folder, stopped at its
+// last call, the journal's emptying: the table written and synced, the
+// journal whole, as a power cut leaves them when the emptying is lost. Then
+// the table holds what it finished with, the journal is gone, and a folder
+// waits for a copy.
+struct StoppedAtItsEmptying {
+    StoppedAtItsEmptying()
+    {
+        QDir().mkpath(home.file("copy"));
+        writeFile(path, original);
+        Engine engine;
+        AtEmptying at(path);
+        execute(engine, kThreeRows.arg(quote(path)));
+        finished = at.table;
+        left = at.journal;
+    }
+    testsupport::ScratchHome home;
+    const QString path = home.file("T.dbf"), journal = Journal::pathFor(path), copy = home.file("copy/T.dbf");
+    const QByteArray original = fiftyRows();
+    QByteArray finished, left;
+};
+
+QByteArray flipped(QByteArray bytes, qsizetype at)
+{
+    bytes[at] = char(bytes[at] ^ 0x10);
+    return bytes;
+}
+
 } // namespace
 
 TEST(FinishedJournal, FoundAgainBesideTheTableItsBatchFinishedItIsRemovedUnappliedElseItPutsTheTableBack)
@@ -58,11 +107,7 @@ TEST(FinishedJournal, FoundAgainBesideTheTableItsBatchFinishedItIsRemovedUnappli
     testsupport::ScratchHome home;
     const QString path = home.file("data/T.dbf"), journal = Journal::pathFor(path);
     QDir().mkpath(home.file("data"));
-    QList<QByteArray> rows;
-    for (int i = 0; i < 50; ++i)
-        rows << " " + QByteArray::number(i).rightJustified(11) + QByteArray("100").rightJustified(7)
-                    + QByteArray("rand").leftJustified(20);
-    const QByteArray original = testsupport::dbfBytes(kFields, rows);
+    const QByteArray original = fiftyRows();
     writeFile(path, original);
     QByteArray left, finished;
     {
@@ -99,5 +144,154 @@ TEST(FinishedJournal, FoundAgainBesideTheTableItsBatchFinishedItIsRemovedUnappli
         EXPECT_EQ(sumaOf(path, 20), 100);
         EXPECT_EQ(readFile(path), original);
         EXPECT_FALSE(testsupport::journalLeft(journal));
+    }
+}
+
+// Guards R13 and R14: a journal that declares what its batch leaves was
+// written by this version, which closes with the mark again what it synced
+// before its first write to the table. Beside the table that holds its
+// batch's id, with a bit of that mark flipped or its bytes ending among
+// the rows' entries before it, it is damage, not an earlier version's
+// journal: a read, a write and a copy are refused naming table and journal,
+// and both stay as the UPDATE left them (neither the finished change taken
+// back nor one row of three put back).
+TEST(FinishedJournal, ADeclaredJournalWithoutItsMarkAgainIsRefused)
+{
+    const StoppedAtItsEmptying u;
+    const QString &path = u.path, &journal = u.journal, &copy = u.copy;
+    // Its entries: the mark, the header's first 32 bytes, the three rows,
+    // the mark again.
+    const qsizetype markAgain = u.left.size() - 16, rows = markAgain - 3 * (16 + kRow);
+    ASSERT_TRUE(u.left.endsWith(commit::journalMark(u.left.mid(8, 8))));
+    ASSERT_NE(u.left.mid(24, commit::kAfterSize), QByteArray(commit::kAfterSize, '\0')) << "it declares";
+    const qint64 firstRow = kHeader + 10 * kRow;
+    ASSERT_EQ(u.left.mid(rows, 8), QByteArray(reinterpret_cast<const char *>(&firstRow), 8));
+    QList<std::pair<QString, QByteArray>> damaged;
+    for (qsizetype b = 0; b < 16; ++b)
+        damaged.append(
+            {QStringLiteral("a bit flipped in byte %1 of its mark again").arg(b), flipped(u.left, markAgain + b)});
+    const std::pair<const char *, qsizetype> cuts[] = {
+        {"cut in its first row's entry", rows + 20},
+        {"cut after its first row's entry", rows + 16 + kRow},
+        {"cut in its second row's checksum", rows + 2 * (16 + kRow) - 2},
+        {"cut in its last row's entry", markAgain - 30},
+        {"cut before its mark again", markAgain},
+    };
+    for (const auto &[what, at] : cuts) damaged.append({what, u.left.left(at)});
+    for (const auto &[what, bytes] : damaged) {
+        SCOPED_TRACE(what.toStdString());
+        for (const char *sql : {"SELECT SUM(SUMA) FROM %1", "UPDATE %1 SET SUMA=8 WHERE IDDAT=40"}) {
+            writeFile(path, u.finished);
+            writeFile(journal, bytes);
+            Engine engine;
+            try {
+                execute(engine, QString(sql).arg(quote(path)));
+                ADD_FAILURE() << "the journal was taken by " << sql;
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().contains("T.dbf ")) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains("T.dbf-journal")) << e.message().toStdString();
+            }
+            engine.closeAll();
+            EXPECT_EQ(readFile(path), u.finished) << "the table as the UPDATE left it";
+            EXPECT_EQ(readFile(journal), bytes) << "the journal as it was";
+        }
+        EXPECT_THROW(Engine::copyTable(path, copy), DbError);
+        EXPECT_FALSE(QFile::exists(copy));
+    }
+}
+
+// Guards R14 and R13 for a copy (Engine::copyTable, as the backup takes
+// it): a declared journal beside a table its batch left part written is of
+// no finished batch; the copy is put back as the batch found the table,
+// holding none of its rows, and the table and journal copied from stay.
+TEST(FinishedJournal, ACopyBesideAPartWrittenDeclaredBatchHoldsNoneOfItsRows)
+{
+    const StoppedAtItsEmptying u;
+    const QString &path = u.path, &journal = u.journal, &copy = u.copy;
+    // The batch's id and the rows written so far, each as the batch left it.
+    auto written = [&](bool id, QList<int> rows) {
+        QByteArray table = u.original;
+        if (id) table.replace(0, 32, u.finished.left(32));
+        for (const int row : rows)
+            table.replace(kHeader + row * kRow, kRow, u.finished.mid(kHeader + row * kRow, kRow));
+        return table;
+    };
+    const std::pair<const char *, QByteArray> torn[] = {
+        {"its id and one row of three", written(true, {10})},
+        {"its id and two rows of three", written(true, {10, 20})},
+        {"its three rows without its id", written(false, {10, 20, 30})},
+    };
+    for (const auto &[what, table] : torn) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(table, u.finished);
+        writeFile(path, table);
+        writeFile(journal, u.left);
+        Engine::copyTable(path, copy);
+        EXPECT_EQ(readFile(copy), u.original) << "the copy as the batch found the table";
+        EXPECT_FALSE(testsupport::journalLeft(Journal::pathFor(copy)));
+        EXPECT_EQ(readFile(path), table);
+        EXPECT_EQ(readFile(journal), u.left);
+        QFile::remove(copy);
+    }
+}
+
+namespace {
+
+// Follows the calls for a power cut, and makes one byte of each row the
+// statement writes into the table other than it declared (the last of the
+// row's text, written under the engine as a faulty program might).
+class RowsOtherThanDeclared : public filecalls::Hook {
+public:
+    RowsOtherThanDeclared(FaultInjector &cut, QString table) : m_cut(cut), m_table(std::move(table))
+    {
+        filecalls::setHook(this);
+    }
+    ~RowsOtherThanDeclared() override { filecalls::setHook(&m_cut); }
+    int before(filecalls::Call call, const QString &file) override { return m_cut.before(call, file); }
+    int beforeCall(const filecalls::CallInfo &call) override { return m_cut.beforeCall(call); }
+    void afterCall(const filecalls::CallInfo &call, qint64 result) override
+    {
+        m_cut.afterCall(call, result);
+        if (call.call != filecalls::Call::Write || !call.file.endsWith(m_table) || call.offset < kHeader || result <= 0)
+            return;
+        const qint64 last = kHeader + (call.offset - kHeader) / kRow * kRow + kRow - 1;
+        if (::pwrite(call.fd, "X", 1, last) != 1) ADD_FAILURE() << "cannot write the table";
+    }
+
+private:
+    FaultInjector &m_cut;
+    QString m_table;
+};
+
+} // namespace
+
+// Guards R14: the commit leaves a declared journal emptied without a sync
+// only once it read back from the table what was declared. When the table
+// holds other bytes, the emptying is synced, so that a power cut as the
+// statement returns brings back no journal that would take the change
+// back: the three rows keep SUMA 7, whether or not the table holds what was
+// declared.
+TEST(FinishedJournal, ATableOtherThanDeclaredHasItsEmptiedJournalSynced)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data"), path = folder + "/T.dbf";
+    QDir().mkpath(folder);
+    for (const bool other : {false, true}) {
+        SCOPED_TRACE(other ? "the rows other than declared" : "the rows as declared");
+        writeFile(path, fiftyRows());
+        std::optional<RowsOtherThanDeclared> hook;
+        testsupport::RunCutAt(
+            home.file("cut"), 0, testsupport::CutFate::Drop, 0,
+            [&] {
+                Engine engine;
+                execute(engine, kThreeRows.arg(quote(path)));
+            },
+            {}, nullptr,
+            [&](FaultInjector &cut) {
+                if (other) hook.emplace(cut, QStringLiteral("/T.dbf"));
+            });
+        for (const int iddat : {10, 20, 30}) EXPECT_EQ(sumaOf(path, iddat), 7) << iddat;
+        EXPECT_FALSE(testsupport::journalLeft(Journal::pathFor(path)));
+        EXPECT_EQ(readFile(path).mid(kHeader + 21 * kRow - 1, 1), other ? "X" : " ");
     }
 }
