@@ -220,6 +220,7 @@ TEST(BackupService, ARestoreFollowsOnlyAListOfItsOwnPlaces)
         const auto r = BackupService(target.folders).restoreArchive(out.filePath("good.b22"));
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(places.files(), before);
+        EXPECT_EQ(target.data(), coreData());
         ASSERT_EQ(r.messages.size(), 1);
         EXPECT_EQ(r.messages[0].heading, "Incarcare date");
         EXPECT_TRUE(r.messages[0].text.startsWith("\r" + QDir::toNativeSeparators(places.list())
