@@ -300,7 +300,7 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     // A leftover of a restore that died: a swap it left part way is undone
     // first (its old files went to DataBAK before it began).
     QString why;
-    switch (platform::RestoreSwap::undoLeft(work, &why)) {
+    switch (platform::RestoreSwap::undoLeft(data, dataBakFolder(), &why)) {
     case platform::RestoreSwap::Left::InUse:
         why = QStringLiteral("O alta restaurare este in curs in %1.").arg(QDir::toNativeSeparators(work));
         [[fallthrough]];

@@ -68,10 +68,12 @@ void StartupService::step(int by, const QString &status)
 
 void StartupService::undoCutRestore(const QString &folder)
 {
-    const QString work = platform::RestoreSwap::workFolderOf(QDir::cleanPath(QDir(folder).absolutePath()));
+    const QString data = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString work = platform::RestoreSwap::workFolderOf(data);
     QString why;
-    const QString bak = QDir::toNativeSeparators(QDir(folders().program).filePath(QStringLiteral("DataBAK")));
-    switch (platform::RestoreSwap::undoLeft(work, &why)) {
+    const QString bakFolder = QDir(folders().program).filePath(QStringLiteral("DataBAK"));
+    const QString bak = QDir::toNativeSeparators(bakFolder);
+    switch (platform::RestoreSwap::undoLeft(data, bakFolder, &why)) {
     case platform::RestoreSwap::Left::Undone:
         platform::removeTree(work);
         message(QStringLiteral("Restaurare intrerupta"),

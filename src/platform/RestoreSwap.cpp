@@ -54,6 +54,31 @@ bool syncFoldersOf(const QList<RestoreSwap::Move> &moves, bool targets, QString 
     return true;
 }
 
+// A folder a list may name files in, and the folder above it from which
+// no folder on the way may be a link.
+struct Place {
+    QString from, folder;
+};
+
+// True when path names a file right in one of the places, spelt whole
+// (absolute, no "." or ".." and no empty part), with no link and nothing
+// but a folder from its place's start down to the file's folder.
+bool inOwnPlace(const QString &path, const QList<Place> &places)
+{
+    if (!QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path || path.split(u'/').contains(QStringLiteral("..")))
+        return false;
+    const QString folder = path.left(path.lastIndexOf(u'/'));
+    const auto place = std::find_if(places.cbegin(), places.cend(), [&](const Place &p) { return p.folder == folder; });
+    if (place == places.cend() || folder.size() + 1 >= path.size()) return false;
+    QString walked = place->from;
+    for (const QString &part : place->folder.mid(place->from.size()).split(u'/', Qt::SkipEmptyParts)) {
+        walked += u'/' + part;
+        struct stat st;
+        if (::lstat(encoded(walked).constData(), &st) == 0 ? !S_ISDIR(st.st_mode) : errno != ENOENT) return false;
+    }
+    return true;
+}
+
 // Moves a file back from `to` to `from` when it stands at `to` alone.
 bool moveBack(const RestoreSwap::Move &m, QString *reason)
 {
@@ -165,9 +190,16 @@ bool RestoreSwap::undo()
     return whole;
 }
 
-RestoreSwap::Left RestoreSwap::undoLeft(const QString &workFolder, QString *reason)
+RestoreSwap::Left RestoreSwap::undoLeft(const QString &dataFolder, const QString &bakFolder, QString *reason)
 {
-    RestoreSwap swap(workFolder);
+    const QString data = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
+    const QString bak = QDir::cleanPath(QFileInfo(bakFolder).absoluteFilePath());
+    RestoreSwap swap(workFolderOf(data));
+    const QString aboveWork = QFileInfo(swap.m_work).absolutePath();
+    const QList<Place> places = {{data, data},
+                                 {aboveWork, QDir(swap.m_work).filePath(QStringLiteral("nou"))},
+                                 {aboveWork, QDir(swap.m_work).filePath(QStringLiteral("vechi"))},
+                                 {QFileInfo(bak).absolutePath(), bak}};
     const QString path = swap.listPath();
     if (!isThere(path)) return Left::None;
     auto failed = [&](const QString &why) {
@@ -194,6 +226,8 @@ RestoreSwap::Left RestoreSwap::undoLeft(const QString &workFolder, QString *reas
         if (!whole) break;
         const Move m{QString::fromUtf8(QByteArray::fromPercentEncoding(parts[1])),
                      QString::fromUtf8(QByteArray::fromPercentEncoding(parts[2]))};
+        // A list that names a file anywhere else was not written here.
+        whole = inOwnPlace(m.first, places) && inOwnPlace(m.second, places);
         (parts[0] == "out" ? swap.m_out : swap.m_in) << m;
     }
     if (!whole)

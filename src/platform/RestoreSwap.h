@@ -47,13 +47,18 @@ public:
     bool undo();
 
     enum class Left { None, Undone, InUse, Failed };
-    // The swap a power cut or a kill left in the work folder, undone: each
-    // listed move whose file stands at its target and not at its source
-    // goes back, the moves in first (but where the old file of that name
-    // never went out), then the list goes. None when there is
+    // The swap a power cut or a kill left in the data folder's work folder,
+    // undone: each listed move whose file stands at its target and not at
+    // its source goes back, the moves in first (but where the old file of
+    // that name never went out), then the list goes. None when there is
     // no list; InUse when a running swap holds it; Failed (the list kept,
     // to be tried again) with the reason naming what could not go back.
-    static Left undoLeft(const QString &workFolder, QString *reason = nullptr);
+    // The list is followed only when every path it names is a file right in
+    // the data folder, in the work folder's "nou" or "vechi", or in
+    // bakFolder, spelt with no "..", and no folder between is a link (each
+    // looked at without following one); any other list is damage, as a
+    // torn one is: Failed naming it, nothing moved.
+    static Left undoLeft(const QString &dataFolder, const QString &bakFolder, QString *reason = nullptr);
 
 private:
     QString listPath() const;

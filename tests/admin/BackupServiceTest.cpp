@@ -8,6 +8,7 @@
 #include "platform/db/storage/commit/Journal.h"
 #include "support/Files.h"
 #include "support/datafolder/FullFolder.h"
+#include "support/datafolder/PlantedMoveLists.h"
 #include "platform/SystemReason.h"
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -175,6 +176,56 @@ TEST(BackupService, FailedRestoresChangeNothing)
         EXPECT_EQ(target.bak(), bakBefore);
         EXPECT_TRUE(target.temp().isEmpty());
         EXPECT_FALSE(QFileInfo::exists(target.dir.filePath("Data.restaurare")));
+    }
+}
+
+// A list of moves left beside the data folder is undone before the old
+// files are copied to DataBAK when it names only the restore's own places;
+// one planted naming another place, or reaching one through ".." or a link,
+// stops the restore before anything moves, the list kept and named.
+TEST(BackupService, ARestoreFollowsOnlyAListOfItsOwnPlaces)
+{
+    Install source(coreData());
+    QTemporaryDir out;
+    ASSERT_TRUE(BackupService(source.folders).backupDataFolder(out.filePath("good.b22")).ok);
+    const auto placesOf = [](const Install &target, const QTemporaryDir &outside) {
+        return testsupport::RestorePlaces{target.folders.dataFolder, target.dir.filePath("DataBAK"), outside.path()};
+    };
+    {
+        SCOPED_TRACE("a restore cut part way");
+        Install target(coreData());
+        QTemporaryDir outside;
+        const testsupport::RestorePlaces places = placesOf(target, outside);
+        const QString data = places.data, vechi = places.work() + "/vechi";
+        writeFile(places.work() + "/nou/Datorii.dbf", "the restored table");
+        QDir().mkpath(vechi);
+        QDir(data).rename("Pag1.dbf", vechi + "/Pag1.dbf");
+        QDir(data).rename("Datorii.dbf", vechi + "/Datorii.dbf");
+        QDir(data).rename(places.work() + "/nou/Datorii.dbf", data + "/Datorii.dbf");
+        testsupport::writeMoveList(
+            places, {{data + "/Pag1.dbf", vechi + "/Pag1.dbf"}, {data + "/Datorii.dbf", vechi + "/Datorii.dbf"}},
+            {{places.work() + "/nou/Datorii.dbf", data + "/Datorii.dbf"}});
+        const auto r = BackupService(target.folders).restoreArchive(out.filePath("good.b22"));
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(target.bak().value("Datorii.dbf"), coreData()["Datorii.dbf"]);
+        EXPECT_EQ(target.bak().value("Pag1.dbf"), coreData()["Pag1.dbf"]);
+    }
+    for (const testsupport::PlantedMoveList &c : testsupport::plantedMoveLists()) {
+        SCOPED_TRACE(c.label);
+        Install target(coreData());
+        QTemporaryDir outside;
+        const testsupport::RestorePlaces places = placesOf(target, outside);
+        c.plant(places);
+        const auto before = places.files();
+        const auto r = BackupService(target.folders).restoreArchive(out.filePath("good.b22"));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(places.files(), before);
+        EXPECT_EQ(target.data(), coreData());
+        ASSERT_EQ(r.messages.size(), 1);
+        EXPECT_EQ(r.messages[0].heading, "Incarcare date");
+        EXPECT_TRUE(r.messages[0].text.startsWith("\r" + QDir::toNativeSeparators(places.list())
+                                                  + ": lista mutarilor este deteriorata\r"))
+            << r.messages[0].text.toStdString();
     }
 }
 

@@ -29,6 +29,7 @@
 #include "support/TableRows.h"
 #include "support/TestSupport.h"
 #include "support/datafolder/MoneyRows.h"
+#include "support/datafolder/PlantedMoveLists.h"
 #include "support/records/MoneyFixturePass.h"
 #include <QDir>
 #include <QElapsedTimer>
@@ -954,4 +955,38 @@ TEST_F(Startup, ARestoreCutPartWayIsUndoneBeforeTheFolderIsChosen)
     EXPECT_FALSE(QFileInfo::exists(work));
     EXPECT_EQ(shown, QStringList("Restaurare intrerupta|O restaurare intrerupta a fost anulata: datele din " + shared
                                  + " sunt cele dinaintea ei.|4|0"));
+}
+
+// A list of moves planted beside the shared folder, naming a place outside
+// the program's own or reaching one through ".." or a link, is damage: the
+// start moves nothing, keeps the list and names it in its warning.
+TEST_F(Startup, AListOfMovesNamingOtherPlacesIsRefused)
+{
+    for (const testsupport::PlantedMoveList &c : testsupport::plantedMoveLists()) {
+        SCOPED_TRACE(c.label);
+        testsupport::ScratchHome fresh;
+        QTemporaryDir outside;
+        start();
+        const testsupport::RestorePlaces places{fresh.path() + "/share", folders().program + "/DataBAK",
+                                                outside.path()};
+        QDir().mkpath(places.data);
+        for (const QString &t : StartupService::coreTables()) QFile::copy(d(t), places.data + "/" + t);
+        Settings::WriteRegistryValue("SERVER", places.data);
+        c.plant(places);
+        const auto before = places.files();
+        QStringList shown;
+        {
+            db::Engine::global().closeAll();
+            StartupService s([&](const QString &h, const QString &t, int mask, int kind) {
+                shown << QString("%1|%2|%3|%4").arg(h, t).arg(mask).arg(kind);
+            });
+            s.run();
+            db::Engine::global().closeAll();
+        }
+        EXPECT_EQ(places.files(), before);
+        EXPECT_EQ(shown.join('\n').toStdString(),
+                  ("Restaurare intrerupta|O restaurare intrerupta nu a putut fi anulata: " + places.list()
+                   + ": lista mutarilor este deteriorata\rDatele dinaintea ei sunt pastrate in " + places.bak + ".|4|1")
+                      .toStdString());
+    }
 }
