@@ -43,6 +43,8 @@ int AmountsDueModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(Columns(m_grid).size());
 }
 
+bool AmountsDueModel::payable(int row) const { return m_session.total(m_grid, row) > 0; }
+
 QString AmountsDueModel::cell(int row, const char *c) const
 {
     auto is = [&](const char *n) { return std::strcmp(c, n) == 0; };

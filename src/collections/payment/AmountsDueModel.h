@@ -27,6 +27,8 @@ public:
     static const QVector<Column> &Columns(Grid grid);
     int amountColumn() const { return int(Columns(m_grid).size()) - 1; }
     Grid grid() const { return m_grid; }
+    // The row's total to pay ("Total de plata") is above 0.
+    bool payable(int row) const;
     // The lists were computed again.
     void reload();
     // A double click on a row.

@@ -17,8 +17,6 @@
 #include "widgets/DateEdit.h"
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,36 +24,6 @@
 #include <QVBoxLayout>
 
 namespace collections {
-
-namespace {
-
-QTableView *grid(QWidget *parent, const char *name, AmountsDueModel *model)
-{
-    auto *v = new QTableView(parent);
-    v->setObjectName(QLatin1String(name));
-    v->setModel(model);
-    v->verticalHeader()->setDefaultSectionSize(22);
-    v->verticalHeader()->hide();
-    v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // Typing opens the amount's editor; a double click pays or clears.
-    v->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    v->horizontalHeader()->setStretchLastSection(false);
-    for (int c = 0; c < model->columnCount(); ++c) v->setColumnWidth(c, 92);
-    const int group = model->grid() == Grid::MainTaxes ? 0 : 1;
-    v->setColumnWidth(group, 230);
-    if (model->grid() != Grid::MainTaxes) v->setColumnWidth(3, 170);
-    // Row selection draws every heading bold: each column holds its bold heading.
-    QFont bold = v->horizontalHeader()->font();
-    bold.setBold(true);
-    for (int c = 0; c < model->columnCount(); ++c) {
-        const int need =
-            QFontMetrics(bold).horizontalAdvance(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 20;
-        if (v->columnWidth(c) < need) v->setColumnWidth(c, need);
-    }
-    return v;
-}
-
-} // namespace
 
 TGospodarieF::TGospodarieF(QWidget *parent) : DialogBase(parent)
 {
@@ -138,10 +106,10 @@ TGospodarieF::TGospodarieF(QWidget *parent) : DialogBase(parent)
     m_ti = std::make_unique<AmountsDueModel>(m_session, Grid::MainTaxes);
     m_tt = std::make_unique<AmountsDueModel>(m_session, Grid::Fees);
     m_td = std::make_unique<AmountsDueModel>(m_session, Grid::Debits);
-    GridI = grid(this, "GridI", m_ti.get());
-    GridT = grid(this, "GridT", m_tt.get());
-    GridD = grid(this, "GridD", m_td.get());
-    const std::pair<const char *, QTableView *> grids[] = {
+    GridI = new AmountsGrid(this, "GridI", m_ti.get());
+    GridT = new AmountsGrid(this, "GridT", m_tt.get());
+    GridD = new AmountsGrid(this, "GridD", m_td.get());
+    const std::pair<const char *, AmountsGrid *> grids[] = {
         {" IMPOZITE", GridI}, {" TAXE / AMENZI", GridT}, {" DEBITE IN TIMPUL ANULUI", GridD}};
     for (const auto &[caption, view] : grids) {
         auto *box = new QGroupBox(QLatin1String(caption), this);
@@ -180,6 +148,12 @@ TGospodarieF::TGospodarieF(QWidget *parent) : DialogBase(parent)
 
     for (AmountsDueModel *m : {m_ti.get(), m_tt.get(), m_td.get()})
         connect(m, &AmountsDueModel::paidChanged, this, [this] { refreshTotals(); });
+    // The cashier's path by the keyboard: the date, the amounts, the
+    // operation, then the other buttons; the notes are read, not typed in.
+    Observatii->setFocusPolicy(Qt::ClickFocus);
+    QWidget *path[] = {LaData,   GridI,    GridT,    GridD, OperBut,   AddTaxaB, FaraDebB, IstFaraDebB,
+                       IstoricB, DetaliiB, DetAutoB, RolB,  CertifBut, ExecB,    AlteB};
+    for (size_t i = 1; i < std::size(path); ++i) setTabOrder(path[i - 1], path[i]);
     const std::pair<QTableView *, AmountsDueModel *> pairs[] = {
         {GridI, m_ti.get()}, {GridT, m_tt.get()}, {GridD, m_td.get()}};
     for (const auto &[view, model] : pairs) {
@@ -224,6 +198,7 @@ bool TGospodarieF::Open(qint64 idgos, const QString &locality)
     CertifBut->setEnabled(!locked);
     FaraDebB->setEnabled(!locked);
     reloadGrids();
+    standOnFirstAmount();
     return true;
 }
 
@@ -268,6 +243,27 @@ void TGospodarieF::reloadGrids()
     m_tt->reload();
     m_td->reload();
     refreshTotals();
+}
+
+void TGospodarieF::standOnFirstAmount()
+{
+    AmountsGrid *first = nullptr;
+    for (AmountsGrid *g : {GridI, GridT, GridD}) {
+        if (!g->isEnabled()) continue;
+        if (!first) first = g;
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            if (g->payable(r)) {
+                g->setFocus(Qt::OtherFocusReason);
+                g->standOnAmount();
+                return;
+            }
+    }
+    if (first) {
+        first->setFocus(Qt::OtherFocusReason);
+        first->standOnAmount();
+    } else {
+        LaData->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TGospodarieF::refreshTotals()

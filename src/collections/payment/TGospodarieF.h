@@ -2,8 +2,11 @@
 // the taxpayer, the calculation date and the three grids of amounts due
 // over a PaymentSession, sums what the cashier types, runs the collection
 // operation ("&OPEREAZA") through the confirmation form and prints the
-// receipt; the buttons of other windows go through the dispatch table.
+// receipt; the buttons of other windows go through the dispatch table. It
+// opens on the first amount to pay; Tab goes from the date through the
+// grids to "&OPEREAZA" and the other buttons.
 #pragma once
+#include "collections/payment/AmountsGrid.h"
 #include "collections/payment/PaymentSession.h"
 #include "core/ui/DialogBase.h"
 #include <memory>
@@ -12,7 +15,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableView;
 namespace widgets {
 class TDateEdit;
 }
@@ -53,7 +55,7 @@ public:
     QLabel *INDOP = nullptr, *NRPERS = nullptr, *MOST = nullptr, *MajL = nullptr, *MajDB = nullptr;
     QLabel *SCCLAD = nullptr, *SCCC = nullptr, *SCTI = nullptr, *SCTE = nullptr, *SCAUTO = nullptr;
     QPlainTextEdit *Observatii = nullptr;
-    QTableView *GridI = nullptr, *GridT = nullptr, *GridD = nullptr;
+    AmountsGrid *GridI = nullptr, *GridT = nullptr, *GridD = nullptr;
     QLabel *TotPlata1 = nullptr, *TotalAchitatL = nullptr;
     QPushButton *OperBut = nullptr, *AddTaxaB = nullptr, *FaraDebB = nullptr, *IstFaraDebB = nullptr;
     QPushButton *IstoricB = nullptr, *DetaliiB = nullptr, *DetAutoB = nullptr, *RolB = nullptr, *CertifBut = nullptr,
@@ -64,6 +66,9 @@ private:
     // The three grids read again from the session, then the totals.
     void reloadGrids();
     void refreshTotals();
+    // The focus on "ACHITA" of the first row to pay, of the first grid that
+    // has one (of the first grid with rows, else the date).
+    void standOnFirstAmount();
     PaymentSession m_session;
     std::unique_ptr<AmountsDueModel> m_ti, m_tt, m_td;
     TChitantaF *m_confirmation = nullptr;

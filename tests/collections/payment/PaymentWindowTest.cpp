@@ -9,6 +9,7 @@
 #include "collections/payment/TGospodarieF.h"
 #include "core/ui/Balloon.h"
 #include "core/AppState.h"
+#include "core/ClassificationCodes.h"
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
 #include "platform/ShellOpen.h"
@@ -332,4 +333,114 @@ TEST_F(PaymentWindowTest, AmountsTypedWithTheKeyboard)
     type(w.GridT, "20,00");
     EXPECT_EQ(w.session().paid(Grid::Fees, 0), 20);
     EXPECT_EQ(w.TotalAchitatL->text(), "170");
+}
+
+// The cashier's path by the keyboard alone, keys as the window system
+// hands them to the window: it opens on "ACHITA" of the first tax to pay
+// (not on a paid-up one), digits with a point or a comma type the amount,
+// Enter posts it and goes down to the next tax to pay, Tab steps on to the
+// next grid and to "&OPEREAZA", Shift+Tab back, the arrows between rows;
+// Esc leaves an editor, not the window; Enter on "&OPEREAZA" writes the
+// receipt once confirmed.
+TEST_F(PaymentWindowTest, ThePathByTheKeyboardAlone)
+{
+    const qint64 other = addTaxpayer(QStringLiteral("IONESCU ANA"));
+    addBalance(other, "Impozit pe cladiri", 200, 0, 0, 0, 0, 0); // paid up
+    addBalance(other, "Impozit pe teren intravilan", 100, 100, 0, 0, 0, 0);
+    addBalance(other, "Impozit pe mijloace de transport", 60, 60, 0, 0, 0, 0);
+    addFee(other, "Taxa salubrizare", "Decizia 9", 30, 0);
+    core::ClassificationCodes::Add(QStringLiteral("Impozit pe teren intravilan"), QStringLiteral("21.07.02.01"),
+                                   QStringLiteral("21.07.02.02"));
+    TGospodarieF w;
+    ASSERT_TRUE(w.Open(other, "BELCUTA"));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QWindow *keyboard = w.windowHandle();
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(keyboard, key, m); };
+    auto type = [&](const char *keys) {
+        for (const char *k = keys; *k; ++k) QTest::keyClick(keyboard, *k);
+    };
+    auto at = [&]() -> QString {
+        auto *grid = qobject_cast<QTableView *>(QApplication::focusWidget());
+        if (!grid) return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        return QStringLiteral("%1 %2,%3")
+            .arg(grid->objectName())
+            .arg(grid->currentIndex().row())
+            .arg(grid->currentIndex().column());
+    };
+    const int rows = w.GridI->model()->rowCount();
+    ASSERT_EQ(rows, 3);
+    ASSERT_EQ(w.GridI->model()->index(0, 0).data().toString(), "Impozit pe cladiri");
+    EXPECT_EQ(at(), "GridI 1,7");
+    type("100");
+    press(Qt::Key_Return);
+    EXPECT_EQ(w.session().paid(Grid::MainTaxes, 1), 100);
+    EXPECT_EQ(at(), "GridI 2,7");
+    type("60.00");
+    press(Qt::Key_Enter);
+    EXPECT_EQ(w.session().paid(Grid::MainTaxes, 2), 60);
+    EXPECT_EQ(at(), "GridI 2,7"); // the last tax to pay: the grid keeps it
+    {
+        // Bani refused at the grid: the cell keeps the focus to be typed again.
+        ProblemRecorder problems;
+        type("5,5");
+        press(Qt::Key_Return);
+        EXPECT_EQ(problems.calls().size(), 1);
+        EXPECT_EQ(w.session().paid(Grid::MainTaxes, 2), 60);
+        EXPECT_EQ(at(), "GridI 2,7");
+    }
+    // Esc leaves the editor, the amount as it was, and the window open.
+    type("7");
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.session().paid(Grid::MainTaxes, 2), 60);
+    EXPECT_EQ(at(), "GridI 2,7");
+    // The arrows: up to the paid-up row, along it, back.
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    EXPECT_EQ(at(), "GridI 0,7");
+    press(Qt::Key_Left);
+    EXPECT_EQ(at(), "GridI 0,6");
+    press(Qt::Key_Right);
+    press(Qt::Key_Down);
+    EXPECT_EQ(at(), "GridI 1,7");
+    // Tab: the next cell typed in, then the fees on their amount.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(at(), "GridI 2,7");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(at(), "GridT 0,8");
+    type("30");
+    press(Qt::Key_Return);
+    EXPECT_EQ(w.session().paid(Grid::Fees, 0), 30);
+    EXPECT_EQ(w.TotalAchitatL->text(), "190");
+    // No in-year debits: Tab goes on to the operation; Shift+Tab back.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(at(), "OperBut");
+    const char *back[] = {"GridT 0,8", "GridT 0,2", "GridI 2,7", "GridI 1,7", "GridI 0,7", "LaData"};
+    for (const char *cell : back) {
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(at(), cell);
+    }
+    // From the date Tab comes back to the first amount to pay.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(at(), "GridI 1,7");
+
+    platform::OpenRecorder opened;
+    QTimer confirm;
+    confirm.setInterval(5);
+    QObject::connect(&confirm, &QTimer::timeout, [&] {
+        TChitantaF &f = w.confirmation();
+        if (!f.isVisible()) return;
+        confirm.stop();
+        EXPECT_EQ(f.TotalL->text(), "190");
+        f.OperBut->click();
+    });
+    confirm.start();
+    for (int i = 0; i < 3; ++i) press(Qt::Key_Tab);
+    ASSERT_EQ(at(), "OperBut");
+    press(Qt::Key_Return);
+    EXPECT_EQ(dbfRows("Chitante.dbf", "GRUPA,TOTAL"),
+              (QStringList{"GRUPA=Impozit pe mijloace de transport|TOTAL=60",
+                           "GRUPA=Impozit pe teren intravilan|TOTAL=100", "GRUPA=Taxa salubrizare|TOTAL=30"}));
 }

@@ -3,11 +3,14 @@
 // current - final, a carried credit as negative arrears, a receipt with
 // another address as its own line, a taxpayer without balances once; the
 // group and person type chosen after the computation; totals checked
-// against SQLite over the same table rows.
+// against SQLite over the same table rows. A fine paid with its reduction
+// keeps the reduction in the final balance, which the window no longer owes.
 #include "../../EnforcementFixture.h"
+#include "collections/payment/PaymentSession.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/reports/tocollect/AccountAnalysis.h"
 #include "support/TestSupport.h"
+#include "taxes/PaymentDistribution.h"
 #include "core/AppState.h"
 #include <QComboBox>
 #include <QFile>
@@ -118,6 +121,36 @@ TEST_F(Analytic, OneGroupAndOnePersonType)
     ASSERT_EQ(rows.size(), 7) << rows.join("\n").toStdString();
     EXPECT_EQ(enftest::cells(rows[0])[2], "FIZICA");
     EXPECT_EQ(rows[5], "1|1|Ana|FIZICA||1234567890123|Vale||Impozit pe cladiri|100|200|250|50");
+}
+
+// The statement is an account: collected = opening + debit - final. A fine
+// of 100 with a reduction of 50 paid with the 50 the window asks keeps SUMA
+// 50 (the payment leaves the reduction on the line): collected 50, as the
+// receipt says, and 50 final, where the window owes nothing.
+TEST_F(Analytic, AFinePaidWithItsReductionKeepsItInTheFinalBalance)
+{
+    taxes::FeeDue fine;
+    fine.rec.grupa = "Amenzi";
+    fine.rec.suma = 100;
+    fine.rec.reduc = 50;
+    fine.achitat = 50;
+    const taxes::FeeResult paid = taxes::DistributeFee(fine, {});
+    ASSERT_EQ(paid.line.curent, 50);
+    const qint64 dan = addTaxpayer("Dan", "3", "Vale");
+    debtLine(dan, "Vale", "3",
+             {{"GRUPA", "Amenzi"},
+              {"RESTINI", 0},
+              {"SUMA2", 100},
+              {"REST", paid.rest},
+              {"SUMA", paid.suma},
+              {"REDUC", 50},
+              {"TIP", "M"}});
+    collections::PaymentSession window;
+    ASSERT_TRUE(window.Open(dan, QDate(2022, 3, 15)));
+    EXPECT_EQ(window.TotalDue(), 0);
+    const QStringList dans = run(1, "Amenzi", 0).filter("|Dan|");
+    ASSERT_EQ(dans.size(), 1);
+    EXPECT_EQ(enftest::cells(dans[0]).mid(8), (QStringList{"Amenzi", "", "100", "50", "50"}));
 }
 
 } // namespace
