@@ -1,7 +1,8 @@
-// Appending payment notes.
+// Appending payment notes, with their log line where asked.
 #include "core/Notices.h"
 #include "core/AppState.h"
 #include "core/CounterReservation.h"
+#include "core/LoggedChange.h"
 #include "data/records/RowIO.h"
 
 namespace core {
@@ -27,7 +28,7 @@ qint64 InsertNotice(const records::NoticeRow &row)
     return r.id;
 }
 
-qint64 InsertNotices(const QVector<records::NoticeRow> &rows)
+qint64 InsertNotices(const QVector<records::NoticeRow> &rows, const QString &logRoll, const QString &logAction)
 {
     if (rows.isEmpty()) return 0;
     const QString server = QStringLiteral("SERVER"), key = QStringLiteral("IDINS");
@@ -38,7 +39,13 @@ qint64 InsertNotices(const QVector<records::NoticeRow> &rows)
     QVector<records::NoticeRow> out;
     out.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) out << stored(rows[i], first + i, user);
-    records::append(dataFile<records::NoticeRow>(), out);
+    if (logAction.isEmpty()) records::append(dataFile<records::NoticeRow>(), out);
+    else {
+        // The ids taken above, so that the log is held for the rows alone.
+        LoggedChange logged({dataFile<records::NoticeRow>()}, logRoll, logAction);
+        records::append(dataFile<records::NoticeRow>(), out);
+        logged.commit();
+    }
     taken.commit();
     return first;
 }

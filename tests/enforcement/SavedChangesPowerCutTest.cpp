@@ -17,6 +17,7 @@
 #include "enforcement/documents/notes/TAddInstiintari.h"
 #include "enforcement/documents/summonses/SummonsRegister.h"
 #include "platform/db/Engine.h"
+#include "register/agricultural/LandComparison.h"
 #include "register/buildings/BuildingStore.h"
 #include "register/vehicles/VehicleFileStore.h"
 #include "support/Files.h"
@@ -55,12 +56,22 @@ QByteArray withoutTimeOfDay(QByteArray dbf)
 }
 
 // The cases of SavedChangesPowerCut::cases(), in its order: one test each.
-const char *const kCases[] = {"BuildingAdded",          "BuildingChanged",
-                              "SummonsCancelled",       "SummonsConfirmed",
-                              "GarnishmentAdded",       "GarnishmentRemoved",
-                              "ReceiptNumberCorrected", "SettingsSaved",
-                              "ReceiptWithItsLogLine",  "CancellationWithItsLogLine",
-                              "VehicleFileRemoved",     "SummonsRemoved"};
+const char *const kCases[] = {"BuildingAdded",
+                              "BuildingChanged",
+                              "SummonsCancelled",
+                              "SummonsConfirmed",
+                              "GarnishmentAdded",
+                              "GarnishmentRemoved",
+                              "ReceiptNumberCorrected",
+                              "SettingsSaved",
+                              "ReceiptWithItsLogLine",
+                              "CancellationWithItsLogLine",
+                              "VehicleFileRemoved",
+                              "SummonsRemoved",
+                              "SummonsAdded",
+                              "NoteAdded",
+                              "Form1Added",
+                              "LandSlipsAdded"};
 
 class SavedChangesPowerCut : public enftest::NoticeFixture, public ::testing::WithParamInterface<int> {
 protected:
@@ -88,6 +99,18 @@ protected:
         collect();
         detail = home.file("SomDetail.dbf");
         data::CreateSummonsDetailTable(detail);
+        summonsLines = home.file("SomLines.dbf");
+        data::CreateSummonsDetailTable(summonsLines);
+        records::append(summonsLines,
+                        QVector<records::SummonsLineRow>{{0, ana, "Impozit pe cladiri", 44561, 200, 0, 10, QString()},
+                                                         {0, ana, "Taxa", 44561, 40, 0, 2, QString()}});
+    }
+
+    records::TaxpayerRecord anaRow() const
+    {
+        return records::select<records::TaxpayerRecord>(core::dataFile<records::TaxpayerRecord>(), "IDGOS=?",
+                                                        {db::Value::fromNumber(double(ana))})
+            .first();
     }
 
     // A receipt of 30 lei on Ana's first main tax, as the payment window
@@ -160,6 +183,36 @@ protected:
              }},
             {"Somatii.dbf", "IDSOM", number(90),
              [] { enforcement::TAddInstiintari::DeleteDocument(2, 41, "3", "Stergere Somatia nr.5/01.03.2022"); }},
+            {"Somatii.dbf", "IDSOM", number(90),
+             [this] { enforcement::TAddInstiintari::AddSummons(anaRow(), 7, QDate(2022, 3, 10), 252, summonsLines); }},
+            {"Instiintari.dbf", "IDINS", number(90),
+             [this] {
+                 if (!enforcement::TAddInstiintari::AddNote(anaRow(), 5, QDate(2022, 3, 10)))
+                     throw std::runtime_error("no note");
+             }},
+            {"Log.dbf", "ACTIUNE", db::Value::fromText("urmatoarea"),
+             [this] {
+                 enftest::FakePaymentWindow window(ana, QDate(2022, 3, 10));
+                 if (!enforcement::TAddInstiintari::PrintFormular1(enforcement::TFInstiintari::instance(), window, 12,
+                                                                   QDate(2022, 3, 10)))
+                     throw std::runtime_error("no notice");
+             }},
+            {"Log.dbf", "ACTIUNE", db::Value::fromText("urmatoarea"),
+             [this] {
+                 reg::LandDifference d;
+                 d.idgos = ana;
+                 d.rol = "3";
+                 d.tip = "extravilan";
+                 d.categ = "Teren arabil";
+                 d.nrlin = 1;
+                 d.zona = "A";
+                 d.holders = 1;
+                 d.dif = Currency::fromText("-0.25");
+                 QVector<reg::LandDifference> rows{d};
+                 const reg::LandComparison comparison({core::folders().data, QString(), 2022, "A"});
+                 if (comparison.writeList(rows, reg::LandComparison::List::Debits, 5, QDate(2022, 3, 10)) != 1)
+                     throw std::runtime_error("no slip");
+             }},
         };
     }
 
@@ -174,7 +227,7 @@ protected:
     }
 
     qint64 building = 0;
-    QString detail;
+    QString detail, summonsLines;
     QTemporaryDir cuts; // the power cut's own folder, beside the home on its file system
 };
 
@@ -203,7 +256,8 @@ TEST_P(SavedChangesPowerCut, TheChangeLastsOnceItReturned)
                 tx.commit();
             },
         };
-        const QStringList tables{c.table, "Pag6.dbf", "Pag7.dbf", "Pag8.dbf", "Log.dbf", "Chitante.dbf"};
+        const QStringList tables{c.table,   "Pag6.dbf",     "Pag7.dbf",   "Pag8.dbf",
+                                 "Log.dbf", "Chitante.dbf", "SomDet.dbf", "Debit.dbf"};
         testsupport::CutOptions options;
         options.lasting = true;
         options.seeds = 1;

@@ -4,6 +4,7 @@
 // (platform/WaitPump). The import has no stop: the transfer is one
 // transaction, so a failure leaves the register as it was.
 #include "register/agricultural/AgriculturalImport.h"
+#include "core/ActivityLog.h"
 #include "core/CounterReservation.h"
 #include "data/TableLayouts.h"
 #include "data/records/DefZone.h"
@@ -241,6 +242,8 @@ void AgriculturalImport::transfer(bool withLand, bool withBuildings)
     core::CounterReservation taken;
     const qint64 firstId = taken.take(server, QStringLiteral("IDGOS"), fresh);
     const qint64 firstClad = taken.take(server, QStringLiteral("IDCLAD"), newBuildings);
+    const QString roll = QStringLiteral("X"), action = QStringLiteral("Preluare date din salvare RA2020.");
+    core::ActivityLog::EnsureDataLog();
     {
         db::Engine::Transaction tx(db::Engine::global());
 
@@ -407,9 +410,14 @@ void AgriculturalImport::transfer(bool withLand, bool withBuildings)
             }
             if (!rows.isEmpty()) db::Engine::global().appendRows(path, columns, rows);
         }
+        // The log's line last, so that the log is held only for the commit
+        // and the other workstations' lines do not wait on the import.
+        db::Engine::global().lockTablesForWrite({core::ActivityLog::dataLogPath()}, -1);
+        core::ActivityLog::LogInDataFolder(roll, action);
         tx.commit();
         taken.commit();
     }
+    core::ActivityLog::LogOnThisComputer(roll, action);
 }
 
 } // namespace reg

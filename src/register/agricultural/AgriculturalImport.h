@@ -2,7 +2,8 @@
 // unpacked into Temp/RA of the program folder, pruned to the fiscal year,
 // checked (duplicate rolls, volume kinds, zone letters), then taxpayers,
 // land pages, buildings and the empty pages of every taxpayer written in one
-// engine transaction. Runs on folders given as paths, without a window.
+// engine transaction with its log line. Runs on folders given as paths,
+// without a window.
 #pragma once
 #include <QHash>
 #include <QString>
@@ -39,8 +40,10 @@ public:
     // Empty when every household can be written: a volume kind of 1 to 4
     // and, with land, a zone letter that has columns on both land pages.
     QString checkHouseholds(bool withLand) const;
-    // Writes everything in one engine transaction. Throws db::DbError; the
-    // register is then as it was.
+    // Writes everything in one engine transaction with the import's line in
+    // the data folder's log ("Preluare date din salvare RA2020.", roll "X"),
+    // this computer's line after it. Throws db::DbError; the register is
+    // then as it was.
     void transfer(bool withLand, bool withBuildings);
     // Removes the copy folder: empty when it went, else the warning naming
     // it with the reason.

@@ -1,6 +1,5 @@
 // The agricultural-register import as the main window runs it.
 #include "register/agricultural/AgriculturalImportAction.h"
-#include "core/ActivityLog.h"
 #include "core/AppState.h"
 #include "core/ui/Contor.h"
 #include "core/ui/Errori.h"
@@ -131,7 +130,6 @@ bool AgriculturalImportRun::run()
     removeCopy();
     // The land work table an earlier edition left in the program folder.
     QFile::remove(core::programFile(QStringLiteral("Teren.dbf")));
-    core::ActivityLog::LogAction(QStringLiteral("X"), QStringLiteral("Preluare date din salvare RA2020."));
     TErori::ShowMessageBox(QStringLiteral("Preluare date"), QStringLiteral("Preluarea s-a incheiat cu succes !"),
                            MsgKind::Information, MsgButton::OK);
     return true;

@@ -1,6 +1,7 @@
 // The land comparison: both sides summed in memory, the lists written
 // through the debit rows.
 #include "register/agricultural/LandComparison.h"
+#include "core/ActivityLog.h"
 #include "core/CounterReservation.h"
 #include "core/money/TaxpayerMoney.h"
 #include "data/records/Debit.h"
@@ -275,12 +276,20 @@ int LandComparison::writeList(QVector<LandDifference> &rows, List list, qint64 n
         r.sumac = 0;
         out.append(r);
     }
+    const QString action = QStringLiteral("A fost adaugat ") + (debits ? "BD " : "BS ") + QString::number(number)
+                           + QStringLiteral(" diferente Birlova-RA.");
+    // The line in the transaction of the rows, as a money operation writes
+    // its own: the debits' table held as every writer of money rows holds it.
+    core::ActivityLog::EnsureDataLog();
     {
         db::Engine::Transaction tx(db::Engine::global());
+        core::MoneyTables(core::MoneyTables::Debits).with(core::ActivityLog::dataLogPath()).lock();
+        core::ActivityLog::LogInDataFolder(QString(), action);
         core::TaxpayerMoney::appendDebits(out);
         tx.commit();
         taken.commit();
     }
+    core::ActivityLog::LogOnThisComputer(QString(), action);
     for (int k = int(chosen.size()) - 1; k >= 0; --k) rows.removeAt(chosen[k]);
     return int(chosen.size());
 }

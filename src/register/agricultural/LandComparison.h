@@ -52,8 +52,10 @@ public:
 
     // Writes one Debit.dbf row per listable difference of the list's sign
     // (debits "BD": DIF < 0, purchases of -DIF; deductions "BS": DIF > 0,
-    // sales of DIF), in one engine transaction, and removes exactly those
-    // rows from `rows`. Returns how many were written.
+    // sales of DIF) with the list's line in the activity log ("A fost
+    // adaugat BD <number> ..."), in one engine transaction, this computer's
+    // line after it, and removes exactly those rows from `rows`. Returns how
+    // many were written; none written, nothing is logged.
     enum class List { Debits, Deductions };
     int writeList(QVector<LandDifference> &rows, List list, qint64 number, const QDate &today) const;
 

@@ -1,6 +1,5 @@
 // The land differences window and the comparison's entry.
 #include "register/agricultural/TDifTRA.h"
-#include "core/ActivityLog.h"
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
@@ -175,8 +174,6 @@ void TDifTRA::list(LandComparison::List which)
                            debits ? QStringLiteral("\rBorderoul ") + n + QStringLiteral(" a fost operat!")
                                   : QStringLiteral("\rBorderoul BS ") + n + QStringLiteral(" a fost operat!"),
                            MsgKind::Information, MsgButton::OK);
-    core::ActivityLog::LogAction(QString(), QStringLiteral("A fost adaugat ") + (debits ? "BD " : "BS ") + n
-                                                + QStringLiteral(" diferente Birlova-RA."));
 }
 
 void TDifTRA::BDButClick() { list(LandComparison::List::Debits); }

@@ -4,6 +4,7 @@
 #include "data/TableMaintenance.h"
 #include "register/taxpayers/TGospodarii.h"
 #include "../RegisterFixture.h"
+#include "core/ActivityLog.h"
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "core/ui/Balloon.h"
@@ -11,6 +12,7 @@
 #include "core/ui/Errori.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Quote.h"
+#include "platform/db/dataset/TQuery.h"
 #include "register/agricultural/AgriculturalImport.h"
 #include "register/agricultural/AgriculturalImportAction.h"
 #include "register/agricultural/AgriculturalRegister.h"
@@ -176,6 +178,33 @@ TEST_F(AgriculturalImportTest, FailedTransferLeavesTheRegisterAsItWas)
     EXPECT_EQ(count("Pag1.dbf"), 1);
     EXPECT_EQ(core::Settings::PeekCounterValue("SERVER", "IDGOS"), "50");
     EXPECT_EQ(core::Settings::PeekCounterValue("SERVER", "IDCLAD"), "70");
+}
+
+TEST_F(AgriculturalImportTest, TheTransferWritesItsLogLineWithItsRowsAndOnlyThen)
+{
+    const auto logLines = [](const QString &log) {
+        if (!QFile::exists(log)) return QStringList();
+        db::TQuery q;
+        q.SQL.Add("SELECT ROL, ACTIUNE FROM " + db::quote(log));
+        q.Open();
+        QStringList out;
+        for (q.First(); !q.Eof(); q.Next()) out << q.Fields(0).AsString() + "|" + q.Fields(1).AsString();
+        return out;
+    };
+    const QStringList logs{core::ActivityLog::dataLogPath(), core::ActivityLog::programLogPath()};
+    ASSERT_EQ(import.unpack(samples + "/sample.pz3"), "");
+    import.prune();
+    exec("UPDATE " + db::quote(reg::ra::table(import.copyFolder(), "Cap2A.dbf"))
+         + " SET EXTRA1=999999999, EXTRA9=999999999 WHERE IDID=6");
+    EXPECT_THROW(import.transfer(true, true), db::DbError);
+    for (const QString &log : logs) EXPECT_EQ(logLines(log), QStringList()) << log.toStdString();
+
+    AgriculturalImport again = fresh();
+    ASSERT_EQ(again.unpack(samples + "/sample.pz3"), "");
+    again.prune();
+    again.transfer(true, true);
+    for (const QString &log : logs)
+        EXPECT_EQ(logLines(log), QStringList({"X|Preluare date din salvare RA2020."})) << log.toStdString();
 }
 
 TEST_F(AgriculturalImportTest, ChecksStopBeforeAnyWrite)

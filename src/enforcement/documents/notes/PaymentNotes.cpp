@@ -1,5 +1,6 @@
 // The batch of payment notes.
 #include "enforcement/documents/notes/PaymentNotes.h"
+#include "core/ActivityLog.h"
 #include "core/AppState.h"
 #include "core/Notices.h"
 #include "core/Settings.h"
@@ -19,6 +20,7 @@
 #include "platform/db/dataset/TQuery.h"
 #include "widgets/StepProgressBar.h"
 #include <QSet>
+#include <utility>
 #include <QLabel>
 
 namespace enforcement {
@@ -106,11 +108,15 @@ NotesOutcome MakePaymentNotes(TFInstiintari &w, const NotesChoice &c)
         // whatever ends the batch writes those still held first.
         QVector<records::NoticeRow> held;
         qint64 heldNext = 0; // NRINS after the notices held
+        // A note added for one taxpayer: its line with the first rows, this
+        // computer's once they are written and no longer held.
+        QString logAction = c.logAction;
         const auto writeHeld = [&] {
             if (held.isEmpty()) return;
-            core::InsertNotices(held);
+            core::InsertNotices(held, c.rol0, logAction);
             held.clear();
             core::Settings::SetCounterValue(core::userName(), QStringLiteral("NRINS"), QString::number(heldNext));
+            if (!logAction.isEmpty()) core::ActivityLog::LogOnThisComputer(c.rol0, std::exchange(logAction, {}));
         };
         try {
             // Every selected taxpayer may need a block: a selection that cannot

@@ -3,7 +3,8 @@
 // (or whose total lies in the amount range), a page break between blocks,
 // one Instiintari.dbf row per note, numbered from the operator's NRINS.
 // The rows and NRINS are written in pieces, and always before the batch
-// ends, stopped or not.
+// ends, stopped or not; a note added for one taxpayer writes its log line
+// with them (core::LoggedChange).
 #pragma once
 #include <QDate>
 #include <QString>
@@ -22,6 +23,9 @@ struct NotesChoice {
     bool sumLim = false; // only totals from sumMin to sumMax
     qint64 sumMin = 0, sumMax = 0;
     bool oneTaxpayer = false; // ROL is compared as text, whatever its value
+    // Not empty (a note added for one taxpayer): the line of the activity
+    // log, with rol0, written in the transaction of the first rows written.
+    QString logAction;
 };
 
 struct NotesOutcome {

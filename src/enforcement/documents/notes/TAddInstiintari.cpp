@@ -9,8 +9,6 @@
 #include "core/ui/ReadOnlyList.h"
 #include "data/records/Instiintari.h"
 #include "data/records/RowIO.h"
-#include "data/records/SomDet.h"
-#include "data/records/Somatii.h"
 #include "enforcement/TFInstiintari.h"
 #include "enforcement/documents/notes/PaymentNotes.h"
 #include "enforcement/documents/notes/PaymentNotice.h"
@@ -126,22 +124,24 @@ void TAddInstiintari::addNote(collections::PaymentWindowView &view)
 {
     TAddInsF &dialog = TAddInsF::instance();
     if (!dialog.Execute(true)) return;
-    const records::TaxpayerRecord t = *view.AOm();
+    AddNote(*view.AOm(), dialog.number(), dialog.date());
+}
+
+bool TAddInstiintari::AddNote(const records::TaxpayerRecord &t, qint64 number, const QDate &date)
+{
     // The amount range keeps what the operator last left in the filter.
     const TSelectPer &filter = TSelectPer::instance();
     NotesChoice c;
     c.village = t.satul.trimmed();
     c.rol0 = c.rol1 = t.rol.trimmed();
     c.oneTaxpayer = true;
-    c.dataAzi = c.dataInreg = dialog.date();
-    c.nrInreg = dialog.number();
+    c.dataAzi = c.dataInreg = date;
+    c.nrInreg = number;
     c.sumLim = filter.SumLim->isChecked();
     c.sumMin = filter.SumMin->Value().raw() / Currency::Scale;
     c.sumMax = filter.SumMax->Value().raw() / Currency::Scale;
-    const NotesOutcome out = MakePaymentNotes(TFInstiintari::instance(), c);
-    if (out.notes > 0)
-        core::ActivityLog::LogAction(
-            c.rol0, QStringLiteral("Adaugare Nota de plata nr.%1/%2").arg(c.nrInreg).arg(dateText(c.dataInreg)));
+    c.logAction = QStringLiteral("Adaugare Nota de plata nr.%1/%2").arg(number).arg(dateText(date));
+    return MakePaymentNotes(TFInstiintari::instance(), c).notes > 0;
 }
 
 void TAddInstiintari::addSummons(collections::PaymentWindowView &view)
@@ -172,11 +172,16 @@ void TAddInstiintari::addSummons(collections::PaymentWindowView &view)
     if (!TSomConfirm::instance().Execute(detail)) return;
     TAddInsF &dialog = TAddInsF::instance();
     if (!dialog.Execute(false)) return;
-    const qint64 id = InsertSummons(t, dialog.number(), dialog.date(), total, detail);
+    const qint64 id = AddSummons(t, dialog.number(), dialog.date(), total, detail);
     MakeSummonsTitle(TFInstiintari::instance(), id);
     TFInstiintari::DeleteTable(detail);
-    core::ActivityLog::LogAction(
-        t.rol.trimmed(), QStringLiteral("Adaugare Somatia nr.%1/%2").arg(dialog.number()).arg(dateText(dialog.date())));
+}
+
+qint64 TAddInstiintari::AddSummons(const records::TaxpayerRecord &t, qint64 number, const QDate &date, qint64 total,
+                                   const QString &detail)
+{
+    return InsertSummons(t, number, date, total, detail,
+                         QStringLiteral("Adaugare Somatia nr.%1/%2").arg(number).arg(dateText(date)));
 }
 
 void TAddInstiintari::DelInsBClick()
@@ -199,9 +204,7 @@ void TAddInstiintari::DelInsBClick()
 
 void TAddInstiintari::DeleteDocument(int mode, qint64 id, const QString &rol, const QString &action)
 {
-    const QStringList tables =
-        mode == 1 ? QStringList{core::dataFile<records::NoticeRow>()}
-                  : QStringList{core::dataFile<records::SummonsLineRow>(), core::dataFile<records::SummonsRow>()};
+    const QStringList tables = mode == 1 ? QStringList{core::dataFile<records::NoticeRow>()} : SummonsTables();
     {
         core::LoggedChange logged(tables, rol, action);
         if (mode == 1)
@@ -225,7 +228,13 @@ bool TAddInstiintari::PrintFormular1(TFInstiintari &w, const collections::Paymen
     c.number = QString::number(number);
     c.dataInreg = date;
     if (!MakePaymentNotice(w, core::dataFile(QStringLiteral("Formular1.xls")), c)) return false;
-    core::ActivityLog::LogAction(c.rol, QStringLiteral("Adaugare Formular 1 nr.%1/%2").arg(number).arg(dateText(date)));
+    // The notice records nothing in the tables: its change is its line.
+    const QString action = QStringLiteral("Adaugare Formular 1 nr.%1/%2").arg(number).arg(dateText(date));
+    {
+        core::LoggedChange logged({}, c.rol, action);
+        logged.commit();
+    }
+    core::ActivityLog::LogOnThisComputer(c.rol, action);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // payment notice of that taxpayer (PrintFormular1).
 #pragma once
 #include "core/ui/DialogBase.h"
+#include "data/records/Gospodar.h"
 #include "platform/db/dataset/TQuery.h"
 #include <QDate>
 #include <QString>
@@ -37,9 +38,17 @@ public:
     // "Sterge ...": the selected document after a question.
     void DelInsBClick();
 
-    // Removes the notice IDINS (mode 1) or the summons IDSOM with its lines,
-    // with the data folder's log line in one transaction, then writes this
-    // computer's line.
+    // Each change below writes the data folder's log line in the change's
+    // own transaction (core::LoggedChange), then this computer's line.
+    // The note of the taxpayer with the number and date given, through the
+    // notes' batch with the filter's amount range; true when one was made
+    // (and logged).
+    static bool AddNote(const records::TaxpayerRecord &t, qint64 number, const QDate &date);
+    // The summons of the taxpayer with the lines of the detail table
+    // (InsertSummons); returns its IDSOM.
+    static qint64 AddSummons(const records::TaxpayerRecord &t, qint64 number, const QDate &date, qint64 total,
+                             const QString &detail);
+    // Removes the notice IDINS (mode 1) or the summons IDSOM with its lines.
     static void DeleteDocument(int mode, qint64 id, const QString &rol, const QString &action);
     // The notice of the window's taxpayer with the number and date given,
     // its amounts at that date; logged only when a notice was made.

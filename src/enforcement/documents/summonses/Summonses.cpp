@@ -1,7 +1,9 @@
 // Summonses: rows, lines and the summons and executory title document.
 #include "enforcement/documents/summonses/Summonses.h"
+#include "core/ActivityLog.h"
 #include "core/AppState.h"
 #include "core/CounterReservation.h"
+#include "core/LoggedChange.h"
 #include "core/Settings.h"
 #include "core/TextServices.h"
 #include "core/TownHallSettings.h"
@@ -40,7 +42,7 @@ int DetailLineCount(const QString &detailPath)
 }
 
 qint64 InsertSummons(const records::TaxpayerRecord &t, qint64 number, const QDate &date, qint64 total,
-                     const QString &detailPath)
+                     const QString &detailPath, const QString &logAction)
 {
     const QVector<records::SummonsLineRow> lines = records::select<records::SummonsLineRow>(detailPath);
     core::CounterReservation taken;
@@ -61,17 +63,34 @@ qint64 InsertSummons(const records::TaxpayerRecord &t, qint64 number, const QDat
     s.address = t.adresa;
     s.personType = t.tip;
     s.operatorName = core::userName();
-    db::Engine::Transaction tx(db::Engine::global());
-    records::insert(core::dataFile<records::SummonsRow>(), s);
     QVector<records::SummonsLineRow> stored = lines;
     for (records::SummonsLineRow &l : stored) {
         l.summonsId = id;
         l.taxpayerId = t.idgos;
     }
-    if (!stored.isEmpty()) records::append(core::dataFile<records::SummonsLineRow>(), stored);
-    tx.commit();
+    const auto write = [&] {
+        records::insert(core::dataFile<records::SummonsRow>(), s);
+        if (!stored.isEmpty()) records::append(core::dataFile<records::SummonsLineRow>(), stored);
+    };
+    const QString rol = t.rol.trimmed();
+    if (logAction.isEmpty()) {
+        db::Engine::Transaction tx(db::Engine::global());
+        write();
+        tx.commit();
+    } else {
+        // The counters taken above, so that the log is held for the rows alone.
+        core::LoggedChange logged(SummonsTables(), rol, logAction);
+        write();
+        logged.commit();
+    }
     taken.commit();
+    if (!logAction.isEmpty()) core::ActivityLog::LogOnThisComputer(rol, logAction);
     return id;
+}
+
+QStringList SummonsTables()
+{
+    return {core::dataFile<records::SummonsLineRow>(), core::dataFile<records::SummonsRow>()};
 }
 
 void DeleteSummons(qint64 idsom)

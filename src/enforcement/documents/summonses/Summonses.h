@@ -7,6 +7,7 @@
 #include "data/records/Somatii.h"
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace enforcement {
@@ -23,10 +24,14 @@ inline constexpr int SummonsFormLines = 20;
 std::optional<records::SummonsRow> BlockingSummons(qint64 idgos);
 
 // Writes the summons (IDSOM from SERVER/IDSOM, ANULAT "NU", DATACONF 0) and
-// the lines of the detail table (SomDet.dbf layout) in one transaction;
-// stores the operator's NRSOM as number + 1. Returns the new IDSOM.
+// the lines of the detail table (SomDet.dbf layout) in one transaction,
+// with logAction (when given) its line in the data folder's log, roll the
+// taxpayer's (core::LoggedChange), this computer's line after it; stores
+// the operator's NRSOM as number + 1. Returns the new IDSOM.
 qint64 InsertSummons(const records::TaxpayerRecord &t, qint64 number, const QDate &date, qint64 total,
-                     const QString &detailPath);
+                     const QString &detailPath, const QString &logAction = QString());
+// The tables a summons's addition and removal write: its lines and its row.
+QStringList SummonsTables();
 // Deletes the summons and its lines in one transaction.
 void DeleteSummons(qint64 idsom);
 // Lines of a detail table.
