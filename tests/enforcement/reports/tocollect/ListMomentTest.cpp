@@ -9,13 +9,11 @@
 //   bonus of 13: 97 + 117 = 214. The land tax paid with its bonus leaves
 //   117. Its receipt cancelled gives the bonus back: 214. The rows after
 //   the cancellation with the bonus still held granted would owe
-//   107 + 117 = 224; the rows after the payment with the bonus not yet
-//   granted, 117 - 10 = 107.
+//   107 + 117 = 224.
 // - the land tax 172 with a bonus of 17, a credit of 160 and a fee of 125:
 //   172 - 17 - 160 + 125 = 120. The fee paid sets the credit off against
 //   the land tax with its bonus (a mark in the document's snapshot, no
-//   receipt line): 5 of credit left, owed -5. Cancelled, 120 again; the
-//   rows after it with the mark still read would owe 172 - 160 + 125 = 137.
+//   receipt line): 5 of credit left, owed -5. Cancelled, 120 again.
 #include "collections/CashierDriverSupport.h"
 #include "collections/CollectionsFixture.h"
 #include "collections/payment/CollectionOperation.h"
