@@ -26,9 +26,7 @@ using namespace collections;
 
 namespace {
 
-const QString &Cladiri = core::TaxKindNames[0];
 const QString &Teren = core::TaxKindNames[1];
-const QString Fee = QStringLiteral("Taxa salubrizare");
 const QDate Today(2022, 3, 10);
 
 class ListMomentTest : public coltest::CollectionsFixture {
@@ -37,20 +35,6 @@ protected:
     {
         core::ClassificationCodes::Add(Teren, QStringLiteral("21.07.02.02"), QStringLiteral("21.07.02.02"));
         coltest::CashierDriver::addCashier(QStringLiteral("GHISEU2"), QStringLiteral("G"));
-    }
-    qint64 landAndBuilding()
-    {
-        const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
-        addBalance(id, Teren, 107, 107, 10, 0, 0, 0);
-        addBalance(id, Cladiri, 130, 130, 13, 0, 0, 0);
-        return id;
-    }
-    qint64 landWithCreditAndFee()
-    {
-        const qint64 id = addTaxpayer(QStringLiteral("IONESCU ANA"));
-        addBalance(id, Teren, 172, 172, 17, 0, 160, 0);
-        addFee(id, Fee, QStringLiteral("Decizia 1"), 125, 0);
-        return id;
     }
     // The first row of the grid paid in full in this window.
     static void payInFull(qint64 id, Grid grid)
