@@ -121,6 +121,22 @@ qint64 CollectionsFixture::addFee(qint64 idgos, const QString &group, const QStr
     return id;
 }
 
+qint64 CollectionsFixture::landAndBuilding()
+{
+    const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+    addBalance(id, core::TaxKindNames[1], 107, 107, 10, 0, 0, 0);
+    addBalance(id, core::TaxKindNames[0], 130, 130, 13, 0, 0, 0);
+    return id;
+}
+
+qint64 CollectionsFixture::landWithCreditAndFee()
+{
+    const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+    addBalance(id, core::TaxKindNames[1], 172, 172, 17, 0, 160, 0);
+    addFee(id, BonusFee, QStringLiteral("Decizia 1"), 125, 0);
+    return id;
+}
+
 qint64 CollectionsFixture::addDebit(qint64 idgos, const QString &group, const QString &docjus, const QString &categ,
                                     qint64 sumac, const QDate &pendata)
 {

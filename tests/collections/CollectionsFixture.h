@@ -15,6 +15,9 @@ inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.
 
 namespace coltest {
 
+// The fee of CollectionsFixture::landWithCreditAndFee.
+inline const QString BonusFee = QStringLiteral("Taxa salubrizare");
+
 class CollectionsFixture : public ::testing::Test {
 protected:
     CollectionsFixture();
@@ -31,6 +34,15 @@ protected:
     // A Debit.dbf row; returns its IDDEB.
     qint64 addDebit(qint64 idgos, const QString &group, const QString &docjus, const QString &categ, qint64 sumac,
                     const QDate &pendata);
+
+    // Two taxpayers of a main tax's bonus, at 10.03.2022 (the test adds the
+    // land tax's classification). Of a receipt: the land tax 107 with a
+    // bonus of 10 and the building tax 130 with a bonus of 13, owed 214.
+    // Of a set-off: the land tax 172 with a bonus of 17 and a credit of 160,
+    // and a fee of 125 (`BonusFee`), owed 120; the fee paid sets the credit
+    // off against the land tax with its bonus.
+    qint64 landAndBuilding();
+    qint64 landWithCreditAndFee();
 
     static void exec(const QString &sql);
     static QString dataPath(const QString &file);

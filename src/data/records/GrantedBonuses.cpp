@@ -5,6 +5,7 @@
 #include "data/records/RowIO.h"
 #include "data/records/TableScan.h"
 #include "data/records/Undel.h"
+#include "platform/db/TableReader.h"
 #include "platform/db/Value.h"
 #include <algorithm>
 #include <limits>
@@ -39,52 +40,86 @@ GrantedBonuses readGrantedBonuses(const GrantedBonusTables &t, qint64 idgos)
     return out;
 }
 
-GrantedBonusIndex::GrantedBonusIndex(const GrantedBonusTables &t, const QSet<qint64> *only)
+GrantedBonusIndex::GrantedBonusIndex(const GrantedBonusTables &t, const QSet<qint64> *only) : m_tables(t)
 {
-    auto wanted = [only](qint64 idgos) { return !only || only->contains(idgos); };
-    if (!t.receipts.isEmpty()) {
+    if (only) m_only = *only;
+    m_receipts.path = t.receipts;
+    m_marks.path = t.balanceUndo;
+    for (Part *p : {&m_receipts, &m_marks}) read(*p, nullptr);
+}
+
+void GrantedBonusIndex::read(Part &part, const std::vector<int> *records)
+{
+    if (part.path.isEmpty()) return;
+    auto wanted = [this](qint64 idgos) { return !m_only || m_only->contains(idgos); };
+    std::function<void(int, db::TDataSet &)> each;
+    std::optional<RowReader<ReceiptLine>> lines;
+    std::optional<RowReader<UndoBalanceRow>> undo;
+    if (&part == &m_receipts) {
         // The group's text is read only of a line that granted a bonus.
         static const ColumnSet<ReceiptLine> probe{"IDGOS", "DATAI", "REDUCERE"}, group{"GRUPA"};
-        std::optional<RowReader<ReceiptLine>> reader;
-        scanTable(t.receipts, [&](db::TDataSet &ds) {
-            if (!reader) reader.emplace(ds);
-            const ReceiptLine l = reader->read(probe);
-            if (!l.idgos || !grants(l, t.since) || !wanted(*l.idgos)) return;
-            const QString grupa = reader->read(group).grupa;
-            int g = int(m_groups.indexOf(grupa));
+        each = [&](int record, db::TDataSet &ds) {
+            if (!lines) lines.emplace(ds);
+            const ReceiptLine l = lines->read(probe);
+            if (!l.idgos || !grants(l, m_tables.since) || !wanted(*l.idgos)) return;
+            const QString grupa = lines->read(group).grupa;
+            qsizetype g = m_groups.indexOf(grupa);
             if (g < 0) {
-                g = int(m_groups.size());
+                g = m_groups.size();
                 m_groups << grupa;
             }
-            m_byGroup.push_back({*l.idgos, g});
-        });
-    }
-    if (!t.balanceUndo.isEmpty()) {
+            part.entries.push_back({*l.idgos, qint64(g), record});
+        };
+    } else {
         static const ColumnSet<UndoBalanceRow> probe{"IDGOS", "IDRES", "REDUC"};
-        std::optional<RowReader<UndoBalanceRow>> reader;
-        scanTable(t.balanceUndo, [&](db::TDataSet &ds) {
-            if (!reader) reader.emplace(ds);
-            const UndoBalanceRow u = reader->read(probe);
-            if (marks(u) && wanted(u.idgos)) m_byBalance.push_back({u.idgos, -u.idres});
-        });
+        each = [&](int record, db::TDataSet &ds) {
+            if (!undo) undo.emplace(ds);
+            const UndoBalanceRow u = undo->read(probe);
+            if (marks(u) && wanted(u.idgos)) part.entries.push_back({u.idgos, -u.idres, record});
+        };
     }
-    std::sort(m_byGroup.begin(), m_byGroup.end());
-    m_byGroup.erase(std::unique(m_byGroup.begin(), m_byGroup.end()), m_byGroup.end());
-    m_byGroup.shrink_to_fit();
-    std::sort(m_byBalance.begin(), m_byBalance.end());
-    m_byBalance.shrink_to_fit();
+    if (records) readTableRecords(part.path, *records, each);
+    else {
+        const ReadMoment held({part.path});
+        part.at = held.table(part.path)->state();
+        part.entries.clear();
+        scanTable(part.path, each);
+    }
+    std::sort(part.entries.begin(), part.entries.end());
+    part.entries.shrink_to_fit();
+}
+
+void GrantedBonusIndex::catchUp(const ReadMoment &held)
+{
+    for (Part *p : {&m_receipts, &m_marks}) {
+        if (p->path.isEmpty()) continue;
+        const db::TableReader &table = held.table(p->path);
+        const db::TableStamp now = table->state();
+        if (now == p->at) continue;
+        const std::optional<QVector<int>> changed = table->changedSince(p->at);
+        if (!changed) {
+            read(*p, nullptr);
+            continue;
+        }
+        const std::vector<int> records(changed->begin(), changed->end());
+        std::erase_if(p->entries, [&](const auto &e) {
+            return std::binary_search(records.begin(), records.end(), std::get<2>(e));
+        });
+        read(*p, &records);
+        p->at = now;
+    }
 }
 
 GrantedBonuses GrantedBonusIndex::of(qint64 idgos) const
 {
     GrantedBonuses out;
-    for (auto at = std::lower_bound(m_byGroup.begin(), m_byGroup.end(), std::pair<qint64, int>{idgos, 0});
-         at != m_byGroup.end() && at->first == idgos; ++at)
-        out.groups.insert(m_groups[at->second]);
-    for (auto at = std::lower_bound(m_byBalance.begin(), m_byBalance.end(),
-                                    std::pair<qint64, qint64>{idgos, std::numeric_limits<qint64>::min()});
-         at != m_byBalance.end() && at->first == idgos; ++at)
-        out.balances.insert(at->second);
+    for (const Part *p : {&m_receipts, &m_marks})
+        for (auto at = std::lower_bound(p->entries.begin(), p->entries.end(),
+                                        std::tuple<qint64, qint64, int>{idgos, std::numeric_limits<qint64>::min(), 0});
+             at != p->entries.end() && std::get<0>(*at) == idgos; ++at) {
+            if (p == &m_receipts) out.groups.insert(m_groups[std::get<1>(*at)]);
+            else out.balances.insert(std::get<1>(*at));
+        }
     return out;
 }
 

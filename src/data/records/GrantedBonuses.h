@@ -6,14 +6,17 @@
 // UndelSold row whose IDRES is the balance's negated, the bonus in REDUC;
 // the mark goes with the snapshot when the document is cancelled). Read for
 // one taxpayer by query, or for a whole selection with one pass over each
-// table.
+// table, kept up with the tables' changes.
 #pragma once
 #include "data/records/SoldCalc.h"
+#include "data/records/TableScan.h"
+#include "platform/db/storage/indexes/IndexCache.h"
 #include <QDate>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <utility>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace records {
@@ -41,18 +44,36 @@ struct GrantedBonusTables {
 GrantedBonuses readGrantedBonuses(const GrantedBonusTables &tables, qint64 idgos);
 
 // Every taxpayer's, or only those of `only`: each table read once, record
-// by record, only the granted ones kept, as a pair of numbers each (the
-// groups' names held once).
+// by record, only the granted ones kept with their record numbers (the
+// groups' names held once), then brought forward to a later moment of the
+// tables by the records changed since.
 class GrantedBonusIndex {
 public:
     GrantedBonusIndex() = default;
     explicit GrantedBonusIndex(const GrantedBonusTables &tables, const QSet<qint64> *only = nullptr);
+    // Brought to the tables as `held` holds them (both among its tables):
+    // the records the change log names read again, or a table read whole
+    // again when its log cannot tell.
+    void catchUp(const ReadMoment &held);
     GrantedBonuses of(qint64 idgos) const;
 
 private:
-    QStringList m_groups;                               // each group once
-    std::vector<std::pair<qint64, int>> m_byGroup;      // taxpayer, group in m_groups; ascending
-    std::vector<std::pair<qint64, qint64>> m_byBalance; // taxpayer, IDRES; ascending
+    // One table's records that grant: taxpayer, what (a group's place in
+    // m_groups, or the balance's IDRES), record; ascending. `at`: the table
+    // they were read from.
+    struct Part {
+        QString path;
+        db::TableStamp at;
+        std::vector<std::tuple<qint64, qint64, int>> entries;
+    };
+    // The part's entries of these records (ascending), or of the whole
+    // table when null.
+    void read(Part &part, const std::vector<int> *records);
+
+    GrantedBonusTables m_tables;
+    std::optional<QSet<qint64>> m_only;
+    QStringList m_groups; // each group once
+    Part m_receipts, m_marks;
 };
 
 } // namespace records

@@ -1,6 +1,7 @@
 // A table scanned in blocks of records, or chosen records read in runs, the
 // current one decoded on demand; a waiting window's events are pumped
-// between blocks.
+// between blocks. Several tables held at one moment by one statement's
+// read locks.
 #include "data/records/TableScan.h"
 #include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
@@ -103,6 +104,43 @@ void readTableRecords(const QString &path, const std::vector<int> &records,
             i = j;
         }
     });
+}
+
+struct ReadMoment::Held {
+    explicit Held(db::Engine &engine) : scope(engine) {}
+    db::Engine::StatementScope scope;
+    QHash<QString, db::TableReader> tables;
+};
+
+ReadMoment::ReadMoment(const QStringList &paths)
+{
+    db::Engine &engine = db::Engine::global();
+    QStringList wanted;
+    for (const QString &p : paths)
+        if (!p.isEmpty()) wanted << p;
+    m_held = std::make_unique<Held>(engine);
+    // In the writers' order (R9): a writer waiting on one of them holds
+    // none that comes after it, so neither waits on the other for long.
+    QHash<QString, db::TableReader> byKey;
+    m_held->scope.run([&] {
+        for (const QString &key : engine.lockOrder(wanted)) byKey.insert(key, m_held->scope.reader(key));
+    });
+    for (const QString &p : wanted) m_held->tables.insert(p, byKey.value(engine.resolveTable(p)));
+}
+
+ReadMoment::~ReadMoment()
+{
+    try {
+        m_held->scope.commit();
+    } catch (...) {
+    }
+}
+
+const db::TableReader &ReadMoment::table(const QString &path) const
+{
+    const auto it = m_held->tables.constFind(path);
+    Q_ASSERT(it != m_held->tables.constEnd());
+    return *it;
 }
 
 } // namespace records

@@ -2,14 +2,18 @@
 // holding its rows: each record, in file order (deleted ones skipped), shown
 // as the one row of a dataset, so that its fields convert as they do
 // through a query. A window waiting on the thread has its events pumped
-// between blocks of records.
+// between blocks of records. Also several tables held at one moment.
 #pragma once
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace db {
 class TDataSet;
+class TableReader;
 }
 
 namespace records {
@@ -24,5 +28,24 @@ void scanTable(const QString &path, const std::function<void(int record, db::TDa
 // deleted since, or past the table's end, is passed over.
 void readTableRecords(const QString &path, const std::vector<int> &records,
                       const std::function<void(int record, db::TDataSet &)> &each);
+
+// The tables at `paths` (empty ones left out) held under their read locks
+// while it lives, taken in the order every writer takes its write locks:
+// whatever is read of them meanwhile, here or through queries, is one
+// moment of the folder, with no write of another workstation half seen and
+// none between two of the reads.
+class ReadMoment {
+public:
+    explicit ReadMoment(const QStringList &paths);
+    ~ReadMoment();
+    ReadMoment(const ReadMoment &) = delete;
+    ReadMoment &operator=(const ReadMoment &) = delete;
+    // One of the tables held, by its path as given.
+    const db::TableReader &table(const QString &path) const;
+
+private:
+    struct Held;
+    std::unique_ptr<Held> m_held;
+};
 
 } // namespace records

@@ -5,7 +5,9 @@
 #include "data/records/TableScan.h"
 #include "platform/FileResolve.h"
 #include "platform/db/Engine.h"
+#include "platform/db/TableReader.h"
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace records {
@@ -27,6 +29,50 @@ QString tableIn(const QString &folder, const char *name)
 
 const QString ByTaxpayer = QStringLiteral("IDGOS=?");
 
+// What the indexes read of each record: its taxpayer, and what keepDebt
+// judges a debt line on.
+const ColumnSet<BalanceRow> &balanceProbe()
+{
+    static const ColumnSet<BalanceRow> probe{"IDGOS"};
+    return probe;
+}
+const ColumnSet<DebtRow> &debtProbe()
+{
+    static const ColumnSet<DebtRow> probe{"IDGOS", "DINDATA", "GRUPA", "SUMA", "REST", "REDUC"};
+    return probe;
+}
+const ColumnSet<DebitRow> &debitProbe()
+{
+    static const ColumnSet<DebitRow> probe{"IDGOS"};
+    return probe;
+}
+
+// Every table the rows and the bonuses are read from.
+QStringList pathsOf(const AmountTables &t)
+{
+    return {t.balances, t.debts, t.debits, t.granted.receipts, t.granted.balanceUndo};
+}
+
+// The index over entries (taxpayer, record) sorted by both.
+template <class Index>
+void setEntries(Index &x, const std::vector<std::pair<qint64, int>> &entries)
+{
+    x.ids.clear();
+    x.starts.clear();
+    x.records.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i == 0 || entries[i].first != entries[i - 1].first) {
+            x.ids.push_back(entries[i].first);
+            x.starts.push_back(quint32(i));
+        }
+        x.records[i] = entries[i].second;
+    }
+    x.starts.push_back(quint32(x.records.size()));
+    x.ids.shrink_to_fit();
+    x.starts.shrink_to_fit();
+    x.records.shrink_to_fit();
+}
+
 // The record numbers of a table's rows kept, by taxpayer: each record's
 // probe columns read, no row held. A table kept in taxpayer order gives its
 // runs as they come; another is sorted.
@@ -37,6 +83,8 @@ Index indexTable(const QString &path, const QSet<qint64> *only, const std::funct
     Index x;
     x.path = path;
     if (path.isEmpty()) return x;
+    const ReadMoment held({path});
+    x.at = held.table(path)->state();
     std::optional<RowReader<Row>> reader;
     std::vector<qint64> owners; // of each record kept, only once the order breaks
     bool ordered = true;
@@ -60,26 +108,57 @@ Index indexTable(const QString &path, const QSet<qint64> *only, const std::funct
         if (!ordered) owners.push_back(r.idgos);
         x.records.push_back(record);
     });
-    if (!ordered) {
-        std::vector<std::pair<qint64, int>> entries(x.records.size());
-        for (size_t i = 0; i < entries.size(); ++i) entries[i] = {owners[i], x.records[i]};
-        owners = {};
-        std::sort(entries.begin(), entries.end());
-        x.ids.clear();
-        x.starts.clear();
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (i == 0 || entries[i].first != entries[i - 1].first) {
-                x.ids.push_back(entries[i].first);
-                x.starts.push_back(quint32(i));
-            }
-            x.records[i] = entries[i].second;
-        }
+    if (ordered) {
+        x.starts.push_back(quint32(x.records.size()));
+        x.ids.shrink_to_fit();
+        x.starts.shrink_to_fit();
+        x.records.shrink_to_fit();
+        return x;
     }
-    x.starts.push_back(quint32(x.records.size()));
-    x.ids.shrink_to_fit();
-    x.starts.shrink_to_fit();
-    x.records.shrink_to_fit();
+    std::vector<std::pair<qint64, int>> entries(x.records.size());
+    for (size_t i = 0; i < entries.size(); ++i) entries[i] = {owners[i], x.records[i]};
+    owners = {};
+    std::sort(entries.begin(), entries.end());
+    setEntries(x, entries);
     return x;
+}
+
+// The index brought to the table as `held` holds it: the records changed
+// since read again and put under the taxpayer they have now (or left out),
+// or the table indexed again when its change log cannot tell.
+template <class Row, class Index>
+void bringForward(Index &x, const ReadMoment &held, const QSet<qint64> *only,
+                  const std::function<bool(const Row &)> &keep, const ColumnSet<Row> &probe)
+{
+    if (x.path.isEmpty()) return;
+    const db::TableReader &table = held.table(x.path);
+    const db::TableStamp now = table->state();
+    if (now == x.at) return;
+    const std::optional<QVector<int>> changed = table->changedSince(x.at);
+    if (!changed) {
+        x = indexTable<Row, Index>(x.path, only, keep, probe);
+        return;
+    }
+    const std::vector<int> records(changed->begin(), changed->end());
+    std::vector<std::pair<qint64, int>> fresh;
+    std::optional<RowReader<Row>> reader;
+    readTableRecords(x.path, records, [&](int record, db::TDataSet &ds) {
+        if (!reader) reader.emplace(ds);
+        const Row r = reader->read(probe);
+        if ((!only || only->contains(r.idgos)) && (!keep || keep(r))) fresh.push_back({r.idgos, record});
+    });
+    std::sort(fresh.begin(), fresh.end());
+    std::vector<std::pair<qint64, int>> kept;
+    kept.reserve(x.records.size());
+    for (size_t i = 0; i + 1 < x.starts.size(); ++i)
+        for (size_t k = x.starts[i]; k < x.starts[i + 1]; ++k)
+            if (!std::binary_search(records.begin(), records.end(), x.records[k]))
+                kept.push_back({x.ids[i], x.records[k]});
+    std::vector<std::pair<qint64, int>> entries;
+    entries.reserve(kept.size() + fresh.size());
+    std::merge(kept.begin(), kept.end(), fresh.begin(), fresh.end(), std::back_inserter(entries));
+    setEntries(x, entries);
+    x.at = now;
 }
 
 // Reads the records of `wanted` (record, taxpayer; by record) and hands
@@ -116,6 +195,7 @@ AmountTables AmountTables::inFolder(const QString &folder)
 TaxpayerRows readTaxpayerRows(const AmountTables &t, qint64 idgos)
 {
     TaxpayerRows out;
+    const ReadMoment held(pathsOf(t));
     const QVector<db::Value> id = {db::Value::fromNumber(double(idgos))};
     if (!t.balances.isEmpty()) out.balances = select<BalanceRow>(t.balances, ByTaxpayer, id);
     if (!t.debts.isEmpty()) out.debts = select<DebtRow>(t.debts, ByTaxpayer, id);
@@ -137,15 +217,14 @@ RowsByTaxpayer::RowsByTaxpayer(const AmountTables &t, const QSet<qint64> *only) 
 {
     if (only && only->size() <= FewTaxpayers) {
         m_fewOnly = true;
+        const ReadMoment held(pathsOf(t));
         for (qint64 id : *only) m_few.insert(id, readTaxpayerRows(t, id));
         return;
     }
-    static const ColumnSet<BalanceRow> balanceProbe{"IDGOS"};
-    static const ColumnSet<DebtRow> debtProbe{"IDGOS", "DINDATA", "GRUPA", "SUMA", "REST", "REDUC"};
-    static const ColumnSet<DebitRow> debitProbe{"IDGOS"};
-    m_balances = indexTable<BalanceRow, Index>(t.balances, only, {}, balanceProbe);
-    m_debts = indexTable<DebtRow, Index>(t.debts, only, t.keepDebt, debtProbe);
-    m_debits = indexTable<DebitRow, Index>(t.debits, only, {}, debitProbe);
+    if (only) m_only = *only;
+    m_balances = indexTable<BalanceRow, Index>(t.balances, only, {}, balanceProbe());
+    m_debts = indexTable<DebtRow, Index>(t.debts, only, t.keepDebt, debtProbe());
+    m_debits = indexTable<DebitRow, Index>(t.debits, only, {}, debitProbe());
     if (!t.granted.isEmpty()) m_granted = GrantedBonusIndex(t.granted, only);
     // With no order given, the taxpayers are walked by number.
     std::vector<qint64> ids;
@@ -227,6 +306,13 @@ void RowsByTaxpayer::load(const QVector<qint64> &ids) const
 {
     m_batch.clear();
     for (qint64 id : ids) m_batch.insert(id, {});
+    // The indexes brought to this moment, then the batch read at it.
+    const ReadMoment held(pathsOf(m_tables));
+    const QSet<qint64> *only = m_only ? &*m_only : nullptr;
+    bringForward<BalanceRow>(m_balances, held, only, {}, balanceProbe());
+    bringForward<DebtRow>(m_debts, held, only, m_tables.keepDebt, debtProbe());
+    bringForward<DebitRow>(m_debits, held, only, {}, debitProbe());
+    if (!m_tables.granted.isEmpty()) m_granted.catchUp(held);
     auto wanted = [&](const Index &x) {
         std::vector<std::pair<int, qint64>> out;
         for (qint64 id : ids) {

@@ -4,7 +4,8 @@
 // a whole selection taxpayer by taxpayer: each table's records numbered by
 // taxpayer once in a flat index, then a few taxpayers' rows read at a time,
 // every taxpayer's rows in the table's order. With them, when asked, the
-// bonuses granted this year (records::GrantedBonuses), read the same way.
+// bonuses granted this year (records::GrantedBonuses), read the same way and
+// at the same moment as the rows.
 #pragma once
 #include "data/records/Datorii.h"
 #include "data/records/Debit.h"
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -49,8 +51,13 @@ TaxpayerRows readTaxpayerRows(const AmountTables &tables, qint64 idgos);
 // taxpayer of each table, the rows asked
 // for are read when asked: the taxpayers of `order` from the one asked on,
 // or with no order those of the next numbers, a batch of a few thousand
-// rows at a time (fewer when the walk skips most of them). A row changed since the index was made is read as it is
-// now; one deleted or given to another taxpayer since is left out.
+// rows at a time (fewer when the walk skips most of them). Each batch is
+// one moment of the folder (ReadMoment over every table read, the granted
+// bonuses' too): the indexes are brought forward to it by the records the
+// tables' change logs name (a table read whole again when its log cannot
+// tell), then the batch's rows and bonuses read, so that a taxpayer's rows
+// and his bonuses are as they were before another workstation's write or
+// after it, never half of each.
 class RowsByTaxpayer {
 public:
     RowsByTaxpayer() = default;
@@ -68,6 +75,7 @@ private:
     // run found by number among the taxpayers alone.
     struct Index {
         QString path;
+        db::TableStamp at;           // the table the index holds
         std::vector<qint64> ids;     // the taxpayers with rows, ascending
         std::vector<quint32> starts; // where each one's run starts in records, and the end
         std::vector<int> records;
@@ -77,8 +85,9 @@ private:
     void load(const QVector<qint64> &ids) const;
 
     AmountTables m_tables;
-    Index m_balances, m_debts, m_debits;
-    GrantedBonusIndex m_granted;
+    std::optional<QSet<qint64>> m_only;
+    mutable Index m_balances, m_debts, m_debits;
+    mutable GrantedBonusIndex m_granted;
     QVector<qint64> m_order; // the walk: the order given, or every taxpayer by number
     bool m_ordered = false;  // m_order is the numbers, ascending
     bool m_fewOnly = false;  // a few taxpayers, read whole

@@ -35,29 +35,13 @@ namespace {
 
 const QString &Cladiri = core::TaxKindNames[0];
 const QString &Teren = core::TaxKindNames[1];
-const QString Fee = QStringLiteral("Taxa salubrizare");
+const QString &Fee = coltest::BonusFee;
 
 class WindowRefreshTest : public coltest::CollectionsFixture {
 protected:
     WindowRefreshTest()
     {
         core::ClassificationCodes::Add(Teren, QStringLiteral("21.07.02.02"), QStringLiteral("21.07.02.02"));
-    }
-    // The taxpayer of the receipt.
-    qint64 landAndBuilding()
-    {
-        const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
-        addBalance(id, Teren, 107, 107, 10, 0, 0, 0);
-        addBalance(id, Cladiri, 130, 130, 13, 0, 0, 0);
-        return id;
-    }
-    // The taxpayer of the set-off.
-    qint64 landWithCreditAndFee()
-    {
-        const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
-        addBalance(id, Teren, 172, 172, 17, 0, 160, 0);
-        addFee(id, Fee, QStringLiteral("Decizia 1"), 125, 0);
-        return id;
     }
     static int rowOf(const PaymentSession &s, Grid grid, const QString &group)
     {

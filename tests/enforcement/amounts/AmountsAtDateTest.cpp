@@ -7,7 +7,9 @@
 #include "data/records/Debit.h"
 #include "data/records/RowIO.h"
 #include "enforcement/amounts/AmountsAtDate.h"
+#include "platform/db/storage/indexes/ChangeLog.h"
 #include "support/records/MoneyFixturePass.h"
+#include <QFile>
 
 namespace {
 
@@ -233,6 +235,46 @@ TEST_F(AmountsAtDate, ASelectionIsReadInBatchesInAnyOrderAsItIsNow)
         }
     EXPECT_FALSE(byNumber.has(Last + 1));
     EXPECT_TRUE(byNumber.of(Last + 1).balances.isEmpty());
+}
+
+// A selection's reader made before rows are added to a taxpayer or given to
+// another one reads them as they are when their batch is read: the records
+// the table's change log names read again, or the table indexed again when
+// the log cannot tell (gone between two changes).
+TEST_F(AmountsAtDate, ASelectionReadsTheRowsAddedOrMovedSinceItStarted)
+{
+    const QString path = core::dataFile<records::BalanceRow>();
+    const records::AmountTables tables = records::AmountTables::inFolder(core::folders().data);
+    auto groups = [](const records::TaxpayerRows &r) {
+        QStringList out;
+        for (const auto &b : r.balances) out << b.grupa;
+        return out;
+    };
+    for (const bool logKept : {true, false}) {
+        SCOPED_TRACE(logKept ? "the change log kept" : "the change log gone");
+        const qint64 from = addTaxpayer(QStringLiteral("From%1").arg(logKept), "9", "Vale");
+        const qint64 to = addTaxpayer(QStringLiteral("To%1").arg(logKept), "9", "Vale");
+        addBalance(from, "Moved", {{"SUMA", 10}});
+        addBalance(from, "Stays", {{"SUMA", 20}});
+        addBalance(to, "Had", {{"SUMA", 5}});
+        const records::RowsByTaxpayer byNumber(tables), inOrder(tables, QVector<qint64>{to, from});
+        {
+            const testsupport::MoneyFixtureScope fixture;
+            records::update(path, records::ColumnValues{{"IDGOS"}, {db::Value::fromNumber(double(to))}},
+                            QStringLiteral("GRUPA=?"), {db::Value::fromText("Moved")});
+            if (!logKept) QFile::remove(db::ChangeLog::pathFor(path));
+        }
+        addBalance(to, "Added", {{"SUMA", 30}});
+        for (const records::RowsByTaxpayer *all : {&byNumber, &inOrder}) {
+            EXPECT_EQ(groups(all->of(to)), QStringList({"Moved", "Had", "Added"}));
+            EXPECT_EQ(groups(all->of(from)), QStringList({"Stays"}));
+        }
+        {
+            const testsupport::MoneyFixtureScope fixture;
+            records::remove(path, QStringLiteral("IDGOS=? OR IDGOS=?"),
+                            {db::Value::fromNumber(double(from)), db::Value::fromNumber(double(to))});
+        }
+    }
 }
 
 } // namespace

@@ -196,6 +196,13 @@ public:
     // first, or the read refused with LockBusy: never read through.
     void beginRead();
     void endRead();
+    // Under a lock of the table: its state now, and the records (ascending)
+    // changed or appended since it was in `earlier`, from the change log;
+    // nullopt when the log cannot tell (another program's write, a log cut
+    // short or missing). A reader that keeps what it read of the table
+    // brings it forward by them.
+    TableStamp state() const { return stamp(); }
+    std::optional<QVector<int>> changedSince(const TableStamp &earlier) const;
 
     // Maintenance; each needs the table opened exclusively and is atomic
     // (written to a new file that replaces the old one).

@@ -170,6 +170,13 @@ void DbfTable::catchUpIndexes(const struct stat *now)
     clearIndexes();
 }
 
+std::optional<QVector<int>> DbfTable::changedSince(const TableStamp &earlier) const
+{
+    const TableStamp now = stamp();
+    if (now.size < 0 || earlier.size < 0) return std::nullopt;
+    return ChangeLog::changedSince(m_path, earlier, now);
+}
+
 // An index just made holds the table as it is now; the others must too for
 // the change log to serve them later.
 void DbfTable::noteIndexBuilt()
