@@ -15,6 +15,7 @@
 #include <QSet>
 #include <atomic>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
@@ -123,18 +124,24 @@ bool know(Guarded &g, const QString &path, const struct stat &st, const QString 
     return true;
 }
 
-// Under the mutex: every guarded table of `folder` known.
+// Under the mutex: every guarded table of `folder` known. The folder is
+// read by its names alone, and only a guarded name's file looked at: every
+// engine made (a fresh one per query, a tool's) reads it again.
 bool knowFolder(Guarded &g, const QString &folder)
 {
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (dir == nullptr) return false;
     bool grew = false;
-    const QStringList names = QDir(folder).entryList({QStringLiteral("*.dbf")}, QDir::Files | QDir::Hidden);
-    for (const QString &n : names) {
+    while (const dirent *entry = ::readdir(dir)) {
+        const QString n = QFile::decodeName(entry->d_name);
+        if (!n.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) continue;
         const QString name = guardedName(g, {baseName(n)});
         if (name.isEmpty()) continue;
         const QString path = folder + QLatin1Char('/') + n;
         struct stat st;
         if (::stat(QFile::encodeName(path).constData(), &st) == 0 && know(g, path, st, name)) grew = true;
     }
+    ::closedir(dir);
     return grew;
 }
 

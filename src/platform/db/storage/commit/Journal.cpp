@@ -310,6 +310,19 @@ void Journal::declareAfter(const QList<QPair<qint64, QByteArray>> &after)
     m_after = sum.check(m_originalSize);
 }
 
+bool Journal::mayDeclare(qsizetype ranges, qint64 bytes)
+{
+    if (m_inMemory || m_record || m_fd >= 0 || m_written > 0 || !m_saved.isEmpty() || !m_savedPages.isEmpty()
+        || !fc::syncsSeen())
+        return false;
+    // An entry is a mark's bytes and what it saved; the header, the mark
+    // and the mark again come first and last.
+    const qint64 mark = commit::journalMark(batchId()).size();
+    const qint64 header =
+        commit::journalHeader(batchId(), m_originalSize, m_table, {}, {}, QByteArray(commit::kAfterSize, '\1')).size();
+    return header + 2 * mark + m_pending.size() + ranges * mark + bytes <= commit::kSector;
+}
+
 // The batch saved nothing since it declared what it leaves, its journal
 // lies within the file's first sector, which a power cut leaves whole (so a
 // later batch writing over it leaves it whole or replaces it), and the

@@ -68,6 +68,13 @@ public:
     // carries the sum, and its commit, finding the table so, need not sync
     // the emptied journal. Ranges not as saved: nothing declared.
     void declareAfter(const QList<QPair<qint64, QByteArray>> &after);
+    // True when declaring, after `ranges` more ranges of `bytes` in all
+    // saved by the byte, would spare the commit a sync: the syncs are made
+    // (filecalls::syncsSeen), the batch is of its own and saved by the byte
+    // alone, and its journal, declaration and marks included, lies within
+    // its file's first sector. Otherwise a batch declares nothing and
+    // computes nothing for it.
+    bool mayDeclare(qsizetype ranges, qint64 bytes);
     // True when the original bytes of [from, to), inside the original
     // file, are saved.
     bool hasSaved(qint64 from, qint64 to) const;

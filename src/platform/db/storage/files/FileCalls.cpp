@@ -101,6 +101,8 @@ int fdatasync(int fd, const QString &file)
     });
 }
 
+bool syncsSeen() { return syncs() || g_hook != nullptr; }
+
 void startWriteback(int fd)
 {
     if (syncs()) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);

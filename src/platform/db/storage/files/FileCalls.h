@@ -36,6 +36,9 @@ ssize_t pread(int fd, void *buf, size_t size, off_t offset, const QString &file)
 ssize_t pwrite(int fd, const void *buf, size_t size, off_t offset, const QString &file);
 ssize_t write(int fd, const void *buf, size_t size, const QString &file);
 int fdatasync(int fd, const QString &file);
+// True when a sync reaches the disk or the hook; false with the syncs
+// skipped and no hook, where sparing one spares nothing.
+bool syncsSeen();
 int ftruncate(int fd, off_t size, const QString &file);
 // Empties a journal or a commit record (commit/Protocol.h, R12): `mark`
 // written over its front, or the file cut to nothing when it is longer than

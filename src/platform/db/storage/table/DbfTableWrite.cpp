@@ -148,8 +148,11 @@ void DbfTable::saveFew(const QVector<int> &records, const std::function<void(qsi
     Journal *journal = m_batch->journal();
     // R14: what the batch leaves, told to its journal before its first
     // write: the header with the batch's id and the next generation, each
-    // record as `leave` makes it of its saved bytes.
-    const bool declare = leave && !m_scratch && !m_batch->bumped() && !m_batch->tableWritten();
+    // record as `leave` makes it of its saved bytes; only where it spares
+    // the commit a sync.
+    const auto valid = records.size() - std::count_if(records.begin(), records.end(), [](int r) { return r < 0; });
+    const bool declare = leave && !m_scratch && !m_batch->bumped() && !m_batch->tableWritten()
+                         && journal->mayDeclare(valid + 1, WriteBatch::kHeaderWritten + valid * m_recordLength);
     QList<QPair<qint64, QByteArray>> after;
     if (!m_batch->bumped()) {
         QByteArray head = journal->saveExact(m_fd, 0, WriteBatch::kHeaderWritten);

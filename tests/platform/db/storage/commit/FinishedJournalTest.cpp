@@ -50,6 +50,16 @@ private:
     QString m_table;
 };
 
+// A table of `count` rows whose IDDAT is 0 to count-1.
+QByteArray tableOf(int count)
+{
+    QList<QByteArray> rows;
+    for (int i = 0; i < count; ++i)
+        rows << " " + QByteArray::number(i).rightJustified(11) + QByteArray("100").rightJustified(7)
+                    + QByteArray("rand").leftJustified(20);
+    return testsupport::dbfBytes(kFields, rows);
+}
+
 double sumaOf(const QString &path, int iddat)
 {
     Engine engine;
@@ -58,17 +68,7 @@ double sumaOf(const QString &path, int iddat)
     return rows.isEmpty() ? -1 : rows[0][0].number;
 }
 
-// Fifty rows, IDDAT 0 to 49, each with SUMA 100.
-QByteArray fiftyRows()
-{
-    QList<QByteArray> rows;
-    for (int i = 0; i < 50; ++i)
-        rows << " " + QByteArray::number(i).rightJustified(11) + QByteArray("100").rightJustified(7)
-                    + QByteArray("rand").leftJustified(20);
-    return testsupport::dbfBytes(kFields, rows);
-}
-
-// Where the fifty rows' header ends, and a row's length.
+// Where a table of fifty rows' header ends, and a row's length.
 constexpr qsizetype kHeader = 32 + 3 * 32 + 1, kRow = 1 + 11 + 7 + 20;
 const QString kThreeRows = QStringLiteral("UPDATE %1 SET SUMA=7 WHERE IDDAT=10 OR IDDAT=20 OR IDDAT=30");
 
@@ -90,7 +90,7 @@ struct StoppedAtItsEmptying {
     }
     testsupport::ScratchHome home;
     const QString path = home.file("T.dbf"), journal = Journal::pathFor(path), copy = home.file("copy/T.dbf");
-    const QByteArray original = fiftyRows();
+    const QByteArray original = tableOf(50);
     QByteArray finished, left;
 };
 
@@ -107,7 +107,7 @@ TEST(FinishedJournal, FoundAgainBesideTheTableItsBatchFinishedItIsRemovedUnappli
     testsupport::ScratchHome home;
     const QString path = home.file("data/T.dbf"), journal = Journal::pathFor(path);
     QDir().mkpath(home.file("data"));
-    const QByteArray original = fiftyRows();
+    const QByteArray original = tableOf(50);
     writeFile(path, original);
     QByteArray left, finished;
     {
@@ -278,7 +278,7 @@ TEST(FinishedJournal, ATableOtherThanDeclaredHasItsEmptiedJournalSynced)
     QDir().mkpath(folder);
     for (const bool other : {false, true}) {
         SCOPED_TRACE(other ? "the rows other than declared" : "the rows as declared");
-        writeFile(path, fiftyRows());
+        writeFile(path, tableOf(50));
         std::optional<RowsOtherThanDeclared> hook;
         testsupport::RunCutAt(
             home.file("cut"), 0, testsupport::CutFate::Drop, 0,
@@ -293,5 +293,50 @@ TEST(FinishedJournal, ATableOtherThanDeclaredHasItsEmptiedJournalSynced)
         for (const int iddat : {10, 20, 30}) EXPECT_EQ(sumaOf(path, iddat), 7) << iddat;
         EXPECT_FALSE(testsupport::journalLeft(Journal::pathFor(path)));
         EXPECT_EQ(readFile(path).mid(kHeader + 21 * kRow - 1, 1), other ? "X" : " ");
+    }
+}
+
+// The declaration is made only where it spares the commit the emptied
+// journal's sync: a batch whose journal, declaration included, lies within
+// its file's first sector, while the syncs are made (a hook sees them).
+// With the syncs skipped, or a journal past the first sector, the header
+// carries no sum, and nothing is computed for it.
+TEST(FinishedJournal, OnlyABatchWhoseDeclarationSparesASyncDeclares)
+{
+    struct Case {
+        const char *what;
+        int rows;  // rows the UPDATE changes
+        bool seen; // a hook sees the syncs
+        bool declared;
+    };
+    const Case cases[] = {{"one row, syncs made", 1, true, true},
+                          {"a few rows within a sector", 3, true, true},
+                          {"rows past the first sector", 10, true, false},
+                          {"one row, syncs skipped", 1, false, false}};
+    QByteArray magic; // a journal's first bytes, which its emptying covers
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ScratchHome home;
+        const QString path = home.file("T.dbf"), journal = Journal::pathFor(path);
+        writeFile(path, tableOf(50));
+        const QString update = "UPDATE " + quote(path) + " SET SUMA=7 WHERE IDDAT<" + QString::number(c.rows);
+        Engine engine;
+        QByteArray left;
+        if (c.seen) {
+            AtEmptying at(path);
+            ASSERT_EQ(execute(engine, update).rowsAffected, c.rows);
+            left = at.journal;
+            magic = left.left(8);
+        } else {
+            ASSERT_EQ(execute(engine, update).rowsAffected, c.rows);
+            // Emptied over its first bytes: the header behind them as written.
+            left = readFile(journal);
+            ASSERT_FALSE(magic.isEmpty());
+            left.replace(0, magic.size(), magic);
+        }
+        const commit::JournalPlan plan = commit::parseJournal(left, "T.dbf", "T.dbf-journal", -1);
+        EXPECT_EQ(plan.nonce.size(), 8);
+        EXPECT_EQ(!plan.after.isEmpty(), c.declared);
+        EXPECT_EQ(sumaOf(path, c.rows - 1), 7);
     }
 }
