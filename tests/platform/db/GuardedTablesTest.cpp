@@ -391,31 +391,23 @@ struct FileCall {
     std::function<bool(const QString &table, const QString &other)> call;
 };
 
+// The table opened through the platform's calls with `flags`, and closed.
+std::function<bool(const QString &, const QString &)> opened(int flags)
+{
+    return [flags](const QString &table, const QString &) {
+        const int fd = platform::filecalls::open(table, flags | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0;
+    };
+}
+
 const FileCall kFileCalls[] = {
     {"removed", [](const QString &t, const QString &) { return platform::filecalls::unlink(t) == 0; }},
     {"renamed away", [](const QString &t, const QString &o) { return platform::filecalls::rename(t, o + ".x") == 0; }},
     {"renamed onto", [](const QString &t, const QString &o) { return platform::filecalls::rename(o, t) == 0; }},
-    {"opened for writing",
-     [](const QString &t, const QString &) {
-         const int fd = platform::filecalls::open(t, O_WRONLY | O_CLOEXEC);
-         if (fd < 0) return false;
-         ::close(fd);
-         return true;
-     }},
-    {"opened to read and write",
-     [](const QString &t, const QString &) {
-         const int fd = platform::filecalls::open(t, O_RDWR | O_CLOEXEC);
-         if (fd < 0) return false;
-         ::close(fd);
-         return true;
-     }},
-    {"cut",
-     [](const QString &t, const QString &) {
-         const int fd = platform::filecalls::open(t, O_RDONLY | O_TRUNC | O_CLOEXEC);
-         if (fd < 0) return false;
-         ::close(fd);
-         return true;
-     }},
+    {"opened for writing", opened(O_WRONLY)},
+    {"opened to read and write", opened(O_RDWR)},
+    {"cut", opened(O_RDONLY | O_TRUNC)},
     {"written whole", [](const QString &t, const QString &) { return platform::writeWholeFile(t, "x"); }},
     {"copied onto", [](const QString &t, const QString &o) { return platform::copyWholeFile(o, t); }},
     {"moved onto", [](const QString &t, const QString &o) { return platform::moveWholeFile(o, t); }},
