@@ -167,6 +167,7 @@ bool noted(Guarded &g, const struct inotify_event &event)
 {
     Arrivals &a = g.arrivals;
     if ((event.mask & IN_Q_OVERFLOW) != 0) return true;
+    if ((event.mask & IN_IGNORED) != 0) a.folders.remove(event.wd); // the folder gone
     const QString folder = a.folders.value(event.wd);
     if (folder.isEmpty() || event.len == 0) return false;
     const QString path = folder + QLatin1Char('/') + QFile::decodeName(event.name);

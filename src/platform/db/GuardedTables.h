@@ -2,8 +2,9 @@
 // given by the layer above (by file base name, without regard to case, in
 // any folder), the files known as those tables (by device and inode, with
 // their folders): every one of the data folder from the moment the folder
-// is set, any other once it is opened under a guarded name or a link of
-// one; and the scope that store opens on its thread around its writes.
+// is set (one put into it after as well), any other once it is opened under
+// a guarded name or a link of one; and the scope that store opens on its
+// thread around its writes.
 // Outside such a scope the engine refuses, before anything of it is
 // written:
 // - every row write to an open file that is one of them: by its name, by
