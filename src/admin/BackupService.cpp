@@ -11,6 +11,7 @@
 #include "platform/TreeRemoval.h"
 #include "platform/WaitPump.h"
 #include "platform/db/Engine.h"
+#include "platform/db/GuardedTables.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -296,6 +297,8 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     const QString data = QDir::cleanPath(QFileInfo(m_folders.dataFolder).absoluteFilePath());
     const QString work = platform::RestoreSwap::workFolderOf(data);
     const QString incomingFolder = QDir(work).filePath("nou"), asideFolder = QDir(work).filePath("vechi");
+    // The swap moves the money tables whole, out of the data folder and in.
+    const db::WholeTableWrites pass{db::WholeTableWrites::Key()};
     ProgressScope scope(*m_progress, m_progressDepth, QStringLiteral("Desfac baza de date..."));
     // A leftover of a restore that died: a swap it left part way is undone
     // first (its old files went to DataBAK before it began).

@@ -14,6 +14,7 @@
 #include "platform/WaitPump.h"
 #include "platform/WholeFile.h"
 #include "platform/db/Engine.h"
+#include "platform/db/GuardedTables.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "platform/db/storage/indexes/ChangeLog.h"
@@ -185,6 +186,8 @@ void NewYearImport::saveReplaced(const QString &backup)
 
 void NewYearImport::putBackReplaced(const QString &backup)
 {
+    // The tables it replaced, the new year's Datorii among them, go back whole.
+    const db::WholeTableWrites pass{db::WholeTableWrites::Key()};
     db::Engine &engine = db::Engine::global();
     if (engine.inTransaction()) engine.rollback();
     for (const QString &path : m_absent) {

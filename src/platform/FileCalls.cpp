@@ -2,14 +2,38 @@
 #include "platform/FileCalls.h"
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace platform::filecalls {
 
+namespace {
+
+std::atomic<TableGuard> g_tableGuard{nullptr};
+
+// The guard's refusal of a change of the file at `path`: EPERM, unmade.
+bool refused(const QString &path)
+{
+    if (tableRefusal(path).isEmpty()) return false;
+    errno = EPERM;
+    return true;
+}
+
+} // namespace
+
+void setTableGuard(TableGuard guard) { g_tableGuard.store(guard); }
+
+QString tableRefusal(const QString &path)
+{
+    const TableGuard guard = g_tableGuard.load(std::memory_order_relaxed);
+    return guard == nullptr ? QString() : guard(path);
+}
+
 int open(const QString &path, int flags, int mode)
 {
+    if ((flags & (O_WRONLY | O_RDWR | O_TRUNC)) != 0 && refused(path)) return -1;
     return hooked({.call = Call::Open, .file = path, .flags = flags},
                   [&] { return ::open(QFile::encodeName(path).constData(), flags, mode); });
 }
@@ -28,11 +52,13 @@ int fsync(int fd, const QString &file)
 
 int unlink(const QString &path)
 {
+    if (refused(path)) return -1;
     return hooked({.call = Call::Unlink, .file = path}, [&] { return ::unlink(QFile::encodeName(path).constData()); });
 }
 
 int rename(const QString &from, const QString &to)
 {
+    if (refused(from) || refused(to)) return -1;
     return hooked({.call = Call::Rename, .file = to, .from = &from},
                   [&] { return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()); });
 }

@@ -1,5 +1,6 @@
 // The one hook on the program's file calls, and the calls of the writers of
-// whole files (WholeFile, the settings files) behind it. The engine's
+// whole files (WholeFile, the settings files) behind it, and the engine's
+// guard of the money tables in front of them. The engine's
 // storage makes its own calls behind the same hook
 // (platform/db/storage/files/FileCalls.h), so that a test that watches,
 // fails or cuts the power under the engine's calls (FaultInjector,
@@ -68,8 +69,20 @@ inline auto hooked(const CallInfo &info, F call) -> decltype(call())
     return result;
 }
 
+// The guard of the tables whose rows one store alone writes, set by the
+// engine (platform/db/GuardedTables.h) from the files it knows: the refusal
+// of a change of the file standing at `path` (its removal, a rename of it or
+// onto it, an open for writing, a whole file written or copied over it), or
+// empty when it is no guarded table of a data folder or a scope or pass
+// covers the call. Below it no call is refused.
+using TableGuard = QString (*)(const QString &path);
+void setTableGuard(TableGuard guard);
+// The guard's answer for `path`; empty while none is set.
+QString tableRefusal(const QString &path);
+
 // The writers' calls. Each returns what the system call returns, with errno
-// set on failure.
+// set on failure; the guard's refusal of a removal, a rename (of either
+// name) or an open for writing fails it unmade with EPERM, before the hook.
 int open(const QString &path, int flags, int mode = 0666);
 ssize_t write(int fd, const void *buf, size_t size, const QString &file);
 // fsync(2): the file's bytes, size and permissions.

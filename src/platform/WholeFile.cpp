@@ -30,6 +30,9 @@ WholeFile::~WholeFile() { discard(); }
 
 bool WholeFile::open()
 {
+    // A guarded table is not replaced whole outside its store's scope: said
+    // before anything is written.
+    if (const QString refusal = filecalls::tableRefusal(m_path); !refusal.isEmpty()) return failText(refusal);
     const QString folder = QFileInfo(m_path).absolutePath() + QLatin1Char('/');
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = folder + wholefile::newBesideName();
@@ -101,6 +104,7 @@ bool WholeFile::commit()
     struct stat old;
     if (::lstat(encoded(m_path).constData(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(m_fd, old.st_mode & 07777);
     if (filecalls::fsync(m_fd, m_tempPath) != 0) return fail(errno);
+    if (const QString refusal = filecalls::tableRefusal(m_path); !refusal.isEmpty()) return failText(refusal);
     // Renamed while still open, so that the writer's lock keeps a clean-up
     // of leftovers off it until it stands under its name.
     if (filecalls::rename(m_tempPath, m_path) != 0) return fail(errno);

@@ -1,5 +1,6 @@
-// Copying and moving a file through WholeFile.
+// Copying and moving a file through WholeFile and the file calls.
 #include "platform/WholeFileCopy.h"
+#include "platform/FileCalls.h"
 #include "platform/FileMoves.h"
 #include "platform/SystemReason.h"
 #include "platform/WholeFile.h"
@@ -31,10 +32,9 @@ bool moveWholeFile(const QString &from, const QString &to, QString *reason)
 {
     if (filemoves::replace(from, to)) return true;
     if (!copyWholeFile(from, to, reason)) return false;
-    QFile source(from);
-    if (source.remove()) return true;
-    if (reason) *reason = systemReasonText(source.errorString());
-    QFile::remove(to);
+    if (filecalls::unlink(from) == 0) return true;
+    if (reason) *reason = systemReason(errno);
+    filecalls::unlink(to);
     return false;
 }
 

@@ -3,10 +3,11 @@
 handles and the platform's file calls cannot see: a plain removal, rename,
 copy, link or write of a file in src/ outside src/platform/ (each planted
 statement of a small tree named or not as it is one or not), one planted in
-a copy of the checkout's src/ (which passes without it), one inside or
-outside a function the allow-list names, and an entry of the allow-list
-whose function makes none; a file of the engine's exec/ that includes the
-engine's facade, directly or through another header; and a friend of the
+a copy of the checkout's src/ (which passes without it), one inside a
+function the allow-list names but not named by it or outside it, and an
+entry of the allow-list whose function no longer makes its call; a file
+of the engine's exec/ that includes the engine's facade, directly or
+through another header, by its path or a relative one; and a friend of the
 engine's statement scope, or a name of the tests' support in its facade,
 that the check's lists do not name.
 
@@ -40,6 +41,8 @@ CASES = [
     ("collections/Q.cpp", "int f(const char *n) { return ::open(n, O_WRONLY | O_CREAT, 0644); }", True),
     ("collections/R.cpp", "void f(const QString &p) { QSaveFile out(p); }", True),
     ("collections/S.cpp", "void f(const char *n) { FILE *out = fopen(n, \"w\"); }", True),
+    ("collections/AE.cpp", "void f(const QString &p) { QFile(p).remove(); }", True),
+    ("collections/AF.cpp", "void f(const QString &a, const QString &b) { QFile(dir.filePath(a)).rename(b); }", True),
     # what is no plain file call
     ("register/T.cpp", "void f(QString &text) { text.remove(0, 1); }", False),
     ("register/U.cpp", "void f(std::vector<int> &v) { v.erase(std::remove_if(v.begin(), v.end(), odd), v.end()); }",
@@ -92,29 +95,43 @@ class PlainFileCalls(TREE.case()):
         self.assertTrue(found[0].startswith("src/register/fees/YearTaxes.cpp:"), found[0])
         self.assertIn("a plain removal, rename or copy (QFile)", found[0])
 
-    def test_a_call_inside_a_function_the_list_names_passes_and_outside_it_fails(self):
+    def test_only_the_calls_the_list_names_pass_inside_their_function(self):
         rel = "core/AdminUsers.cpp"
-        inside = edited(self.tmp.name, rel, lambda text: text.replace(
-            "    QFile::remove(m_table);", "    QFile::remove(m_table);\n    QFile::remove(m_table + \".bak\");", 1))
-        self.assertEqual(inside.returncode, 0, inside.stdout + inside.stderr)
-        outside = edited(self.tmp.name, rel,
-                         lambda text: text + "\nvoid planted(const QString &p) { QFile::rename(p, p + \"x\"); }\n")
-        self.assertEqual(outside.returncode, 1, outside.stdout + outside.stderr)
-        self.assertEqual(len(problems(outside)), 1, outside.stdout)
-        self.assertTrue(problems(outside)[0].startswith(f"src/{rel}:"), outside.stdout)
+        # The named call again, as written or spaced otherwise, passes.
+        again = edited(self.tmp.name, rel, lambda text: text.replace(
+            "    QFile::remove(m_table);", "    QFile::remove(m_table);\n    QFile::remove( m_table );", 1))
+        self.assertEqual(again.returncode, 0, again.stdout + again.stderr)
+        # Any other plain call inside the same function fails, as one outside
+        # it does.
+        for where, change in [
+                ("inside", lambda text: text.replace(
+                    "    QFile::remove(m_table);", "    QFile::remove(m_table);\n    QFile::remove(m_table + \".bak\");", 1)),
+                ("inside, unnamed", lambda text: text.replace(
+                    "    QFile::remove(m_table);", "    QFile::remove(m_table);\n    QFile(m_table).remove();", 1)),
+                ("inside, a write", lambda text: text.replace(
+                    "    QFile::remove(m_table);", "    QFile::remove(m_table);\n    QFile(m_table).open(QIODevice::Append);",
+                    1)),
+                ("outside", lambda text: text + "\nvoid planted(const QString &p) { QFile::rename(p, p + \"x\"); }\n")]:
+            with self.subTest(where=where):
+                r = edited(self.tmp.name, rel, change)
+                self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+                self.assertEqual(len(problems(r)), 1, r.stdout)
+                self.assertTrue(problems(r)[0].startswith(f"src/{rel}:"), r.stdout)
 
-    def test_an_entry_whose_function_makes_no_plain_call_fails(self):
+    def test_an_entry_whose_function_no_longer_makes_its_call_fails(self):
         rel = "core/AdminUsers.cpp"
         for change in [lambda text: text.replace("QFile::remove(m_table);", "platform::filecalls::unlink(m_table);"),
+                       lambda text: text.replace("QFile::remove(m_table);", "QFile::remove(m_path);"),
                        lambda text: text.replace("::DropTable(", "::DropTableRenamed(")]:
             r = edited(self.tmp.name, rel, change)
             self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
-            self.assertIn(f"scripts/check-layers: FILE_CALLS_ELSEWHERE names DropTable in src/{rel}, which makes "
-                          f"no plain file call", problems(r))
+            self.assertIn(f"scripts/check-layers: FILE_CALLS_ELSEWHERE names QFile::remove(m_table) in DropTable of "
+                          f"src/{rel}, which makes no such plain file call", problems(r))
 
     def test_exec_including_the_engines_facade_fails(self):
         for include, through in [("platform/db/Engine.h", False), ("platform/db/dataset/TQuery.h", True),
-                                 ("platform/db/exec/Executor.h", None)]:
+                                 ("../Engine.h", False), ("./../Engine.h", False), ("../dataset/TQuery.h", True),
+                                 ("platform/db/exec/Executor.h", None), ("Executor.h", None)]:
             with self.subTest(include=include):
                 rel = "platform/db/exec/Planted.cpp"
                 r = planted(self.tmp.name, [(rel, f'#include "{include}"\n')])

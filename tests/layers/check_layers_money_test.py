@@ -8,8 +8,9 @@ the function a writer elsewhere names, and an entry of the list of writers
 elsewhere whose function makes no pass; and, planted in that copy, a pass
 made, the store's scope or the engine's guarded writes opened, or a name of
 the tests' support outside the store and the writers elsewhere, a friend of
-the pass or of the engine's key that the check's lists do not name, and a
-writable table handle named above the engine.
+the pass, of the engine's key or of the whole tables' pass's key that the
+check's lists do not name, and a writable table handle named above the
+engine.
 
 Usage: check_layers_money_test.py ROOT   (ROOT: the checkout holding scripts/)
 """
@@ -155,7 +156,9 @@ class PassesScopesAndHandles(TREE.case()):
                 ("data/records/MoneyPass.h", "    friend class testsupport::MoneyFixturePass;\n",
                  "    friend void reg::sneak(int);\n", "reg::sneak"),
                 ("platform/db/GuardedTables.h", "        friend class records::MoneyPass;\n",
-                 "        friend class reg::Sneaky;\n", "reg::Sneaky")]:
+                 "        friend class reg::Sneaky;\n", "reg::Sneaky"),
+                ("platform/db/GuardedTables.h", "        friend class admin::NewYearImport;\n",
+                 "        friend class core::Sneaky;\n", "core::Sneaky")]:
             with self.subTest(rel=rel, friend=name):
                 r = edited(self.tmp.name, rel, lambda text: text.replace(anchor, anchor + friend, 1))
                 self.assertEqual(r.returncode, 1, r.stdout + r.stderr)

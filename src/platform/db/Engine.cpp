@@ -18,7 +18,6 @@
 #include "platform/WholeFileCopy.h"
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <optional>
@@ -615,22 +614,38 @@ void Engine::copyTable(const QString &from, const QString &to)
         if (!platform::copyWholeFile(a, b, &reason))
             throw DbError(QStringLiteral("cannot copy %1 to %2: %3").arg(QFileInfo(a).fileName(), b, reason));
     };
-    copy(from, to);
-    if (!Journal::exists(from) || Journal::isCommitted(from)) return;
-    const QString journal = Journal::pathFor(to);
-    copy(Journal::pathFor(from), journal);
-    QFile target(to);
-    if (!target.open(QIODevice::ReadWrite)) throw DbError(QStringLiteral("cannot open the copy %1").arg(to));
+    if (!Journal::exists(from) || Journal::isCommitted(from)) return copy(from, to);
+    // A journal a writer that died left is replayed on a copy beside the
+    // target, which takes the target's name only once whole: a journal
+    // refused leaves the target's earlier file as it was.
+    const QString made = to + QStringLiteral(".copie");
+    const QString journal = Journal::pathFor(made);
+    const auto removeMade = [&] {
+        filecalls::unlink(journal);
+        filecalls::unlink(made);
+    };
     try {
-        Journal::replay(to, target.handle(), QFileInfo(from).fileName());
+        copy(from, made);
+        copy(Journal::pathFor(from), journal);
+        const int fd = filecalls::open(made, O_RDWR | O_CLOEXEC);
+        if (fd < 0) throw DbError(QStringLiteral("cannot open the copy %1: %2").arg(made, filecalls::reason(errno)));
+        try {
+            Journal::replay(made, fd, QFileInfo(from).fileName());
+            if (filecalls::fdatasync(fd, made) != 0)
+                throw DbError(QStringLiteral("cannot write the copy %1: %2").arg(made, filecalls::reason(errno)));
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        ::close(fd);
+        if (filecalls::rename(made, to) != 0)
+            throw DbError(QStringLiteral("cannot copy %1 to %2: %3")
+                              .arg(QFileInfo(from).fileName(), to, filecalls::reason(errno)));
     } catch (const DbError &) {
-        target.close();
-        QFile::remove(journal);
-        QFile::remove(to);
+        removeMade();
         throw;
     }
-    target.close();
-    QFile::remove(journal);
+    filecalls::syncFolderOf(to);
 }
 
 bool Engine::isEngineFile(const QString &fileName)

@@ -232,7 +232,9 @@ public:
     };
     // Copies a table file under its read lock (target overwritten); a
     // journal left by a writer that died is replayed on the copy, so the
-    // copy never holds a table in the middle of a statement.
+    // copy never holds a table in the middle of a statement. A copy that
+    // fails (the journal refused among others) leaves the target's earlier
+    // file as it was; what it made beside goes through the file calls.
     static void copyTable(const QString &from, const QString &to);
     // True for the engine's own files beside the tables: rollback journals
     // and stored indexes (never part of a copy of the data).

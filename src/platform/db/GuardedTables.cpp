@@ -1,10 +1,14 @@
 // The guarded tables' names with their refusals, the files known as guarded
 // tables (device and inode, each held open by the guard so that its number
 // goes to no other file while known) with their folders, the data folders
-// whose guarded tables are known from the moment they are set, the scopes
-// open on each thread, each with the pump turn it was opened at, and the
-// suspension of the scopes for every event a nested event loop delivers.
+// whose guarded tables are known from the moment they are set (and those
+// put into them after, followed through the folders' notices of names
+// made, moved and removed), the scopes and passes open on each thread, each
+// with the pump turn it was opened at, the suspension of them for every
+// event a nested event loop delivers, and the guard the platform's file
+// calls ask.
 #include "platform/db/GuardedTables.h"
+#include "platform/FileCalls.h"
 #include "platform/WaitPump.h"
 #include "platform/db/Value.h"
 #include <QCoreApplication>
@@ -20,6 +24,7 @@
 #include <mutex>
 #include <unistd.h>
 #include <vector>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 
 namespace db {
@@ -43,12 +48,24 @@ struct Known {
     QString name; // the guarded base name it was known by
 };
 
+// The notices of the data folders: a name made (a file copied or linked
+// in), moved in, out or within, removed. Read whenever the guard is asked,
+// so that a guarded table put into a data folder after it was set is known
+// by its file, whatever names it took since.
+struct Arrivals {
+    int fd = -1;                      // the inotify instance, made with the first data folder
+    QHash<int, QString> folders;      // by watch
+    QHash<QString, QString> pending;  // a path that holds a guarded table put in, with its guarded name
+    QHash<quint32, QString> movedOut; // by cookie: the guarded name of a pending file moved away
+};
+
 struct Guarded {
     std::mutex mutex;
     QHash<QString, QString> refusals; // by base name, lower case
     QHash<Identity, Known> files;
     QSet<QString> folders;   // the folders guarded tables were seen in, the data folders among them
     QStringList dataFolders; // read again when names are added
+    Arrivals arrivals;
     std::atomic<quint64> generation{1};
 };
 
@@ -58,9 +75,14 @@ Guarded &guarded()
     return g;
 }
 
-// The pump turn of each open scope, innermost last; a suspension is kSuspended.
+// The pump turn of each open scope and of each open pass, innermost last; a
+// suspension is kSuspended in both.
 constexpr int kSuspended = INT_MIN;
 thread_local std::vector<int> t_openAt;
+thread_local std::vector<int> t_passAt;
+
+bool openNow(const std::vector<int> &at) { return !at.empty() && at.back() == platform::WaitPump::turns(); }
+bool covering(const std::vector<int> &at) { return !at.empty() && at.back() != kSuspended; }
 
 QString fileNameOf(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
@@ -124,6 +146,76 @@ bool know(Guarded &g, const QString &path, const struct stat &st, const QString 
     return true;
 }
 
+// Under the mutex: every guarded table of `folder` known.
+bool knowFolder(Guarded &g, const QString &folder);
+
+// Under the mutex: the data folder `folder` watched for names made, moved
+// and removed.
+void watchFolder(Guarded &g, const QString &folder)
+{
+    Arrivals &a = g.arrivals;
+    if (a.fd < 0) a.fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (a.fd < 0) return;
+    const int wd = ::inotify_add_watch(a.fd, QFile::encodeName(folder).constData(),
+                                       IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_ONLYDIR);
+    if (wd >= 0) a.folders.insert(wd, folder);
+}
+
+// Under the mutex: one notice of a data folder read. A guarded name made
+// or moved in is a table put in; one moved on within the folders keeps
+// being one under its new name; one removed is gone.
+bool noted(Guarded &g, const struct inotify_event &event)
+{
+    Arrivals &a = g.arrivals;
+    if ((event.mask & IN_Q_OVERFLOW) != 0) return true;
+    if ((event.mask & IN_IGNORED) != 0) a.folders.remove(event.wd); // the folder gone
+    const QString folder = a.folders.value(event.wd);
+    if (folder.isEmpty() || event.len == 0) return false;
+    const QString path = folder + QLatin1Char('/') + QFile::decodeName(event.name);
+    if ((event.mask & (IN_MOVED_FROM | IN_DELETE)) != 0) {
+        QString name = a.pending.take(path);
+        if (name.isEmpty()) name = guardedName(g, {baseName(path)});
+        if ((event.mask & IN_MOVED_FROM) != 0 && !name.isEmpty()) a.movedOut.insert(event.cookie, name);
+    } else if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
+        QString name = guardedName(g, {baseName(path)});
+        if ((event.mask & IN_MOVED_TO) != 0 && name.isEmpty()) name = a.movedOut.take(event.cookie);
+        if (!name.isEmpty()) a.pending.insert(path, name);
+    }
+    return false;
+}
+
+// Under the mutex: the notices of the data folders read, and each guarded
+// table put in known by its file under the name it has now. True when the
+// guard knows more.
+bool knowArrivals(Guarded &g)
+{
+    Arrivals &a = g.arrivals;
+    if (a.fd < 0) return false;
+    bool overflow = false;
+    alignas(struct inotify_event) char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(a.fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+            if (noted(g, *event)) overflow = true;
+            at += ssize_t(sizeof(struct inotify_event)) + event->len;
+        }
+    }
+    bool grew = false;
+    for (auto it = a.pending.cbegin(); it != a.pending.cend(); ++it) {
+        struct stat st;
+        if (::stat(QFile::encodeName(it.key()).constData(), &st) == 0 && know(g, it.key(), st, it.value())) grew = true;
+    }
+    a.pending.clear();
+    // A cookie whose move ended outside the folders is never read again.
+    if (a.movedOut.size() > 1024) a.movedOut.clear();
+    if (overflow)
+        for (const QString &folder : std::as_const(g.dataFolders))
+            if (knowFolder(g, folder)) grew = true;
+    return grew;
+}
+
 // Under the mutex: every guarded table of `folder` known. The folder is
 // read by its names alone, and only a guarded name's file looked at: every
 // engine made (a fresh one per query, a tool's) reads it again.
@@ -151,7 +243,7 @@ bool knowFolder(Guarded &g, const QString &folder)
 // never what the loop runs.
 bool deliverSuspended(void **data)
 {
-    if (t_openAt.empty() || t_openAt.back() == kSuspended) return false;
+    if (!covering(t_openAt) && !covering(t_passAt)) return false;
     QCoreApplication *app = QCoreApplication::instance();
     if (app == nullptr) return false;
     const GuardedWrites::Suspended suspended;
@@ -163,6 +255,35 @@ bool deliverSuspended(void **data)
 [[maybe_unused]] const bool g_deliveriesWatched =
     QInternal::registerCallback(QInternal::EventNotifyCallback, deliverSuspended);
 
+// The platform's file calls' guard (platform/FileCalls.h): a file standing
+// at `path` (the entry, or what its link leads to) known as a guarded table,
+// or of a guarded name in a data folder, is neither removed, renamed, opened
+// for writing nor written over outside the store's scope or a pass.
+QString fileCallRefusal(const QString &path)
+{
+    if (GuardedWrites::open() || WholeTableWrites::open()) return {};
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat entry, target;
+    if (::lstat(encoded.constData(), &entry) != 0) return {};
+    const bool leads = ::stat(encoded.constData(), &target) == 0;
+    Guarded &g = guarded();
+    const std::lock_guard lock(g.mutex);
+    if (g.refusals.isEmpty()) return {};
+    if (knowArrivals(g)) ++g.generation;
+    QString name;
+    for (const Identity &id : {identityOf(entry), leads ? identityOf(target) : Identity{}})
+        if (const auto it = g.files.constFind(id); it != g.files.cend()) name = it->name;
+    if (name.isEmpty()) {
+        const QString byName = guardedName(g, namesOf(path));
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!byName.isEmpty()
+            && (g.dataFolders.contains(folderOf(path))
+                || (!canonical.isEmpty() && g.dataFolders.contains(folderOf(canonical)))))
+            name = byName;
+    }
+    return name.isEmpty() ? QString() : g.refusals.value(name).arg(fileNameOf(path));
+}
+
 } // namespace
 
 void guardTables(const QStringList &baseNames, const QString &refusal)
@@ -172,6 +293,7 @@ void guardTables(const QStringList &baseNames, const QString &refusal)
     for (const QString &name : baseNames) g.refusals.insert(baseName(name), refusal);
     for (const QString &folder : std::as_const(g.dataFolders)) knowFolder(g, folder);
     ++g.generation;
+    platform::filecalls::setTableGuard(fileCallRefusal);
 }
 
 void guardDataFolder(const QString &folder)
@@ -180,8 +302,12 @@ void guardDataFolder(const QString &folder)
     const QString absolute = QDir(folder).absolutePath();
     Guarded &g = guarded();
     const std::lock_guard lock(g.mutex);
-    if (!g.dataFolders.contains(absolute)) g.dataFolders << absolute;
-    bool grew = false;
+    bool grew = knowArrivals(g);
+    if (!g.dataFolders.contains(absolute)) {
+        g.dataFolders << absolute;
+        // Watched before it is read: a table put in meanwhile is told.
+        watchFolder(g, absolute);
+    }
     if (!g.folders.contains(absolute)) {
         g.folders.insert(absolute);
         grew = true;
@@ -195,14 +321,15 @@ void noteOpenedTable(const QString &path, const struct stat &st)
     Guarded &g = guarded();
     const std::lock_guard lock(g.mutex);
     if (g.refusals.isEmpty()) return;
-    const QString name = guardedName(g, namesOf(path));
-    if (name.isEmpty()) return;
-    bool grew = know(g, path, st, name);
-    for (const QString &folder : {folderOf(path), folderOf(QFileInfo(path).canonicalFilePath())})
-        if (!folder.isEmpty() && !g.folders.contains(folder)) {
-            g.folders.insert(folder);
-            grew = true;
-        }
+    bool grew = knowArrivals(g);
+    if (const QString name = guardedName(g, namesOf(path)); !name.isEmpty()) {
+        grew = know(g, path, st, name) || grew;
+        for (const QString &folder : {folderOf(path), folderOf(QFileInfo(path).canonicalFilePath())})
+            if (!folder.isEmpty() && !g.folders.contains(folder)) {
+                g.folders.insert(folder);
+                grew = true;
+            }
+    }
     if (grew) ++g.generation;
 }
 
@@ -213,6 +340,7 @@ QString guardedRefusal(const QString &path, const struct stat &st)
     {
         const std::lock_guard lock(g.mutex);
         if (g.refusals.isEmpty()) return {};
+        if (knowArrivals(g)) ++g.generation;
         const QString byName = guardedName(g, namesOf(path));
         if (!byName.isEmpty()) return g.refusals.value(byName).arg(fileNameOf(path));
         // A file known as a guarded table, whatever name reaches it now: its
@@ -274,10 +402,24 @@ GuardedWrites::GuardedWrites(Key) { t_openAt.push_back(platform::WaitPump::turns
 
 GuardedWrites::~GuardedWrites() { t_openAt.pop_back(); }
 
-bool GuardedWrites::open() { return !t_openAt.empty() && t_openAt.back() == platform::WaitPump::turns(); }
+bool GuardedWrites::open() { return openNow(t_openAt); }
 
-GuardedWrites::Suspended::Suspended() { t_openAt.push_back(kSuspended); }
+GuardedWrites::Suspended::Suspended()
+{
+    t_openAt.push_back(kSuspended);
+    t_passAt.push_back(kSuspended);
+}
 
-GuardedWrites::Suspended::~Suspended() { t_openAt.pop_back(); }
+GuardedWrites::Suspended::~Suspended()
+{
+    t_openAt.pop_back();
+    t_passAt.pop_back();
+}
+
+WholeTableWrites::WholeTableWrites(Key) { t_passAt.push_back(platform::WaitPump::turns()); }
+
+WholeTableWrites::~WholeTableWrites() { t_passAt.pop_back(); }
+
+bool WholeTableWrites::open() { return openNow(t_passAt); }
 
 } // namespace db

@@ -2,8 +2,9 @@
 // given by the layer above (by file base name, without regard to case, in
 // any folder), the files known as those tables (by device and inode, with
 // their folders): every one of the data folder from the moment the folder
-// is set, any other once it is opened under a guarded name or a link of
-// one; and the scope that store opens on its thread around its writes.
+// is set (one put into it after as well), any other once it is opened under
+// a guarded name or a link of one; and the scope that store opens on its
+// thread around its writes.
 // Outside such a scope the engine refuses, before anything of it is
 // written:
 // - every row write to an open file that is one of them: by its name, by
@@ -15,9 +16,13 @@
 //   raw handle's append, update or deletion mark);
 // - an ALTER (restructure) of one, its DROP, a CREATE over it and a table
 //   copied onto it (Engine::copyTable), which would replace its rows.
+// - a removal, a rename (from its name or onto it), an open for writing, a
+//   whole file written or copied over it, made through the platform's file
+//   calls (platform/FileCalls.h, WholeFile, copyWholeFile), when it is a
+//   file known as one (its entry or what its link leads to) or stands under
+//   a guarded name in a data folder; the restore's swap and the new year's
+//   put back, which write whole tables on purpose, open a WholeTableWrites.
 // Reading and packing stay free, and so does creating one where none is.
-// The files the program writes whole through the file calls (a restore,
-// the new year's put back) are not tables the engine opens: not guarded.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -27,6 +32,10 @@ struct stat;
 namespace records {
 class MoneyPass;
 }
+namespace admin {
+class BackupService;
+class NewYearImport;
+} // namespace admin
 
 namespace db {
 
@@ -37,7 +46,9 @@ void guardTables(const QStringList &baseNames, const QString &refusal);
 
 // Told by the engine when its data folder is set: every file of a guarded
 // name there (its links followed) is known by device and inode from now on,
-// and so is each of the names guarded later.
+// and so is each of the names guarded later, and each file of a guarded
+// name put into the folder after (copied, linked or moved in), whatever
+// names it takes in the data folders before a handle opens it.
 void guardDataFolder(const QString &folder);
 // Told by a table handle when it opens a file (`st`, its status): a file of
 // a guarded name, or reached by a link of one, is known by device and
@@ -84,9 +95,10 @@ public:
     // Whether one is open on this thread at this turn of its pump.
     static bool open();
 
-    // While it lives, the scopes open on this thread do not cover its
-    // writes: the store runs the code it calls back (a pause hook, a
-    // progress step, a window's slot) under one. Anyone may make one.
+    // While it lives, the scopes and passes open on this thread do not
+    // cover its writes: the store runs the code it calls back (a pause
+    // hook, a progress step, a window's slot) under one. Anyone may make
+    // one.
     class Suspended {
     public:
         Suspended();
@@ -94,6 +106,28 @@ public:
         Suspended(const Suspended &) = delete;
         Suspended &operator=(const Suspended &) = delete;
     };
+};
+
+// While it lives, the platform's file calls on this thread may remove,
+// rename and write whole the guarded tables (not their rows: a statement
+// stays refused). Covers, as GuardedWrites does, only its own turn of the
+// thread's pump, never what a nested event loop delivers.
+class WholeTableWrites {
+public:
+    // Made only by the two that write whole tables on purpose: the restore's
+    // swap of the data folder (and its undoing), and the new year's put back
+    // of the tables it replaced.
+    class Key {
+        Key() = default;
+        friend class admin::BackupService;
+        friend class admin::NewYearImport;
+    };
+    explicit WholeTableWrites(Key);
+    ~WholeTableWrites();
+    WholeTableWrites(const WholeTableWrites &) = delete;
+    WholeTableWrites &operator=(const WholeTableWrites &) = delete;
+    // Whether one is open on this thread at this turn of its pump.
+    static bool open();
 };
 
 } // namespace db

@@ -10,6 +10,9 @@
 // free, and a table of another name (Datorii.dbf among them: the engine
 // alone guards nothing) is written as before. A table's reader, all code
 // above the engine gets, cannot write, nor can a statement's scope.
+#include "platform/FileCalls.h"
+#include "platform/WholeFile.h"
+#include "platform/WholeFileCopy.h"
 #include "platform/db/Engine.h"
 #include "platform/db/GuardedTables.h"
 #include "platform/db/Quote.h"
@@ -17,6 +20,7 @@
 #include "platform/db/dataset/TTable.h"
 #include "platform/db/exec/Executor.h"
 #include "support/DbfFiles.h"
+#include "support/Files.h"
 #include "support/TestSupport.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -24,8 +28,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 // The engine's tests link no data layer: this stands in for the money
@@ -36,6 +43,14 @@ public:
     static db::GuardedWrites scope() { return db::GuardedWrites(db::GuardedWrites::Key()); }
 };
 } // namespace records
+// Nor the administration's: this stands in for the restore, one of the two
+// the whole tables' pass lets through.
+namespace admin {
+class BackupService {
+public:
+    static db::WholeTableWrites pass() { return db::WholeTableWrites(db::WholeTableWrites::Key()); }
+};
+} // namespace admin
 
 using namespace db;
 
@@ -365,6 +380,158 @@ TEST_F(GuardedTablesTest, WhatANestedEventLoopRunsInsideTheScopeIsRefused)
         QFile out(guarded);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(before);
+    }
+}
+
+namespace {
+
+// A change of a file through the platform's calls: true when it was made.
+struct FileCall {
+    const char *name;
+    std::function<bool(const QString &table, const QString &other)> call;
+};
+
+// The table opened through the platform's calls with `flags`, and closed.
+std::function<bool(const QString &, const QString &)> opened(int flags)
+{
+    return [flags](const QString &table, const QString &) {
+        const int fd = platform::filecalls::open(table, flags | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0;
+    };
+}
+
+const FileCall kFileCalls[] = {
+    {"removed", [](const QString &t, const QString &) { return platform::filecalls::unlink(t) == 0; }},
+    {"renamed away", [](const QString &t, const QString &o) { return platform::filecalls::rename(t, o + ".x") == 0; }},
+    {"renamed onto", [](const QString &t, const QString &o) { return platform::filecalls::rename(o, t) == 0; }},
+    {"opened for writing", opened(O_WRONLY)},
+    {"opened to read and write", opened(O_RDWR)},
+    {"cut", opened(O_RDONLY | O_TRUNC)},
+    {"written whole", [](const QString &t, const QString &) { return platform::writeWholeFile(t, "x"); }},
+    {"copied onto", [](const QString &t, const QString &o) { return platform::copyWholeFile(o, t); }},
+    {"moved onto", [](const QString &t, const QString &o) { return platform::moveWholeFile(o, t); }},
+};
+
+} // namespace
+
+// The platform's own file calls neither remove, rename, open for writing,
+// write whole nor copy over a guarded table of the data folder (by its
+// name there, or by its file under another name) outside the scope: the
+// call fails with nothing changed. The store's scope and the whole tables'
+// pass let each through; a suspension inside the pass refuses again. A
+// table of the guarded name in a folder the guard never saw stays free.
+TEST_F(GuardedTablesTest, ThePlatformsFileCallsChangeADataFolderTableOnlyInsideTheScopeOrThePass)
+{
+    const QString data = home.file("calls"), table = data + "/Pazita.dbf", other = data + "/alt.dbf";
+    QDir().mkpath(data);
+    QDir().mkpath(home.file("copii"));
+    engine.setDataFolder(data);
+    const QByteArray original = file(guarded);
+    // The table copied to `path` afresh, and the other file beside it.
+    const auto put = [&](const QString &path) {
+        engine.closeAll();
+        for (const QString &f : {path, other, other + ".x", home.file("copii/alt.dbf")}) QFile::remove(f);
+        ASSERT_TRUE(QFile::copy(guarded, path));
+        testsupport::writeFile(other, "alt fisier");
+        testsupport::writeFile(home.file("copii/alt.dbf"), "alt fisier");
+    };
+    const struct Where {
+        const char *name;
+        QString table, other;
+        std::function<void()> prepare;
+        bool guardedThere;
+    } places[] = {
+        {"the data folder's table", table, other, [&] { put(table); }, true},
+        {"the data folder's table renamed", data + "/mutat.dbf", other,
+         [&] {
+             QFile::remove(data + "/mutat.dbf");
+             put(table);
+             ASSERT_TRUE(QFile::rename(table, data + "/mutat.dbf"));
+         },
+         true},
+        {"a table of the name in a folder never seen", home.file("copii/Pazita.dbf"), home.file("copii/alt.dbf"),
+         [&] { put(home.file("copii/Pazita.dbf")); }, false},
+    };
+    enum class Under { Nothing, Scope, Pass, SuspendedPass };
+    for (const Where &w : places)
+        for (const FileCall &c : kFileCalls)
+            for (const Under under : {Under::Nothing, Under::Scope, Under::Pass, Under::SuspendedPass}) {
+                SCOPED_TRACE(std::string(w.name) + ", " + c.name + ", under " + std::to_string(int(under)));
+                w.prepare();
+                bool made = false;
+                if (under == Under::Scope) {
+                    const auto writes = records::MoneyPass::scope();
+                    made = c.call(w.table, w.other);
+                } else if (under == Under::Nothing) {
+                    made = c.call(w.table, w.other);
+                } else {
+                    const auto pass = admin::BackupService::pass();
+                    EXPECT_TRUE(WholeTableWrites::open());
+                    std::optional<GuardedWrites::Suspended> callback;
+                    if (under == Under::SuspendedPass) callback.emplace();
+                    EXPECT_EQ(WholeTableWrites::open(), under == Under::Pass);
+                    made = c.call(w.table, w.other);
+                }
+                const bool refused = w.guardedThere && (under == Under::Nothing || under == Under::SuspendedPass);
+                EXPECT_EQ(made, !refused);
+                if (refused) {
+                    EXPECT_EQ(file(w.table), original);
+                }
+            }
+}
+
+// A guarded table put into the data folder after it was set (copied,
+// moved or linked in, or made under another name and renamed to the
+// guarded one) and renamed before any handle opened it is still the table:
+// a row written to it, and a removal of it through the platform's calls,
+// are refused.
+TEST_F(GuardedTablesTest, ATablePutIntoTheDataFolderAfterItWasSetIsKnownWhateverItsNameBecomes)
+{
+    const QString data = home.file("later");
+    QDir().mkpath(data);
+    QDir().mkpath(home.file("afara"));
+    engine.setDataFolder(data);
+    const auto move = [](const QString &from, const QString &to) {
+        return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    const struct Case {
+        const char *name;
+        std::function<bool(const QString &hidden)> put; // leaves the table under `hidden`
+    } cases[] = {
+        {"copied in under its name, then renamed",
+         [&](const QString &hidden) {
+             return QFile::copy(guarded, data + "/Pazita.dbf") && move(data + "/Pazita.dbf", hidden);
+         }},
+        {"moved in from another folder, then renamed",
+         [&](const QString &hidden) {
+             return QFile::copy(guarded, home.file("afara/PAZITA.DBF"))
+                    && move(home.file("afara/PAZITA.DBF"), data + "/PAZITA.DBF") && move(data + "/PAZITA.DBF", hidden);
+         }},
+        {"made under another name, renamed to its name and away again",
+         [&](const QString &hidden) {
+             return QFile::copy(guarded, data + "/nou.dbf") && move(data + "/nou.dbf", data + "/pazita.dbf")
+                    && move(data + "/pazita.dbf", data + "/intre.dbf") && move(data + "/intre.dbf", hidden);
+         }},
+        {"linked in under its name, the link renamed",
+         [&](const QString &hidden) {
+             return QFile::copy(guarded, home.file("afara/sursa.dbf"))
+                    && ::link(QFile::encodeName(home.file("afara/sursa.dbf")).constData(),
+                              QFile::encodeName(data + "/Pazita.dbf").constData())
+                           == 0
+                    && move(data + "/Pazita.dbf", hidden) && QFile::remove(home.file("afara/sursa.dbf"));
+         }},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString hidden = data + QStringLiteral("/ascuns%1.dbf").arg(++n);
+        ASSERT_TRUE(c.put(hidden));
+        const QByteArray before = file(hidden);
+        EXPECT_THROW(DbfTable::open(hidden)->append({Value::fromNumber(3), Value::fromText("3")}), DbError);
+        EXPECT_THROW(execute(engine, "DELETE FROM " + quote(hidden)), DbError);
+        EXPECT_NE(platform::filecalls::unlink(hidden), 0);
+        EXPECT_EQ(file(hidden), before);
     }
 }
 
