@@ -150,15 +150,19 @@ bool know(Guarded &g, const QString &path, const struct stat &st, const QString 
 bool knowFolder(Guarded &g, const QString &folder);
 
 // Under the mutex: the data folder `folder` watched for names made, moved
-// and removed.
-void watchFolder(Guarded &g, const QString &folder)
+// and removed. True when this very folder was watched already (not one put
+// in its place since), so that its notices tell all it gained.
+bool watchFolder(Guarded &g, const QString &folder)
 {
     Arrivals &a = g.arrivals;
     if (a.fd < 0) a.fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (a.fd < 0) return;
+    if (a.fd < 0) return false;
     const int wd = ::inotify_add_watch(a.fd, QFile::encodeName(folder).constData(),
                                        IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_ONLYDIR);
-    if (wd >= 0) a.folders.insert(wd, folder);
+    if (wd < 0) return false;
+    const bool watched = a.folders.contains(wd);
+    a.folders.insert(wd, folder);
+    return watched;
 }
 
 // Under the mutex: one notice of a data folder read. A guarded name made
@@ -217,8 +221,7 @@ bool knowArrivals(Guarded &g)
 }
 
 // Under the mutex: every guarded table of `folder` known. The folder is
-// read by its names alone, and only a guarded name's file looked at: every
-// engine made (a fresh one per query, a tool's) reads it again.
+// read by its names alone, and only a guarded name's file looked at.
 bool knowFolder(Guarded &g, const QString &folder)
 {
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
@@ -303,16 +306,18 @@ void guardDataFolder(const QString &folder)
     Guarded &g = guarded();
     const std::lock_guard lock(g.mutex);
     bool grew = knowArrivals(g);
-    if (!g.dataFolders.contains(absolute)) {
-        g.dataFolders << absolute;
-        // Watched before it is read: a table put in meanwhile is told.
-        watchFolder(g, absolute);
-    }
+    if (!g.dataFolders.contains(absolute)) g.dataFolders << absolute;
+    // Watched before it is read: a table put in meanwhile is told. A folder
+    // watched already is known through its notices (read above), so every
+    // engine made (a fresh one per query, a tool's) reads it no more; a
+    // folder put in the place of the one watched, or one that cannot be
+    // watched, is read whole.
+    const bool watched = watchFolder(g, absolute);
     if (!g.folders.contains(absolute)) {
         g.folders.insert(absolute);
         grew = true;
     }
-    if (knowFolder(g, absolute)) grew = true;
+    if (!watched && knowFolder(g, absolute)) grew = true;
     if (grew) ++g.generation;
 }
 

@@ -523,15 +523,25 @@ TEST_F(GuardedTablesTest, ATablePutIntoTheDataFolderAfterItWasSetIsKnownWhatever
          }},
     };
     int n = 0;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString hidden = data + QStringLiteral("/ascuns%1.dbf").arg(++n);
-        ASSERT_TRUE(c.put(hidden));
-        const QByteArray before = file(hidden);
-        EXPECT_THROW(DbfTable::open(hidden)->append({Value::fromNumber(3), Value::fromText("3")}), DbError);
-        EXPECT_THROW(execute(engine, "DELETE FROM " + quote(hidden)), DbError);
-        EXPECT_NE(platform::filecalls::unlink(hidden), 0);
-        EXPECT_EQ(file(hidden), before);
+    for (const bool replaced : {false, true}) {
+        if (replaced) {
+            // The folder put in the place of the one set (as a restore's
+            // swap does), and set again.
+            ASSERT_TRUE(move(data, home.file("later-vechi")));
+            ASSERT_TRUE(QDir().mkpath(data));
+            engine.setDataFolder(data);
+        }
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(replaced ? "in the folder put in its place" : "in the folder set");
+            const QString hidden = data + QStringLiteral("/ascuns%1.dbf").arg(++n);
+            ASSERT_TRUE(c.put(hidden));
+            const QByteArray before = file(hidden);
+            EXPECT_THROW(DbfTable::open(hidden)->append({Value::fromNumber(3), Value::fromText("3")}), DbError);
+            EXPECT_THROW(execute(engine, "DELETE FROM " + quote(hidden)), DbError);
+            EXPECT_NE(platform::filecalls::unlink(hidden), 0);
+            EXPECT_EQ(file(hidden), before);
+        }
     }
 }
 
