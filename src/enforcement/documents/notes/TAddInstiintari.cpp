@@ -228,13 +228,9 @@ bool TAddInstiintari::PrintFormular1(TFInstiintari &w, const collections::Paymen
     c.number = QString::number(number);
     c.dataInreg = date;
     if (!MakePaymentNotice(w, core::dataFile(QStringLiteral("Formular1.xls")), c)) return false;
-    // The notice records nothing in the tables: its change is its line.
-    const QString action = QStringLiteral("Adaugare Formular 1 nr.%1/%2").arg(number).arg(dateText(date));
-    {
-        core::LoggedChange logged({}, c.rol, action);
-        logged.commit();
-    }
-    core::ActivityLog::LogOnThisComputer(c.rol, action);
+    // The notice records nothing in the tables: its change is its line, one
+    // statement of its own.
+    core::ActivityLog::LogAction(c.rol, QStringLiteral("Adaugare Formular 1 nr.%1/%2").arg(number).arg(dateText(date)));
     return true;
 }
 
