@@ -120,13 +120,41 @@ protected:
         return out;
     }
 
-    // Runs the operation in a child on the folder as it was at the start,
-    // killed at its k-th change (0: never); returns the calls it made, or
-    // -1 when killed.
+    // This computer's log beside the program, outside the data folder: a
+    // child's line, or the journal a kill left there, would change the
+    // calls of the next child.
+    QMap<QString, QByteArray> programLogNow() const
+    {
+        QMap<QString, QByteArray> out;
+        for (const QString &f : programLogFiles())
+            if (QFileInfo::exists(f)) out[f] = testsupport::readFile(f);
+        return out;
+    }
+    void restoreProgramLog(const QMap<QString, QByteArray> &files) const
+    {
+        for (const QString &f : programLogFiles()) {
+            QFile::remove(f);
+            if (files.contains(f)) testsupport::writeFile(f, files[f]);
+        }
+    }
+    static QStringList programLogFiles()
+    {
+        const QString log = core::ActivityLog::programLogPath();
+        return {log, log + "-journal", log + "-changes"};
+    }
+
+    // Runs the operation in a child on the folder (and this computer's log)
+    // as it was at the start, killed at its k-th change (0: never); returns
+    // the calls it made, or -1 when killed.
     int runChild(const QMap<QString, QByteArray> &start, const std::function<void()> &operation, int k,
                  bool changesOnly = true)
     {
+        if (!m_programLogKept) {
+            m_programLog = programLogNow();
+            m_programLogKept = true;
+        }
         restore(start);
+        restoreProgramLog(m_programLog);
         return testsupport::RunKilledAt(home.file("calls"), k, operation,
                                         changesOnly ? testsupport::kChangingCalls : QSet<Call>{});
     }
@@ -164,6 +192,8 @@ protected:
 
     qint64 m_id = 0;
     QString m_folder;
+    QMap<QString, QByteArray> m_programLog;
+    bool m_programLogKept = false;
 };
 
 } // namespace

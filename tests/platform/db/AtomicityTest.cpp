@@ -216,7 +216,7 @@ TEST(Atomicity, FailedStatementChangesNothing)
 // stands, its journal being none, and its caller is told that the change
 // may not last a power cut rather than that it was undone; the next
 // statement writes on. A one-row change, whose journal declares what it
-// leaves, syncs only its journal and its table.
+// leaves, syncs only its journal and its table; so does a one-row insert.
 TEST(Atomicity, AStatementWhoseEmptiedJournalCannotBeSyncedStandsAndSaysSo)
 {
     testsupport::ScratchHome home;
@@ -235,12 +235,22 @@ TEST(Atomicity, AStatementWhoseEmptiedJournalCannotBeSyncedStandsAndSaysSo)
         EXPECT_EQ(counting.log(), QStringList({"sync t.dbf-journal", "sync t.dbf"}));
     }
     {
-        // An insert declares nothing: its journal, its table, its journal emptied.
+        FaultInjector counting(FaultInjector::Action::Fail, 1000, EIO);
+        counting.onlyCalls({filecalls::Call::Sync});
+        counting.setRecording(true);
+        execute(engine, QStringLiteral("INSERT INTO %1 VALUES (0, 0, 'unu')").arg(db::quote(path)));
+        EXPECT_EQ(counting.log(), QStringList({"sync t.dbf-journal", "sync t.dbf"}));
+    }
+    {
+        // An insert of more than a few rows declares nothing: its journal,
+        // its table, its journal emptied.
+        QStringList many;
+        for (int i = 0; i < 65; ++i) many << QStringLiteral("(%1, 2, 'nou')").arg(i + 1);
         FaultInjector failing(FaultInjector::Action::Fail, 3, EIO);
         failing.onlyCalls({filecalls::Call::Sync});
         failing.setRecording(true);
         try {
-            execute(engine, QStringLiteral("INSERT INTO %1 VALUES (1, 2, 'nou')").arg(db::quote(path)));
+            execute(engine, QStringLiteral("INSERT INTO %1 VALUES %2").arg(db::quote(path), many.join(", ")));
             ADD_FAILURE() << "no error: " << failing.log().join(", ").toStdString();
         } catch (const DbError &e) {
             EXPECT_EQ(failing.log().value(2), "sync t.dbf-journal") << failing.log().join(", ").toStdString();
@@ -251,7 +261,9 @@ TEST(Atomicity, AStatementWhoseEmptiedJournalCannotBeSyncedStandsAndSaysSo)
     update(2, 3);
     const QStringList rows = idSumName(engine, path);
     EXPECT_EQ(rows.mid(0, 4), QStringList({"0/1/rand", "1/100/rand", "2/3/rand", "3/4/rand"}));
-    EXPECT_EQ(rows.value(10), "1/2/nou");
+    EXPECT_EQ(rows.value(10), "0/0/unu");
+    EXPECT_EQ(rows.value(11), "1/2/nou");
+    EXPECT_EQ(rows.size(), 76);
 }
 
 TEST(Atomicity, EngineTransactionCommitsOrRollsBackSeveralTables)

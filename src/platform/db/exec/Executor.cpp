@@ -63,14 +63,15 @@ QVector<int> columnMap(const DbfTable &table, const QStringList &columns)
     return map;
 }
 
-// Appends each row, its values going to the mapped fields (the others NULL).
+// Appends each row, its values going to the mapped fields (the others NULL),
+// as all the statement writes.
 void appendMapped(DbfTable &table, const QVector<int> &map, const QVector<QVector<Value>> &rows)
 {
     const QVector<FieldDef> &fields = table.fields();
     QVector<QVector<Value>> records(rows.size(), QVector<Value>(fields.size()));
     for (int k = 0; k < rows.size(); ++k)
         for (int i = 0; i < rows[k].size(); ++i) records[k][map[i]] = forField(rows[k][i], fields[map[i]], table);
-    table.appendAll(records);
+    table.appendAll(records, true);
 }
 
 // An UPDATE or DELETE of at most this many rows journals just their bytes.

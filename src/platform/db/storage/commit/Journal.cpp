@@ -95,19 +95,24 @@ commit::JournalPlan planFor(const QString &tablePath, const QString &table, cons
 }
 
 // R14: the table holds what the journal's batch declared it leaves: the
-// size, and the bytes of every range the journal saved.
+// size, the bytes of every range the journal saved and those past the
+// original size.
 bool holdsAfter(int tableFd, const QString &tablePath, const QByteArray &nonce, const QByteArray &after,
-                const QVector<commit::JournalEntry> &entries)
+                const QVector<commit::JournalEntry> &entries, qint64 originalSize)
 {
-    if (after.isEmpty() || tableFd < 0) return false;
+    if (after.isEmpty() || tableFd < 0 || originalSize < 0) return false;
     struct stat st;
     if (::fstat(tableFd, &st) != 0 || st.st_size != commit::afterSize(after)) return false;
     commit::AfterSum sum(nonce);
-    for (const commit::JournalEntry &e : entries) {
-        const QByteArray now = readRange(tableFd, e.offset, e.length, tablePath);
-        if (now.size() != e.length) return false;
-        sum.add(e.offset, now.constData(), now.size());
-    }
+    auto add = [&](qint64 offset, qint64 length) {
+        const QByteArray now = readRange(tableFd, offset, length, tablePath);
+        if (now.size() != length) return false;
+        sum.add(offset, now.constData(), now.size());
+        return true;
+    };
+    for (const commit::JournalEntry &e : entries)
+        if (!add(e.offset, e.length)) return false;
+    if (st.st_size > originalSize && !add(originalSize, st.st_size - originalSize)) return false;
     return sum.check(st.st_size) == after;
 }
 
@@ -115,7 +120,7 @@ bool holdsAfter(int tableFd, const QString &tablePath, const QByteArray &nonce, 
 // declared, R14): the table synced, then the journal removed unapplied (R7).
 bool removeFinished(const QString &tablePath, const commit::JournalPlan &plan, int tableFd)
 {
-    if (!holdsAfter(tableFd, tablePath, plan.nonce, plan.after, plan.entries)) return false;
+    if (!holdsAfter(tableFd, tablePath, plan.nonce, plan.after, plan.entries, plan.originalSize)) return false;
     if (fc::fdatasync(tableFd, tablePath) != 0)
         throw DbError(QStringLiteral("cannot write table %1: %2").arg(fileNameOf(tablePath), fc::reason(errno)));
     journalOf(tablePath).remove();
@@ -294,7 +299,7 @@ void Journal::headed(const QString &record, const QByteArray &recordNonce)
                       + commit::journalMark(batchId()));
 }
 
-void Journal::declareAfter(const QList<QPair<qint64, QByteArray>> &after)
+void Journal::declareAfter(const QList<QPair<qint64, QByteArray>> &after, const QByteArray &appended)
 {
     m_after.clear();
     // Only before the header is written, by a batch of its own that saved by the byte alone.
@@ -307,7 +312,8 @@ void Journal::declareAfter(const QList<QPair<qint64, QByteArray>> &after)
         if (after[i].first != from || after[i].second.size() != to - from) return;
         sum.add(from, after[i].second.constData(), after[i].second.size());
     }
-    m_after = sum.check(m_originalSize);
+    if (!appended.isEmpty()) sum.add(m_originalSize, appended.constData(), appended.size());
+    m_after = sum.check(m_originalSize + appended.size());
 }
 
 bool Journal::mayDeclare(qsizetype ranges, qint64 bytes)
@@ -332,7 +338,7 @@ bool Journal::leftAsDeclared(int tableFd) const
     if (m_after.isEmpty() || m_written > commit::kSector || !m_saved.isEmpty() || !m_savedPages.isEmpty()) return false;
     QVector<commit::JournalEntry> ranges;
     for (const auto &[from, to] : m_savedExact) ranges.append({from, 0, qint32(to - from)});
-    return holdsAfter(tableFd, m_tablePath, m_nonce, m_after, ranges);
+    return holdsAfter(tableFd, m_tablePath, m_nonce, m_after, ranges, m_originalSize);
 }
 
 void Journal::closeSaved()
@@ -540,7 +546,7 @@ bool Journal::isCommitted(const QString &tablePath)
         if (plan.after.isEmpty()) return false;
         const int fd = fc::open(tablePath, O_RDONLY | O_CLOEXEC);
         if (fd < 0) return false;
-        const bool finished = holdsAfter(fd, tablePath, plan.nonce, plan.after, plan.entries);
+        const bool finished = holdsAfter(fd, tablePath, plan.nonce, plan.after, plan.entries, plan.originalSize);
         ::close(fd);
         return finished;
     }

@@ -63,11 +63,12 @@ public:
     // Returns the bytes saved (none when saved already).
     QByteArray saveExact(int tableFd, qint64 offset, qint64 length);
     // What the batch will leave in each range it saved by the byte, in the
-    // order saved (R14), told before its first write to the table by a
-    // batch of its own that saved nothing else: its journal's header
+    // order saved, and past the original size (`appended`, the file then
+    // that much longer) (R14), told before its first write to the table by
+    // a batch of its own that saved nothing else: its journal's header
     // carries the sum, and its commit, finding the table so, need not sync
     // the emptied journal. Ranges not as saved: nothing declared.
-    void declareAfter(const QList<QPair<qint64, QByteArray>> &after);
+    void declareAfter(const QList<QPair<qint64, QByteArray>> &after, const QByteArray &appended = {});
     // True when declaring, after `ranges` more ranges of `bytes` in all
     // saved by the byte, would spare the commit a sync: the syncs are made
     // (filecalls::syncsSeen), the batch is of its own and saved by the byte

@@ -69,8 +69,9 @@ QByteArray journalHeader(const QByteArray &nonce, qint64 originalSize, const QSt
 // R14: what a batch of a few records leaves in the table, declared before
 // its first write: a 64-bit sum, seeded with the batch's id, of each range
 // its journal saved (offset, length and the bytes the batch leaves there,
-// in the journal's order), and the table's size after the batch. 16 bytes,
-// never all zero.
+// in the journal's order), then, for a batch that grows the table, of the
+// one range from the original size to the size after (the rows appended),
+// and the table's size after the batch. 16 bytes, never all zero.
 class AfterSum {
 public:
     explicit AfterSum(const QByteArray &nonce);

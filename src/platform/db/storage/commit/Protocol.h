@@ -190,8 +190,10 @@
 //     Nor does a batch of its own that declared, before its first write to
 //     the table, what it leaves there: its journal's header (in place of
 //     the record's nonce) carries the sum of every range the journal saved,
-//     with the bytes the batch leaves there, and the table's size after it
-//     (JournalFormat.h, AfterSum). A journal of no record, closed by its
+//     with the bytes the batch leaves there, of the rows it appends past
+//     the table's end, and the table's size after it (JournalFormat.h,
+//     AfterSum); only a batch that writes nothing else declares, since a
+//     sum of a state the batch passes through would keep part of it. A journal of no record, closed by its
 //     mark again with no entry saved after it, found beside a table that
 //     holds that sum, is of a batch that finished: the table is synced and
 //     the journal removed unapplied (R7). The commit leaves such a journal

@@ -124,8 +124,12 @@ public:
     int append(const QVector<Value> &values); // returns the record number
     // Appends many records with one write and one header update: the file
     // ends as after appending them one by one. Every record is checked
-    // before anything is written.
-    void appendAll(const QVector<QVector<Value>> &records);
+    // before anything is written. `wholeBatch`: the write batch open around
+    // the call (a statement's) writes nothing else in this table.
+    // A batch of its own that appends a few rows and nothing else declares
+    // what it leaves, so that its commit need not sync the emptied journal
+    // (R14).
+    void appendAll(const QVector<QVector<Value>> &records, bool wholeBatch = false);
     // With `current`, the record's bytes as read under this batch's lock
     // (a lookup's): the update needs no page of the mapping.
     void update(int rec, int field, const Value &v, const char *current = nullptr);
@@ -281,6 +285,11 @@ private:
     void refresh() const;
     void writeAt(qint64 offset, const QByteArray &bytes, bool journalIt);
     void writeHeaderCount(int count);
+    // R14: the rows `bytes` (their end marker after them) about to go at
+    // `start` as all the batch writes: the header's first bytes and what
+    // of the file they cover saved by the byte, and what the batch leaves
+    // declared, where that spares the commit a sync.
+    void declareAppend(qint64 start, const QByteArray &bytes, int count, bool wholeBatch);
     const char *recordPtr(int rec) const;
     void checkRecord(int rec) const;
     QByteArray encodeRecord(const QVector<Value> &values) const;

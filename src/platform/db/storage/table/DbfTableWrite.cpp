@@ -180,7 +180,10 @@ void DbfTable::saveFewDeleted(const QVector<int> &records)
     saveFew(records, [](qsizetype, char *record) { record[0] = '*'; });
 }
 
-void DbfTable::writeHeaderCount(int count)
+namespace {
+
+// The header's bytes 1-7 an append writes: today's date and the count.
+QByteArray headerCount(int count)
 {
     QByteArray h(7, '\0');
     const QDate date = today();
@@ -189,9 +192,52 @@ void DbfTable::writeHeaderCount(int count)
     h[2] = char(date.day());
     quint32 c = quint32(count);
     memcpy(h.data() + 3, &c, 4);
+    return h;
+}
+
+// At most this many rows appended declare what they leave (R14).
+constexpr int kFewAppended = 64;
+
+} // namespace
+
+void DbfTable::writeHeaderCount(int count)
+{
+    const QByteArray h = headerCount(count);
     if (m_batch && m_batch->journal()) m_batch->saveHeader(m_fd);
     writeTable(1, h.constData(), h.size());
     m_seenCount = count;
+}
+
+void DbfTable::declareAppend(qint64 start, const QByteArray &bytes, int count, bool wholeBatch)
+{
+    // Only the whole of a batch of its own that wrote nothing yet: a
+    // declaration of a state the batch passes through would let a power cut
+    // there keep part of it.
+    if (m_scratch || !m_batch || !(m_batch->outermost() || (wholeBatch && m_batch->depth() == 2)) || !m_batch->journal()
+        || !m_batch->journal()->standsAlone() || m_batch->bumped() || m_batch->tableWritten() || count > kFewAppended)
+        return;
+    Journal *journal = m_batch->journal();
+    const qint64 original = journal->originalSize();
+    // The rows go over the end marker (as a rule the one byte of the file
+    // they cover) and the rest past it; a file ending elsewhere declares
+    // nothing.
+    const qint64 covered = original - start;
+    if (covered < 0 || covered > bytes.size() || start < WriteBatch::kHeaderWritten) return;
+    if (!journal->mayDeclare(covered > 0 ? 2 : 1, WriteBatch::kHeaderWritten + covered)) return;
+    QByteArray head = journal->saveExact(m_fd, 0, WriteBatch::kHeaderWritten);
+    if (head.size() != WriteBatch::kHeaderWritten) return;
+    quint32 generation;
+    memcpy(&generation, head.constData() + dbffile::kGenerationOffset, 4);
+    const QByteArray stamp = commit::batchStamp(journal->batchId(), generation + 1);
+    memcpy(head.data() + commit::kStampAt, stamp.constData(), size_t(stamp.size()));
+    const QByteArray counted = headerCount(m_seenCount + count);
+    memcpy(head.data() + 1, counted.constData(), size_t(counted.size()));
+    QList<QPair<qint64, QByteArray>> after{{0, head}};
+    if (covered > 0) {
+        if (journal->saveExact(m_fd, start, covered).size() != covered) return;
+        after.append({start, bytes.left(covered)});
+    }
+    journal->declareAfter(after, bytes.mid(covered));
 }
 
 void DbfTable::beginWrite(int timeoutMs, commit::CommitRecord *record)
@@ -416,7 +462,9 @@ int DbfTable::append(const QVector<Value> &values)
     try {
         number = m_seenCount;
         const qint64 offset = qint64(m_headerLength) + qint64(number) * m_recordLength;
-        writeAt(offset, rec + QByteArray(1, 0x1A), true);
+        const QByteArray bytes = rec + QByteArray(1, 0x1A);
+        declareAppend(offset, bytes, 1, false);
+        writeAt(offset, bytes, true);
         writeHeaderCount(number + 1);
         indexAdd(number, rec.constData());
         noteChanged(number);
@@ -451,7 +499,7 @@ void DbfTable::flushAppends()
     if (own) commitWrite();
 }
 
-void DbfTable::appendAll(const QVector<QVector<Value>> &records)
+void DbfTable::appendAll(const QVector<QVector<Value>> &records, bool wholeBatch)
 {
     if (records.isEmpty()) return;
     refuseUnguarded();
@@ -493,6 +541,7 @@ void DbfTable::appendAll(const QVector<QVector<Value>> &records)
     try {
         const int first = m_seenCount;
         const qint64 start = qint64(m_headerLength) + qint64(first) * m_recordLength;
+        declareAppend(start, bytes, int(records.size()), wholeBatch);
         // In blocks, the window's events pumped between them; the count in
         // the header, written last, takes the rows in.
         const qint64 block = platform::WaitPump::installed() ? qint64(kAppendBlockRows) * m_recordLength : bytes.size();

@@ -53,6 +53,7 @@ public:
     void end() { m_depth = 0; }
     bool ended() const { return m_depth == 0; }
     bool outermost() const { return m_depth == 1; }
+    int depth() const { return m_depth; }
     bool scratch() const { return m_scratch; }
 
     // Under the table's write lock, the table as found (`fileSize` bytes,

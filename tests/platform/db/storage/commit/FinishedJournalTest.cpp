@@ -147,6 +147,63 @@ TEST(FinishedJournal, FoundAgainBesideTheTableItsBatchFinishedItIsRemovedUnappli
     }
 }
 
+// Guards R14 for rows appended: a one-row INSERT declares the rows it
+// leaves past the table's end too. Its journal found again beside the
+// table it finished is removed unapplied and the row stays, in the table
+// and in a copy; beside a table short of any of its writes (the header
+// alone, the row torn, the row without the header's count, the end marker
+// missing) it puts the table back as the INSERT found it.
+TEST(FinishedJournal, AnInsertsJournalFoundAgainKeepsTheRowOnlyWhereItWasWrittenWhole)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("T.dbf"), journal = Journal::pathFor(path), copy = home.file("copy/T.dbf");
+    QDir().mkpath(home.file("copy"));
+    const QByteArray original = tableOf(50);
+    writeFile(path, original);
+    QByteArray left, finished;
+    {
+        Engine engine;
+        AtEmptying at(path);
+        execute(engine, "INSERT INTO " + quote(path) + " VALUES (900, 1, 'nou')");
+        left = at.journal;
+        finished = at.table;
+    }
+    ASSERT_EQ(finished.size(), original.size() + kRow);
+    ASSERT_FALSE(commit::parseJournal(left, "T.dbf", "T.dbf-journal", -1).after.isEmpty());
+
+    writeFile(journal, left);
+    Engine::copyTable(path, copy);
+    EXPECT_EQ(sumaOf(copy, 900), 1);
+    EXPECT_EQ(sumaOf(path, 900), 1);
+    EXPECT_EQ(readFile(path), finished);
+    EXPECT_FALSE(testsupport::journalLeft(journal));
+
+    const qsizetype rowAt = original.size() - 1;
+    QByteArray headerOnly = original;
+    headerOnly.replace(0, 32, finished.left(32));
+    QByteArray rowTorn = finished;
+    rowTorn.replace(rowAt + 12, 20, QByteArray(20, '\0'));
+    QByteArray rowWithoutCount = finished;
+    rowWithoutCount.replace(0, 32, original.left(32));
+    const std::pair<const char *, QByteArray> torn[] = {
+        {"the header alone", headerOnly},
+        {"the row torn", rowTorn},
+        {"the row without the header's count", rowWithoutCount},
+        {"the end marker missing", finished.left(finished.size() - 1)},
+    };
+    for (const auto &[what, table] : torn) {
+        SCOPED_TRACE(what);
+        writeFile(path, table);
+        writeFile(journal, left);
+        QFile::remove(copy);
+        Engine::copyTable(path, copy);
+        EXPECT_EQ(readFile(copy), original) << "the copy as the INSERT found the table";
+        EXPECT_EQ(sumaOf(path, 900), -1);
+        EXPECT_EQ(readFile(path), original);
+        EXPECT_FALSE(testsupport::journalLeft(journal));
+    }
+}
+
 // Guards R13 and R14: a journal that declares what its batch leaves was
 // written by this version, which closes with the mark again what it synced
 // before its first write to the table. Beside the table that holds its
@@ -305,21 +362,31 @@ TEST(FinishedJournal, OnlyABatchWhoseDeclarationSparesASyncDeclares)
 {
     struct Case {
         const char *what;
-        int rows;  // rows the UPDATE changes
+        int rows;  // rows the UPDATE changes, or the INSERT appends
         bool seen; // a hook sees the syncs
         bool declared;
+        bool insert = false;
     };
     const Case cases[] = {{"one row, syncs made", 1, true, true},
                           {"a few rows within a sector", 3, true, true},
                           {"rows past the first sector", 10, true, false},
-                          {"one row, syncs skipped", 1, false, false}};
+                          {"one row, syncs skipped", 1, false, false},
+                          {"one row inserted", 1, true, true, true},
+                          {"a few rows inserted", 64, true, true, true},
+                          {"more than a few rows inserted", 65, true, false, true},
+                          {"one row inserted, syncs skipped", 1, false, false, true}};
     QByteArray magic; // a journal's first bytes, which its emptying covers
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::ScratchHome home;
         const QString path = home.file("T.dbf"), journal = Journal::pathFor(path);
         writeFile(path, tableOf(50));
-        const QString update = "UPDATE " + quote(path) + " SET SUMA=7 WHERE IDDAT<" + QString::number(c.rows);
+        QString update = "UPDATE " + quote(path) + " SET SUMA=7 WHERE IDDAT<" + QString::number(c.rows);
+        if (c.insert) {
+            QStringList rows;
+            for (int i = 0; i < c.rows; ++i) rows << QStringLiteral("(%1, 7, 'nou')").arg(900 + i);
+            update = "INSERT INTO " + quote(path) + " VALUES " + rows.join(", ");
+        }
         Engine engine;
         QByteArray left;
         if (c.seen) {
@@ -337,6 +404,6 @@ TEST(FinishedJournal, OnlyABatchWhoseDeclarationSparesASyncDeclares)
         const commit::JournalPlan plan = commit::parseJournal(left, "T.dbf", "T.dbf-journal", -1);
         EXPECT_EQ(plan.nonce.size(), 8);
         EXPECT_EQ(!plan.after.isEmpty(), c.declared);
-        EXPECT_EQ(sumaOf(path, c.rows - 1), 7);
+        EXPECT_EQ(sumaOf(path, (c.insert ? 900 : 0) + c.rows - 1), 7);
     }
 }
