@@ -22,6 +22,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 #include <sys/inotify.h>
@@ -277,11 +278,20 @@ QString fileCallRefusal(const QString &path)
     for (const Identity &id : {identityOf(entry), leads ? identityOf(target) : Identity{}})
         if (const auto it = g.files.constFind(id); it != g.files.cend()) name = it->name;
     if (name.isEmpty()) {
-        const QString byName = guardedName(g, namesOf(path));
-        const QString canonical = QFileInfo(path).canonicalFilePath();
+        // The path resolved only where it can matter (every journal, record
+        // and settings file passes here): for the name a link leads to, and
+        // for the folder of a guarded name not named as a data folder.
+        std::optional<QString> canonical;
+        const auto resolved = [&]() -> const QString & {
+            if (!canonical) canonical = QFileInfo(path).canonicalFilePath();
+            return *canonical;
+        };
+        QString byName = guardedName(g, {baseName(path)});
+        if (byName.isEmpty() && S_ISLNK(entry.st_mode) && !resolved().isEmpty())
+            byName = guardedName(g, {baseName(resolved())});
         if (!byName.isEmpty()
             && (g.dataFolders.contains(folderOf(path))
-                || (!canonical.isEmpty() && g.dataFolders.contains(folderOf(canonical)))))
+                || (!resolved().isEmpty() && g.dataFolders.contains(folderOf(resolved())))))
             name = byName;
     }
     return name.isEmpty() ? QString() : g.refusals.value(name).arg(fileNameOf(path));
