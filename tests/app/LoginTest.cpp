@@ -94,10 +94,13 @@ TEST_F(Login, FirstStartCreatesTheBuiltInAdministrator)
     EXPECT_EQ(Session::CurrentUser().Rank, RankAdmin);
     EXPECT_EQ(form.UserName->text(), "ADMIN");
     EXPECT_FALSE(form.Panel1->isHidden());
-    // The password is not kept as typed.
+    // The password is not kept as typed: its field holds a salted hash
+    // (whose random characters may hold "123" by chance).
     QFile f(UserFile::path());
     f.open(QIODevice::ReadOnly);
-    EXPECT_FALSE(f.readAll().contains(UserFile::BuiltInPassword.toLatin1()));
+    const QString kept = UserFile::decode(f.readAll()).Password;
+    EXPECT_EQ(kept.size(), 32);
+    EXPECT_EQ(kept.left(1), QString(QChar(0x01)));
     form.ToolButton1Click();
     EXPECT_TRUE(login(form, "ADMIN", UserFile::BuiltInPassword));
     EXPECT_EQ(boxes.calls().size(), 1);
