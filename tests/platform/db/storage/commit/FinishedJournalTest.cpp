@@ -21,6 +21,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <unistd.h>
 
 using namespace db;
@@ -49,6 +51,16 @@ public:
 private:
     QString m_table;
 };
+
+// Runs `sql` on an engine of its own: the journal and the table as they
+// are when its commit empties the journal.
+std::pair<QByteArray, QByteArray> atItsEmptying(const QString &path, const QString &sql)
+{
+    Engine engine;
+    AtEmptying at(path);
+    execute(engine, sql);
+    return {at.journal, at.table};
+}
 
 // A table of `count` rows whose IDDAT is 0 to count-1.
 QByteArray tableOf(int count)
@@ -82,11 +94,7 @@ struct StoppedAtItsEmptying {
     {
         QDir().mkpath(home.file("copy"));
         writeFile(path, original);
-        Engine engine;
-        AtEmptying at(path);
-        execute(engine, kThreeRows.arg(quote(path)));
-        finished = at.table;
-        left = at.journal;
+        std::tie(left, finished) = atItsEmptying(path, kThreeRows.arg(quote(path)));
     }
     testsupport::ScratchHome home;
     const QString path = home.file("T.dbf"), journal = Journal::pathFor(path), copy = home.file("copy/T.dbf");
@@ -109,14 +117,7 @@ TEST(FinishedJournal, FoundAgainBesideTheTableItsBatchFinishedItIsRemovedUnappli
     QDir().mkpath(home.file("data"));
     const QByteArray original = tableOf(50);
     writeFile(path, original);
-    QByteArray left, finished;
-    {
-        Engine engine;
-        AtEmptying at(path);
-        execute(engine, "UPDATE " + quote(path) + " SET SUMA=7 WHERE IDDAT=20");
-        left = at.journal;
-        finished = at.table;
-    }
+    const auto [left, finished] = atItsEmptying(path, "UPDATE " + quote(path) + " SET SUMA=7 WHERE IDDAT=20");
     ASSERT_FALSE(left.isEmpty());
     ASSERT_NE(finished, original);
     const qsizetype row = finished.size() - 1 - 30 * 39; // record 20 of 50, before the end marker
@@ -160,14 +161,7 @@ TEST(FinishedJournal, AnInsertsJournalFoundAgainKeepsTheRowOnlyWhereItWasWritten
     QDir().mkpath(home.file("copy"));
     const QByteArray original = tableOf(50);
     writeFile(path, original);
-    QByteArray left, finished;
-    {
-        Engine engine;
-        AtEmptying at(path);
-        execute(engine, "INSERT INTO " + quote(path) + " VALUES (900, 1, 'nou')");
-        left = at.journal;
-        finished = at.table;
-    }
+    const auto [left, finished] = atItsEmptying(path, "INSERT INTO " + quote(path) + " VALUES (900, 1, 'nou')");
     ASSERT_EQ(finished.size(), original.size() + kRow);
     ASSERT_FALSE(commit::parseJournal(left, "T.dbf", "T.dbf-journal", -1).after.isEmpty());
 
