@@ -1,5 +1,6 @@
 // Durable single-row UPDATEs, each a statement of its own by an indexed key
-// on a table of 20,000 rows: ours (the change lasts once the statement
+// on a table of 20,000 rows, and durable one-row INSERTs (an activity log's
+// lines) on the same table: ours (the change lasts once the statement
 // returns: the journal, which declares what the statement leaves in the
 // table, synced before the table is written, and the table synced; a
 // journal found again beside a table holding that is removed unapplied, so
@@ -95,24 +96,32 @@ Tables &tables()
     return t;
 }
 
-void BM_DurableUpdates_Ours(benchmark::State &state)
+// Each statement names the number it is given.
+void ours(benchmark::State &state, const QString &statement)
 {
     Tables &t = tables();
-    const QString update = QStringLiteral("UPDATE \"%1\" SET SUMA=SUMA+1 WHERE IDDAT=%2");
     quint32 i = 0;
     for (auto _ : state)
-        for (int k = 0; k < kUpdates; ++k) db::execute(t.engine, update.arg(t.table).arg(mix(++i) % kRows + 1));
+        for (int k = 0; k < kUpdates; ++k) db::execute(t.engine, statement.arg(t.table).arg(mix(++i) % kRows + 1));
     state.counters["statements"] = kUpdates;
 }
+void BM_DurableUpdates_Ours(benchmark::State &s)
+{
+    ours(s, QStringLiteral("UPDATE \"%1\" SET SUMA=SUMA+1 WHERE IDDAT=%2"));
+}
+void BM_DurableInserts_Ours(benchmark::State &s)
+{
+    ours(s, QStringLiteral("INSERT INTO \"%1\" VALUES (%2, 1, 'Linie')"));
+}
 
-void liteUpdates(benchmark::State &state, const char *synchronous)
+void lite(benchmark::State &state, const char *synchronous, const char *statement)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(tables().lite(synchronous).toUtf8().constData(), &db);
     liteExec(db, "PRAGMA journal_mode = DELETE");
     liteExec(db, (std::string("PRAGMA synchronous = ") + synchronous).c_str());
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE Randuri SET SUMA=SUMA+1 WHERE IDDAT=?", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, statement, -1, &st, nullptr);
     quint32 i = 0;
     for (auto _ : state)
         for (int k = 0; k < kUpdates; ++k) {
@@ -124,13 +133,20 @@ void liteUpdates(benchmark::State &state, const char *synchronous)
     sqlite3_close(db);
     state.counters["statements"] = kUpdates;
 }
-void BM_DurableUpdates_SQLiteExtra(benchmark::State &s) { liteUpdates(s, "EXTRA"); }
-void BM_DurableUpdates_SQLiteFull(benchmark::State &s) { liteUpdates(s, "FULL"); }
+constexpr const char *kLiteUpdate = "UPDATE Randuri SET SUMA=SUMA+1 WHERE IDDAT=?";
+constexpr const char *kLiteInsert = "INSERT INTO Randuri VALUES (?, 1, 'Linie')";
+void BM_DurableUpdates_SQLiteExtra(benchmark::State &s) { lite(s, "EXTRA", kLiteUpdate); }
+void BM_DurableUpdates_SQLiteFull(benchmark::State &s) { lite(s, "FULL", kLiteUpdate); }
+void BM_DurableInserts_SQLiteExtra(benchmark::State &s) { lite(s, "EXTRA", kLiteInsert); }
+void BM_DurableInserts_SQLiteFull(benchmark::State &s) { lite(s, "FULL", kLiteInsert); }
 
 // Timed by the clock: a sync waits for the disk, not on the processor.
 BENCHMARK(BM_DurableUpdates_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DurableUpdates_SQLiteExtra)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DurableUpdates_SQLiteFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DurableInserts_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DurableInserts_SQLiteExtra)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DurableInserts_SQLiteFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
@@ -144,14 +160,17 @@ int main(int argc, char **argv)
     bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // A case's time per iteration, its name without what the runner adds ("/real_time").
-    const auto time = [&](const char *name) {
+    const auto time = [&](const std::string &name) {
         for (const auto &[run, t] : reporter.times)
             if (run.substr(0, run.find('/')) == name) return t;
         return 0.0;
     };
+    for (const std::string kind : {"Updates", "Inserts"})
+        for (const std::string lite : {"SQLiteExtra", "SQLiteFull"}) {
+            const double ours = time("BM_Durable" + kind + "_Ours"), theirs = time("BM_Durable" + kind + "_" + lite);
+            if (ours > 0 && theirs > 0) std::printf("%s, ours / %s: %.2f\n", kind.c_str(), lite.c_str(), ours / theirs);
+        }
     const double ours = time("BM_DurableUpdates_Ours");
-    for (const char *lite : {"BM_DurableUpdates_SQLiteExtra", "BM_DurableUpdates_SQLiteFull"})
-        if (ours > 0 && time(lite) > 0) std::printf("ours / %s: %.2f\n", lite + 18, ours / time(lite));
     if (ours > 0 && time("BM_DurableUpdates_SQLiteExtra") > 0)
         std::printf("target: ours at most 0.50 of SQLite at EXTRA: %s\n",
                     ours / time("BM_DurableUpdates_SQLiteExtra") <= 0.5 ? "met" : "NOT met");
