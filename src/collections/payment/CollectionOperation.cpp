@@ -12,6 +12,7 @@
 #include "core/money/TaxpayerMoney.h"
 #include "taxes/TariffsFromSettings.h"
 #include <algorithm>
+#include <exception>
 #include <QHash>
 
 namespace collections {
@@ -274,9 +275,15 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
 
 void CollectionOperation::Complete(const WrittenDocument &w, const std::function<void(const WrittenDocument &)> &print)
 {
+    std::exception_ptr lineFailed;
+    try {
+        core::ActivityLog::LogOnThisComputer(m_session.AOm()->rol, LogText(w));
+    } catch (...) {
+        lineFailed = std::current_exception();
+    }
     if (print) print(w);
     m_session.CalcOm();
-    core::ActivityLog::LogOnThisComputer(m_session.AOm()->rol, LogText(w));
+    if (lineFailed) std::rethrow_exception(lineFailed);
 }
 
 QString CollectionOperation::LogText(const WrittenDocument &w)

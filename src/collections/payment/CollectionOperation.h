@@ -50,9 +50,11 @@ public:
     // it took (when nobody took later values) and raises.
     Outcome Write(const Confirmation &c, WrittenDocument &out);
 
-    // After the commit: prints the document (when `print` is given), computes
-    // the lists again and writes this computer's log line with the number
-    // written.
+    // After the commit: writes this computer's log line with the number
+    // written, prints the document (when `print` is given) and computes the
+    // lists again. The line goes first, so that a print that fails or never
+    // ends loses no line of a document saved; a line that cannot be written
+    // stops neither the print nor the lists, and is raised after them.
     void Complete(const WrittenDocument &w, const std::function<void(const WrittenDocument &)> &print);
 
     // "Operat Chitanta nr.58", or the type letter for other documents.

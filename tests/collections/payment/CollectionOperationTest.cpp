@@ -9,9 +9,13 @@
 #include "core/AppState.h"
 #include "core/RowsBusy.h"
 #include "platform/db/Engine.h"
+#include "platform/db/Quote.h"
+#include "platform/db/exec/Executor.h"
 #include "support/TestSupport.h"
 #include "support/records/MoneyFixturePass.h"
+#include <QDir>
 #include <QFile>
+#include <stdexcept>
 
 using namespace collections;
 
@@ -420,4 +424,48 @@ TEST_F(CollectionOperationTest, AFailureLeavesEveryTableAsItWas)
     EXPECT_EQ(counter("SERVER", "IDANUL"), "1");
     EXPECT_EQ(counter("SERVER", "IDCHIT"), "1");
     EXPECT_EQ(counter("CASIER", "CHIT"), "58");
+}
+
+// This computer's line is written once the document is saved, before it is
+// printed: a print that fails loses no line. A line that cannot be written
+// stops neither the print nor the lists, and is told after them.
+TEST_F(CollectionOperationTest, ThisComputersLineIsWrittenBeforeThePrint)
+{
+    const QString local = core::ActivityLog::programLogPath();
+    const auto lastLine = [&] {
+        if (!QFile::exists(local)) return QString();
+        const auto rows = db::execute(db::Engine::global(), "SELECT ACTIUNE FROM " + db::quote(local)).rows;
+        return rows.isEmpty() ? QString() : rows.last()[0].text;
+    };
+    for (const bool lineFails : {false, true}) {
+        SCOPED_TRACE(lineFails ? "the line cannot be written" : "the print fails");
+        const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
+        addBalance(id, Cladiri, 200, 200, 20, 100, 0, 0);
+        PaymentSession s;
+        ASSERT_TRUE(s.Open(id, QDate(2022, 3, 10)));
+        payAll(s);
+        CollectionOperation op(s);
+        ASSERT_EQ(op.Prepare(), QString());
+        WrittenDocument w;
+        ASSERT_EQ(op.Write(receipt(), w), CollectionOperation::Outcome::Written);
+        const QString line = CollectionOperation::LogText(w);
+        if (lineFails) {
+            db::Engine::global().closeAll();
+            QFile::remove(local + "-journal");
+            ASSERT_TRUE(QDir().mkdir(local + "-journal"));
+        }
+        bool printed = false;
+        EXPECT_ANY_THROW(op.Complete(w, [&](const WrittenDocument &) {
+            printed = true;
+            if (!lineFails) throw std::runtime_error("the printer is gone");
+        }));
+        EXPECT_TRUE(printed);
+        if (lineFails) {
+            EXPECT_EQ(s.TotalDue(), 0) << "the lists computed again";
+            ASSERT_TRUE(QDir().rmdir(local + "-journal"));
+            EXPECT_NE(lastLine(), line);
+        } else {
+            EXPECT_EQ(lastLine(), line);
+        }
+    }
 }
