@@ -15,6 +15,7 @@
 #include "support/records/MoneyFixturePass.h"
 #include <QDir>
 #include <QFile>
+#include <memory>
 #include <stdexcept>
 
 using namespace collections;
@@ -35,6 +36,16 @@ protected:
     Confirmation receipt(const QString &payer = QStringLiteral("POPESCU ION"))
     {
         return {QStringLiteral("CHITANTA"), 0, QDate(2022, 3, 10), payer};
+    }
+    // The session opened on the taxpayer at 10.03.2022, every row typed as
+    // paid, and its operation prepared.
+    std::unique_ptr<CollectionOperation> payingAll(PaymentSession &s, qint64 id)
+    {
+        EXPECT_TRUE(s.Open(id, QDate(2022, 3, 10)));
+        payAll(s);
+        auto op = std::make_unique<CollectionOperation>(s);
+        EXPECT_EQ(op->Prepare(), QString());
+        return op;
     }
     int rowOf(const PaymentSession &s, const QString &group)
     {
@@ -309,12 +320,9 @@ TEST_F(CollectionOperationTest, ACardPaymentTakesNoReceiptNumber)
     const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
     addBalance(id, Cladiri, 200, 200, 20, 0, 0, 0);
     PaymentSession s;
-    ASSERT_TRUE(s.Open(id, QDate(2022, 3, 10)));
-    payAll(s);
-    CollectionOperation op(s);
-    ASSERT_EQ(op.Prepare(), QString());
+    const auto op = payingAll(s, id);
     WrittenDocument w;
-    ASSERT_EQ(op.Write({QStringLiteral("CARD BANCAR"), 0, QDate(2022, 3, 10), "POPESCU ION"}, w),
+    ASSERT_EQ(op->Write({QStringLiteral("CARD BANCAR"), 0, QDate(2022, 3, 10), "POPESCU ION"}, w),
               CollectionOperation::Outcome::Written);
     EXPECT_EQ(dbfRows("Chitante.dbf", "SERIA,NR,CURENT,REDUCERE,TOTAL,TIP"),
               QStringList{"SERIA=CARD BANCA|NR=0|CURENT=200|REDUCERE=20|TOTAL=180|TIP=V"});
@@ -442,12 +450,9 @@ TEST_F(CollectionOperationTest, ThisComputersLineIsWrittenBeforeThePrint)
         const qint64 id = addTaxpayer(QStringLiteral("POPESCU ION"));
         addBalance(id, Cladiri, 200, 200, 20, 100, 0, 0);
         PaymentSession s;
-        ASSERT_TRUE(s.Open(id, QDate(2022, 3, 10)));
-        payAll(s);
-        CollectionOperation op(s);
-        ASSERT_EQ(op.Prepare(), QString());
+        const auto op = payingAll(s, id);
         WrittenDocument w;
-        ASSERT_EQ(op.Write(receipt(), w), CollectionOperation::Outcome::Written);
+        ASSERT_EQ(op->Write(receipt(), w), CollectionOperation::Outcome::Written);
         const QString line = CollectionOperation::LogText(w);
         if (lineFails) {
             db::Engine::global().closeAll();
@@ -455,7 +460,7 @@ TEST_F(CollectionOperationTest, ThisComputersLineIsWrittenBeforeThePrint)
             ASSERT_TRUE(QDir().mkdir(local + "-journal"));
         }
         bool printed = false;
-        EXPECT_ANY_THROW(op.Complete(w, [&](const WrittenDocument &) {
+        EXPECT_ANY_THROW(op->Complete(w, [&](const WrittenDocument &) {
             printed = true;
             if (!lineFails) throw std::runtime_error("the printer is gone");
         }));
