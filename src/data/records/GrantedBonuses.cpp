@@ -93,20 +93,13 @@ void GrantedBonusIndex::catchUp(const ReadMoment &held)
 {
     for (Part *p : {&m_receipts, &m_marks}) {
         if (p->path.isEmpty()) continue;
-        const db::TableReader &table = held.table(p->path);
-        const db::TableStamp now = table->state();
-        if (now == p->at) continue;
-        const std::optional<QVector<int>> changed = table->changedSince(p->at);
-        if (!changed) {
-            read(*p, nullptr);
-            continue;
-        }
-        const std::vector<int> records(changed->begin(), changed->end());
+        const TableChanges changes = changesSince(held.table(p->path), p->at);
+        if (changes.kind == TableChanges::Whole) read(*p, nullptr);
+        if (changes.kind != TableChanges::Records) continue;
         std::erase_if(p->entries, [&](const auto &e) {
-            return std::binary_search(records.begin(), records.end(), std::get<2>(e));
+            return std::binary_search(changes.records.begin(), changes.records.end(), std::get<2>(e));
         });
-        read(*p, &records);
-        p->at = now;
+        read(*p, &changes.records);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/dataset/TDataSet.h"
 #include "platform/db/TableReader.h"
+#include <optional>
 
 namespace records {
 
@@ -134,6 +135,21 @@ ReadMoment::~ReadMoment()
         m_held->scope.commit();
     } catch (...) {
     }
+}
+
+TableChanges changesSince(const db::TableReader &table, db::TableStamp &at)
+{
+    const db::TableStamp now = table->state();
+    if (now == at) return {};
+    TableChanges out;
+    if (const std::optional<QVector<int>> changed = table->changedSince(at)) {
+        out.kind = TableChanges::Records;
+        out.records.assign(changed->begin(), changed->end());
+    } else {
+        out.kind = TableChanges::Whole;
+    }
+    at = now;
+    return out;
 }
 
 const db::TableReader &ReadMoment::table(const QString &path) const

@@ -4,6 +4,7 @@
 // through a query. A window waiting on the thread has its events pumped
 // between blocks of records. Also several tables held at one moment.
 #pragma once
+#include "platform/db/storage/indexes/IndexCache.h"
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -47,5 +48,15 @@ private:
     struct Held;
     std::unique_ptr<Held> m_held;
 };
+
+// What a table held at one moment changed since `at`, which is moved to the
+// table as held: nothing, the records its change log names (ascending), or
+// more than the log can tell, when whatever was read of it is read whole
+// again.
+struct TableChanges {
+    enum Kind { None, Records, Whole } kind = None;
+    std::vector<int> records;
+};
+TableChanges changesSince(const db::TableReader &table, db::TableStamp &at);
 
 } // namespace records

@@ -131,15 +131,13 @@ void bringForward(Index &x, const ReadMoment &held, const QSet<qint64> *only,
                   const std::function<bool(const Row &)> &keep, const ColumnSet<Row> &probe)
 {
     if (x.path.isEmpty()) return;
-    const db::TableReader &table = held.table(x.path);
-    const db::TableStamp now = table->state();
-    if (now == x.at) return;
-    const std::optional<QVector<int>> changed = table->changedSince(x.at);
-    if (!changed) {
+    const TableChanges changes = changesSince(held.table(x.path), x.at);
+    if (changes.kind == TableChanges::None) return;
+    if (changes.kind == TableChanges::Whole) {
         x = indexTable<Row, Index>(x.path, only, keep, probe);
         return;
     }
-    const std::vector<int> records(changed->begin(), changed->end());
+    const std::vector<int> &records = changes.records;
     std::vector<std::pair<qint64, int>> fresh;
     std::optional<RowReader<Row>> reader;
     readTableRecords(x.path, records, [&](int record, db::TDataSet &ds) {
@@ -158,7 +156,6 @@ void bringForward(Index &x, const ReadMoment &held, const QSet<qint64> *only,
     entries.reserve(kept.size() + fresh.size());
     std::merge(kept.begin(), kept.end(), fresh.begin(), fresh.end(), std::back_inserter(entries));
     setEntries(x, entries);
-    x.at = now;
 }
 
 // Reads the records of `wanted` (record, taxpayer; by record) and hands
