@@ -6,10 +6,11 @@ namespace core {
 
 LoggedChange::LoggedChange(const QStringList &tables, const QString &roll, const QString &action)
 {
-    ActivityLog::EnsureDataLog();
+    const bool line = !action.isEmpty();
+    if (line) ActivityLog::EnsureDataLog();
     m_tx.emplace(db::Engine::global());
-    db::Engine::global().lockTablesForWrite(QStringList{ActivityLog::dataLogPath()} + tables, -1);
-    ActivityLog::LogInDataFolder(roll, action);
+    db::Engine::global().lockTablesForWrite(line ? QStringList{ActivityLog::dataLogPath()} + tables : tables, -1);
+    if (line) ActivityLog::LogInDataFolder(roll, action);
 }
 
 void LoggedChange::commit() { m_tx->commit(); }

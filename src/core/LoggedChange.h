@@ -13,6 +13,7 @@ namespace core {
 class LoggedChange {
 public:
     // Begins the transaction, locks the log and `tables`, writes the line.
+    // An empty action: the transaction over `tables` alone, no line.
     LoggedChange(const QStringList &tables, const QString &roll, const QString &action);
     // The change and its line last; without it both are undone.
     void commit();

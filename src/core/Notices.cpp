@@ -4,6 +4,7 @@
 #include "core/CounterReservation.h"
 #include "core/LoggedChange.h"
 #include "data/records/RowIO.h"
+#include <optional>
 
 namespace core {
 
@@ -39,13 +40,12 @@ qint64 InsertNotices(const QVector<records::NoticeRow> &rows, const QString &log
     QVector<records::NoticeRow> out;
     out.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) out << stored(rows[i], first + i, user);
-    if (logAction.isEmpty()) records::append(dataFile<records::NoticeRow>(), out);
-    else {
-        // The ids taken above, so that the log is held for the rows alone.
-        LoggedChange logged({dataFile<records::NoticeRow>()}, logRoll, logAction);
-        records::append(dataFile<records::NoticeRow>(), out);
-        logged.commit();
-    }
+    // The ids taken above, so that the log is held for the rows alone; with
+    // no line, the append is one statement.
+    std::optional<LoggedChange> logged;
+    if (!logAction.isEmpty()) logged.emplace(QStringList{dataFile<records::NoticeRow>()}, logRoll, logAction);
+    records::append(dataFile<records::NoticeRow>(), out);
+    if (logged) logged->commit();
     taken.commit();
     return first;
 }

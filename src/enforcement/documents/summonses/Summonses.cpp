@@ -68,20 +68,13 @@ qint64 InsertSummons(const records::TaxpayerRecord &t, qint64 number, const QDat
         l.summonsId = id;
         l.taxpayerId = t.idgos;
     }
-    const auto write = [&] {
+    const QString rol = t.rol.trimmed();
+    {
+        // The counters taken above, so that the log is held for the rows alone.
+        core::LoggedChange change(SummonsTables(), rol, logAction);
         records::insert(core::dataFile<records::SummonsRow>(), s);
         if (!stored.isEmpty()) records::append(core::dataFile<records::SummonsLineRow>(), stored);
-    };
-    const QString rol = t.rol.trimmed();
-    if (logAction.isEmpty()) {
-        db::Engine::Transaction tx(db::Engine::global());
-        write();
-        tx.commit();
-    } else {
-        // The counters taken above, so that the log is held for the rows alone.
-        core::LoggedChange logged(SummonsTables(), rol, logAction);
-        write();
-        logged.commit();
+        change.commit();
     }
     taken.commit();
     if (!logAction.isEmpty()) core::ActivityLog::LogOnThisComputer(rol, logAction);
