@@ -139,8 +139,19 @@ void checkFields(const QVector<FieldDef> &fields, const QString &table)
     if (length > 65535) throw DbError(QStringLiteral("the rows of table %1 are too long").arg(table));
 }
 
+namespace {
+std::function<QDate()> &todayForTests()
+{
+    static std::function<QDate()> source;
+    return source;
+}
+} // namespace
+
+void setTodayForTests(std::function<QDate()> source) { todayForTests() = std::move(source); }
+
 QDate today()
 {
+    if (todayForTests()) return todayForTests()();
     thread_local std::time_t second = -1;
     thread_local QDate date;
     const std::time_t now = std::time(nullptr);

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 namespace db::dbffile {
 
@@ -26,6 +27,9 @@ void checkFields(const QVector<FieldDef> &fields, const QString &table);
 // Today's local date, looked up again only when the second changes: the
 // lookup checks the time zone file on every call.
 QDate today();
+// Test seam: while set, today() is what it gives (a date that moves between
+// two calls, as midnight moves it); an empty one lifts it.
+void setTodayForTests(std::function<QDate()> source);
 
 // A new header for these fields and this many records, dated today;
 // recordLength 0: the fields' own length.

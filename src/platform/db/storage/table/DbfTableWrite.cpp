@@ -182,11 +182,10 @@ void DbfTable::saveFewDeleted(const QVector<int> &records)
 
 namespace {
 
-// The header's bytes 1-7 an append writes: today's date and the count.
-QByteArray headerCount(int count)
+// The header's bytes 1-7 an append writes: its date and the count.
+QByteArray headerCount(int count, const QDate &date)
 {
     QByteArray h(7, '\0');
-    const QDate date = today();
     h[0] = char(date.year() - 1900);
     h[1] = char(date.month());
     h[2] = char(date.day());
@@ -202,7 +201,7 @@ constexpr int kFewAppended = 64;
 
 void DbfTable::writeHeaderCount(int count)
 {
-    const QByteArray h = headerCount(count);
+    const QByteArray h = headerCount(count, m_batch ? m_batch->date() : today());
     if (m_batch && m_batch->journal()) m_batch->saveHeader(m_fd);
     writeTable(1, h.constData(), h.size());
     m_seenCount = count;
@@ -230,7 +229,7 @@ void DbfTable::declareAppend(qint64 start, const QByteArray &bytes, int count, b
     memcpy(&generation, head.constData() + dbffile::kGenerationOffset, 4);
     const QByteArray stamp = commit::batchStamp(journal->batchId(), generation + 1);
     memcpy(head.data() + commit::kStampAt, stamp.constData(), size_t(stamp.size()));
-    const QByteArray counted = headerCount(m_seenCount + count);
+    const QByteArray counted = headerCount(m_seenCount + count, m_batch->date());
     memcpy(head.data() + 1, counted.constData(), size_t(counted.size()));
     QList<QPair<qint64, QByteArray>> after{{0, head}};
     if (covered > 0) {

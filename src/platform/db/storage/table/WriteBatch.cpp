@@ -62,6 +62,12 @@ std::optional<quint32> WriteBatch::beforeTableWrite(int fd, const QString &path,
     return g;
 }
 
+QDate WriteBatch::date()
+{
+    if (!m_date.isValid()) m_date = dbffile::today();
+    return m_date;
+}
+
 void WriteBatch::noteChanged(int first, int count)
 {
     if (m_changedAll) return;

@@ -1,22 +1,23 @@
 // One table's write batch, from its first write call (DbfTable::beginWrite)
 // to its commit or rollback: the nesting of the calls inside it, the
 // rollback journal, the link to the transaction's commit record, the
-// generation moved with the batch's id, whether it wrote the table and
-// logged its change, the records it changed (for the change log) and those
-// looked up ahead of the transaction's first write (for the record's group
-// of syncs), the table as the batch found it, and the mark of a scratch
-// table's buffered appends. Of the commit protocol's rules
-// (storage/commit/Protocol.h), two are checked here, by beforeTableWrite
-// before each write of the table's bytes: the header saved before the
-// generation moves (R13) and the journal durable before the table is
-// overwritten (R2). R11 is kept here but not checked: a scratch table's
+// generation moved with the batch's id, the date its header carries, whether
+// it wrote the table and logged its change, the records it changed (for the
+// change log) and those looked up ahead of the transaction's first write
+// (for the record's group of syncs), the table as the batch found it, and
+// the mark of a scratch table's buffered appends. Of the commit protocol's
+// rules (storage/commit/Protocol.h), two are checked here, by
+// beforeTableWrite before each write of the table's bytes: the header saved
+// before the generation moves (R13) and the journal durable before the table
+// is overwritten (R2). R11 is kept here but not checked: a scratch table's
 // batch keeps its journal in memory and joins no commit record (open());
 // that the table's kind stays the one its batch began with is checked by
-// DbfTable::setScratch. That a write is made under the write lock, inside
-// a batch or on a table opened exclusively (R1), is checked by the table
+// DbfTable::setScratch. That a write is made under the write lock, inside a
+// batch or on a table opened exclusively (R1), is checked by the table
 // before it comes here (DbfTable::writeTable).
 #pragma once
 #include "platform/db/storage/indexes/IndexCache.h"
+#include <QDate>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -79,6 +80,11 @@ public:
     bool tableWritten() const { return m_tableWritten; }
     bool bumped() const { return m_bumped; }
 
+    // The date the batch's header carries, taken at its first use: what it
+    // declares it leaves and what it writes carry one date, whenever
+    // midnight falls between them.
+    QDate date();
+
     // The table as the batch found it.
     const TableStamp &start() const { return m_start; }
     // Records written or appended, for the change log; past its limit the
@@ -106,6 +112,7 @@ private:
     std::unique_ptr<Journal> m_journal;
     commit::CommitRecord *m_record = nullptr;
     TableStamp m_start;
+    QDate m_date;
     bool m_bumped = false;
     bool m_tableWritten = false;
     bool m_logged = false;

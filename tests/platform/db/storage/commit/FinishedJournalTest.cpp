@@ -13,6 +13,7 @@
 #include "platform/db/storage/commit/JournalFormat.h"
 #include "platform/db/storage/files/FaultInjector.h"
 #include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/table/DbfTableFile.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
 #include "support/PowerCutChild.h"
@@ -400,4 +401,107 @@ TEST(FinishedJournal, OnlyABatchWhoseDeclarationSparesASyncDeclares)
         EXPECT_EQ(!plan.after.isEmpty(), c.declared);
         EXPECT_EQ(sumaOf(path, (c.insert ? 900 : 0) + c.rows - 1), 7);
     }
+}
+
+namespace {
+
+// Follows the calls for a power cut, and makes the date of the header an
+// append writes other than it declared (its day moved, written under the
+// engine as a faulty program might).
+class HeaderOtherThanDeclared : public filecalls::Hook {
+public:
+    HeaderOtherThanDeclared(FaultInjector &cut, QString table) : m_cut(cut), m_table(std::move(table))
+    {
+        filecalls::setHook(this);
+    }
+    ~HeaderOtherThanDeclared() override { filecalls::setHook(&m_cut); }
+    int before(filecalls::Call call, const QString &file) override { return m_cut.before(call, file); }
+    int beforeCall(const filecalls::CallInfo &call) override { return m_cut.beforeCall(call); }
+    void afterCall(const filecalls::CallInfo &call, qint64 result) override
+    {
+        m_cut.afterCall(call, result);
+        if (call.call != filecalls::Call::Write || !call.file.endsWith(m_table) || call.offset != 1 || result <= 0)
+            return;
+        char day = 0;
+        if (::pread(call.fd, &day, 1, 3) != 1) ADD_FAILURE() << "cannot read the table";
+        day = day == 1 ? 2 : 1;
+        if (::pwrite(call.fd, &day, 1, 3) != 1) ADD_FAILURE() << "cannot write the table";
+    }
+
+private:
+    FaultInjector &m_cut;
+    QString m_table;
+};
+
+// The journal and the table as they are when the commit empties the
+// journal, and midnight passing as the journal is first written: after the
+// batch declared what it leaves, before it writes the table.
+class MidnightAtTheJournal : public AtEmptying {
+public:
+    using AtEmptying::AtEmptying;
+    int before(filecalls::Call call, const QString &file) override
+    {
+        if (call == filecalls::Call::Write && file.endsWith(QLatin1String("-journal"))) midnight = true;
+        return AtEmptying::before(call, file);
+    }
+    bool midnight = false;
+};
+
+} // namespace
+
+// Guards R14 for rows appended: the commit reads back the header an append
+// declared. When the table holds another, the emptied journal is synced, so
+// that a power cut as the INSERT returns brings back no journal that would
+// take its row back.
+TEST(FinishedJournal, AnInsertWhoseHeaderIsOtherThanDeclaredHasItsEmptiedJournalSynced)
+{
+    testsupport::ScratchHome home;
+    const QString folder = home.file("data"), path = folder + "/T.dbf";
+    QDir().mkpath(folder);
+    for (const bool other : {false, true}) {
+        SCOPED_TRACE(other ? "the header other than declared" : "the header as declared");
+        writeFile(path, tableOf(50));
+        std::optional<HeaderOtherThanDeclared> hook;
+        testsupport::RunCutAt(
+            home.file("cut"), 0, testsupport::CutFate::Drop, 0,
+            [&] {
+                Engine engine;
+                execute(engine, "INSERT INTO " + quote(path) + " VALUES (900, 1, 'nou')");
+            },
+            {}, nullptr,
+            [&](FaultInjector &cut) {
+                if (other) hook.emplace(cut, QStringLiteral("/T.dbf"));
+            });
+        EXPECT_EQ(sumaOf(path, 900), 1);
+        EXPECT_FALSE(testsupport::journalLeft(Journal::pathFor(path)));
+        EXPECT_EQ(readFile(path).size(), tableOf(50).size() + kRow);
+    }
+}
+
+// An INSERT across midnight writes the header with the date it declared
+// (the statement's one date): its journal found again beside the table it
+// finished is removed unapplied, and the row stays.
+TEST(FinishedJournal, AnInsertAcrossMidnightLeavesTheHeaderItDeclared)
+{
+    testsupport::ScratchHome home;
+    const QString path = home.file("T.dbf"), journal = Journal::pathFor(path);
+    writeFile(path, tableOf(50));
+    const QDate before(2022, 12, 31), after(2023, 1, 1);
+    QByteArray left, finished;
+    {
+        Engine engine;
+        MidnightAtTheJournal at(path);
+        dbffile::setTodayForTests([&] { return at.midnight ? after : before; });
+        execute(engine, "INSERT INTO " + quote(path) + " VALUES (900, 1, 'nou')");
+        dbffile::setTodayForTests({});
+        ASSERT_TRUE(at.midnight);
+        left = at.journal;
+        finished = at.table;
+    }
+    ASSERT_FALSE(commit::parseJournal(left, "T.dbf", "T.dbf-journal", -1).after.isEmpty());
+    EXPECT_EQ(finished.mid(1, 3), QByteArray("\x7A\x0C\x1F", 3)) << "31.12.2022";
+    writeFile(journal, left);
+    EXPECT_EQ(sumaOf(path, 900), 1);
+    EXPECT_EQ(readFile(path), finished);
+    EXPECT_FALSE(testsupport::journalLeft(journal));
 }
