@@ -18,6 +18,7 @@
 #include "platform/TreeRemoval.h"
 #include "platform/WholeFileLeftovers.h"
 #include "platform/db/Engine.h"
+#include "platform/db/GuardedTables.h"
 #include "platform/db/Value.h"
 #include <QDir>
 #include <QFile>
@@ -127,6 +128,22 @@ void StartupService::warnOfLocalLocks()
     const QStringList options = platform::localLockOptionsOf(folders().data);
     if (!options.isEmpty())
         message(QStringLiteral("Baza de date partajata"), LocalLocksText(folders().data, options), 4, 0);
+}
+
+QString StartupService::UnwatchedText(const QString &folder, const QString &reason)
+{
+    return QStringLiteral(
+               "Programul nu poate urmari schimbarile din dosarul bazei de date %1: %2.\r"
+               "Dosarul este citit din nou la fiecare acces la tabele, ceea ce poate incetini lucrul. Cereti "
+               "administratorului sa mareasca limitele inotify ale sistemului si reporniti programul.")
+        .arg(folder, reason);
+}
+
+void StartupService::warnOfUnwatchedFolder()
+{
+    const QString reason = db::dataFolderUnwatched(folders().data);
+    if (!reason.isEmpty())
+        message(QStringLiteral("Urmarirea bazei de date"), UnwatchedText(folders().data, reason), 4, 0);
 }
 
 void StartupService::createMissingTables()
@@ -241,6 +258,7 @@ void StartupService::run()
     db::Engine::global().setPrivateFolder(folders().sqlPrivate);
     const bool local = folders().isLocal();
     warnOfLocalLocks();
+    warnOfUnwatchedFolder();
 
     m_registerEmpty = false;
     const QString today = QString::number(dates::dayNumber(platform::Clock::today()));

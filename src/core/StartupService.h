@@ -1,9 +1,9 @@
 // The start-up of the process without its window: formats and folders (Temp
 // and TmpSQL emptied of what a copy that died left, or, when one is not the
 // program's own or another copy of the program folder runs, a fresh folder
-// in its place: core/TempFiles.h), the choice of the data
-// folder (a restore a power cut stopped part way in it undone first) with a
-// warning when its mount keeps file locks local, the
+// in its place: core/TempFiles.h), the choice of the data folder (a restore
+// a power cut stopped part way in it undone first) with a warning when its
+// mount keeps file locks local or when it cannot be watched, the
 // administration settings, missing tables, the daily pack, the upgrade, the
 // village list, orphan rows and undo snapshots, templates and the id
 // counters; and the clean-up of the temporary folders at the end.
@@ -60,6 +60,11 @@ public:
     // locks on this machine (platform/MountOptions.h).
     void warnOfLocalLocks();
     static QString LocalLocksText(const QString &folder, const QStringList &options);
+    // A warning, once, that the data folder cannot be watched, with the
+    // reason (platform/db/GuardedTables.h): it is read again at every
+    // access to its tables instead.
+    void warnOfUnwatchedFolder();
+    static QString UnwatchedText(const QString &folder, const QString &reason);
     void createMissingTables();
     void upgradeDataFolder();
     void packOtherTables();

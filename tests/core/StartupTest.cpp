@@ -17,6 +17,7 @@
 #include "platform/Registry.h"
 #include "platform/RestoreSwap.h"
 #include "platform/db/Engine.h"
+#include "platform/db/GuardedTables.h"
 #include "platform/db/Quote.h"
 #include "platform/db/dataset/TQuery.h"
 #include "platform/db/dataset/TTable.h"
@@ -614,6 +615,28 @@ TEST_F(Startup, AMountThatKeepsLocksLocalIsNamed)
                                    "acest calculator, iar doua calculatoare pot scrie unul peste altul aceleasi date!"
                                    "\rMontati dosarul partajat fara aceasta optiune (NFS fara nolock si local_lock, "
                                    "SMB fara nobrl).|4|0"));
+}
+
+// A data folder no watch can be had of: the start warns once, naming it
+// and the reason.
+TEST_F(Startup, AFolderThatCannotBeWatchedIsNamedOnce)
+{
+    db::refuseFolderWatchesForTests(EMFILE);
+    initFolders();
+    QStringList shown;
+    db::Engine::global().closeAll();
+    StartupService s([&](const QString &h, const QString &t, int mask, int kind) {
+        shown << QString("%1|%2|%3|%4").arg(h, t).arg(mask).arg(kind);
+    });
+    s.run();
+    db::refuseFolderWatchesForTests(0);
+    EXPECT_EQ(shown, QStringList("Urmarirea bazei de date|Programul nu poate urmari schimbarile din dosarul bazei de "
+                                 "date "
+                                 + folders().data
+                                 + ": s-a atins numarul maxim de instante inotify ale utilizatorului "
+                                   "(fs.inotify.max_user_instances).\rDosarul este citit din nou la fiecare acces la "
+                                   "tabele, ceea ce poate incetini lucrul. Cereti administratorului sa mareasca "
+                                   "limitele inotify ale sistemului si reporniti programul.|4|0"));
 }
 
 // An undo snapshot no document names (its operation died before the

@@ -3,12 +3,14 @@
 // goes to no other file while known) with their folders, the data folders
 // whose guarded tables are known from the moment they are set (and those
 // put into them after, followed through the folders' notices of names
-// made, moved and removed), the scopes and passes open on each thread, each
-// with the pump turn it was opened at, the suspension of them for every
-// event a nested event loop delivers, and the guard the platform's file
-// calls ask.
+// made, moved and removed, or found by reading a folder whole where its
+// notices do not tell, with why no watch could be had), the scopes and
+// passes open on each thread, each with the pump turn it was opened at,
+// the suspension of them for every event a nested event loop delivers, and
+// the guard the platform's file calls ask.
 #include "platform/db/GuardedTables.h"
 #include "platform/FileCalls.h"
+#include "platform/SystemReason.h"
 #include "platform/WaitPump.h"
 #include "platform/db/Value.h"
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <QHash>
 #include <QSet>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
@@ -49,15 +52,48 @@ struct Known {
     QString name; // the guarded base name it was known by
 };
 
+// A data folder watched: its path, the folder's own identity when the
+// watch was put (a folder put at the path since is another), and a handle
+// on the folder itself, through which the names its notices give are
+// looked up wherever it has gone meanwhile.
+struct Watch {
+    QString folder;
+    int wd = -1;
+    Identity id;
+    int dirFd = -1;
+};
+
+// A name a notice told of, in its watched folder.
+struct Arrived {
+    int wd = -1;
+    QString file;
+    bool operator==(const Arrived &) const = default;
+};
+
+size_t qHash(const Arrived &a, size_t seed = 0) { return ::qHash(qMakePair(a.wd, a.file), seed); }
+
+// The names of a data folder as last read whole: a name's entry number, and
+// the folder's identity then. Where its notices are missing (no watch, or
+// lost to an overflow, or the folder replaced behind the watch), an entry
+// not in it is new to the folder since.
+struct Inventory {
+    Identity folder;
+    QSet<quint64> entries;
+};
+
 // The notices of the data folders: a name made (a file copied or linked
 // in), moved in, out or within, removed. Read whenever the guard is asked,
 // so that a guarded table put into a data folder after it was set is known
 // by its file, whatever names it took since.
 struct Arrivals {
-    int fd = -1;                      // the inotify instance, made with the first data folder
-    QHash<int, QString> folders;      // by watch
-    QHash<QString, QString> pending;  // a path that holds a guarded table put in, with its guarded name
-    QHash<quint32, QString> movedOut; // by cookie: the guarded name of a pending file moved away
+    int fd = -1;                       // the inotify instance, made with the first data folder
+    QHash<int, Watch> watches;         // by watch, only while the folder watched stands at its path
+    QHash<QString, int> watchOf;       // a data folder's live watch
+    QHash<QString, QString> unwatched; // a data folder that cannot be watched, with the reason
+    QHash<int, Watch> dropped;         // by watch: let go while the notices are read, closed after
+    QHash<Arrived, QString> pending;   // a name that holds a guarded table put in, with its guarded name
+    QHash<quint32, QString> movedOut;  // by cookie: the guarded name of a pending file moved away
+    QHash<QString, Inventory> read;    // by data folder
 };
 
 struct Guarded {
@@ -128,6 +164,27 @@ void forgetRemoved(Guarded &g)
     }
 }
 
+// The tests' seams (GuardedTables.h): the error every watch of a folder
+// fails with while not 0, and the notices not yet read lost at the next
+// reading.
+std::atomic<int> g_refusedWatches{0};
+std::atomic<bool> g_loseNotices{false};
+
+// Under the mutex: the file open on `fd` (taken over: kept or closed) known
+// as the guarded table `name`. False when it was known already or is no
+// plain file.
+bool hold(Guarded &g, int fd, const QString &name)
+{
+    struct stat held;
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || g.files.contains(identityOf(held))) {
+        ::close(fd);
+        return false;
+    }
+    forgetRemoved(g);
+    g.files.insert(identityOf(held), {fd, name});
+    return true;
+}
+
 // Under the mutex: the file at `path` (its links followed), of status
 // `st`, known as the guarded table `name`. False when it was known already
 // or cannot be held (gone, not a plain file).
@@ -138,106 +195,238 @@ bool know(Guarded &g, const QString &path, const struct stat &st, const QString 
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat held;
-    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || identityOf(held) != id) {
+    if (::fstat(fd, &held) != 0 || identityOf(held) != id) {
         ::close(fd);
         return false;
     }
-    forgetRemoved(g);
-    g.files.insert(id, {fd, name});
-    return true;
+    return hold(g, fd, name);
 }
 
-// Under the mutex: every guarded table of `folder` known.
-bool knowFolder(Guarded &g, const QString &folder);
+// Under the mutex: the file `file` of the folder open on `dirFd` (its links
+// followed) known as the guarded table `name`.
+bool knowAt(Guarded &g, int dirFd, const QString &file, const QString &name)
+{
+    const int fd = ::openat(dirFd, QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    return fd >= 0 && hold(g, fd, name);
+}
+
+// The columns of the dBASE table open on `fd` (each one's name, type,
+// width and decimals, after the record's length), or empty when it is none.
+QByteArray columnsOf(int fd)
+{
+    unsigned char head[32];
+    if (::pread(fd, head, sizeof head, 0) != ssize_t(sizeof head)) return {};
+    const int headerLength = head[8] | head[9] << 8;
+    if (headerLength < 65 || headerLength > 32 + 32 * 255 + 1) return {}; // one column at least, 255 at most
+    QByteArray descriptors(headerLength - 32, '\0');
+    if (::pread(fd, descriptors.data(), size_t(descriptors.size()), 32) != ssize_t(descriptors.size())) return {};
+    QByteArray columns(reinterpret_cast<const char *>(head) + 10, 2);
+    for (qsizetype at = 0; at + 32 <= descriptors.size() && descriptors[at] != '\x0D'; at += 32)
+        columns += descriptors.mid(at, 12) + descriptors.mid(at + 16, 2);
+    return columns.size() > 2 ? columns : QByteArray();
+}
+
+// Under the mutex: the guarded name of a table known whose columns the
+// file open on `fd` has, or empty.
+QString guardedByColumns(const Guarded &g, int fd)
+{
+    const QByteArray columns = columnsOf(fd);
+    if (columns.isEmpty()) return {};
+    for (const Known &k : g.files)
+        if (columnsOf(k.fd) == columns) return k.name;
+    return {};
+}
+
+// Under the mutex: every guarded table of `folder` known: each file of a
+// guarded name, and, where the folder was read whole before, each file new
+// to it since (or every one, the folder being another now) that has the
+// columns of a guarded table known: one put in and renamed where no notice
+// told of it. Its entries kept for the next reading.
+bool knowFolder(Guarded &g, const QString &folder)
+{
+    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return false;
+    struct stat self;
+    DIR *dir = ::fstat(dirFd, &self) == 0 ? ::fdopendir(dirFd) : nullptr;
+    if (dir == nullptr) {
+        ::close(dirFd);
+        return false;
+    }
+    const auto before = g.arrivals.read.constFind(folder);
+    const bool byColumns = before != g.arrivals.read.cend();
+    Inventory now{identityOf(self), {}};
+    bool grew = false;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (qstrcmp(entry->d_name, ".") == 0 || qstrcmp(entry->d_name, "..") == 0) continue;
+        now.entries.insert(quint64(entry->d_ino));
+        const QString n = QFile::decodeName(entry->d_name);
+        const QString name =
+            n.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive) ? guardedName(g, {baseName(n)}) : QString();
+        const bool isNew = byColumns && (before->folder != now.folder || !before->entries.contains(entry->d_ino));
+        if (name.isEmpty() && !isNew) continue;
+        struct stat st;
+        if (::fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode) || g.files.contains(identityOf(st)))
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        const QString as = name.isEmpty() ? guardedByColumns(g, fd) : name;
+        if (as.isEmpty()) ::close(fd);
+        else if (hold(g, fd, as)) grew = true;
+    }
+    ::closedir(dir);
+    g.arrivals.read.insert(folder, now);
+    return grew;
+}
+
+// Why no watch could be had, in the program's words: the spent limits by
+// their names, else the system's reason.
+QString watchRefusal(int error, bool instance)
+{
+    if (instance && error == EMFILE)
+        return QStringLiteral(
+            "s-a atins numarul maxim de instante inotify ale utilizatorului "
+            "(fs.inotify.max_user_instances)");
+    if (!instance && error == ENOSPC)
+        return QStringLiteral(
+            "s-a atins numarul maxim de urmariri inotify ale utilizatorului "
+            "(fs.inotify.max_user_watches)");
+    return platform::systemReason(error);
+}
 
 // Under the mutex: the data folder `folder` watched for names made, moved
-// and removed. True when this very folder was watched already (not one put
-// in its place since), so that its notices tell all it gained.
-bool watchFolder(Guarded &g, const QString &folder)
+// and removed, and for itself moved away or removed; the watch is put on
+// the folder opened, so that it is the one its handle holds. Empty, or why
+// it cannot be.
+QString watchFolder(Guarded &g, const QString &folder)
 {
     Arrivals &a = g.arrivals;
+    if (const int e = g_refusedWatches.load()) return watchRefusal(e, true);
     if (a.fd < 0) a.fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (a.fd < 0) return false;
-    const int wd = ::inotify_add_watch(a.fd, QFile::encodeName(folder).constData(),
-                                       IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_ONLYDIR);
-    if (wd < 0) return false;
-    const bool watched = a.folders.contains(wd);
-    a.folders.insert(wd, folder);
-    return watched;
+    if (a.fd < 0) return watchRefusal(errno, true);
+    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st;
+    if (dirFd < 0 || ::fstat(dirFd, &st) != 0) {
+        const int e = errno;
+        if (dirFd >= 0) ::close(dirFd);
+        return platform::systemReason(e);
+    }
+    constexpr quint32 kMask =
+        IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR;
+    int wd = ::inotify_add_watch(a.fd, QByteArray("/proc/self/fd/" + QByteArray::number(dirFd)).constData(), kMask);
+    if (wd < 0 && errno == ENOENT) wd = ::inotify_add_watch(a.fd, QFile::encodeName(folder).constData(), kMask);
+    if (wd < 0) {
+        const int e = errno;
+        ::close(dirFd);
+        return watchRefusal(e, false);
+    }
+    if (a.watches.contains(wd)) ::close(dirFd); // the same folder under another name
+    else a.watches.insert(wd, {folder, wd, identityOf(st), dirFd});
+    a.watchOf.insert(folder, wd);
+    return {};
+}
+
+// Under the mutex: the watch `wd` let go (its folder moved away or removed,
+// or another put at its path): no notice of it is read after, and the names
+// told before are looked up in it until the notices read now are done.
+void drop(Arrivals &a, int wd, bool removeWatch)
+{
+    const auto it = a.watches.find(wd);
+    if (it == a.watches.end()) return;
+    if (removeWatch) ::inotify_rm_watch(a.fd, wd);
+    for (auto w = a.watchOf.begin(); w != a.watchOf.end();) w = w.value() == wd ? a.watchOf.erase(w) : std::next(w);
+    a.dropped.insert(wd, *it);
+    a.watches.erase(it);
 }
 
 // Under the mutex: one notice of a data folder read. A guarded name made
 // or moved in is a table put in; one moved on within the folders keeps
-// being one under its new name; one removed is gone.
+// being one under its new name; one removed is gone. A folder moved away
+// or removed is watched no more: what happens in it after is no data
+// folder's. True when notices were lost.
 bool noted(Guarded &g, const struct inotify_event &event)
 {
     Arrivals &a = g.arrivals;
     if ((event.mask & IN_Q_OVERFLOW) != 0) return true;
-    if ((event.mask & IN_IGNORED) != 0) a.folders.remove(event.wd); // the folder gone
-    const QString folder = a.folders.value(event.wd);
-    if (folder.isEmpty() || event.len == 0) return false;
-    const QString path = folder + QLatin1Char('/') + QFile::decodeName(event.name);
+    if (!a.watches.contains(event.wd)) return false;
+    if ((event.mask & (IN_MOVE_SELF | IN_DELETE_SELF | IN_IGNORED)) != 0) {
+        drop(a, event.wd, (event.mask & IN_IGNORED) == 0);
+        return false;
+    }
+    if (event.len == 0) return false;
+    const Arrived at{event.wd, QFile::decodeName(event.name)};
     if ((event.mask & (IN_MOVED_FROM | IN_DELETE)) != 0) {
-        QString name = a.pending.take(path);
-        if (name.isEmpty()) name = guardedName(g, {baseName(path)});
+        QString name = a.pending.take(at);
+        if (name.isEmpty()) name = guardedName(g, {baseName(at.file)});
         if ((event.mask & IN_MOVED_FROM) != 0 && !name.isEmpty()) a.movedOut.insert(event.cookie, name);
     } else if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
-        QString name = guardedName(g, {baseName(path)});
+        QString name = guardedName(g, {baseName(at.file)});
         if ((event.mask & IN_MOVED_TO) != 0 && name.isEmpty()) name = a.movedOut.take(event.cookie);
-        if (!name.isEmpty()) a.pending.insert(path, name);
+        if (!name.isEmpty()) a.pending.insert(at, name);
     }
     return false;
 }
 
-// Under the mutex: the notices of the data folders read, and each guarded
-// table put in known by its file under the name it has now. True when the
-// guard knows more.
+// Under the mutex: the data folder `folder` read whole where its notices
+// do not tell all it gained: not watched (watched again first where it can
+// be now), its watch let go or standing on a folder no longer at its path,
+// or its notices `lost`. True when the guard knows more.
+bool knowUntold(Guarded &g, const QString &folder, bool lost)
+{
+    Arrivals &a = g.arrivals;
+    struct stat st;
+    const bool there = ::stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (const auto live = a.watchOf.constFind(folder); live != a.watchOf.cend()) {
+        if (there && a.watches.value(*live).id == identityOf(st)) {
+            if (!lost) return false;
+        } else {
+            drop(a, *live, true);
+        }
+    }
+    if (!there) return false;
+    if (!a.watchOf.contains(folder)) {
+        const QString reason = watchFolder(g, folder);
+        if (reason.isEmpty()) a.unwatched.remove(folder);
+        else a.unwatched.insert(folder, reason);
+    }
+    return knowFolder(g, folder);
+}
+
+// Under the mutex: the notices of the data folders read, each guarded
+// table put in known by its file under the name it has now, and each data
+// folder whose notices do not tell read whole. True when the guard knows
+// more.
 bool knowArrivals(Guarded &g)
 {
     Arrivals &a = g.arrivals;
-    if (a.fd < 0) return false;
-    bool overflow = false;
-    alignas(struct inotify_event) char buffer[16 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(a.fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        for (ssize_t at = 0; at < n;) {
-            const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
-            if (noted(g, *event)) overflow = true;
-            at += ssize_t(sizeof(struct inotify_event)) + event->len;
+    bool lost = g_loseNotices.exchange(false);
+    if (a.fd >= 0) {
+        const bool lose = lost;
+        alignas(struct inotify_event) char buffer[16 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(a.fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n && !lose;) {
+                const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+                if (noted(g, *event)) lost = true;
+                at += ssize_t(sizeof(struct inotify_event)) + event->len;
+            }
         }
     }
     bool grew = false;
     for (auto it = a.pending.cbegin(); it != a.pending.cend(); ++it) {
-        struct stat st;
-        if (::stat(QFile::encodeName(it.key()).constData(), &st) == 0 && know(g, it.key(), st, it.value())) grew = true;
+        const int wd = it.key().wd;
+        const auto live = a.watches.constFind(wd);
+        const auto gone = a.dropped.constFind(wd);
+        const int dirFd = live != a.watches.cend() ? live->dirFd : gone != a.dropped.cend() ? gone->dirFd : -1;
+        if (dirFd >= 0 && knowAt(g, dirFd, it.key().file, it.value())) grew = true;
     }
     a.pending.clear();
     // A cookie whose move ended outside the folders is never read again.
     if (a.movedOut.size() > 1024) a.movedOut.clear();
-    if (overflow)
-        for (const QString &folder : std::as_const(g.dataFolders))
-            if (knowFolder(g, folder)) grew = true;
-    return grew;
-}
-
-// Under the mutex: every guarded table of `folder` known. The folder is
-// read by its names alone, and only a guarded name's file looked at.
-bool knowFolder(Guarded &g, const QString &folder)
-{
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (dir == nullptr) return false;
-    bool grew = false;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QString n = QFile::decodeName(entry->d_name);
-        if (!n.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) continue;
-        const QString name = guardedName(g, {baseName(n)});
-        if (name.isEmpty()) continue;
-        const QString path = folder + QLatin1Char('/') + n;
-        struct stat st;
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && know(g, path, st, name)) grew = true;
-    }
-    ::closedir(dir);
+    for (const QString &folder : std::as_const(g.dataFolders))
+        if (knowUntold(g, folder, lost)) grew = true;
+    for (const Watch &w : std::as_const(a.dropped)) ::close(w.dirFd);
+    a.dropped.clear();
     return grew;
 }
 
@@ -315,21 +504,32 @@ void guardDataFolder(const QString &folder)
     const QString absolute = QDir(folder).absolutePath();
     Guarded &g = guarded();
     const std::lock_guard lock(g.mutex);
-    bool grew = knowArrivals(g);
+    bool grew = false;
     if (!g.dataFolders.contains(absolute)) g.dataFolders << absolute;
-    // Watched before it is read: a table put in meanwhile is told. A folder
-    // watched already is known through its notices (read above), so every
-    // engine made (a fresh one per query, a tool's) reads it no more; a
-    // folder put in the place of the one watched, or one that cannot be
-    // watched, is read whole.
-    const bool watched = watchFolder(g, absolute);
     if (!g.folders.contains(absolute)) {
         g.folders.insert(absolute);
         grew = true;
     }
-    if (!watched && knowFolder(g, absolute)) grew = true;
+    // Watched before it is read: a table put in meanwhile is told. A folder
+    // watched already is known through its notices, so every engine made (a
+    // fresh one per query, a tool's) reads it no more; a folder put in the
+    // place of the one watched, or one that cannot be watched, is read
+    // whole.
+    if (knowArrivals(g)) grew = true;
     if (grew) ++g.generation;
 }
+
+QString dataFolderUnwatched(const QString &folder)
+{
+    if (folder.isEmpty()) return {};
+    Guarded &g = guarded();
+    const std::lock_guard lock(g.mutex);
+    return g.arrivals.unwatched.value(QDir(folder).absolutePath());
+}
+
+void refuseFolderWatchesForTests(int error) { g_refusedWatches.store(error); }
+
+void loseFolderNoticesForTests() { g_loseNotices.store(true); }
 
 void noteOpenedTable(const QString &path, const struct stat &st)
 {

@@ -23,6 +23,28 @@
 //   a guarded name in a data folder; the restore's swap and the new year's
 //   put back, which write whole tables on purpose, open a WholeTableWrites.
 // Reading and packing stay free, and so does creating one where none is.
+//
+// What the data folder's watch (inotify) can and cannot tell:
+// - it sees only what this machine's kernel does: on a network share, a
+//   table another workstation copies in and renames raises no notice here;
+//   the folder's guarded names are known whenever it is read whole, and a
+//   file with a guarded table's columns new to it since (below);
+// - where no watch can be had (the user's inotify instances or watches
+//   spent, a file system without notices), the reason is told
+//   (dataFolderUnwatched, a warning at the start) and the folder is read
+//   whole at every question the guard is asked instead;
+// - where notices are lost (the kernel's queue overflowed) or the folder was
+//   replaced behind its watch, it is read whole as well;
+// - reading it whole knows a table put in and renamed between two readings
+//   only by its columns: a file new to the folder since the last reading
+//   with the columns of a guarded table known is taken as one (an ordinary
+//   table made then with exactly those columns as well); a file that
+//   takes, between two readings, the entry number of one removed meanwhile
+//   is not new to it;
+// - a folder moved away or removed is watched no more (its notices after
+//   are no data folder's), and the folder then at its path is watched anew
+//   at the next question; a table put in there and renamed before it is
+//   known as above.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -50,6 +72,17 @@ void guardTables(const QStringList &baseNames, const QString &refusal);
 // name put into the folder after (copied, linked or moved in), whatever
 // names it takes in the data folders before a handle opens it.
 void guardDataFolder(const QString &folder);
+// Why the data folder `folder` (one set) has no watch, in the program's
+// words, or empty when it is watched: its guarded tables are then known by
+// reading it whole at every question the guard is asked.
+QString dataFolderUnwatched(const QString &folder);
+// Test seams: while `error` is not 0, no watch of a folder can be had, each
+// attempt failing with it as a spent inotify limit does; and the notices
+// not yet read are lost at the guard's next reading, as an overflow of the
+// kernel's queue loses them.
+void refuseFolderWatchesForTests(int error);
+void loseFolderNoticesForTests();
+
 // Told by a table handle when it opens a file (`st`, its status): a file of
 // a guarded name, or reached by a link of one, is known by device and
 // inode, and its folder. A file known stays a guarded table whatever its

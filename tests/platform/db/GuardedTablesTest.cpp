@@ -576,3 +576,101 @@ TEST_F(GuardedTablesTest, AReaderReadsTheTable)
     reader.endRead();
     EXPECT_EQ(TableReader::open(guarded)->recordCount(), 2);
 }
+
+namespace {
+
+// A table of other columns than the guarded one, made at `path`.
+void makeOrdinary(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    DbfTable::create(path, {{"NUME", 'C', 10, 0}})->append({Value::fromText("a")});
+}
+
+bool move(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Lifts the tests' seams of the folder watch, whatever a test left.
+struct WatchSeams {
+    ~WatchSeams() { refuseFolderWatchesForTests(0); }
+};
+
+} // namespace
+
+// Where the folder's notices do not tell (no watch can be had, its notices
+// are lost to an overflow, another folder was put in its place behind its
+// watch), a guarded table copied in and renamed before any question is
+// still the table: a row written to it and its removal are refused; an
+// ordinary table put in meanwhile is written freely. Why no watch could be
+// had is told.
+TEST_F(GuardedTablesTest, WhereTheNoticesDoNotTellATablePutInAndRenamedIsStillKnown)
+{
+    const WatchSeams seams;
+    const QString ordinary = home.file("sablon/obisnuit.dbf");
+    makeOrdinary(ordinary);
+    enum class Gap { NoWatch, NoticesLost, FolderReplaced };
+    const struct Case {
+        const char *name;
+        Gap gap;
+        QString unwatched;
+    } cases[] = {
+        {"no watch", Gap::NoWatch,
+         "s-a atins numarul maxim de instante inotify ale utilizatorului (fs.inotify.max_user_instances)"},
+        {"notices lost", Gap::NoticesLost, ""},
+        {"the folder replaced behind its watch", Gap::FolderReplaced, ""},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString data = home.file(QStringLiteral("fara%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(data));
+        if (c.gap == Gap::NoWatch) refuseFolderWatchesForTests(EMFILE);
+        engine.setDataFolder(data);
+        EXPECT_EQ(dataFolderUnwatched(data), c.unwatched);
+        if (c.gap == Gap::NoticesLost) loseFolderNoticesForTests();
+        if (c.gap == Gap::FolderReplaced) {
+            const QString fresh = data + "-nou";
+            ASSERT_TRUE(QDir().mkpath(fresh));
+            ASSERT_TRUE(move(data, data + "-vechi") && move(fresh, data));
+        }
+        const QString hidden = data + "/ascuns.dbf", other = data + "/obisnuit.dbf";
+        ASSERT_TRUE(QFile::copy(guarded, data + "/Pazita.dbf") && move(data + "/Pazita.dbf", hidden));
+        ASSERT_TRUE(QFile::copy(ordinary, other));
+        const QByteArray before = file(hidden);
+        EXPECT_THROW(DbfTable::open(hidden)->append({Value::fromNumber(3), Value::fromText("3")}), DbError);
+        EXPECT_THROW(execute(engine, "DELETE FROM " + quote(hidden)), DbError);
+        EXPECT_NE(platform::filecalls::unlink(hidden), 0);
+        EXPECT_EQ(file(hidden), before);
+        execute(engine, "INSERT INTO " + quote(other) + " (NUME) VALUES (\"b\")");
+        EXPECT_EQ(testsupport::dbfRecordCount(other), 2);
+        refuseFolderWatchesForTests(0);
+    }
+}
+
+// A data folder moved away (as a restore's swap moves it) is watched no
+// more: a guarded table renamed there, over the name an ordinary table has
+// in the folder now at the path, leaves that table free, whether the
+// folder is set again or not.
+TEST_F(GuardedTablesTest, ARenameInAFolderMovedAwayLeavesTheTableOfTheNewFolderFree)
+{
+    int n = 0;
+    for (const bool setAgain : {true, false}) {
+        SCOPED_TRACE(setAgain ? "set again" : "not set again");
+        const QString data = home.file(QStringLiteral("schimbat%1").arg(++n)), old = data + "-vechi";
+        ASSERT_TRUE(QDir().mkpath(data));
+        ASSERT_TRUE(QFile::copy(guarded, data + "/Pazita.dbf"));
+        engine.setDataFolder(data);
+        ASSERT_TRUE(move(data, old));
+        makeOrdinary(data + "/obisnuit.dbf");
+        if (setAgain) engine.setDataFolder(data);
+        ASSERT_TRUE(move(old + "/Pazita.dbf", old + "/obisnuit.dbf"));
+        const QString table = data + "/obisnuit.dbf";
+        execute(engine, "UPDATE " + quote(table) + " SET NUME=\"c\"");
+        DbfTable::open(table)->append({Value::fromText("d")});
+        EXPECT_EQ(execute(engine, "SELECT * FROM " + quote(table) + " WHERE NUME=\"c\"").rows.size(), 1);
+        EXPECT_EQ(testsupport::dbfRecordCount(table), 2);
+        // The table moved away is the guarded one still.
+        EXPECT_THROW(execute(engine, "DELETE FROM " + quote(old + "/obisnuit.dbf")), DbError);
+    }
+}
