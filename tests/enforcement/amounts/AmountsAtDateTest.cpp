@@ -7,9 +7,13 @@
 #include "data/records/Debit.h"
 #include "data/records/RowIO.h"
 #include "enforcement/amounts/AmountsAtDate.h"
+#include "data/records/Undel.h"
+#include "platform/WaitPump.h"
+#include "platform/db/Engine.h"
 #include "platform/db/storage/indexes/ChangeLog.h"
 #include "support/records/MoneyFixturePass.h"
 #include <QFile>
+#include <thread>
 
 namespace {
 
@@ -275,6 +279,84 @@ TEST_F(AmountsAtDate, ASelectionReadsTheRowsAddedOrMovedSinceItStarted)
                             {db::Value::fromNumber(double(from)), db::Value::fromNumber(double(to))});
         }
     }
+}
+
+// A selection's reader made before another workstation's operation reads
+// each batch as the tables are then: a balance, a debt line and a debit
+// added to a taxpayer since, a bonus granted since by a receipt line or by
+// a set-off's mark, and one a receipt line granted before and its
+// cancellation took back (its REDUCERE 0), every index brought forward by
+// the records the tables' change logs name.
+TEST_F(AmountsAtDate, ASelectionsEveryIndexIsBroughtForwardToTheBatch)
+{
+    const records::AmountTables tables = enforcement::DataFolderAmountTables(QDate(2022, 3, 10));
+    ASSERT_FALSE(tables.granted.isEmpty());
+    const QString receipts = core::dataFile<records::ReceiptLine>();
+    const qint64 id = addTaxpayer("Later", "7", "Vale");
+    addBalance(id, "Impozit pe teren", {{"SUMA", 10}, {"REST", 10}});
+    testsupport::appendRow<records::ReceiptLine>(receipts, id, "Impozit pe teren",
+                                                 {{"IDCHIT", 1}, {"IDANUL", 1}, {"DATAI", QDate(2022, 2, 1)}, {"REDUCERE", 1}});
+    const records::RowsByTaxpayer byNumber(tables), inOrder(tables, QVector<qint64>{id, ana});
+    addBalance(id, "Impozit pe cladiri", {{"SUMA", 20}, {"REST", 20}});
+    fee(id, "Salubrizare", 100, 30, 10);
+    addDebit(id, "Impozit pe cladiri",
+             {{"CATEG", "Taxa"}, {"DINDATA", QDate(2022, 2, 15)}, {"PENDATA", QDate(2022, 2, 15)}, {"SUMAC", 40}});
+    testsupport::appendRow<records::ReceiptLine>(receipts, id, "Impozit pe cladiri",
+                                                 {{"IDCHIT", 2}, {"IDANUL", 2}, {"DATAI", QDate(2022, 3, 1)}, {"REDUCERE", 2}});
+    {
+        const testsupport::MoneyFixtureScope fixture;
+        records::UndoBalanceRow mark;
+        mark.idanul = 3;
+        mark.idgos = id;
+        mark.idres = -77;
+        mark.reduc = 3;
+        records::insert(testsupport::MoneyFixturePass::pass(), core::dataFile<records::UndoBalanceRow>(), mark);
+        records::update(receipts, records::ColumnValues{{"REDUCERE"}, {db::Value::fromNumber(0)}},
+                        QStringLiteral("IDCHIT=1"), {});
+    }
+    for (const records::RowsByTaxpayer *all : {&byNumber, &inOrder}) {
+        const records::TaxpayerRows &rows = all->of(id);
+        QStringList balances;
+        for (const auto &b : rows.balances) balances << b.grupa;
+        EXPECT_EQ(balances, QStringList({"Impozit pe teren", "Impozit pe cladiri"}));
+        ASSERT_EQ(rows.debts.size(), 1);
+        EXPECT_EQ(rows.debts[0].grupa, "Salubrizare");
+        EXPECT_EQ(rows.debits.size(), 1);
+        EXPECT_EQ(rows.granted.groups, QSet<QString>{"Impozit pe cladiri"});
+        EXPECT_EQ(rows.granted.balances, QSet<qint64>{77});
+    }
+}
+
+// A batch is read with every table it reads held at one moment: while it
+// reads, no other workstation's operation can take the write lock of any of
+// them (one tried from another engine at the reading's first pause).
+TEST_F(AmountsAtDate, ABatchIsReadWithEveryTableHeld)
+{
+    const records::AmountTables tables = enforcement::DataFolderAmountTables(QDate(2022, 3, 10));
+    ASSERT_FALSE(tables.granted.isEmpty());
+    const records::RowsByTaxpayer all(tables);
+    const QStringList paths = {tables.balances, tables.debts, tables.debits, tables.granted.receipts,
+                               tables.granted.balanceUndo};
+    QStringList taken;
+    int pauses = 0;
+    const platform::WaitPump pump([&] {
+        if (pauses++ > 0) return;
+        std::thread([&] {
+            for (const QString &path : paths) {
+                db::Engine other;
+                db::Engine::Transaction t(other);
+                try {
+                    other.lockTablesForWrite({path}, 0);
+                    taken << path;
+                } catch (const db::LockBusy &) {
+                }
+            }
+        }).join();
+    });
+    const platform::WaitPump::EveryIdle everyPause;
+    EXPECT_FALSE(all.of(ana).balances.isEmpty());
+    EXPECT_GT(pauses, 0);
+    EXPECT_TRUE(taken.isEmpty()) << taken.join(", ").toStdString();
 }
 
 } // namespace
