@@ -294,15 +294,17 @@ TEST_F(AmountsAtDate, ASelectionsEveryIndexIsBroughtForwardToTheBatch)
     const QString receipts = core::dataFile<records::ReceiptLine>();
     const qint64 id = addTaxpayer("Later", "7", "Vale");
     addBalance(id, "Impozit pe teren", {{"SUMA", 10}, {"REST", 10}});
-    testsupport::appendRow<records::ReceiptLine>(receipts, id, "Impozit pe teren",
-                                                 {{"IDCHIT", 1}, {"IDANUL", 1}, {"DATAI", QDate(2022, 2, 1)}, {"REDUCERE", 1}});
+    testsupport::appendRow<records::ReceiptLine>(
+        receipts, id, "Impozit pe teren",
+        {{"IDCHIT", 1}, {"IDANUL", 1}, {"DATAI", QDate(2022, 2, 1)}, {"REDUCERE", 1}});
     const records::RowsByTaxpayer byNumber(tables), inOrder(tables, QVector<qint64>{id, ana});
     addBalance(id, "Impozit pe cladiri", {{"SUMA", 20}, {"REST", 20}});
     fee(id, "Salubrizare", 100, 30, 10);
     addDebit(id, "Impozit pe cladiri",
              {{"CATEG", "Taxa"}, {"DINDATA", QDate(2022, 2, 15)}, {"PENDATA", QDate(2022, 2, 15)}, {"SUMAC", 40}});
-    testsupport::appendRow<records::ReceiptLine>(receipts, id, "Impozit pe cladiri",
-                                                 {{"IDCHIT", 2}, {"IDANUL", 2}, {"DATAI", QDate(2022, 3, 1)}, {"REDUCERE", 2}});
+    testsupport::appendRow<records::ReceiptLine>(
+        receipts, id, "Impozit pe cladiri",
+        {{"IDCHIT", 2}, {"IDANUL", 2}, {"DATAI", QDate(2022, 3, 1)}, {"REDUCERE", 2}});
     {
         const testsupport::MoneyFixtureScope fixture;
         records::UndoBalanceRow mark;
