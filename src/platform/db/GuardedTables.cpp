@@ -238,11 +238,12 @@ QString guardedByColumns(const Guarded &g, int fd)
 }
 
 // Under the mutex: every guarded table of `folder` known: each file of a
-// guarded name, and, where the folder was read whole before, each file new
-// to it since (or every one, the folder being another now) that has the
-// columns of a guarded table known: one put in and renamed where no notice
-// told of it. Its entries kept for the next reading.
-bool knowFolder(Guarded &g, const QString &folder)
+// guarded name, and, where its notices did not tell (`untold`) and the
+// folder was read so before, each file new to it since (or every one, the
+// folder being another now) that has the columns of a guarded table known:
+// one put in and renamed where no notice told of it. The entries of such a
+// reading kept for the next.
+bool knowFolder(Guarded &g, const QString &folder, bool untold)
 {
     const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return false;
@@ -253,7 +254,7 @@ bool knowFolder(Guarded &g, const QString &folder)
         return false;
     }
     const auto before = g.arrivals.read.constFind(folder);
-    const bool byColumns = before != g.arrivals.read.cend();
+    const bool byColumns = untold && before != g.arrivals.read.cend();
     Inventory now{identityOf(self), {}};
     bool grew = false;
     while (const dirent *entry = ::readdir(dir)) {
@@ -274,7 +275,7 @@ bool knowFolder(Guarded &g, const QString &folder)
         else if (hold(g, fd, as)) grew = true;
     }
     ::closedir(dir);
-    g.arrivals.read.insert(folder, now);
+    if (untold) g.arrivals.read.insert(folder, now);
     return grew;
 }
 
@@ -388,7 +389,7 @@ bool knowUntold(Guarded &g, const QString &folder, bool lost)
         if (reason.isEmpty()) a.unwatched.remove(folder);
         else a.unwatched.insert(folder, reason);
     }
-    return knowFolder(g, folder);
+    return knowFolder(g, folder, true);
 }
 
 // Under the mutex: the notices of the data folders read, each guarded
@@ -493,7 +494,7 @@ void guardTables(const QStringList &baseNames, const QString &refusal)
     Guarded &g = guarded();
     const std::lock_guard lock(g.mutex);
     for (const QString &name : baseNames) g.refusals.insert(baseName(name), refusal);
-    for (const QString &folder : std::as_const(g.dataFolders)) knowFolder(g, folder);
+    for (const QString &folder : std::as_const(g.dataFolders)) knowFolder(g, folder, false);
     ++g.generation;
     platform::filecalls::setTableGuard(fileCallRefusal);
 }
