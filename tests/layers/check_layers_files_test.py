@@ -139,6 +139,15 @@ class PlainFileCalls(TREE.case()):
                 self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
                 self.assertEqual(len(problems(r)), 1, r.stdout)
                 self.assertTrue(problems(r)[0].startswith(f"src/{rel}:1: {what}  ("), problems(r))
+        for line in ["target_compile_definitions(birlova_register PRIVATE BIRLOVA_ENGINE_SOURCE)",
+                     "target_compile_definitions(birlova_db PUBLIC BIRLOVA_ENGINE_SOURCE)",
+                     "add_compile_definitions(BIRLOVA_ENGINE_SOURCE)"]:
+            with self.subTest(line=line):
+                r = edited(self.tmp.name, "CMakeLists.txt", lambda text: text + line + "\n")
+                self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+                self.assertEqual(len(problems(r)), 1, r.stdout)
+                self.assertTrue(problems(r)[0].startswith("src/CMakeLists.txt:"), problems(r))
+                self.assertIn(": BIRLOVA_ENGINE_SOURCE  (defined only for", problems(r)[0])
         r = planted(self.tmp.name, [("platform/Planted.cpp", "#include <filesystem>\n#include <QSaveFile>\n")])
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         r = edited(self.tmp.name, "core/UserFile.cpp", lambda text: text.replace("#include <fcntl.h>\n", ""))
