@@ -17,7 +17,7 @@
 #include "data/records/Debit.h"
 #include "data/records/RowIO.h"
 #include "platform/db/Engine.h"
-#include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/files/FileCallHook.h"
 #include "register/agricultural/AgriculturalImportAction.h"
 #include "core/AppState.h"
 #include "core/Session.h"

@@ -4,7 +4,7 @@
 #include "platform/FileMoves.h"
 #include "platform/archive/BackupArchive.h"
 #include "admin/BackupService.h"
-#include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/files/FileCallHook.h"
 #include "platform/db/storage/commit/Journal.h"
 #include "support/Files.h"
 #include "support/datafolder/FullFolder.h"

@@ -23,7 +23,7 @@
 #include "platform/db/dataset/TTable.h"
 #include "platform/db/storage/table/DbfTable.h"
 #include "platform/db/storage/files/FaultInjector.h"
-#include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/files/FileCallHook.h"
 #include "support/DbfFiles.h"
 #include "support/Files.h"
 #include "support/TableMadeMeanwhile.h"

@@ -43,6 +43,7 @@ CASES = [
     ("collections/S.cpp", "void f(const char *n) { FILE *out = fopen(n, \"w\"); }", True),
     ("collections/AE.cpp", "void f(const QString &p) { QFile(p).remove(); }", True),
     ("collections/AF.cpp", "void f(const QString &a, const QString &b) { QFile(dir.filePath(a)).rename(b); }", True),
+    ("collections/AG.cpp", "void f(QFile &file) { file.open(QIODeviceBase::ReadWrite); }", True),
     # what is no plain file call
     ("register/T.cpp", "void f(QString &text) { text.remove(0, 1); }", False),
     ("register/U.cpp", "void f(std::vector<int> &v) { v.erase(std::remove_if(v.begin(), v.end(), odd), v.end()); }",
@@ -127,6 +128,38 @@ class PlainFileCalls(TREE.case()):
             self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
             self.assertIn(f"scripts/check-layers: FILE_CALLS_ELSEWHERE names QFile::remove(m_table) in DropTable of "
                           f"src/{rel}, which makes no such plain file call", problems(r))
+
+    def test_a_header_of_plain_calls_or_the_engines_macro_outside_their_place_fails(self):
+        for rel, text, what in [("register/fees/Planted.cpp", "#include <filesystem>\n", "#include <filesystem>"),
+                                ("admin/Planted.h", "#include <QtCore/QSaveFile>\n", "#include <QSaveFile>"),
+                                ("core/Planted.cpp", "# include <cstdio>\n", "#include <cstdio>"),
+                                ("register/Planted.cpp", "#define BIRLOVA_ENGINE_SOURCE\n", "BIRLOVA_ENGINE_SOURCE")]:
+            with self.subTest(rel=rel):
+                r = planted(self.tmp.name, [(rel, text)])
+                self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+                self.assertEqual(len(problems(r)), 1, r.stdout)
+                self.assertTrue(problems(r)[0].startswith(f"src/{rel}:1: {what}  ("), problems(r))
+        for line in ["target_compile_definitions(birlova_register PRIVATE BIRLOVA_ENGINE_SOURCE)",
+                     "target_compile_definitions(birlova_db PUBLIC BIRLOVA_ENGINE_SOURCE)",
+                     "add_compile_definitions(BIRLOVA_ENGINE_SOURCE)"]:
+            with self.subTest(line=line):
+                r = edited(self.tmp.name, "CMakeLists.txt", lambda text: text + line + "\n")
+                self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+                self.assertEqual(len(problems(r)), 1, r.stdout)
+                self.assertTrue(problems(r)[0].startswith("src/CMakeLists.txt:"), problems(r))
+                self.assertIn(": BIRLOVA_ENGINE_SOURCE  (defined only for", problems(r)[0])
+        r = planted(self.tmp.name, [("platform/Planted.cpp", "#include <filesystem>\n#include <QSaveFile>\n")])
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        r = edited(self.tmp.name, "core/UserFile.cpp", lambda text: text.replace("#include <fcntl.h>\n", ""))
+        self.assertIn("scripts/check-layers: FILE_HEADERS_ELSEWHERE names <fcntl.h> in src/core/UserFile.cpp, "
+                      "which does not include it", problems(r))
+
+    def test_an_entry_whose_file_no_longer_names_where_its_path_comes_from_fails(self):
+        rel = "admin/TNetF.cpp"
+        r = edited(self.tmp.name, rel, lambda text: text.replace("core::folders().temp", "core::folders().data"))
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        self.assertIn(f"scripts/check-layers: FILE_CALLS_ELSEWHERE says the path of closeList of src/{rel} comes "
+                      f"from Temp: the run's own work folder, of which src/{rel} names nothing", problems(r))
 
     def test_exec_including_the_engines_facade_fails(self):
         for include, through in [("platform/db/Engine.h", False), ("platform/db/dataset/TQuery.h", True),

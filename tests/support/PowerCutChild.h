@@ -3,7 +3,7 @@
 // folder as read once opened again, and the loop a power-cut test runs over
 // every cut point and fate, judging what the folder holds.
 #pragma once
-#include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/files/FileCallHook.h"
 #include "platform/db/storage/files/PowerCut.h"
 #include <QByteArray>
 #include <QMap>

@@ -6,7 +6,7 @@
 // header) an empty file whose header comes at the open after the next. In
 // force while it lives.
 #pragma once
-#include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/files/FileCallHook.h"
 #include <QByteArray>
 #include <QString>
 

@@ -61,6 +61,10 @@ class NewYearImport;
 
 namespace db {
 
+// Defined only by the guard's own tests (GuardedTablesTest), to open the
+// whole tables' pass.
+class WholeTableWritesTestSeam;
+
 // Guards the tables named ("Datorii", no folder, no extension); a refused
 // write is told `refusal`, its %1 the table's file name. Names are only
 // ever added, and the engine alone adds none.
@@ -149,11 +153,16 @@ class WholeTableWrites {
 public:
     // Made only by the two that write whole tables on purpose: the restore's
     // swap of the data folder (and its undoing), and the new year's put back
-    // of the tables it replaced.
+    // of the tables it replaced; and the guard's own tests through their
+    // seam. A class of another unit that takes one of these names compiles:
+    // scripts/check-layers --built reads from the object files which units
+    // make a WholeTableWrites, and only those of its list
+    // WHOLE_TABLE_PASS_UNITS may.
     class Key {
         Key() = default;
         friend class admin::BackupService;
         friend class admin::NewYearImport;
+        friend class WholeTableWritesTestSeam;
     };
     explicit WholeTableWrites(Key);
     ~WholeTableWrites();

@@ -43,14 +43,14 @@ public:
     static db::GuardedWrites scope() { return db::GuardedWrites(db::GuardedWrites::Key()); }
 };
 } // namespace records
-// Nor the administration's: this stands in for the restore, one of the two
-// the whole tables' pass lets through.
-namespace admin {
-class BackupService {
+// The whole tables' pass through the guard's test seam, the one unit of the
+// tests the layer check's list lets make it.
+namespace db {
+class WholeTableWritesTestSeam {
 public:
-    static db::WholeTableWrites pass() { return db::WholeTableWrites(db::WholeTableWrites::Key()); }
+    static WholeTableWrites pass() { return WholeTableWrites(WholeTableWrites::Key()); }
 };
-} // namespace admin
+} // namespace db
 
 using namespace db;
 
@@ -466,7 +466,7 @@ TEST_F(GuardedTablesTest, ThePlatformsFileCallsChangeADataFolderTableOnlyInsideT
                 } else if (under == Under::Nothing) {
                     made = c.call(w.table, w.other);
                 } else {
-                    const auto pass = admin::BackupService::pass();
+                    const auto pass = WholeTableWritesTestSeam::pass();
                     EXPECT_TRUE(WholeTableWrites::open());
                     std::optional<GuardedWrites::Suspended> callback;
                     if (under == Under::SuspendedPass) callback.emplace();

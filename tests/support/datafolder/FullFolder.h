@@ -9,7 +9,7 @@
 // lives, so that a test reads the boxes a clerk would.
 #pragma once
 #include "platform/FileMoves.h"
-#include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/files/FileCallHook.h"
 #include "support/SmallDisk.h"
 #include <QTemporaryDir>
 #include <QTranslator>

@@ -1,7 +1,7 @@
 // An operation run in a forked child that the file-call hook kills at its
 // k-th call: the kill tests' one way of stopping a write part-way.
 #pragma once
-#include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/files/FileCallHook.h"
 #include <QSet>
 #include <QString>
 #include <functional>

@@ -8,7 +8,7 @@
 // and they would move every later call's number between two runs of the
 // same operation.
 #pragma once
-#include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/files/FileCallHook.h"
 #include "platform/db/storage/files/PowerCut.h"
 #include <QSet>
 #include <QStringList>

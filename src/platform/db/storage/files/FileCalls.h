@@ -8,27 +8,19 @@
 // thread of its own while the calling thread pumps; it is over, as in
 // place, when the call returns.
 #pragma once
-#include "platform/FileCalls.h"
+// The calls remove, rename and write a data folder's tables outside the
+// guard of the money tables: only the engine's own sources (and its tests)
+// define BIRLOVA_ENGINE_SOURCE; code above reaches the hook through
+// FileCallHook.h and changes files through platform/FileCalls.h.
+#ifndef BIRLOVA_ENGINE_SOURCE
+#error "platform/db/storage/files/FileCalls.h is the engine's own: above it use FileCallHook.h or platform/FileCalls.h"
+#endif
+#include "platform/db/storage/files/FileCallHook.h"
 #include <QString>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 namespace db::filecalls {
-
-// The hook is the platform's one (platform/FileCalls.h), so that it sees
-// the whole files' and the settings files' writes as well.
-using platform::filecalls::Call;
-using platform::filecalls::CallInfo;
-using platform::filecalls::g_hook;
-using platform::filecalls::Hook;
-using platform::filecalls::hooked;
-using platform::filecalls::setHook;
-const char *callName(Call call);
-
-// Tells a stored index by its file name: a hook may leave the calls on them
-// out, as whether an index gets stored depends on the file clock. Set by
-// the indexes when their code is linked in, null before.
-inline bool (*g_storedIndexName)(const QString &fileName) = nullptr;
 
 // Each returns what the system call returns, with errno set on failure.
 int open(const QString &path, int flags, int mode = 0644);

@@ -5,7 +5,7 @@
 // the cut, the files rewritten to what a disk could hold afterwards.
 // What was there when it was made counts as synced.
 #pragma once
-#include "platform/db/storage/files/FileCalls.h"
+#include "platform/db/storage/files/FileCallHook.h"
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
