@@ -3,8 +3,8 @@
 // folder): the swap undone before the engine knows the folder; an undo that
 // cannot be made, or a list whose file is no longer the one moved, stops the
 // start with a box saying where the data stand and what to do, nothing made
-// in the folder; a folder of the way swapped for a link after its check
-// moves nothing outside.
+// in the folder, and so does a swap still under way there; a folder of the
+// way swapped for a link after its check moves nothing outside.
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/StartupService.h"
@@ -209,4 +209,27 @@ TEST_F(CutRestoreAtStart, AFolderSwappedForALinkAfterItsCheckMovesNothingOutside
     EXPECT_EQ(shown.join('\n').toStdString(), cut.undone().toStdString());
     EXPECT_EQ(tree(outside.path()), before);
     cut.expectOld();
+}
+
+// A swap under way in the program's own data folder (its list held by the
+// restore running): the start leaves it alone and stops, saying so.
+TEST_F(CutRestoreAtStart, ASwapUnderWayInTheOwnDataFolderStopsTheStart)
+{
+    testsupport::ScratchHome home;
+    initFolderPaths();
+    const QString data = folders().localData, work = platform::RestoreSwap::workFolderOf(data);
+    for (auto it = started.cbegin(); it != started.cend(); ++it) writeFile(data + "/" + it.key(), it.value());
+    QDir().mkpath(work + "/vechi");
+    platform::RestoreSwap swap(work);
+    QString why;
+    ASSERT_TRUE(swap.list({{data + "/Gospodar.dbf", work + "/vechi/Gospodar.dbf"}}, {}, &why)) << why.toStdString();
+    ASSERT_TRUE(swap.run(&why)) << why.toStdString();
+    QStringList shown;
+    EXPECT_TRUE(startShowing(shown));
+    EXPECT_EQ(shown.join('\n').toStdString(),
+              ("Restaurare in curs|O restaurare a datelor din " + data + " este in curs (lista " + work
+               + "/mutari.lst este folosita).\rPorniti din nou programul dupa ce se incheie.\rProgramul se opreste.|4|1")
+                  .toStdString());
+    EXPECT_FALSE(QFile::exists(data + "/Gospodar.dbf")) << "nothing is made in a folder under a swap";
+    EXPECT_TRUE(QFile::exists(work + "/vechi/Gospodar.dbf"));
 }
