@@ -307,7 +307,8 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     switch (const platform::RestoreSwap::Left left = platform::RestoreSwap::undoLeft(data, dataBakFolder(), &why)) {
     case platform::RestoreSwap::Left::InUse:
         return failure(QStringLiteral("Incarcare date"),
-                       "\r" + QStringLiteral("O alta restaurare este in curs in %1.").arg(QDir::toNativeSeparators(work))
+                       "\r"
+                           + QStringLiteral("O alta restaurare este in curs in %1.").arg(QDir::toNativeSeparators(work))
                            + "\r" + unchangedIn(data));
     case platform::RestoreSwap::Left::Refused:
         return failure(QStringLiteral("Incarcare date"),

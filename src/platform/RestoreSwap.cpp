@@ -124,8 +124,8 @@ public:
             errno = ENOENT;
             return *it;
         }
-        const auto place = std::find_if(m_places.cbegin(), m_places.cend(),
-                                        [&](const Place &p) { return p.folder == folder; });
+        const auto place =
+            std::find_if(m_places.cbegin(), m_places.cend(), [&](const Place &p) { return p.folder == folder; });
         if (place == m_places.cend()) {
             errno = EINVAL;
             return -1;
@@ -193,7 +193,8 @@ bool moveBack(OpenFolders &folders, const Listed &l, QString *reason)
     }
     const int into = folders.folder(folderOf(m.first), true);
     if (into < 0) {
-        if (reason) *reason = QStringLiteral("Nu pot crea folderul %1: %2").arg(native(folderOf(m.first)), systemReason(errno));
+        if (reason)
+            *reason = QStringLiteral("Nu pot crea folderul %1: %2").arg(native(folderOf(m.first)), systemReason(errno));
         return false;
     }
     QString why;
@@ -342,7 +343,8 @@ RestoreSwap::Left RestoreSwap::undoLeft(const QString &dataFolder, const QString
     const QString aboveWork = QFileInfo(swap.m_work).absolutePath();
     const QString nou = QDir(swap.m_work).filePath(QStringLiteral("nou"));
     const QString vechi = QDir(swap.m_work).filePath(QStringLiteral("vechi"));
-    const QList<Place> places = {{data, data}, {aboveWork, nou}, {aboveWork, vechi}, {QFileInfo(bak).absolutePath(), bak}};
+    const QList<Place> places = {
+        {data, data}, {aboveWork, nou}, {aboveWork, vechi}, {QFileInfo(bak).absolutePath(), bak}};
     const QString path = swap.listPath();
     if (!isThere(path)) return Left::None;
     auto left = [&](Left how, const QString &why) {
@@ -381,7 +383,8 @@ RestoreSwap::Left RestoreSwap::undoLeft(const QString &dataFolder, const QString
             const QString &inData = out ? l.move.first : l.move.second, &aside = out ? l.move.second : l.move.first;
             whole = folderOf(inData) == data && folderOf(aside) == (out ? vechi : nou);
             bool ok[3];
-            l.identity = Identity{parts[3].toULongLong(&ok[0]), parts[4].toULongLong(&ok[1]), parts[5].toULongLong(&ok[2])};
+            l.identity =
+                Identity{parts[3].toULongLong(&ok[0]), parts[4].toULongLong(&ok[1]), parts[5].toULongLong(&ok[2])};
             whole = whole && ok[0] && ok[1] && ok[2];
         }
         // A list that names a file anywhere else, or reaches one through
@@ -409,7 +412,8 @@ RestoreSwap::Left RestoreSwap::undoLeft(const QString &dataFolder, const QString
         const Listed &l = goBack[i];
         if (i < inBack && folders.isThere(l.move.first)) continue; // not moved in
         if (const QString stranger = strangerAt(folders, l); !stranger.isEmpty())
-            return left(Left::Refused, QStringLiteral("fisierul %1 nu este cel mutat de restaurare").arg(native(stranger)));
+            return left(Left::Refused,
+                        QStringLiteral("fisierul %1 nu este cel mutat de restaurare").arg(native(stranger)));
     }
     QString why;
     for (const QList<Listed> &moves : {goBack.first(inBack), goBack.sliced(inBack)}) {
@@ -429,17 +433,20 @@ QString RestoreSwap::leftWords(Left left, const QString &dataFolder, const QStri
     const QString vechi = QDir(workFolderOf(data)).filePath(QStringLiteral("vechi"));
     QString where;
     const QFileInfo aside(vechi);
-    if (aside.isDir() && !aside.isSymLink() && !QDir(vechi).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+    if (aside.isDir() && !aside.isSymLink()
+        && !QDir(vechi).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         where += QStringLiteral(" Tabelele vechi mutate deoparte de restaurare sunt in %1.").arg(native(vechi));
     if (const QFileInfo kept(bakFolder); kept.isDir() && !kept.isSymLink())
         where += QStringLiteral(" O copie a datelor dinaintea ultimei restaurari este in %1.").arg(native(bakFolder));
     if (left == Left::Refused)
-        return QStringLiteral("Nu s-a mutat nimic: dosarul de date %1 a ramas asa cum era.%2\rVerificati datele din "
-                              "%1; daca sunt cele bune, stergeti fisierul %3 si %4.")
+        return QStringLiteral(
+                   "Nu s-a mutat nimic: dosarul de date %1 a ramas asa cum era.%2\rVerificati datele din "
+                   "%1; daca sunt cele bune, stergeti fisierul %3 si %4.")
             .arg(native(data), where, list, again);
-    return QStringLiteral("Dosarul de date %1 poate avea amestecate tabele vechi si tabele restaurate: nu lucrati in "
-                          "el.%2\rLista mutarilor %3 a fost pastrata: dupa ce inlaturati cauza, %4, iar anularea va fi "
-                          "incercata din nou.")
+    return QStringLiteral(
+               "Dosarul de date %1 poate avea amestecate tabele vechi si tabele restaurate: nu lucrati in "
+               "el.%2\rLista mutarilor %3 a fost pastrata: dupa ce inlaturati cauza, %4, iar anularea va fi "
+               "incercata din nou.")
         .arg(native(data), where, list, again);
 }
 

@@ -231,7 +231,8 @@ TEST(BackupService, ARestoreFollowsOnlyAListOfItsOwnPlaces)
                                                   + c.reason(places) + "\rNu s-a mutat nimic: dosarul de date "
                                                   + QDir::toNativeSeparators(places.data) + " a ramas asa cum era."))
             << r.messages[0].text.toStdString();
-        EXPECT_TRUE(r.messages[0].text.endsWith(" si incercati din nou restaurarea.")) << r.messages[0].text.toStdString();
+        EXPECT_TRUE(r.messages[0].text.endsWith(" si incercati din nou restaurarea."))
+            << r.messages[0].text.toStdString();
     }
 }
 

@@ -184,9 +184,11 @@ TEST(RestorePowerCut, TheStartFindsTheOldOrTheRestoredFolderAfterAKillInTheSwap)
         QDir().mkpath(scratch);
         if (server) core::Settings::WriteRegistryValue("SERVER", data);
         const QString archive = home.file("nou.b22");
-        for (auto it = incoming.begin(); it != incoming.end(); ++it) writeFile(home.file("sursa/" + it.key()), it.value());
-        ASSERT_TRUE(
-            BackupService({home.file("sursa"), home.file("sursa"), home.file("sursa-program")}).backupDataFolder(archive).ok);
+        for (auto it = incoming.begin(); it != incoming.end(); ++it)
+            writeFile(home.file("sursa/" + it.key()), it.value());
+        ASSERT_TRUE(BackupService({home.file("sursa"), home.file("sursa"), home.file("sursa-program")})
+                        .backupDataFolder(archive)
+                        .ok);
         const auto lay = [&] {
             for (const QString &f : {data, platform::RestoreSwap::workFolderOf(data), program + "/DataBAK"})
                 QDir(f).removeRecursively();

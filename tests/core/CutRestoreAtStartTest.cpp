@@ -159,10 +159,9 @@ TEST_F(CutRestoreAtStart, AListWhoseFileIsNoLongerTheOneMovedMovesNothing)
     QStringList shown;
     EXPECT_TRUE(startShowing(shown));
     EXPECT_EQ(shown.join('\n').toStdString(),
-              ("Restaurare intrerupta|Lista de mutari " + cut.list
-               + " a unei restaurari nu a fost urmata: fisierul " + cut.data
-               + "/Datorii.dbf nu este cel mutat de restaurare.\rNu s-a mutat nimic: dosarul de date " + cut.data
-               + " a ramas asa cum era. Tabelele vechi mutate deoparte de restaurare sunt in " + cut.work
+              ("Restaurare intrerupta|Lista de mutari " + cut.list + " a unei restaurari nu a fost urmata: fisierul "
+               + cut.data + "/Datorii.dbf nu este cel mutat de restaurare.\rNu s-a mutat nimic: dosarul de date "
+               + cut.data + " a ramas asa cum era. Tabelele vechi mutate deoparte de restaurare sunt in " + cut.work
                + "/vechi.\rVerificati datele din " + cut.data + "; daca sunt cele bune, stergeti fisierul " + cut.list
                + " si porniti din nou programul.\rProgramul se opreste.|4|1")
                   .toStdString());
@@ -226,10 +225,11 @@ TEST_F(CutRestoreAtStart, ASwapUnderWayInTheOwnDataFolderStopsTheStart)
     ASSERT_TRUE(swap.run(&why)) << why.toStdString();
     QStringList shown;
     EXPECT_TRUE(startShowing(shown));
-    EXPECT_EQ(shown.join('\n').toStdString(),
-              ("Restaurare in curs|O restaurare a datelor din " + data + " este in curs (lista " + work
-               + "/mutari.lst este folosita).\rPorniti din nou programul dupa ce se incheie.\rProgramul se opreste.|4|1")
-                  .toStdString());
+    EXPECT_EQ(
+        shown.join('\n').toStdString(),
+        ("Restaurare in curs|O restaurare a datelor din " + data + " este in curs (lista " + work
+         + "/mutari.lst este folosita).\rPorniti din nou programul dupa ce se incheie.\rProgramul se opreste.|4|1")
+            .toStdString());
     EXPECT_FALSE(QFile::exists(data + "/Gospodar.dbf")) << "nothing is made in a folder under a swap";
     EXPECT_TRUE(QFile::exists(work + "/vechi/Gospodar.dbf"));
 }

@@ -991,11 +991,11 @@ TEST_F(Startup, AListOfMovesNamingOtherPlacesIsRefused)
                                  ? " O copie a datelor dinaintea ultimei restaurari este in " + places.bak + "."
                                  : "";
         EXPECT_EQ(shown.join('\n').toStdString(),
-                  ("Restaurare intrerupta|Lista de mutari " + places.list() + " a unei restaurari nu a fost urmata: "
-                   + c.reason(places) + ".\rNu s-a mutat nimic: dosarul de date " + places.data
-                   + " a ramas asa cum era." + kept + "\rVerificati datele din " + places.data
-                   + "; daca sunt cele bune, stergeti fisierul " + places.list()
-                   + " si porniti din nou programul.\rProgramul se opreste.|4|1")
+                  ("Restaurare intrerupta|Lista de mutari " + places.list()
+                   + " a unei restaurari nu a fost urmata: " + c.reason(places)
+                   + ".\rNu s-a mutat nimic: dosarul de date " + places.data + " a ramas asa cum era." + kept
+                   + "\rVerificati datele din " + places.data + "; daca sunt cele bune, stergeti fisierul "
+                   + places.list() + " si porniti din nou programul.\rProgramul se opreste.|4|1")
                       .toStdString());
     }
 }
