@@ -303,15 +303,21 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     // A leftover of a restore that died: a swap it left part way is undone
     // first (its old files went to DataBAK before it began).
     QString why;
-    switch (platform::RestoreSwap::undoLeft(data, dataBakFolder(), &why)) {
+    const QString again = QStringLiteral("incercati din nou restaurarea");
+    switch (const platform::RestoreSwap::Left left = platform::RestoreSwap::undoLeft(data, dataBakFolder(), &why)) {
     case platform::RestoreSwap::Left::InUse:
-        why = QStringLiteral("O alta restaurare este in curs in %1.").arg(QDir::toNativeSeparators(work));
-        [[fallthrough]];
+        return failure(QStringLiteral("Incarcare date"),
+                       "\r"
+                           + QStringLiteral("O alta restaurare este in curs in %1.").arg(QDir::toNativeSeparators(work))
+                           + "\r" + unchangedIn(data));
+    case platform::RestoreSwap::Left::Refused:
+        return failure(QStringLiteral("Incarcare date"),
+                       "\r" + QDir::toNativeSeparators(platform::RestoreSwap::listOf(data)) + ": " + why + "\r"
+                           + platform::RestoreSwap::leftWords(left, data, dataBakFolder(), again));
     case platform::RestoreSwap::Left::Failed:
         return failure(QStringLiteral("Incarcare date"),
-                       "\r" + why + "\r"
-                           + QStringLiteral("Datele existente inainte de restaurare sunt pastrate in %1.")
-                                 .arg(QDir::toNativeSeparators(dataBakFolder())));
+                       "\r" + QStringLiteral("O restaurare intrerupta nu a putut fi anulata: %1.").arg(why) + "\r"
+                           + platform::RestoreSwap::leftWords(left, data, dataBakFolder(), again));
     default: break;
     }
     const QFileInfo leftover(work);

@@ -101,6 +101,13 @@ void TForm1::Timer1Timer()
     }
     unsetCursor();
     hide();
+    if (startup.stopped()) {
+        // Its box said why and what to do: the program ends, nothing opened.
+        m_finished = true;
+        db::Engine::global().closeAll();
+        QCoreApplication::exit(1);
+        return;
+    }
     TForm3 &main = TForm3::instance();
     main.RegisterEmpty = startup.registerEmpty();
     main.ShowMainWindow();

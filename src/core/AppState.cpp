@@ -19,6 +19,12 @@ Folders &folders()
 
 void initFolders()
 {
+    initFolderPaths();
+    db::Engine::global().setDataFolder(folders().data);
+}
+
+void initFolderPaths()
+{
     Folders &f = folders();
     f.program = platform::programFolder();
     f.localData = f.program + QStringLiteral("/Data");
@@ -38,7 +44,6 @@ void initFolders()
     // The engine writes the tables of Temp and TmpSQL as scratch.
     db::Engine &engine = db::Engine::global();
     engine.setScratchFolders({f.temp, f.sqlPrivate});
-    engine.setDataFolder(f.data);
 }
 
 QString dataFile(const QString &name) { return platform::resolveIn(folders().data, name); }

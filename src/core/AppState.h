@@ -40,6 +40,9 @@ Folders &folders();
 // Sets the program folder and creates Data, TmpSQL and Temp under it; the
 // data folder becomes the local one. Throws PlatformError.
 void initFolders();
+// The same, but the engine is not told the data folder: the start tells it
+// once a restore cut part way there is undone (core/StartupService.h).
+void initFolderPaths();
 // Path of a file in the data folder, resolved without regard to case.
 QString dataFile(const QString &name);
 // The data-folder file of a row type of data/records (its Row::Table).

@@ -67,51 +67,76 @@ void StartupService::step(int by, const QString &status)
     if (m_progress) m_progress(m_bar, m_status);
 }
 
-void StartupService::undoCutRestore(const QString &folder)
+bool StartupService::undoCutRestore(const QString &folder, bool inUseStops)
 {
     const QString data = QDir::cleanPath(QDir(folder).absolutePath());
     const QString work = platform::RestoreSwap::workFolderOf(data);
-    QString why;
+    const QString heading = QStringLiteral("Restaurare intrerupta");
+    const QString stop = QStringLiteral("\rProgramul se opreste.");
+    const QString again = QStringLiteral("porniti din nou programul");
     const QString bakFolder = QDir(folders().program).filePath(QStringLiteral("DataBAK"));
-    const QString bak = QDir::toNativeSeparators(bakFolder);
-    switch (platform::RestoreSwap::undoLeft(data, bakFolder, &why)) {
+    const QString list = QDir::toNativeSeparators(platform::RestoreSwap::listOf(data));
+    QString why;
+    const platform::RestoreSwap::Left left = platform::RestoreSwap::undoLeft(data, bakFolder, &why);
+    switch (left) {
     case platform::RestoreSwap::Left::Undone:
         platform::removeTree(work);
-        message(QStringLiteral("Restaurare intrerupta"),
+        message(heading,
                 QStringLiteral("O restaurare intrerupta a fost anulata: datele din %1 sunt cele dinaintea ei.")
                     .arg(QDir::toNativeSeparators(folder)),
                 4, 0);
-        break;
-    case platform::RestoreSwap::Left::Failed:
-        message(QStringLiteral("Restaurare intrerupta"),
-                QStringLiteral("O restaurare intrerupta nu a putut fi anulata: %1\rDatele dinaintea ei sunt pastrate "
-                               "in %2.")
-                    .arg(why, bak),
+        return true;
+    case platform::RestoreSwap::Left::InUse:
+        if (!inUseStops) return true;
+        message(QStringLiteral("Restaurare in curs"),
+                QStringLiteral("O restaurare a datelor din %1 este in curs (lista %2 este folosita).\rPorniti din nou "
+                               "programul dupa ce se incheie.")
+                        .arg(QDir::toNativeSeparators(data), list)
+                    + stop,
                 4, 1);
         break;
-    default: break;
+    case platform::RestoreSwap::Left::Refused:
+        message(heading,
+                QStringLiteral("Lista de mutari %1 a unei restaurari nu a fost urmata: %2.\r").arg(list, why)
+                    + platform::RestoreSwap::leftWords(left, data, bakFolder, again) + stop,
+                4, 1);
+        break;
+    case platform::RestoreSwap::Left::Failed:
+        message(heading,
+                QStringLiteral("O restaurare intrerupta nu a putut fi anulata: %1.\r").arg(why)
+                    + platform::RestoreSwap::leftWords(left, data, bakFolder, again) + stop,
+                4, 1);
+        break;
+    case platform::RestoreSwap::Left::None: return true;
     }
+    m_stopped = true;
+    return false;
 }
 
-void StartupService::chooseDataFolder()
+bool StartupService::chooseDataFolder()
 {
     const QString server = Settings::ReadRegistryValue(Server);
     // A restore a power cut or a kill stopped part way is undone before
-    // anything reads the folder.
-    undoCutRestore(server.isEmpty() ? folders().data : server);
-    if (server.isEmpty()) return;
-    bool complete = QDir(server).exists();
-    for (const QString &t : coreTables())
-        if (complete && !platform::existsNoCase(server + '/' + t)) complete = false;
-    if (complete) {
-        folders().data = QDir::cleanPath(server);
-        db::Engine::global().setDataFolder(folders().data);
-        return;
+    // anything reads the folder and before the engine is told it (its
+    // guard would refuse the money tables' moves back); one that cannot
+    // be undone stops the start. A shared folder's swap under way is left
+    // alone: the folder is then incomplete, or whole as the swap left it.
+    if (!server.isEmpty()) {
+        if (!undoCutRestore(server, false)) return false;
+        bool complete = QDir(server).exists();
+        for (const QString &t : coreTables())
+            if (complete && !platform::existsNoCase(server + '/' + t)) complete = false;
+        if (complete) folders().data = QDir::cleanPath(server);
+        else
+            message(QStringLiteral("Conectare server"),
+                    QStringLiteral("Baza de date ") + server
+                        + QStringLiteral("\rNU este accesibila sau este incompleta!")
+                        + QStringLiteral("\rVerificati conexiunea si baza si reporniti programul!"),
+                    4, 1);
     }
-    message(QStringLiteral("Conectare server"),
-            QStringLiteral("Baza de date ") + server + QStringLiteral("\rNU este accesibila sau este incompleta!")
-                + QStringLiteral("\rVerificati conexiunea si baza si reporniti programul!"),
-            4, 1);
+    if (folders().isLocal() && !undoCutRestore(folders().data, true)) return false;
+    db::Engine::global().setDataFolder(folders().data);
+    return true;
 }
 
 QString StartupService::LocalLocksText(const QString &folder, const QStringList &options)
@@ -250,8 +275,9 @@ void StartupService::rebaseCounters()
 void StartupService::run()
 {
     QLocale::setDefault(QLocale::c()); // "." decimals, dates written by hand
-    initFolders();
-    chooseDataFolder();
+    // The engine is told the data folder once the folder is chosen.
+    initFolderPaths();
+    if (!chooseDataFolder()) return;
     // Temp and TmpSQL are emptied only when they are the program's own and
     // no other copy of the program folder runs; else this copy works apart.
     for (const QString &w : ClaimWorkFolders()) message(QStringLiteral("Dosare de lucru"), w, 4, 0);

@@ -2,8 +2,9 @@
 // and TmpSQL emptied of what a copy that died left, or, when one is not the
 // program's own or another copy of the program folder runs, a fresh folder
 // in its place: core/TempFiles.h), the choice of the data folder (a restore
-// a power cut stopped part way in it undone first) with a warning when its
-// mount keeps file locks local or when it cannot be watched, the
+// a power cut stopped part way in it undone first, before the engine knows
+// the folder; one that cannot be undone stops the start) with a warning when
+// its mount keeps file locks local or when it cannot be watched, the
 // administration settings, missing tables, the daily pack, the upgrade, the
 // village list, orphan rows and undo snapshots, templates and the id
 // counters; and the clean-up of the temporary folders at the end.
@@ -26,8 +27,12 @@ public:
 
     // Steps 1 to 18. An error before the pack of the other tables stops
     // the start-up (thrown); an error while packing them or rebasing the
-    // counters is kept in deferredError() and the start-up completes.
+    // counters is kept in deferredError() and the start-up completes. A
+    // restore cut part way that cannot be undone stops it too, once its box
+    // is shown: stopped(), nothing made in the data folder.
     void run();
+    // True when the start stopped after its box: the program ends.
+    bool stopped() const { return m_stopped; }
     // Deletes this copy's work folders with their contents (Temp, TmpSQL
     // and Temp.lock only when no other copy runs: core/TempFiles.h); what
     // cannot go is a warning naming it with the reason, and the end goes on.
@@ -50,12 +55,17 @@ public:
     int progress() const { return m_bar; }
 
     // The parts of the start-up, each usable on its own.
-    // The data folder from the registry (SERVER), after undoing a restore
-    // that a power cut or a kill stopped part way in it.
-    void chooseDataFolder();
+    // The data folder from the registry (SERVER), or the local one, after
+    // undoing a restore that a power cut or a kill stopped part way in it,
+    // told to the engine then; false (stopped()) when one could not be
+    // undone.
+    bool chooseDataFolder();
     // Undoes the swap of a restore left part way in the folder
-    // (platform/RestoreSwap.h), with a warning saying so or why it could not.
-    void undoCutRestore(const QString &folder);
+    // (platform/RestoreSwap.h), with a warning saying so; false (stopped())
+    // after an error box saying where the data stand and what to do when
+    // its list was refused, it could not be undone whole, or (inUseStops)
+    // a swap is under way there.
+    bool undoCutRestore(const QString &folder, bool inUseStops = true);
     // A warning naming the data folder's mount options that keep file
     // locks on this machine (platform/MountOptions.h).
     void warnOfLocalLocks();
@@ -79,6 +89,7 @@ private:
     bool m_packDay = false;
     bool m_datoriiPacked = false;
     bool m_registerEmpty = false;
+    bool m_stopped = false;
     QStringList m_villages, m_messages, m_packed, m_templates;
     QString m_deferredError;
     QString m_status;

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::filecalls {
@@ -63,18 +65,53 @@ int rename(const QString &from, const QString &to)
                   [&] { return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()); });
 }
 
+int renameAt(int fromDir, const QString &from, int toDir, const QString &to)
+{
+    if (refused(from) || refused(to)) return -1;
+    const QByteArray fromName = QFile::encodeName(QFileInfo(from).fileName());
+    const QByteArray toName = QFile::encodeName(QFileInfo(to).fileName());
+    return hooked({.call = Call::Rename, .file = to, .from = &from}, [&] {
+        int rc = ::renameat2(fromDir, fromName.constData(), toDir, toName.constData(), RENAME_NOREPLACE);
+        // A file system that cannot refuse to replace (some shares): looked at first.
+        if (rc != 0 && errno == EINVAL) {
+            struct stat st;
+            if (::fstatat(toDir, toName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                errno = EEXIST;
+                return -1;
+            }
+            rc = ::renameat(fromDir, fromName.constData(), toDir, toName.constData());
+        }
+        return rc;
+    });
+}
+
+namespace {
+
+// Some file systems (shares among them) cannot sync a folder: their
+// entries are as durable as they get.
+int syncFolderFd(int fd)
+{
+    int rc = ::fsync(fd);
+    if (rc != 0 && (errno == EINVAL || errno == EROFS || errno == EBADF)) rc = 0;
+    return rc;
+}
+
+} // namespace
+
 int syncFolderUnhooked(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
-    // Some file systems (shares among them) cannot sync a folder: their
-    // entries are as durable as they get.
-    int rc = ::fsync(fd);
-    if (rc != 0 && (errno == EINVAL || errno == EROFS || errno == EBADF)) rc = 0;
+    const int rc = syncFolderFd(fd);
     const int saved = errno;
     ::close(fd);
     errno = saved;
     return rc;
+}
+
+int syncFolderAt(int dirFd, const QString &folder)
+{
+    return hooked({.call = Call::Sync, .file = folder}, [&] { return syncFolderFd(dirFd); });
 }
 
 int syncFolderOf(const QString &path)

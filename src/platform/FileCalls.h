@@ -89,6 +89,11 @@ ssize_t write(int fd, const void *buf, size_t size, const QString &file);
 int fsync(int fd, const QString &file);
 int unlink(const QString &path);
 int rename(const QString &from, const QString &to);
+// The same rename made in folders open as fromDir and toDir (the entries
+// named by the last parts of `from` and `to`, never one a link reaches),
+// never over an existing `to` (EEXIST). The full names are the guard's and
+// the hook's.
+int renameAt(int fromDir, const QString &from, int toDir, const QString &to);
 // Makes the entries of the folder holding `path` durable; 0 as well where
 // the file system cannot sync a folder (some shares), whose entries are as
 // durable as they get.
@@ -96,5 +101,7 @@ int syncFolderOf(const QString &path);
 // The same sync of `folder` itself, unhooked: for the callers that run it
 // behind the hook their own way.
 int syncFolderUnhooked(const QString &folder);
+// The sync of the folder open as dirFd, seen by the hook as that of `folder`.
+int syncFolderAt(int dirFd, const QString &folder);
 
 } // namespace platform::filecalls

@@ -37,6 +37,14 @@ bool rename(const QString &from, const QString &to, QString *reason)
     return renameNow(from, to, reason);
 }
 
+bool renameAt(int fromDir, const QString &from, int toDir, const QString &to, QString *reason)
+{
+    if (g_hook)
+        if (const int e = g_hook->beforeRename(from, to)) return failWith(e, reason);
+    if (filecalls::renameAt(fromDir, from, toDir, to) != 0) return failWith(errno, reason);
+    return true;
+}
+
 bool replace(const QString &from, const QString &to, QString *reason)
 {
     if (g_hook)

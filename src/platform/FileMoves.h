@@ -24,6 +24,12 @@ void setHook(Hook *hook);
 // replaces an existing target. False with the system's reason otherwise.
 bool rename(const QString &from, const QString &to, QString *reason = nullptr);
 
+// The same rename made in folders open as fromDir and toDir, the entries
+// named by the last parts of `from` and `to` (filecalls::renameAt): a
+// folder of the way swapped for a link after it was opened changes nothing
+// of where the file goes. Never replaces `to`.
+bool renameAt(int fromDir, const QString &from, int toDir, const QString &to, QString *reason = nullptr);
+
 // Renames a file within one file system over `to`, replacing a file there
 // in one step (the hook is asked as for rename). False with the reason.
 bool replace(const QString &from, const QString &to, QString *reason = nullptr);

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,13 +20,41 @@
 namespace platform {
 namespace {
 
-// The list: a head line, a line per move ("out" or "in", then the two
-// paths percent-encoded) and an end line, so that a list is read only whole.
-const QByteArray kHead = "birlova restaurare 1";
+// The list: a head line, a line per move ("out" or "in", the two paths
+// percent-encoded, then the size, device and inode of the file moved) and
+// an end line, so that a list is read only whole. A list of the first head
+// (written by a copy of the program from before) has no identities.
+const QByteArray kHead = "birlova restaurare 2";
+const QByteArray kFirstHead = "birlova restaurare 1";
 const QByteArray kEnd = "sfarsit";
 const QString kListName = QStringLiteral("mutari.lst");
 
 QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
+
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+QString folderOf(const QString &path) { return path.left(path.lastIndexOf(u'/')); }
+
+// What a file was when the swap moved it.
+struct Identity {
+    quint64 size = 0, device = 0, inode = 0;
+    bool operator==(const Identity &) const = default;
+};
+
+Identity identityOf(const struct stat &st) { return {quint64(st.st_size), quint64(st.st_dev), quint64(st.st_ino)}; }
+
+// A listed path as the system will take it: the bytes the list names, with
+// no NUL (a C string ends there) and the same bytes once decoded and encoded
+// again; else null.
+std::optional<QString> systemName(const QByteArray &listed)
+{
+    const QByteArray raw = QByteArray::fromPercentEncoding(listed);
+    if (raw.contains('\0')) return std::nullopt;
+    const QString path = QString::fromUtf8(raw);
+    if (path.contains(QChar(0)) || encoded(path) != raw || QFile::decodeName(encoded(path)) != path)
+        return std::nullopt;
+    return path;
+}
 
 bool isThere(const QString &path)
 {
@@ -61,33 +90,135 @@ struct Place {
 };
 
 // True when path names a file right in one of the places, spelt whole
-// (absolute, no "." or ".." and no empty part), with no link and nothing
-// but a folder from its place's start down to the file's folder.
+// (absolute, no "." or ".." and no empty part).
 bool inOwnPlace(const QString &path, const QList<Place> &places)
 {
     if (!QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path || path.split(u'/').contains(QStringLiteral("..")))
         return false;
-    const QString folder = path.left(path.lastIndexOf(u'/'));
-    const auto place = std::find_if(places.cbegin(), places.cend(), [&](const Place &p) { return p.folder == folder; });
-    if (place == places.cend() || folder.size() + 1 >= path.size()) return false;
-    QString walked = place->from;
-    for (const QString &part : place->folder.mid(place->from.size()).split(u'/', Qt::SkipEmptyParts)) {
-        walked += u'/' + part;
-        struct stat st;
-        if (::lstat(encoded(walked).constData(), &st) == 0 ? !S_ISDIR(st.st_mode) : errno != ENOENT) return false;
-    }
-    return true;
+    const QString folder = folderOf(path);
+    return folder.size() + 1 < path.size()
+           && std::any_of(places.cbegin(), places.cend(), [&](const Place &p) { return p.folder == folder; });
 }
 
-// Moves a file back from `to` to `from` when it stands at `to` alone.
-bool moveBack(const RestoreSwap::Move &m, QString *reason)
+// The places' folders, each opened once from its place's start, every
+// folder below it opened without following a link: the undo's looks and
+// moves are made in them, so that a folder of the way swapped for a link
+// after its check leads nowhere else.
+class OpenFolders {
+public:
+    explicit OpenFolders(QList<Place> places) : m_places(std::move(places)) {}
+    ~OpenFolders()
+    {
+        for (const int fd : std::as_const(m_fds))
+            if (fd >= 0) ::close(fd);
+    }
+    OpenFolders(const OpenFolders &) = delete;
+    OpenFolders &operator=(const OpenFolders &) = delete;
+
+    // The folder (one of the places'), open; -1 with errno ENOENT where a
+    // folder of the way is missing (made when `make`), another errno where
+    // one is a link or no folder.
+    int folder(const QString &folder, bool make)
+    {
+        if (const auto it = m_fds.constFind(folder); it != m_fds.cend() && (*it >= 0 || !make)) {
+            errno = ENOENT;
+            return *it;
+        }
+        const auto place =
+            std::find_if(m_places.cbegin(), m_places.cend(), [&](const Place &p) { return p.folder == folder; });
+        if (place == m_places.cend()) {
+            errno = EINVAL;
+            return -1;
+        }
+        int fd = ::open(encoded(place->from).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (const QString &part : place->folder.mid(place->from.size()).split(u'/', Qt::SkipEmptyParts)) {
+            if (fd < 0) break;
+            const QByteArray name = encoded(part);
+            int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0 && errno == ENOENT && make && (::mkdirat(fd, name.constData(), 0777) == 0 || errno == EEXIST))
+                next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            fd = next;
+        }
+        const int saved = errno;
+        if (fd >= 0 || saved == ENOENT) m_fds.insert(folder, fd);
+        errno = saved;
+        return fd;
+    }
+
+    // The status of the file at path (not followed), when it is there.
+    bool look(const QString &path, struct stat *st)
+    {
+        const int fd = folder(folderOf(path), false);
+        return fd >= 0 && ::fstatat(fd, encoded(QFileInfo(path).fileName()).constData(), st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    bool isThere(const QString &path)
+    {
+        struct stat st;
+        return look(path, &st);
+    }
+
+private:
+    QList<Place> m_places;
+    QHash<QString, int> m_fds; // -1: missing when looked at
+};
+
+// A move as listed, with the identity of the file it moved where the list
+// records one.
+struct Listed {
+    RestoreSwap::Move move;
+    std::optional<Identity> identity;
+};
+
+// A file found where a listed move put it that is not the file it moved:
+// its name, else empty.
+QString strangerAt(OpenFolders &folders, const Listed &l)
 {
-    if (!isThere(m.second) || isThere(m.first)) return true;
-    QDir().mkpath(QFileInfo(m.first).absolutePath());
+    struct stat st;
+    if (!l.identity || !folders.look(l.move.second, &st) || identityOf(st) == *l.identity) return {};
+    return l.move.second;
+}
+
+// Moves a file back from `to` to `from` when it stands at `to` alone, through
+// the folders opened.
+bool moveBack(OpenFolders &folders, const Listed &l, QString *reason)
+{
+    const RestoreSwap::Move &m = l.move;
+    if (!folders.isThere(m.second) || folders.isThere(m.first)) return true;
+    if (const QString stranger = strangerAt(folders, l); !stranger.isEmpty()) {
+        if (reason) *reason = QStringLiteral("fisierul %1 nu este cel mutat de restaurare").arg(native(stranger));
+        return false;
+    }
+    const int into = folders.folder(folderOf(m.first), true);
+    if (into < 0) {
+        if (reason)
+            *reason = QStringLiteral("Nu pot crea folderul %1: %2").arg(native(folderOf(m.first)), systemReason(errno));
+        return false;
+    }
     QString why;
-    if (filemoves::rename(m.second, m.first, &why)) return true;
-    if (reason) *reason = QStringLiteral("Nu pot muta %1: %2").arg(QDir::toNativeSeparators(m.second), why);
+    if (filemoves::renameAt(folders.folder(folderOf(m.second), false), m.second, into, m.first, &why)) return true;
+    if (reason) *reason = QStringLiteral("Nu pot muta %1: %2").arg(native(m.second), why);
     return false;
+}
+
+// Syncs each folder the moves went back to, once, through the folders opened.
+bool syncBack(OpenFolders &folders, const QList<Listed> &moves, QString *reason)
+{
+    QSet<QString> done;
+    for (const Listed &l : moves) {
+        const QString folder = folderOf(l.move.first);
+        if (done.contains(folder)) continue;
+        done.insert(folder);
+        const int fd = folders.folder(folder, false);
+        if (fd < 0) continue; // nothing went back there
+        if (filecalls::syncFolderAt(fd, folder) != 0) {
+            if (reason) *reason = QStringLiteral("Nu pot scrie in %1: %2").arg(native(folder), systemReason(errno));
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -116,9 +247,18 @@ bool RestoreSwap::list(const QList<Move> &out, const QList<Move> &in, QString *r
     m_in = in;
     QByteArray bytes = kHead + '\n';
     for (const auto &[kind, moves] : {std::pair{QByteArray("out"), &m_out}, std::pair{QByteArray("in"), &m_in}})
-        for (const Move &m : *moves)
-            bytes +=
-                kind + ' ' + m.first.toUtf8().toPercentEncoding() + ' ' + m.second.toUtf8().toPercentEncoding() + '\n';
+        for (const Move &m : *moves) {
+            // The file each move takes, known again by the undo.
+            struct stat st;
+            if (::lstat(encoded(m.first).constData(), &st) != 0) {
+                if (reason) *reason = QStringLiteral("Nu pot citi %1: %2").arg(native(m.first), systemReason(errno));
+                return false;
+            }
+            const Identity id = identityOf(st);
+            bytes += kind + ' ' + encoded(m.first).toPercentEncoding() + ' ' + encoded(m.second).toPercentEncoding()
+                     + ' ' + QByteArray::number(id.size) + ' ' + QByteArray::number(id.device) + ' '
+                     + QByteArray::number(id.inode) + '\n';
+        }
     bytes += kEnd + '\n';
     QString error;
     if (!writeWholeFile(listPath(), bytes, &error)) {
@@ -190,24 +330,29 @@ bool RestoreSwap::undo()
     return whole;
 }
 
+QString RestoreSwap::listOf(const QString &dataFolder)
+{
+    return QDir(workFolderOf(QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath()))).filePath(kListName);
+}
+
 RestoreSwap::Left RestoreSwap::undoLeft(const QString &dataFolder, const QString &bakFolder, QString *reason)
 {
     const QString data = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
     const QString bak = QDir::cleanPath(QFileInfo(bakFolder).absoluteFilePath());
     RestoreSwap swap(workFolderOf(data));
     const QString aboveWork = QFileInfo(swap.m_work).absolutePath();
-    const QList<Place> places = {{data, data},
-                                 {aboveWork, QDir(swap.m_work).filePath(QStringLiteral("nou"))},
-                                 {aboveWork, QDir(swap.m_work).filePath(QStringLiteral("vechi"))},
-                                 {QFileInfo(bak).absolutePath(), bak}};
+    const QString nou = QDir(swap.m_work).filePath(QStringLiteral("nou"));
+    const QString vechi = QDir(swap.m_work).filePath(QStringLiteral("vechi"));
+    const QList<Place> places = {
+        {data, data}, {aboveWork, nou}, {aboveWork, vechi}, {QFileInfo(bak).absolutePath(), bak}};
     const QString path = swap.listPath();
     if (!isThere(path)) return Left::None;
-    auto failed = [&](const QString &why) {
+    auto left = [&](Left how, const QString &why) {
         if (reason) *reason = why;
-        return Left::Failed;
+        return how;
     };
     const int fd = ::open(encoded(path).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return failed(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), systemReason(errno)));
+    if (fd < 0) return left(Left::Refused, QStringLiteral("lista nu poate fi citita: %1").arg(systemReason(errno)));
     swap.m_lock = fd;
     if (!lockWholeFile(fd, F_WRLCK) && heldElsewhere(errno)) return Left::InUse;
     QFile file;
@@ -218,38 +363,91 @@ RestoreSwap::Left RestoreSwap::undoLeft(const QString &dataFolder, const QString
         bytes = file.readAll();
     const QList<QByteArray> lines = bytes.split('\n');
     // Whole: the head, the moves, the end and nothing after it.
-    bool whole =
-        lines.size() >= 3 && lines.first() == kHead && lines[lines.size() - 2] == kEnd && lines.last().isEmpty();
+    bool whole = lines.size() >= 3 && (lines.first() == kHead || lines.first() == kFirstHead)
+                 && lines[lines.size() - 2] == kEnd && lines.last().isEmpty();
+    const bool identified = whole && lines.first() == kHead;
+    OpenFolders folders(places);
+    QList<Listed> outs, ins;
     for (qsizetype i = 1; whole && i < lines.size() - 2; ++i) {
         const QList<QByteArray> parts = lines[i].split(' ');
-        whole = parts.size() == 3 && (parts[0] == "out" || parts[0] == "in");
+        whole = parts.size() == (identified ? 6 : 3) && (parts[0] == "out" || parts[0] == "in");
         if (!whole) break;
-        const Move m{QString::fromUtf8(QByteArray::fromPercentEncoding(parts[1])),
-                     QString::fromUtf8(QByteArray::fromPercentEncoding(parts[2]))};
-        // A list that names a file anywhere else was not written here.
-        whole = inOwnPlace(m.first, places) && inOwnPlace(m.second, places);
-        (parts[0] == "out" ? swap.m_out : swap.m_in) << m;
+        const bool out = parts[0] == "out";
+        // Each name as the system's calls will take it.
+        const std::optional<QString> from = systemName(parts[1]), to = systemName(parts[2]);
+        whole = from && to && inOwnPlace(*from, places) && inOwnPlace(*to, places);
+        Listed l{{from.value_or(QString()), to.value_or(QString())}, std::nullopt};
+        if (whole && identified) {
+            // The program's own moves: out of the data folder into vechi,
+            // from nou into the data folder; each of a file it knows.
+            const QString &inData = out ? l.move.first : l.move.second, &aside = out ? l.move.second : l.move.first;
+            whole = folderOf(inData) == data && folderOf(aside) == (out ? vechi : nou);
+            bool ok[3];
+            l.identity =
+                Identity{parts[3].toULongLong(&ok[0]), parts[4].toULongLong(&ok[1]), parts[5].toULongLong(&ok[2])};
+            whole = whole && ok[0] && ok[1] && ok[2];
+        }
+        // A list that names a file anywhere else, or reaches one through
+        // a link, was not written here: each folder is opened to look.
+        for (const QString &p : {l.move.first, l.move.second})
+            if (whole && folders.folder(folderOf(p), false) < 0 && errno != ENOENT) whole = false;
+        (out ? outs : ins) << l;
     }
-    if (!whole)
-        return failed(QStringLiteral("%1: lista mutarilor este deteriorata").arg(QDir::toNativeSeparators(path)));
+    if (!whole) return left(Left::Refused, QStringLiteral("lista mutarilor este deteriorata"));
     // The new files back out, for good, then the old ones back in. A new
     // file's name still held by the old file it replaces (whose move out
     // was not made) is left as it is.
     QHash<QString, QString> movedOut;
-    for (const Move &m : std::as_const(swap.m_out)) movedOut.insert(m.first, m.second);
-    QString why;
-    for (auto it = swap.m_in.crbegin(); it != swap.m_in.crend(); ++it) {
-        const auto out = movedOut.constFind(it->second);
-        if (out != movedOut.cend() && !isThere(*out)) continue;
-        if (!moveBack(*it, &why)) return failed(why);
+    for (const Listed &l : std::as_const(outs)) movedOut.insert(l.move.first, l.move.second);
+    QList<Listed> goBack;
+    for (auto it = ins.crbegin(); it != ins.crend(); ++it) {
+        const auto out = movedOut.constFind(it->move.second);
+        if (out == movedOut.cend() || folders.isThere(*out)) goBack << *it;
     }
-    if (!syncFoldersOf(swap.m_in, false, &why)) return failed(why);
-    for (auto it = swap.m_out.crbegin(); it != swap.m_out.crend(); ++it)
-        if (!moveBack(*it, &why)) return failed(why);
-    if (!syncFoldersOf(swap.m_out, false, &why)) return failed(why);
+    const qsizetype inBack = goBack.size();
+    for (auto it = outs.crbegin(); it != outs.crend(); ++it) goBack << *it;
+    // Only a file the swap moved goes back: nothing moves while one it
+    // names is another.
+    for (qsizetype i = 0; i < goBack.size(); ++i) {
+        const Listed &l = goBack[i];
+        if (i < inBack && folders.isThere(l.move.first)) continue; // not moved in
+        if (const QString stranger = strangerAt(folders, l); !stranger.isEmpty())
+            return left(Left::Refused,
+                        QStringLiteral("fisierul %1 nu este cel mutat de restaurare").arg(native(stranger)));
+    }
+    QString why;
+    for (const QList<Listed> &moves : {goBack.first(inBack), goBack.sliced(inBack)}) {
+        for (const Listed &l : moves)
+            if (!moveBack(folders, l, &why)) return left(Left::Failed, why);
+        if (!syncBack(folders, moves, &why)) return left(Left::Failed, why);
+    }
     if (filecalls::unlink(path) != 0 || filecalls::syncFolderOf(path) != 0)
-        return failed(QStringLiteral("Nu pot sterge %1: %2").arg(QDir::toNativeSeparators(path), systemReason(errno)));
+        return left(Left::Failed, QStringLiteral("Nu pot sterge %1: %2").arg(native(path), systemReason(errno)));
     return Left::Undone;
+}
+
+QString RestoreSwap::leftWords(Left left, const QString &dataFolder, const QString &bakFolder, const QString &again)
+{
+    const QString data = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
+    const QString list = native(listOf(data));
+    const QString vechi = QDir(workFolderOf(data)).filePath(QStringLiteral("vechi"));
+    QString where;
+    const QFileInfo aside(vechi);
+    if (aside.isDir() && !aside.isSymLink()
+        && !QDir(vechi).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        where += QStringLiteral(" Tabelele vechi mutate deoparte de restaurare sunt in %1.").arg(native(vechi));
+    if (const QFileInfo kept(bakFolder); kept.isDir() && !kept.isSymLink())
+        where += QStringLiteral(" O copie a datelor dinaintea ultimei restaurari este in %1.").arg(native(bakFolder));
+    if (left == Left::Refused)
+        return QStringLiteral(
+                   "Nu s-a mutat nimic: dosarul de date %1 a ramas asa cum era.%2\rVerificati datele din "
+                   "%1; daca sunt cele bune, stergeti fisierul %3 si %4.")
+            .arg(native(data), where, list, again);
+    return QStringLiteral(
+               "Dosarul de date %1 poate avea amestecate tabele vechi si tabele restaurate: nu lucrati in "
+               "el.%2\rLista mutarilor %3 a fost pastrata: dupa ce inlaturati cauza, %4, iar anularea va fi "
+               "incercata din nou.")
+        .arg(native(data), where, list, again);
 }
 
 } // namespace platform

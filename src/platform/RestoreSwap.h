@@ -2,13 +2,17 @@
 // its disk: the moves out of the data folder first, then the moves in, each
 // through the file calls (platform/FileMoves.h), so that the tests' power
 // cut follows them. The moves are listed first in a file of the work
-// folder, written whole; the folders are synced after the moves out and
-// after the moves in, and the list is removed last. So a swap that a power
-// cut or a kill stops part way is found by its list and undone (undoLeft)
-// when the program next starts or the next restore begins: the data folder
-// is the old one or the restored one, never a mix, and once done() returns
-// the restored one lasts. The swap holds its list under a lock while it
-// runs, so that another workstation's start leaves a swap under way alone.
+// folder, written whole, each with the size, device and inode of the file
+// it moves; the folders are synced after the moves out and after the moves
+// in, and the list is removed last. So a swap that a power cut or a kill
+// stops part way is found by its list and undone (undoLeft) when the
+// program next starts (before the engine is told the data folder, whose
+// guard would refuse the money tables' moves) or the next restore begins:
+// the data folder is the old one or the restored one, never a mix, and once
+// done() returns the restored one lasts. An undo that cannot be made whole
+// keeps the list and says so; the start then stops rather than work in a
+// folder left mixed. The swap holds its list under a lock while it runs, so
+// that another workstation's start leaves a swap under way alone.
 #pragma once
 #include <QList>
 #include <QPair>
@@ -46,19 +50,34 @@ public:
     // removed all the same: the caller says where the old files are).
     bool undo();
 
-    enum class Left { None, Undone, InUse, Failed };
+    enum class Left { None, Undone, InUse, Refused, Failed };
     // The swap a power cut or a kill left in the data folder's work folder,
     // undone: each listed move whose file stands at its target and not at
     // its source goes back, the moves in first (but where the old file of
     // that name never went out), then the list goes. None when there is
-    // no list; InUse when a running swap holds it; Failed (the list kept,
-    // to be tried again) with the reason naming what could not go back.
-    // The list is followed only when every path it names is a file right in
-    // the data folder, in the work folder's "nou" or "vechi", or in
-    // bakFolder, spelt with no "..", and no folder between is a link (each
-    // looked at without following one); any other list is damage, as a
-    // torn one is: Failed naming it, nothing moved.
+    // no list; InUse when a running swap holds it.
+    // The list is followed only when every path it names, as the system's
+    // calls take it (no NUL, the same bytes decoded and encoded again), is a
+    // file right in the data folder, in the work folder's "nou" or "vechi",
+    // or (in a list of the first head, which records no identities) in
+    // bakFolder, spelt with no ".."; when no folder below each place's start
+    // is a link (each opened without following one, and the looks and
+    // renames made in the folders so opened, so that one swapped for a link
+    // meanwhile leads nowhere else); and when each file to go back is the
+    // one its move took (size, device and inode). Any other list is damage,
+    // as a torn one is: Refused, the list kept, nothing moved. Failed (the
+    // list kept, to be tried again) when a move back or a sync could not be
+    // made, the folder possibly left mixed. The reason, in the program's
+    // words, names the file; the list is listOf(dataFolder).
     static Left undoLeft(const QString &dataFolder, const QString &bakFolder, QString *reason = nullptr);
+    // The list of moves a swap of the data folder leaves while it runs.
+    static QString listOf(const QString &dataFolder);
+    // After a list that was Refused or Failed: where the data stand (the
+    // data folder, the old tables in the work folder's "vechi" and
+    // bakFolder, each named only where it holds them) and what to do,
+    // ending with `again` (what the clerk does next: "porniti din nou
+    // programul").
+    static QString leftWords(Left left, const QString &dataFolder, const QString &bakFolder, const QString &again);
 
 private:
     QString listPath() const;

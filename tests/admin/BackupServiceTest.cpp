@@ -180,9 +180,12 @@ TEST(BackupService, FailedRestoresChangeNothing)
 }
 
 // A list of moves left beside the data folder is undone before the old
-// files are copied to DataBAK when it names only the restore's own places;
-// one planted naming another place, or reaching one through ".." or a link,
-// stops the restore before anything moves, the list kept and named.
+// files are copied to DataBAK when it names only the restore's own places
+// (whether this program wrote it or a copy from before); one planted naming
+// another place, reaching one through ".." or a link, naming a folder
+// through a NUL or moving a live table no restore moved stops the restore
+// before anything moves, the list kept and named, the words saying that the
+// data folder stands as it was and what to do.
 TEST(BackupService, ARestoreFollowsOnlyAListOfItsOwnPlaces)
 {
     Install source(coreData());
@@ -191,8 +194,9 @@ TEST(BackupService, ARestoreFollowsOnlyAListOfItsOwnPlaces)
     const auto placesOf = [](const Install &target, const QTemporaryDir &outside) {
         return testsupport::RestorePlaces{target.folders.dataFolder, target.dir.filePath("DataBAK"), outside.path()};
     };
-    {
-        SCOPED_TRACE("a restore cut part way");
+    // Its list as this program writes it, and as a copy from before wrote it.
+    for (const int head : {2, 1}) {
+        SCOPED_TRACE("a restore cut part way, a list of head " + std::to_string(head));
         Install target(coreData());
         QTemporaryDir outside;
         const testsupport::RestorePlaces places = placesOf(target, outside);
@@ -204,7 +208,7 @@ TEST(BackupService, ARestoreFollowsOnlyAListOfItsOwnPlaces)
         QDir(data).rename(places.work() + "/nou/Datorii.dbf", data + "/Datorii.dbf");
         testsupport::writeMoveList(
             places, {{data + "/Pag1.dbf", vechi + "/Pag1.dbf"}, {data + "/Datorii.dbf", vechi + "/Datorii.dbf"}},
-            {{places.work() + "/nou/Datorii.dbf", data + "/Datorii.dbf"}});
+            {{places.work() + "/nou/Datorii.dbf", data + "/Datorii.dbf"}}, head);
         const auto r = BackupService(target.folders).restoreArchive(out.filePath("good.b22"));
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(target.bak().value("Datorii.dbf"), coreData()["Datorii.dbf"]);
@@ -223,8 +227,11 @@ TEST(BackupService, ARestoreFollowsOnlyAListOfItsOwnPlaces)
         EXPECT_EQ(target.data(), coreData());
         ASSERT_EQ(r.messages.size(), 1);
         EXPECT_EQ(r.messages[0].heading, "Incarcare date");
-        EXPECT_TRUE(r.messages[0].text.startsWith("\r" + QDir::toNativeSeparators(places.list())
-                                                  + ": lista mutarilor este deteriorata\r"))
+        EXPECT_TRUE(r.messages[0].text.startsWith("\r" + QDir::toNativeSeparators(places.list()) + ": "
+                                                  + c.reason(places) + "\rNu s-a mutat nimic: dosarul de date "
+                                                  + QDir::toNativeSeparators(places.data) + " a ramas asa cum era."))
+            << r.messages[0].text.toStdString();
+        EXPECT_TRUE(r.messages[0].text.endsWith(" si incercati din nou restaurarea."))
             << r.messages[0].text.toStdString();
     }
 }

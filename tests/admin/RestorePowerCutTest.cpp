@@ -4,10 +4,19 @@
 // start opens it (a swap left part way undone), the data folder holds its
 // old files or the restored ones, each whole, never a mix; once the restore
 // has returned, the restored ones. The undoing of a swap left part way is
-// cut the same way, and leaves the old files.
+// cut the same way, and leaves the old files. A restore killed in its swap
+// and the program then started whole, in its own data folder or a SERVER
+// one, finds the same.
 #include "admin/BackupService.h"
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/Settings.h"
 #include "core/StartupService.h"
+#include "platform/Clock.h"
 #include "platform/FileCalls.h"
+#include "platform/RestoreSwap.h"
+#include "platform/db/Engine.h"
+#include "support/TestSupport.h"
 #include "support/Files.h"
 #include "support/PowerCutChild.h"
 #include <QDir>
@@ -127,5 +136,115 @@ TEST(RestorePowerCut, TheDataFolderIsOldOrRestoredWholeAfterACutAnywhere)
             scratch, cutSwap, [&] { core::StartupService().undoCutRestore(data); }, now,
             testsupport::CutPoints::EveryChange);
         EXPECT_GT(undo.points, 4) << "cut before rename " << k;
+    }
+}
+
+// A restore killed at each rename and each sync of its swap, then the
+// program started as it starts, in a process of its own (its engine told
+// the data folder only by the start): in the program's own data folder
+// and in a SERVER one, the start finds the old folder or the restored one,
+// never a mix, and no list left.
+TEST(RestorePowerCut, TheStartFindsTheOldOrTheRestoredFolderAfterAKillInTheSwap)
+{
+    // The names whose bytes differ between two states.
+    const auto differing = [](const FolderState &a, const FolderState &b) {
+        std::string names;
+        QStringList keys = a.keys() + b.keys();
+        keys.removeDuplicates();
+        for (const QString &k : keys)
+            if (a.value(k) != b.value(k) || a.contains(k) != b.contains(k)) names += " " + k.toStdString();
+        return names;
+    };
+    platform::ScopedToday day{QDate(2022, 3, 10)};
+    // The core tables and settings of a started folder, dated in their
+    // heads for the folder they belong to.
+    QMap<QString, QByteArray> made;
+    {
+        testsupport::ScratchHome maker;
+        core::AdminSettings::instance().resetToDefaults();
+        core::StartupService().run();
+        db::Engine::global().closeAll();
+        for (const QString &t : core::StartupService::coreTables() + QStringList{"Ini.dbf"})
+            made.insert(t, readFile(core::folders().localData + "/" + t));
+    }
+    const auto dated = [&](int year) {
+        QMap<QString, QByteArray> tables = made;
+        for (auto it = tables.begin(); it != tables.end(); ++it)
+            if (it.key() != "Ini.dbf") it.value()[1] = char(year);
+        return tables;
+    };
+    const QMap<QString, QByteArray> old = dated(121), incoming = dated(120);
+
+    for (const bool server : {false, true}) {
+        SCOPED_TRACE(server ? "a SERVER folder" : "the program's own data folder");
+        testsupport::ScratchHome home;
+        core::initFolderPaths();
+        const QString program = core::folders().program, localData = core::folders().localData;
+        const QString data = server ? home.file("share") : localData, scratch = home.file("cut");
+        QDir().mkpath(scratch);
+        if (server) core::Settings::WriteRegistryValue("SERVER", data);
+        const QString archive = home.file("nou.b22");
+        for (auto it = incoming.begin(); it != incoming.end(); ++it)
+            writeFile(home.file("sursa/" + it.key()), it.value());
+        ASSERT_TRUE(BackupService({home.file("sursa"), home.file("sursa"), home.file("sursa-program")})
+                        .backupDataFolder(archive)
+                        .ok);
+        const auto lay = [&] {
+            for (const QString &f : {data, platform::RestoreSwap::workFolderOf(data), program + "/DataBAK"})
+                QDir(f).removeRecursively();
+            for (auto it = old.begin(); it != old.end(); ++it) writeFile(data + "/" + it.key(), it.value());
+        };
+        const auto restore = [&] {
+            if (!BackupService({data, localData, program}).restoreArchive(archive).ok)
+                throw std::runtime_error("the restore failed");
+        };
+        // The tables swapped (the settings aside), once the program has
+        // started on the folder; the list if one is left.
+        const auto started = [&] {
+            const testsupport::ChildResult r = testsupport::inChild(
+                [] {
+                    core::AdminSettings::instance().resetToDefaults();
+                    core::StartupService start;
+                    start.run();
+                    db::Engine::global().closeAll();
+                    return QString(start.stopped() ? "stopped" : "");
+                },
+                60000);
+            FolderState state;
+            const FolderState found = tree(data);
+            for (const QString &t : core::StartupService::coreTables())
+                if (found.contains(t)) state.insert(t, found[t]);
+            if (!r.text.isEmpty() || r.signal || r.timedOut) state["(start)"] = r.text.toUtf8();
+            if (QFileInfo::exists(platform::RestoreSwap::listOf(data))) state["(list)"] = {};
+            return state;
+        };
+        lay();
+        const FolderState before = started();
+        lay();
+        restore();
+        const FolderState restored = started();
+        ASSERT_NE(before, restored);
+        ASSERT_EQ(restored.value("Gospodar.dbf").at(1), char(120));
+
+        const QSet<db::filecalls::Call> swapCalls = {db::filecalls::Call::Rename, db::filecalls::Call::Sync};
+        lay();
+        QStringList log;
+        const int calls = testsupport::RunCutAt(scratch, 0, CutFate::Keep, 0, restore, swapCalls, &log);
+        // From the sync of the list written beside the data folder.
+        const int listed = int(log.indexOf("rename mutari.lst"));
+        ASSERT_GT(listed, 0);
+        int foundOld = 0, foundRestored = 0;
+        for (int k = listed; k <= calls; ++k) {
+            lay();
+            testsupport::RunCutAt(scratch, k, CutFate::Keep, 0, restore, swapCalls);
+            const FolderState after = started();
+            EXPECT_TRUE(after == before || after == restored)
+                << "killed before " << log[k - 1].toStdString() << ":" << differing(after, before) << " /"
+                << differing(after, restored);
+            foundOld += after == before;
+            foundRestored += after == restored;
+        }
+        EXPECT_GT(foundOld, 0);
+        EXPECT_GT(foundRestored, 0);
     }
 }

@@ -981,8 +981,10 @@ TEST_F(Startup, ARestoreCutPartWayIsUndoneBeforeTheFolderIsChosen)
 }
 
 // A list of moves planted beside the shared folder, naming a place outside
-// the program's own or reaching one through ".." or a link, is damage: the
-// start moves nothing, keeps the list and names it in its warning.
+// the program's own or reaching one through ".." or a link, naming a folder
+// itself through a NUL, or moving a live table no restore moved, is not
+// followed: the start moves nothing, keeps the list, says that the data
+// folder stands as it was and what to do, and stops.
 TEST_F(Startup, AListOfMovesNamingOtherPlacesIsRefused)
 {
     for (const testsupport::PlantedMoveList &c : testsupport::plantedMoveLists()) {
@@ -1007,9 +1009,16 @@ TEST_F(Startup, AListOfMovesNamingOtherPlacesIsRefused)
             db::Engine::global().closeAll();
         }
         EXPECT_EQ(places.files(), before);
+        const QFileInfo bak(places.bak);
+        const QString kept = bak.isDir() && !bak.isSymLink()
+                                 ? " O copie a datelor dinaintea ultimei restaurari este in " + places.bak + "."
+                                 : "";
         EXPECT_EQ(shown.join('\n').toStdString(),
-                  ("Restaurare intrerupta|O restaurare intrerupta nu a putut fi anulata: " + places.list()
-                   + ": lista mutarilor este deteriorata\rDatele dinaintea ei sunt pastrate in " + places.bak + ".|4|1")
+                  ("Restaurare intrerupta|Lista de mutari " + places.list()
+                   + " a unei restaurari nu a fost urmata: " + c.reason(places)
+                   + ".\rNu s-a mutat nimic: dosarul de date " + places.data + " a ramas asa cum era." + kept
+                   + "\rVerificati datele din " + places.data + "; daca sunt cele bune, stergeti fisierul "
+                   + places.list() + " si porniti din nou programul.\rProgramul se opreste.|4|1")
                       .toStdString());
     }
 }

@@ -1,0 +1,235 @@
+// The start of a program folder whose own data folder holds a restore's swap
+// cut part way, as a fresh process finds it (the engine never told of the
+// folder): the swap undone before the engine knows the folder; an undo that
+// cannot be made, or a list whose file is no longer the one moved, stops the
+// start with a box saying where the data stand and what to do, nothing made
+// in the folder, and so does a swap still under way there; a folder of the
+// way swapped for a link after its check moves nothing outside.
+#include "core/AdminSettings.h"
+#include "core/AppState.h"
+#include "core/StartupService.h"
+#include "platform/FileCalls.h"
+#include "platform/RestoreSwap.h"
+#include "platform/SystemReason.h"
+#include "platform/Clock.h"
+#include "platform/db/Engine.h"
+#include "support/Files.h"
+#include "support/TestSupport.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <gtest/gtest.h>
+
+using namespace core;
+using platform::filecalls::Call;
+using testsupport::readFile;
+using testsupport::tree;
+using testsupport::writeFile;
+
+namespace {
+
+using Files = QMap<QString, QByteArray>;
+
+// One start as the program makes it; true when it stopped.
+bool startShowing(QStringList &shown)
+{
+    db::Engine::global().closeAll();
+    AdminSettings::instance().resetToDefaults();
+    StartupService s([&](const QString &h, const QString &t, int mask, int kind) {
+        shown << QString("%1|%2|%3|%4").arg(h, t).arg(mask).arg(kind);
+    });
+    s.run();
+    db::Engine::global().closeAll();
+    return s.stopped();
+}
+
+// The core tables and the settings of a started data folder.
+Files startedTables()
+{
+    testsupport::ScratchHome maker;
+    QStringList ignored;
+    startShowing(ignored);
+    Files tables;
+    for (const QString &t : StartupService::coreTables() + QStringList{"Ini.dbf"})
+        tables.insert(t, readFile(folders().localData + "/" + t));
+    return tables;
+}
+
+// A program folder of its own whose data folder holds the started tables,
+// and a restore's swap there of Gospodar and Datorii, its moves made, the
+// restore dead before it was done.
+struct CutSwap {
+    testsupport::ScratchHome home;
+    Files tables;
+    QString data, work, list;
+
+    explicit CutSwap(const Files &started) : tables(started)
+    {
+        initFolderPaths();
+        data = folders().localData;
+        work = platform::RestoreSwap::workFolderOf(data);
+        list = work + "/mutari.lst";
+        for (auto it = tables.cbegin(); it != tables.cend(); ++it) writeFile(data + "/" + it.key(), it.value());
+        writeFile(work + "/nou/Datorii.dbf", "the restored table");
+        QDir().mkpath(work + "/vechi");
+        platform::RestoreSwap swap(work);
+        QString why;
+        if (!swap.list({{data + "/Gospodar.dbf", work + "/vechi/Gospodar.dbf"},
+                        {data + "/Datorii.dbf", work + "/vechi/Datorii.dbf"}},
+                       {{work + "/nou/Datorii.dbf", data + "/Datorii.dbf"}}, &why)
+            || !swap.run(&why))
+            throw std::runtime_error(why.toStdString());
+    }
+    // The swapped tables stand in the data folder as before the restore.
+    void expectOld() const
+    {
+        for (const QString t : {"Gospodar.dbf", "Datorii.dbf"})
+            EXPECT_TRUE(readFile(data + "/" + t) == tables[t]) << t.toStdString();
+    }
+    QString undone() const
+    {
+        return "Restaurare intrerupta|O restaurare intrerupta a fost anulata: datele din " + data
+               + " sunt cele dinaintea ei.|4|0";
+    }
+};
+
+class CutRestoreAtStart : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        platform::filecalls::setHook(nullptr);
+        db::Engine::global().closeAll();
+    }
+    platform::ScopedToday day{QDate(2022, 3, 10)};
+    Files started = startedTables();
+};
+
+} // namespace
+
+// The move back of a money table refused: the start says that the folder
+// may be mixed, where the old tables are and that the list waits, and
+// stops with nothing made; the next start undoes the swap.
+TEST_F(CutRestoreAtStart, AnUndoThatCannotBeMadeStopsTheStartAndTheNextOneMakesIt)
+{
+    CutSwap cut(started);
+    struct RefusedRenames : platform::filecalls::Hook {
+        int before(Call call, const QString &) override { return call == Call::Rename ? EIO : 0; }
+    } refused;
+    platform::filecalls::setHook(&refused);
+    QStringList shown;
+    const bool stopped = startShowing(shown);
+    platform::filecalls::setHook(nullptr);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(shown.join('\n').toStdString(),
+              ("Restaurare intrerupta|O restaurare intrerupta nu a putut fi anulata: Nu pot muta " + cut.data
+               + "/Datorii.dbf: " + platform::systemReason(EIO) + ".\rDosarul de date " + cut.data
+               + " poate avea amestecate tabele vechi si tabele restaurate: nu lucrati in el. Tabelele vechi mutate "
+                 "deoparte de restaurare sunt in "
+               + cut.work + "/vechi.\rLista mutarilor " + cut.list
+               + " a fost pastrata: dupa ce inlaturati cauza, porniti din nou programul, iar anularea va fi incercata "
+                 "din nou.\rProgramul se opreste.|4|1")
+                  .toStdString());
+    QStringList left = QDir(cut.data).entryList(QDir::Files);
+    QStringList expected = started.keys();
+    expected.removeOne("Gospodar.dbf");
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected) << "nothing is made in a folder left mixed";
+    EXPECT_TRUE(QFile::exists(cut.list));
+
+    shown.clear();
+    EXPECT_FALSE(startShowing(shown));
+    EXPECT_EQ(shown, QStringList(cut.undone()));
+    cut.expectOld();
+    EXPECT_FALSE(QFileInfo::exists(cut.work));
+}
+
+// The restored Datorii taken out by hand and the old one copied back and
+// written on: the list's move in names a file it did not move. Nothing
+// moves, the list stays, and the box says the folder stands as it was.
+TEST_F(CutRestoreAtStart, AListWhoseFileIsNoLongerTheOneMovedMovesNothing)
+{
+    CutSwap cut(started);
+    QDir().rename(cut.work + "/vechi/Gospodar.dbf", cut.data + "/Gospodar.dbf");
+    QFile::remove(cut.data + "/Datorii.dbf");
+    QByteArray live = started["Datorii.dbf"];
+    live[1] = char(122); // written on since
+    writeFile(cut.data + "/Datorii.dbf", live);
+    QStringList shown;
+    EXPECT_TRUE(startShowing(shown));
+    EXPECT_EQ(shown.join('\n').toStdString(),
+              ("Restaurare intrerupta|Lista de mutari " + cut.list + " a unei restaurari nu a fost urmata: fisierul "
+               + cut.data + "/Datorii.dbf nu este cel mutat de restaurare.\rNu s-a mutat nimic: dosarul de date "
+               + cut.data + " a ramas asa cum era. Tabelele vechi mutate deoparte de restaurare sunt in " + cut.work
+               + "/vechi.\rVerificati datele din " + cut.data + "; daca sunt cele bune, stergeti fisierul " + cut.list
+               + " si porniti din nou programul.\rProgramul se opreste.|4|1")
+                  .toStdString());
+    EXPECT_TRUE(readFile(cut.data + "/Datorii.dbf") == live);
+    EXPECT_TRUE(QFile::exists(cut.list));
+}
+
+// The work folder's nou and vechi swapped for links to an outside folder
+// holding files of the same names once the undo has looked at them: the
+// moves are made in the folders it looked at, nothing outside moves.
+TEST_F(CutRestoreAtStart, AFolderSwappedForALinkAfterItsCheckMovesNothingOutside)
+{
+    CutSwap cut(started);
+    QTemporaryDir outside;
+    QDir().mkpath(outside.filePath("nou"));
+    writeFile(outside.filePath("vechi/Gospodar.dbf"), "strain");
+    writeFile(outside.filePath("vechi/Datorii.dbf"), "strain");
+    const Files before = tree(outside.path());
+    struct SwapForLinks : platform::filecalls::Hook {
+        QString work, outside;
+        bool swapped = false;
+        int before(Call, const QString &) override { return 0; }
+        int beforeCall(const platform::filecalls::CallInfo &call) override
+        {
+            // At the undo's first move, once it has looked.
+            if (call.call != Call::Rename || swapped
+                || !(call.file.startsWith(work + "/") || call.from->startsWith(work + "/")))
+                return 0;
+            swapped = true;
+            for (const QString f : {"nou", "vechi"}) {
+                QDir().rename(work + "/" + f, work + "/" + f + ".deoparte");
+                QFile::link(outside + "/" + f, work + "/" + f);
+            }
+            return 0;
+        }
+    } swap;
+    swap.work = cut.work;
+    swap.outside = outside.path();
+    platform::filecalls::setHook(&swap);
+    QStringList shown;
+    EXPECT_FALSE(startShowing(shown));
+    platform::filecalls::setHook(nullptr);
+    EXPECT_TRUE(swap.swapped);
+    EXPECT_EQ(shown.join('\n').toStdString(), cut.undone().toStdString());
+    EXPECT_EQ(tree(outside.path()), before);
+    cut.expectOld();
+}
+
+// A swap under way in the program's own data folder (its list held by the
+// restore running): the start leaves it alone and stops, saying so.
+TEST_F(CutRestoreAtStart, ASwapUnderWayInTheOwnDataFolderStopsTheStart)
+{
+    testsupport::ScratchHome home;
+    initFolderPaths();
+    const QString data = folders().localData, work = platform::RestoreSwap::workFolderOf(data);
+    for (auto it = started.cbegin(); it != started.cend(); ++it) writeFile(data + "/" + it.key(), it.value());
+    QDir().mkpath(work + "/vechi");
+    platform::RestoreSwap swap(work);
+    QString why;
+    ASSERT_TRUE(swap.list({{data + "/Gospodar.dbf", work + "/vechi/Gospodar.dbf"}}, {}, &why)) << why.toStdString();
+    ASSERT_TRUE(swap.run(&why)) << why.toStdString();
+    QStringList shown;
+    EXPECT_TRUE(startShowing(shown));
+    EXPECT_EQ(
+        shown.join('\n').toStdString(),
+        ("Restaurare in curs|O restaurare a datelor din " + data + " este in curs (lista " + work
+         + "/mutari.lst este folosita).\rPorniti din nou programul dupa ce se incheie.\rProgramul se opreste.|4|1")
+            .toStdString());
+    EXPECT_FALSE(QFile::exists(data + "/Gospodar.dbf")) << "nothing is made in a folder under a swap";
+    EXPECT_TRUE(QFile::exists(work + "/vechi/Gospodar.dbf"));
+}
