@@ -115,6 +115,8 @@ TEST_F(WindowMomentTest, APaymentBetweenTheRowsAndTheBonusesIsSeenWholeOrNotAtAl
         ASSERT_TRUE(payAllElsewhere().startsWith("written"));
     }
     ASSERT_TRUE(cancelElsewhere().startsWith("cancelled"));
+    // Lists read after the payment owe nothing: the cashier computes again.
+    if (shown == 0) s.CalcOm();
 
     WrittenDocument w;
     if (payAll(s, w) == CollectionOperation::Outcome::Changed) {
