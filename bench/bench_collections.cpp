@@ -3,6 +3,8 @@
 // "Incasari", the amounts due of 500 taxpayers in a row, and 1,000
 // receipts in a row (each: the lists, every row paid, the document written
 // with its undo snapshot, the lists again and the log line; no printing);
+// the same two in the bonus's season (10.03.2022: the bonuses granted this
+// year read with the rows, and checked again by each receipt's write);
 // the receipt history of 200 taxpayers opened, and 100 latest documents
 // cancelled (each collected first, outside the timing); the roll sheets of
 // 1,000 taxpayers written into one workbook.
@@ -75,15 +77,17 @@ void BM_AmountsDue500(benchmark::State &state)
 }
 BENCHMARK(BM_AmountsDue500)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_Receipts1000(benchmark::State &state)
+// Receipts in a row, from step `first` of a walk over the town: the lists
+// at `at`, every row paid, the document written and completed.
+void receipts(benchmark::State &state, int count, const QDate &at, int first)
 {
     useTown();
-    int next = 0, written = 0;
+    int next = first, written = 0;
     for (auto _ : state) {
         collections::PaymentSession s;
-        for (int k = 0; k < 1000; ++k) {
+        for (int k = 0; k < count; ++k) {
             const qint64 id = (next++ * 13) % 20000 + 1;
-            s.Open(id, QDate(2022, 6, 15));
+            s.Open(id, at);
             bool any = false;
             for (collections::Grid g :
                  {collections::Grid::MainTaxes, collections::Grid::Fees, collections::Grid::Debits})
@@ -96,15 +100,34 @@ void BM_Receipts1000(benchmark::State &state)
             collections::CollectionOperation op(s);
             if (!op.Prepare().isEmpty()) continue;
             collections::WrittenDocument w;
-            op.Write({QStringLiteral("CHITANTA"), 0, QDate(2022, 6, 15), QStringLiteral("PLATITOR")}, w);
+            op.Write({QStringLiteral("CHITANTA"), 0, at, QStringLiteral("PLATITOR")}, w);
             op.Complete(w, {});
             written += w.lines.isEmpty() ? 0 : 1;
         }
     }
-    perItem(state, 1000, "per_receipt");
+    perItem(state, count, "per_receipt");
     state.counters["written"] = written;
 }
+
+const QDate BonusSeason(2022, 3, 10);
+
+void BM_Receipts1000(benchmark::State &state) { receipts(state, 1000, QDate(2022, 6, 15), 0); }
 BENCHMARK(BM_Receipts1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_AmountsDueBonusSeason500(benchmark::State &state)
+{
+    useTown();
+    for (auto _ : state) {
+        collections::PaymentSession s;
+        for (int id = 1; id <= 500; ++id) s.Open(id * 37 % 20000 + 1, BonusSeason);
+    }
+    perItem(state, 500, "per_taxpayer");
+}
+BENCHMARK(BM_AmountsDueBonusSeason500)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Taxpayers the receipts above left alone (another residue of the walk).
+void BM_ReceiptsBonusSeason500(benchmark::State &state) { receipts(state, 500, BonusSeason, 5000); }
+BENCHMARK(BM_ReceiptsBonusSeason500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HistoryOpen200(benchmark::State &state)
 {

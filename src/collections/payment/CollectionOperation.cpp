@@ -176,6 +176,10 @@ CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, W
         for (const DebitWork &d : m_doc.debits) debits.append(d.iddeb);
         const core::MoneyRows now =
             money.recheck({s.sourceBalances(), s.sourceDebts(), s.sourceDebits()}, debtLines, debits);
+        // And the bonuses the lists offered or not: a document granted or
+        // given back since (the receipts and the balances' snapshots are
+        // held with the balances) changes what each main tax owes.
+        if (!s.BonusesAsRead()) throw core::ChangedRows{};
         core::PauseAfterCheck();
 
         out.idanul = ids[0];

@@ -9,6 +9,7 @@
 #include "data/records/Chitante.h"
 #include "data/records/Gospodar.h"
 #include "data/records/RowIO.h"
+#include "data/records/TableScan.h"
 #include "platform/Clock.h"
 #include "platform/Dates.h"
 #include <QFile>
@@ -18,6 +19,7 @@
 #include "taxes/Balances.h"
 #include "taxes/SummonsDetail.h"
 #include "taxes/TariffsFromSettings.h"
+#include <algorithm>
 
 namespace collections {
 
@@ -78,33 +80,43 @@ void PaymentSession::CalcOm()
     m_balances.clear();
     m_debts.clear();
     m_debitRows.clear();
+    m_granted = {};
     if (!m_taxpayer) return;
     const QVector<Value> id{num(m_taxpayer->idgos)};
     const taxes::DueContext ctx = Context();
+    const records::GrantedBonusTables bonusTables = core::GrantedBonusTablesAt(ctx.at);
+    {
+        // One moment of the folder: another workstation's document, or its
+        // cancellation, is seen whole or not at all, on the rows and on the
+        // bonuses it granted alike.
+        const QString debits = core::dataFile<records::DebitRow>(), debts = core::dataFile<records::DebtRow>(),
+                      balances = core::dataFile<records::BalanceRow>();
+        const records::ReadMoment held({debits, debts, balances, bonusTables.receipts, bonusTables.balanceUndo});
+        m_debitRows = records::select<records::DebitRow>(debits, QStringLiteral("IDGOS=? AND SUMAC<>0"), id);
+        const QStringList &main = taxes::MainTaxGroups();
+        for (const records::DebtRow &d :
+             records::select<records::DebtRow>(debts, QStringLiteral("IDGOS=? AND SUMA+REST-REDUC<>0"), id))
+            if (!main.contains(d.grupa)) m_debts.append(d);
+        m_balances = records::select<records::BalanceRow>(balances, QStringLiteral("IDGOS=?"), id);
+        if (betweenRowsAndBonuses()) betweenRowsAndBonuses()();
+        // Read at every computation: a document written or cancelled since,
+        // in this window or at another workstation, grants or gives back a
+        // bonus. Only in the bonus's season: after it no bonus is offered.
+        if (!m_balances.isEmpty()) m_granted = records::readGrantedBonuses(bonusTables, m_taxpayer->idgos);
+    }
 
-    m_debitRows = records::select<records::DebitRow>(core::dataFile<records::DebitRow>(),
-                                                     QStringLiteral("IDGOS=? AND SUMAC<>0"), id);
     for (const records::DebitRow &d : m_debitRows) {
         taxes::DebitDue r;
         r.rec = d;
         taxes::ComputeDebitRow(r, ctx);
         m_td.append(r);
     }
-
-    const QStringList &main = taxes::MainTaxGroups();
-    for (const records::DebtRow &d : records::select<records::DebtRow>(
-             core::dataFile<records::DebtRow>(), QStringLiteral("IDGOS=? AND SUMA+REST-REDUC<>0"), id)) {
-        if (main.contains(d.grupa)) continue;
-        m_debts.append(d);
+    for (const records::DebtRow &d : m_debts) {
         taxes::FeeDue r;
         r.rec = d;
         taxes::ComputeFeeRow(r);
         m_tt.append(r);
     }
-
-    m_balances =
-        records::select<records::BalanceRow>(core::dataFile<records::BalanceRow>(), QStringLiteral("IDGOS=?"), id);
-    readGrantedBonuses(ctx);
     for (const records::BalanceRow &b : m_balances) {
         taxes::MainTaxDue r;
         r.rec = b;
@@ -116,15 +128,22 @@ void PaymentSession::CalcOm()
     }
 }
 
-void PaymentSession::readGrantedBonuses(const taxes::DueContext &ctx)
+bool PaymentSession::BonusesAsRead() const
 {
-    // Read at every computation: a document written or cancelled since, in
-    // this window or at another workstation, grants or gives back a bonus.
-    // Only in the bonus's season: after it no bonus is offered.
-    m_granted = {};
-    if (m_balances.isEmpty()) return;
-    m_granted = records::readGrantedBonuses(core::GrantedBonusTablesAt(ctx.at), m_taxpayer->idgos);
+    if (!m_taxpayer || m_balances.isEmpty()) return true;
+    const records::GrantedBonuses now =
+        records::readGrantedBonuses(core::GrantedBonusTablesAt(m_date), m_taxpayer->idgos);
+    return std::all_of(m_balances.cbegin(), m_balances.cend(),
+                       [&](const records::BalanceRow &b) { return now.covers(b) == m_granted.covers(b); });
 }
+
+std::function<void()> &PaymentSession::betweenRowsAndBonuses()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void PaymentSession::SetBetweenRowsAndBonuses(std::function<void()> hook) { betweenRowsAndBonuses() = std::move(hook); }
 
 int PaymentSession::rowCount(Grid grid) const
 {

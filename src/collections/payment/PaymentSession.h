@@ -2,9 +2,9 @@
 // lists of amounts due (in memory: the collection, the summons export, the
 // certificate and the notices read them here, no work table is written),
 // the amounts the cashier types, the totals, and the fee or fine added while
-// collecting. The rows the lists were computed from
-// are kept, so that a collection can tell whether another workstation
-// changed them since.
+// collecting. The rows the lists were computed from and the bonuses granted
+// this year are read at one moment of the data folder and kept, so that a
+// collection can tell whether another workstation changed them since.
 #pragma once
 #include "collections/payment/PaymentWindowView.h"
 #include "data/records/Datorii.h"
@@ -13,6 +13,7 @@
 #include "data/records/SoldCalc.h"
 #include <QSet>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 namespace collections {
@@ -34,8 +35,16 @@ public:
     void SetDate(const QDate &date);
     // CalcOm: rebuilds the lists from the data tables as they are now, the
     // bonuses granted this year (receipt lines and set-off marks) read
-    // again with the rows.
+    // again with the rows, all of them at one moment of the folder
+    // (records::ReadMoment over every table read).
     void CalcOm();
+    // Under the collection's locks: whether the bonuses granted this year
+    // still grant, or not, each balance row's bonus as they did when the
+    // lists were computed (read again now).
+    bool BonusesAsRead() const;
+    // The tests' seam: called by CalcOm after the rows are read and before
+    // the bonuses are, while the tables are held (empty: none).
+    static void SetBetweenRowsAndBonuses(std::function<void()> hook);
 
     // The greatest calculation date: 31.12 of the fiscal year.
     static QDate MaxDate();
@@ -96,10 +105,10 @@ private:
     std::optional<records::TaxpayerRecord> m_taxpayer;
     QString m_locality;
     QDate m_date;
+    static std::function<void()> &betweenRowsAndBonuses();
     // The bonuses granted this year, read by every CalcOm in the bonus's
     // season (records::GrantedBonuses): the groups a document's line
     // granted and the balances a set-off granted.
-    void readGrantedBonuses(const taxes::DueContext &ctx);
     records::GrantedBonuses m_granted;
     QVector<records::BalanceRow> m_balances;
     QVector<records::DebtRow> m_debts;

@@ -6,11 +6,12 @@
 //   cashier_driver --data DIR --cashier NAME [--taxpayers 1,2,..] [--ops N]
 //                  [--seed S] [--cancel PERCENT] [--amount MAX] [--cpu] [--gauge]
 //                  [--log] [--start FILE] [--warm]
-//   cashier_driver --data DIR --cashier NAME --collect IDGOS AMOUNT [--grid fees|debits] [--confirm]
+//   cashier_driver --data DIR --cashier NAME --collect IDGOS AMOUNT|all [--grid fees|debits] [--confirm]
 //   cashier_driver --data DIR --cashier NAME --cancel-last IDGOS
 //
 // --collect pays the first row of the main taxes, or with --grid that of
-// the fees or of the debits. With --pause FILE the one operation stops after its check: it creates
+// the fees or of the debits; "all" for the amount pays every row of the
+// grid in full (the cashier's double click on each). With --pause FILE the one operation stops after its check: it creates
 // FILE and goes on when FILE is removed (or after 20 s). With --confirm a
 // collection passes the confirmation form's checks first (the budget
 // accounts, the payer, the receipt number), as "OPEREAZA" does. With --log
@@ -95,14 +96,18 @@ std::optional<HistoryDocument> lastLive(ReceiptHistory &h)
     return last;
 }
 
-void collect(qint64 idgos, qint64 amount, Grid grid = Grid::MainTaxes)
+// `amount` empty: every row of the grid paid in full.
+void collect(qint64 idgos, std::optional<qint64> amount, Grid grid = Grid::MainTaxes)
 {
     PaymentSession s;
     if (!s.Open(idgos, Today) || s.rowCount(grid) == 0) {
         say(QStringLiteral("refused %1 no taxpayer").arg(idgos));
         return;
     }
-    s.SetPaid(grid, 0, amount);
+    if (amount) s.SetPaid(grid, 0, *amount);
+    else
+        for (int r = 0; r < s.rowCount(grid); ++r) s.TogglePaid(grid, r);
+    const qint64 paid = amount ? *amount : s.SumPaidAmounts();
     CollectionOperation op(s);
     const QString refusal = op.Prepare();
     if (!refusal.isEmpty()) {
@@ -142,7 +147,7 @@ void collect(qint64 idgos, qint64 amount, Grid grid = Grid::MainTaxes)
             return;
         }
     }
-    say(QStringLiteral("written %1 %2 %3").arg(idgos).arg(w.idchit).arg(amount));
+    say(QStringLiteral("written %1 %2 %3").arg(idgos).arg(w.idchit).arg(paid));
 }
 
 void cancelLast(qint64 idgos)
@@ -184,7 +189,7 @@ int usage()
 {
     std::fputs(
         "usage: cashier_driver --data DIR --cashier NAME [--taxpayers 1,2] [--ops N] [--seed S] [--cpu]"
-        " [--cancel PERCENT] [--amount MAX] [--cpu] [--gauge] [--log] [--start FILE] [--warm] | --collect IDGOS AMOUNT"
+        " [--cancel PERCENT] [--amount MAX] [--cpu] [--gauge] [--log] [--start FILE] [--warm] | --collect IDGOS AMOUNT|all"
         " [--grid fees|debits]"
         " [--confirm] | --cancel-last IDGOS [--pause FILE]\n",
         stderr);
@@ -280,7 +285,9 @@ int main(int argc, char **argv)
         if (g_log) core::ActivityLog::LogAction(QString(), QStringLiteral("Pornire program."));
         if (a.contains(QStringLiteral("--collect"))) {
             const QString grid = value(QStringLiteral("--grid"));
-            collect(value(QStringLiteral("--collect")).toLongLong(), value(QStringLiteral("--collect"), 2).toLongLong(),
+            const QString amount = value(QStringLiteral("--collect"), 2);
+            collect(value(QStringLiteral("--collect")).toLongLong(),
+                    amount == QLatin1String("all") ? std::nullopt : std::optional<qint64>(amount.toLongLong()),
                     grid == QLatin1String("fees")     ? Grid::Fees
                     : grid == QLatin1String("debits") ? Grid::Debits
                                                       : Grid::MainTaxes);
