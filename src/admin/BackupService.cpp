@@ -311,6 +311,7 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
                            + QStringLiteral("O alta restaurare este in curs in %1.").arg(QDir::toNativeSeparators(work))
                            + "\r" + unchangedIn(data));
     case platform::RestoreSwap::Left::Refused:
+    case platform::RestoreSwap::Left::Unproven:
         return failure(QStringLiteral("Incarcare date"),
                        "\r" + QDir::toNativeSeparators(platform::RestoreSwap::listOf(data)) + ": " + why + "\r"
                            + platform::RestoreSwap::leftWords(left, data, dataBakFolder(), again));

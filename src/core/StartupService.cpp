@@ -96,6 +96,7 @@ bool StartupService::undoCutRestore(const QString &folder, bool inUseStops)
                 4, 1);
         break;
     case platform::RestoreSwap::Left::Refused:
+    case platform::RestoreSwap::Left::Unproven:
         message(heading,
                 QStringLiteral("Lista de mutari %1 a unei restaurari nu a fost urmata: %2.\r").arg(list, why)
                     + platform::RestoreSwap::leftWords(left, data, bakFolder, again) + stop,

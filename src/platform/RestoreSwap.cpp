@@ -394,6 +394,12 @@ RestoreSwap::Left RestoreSwap::undoLeft(const QString &dataFolder, const QString
         (out ? outs : ins) << l;
     }
     if (!whole) return left(Left::Refused, QStringLiteral("lista mutarilor este deteriorata"));
+    // A list of a copy from before names its files by path alone: whatever
+    // stands under a name now, a live table included, would go. It is
+    // followed by no one.
+    if (!identified)
+        return left(Left::Unproven, QStringLiteral("lista a fost scrisa de o versiune anterioara a programului si nu "
+                                                   "arata care fisiere au fost mutate de restaurare"));
     // The new files back out, for good, then the old ones back in. A new
     // file's name still held by the old file it replaces (whose move out
     // was not made) is left as it is.
@@ -438,6 +444,11 @@ QString RestoreSwap::leftWords(Left left, const QString &dataFolder, const QStri
         where += QStringLiteral(" Tabelele vechi mutate deoparte de restaurare sunt in %1.").arg(native(vechi));
     if (const QFileInfo kept(bakFolder); kept.isDir() && !kept.isSymLink())
         where += QStringLiteral(" O copie a datelor dinaintea ultimei restaurari este in %1.").arg(native(bakFolder));
+    if (left == Left::Unproven)
+        return QStringLiteral(
+                   "Nu s-a mutat nimic. Dosarul de date %1 poate avea amestecate tabele vechi si tabele restaurate: nu "
+                   "lucrati in el.%2\rPuneti datele din %1 in ordine, apoi stergeti fisierul %3 si %4.")
+            .arg(native(data), where, list, again);
     if (left == Left::Refused)
         return QStringLiteral(
                    "Nu s-a mutat nimic: dosarul de date %1 a ramas asa cum era.%2\rVerificati datele din "

@@ -50,7 +50,7 @@ public:
     // removed all the same: the caller says where the old files are).
     bool undo();
 
-    enum class Left { None, Undone, InUse, Refused, Failed };
+    enum class Left { None, Undone, InUse, Refused, Unproven, Failed };
     // The swap a power cut or a kill left in the data folder's work folder,
     // undone: each listed move whose file stands at its target and not at
     // its source goes back, the moves in first (but where the old file of
@@ -67,7 +67,11 @@ public:
     // one its move took (size, device and inode). Any other list is damage,
     // as a torn one is: Refused, the list kept, nothing moved. Failed (the
     // list kept, to be tried again) when a move back or a sync could not be
-    // made, the folder possibly left mixed. The reason, in the program's
+    // made, the folder possibly left mixed. A list of the first head (a copy
+    // of the program from before), whole and of its own places, says
+    // nothing of which files its moves took, so it moves nothing either:
+    // Unproven, the list kept, the folder possibly mixed, for the office to
+    // put in order. The reason, in the program's
     // words, names the file; the list is listOf(dataFolder).
     static Left undoLeft(const QString &dataFolder, const QString &bakFolder, QString *reason = nullptr);
     // The list of moves a swap of the data folder leaves while it runs.

@@ -194,7 +194,8 @@ TEST(BackupService, ARestoreFollowsOnlyAListOfItsOwnPlaces)
     const auto placesOf = [](const Install &target, const QTemporaryDir &outside) {
         return testsupport::RestorePlaces{target.folders.dataFolder, target.dir.filePath("DataBAK"), outside.path()};
     };
-    // Its list as this program writes it, and as a copy from before wrote it.
+    // Its list as this program writes it, undone; as a copy from before wrote
+    // it, followed by no one.
     for (const int head : {2, 1}) {
         SCOPED_TRACE("a restore cut part way, a list of head " + std::to_string(head));
         Install target(coreData());
@@ -209,10 +210,29 @@ TEST(BackupService, ARestoreFollowsOnlyAListOfItsOwnPlaces)
         testsupport::writeMoveList(
             places, {{data + "/Pag1.dbf", vechi + "/Pag1.dbf"}, {data + "/Datorii.dbf", vechi + "/Datorii.dbf"}},
             {{places.work() + "/nou/Datorii.dbf", data + "/Datorii.dbf"}}, head);
+        const auto before = places.files();
         const auto r = BackupService(target.folders).restoreArchive(out.filePath("good.b22"));
-        EXPECT_TRUE(r.ok);
-        EXPECT_EQ(target.bak().value("Datorii.dbf"), coreData()["Datorii.dbf"]);
-        EXPECT_EQ(target.bak().value("Pag1.dbf"), coreData()["Pag1.dbf"]);
+        if (head == 2) {
+            EXPECT_TRUE(r.ok);
+            EXPECT_EQ(target.bak().value("Datorii.dbf"), coreData()["Datorii.dbf"]);
+            EXPECT_EQ(target.bak().value("Pag1.dbf"), coreData()["Pag1.dbf"]);
+            continue;
+        }
+        // A copy from before names no identities: nothing moves, the list
+        // stays, and the box says the folder may be mixed.
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(places.files(), before);
+        ASSERT_EQ(r.messages.size(), 1);
+        EXPECT_EQ(r.messages[0].text.toStdString(),
+                  ("\r" + QDir::toNativeSeparators(places.list())
+                   + ": lista a fost scrisa de o versiune anterioara a programului si nu arata care fisiere au fost "
+                     "mutate de restaurare\rNu s-a mutat nimic. Dosarul de date "
+                   + data
+                   + " poate avea amestecate tabele vechi si tabele restaurate: nu lucrati in el. Tabelele "
+                     "vechi mutate deoparte de restaurare sunt in "
+                   + vechi + ".\rPuneti datele din " + data + " in ordine, apoi stergeti fisierul "
+                   + QDir::toNativeSeparators(places.list()) + " si incercati din nou restaurarea.")
+                      .toStdString());
     }
     for (const testsupport::PlantedMoveList &c : testsupport::plantedMoveLists()) {
         SCOPED_TRACE(c.label);

@@ -169,6 +169,42 @@ TEST_F(CutRestoreAtStart, AListWhoseFileIsNoLongerTheOneMovedMovesNothing)
     EXPECT_TRUE(QFile::exists(cut.list));
 }
 
+// A list as a copy of the program from before writes it (no identities), in
+// its own places, its move in naming the live Datorii and its move out the
+// live Gospodar with a file planted in vechi: followed, the live tables would
+// go to nou and be removed with the work folder. Nothing moves, the list
+// stays, and the box says the folder may be mixed and what to do.
+TEST_F(CutRestoreAtStart, AListOfACopyFromBeforeMovesNothing)
+{
+    testsupport::ScratchHome home;
+    initFolderPaths();
+    const QString data = folders().localData, work = platform::RestoreSwap::workFolderOf(data);
+    for (auto it = started.cbegin(); it != started.cend(); ++it) writeFile(data + "/" + it.key(), it.value());
+    writeFile(work + "/vechi/Gospodar.dbf", "planted");
+    QDir().mkpath(work + "/nou");
+    const auto enc = [](const QString &p) { return QFile::encodeName(p).toPercentEncoding(); };
+    writeFile(work + "/mutari.lst", "birlova restaurare 1\nout " + enc(data + "/Gospodar.dbf") + " "
+                                        + enc(work + "/vechi/Gospodar.dbf") + "\nin " + enc(work + "/nou/Datorii.dbf")
+                                        + " " + enc(data + "/Datorii.dbf") + "\nsfarsit\n");
+    const Files data0 = tree(data), work0 = tree(work);
+    QStringList shown;
+    EXPECT_TRUE(startShowing(shown));
+    EXPECT_EQ(
+        shown.join('\n').toStdString(),
+        ("Restaurare intrerupta|Lista de mutari " + work
+         + "/mutari.lst a unei restaurari nu a fost urmata: "
+           "lista a fost scrisa de o versiune anterioara a programului si nu arata care fisiere au fost mutate de "
+           "restaurare.\rNu s-a mutat nimic. Dosarul de date "
+         + data
+         + " poate avea amestecate tabele vechi si "
+           "tabele restaurate: nu lucrati in el. Tabelele vechi mutate deoparte de restaurare sunt in "
+         + work + "/vechi.\rPuneti datele din " + data + " in ordine, apoi stergeti fisierul " + work
+         + "/mutari.lst si porniti din nou programul.\rProgramul se opreste.|4|1")
+            .toStdString());
+    EXPECT_EQ(tree(data), data0);
+    EXPECT_EQ(tree(work), work0);
+}
+
 // The work folder's nou and vechi swapped for links to an outside folder
 // holding files of the same names once the undo has looked at them: the
 // moves are made in the folders it looked at, nothing outside moves.
