@@ -165,11 +165,11 @@ private:
     QHash<QString, int> m_fds; // -1: missing when looked at
 };
 
-// A move as listed, with the identity of the file it moved where the list
-// records one.
+// A move as listed, with the identity of the file it moved (a list that
+// records none is followed by no one).
 struct Listed {
     RestoreSwap::Move move;
-    std::optional<Identity> identity;
+    Identity identity;
 };
 
 // A file found where a listed move put it that is not the file it moved:
@@ -177,7 +177,7 @@ struct Listed {
 QString strangerAt(OpenFolders &folders, const Listed &l)
 {
     struct stat st;
-    if (!l.identity || !folders.look(l.move.second, &st) || identityOf(st) == *l.identity) return {};
+    if (!folders.look(l.move.second, &st) || identityOf(st) == l.identity) return {};
     return l.move.second;
 }
 
@@ -376,7 +376,7 @@ RestoreSwap::Left RestoreSwap::undoLeft(const QString &dataFolder, const QString
         // Each name as the system's calls will take it.
         const std::optional<QString> from = systemName(parts[1]), to = systemName(parts[2]);
         whole = from && to && inOwnPlace(*from, places) && inOwnPlace(*to, places);
-        Listed l{{from.value_or(QString()), to.value_or(QString())}, std::nullopt};
+        Listed l{{from.value_or(QString()), to.value_or(QString())}, {}};
         if (whole && identified) {
             // The program's own moves: out of the data folder into vechi,
             // from nou into the data folder; each of a file it knows.
