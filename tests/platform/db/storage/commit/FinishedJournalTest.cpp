@@ -20,6 +20,7 @@
 #include "support/TestSupport.h"
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <tuple>
@@ -289,31 +290,49 @@ TEST(FinishedJournal, ACopyBesideAPartWrittenDeclaredBatchHoldsNoneOfItsRows)
 
 namespace {
 
-// Follows the calls for a power cut, and makes one byte of each row the
-// statement writes into the table other than it declared (the last of the
-// row's text, written under the engine as a faulty program might).
-class RowsOtherThanDeclared : public filecalls::Hook {
+// Follows the calls for a power cut, and after each write the statement
+// makes into the table, changes what it wrote (`tamper`, under the engine
+// as a faulty program might).
+class WrittenOtherThanDeclared : public filecalls::Hook {
 public:
-    RowsOtherThanDeclared(FaultInjector &cut, QString table) : m_cut(cut), m_table(std::move(table))
+    using Tamper = std::function<void(const filecalls::CallInfo &)>;
+    WrittenOtherThanDeclared(FaultInjector &cut, QString table, Tamper tamper)
+        : m_cut(cut), m_table(std::move(table)), m_tamper(std::move(tamper))
     {
         filecalls::setHook(this);
     }
-    ~RowsOtherThanDeclared() override { filecalls::setHook(&m_cut); }
+    ~WrittenOtherThanDeclared() override { filecalls::setHook(&m_cut); }
     int before(filecalls::Call call, const QString &file) override { return m_cut.before(call, file); }
     int beforeCall(const filecalls::CallInfo &call) override { return m_cut.beforeCall(call); }
     void afterCall(const filecalls::CallInfo &call, qint64 result) override
     {
         m_cut.afterCall(call, result);
-        if (call.call != filecalls::Call::Write || !call.file.endsWith(m_table) || call.offset < kHeader || result <= 0)
-            return;
-        const qint64 last = kHeader + (call.offset - kHeader) / kRow * kRow + kRow - 1;
-        if (::pwrite(call.fd, "X", 1, last) != 1) ADD_FAILURE() << "cannot write the table";
+        if (call.call == filecalls::Call::Write && call.file.endsWith(m_table) && result > 0) m_tamper(call);
     }
 
 private:
     FaultInjector &m_cut;
     QString m_table;
+    Tamper m_tamper;
 };
+
+// One byte of each row written made other: the last of the row's text.
+void tamperRows(const filecalls::CallInfo &call)
+{
+    if (call.offset < kHeader) return;
+    const qint64 last = kHeader + (call.offset - kHeader) / kRow * kRow + kRow - 1;
+    if (::pwrite(call.fd, "X", 1, last) != 1) ADD_FAILURE() << "cannot write the table";
+}
+
+// The date of the header an append writes made other: its day moved.
+void tamperHeaderDate(const filecalls::CallInfo &call)
+{
+    if (call.offset != 1) return;
+    char day = 0;
+    if (::pread(call.fd, &day, 1, 3) != 1) ADD_FAILURE() << "cannot read the table";
+    day = day == 1 ? 2 : 1;
+    if (::pwrite(call.fd, &day, 1, 3) != 1) ADD_FAILURE() << "cannot write the table";
+}
 
 } // namespace
 
@@ -331,7 +350,7 @@ TEST(FinishedJournal, ATableOtherThanDeclaredHasItsEmptiedJournalSynced)
     for (const bool other : {false, true}) {
         SCOPED_TRACE(other ? "the rows other than declared" : "the rows as declared");
         writeFile(path, tableOf(50));
-        std::optional<RowsOtherThanDeclared> hook;
+        std::optional<WrittenOtherThanDeclared> hook;
         testsupport::RunCutAt(
             home.file("cut"), 0, testsupport::CutFate::Drop, 0,
             [&] {
@@ -340,7 +359,7 @@ TEST(FinishedJournal, ATableOtherThanDeclaredHasItsEmptiedJournalSynced)
             },
             {}, nullptr,
             [&](FaultInjector &cut) {
-                if (other) hook.emplace(cut, QStringLiteral("/T.dbf"));
+                if (other) hook.emplace(cut, QStringLiteral("/T.dbf"), tamperRows);
             });
         for (const int iddat : {10, 20, 30}) EXPECT_EQ(sumaOf(path, iddat), 7) << iddat;
         EXPECT_FALSE(testsupport::journalLeft(Journal::pathFor(path)));
@@ -405,34 +424,6 @@ TEST(FinishedJournal, OnlyABatchWhoseDeclarationSparesASyncDeclares)
 
 namespace {
 
-// Follows the calls for a power cut, and makes the date of the header an
-// append writes other than it declared (its day moved, written under the
-// engine as a faulty program might).
-class HeaderOtherThanDeclared : public filecalls::Hook {
-public:
-    HeaderOtherThanDeclared(FaultInjector &cut, QString table) : m_cut(cut), m_table(std::move(table))
-    {
-        filecalls::setHook(this);
-    }
-    ~HeaderOtherThanDeclared() override { filecalls::setHook(&m_cut); }
-    int before(filecalls::Call call, const QString &file) override { return m_cut.before(call, file); }
-    int beforeCall(const filecalls::CallInfo &call) override { return m_cut.beforeCall(call); }
-    void afterCall(const filecalls::CallInfo &call, qint64 result) override
-    {
-        m_cut.afterCall(call, result);
-        if (call.call != filecalls::Call::Write || !call.file.endsWith(m_table) || call.offset != 1 || result <= 0)
-            return;
-        char day = 0;
-        if (::pread(call.fd, &day, 1, 3) != 1) ADD_FAILURE() << "cannot read the table";
-        day = day == 1 ? 2 : 1;
-        if (::pwrite(call.fd, &day, 1, 3) != 1) ADD_FAILURE() << "cannot write the table";
-    }
-
-private:
-    FaultInjector &m_cut;
-    QString m_table;
-};
-
 // The journal and the table as they are when the commit empties the
 // journal, and midnight passing as the journal is first written: after the
 // batch declared what it leaves, before it writes the table.
@@ -461,7 +452,7 @@ TEST(FinishedJournal, AnInsertWhoseHeaderIsOtherThanDeclaredHasItsEmptiedJournal
     for (const bool other : {false, true}) {
         SCOPED_TRACE(other ? "the header other than declared" : "the header as declared");
         writeFile(path, tableOf(50));
-        std::optional<HeaderOtherThanDeclared> hook;
+        std::optional<WrittenOtherThanDeclared> hook;
         testsupport::RunCutAt(
             home.file("cut"), 0, testsupport::CutFate::Drop, 0,
             [&] {
@@ -470,7 +461,7 @@ TEST(FinishedJournal, AnInsertWhoseHeaderIsOtherThanDeclaredHasItsEmptiedJournal
             },
             {}, nullptr,
             [&](FaultInjector &cut) {
-                if (other) hook.emplace(cut, QStringLiteral("/T.dbf"));
+                if (other) hook.emplace(cut, QStringLiteral("/T.dbf"), tamperHeaderDate);
             });
         EXPECT_EQ(sumaOf(path, 900), 1);
         EXPECT_FALSE(testsupport::journalLeft(Journal::pathFor(path)));
