@@ -3,6 +3,7 @@
 #include "platform/archive/BackupArchive.h"
 #include "admin/FolderFiles.h"
 #include "admin/TableCopy.h"
+#include "platform/DataFolderGate.h"
 #include "platform/FileCalls.h"
 #include "platform/FileMoves.h"
 #include "platform/PlatformError.h"
@@ -300,11 +301,19 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     // The swap moves the money tables whole, out of the data folder and in.
     const db::WholeTableWrites pass{db::WholeTableWrites::Key()};
     ProgressScope scope(*m_progress, m_progressDepth, QStringLiteral("Desfac baza de date..."));
+    QString why;
+    // The folder is the restore's alone from here to the end: every other
+    // workstation's write there is refused, and one under way is waited for.
+    platform::gate::Closed closed(data);
+    if (!closed.close(platform::gate::Closed::wait(), &why))
+        return failure(QStringLiteral("Incarcare date"), "\r" + why + "\r" + unchangedIn(data));
     // A leftover of a restore that died: a swap it left part way is undone
     // first (its old files went to DataBAK before it began).
-    QString why;
     const QString again = QStringLiteral("incercati din nou restaurarea");
-    switch (const platform::RestoreSwap::Left left = platform::RestoreSwap::undoLeft(data, dataBakFolder(), &why)) {
+    platform::RestoreSwap::Found found;
+    QList<BackupMessage> notes; // said under the outcome, whichever it is
+    switch (const platform::RestoreSwap::Left left =
+                platform::RestoreSwap::undoLeft(data, dataBakFolder(), &why, &found)) {
     case platform::RestoreSwap::Left::InUse:
         return failure(QStringLiteral("Incarcare date"),
                        "\r"
@@ -314,17 +323,29 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     case platform::RestoreSwap::Left::Unproven:
         return failure(QStringLiteral("Incarcare date"),
                        "\r" + QDir::toNativeSeparators(platform::RestoreSwap::listOf(data)) + ": " + why + "\r"
-                           + platform::RestoreSwap::leftWords(left, data, dataBakFolder(), again));
+                           + platform::RestoreSwap::leftWords(left, data, dataBakFolder(), again, found));
     case platform::RestoreSwap::Left::Failed:
         return failure(QStringLiteral("Incarcare date"),
                        "\r" + QStringLiteral("O restaurare intrerupta nu a putut fi anulata: %1.").arg(why) + "\r"
                            + platform::RestoreSwap::leftWords(left, data, dataBakFolder(), again));
     default: break;
     }
-    const QFileInfo leftover(work);
-    if (leftover.exists() || leftover.isSymLink()) {
-        const QString left = deleteFolderAside(*m_progress, work);
-        if (!left.isEmpty()) return failure(QStringLiteral("Incarcare date"), "\r" + left + "\r" + unchangedIn(data));
+    // What an earlier restore left in its work folder (what its undo moved
+    // out of the data folder, or the archive it was unpacking) is kept
+    // under a name of its own, never removed.
+    {
+        QString notMoved;
+        const QString kept = aside(*m_progress, [&](const archive::ArchiveProgress &) {
+            return platform::RestoreSwap::keepWorkFolder(data, &notMoved);
+        });
+        if (!notMoved.isEmpty())
+            return failure(QStringLiteral("Incarcare date"), "\r" + notMoved + "\r" + unchangedIn(data));
+        if (!kept.isEmpty())
+            notes << BackupMessage{QStringLiteral("Restaurare date"),
+                                   QStringLiteral("Fisierele lasate de o restaurare anterioara intrerupta sunt "
+                                                  "pastrate in %1; stergeti-le cand nu mai sunt de folos.")
+                                       .arg(QDir::toNativeSeparators(kept)),
+                                   MessageKind::Warning};
     }
     try {
         platform::makeFolder(incomingFolder);
@@ -337,7 +358,9 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
         if (!why.isEmpty()) text += "\r\n" + why;
         text += "\r\n" + where;
         if (!left.isEmpty()) text += "\r\n" + left;
-        return failure(QStringLiteral("Restaurare date"), text);
+        BackupOutcome o = failure(QStringLiteral("Restaurare date"), text);
+        o.messages << notes;
+        return o;
     };
 
     // 1. The archive is unpacked beside the data folder, which stays as it
@@ -384,7 +407,9 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     // This process lets go of the old tables before they are copied, so
     // that nothing it still writes is missing from the kept copies.
     db::Engine::global().closeAll();
-    const QStringList old = listDataFiles(data);
+    QStringList old = listDataFiles(data);
+    // The gate stays where the workstations lock it.
+    old.removeIf([](const QString &f) { return platform::gate::isGateFileName(QFileInfo(f).fileName()); });
     const QString notCopied = aside(*m_progress, [&](const archive::ArchiveProgress &) {
         for (const QString &f : old)
             if (!copyFile(f, QDir(bak).filePath(QFileInfo(f).fileName()), &why)) return f;
@@ -408,7 +433,10 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
             return failed(why, unchangedIn(data), left);
         }
         // DataBAK holds them all: it stays, and so does every old file
-        // that could not go back.
+        // that could not go back. The folder changed: every workstation
+        // that opened it before writes nothing more there.
+        QString counted;
+        closed.countRestore(&counted);
         QString left = deleteFolderAside(*m_progress, incomingFolder);
         if (!oldBak.isEmpty()) left = andLeft(left, deleteFolderAside(*m_progress, oldBak));
         return failed(why,
@@ -437,7 +465,11 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
     // file left beside the restored tables goes too.
     QDir dataDir(data);
     for (const QString &n : dataDir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (db::Engine::isEngineFile(n)) platform::filecalls::unlink(dataDir.filePath(n));
+        if (db::Engine::isEngineFile(n) && !platform::gate::isGateFileName(n))
+            platform::filecalls::unlink(dataDir.filePath(n));
+    // Counted before the list goes: a copy of the program that opened the
+    // folder before (its tables, its reading of them) writes nothing more.
+    if (!closed.countRestore(&why)) return undo();
     // Synced and the list gone: the restored folder lasts from here.
     if (!swap.done(&why)) return undo();
     // The old files set aside and the earlier DataBAK go, aside; what stays
@@ -447,6 +479,7 @@ BackupOutcome BackupService::restoreArchive(const QString &archivePath)
 
     BackupOutcome o;
     o.ok = true;
+    o.messages << notes;
     o.messages << BackupMessage{
         QStringLiteral("Informatie"),
         QStringLiteral("Restaurare incheiata cu succes !\r\nVa rog sa porniti programul din nou !"),

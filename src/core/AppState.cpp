@@ -20,17 +20,24 @@ Folders &folders()
 void initFolders()
 {
     initFolderPaths();
+    makeFolders();
     db::Engine::global().setDataFolder(folders().data);
 }
 
 void initFolderPaths()
 {
     Folders &f = folders();
-    f.program = platform::programFolder();
+    f.program = platform::programFolderPath();
     f.localData = f.program + QStringLiteral("/Data");
     f.data = f.localData;
     f.temp = f.program + QStringLiteral("/Temp");
     f.sqlPrivate = f.program + QStringLiteral("/TmpSQL");
+}
+
+void makeFolders()
+{
+    Folders &f = folders();
+    f.program = platform::programFolder();
     platform::makeFolder(f.localData);
     // A Temp or TmpSQL that cannot be made (a dangling link, a file) is
     // replaced by the start (SecureWorkFolders) rather than stopping it.

@@ -40,9 +40,14 @@ Folders &folders();
 // Sets the program folder and creates Data, TmpSQL and Temp under it; the
 // data folder becomes the local one. Throws PlatformError.
 void initFolders();
-// The same, but the engine is not told the data folder: the start tells it
-// once a restore cut part way there is undone (core/StartupService.h).
+// The paths alone, nothing created nor told to the engine: the start makes
+// the folders (makeFolders) and tells the engine the data folder once a
+// restore cut part way there is undone (core/StartupService.h), so that a
+// start that stops has made nothing.
 void initFolderPaths();
+// Creates the program folder with Data, TmpSQL and Temp, and sets the
+// scratch folders. Throws PlatformError.
+void makeFolders();
 // Path of a file in the data folder, resolved without regard to case.
 QString dataFile(const QString &name);
 // The data-folder file of a row type of data/records (its Row::Table).

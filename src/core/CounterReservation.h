@@ -1,7 +1,11 @@
 // Counter values taken for one write: what the write does not commit goes
 // back to the counters when the reservation goes (only when nobody took
 // later values), and a failing give-back never hides the write's own error.
+// It holds the data folder's gate from its making to its end, so that the
+// write it serves is refused before any value is taken while a restore
+// works there, and no restore begins until the write is over.
 #pragma once
+#include "platform/DataFolderGate.h"
 #include <QString>
 #include <QVector>
 #include <utility>
@@ -10,7 +14,7 @@ namespace core {
 
 class CounterReservation {
 public:
-    CounterReservation() = default;
+    CounterReservation() = default; // GateClosed while a restore works in the data folder
     ~CounterReservation();
     CounterReservation(const CounterReservation &) = delete;
     CounterReservation &operator=(const CounterReservation &) = delete;
@@ -34,6 +38,7 @@ private:
         qint64 from = 0, to = 0;
     };
     static void giveBack(const Range &r);
+    platform::gate::Pass m_pass; // of the data folder's gate (GateClosed when shut)
     QVector<Range> m_ranges;
 };
 

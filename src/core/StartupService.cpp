@@ -14,6 +14,7 @@
 #include "platform/FileCalls.h"
 #include "platform/FileResolve.h"
 #include "platform/MountOptions.h"
+#include "platform/Registry.h"
 #include "platform/RestoreSwap.h"
 #include "platform/TreeRemoval.h"
 #include "platform/WholeFileLeftovers.h"
@@ -70,22 +71,31 @@ void StartupService::step(int by, const QString &status)
 bool StartupService::undoCutRestore(const QString &folder, bool inUseStops)
 {
     const QString data = QDir::cleanPath(QDir(folder).absolutePath());
-    const QString work = platform::RestoreSwap::workFolderOf(data);
     const QString heading = QStringLiteral("Restaurare intrerupta");
     const QString stop = QStringLiteral("\rProgramul se opreste.");
     const QString again = QStringLiteral("porniti din nou programul");
     const QString bakFolder = QDir(folders().program).filePath(QStringLiteral("DataBAK"));
     const QString list = QDir::toNativeSeparators(platform::RestoreSwap::listOf(data));
     QString why;
-    const platform::RestoreSwap::Left left = platform::RestoreSwap::undoLeft(data, bakFolder, &why);
+    platform::RestoreSwap::Found found;
+    const platform::RestoreSwap::Left left = platform::RestoreSwap::undoLeft(data, bakFolder, &why, &found);
     switch (left) {
-    case platform::RestoreSwap::Left::Undone:
-        platform::removeTree(work);
-        message(heading,
-                QStringLiteral("O restaurare intrerupta a fost anulata: datele din %1 sunt cele dinaintea ei.")
-                    .arg(QDir::toNativeSeparators(folder)),
-                4, 0);
+    case platform::RestoreSwap::Left::Undone: {
+        // What the undo moved out of the data folder stays, in the work
+        // folder kept under a name of its own.
+        QString notMoved;
+        const QString kept = platform::RestoreSwap::keepWorkFolder(data, &notMoved);
+        QString text = QStringLiteral("O restaurare intrerupta a fost anulata: datele din %1 sunt cele dinaintea ei.")
+                           .arg(QDir::toNativeSeparators(folder));
+        if (!kept.isEmpty())
+            text += QStringLiteral(
+                        "\rFisierele restaurarii scoase din dosarul de date sunt pastrate in %1; "
+                        "stergeti-le cand nu mai sunt de folos.")
+                        .arg(QDir::toNativeSeparators(kept));
+        if (!notMoved.isEmpty()) text += QStringLiteral("\r") + notMoved + QStringLiteral(".");
+        message(heading, text, 4, 0);
         return true;
+    }
     case platform::RestoreSwap::Left::InUse:
         if (!inUseStops) return true;
         message(QStringLiteral("Restaurare in curs"),
@@ -99,7 +109,7 @@ bool StartupService::undoCutRestore(const QString &folder, bool inUseStops)
     case platform::RestoreSwap::Left::Unproven:
         message(heading,
                 QStringLiteral("Lista de mutari %1 a unei restaurari nu a fost urmata: %2.\r").arg(list, why)
-                    + platform::RestoreSwap::leftWords(left, data, bakFolder, again) + stop,
+                    + platform::RestoreSwap::leftWords(left, data, bakFolder, again, found) + stop,
                 4, 1);
         break;
     case platform::RestoreSwap::Left::Failed:
@@ -116,7 +126,8 @@ bool StartupService::undoCutRestore(const QString &folder, bool inUseStops)
 
 bool StartupService::chooseDataFolder()
 {
-    const QString server = Settings::ReadRegistryValue(Server);
+    // Read without making the store: a start that stops makes nothing.
+    const QString server = platform::Registry::peek(registryKey(), Server);
     // A restore a power cut or a kill stopped part way is undone before
     // anything reads the folder and before the engine is told it (its
     // guard would refuse the money tables' moves back); one that cannot
@@ -136,7 +147,6 @@ bool StartupService::chooseDataFolder()
                     4, 1);
     }
     if (folders().isLocal() && !undoCutRestore(folders().data, true)) return false;
-    db::Engine::global().setDataFolder(folders().data);
     return true;
 }
 
@@ -279,6 +289,9 @@ void StartupService::run()
     // The engine is told the data folder once the folder is chosen.
     initFolderPaths();
     if (!chooseDataFolder()) return;
+    // Made only once the start goes on: one that stops makes nothing.
+    makeFolders();
+    db::Engine::global().setDataFolder(folders().data);
     // Temp and TmpSQL are emptied only when they are the program's own and
     // no other copy of the program folder runs; else this copy works apart.
     for (const QString &w : ClaimWorkFolders()) message(QStringLiteral("Dosare de lucru"), w, 4, 0);

@@ -47,7 +47,7 @@ void setTempFolder(const QString &programFolder, const QString &temp)
     chosenTemp() = {QDir::cleanPath(programFolder), temp};
 }
 
-QString programFolder()
+QString programFolderPath()
 {
     QString path = qEnvironmentVariable("BIRLOVA_HOME");
     if (path.isEmpty()) {
@@ -55,7 +55,12 @@ QString programFolder()
         if (data.isEmpty()) data = QDir::homePath() + QStringLiteral("/.local/share");
         path = data + QStringLiteral("/birlova");
     }
-    path = QDir::cleanPath(QDir(path).absolutePath());
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
+
+QString programFolder()
+{
+    const QString path = programFolderPath();
     if (const int e = createFolder(path))
         throw PlatformError(QCoreApplication::translate("platform", "cannot create the program folder %1: %2")
                                 .arg(QDir::toNativeSeparators(path), systemReason(e)));

@@ -8,6 +8,8 @@ namespace platform {
 // Absolute path without a trailing slash, created when missing; a folder
 // that cannot be created is a PlatformError naming it and the system's reason.
 QString programFolder();
+// The same path, nothing created.
+QString programFolderPath();
 
 // The Temp folder of a program folder: <programFolder>/Temp, or the folder
 // the start chose in its place (setTempFolder) when that one is no plain

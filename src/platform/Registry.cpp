@@ -38,6 +38,17 @@ QString Registry::read(const QString &keyPath, const QString &name)
     return result;
 }
 
+QString Registry::peek(const QString &keyPath, const QString &name)
+{
+    const QFileInfo file(storePath());
+    if (!file.exists()) return {};
+    try {
+        return store(false).value(keyPath, name);
+    } catch (const PlatformError &) {
+        return {};
+    }
+}
+
 void Registry::write(const QString &keyPath, const QString &name, const QString &value)
 {
     store(true).setValue(keyPath, name, value);

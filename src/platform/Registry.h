@@ -12,6 +12,8 @@ public:
     static QString storePath();
     // Empty when the value is missing; reading creates the key when missing.
     static QString read(const QString &keyPath, const QString &name);
+    // The same value, nothing created: for a start that may yet stop.
+    static QString peek(const QString &keyPath, const QString &name);
     // Throws PlatformError when the store cannot be written.
     static void write(const QString &keyPath, const QString &name, const QString &value);
     static bool keyExists(const QString &keyPath);

@@ -3,11 +3,15 @@
 #include "platform/FileCalls.h"
 #include "platform/FileMoves.h"
 #include "platform/SystemReason.h"
+#include "platform/TreeRemoval.h"
 #include "platform/WholeFile.h"
 #include "platform/WholeFileLock.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDirIterator>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -21,11 +25,12 @@ namespace platform {
 namespace {
 
 // The list: a head line, a line per move ("out" or "in", the two paths
-// percent-encoded, then the size, device and inode of the file moved) and
-// an end line, so that a list is read only whole. A list of the first head
-// (written by a copy of the program from before) has no identities.
-const QByteArray kHead = "birlova restaurare 2";
-const QByteArray kFirstHead = "birlova restaurare 1";
+// percent-encoded, then the size and the SHA-256 of the file moved) and an
+// end line, so that a list is read only whole. Lists of the earlier heads
+// (written by copies of the program from before) name their files by path
+// alone, or by a device and an inode that hold on one machine only.
+const QByteArray kHead = "birlova restaurare 3";
+const QList<QByteArray> kEarlierHeads = {"birlova restaurare 1", "birlova restaurare 2"};
 const QByteArray kEnd = "sfarsit";
 const QString kListName = QStringLiteral("mutari.lst");
 
@@ -35,13 +40,44 @@ QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
 QString folderOf(const QString &path) { return path.left(path.lastIndexOf(u'/')); }
 
-// What a file was when the swap moved it.
+// What a file was when the swap moved it: its size and the digest of its
+// bytes, which every workstation reads alike whatever its mount and which
+// a file put back under the name has only when it holds the same bytes.
 struct Identity {
-    quint64 size = 0, device = 0, inode = 0;
+    quint64 size = 0;
+    QByteArray digest; // SHA-256, hex
     bool operator==(const Identity &) const = default;
 };
 
-Identity identityOf(const struct stat &st) { return {quint64(st.st_size), quint64(st.st_dev), quint64(st.st_ino)}; }
+// The identity of the regular file open as fd; nullopt when it is none or
+// cannot be read whole.
+std::optional<Identity> identityOfOpen(int fd)
+{
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        hash.addData(QByteArrayView(buffer.constData(), n));
+        total += n;
+    }
+    return Identity{quint64(total), hash.result().toHex()};
+}
+
+// The identity of the file at `name` in the folder open as dirFd, never
+// through a link nor waiting on a FIFO.
+std::optional<Identity> identityAt(int dirFd, const QString &name)
+{
+    const int fd = ::openat(dirFd, encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const std::optional<Identity> id = identityOfOpen(fd);
+    if (fd >= 0) ::close(fd);
+    return id;
+}
 
 // A listed path as the system will take it: the bytes the list names, with
 // no NUL (a C string ends there) and the same bytes once decoded and encoded
@@ -148,6 +184,14 @@ public:
         return fd;
     }
 
+    // The identity of the file at path, when it is a regular file there.
+    std::optional<Identity> identity(const QString &path)
+    {
+        const int fd = folder(folderOf(path), false);
+        if (fd < 0) return std::nullopt;
+        return identityAt(fd, QFileInfo(path).fileName());
+    }
+
     // The status of the file at path (not followed), when it is there.
     bool look(const QString &path, struct stat *st)
     {
@@ -176,8 +220,7 @@ struct Listed {
 // its name, else empty.
 QString strangerAt(OpenFolders &folders, const Listed &l)
 {
-    struct stat st;
-    if (!folders.look(l.move.second, &st) || identityOf(st) == l.identity) return {};
+    if (!folders.isThere(l.move.second) || folders.identity(l.move.second) == l.identity) return {};
     return l.move.second;
 }
 
@@ -227,7 +270,8 @@ QString RestoreSwap::workFolderOf(const QString &dataFolder)
 {
     const QFileInfo fi(dataFolder);
     const QString parent = fi.absolutePath();
-    if (filemoves::sameFileSystem(parent, dataFolder))
+    // A data folder not made yet will be made on its parent's disk.
+    if (!fi.exists() || filemoves::sameFileSystem(parent, dataFolder))
         return QDir(parent).filePath(fi.fileName() + QStringLiteral(".restaurare"));
     return QDir(dataFolder).filePath(QStringLiteral(".restaurare"));
 }
@@ -248,16 +292,20 @@ bool RestoreSwap::list(const QList<Move> &out, const QList<Move> &in, QString *r
     QByteArray bytes = kHead + '\n';
     for (const auto &[kind, moves] : {std::pair{QByteArray("out"), &m_out}, std::pair{QByteArray("in"), &m_in}})
         for (const Move &m : *moves) {
-            // The file each move takes, known again by the undo.
-            struct stat st;
-            if (::lstat(encoded(m.first).constData(), &st) != 0) {
-                if (reason) *reason = QStringLiteral("Nu pot citi %1: %2").arg(native(m.first), systemReason(errno));
+            // The file each move takes, known again by the undo by its bytes.
+            const int fd = ::open(encoded(m.first).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            const int openError = errno;
+            const std::optional<Identity> id = identityOfOpen(fd);
+            if (fd >= 0) ::close(fd);
+            if (!id) {
+                if (reason)
+                    *reason = QStringLiteral("Nu pot citi %1: %2")
+                                  .arg(native(m.first),
+                                       fd < 0 ? systemReason(openError) : QStringLiteral("nu este un fisier obisnuit"));
                 return false;
             }
-            const Identity id = identityOf(st);
             bytes += kind + ' ' + encoded(m.first).toPercentEncoding() + ' ' + encoded(m.second).toPercentEncoding()
-                     + ' ' + QByteArray::number(id.size) + ' ' + QByteArray::number(id.device) + ' '
-                     + QByteArray::number(id.inode) + '\n';
+                     + ' ' + QByteArray::number(id->size) + ' ' + id->digest + '\n';
         }
     bytes += kEnd + '\n';
     QString error;
@@ -335,8 +383,10 @@ QString RestoreSwap::listOf(const QString &dataFolder)
     return QDir(workFolderOf(QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath()))).filePath(kListName);
 }
 
-RestoreSwap::Left RestoreSwap::undoLeft(const QString &dataFolder, const QString &bakFolder, QString *reason)
+RestoreSwap::Left RestoreSwap::undoLeft(const QString &dataFolder, const QString &bakFolder, QString *reason,
+                                        Found *found)
 {
+    if (found) *found = Found::Unknown;
     const QString data = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
     const QString bak = QDir::cleanPath(QFileInfo(bakFolder).absoluteFilePath());
     RestoreSwap swap(workFolderOf(data));
@@ -363,29 +413,33 @@ RestoreSwap::Left RestoreSwap::undoLeft(const QString &dataFolder, const QString
         bytes = file.readAll();
     const QList<QByteArray> lines = bytes.split('\n');
     // Whole: the head, the moves, the end and nothing after it.
-    bool whole = lines.size() >= 3 && (lines.first() == kHead || lines.first() == kFirstHead)
-                 && lines[lines.size() - 2] == kEnd && lines.last().isEmpty();
-    const bool identified = whole && lines.first() == kHead;
+    const int version = lines.first() == kHead ? 3 : int(kEarlierHeads.indexOf(lines.first())) + 1;
+    bool whole = lines.size() >= 3 && version > 0 && lines[lines.size() - 2] == kEnd && lines.last().isEmpty();
+    const bool identified = whole && version == 3;
     OpenFolders folders(places);
     QList<Listed> outs, ins;
     for (qsizetype i = 1; whole && i < lines.size() - 2; ++i) {
         const QList<QByteArray> parts = lines[i].split(' ');
-        whole = parts.size() == (identified ? 6 : 3) && (parts[0] == "out" || parts[0] == "in");
+        whole = parts.size() == (version == 3 ? 5 : version == 2 ? 6 : 3) && (parts[0] == "out" || parts[0] == "in");
         if (!whole) break;
         const bool out = parts[0] == "out";
         // Each name as the system's calls will take it.
         const std::optional<QString> from = systemName(parts[1]), to = systemName(parts[2]);
         whole = from && to && inOwnPlace(*from, places) && inOwnPlace(*to, places);
         Listed l{{from.value_or(QString()), to.value_or(QString())}, {}};
-        if (whole && identified) {
+        if (whole && version >= 2) {
             // The program's own moves: out of the data folder into vechi,
-            // from nou into the data folder; each of a file it knows.
+            // from nou into the data folder.
             const QString &inData = out ? l.move.first : l.move.second, &aside = out ? l.move.second : l.move.first;
             whole = folderOf(inData) == data && folderOf(aside) == (out ? vechi : nou);
-            bool ok[3];
-            l.identity =
-                Identity{parts[3].toULongLong(&ok[0]), parts[4].toULongLong(&ok[1]), parts[5].toULongLong(&ok[2])};
-            whole = whole && ok[0] && ok[1] && ok[2];
+        }
+        if (whole && identified) {
+            // Each of a file it knows by its bytes.
+            bool sized = false;
+            l.identity = Identity{parts[3].toULongLong(&sized), parts[4]};
+            static const QByteArray hex = "0123456789abcdef";
+            whole = sized && parts[4].size() == 64
+                    && std::all_of(parts[4].cbegin(), parts[4].cend(), [](char c) { return hex.contains(c); });
         }
         // A list that names a file anywhere else, or reaches one through
         // a link, was not written here: each folder is opened to look.
@@ -394,12 +448,20 @@ RestoreSwap::Left RestoreSwap::undoLeft(const QString &dataFolder, const QString
         (out ? outs : ins) << l;
     }
     if (!whole) return left(Left::Refused, QStringLiteral("lista mutarilor este deteriorata"));
-    // A list of a copy from before names its files by path alone: whatever
-    // stands under a name now, a live table included, would go. It is
-    // followed by no one.
+    // A list of a copy from before names its files by path alone, or by
+    // numbers another machine or a removal changes: whatever stands under a
+    // name now, a live table included, would go. It is followed by no one.
     if (!identified)
         return left(Left::Unproven, QStringLiteral("lista a fost scrisa de o versiune anterioara a programului si nu "
                                                    "arata care fisiere au fost mutate de restaurare"));
+    // What the folder holds, by which moves stand made.
+    if (found) {
+        int made = 0;
+        for (const QList<Listed> *moves : {&outs, &ins})
+            for (const Listed &l : *moves)
+                if (folders.isThere(l.move.second) && !folders.isThere(l.move.first)) ++made;
+        *found = made == 0 ? Found::Old : made == outs.size() + ins.size() ? Found::Restored : Found::Mixed;
+    }
     // The new files back out, for good, then the old ones back in. A new
     // file's name still held by the old file it replaces (whose move out
     // was not made) is left as it is.
@@ -432,7 +494,41 @@ RestoreSwap::Left RestoreSwap::undoLeft(const QString &dataFolder, const QString
     return Left::Undone;
 }
 
-QString RestoreSwap::leftWords(Left left, const QString &dataFolder, const QString &bakFolder, const QString &again)
+QString RestoreSwap::keepWorkFolder(const QString &dataFolder, QString *error)
+{
+    const QString work = workFolderOf(QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath()));
+    const QFileInfo info(work);
+    if (!info.exists() && !info.isSymLink()) return {};
+    // Folders alone (nou and vechi left empty) hold nothing to keep.
+    bool holds = !info.isDir() || info.isSymLink();
+    for (QDirIterator it(work, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+         !holds && it.hasNext();) {
+        const QFileInfo f(it.next());
+        holds = f.isSymLink() || !f.isDir();
+    }
+    if (!holds) {
+        QString why;
+        if (removeTree(work, &why)) return {};
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 0; n < 100; ++n) {
+        const QString kept = work + QStringLiteral("-") + stamp + (n ? QStringLiteral("-%1").arg(n) : QString());
+        if (QFileInfo(kept).exists() || QFileInfo(kept).isSymLink()) continue;
+        QString why;
+        if (filemoves::rename(work, kept, &why)) {
+            filecalls::syncFolderOf(kept);
+            return kept;
+        }
+        if (error) *error = QStringLiteral("Nu pot muta %1: %2").arg(native(work), why);
+        return work;
+    }
+    if (error) *error = QStringLiteral("Nu pot muta %1").arg(native(work));
+    return work;
+}
+
+QString RestoreSwap::leftWords(Left left, const QString &dataFolder, const QString &bakFolder, const QString &again,
+                               Found found)
 {
     const QString data = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
     const QString list = native(listOf(data));
@@ -449,11 +545,22 @@ QString RestoreSwap::leftWords(Left left, const QString &dataFolder, const QStri
                    "Nu s-a mutat nimic. Dosarul de date %1 poate avea amestecate tabele vechi si tabele restaurate: nu "
                    "lucrati in el.%2\rPuneti datele din %1 in ordine, apoi stergeti fisierul %3 si %4.")
             .arg(native(data), where, list, again);
-    if (left == Left::Refused)
-        return QStringLiteral(
-                   "Nu s-a mutat nimic: dosarul de date %1 a ramas asa cum era.%2\rVerificati datele din "
-                   "%1; daca sunt cele bune, stergeti fisierul %3 si %4.")
-            .arg(native(data), where, list, again);
+    if (left == Left::Refused) {
+        // What the folder holds, as far as the list tells it.
+        const QString holds = found == Found::Old ? QStringLiteral(
+                                  ": dupa lista, nicio mutare a restaurarii nu a fost facuta, "
+                                  "iar dosarul de date %1 are tabelele dinaintea ei.")
+                              : found == Found::Restored
+                                  ? QStringLiteral(
+                                      ": dupa lista, toate mutarile restaurarii au fost facute, iar "
+                                      "dosarul de date %1 are tabelele restaurate.")
+                                  : QStringLiteral(
+                                      ". Dosarul de date %1 poate avea amestecate tabele vechi si "
+                                      "tabele restaurate: nu lucrati in el.");
+        return QStringLiteral("Nu s-a mutat nimic") + holds.arg(native(data))
+               + QStringLiteral("%1\rVerificati datele din %2; daca sunt cele bune, stergeti fisierul %3 si %4.")
+                     .arg(where, native(data), list, again);
+    }
     return QStringLiteral(
                "Dosarul de date %1 poate avea amestecate tabele vechi si tabele restaurate: nu lucrati in "
                "el.%2\rLista mutarilor %3 a fost pastrata: dupa ce inlaturati cauza, %4, iar anularea va fi "

@@ -2,7 +2,7 @@
 // its disk: the moves out of the data folder first, then the moves in, each
 // through the file calls (platform/FileMoves.h), so that the tests' power
 // cut follows them. The moves are listed first in a file of the work
-// folder, written whole, each with the size, device and inode of the file
+// folder, written whole, each with the size and SHA-256 digest of the file
 // it moves; the folders are synced after the moves out and after the moves
 // in, and the list is removed last. So a swap that a power cut or a kill
 // stops part way is found by its list and undone (undoLeft) when the
@@ -13,6 +13,18 @@
 // keeps the list and says so; the start then stops rather than work in a
 // folder left mixed. The swap holds its list under a lock while it runs, so
 // that another workstation's start leaves a swap under way alone.
+//
+// A file is known again by its size and the SHA-256 of its bytes. A device
+// number is the mounting machine's own (another workstation, or the same
+// one after the share is mounted again, sees another), and an inode is
+// given again as soon as a file is removed, so neither tells the file a
+// swap moved from one put under its name since. The digest reads alike on
+// every workstation and after a remount, and a file put back matches only
+// when it holds the same bytes, so that moving it back loses nothing. A
+// birth time is not used: not every share tells it. Nothing anyone can read
+// tells a forged list from the program's own, so no repair destroys what
+// it moves: the undo's work folder is kept (keepWorkFolder), and a forged
+// list moves at most what it names.
 #pragma once
 #include <QList>
 #include <QPair>
@@ -64,7 +76,7 @@ public:
     // is a link (each opened without following one, and the looks and
     // renames made in the folders so opened, so that one swapped for a link
     // meanwhile leads nowhere else); and when each file to go back is the
-    // one its move took (size, device and inode). Any other list is damage,
+    // one its move took (size and digest). Any other list is damage,
     // as a torn one is: Refused, the list kept, nothing moved. Failed (the
     // list kept, to be tried again) when a move back or a sync could not be
     // made, the folder possibly left mixed. A list of the first head (a copy
@@ -73,7 +85,18 @@ public:
     // Unproven, the list kept, the folder possibly mixed, for the office to
     // put in order. The reason, in the program's
     // words, names the file; the list is listOf(dataFolder).
-    static Left undoLeft(const QString &dataFolder, const QString &bakFolder, QString *reason = nullptr);
+    // What the data folder holds after a list that was Refused, by which of
+    // its moves stand made (Unknown where the list cannot be read).
+    enum class Found { Unknown, Old, Restored, Mixed };
+    static Left undoLeft(const QString &dataFolder, const QString &bakFolder, QString *reason = nullptr,
+                         Found *found = nullptr);
+    // The work folder a swap left (after its undo, or a restore cut before
+    // its list), kept: renamed beside it with the day and time when it
+    // holds any file, so that nothing an undo moved is lost; removed when
+    // it holds empty folders alone. Returns where it now is (empty when
+    // removed or there was none; the work folder itself, with error set,
+    // when it could not be moved).
+    static QString keepWorkFolder(const QString &dataFolder, QString *error = nullptr);
     // The list of moves a swap of the data folder leaves while it runs.
     static QString listOf(const QString &dataFolder);
     // After a list that was Refused or Failed: where the data stand (the
@@ -81,7 +104,8 @@ public:
     // bakFolder, each named only where it holds them) and what to do,
     // ending with `again` (what the clerk does next: "porniti din nou
     // programul").
-    static QString leftWords(Left left, const QString &dataFolder, const QString &bakFolder, const QString &again);
+    static QString leftWords(Left left, const QString &dataFolder, const QString &bakFolder, const QString &again,
+                             Found found = Found::Unknown);
 
 private:
     QString listPath() const;

@@ -33,6 +33,11 @@ bool WholeFile::open()
     // A guarded table is not replaced whole outside its store's scope: said
     // before anything is written.
     if (const QString refusal = filecalls::tableRefusal(m_path); !refusal.isEmpty()) return failText(refusal);
+    try {
+        if (!m_pass) m_pass = std::make_unique<gate::Pass>(m_path);
+    } catch (const PlatformError &e) {
+        return failText(e.message());
+    }
     const QString folder = QFileInfo(m_path).absolutePath() + QLatin1Char('/');
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = folder + wholefile::newBesideName();

@@ -8,8 +8,10 @@
 // Every call goes through the file calls' hook (platform/FileCalls.h), so
 // that the tests' power cut follows these files as the engine's.
 #pragma once
+#include "platform/DataFolderGate.h"
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 namespace platform {
 
@@ -50,6 +52,8 @@ private:
     bool writeOut(const char *data, qint64 size);
 
     QString m_path;
+    // Held from open to the end: no restore works in the data folder meanwhile.
+    std::unique_ptr<gate::Pass> m_pass;
     QString m_tempPath;
     QByteArray m_buffer;
     qint64 m_size = 0;

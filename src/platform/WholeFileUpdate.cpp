@@ -1,5 +1,6 @@
 // Locked read, change and whole write of a shared file.
 #include "platform/WholeFileUpdate.h"
+#include "platform/DataFolderGate.h"
 #include "platform/PlatformError.h"
 #include "platform/SystemReason.h"
 #include "platform/WholeFile.h"
@@ -100,6 +101,7 @@ private:
 
 void updateWholeFile(const QString &path, const std::function<bool(QByteArray &)> &change)
 {
+    const gate::Pass pass(path); // before the lock: a closed gate waits for nothing
     Held held(path);
     QByteArray bytes = held.readAll(path);
     if (!change(bytes)) return;

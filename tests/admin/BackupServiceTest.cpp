@@ -196,7 +196,7 @@ TEST(BackupService, ARestoreFollowsOnlyAListOfItsOwnPlaces)
     };
     // Its list as this program writes it, undone; as a copy from before wrote
     // it, followed by no one.
-    for (const int head : {2, 1}) {
+    for (const int head : {3, 2, 1}) {
         SCOPED_TRACE("a restore cut part way, a list of head " + std::to_string(head));
         Install target(coreData());
         QTemporaryDir outside;
@@ -212,14 +212,15 @@ TEST(BackupService, ARestoreFollowsOnlyAListOfItsOwnPlaces)
             {{places.work() + "/nou/Datorii.dbf", data + "/Datorii.dbf"}}, head);
         const auto before = places.files();
         const auto r = BackupService(target.folders).restoreArchive(out.filePath("good.b22"));
-        if (head == 2) {
+        if (head == 3) {
             EXPECT_TRUE(r.ok);
             EXPECT_EQ(target.bak().value("Datorii.dbf"), coreData()["Datorii.dbf"]);
             EXPECT_EQ(target.bak().value("Pag1.dbf"), coreData()["Pag1.dbf"]);
             continue;
         }
-        // A copy from before names no identities: nothing moves, the list
-        // stays, and the box says the folder may be mixed.
+        // A copy from before names no identities, or a device and an inode
+        // another machine sees otherwise: nothing moves, the list stays,
+        // and the box says the folder may be mixed.
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(places.files(), before);
         ASSERT_EQ(r.messages.size(), 1);
@@ -247,10 +248,12 @@ TEST(BackupService, ARestoreFollowsOnlyAListOfItsOwnPlaces)
         EXPECT_EQ(target.data(), coreData());
         ASSERT_EQ(r.messages.size(), 1);
         EXPECT_EQ(r.messages[0].heading, "Incarcare date");
+        // Nothing moved; the folder said to stand as it was only where the
+        // list tells so, never for a list it cannot follow.
         EXPECT_TRUE(r.messages[0].text.startsWith("\r" + QDir::toNativeSeparators(places.list()) + ": "
-                                                  + c.reason(places) + "\rNu s-a mutat nimic: dosarul de date "
-                                                  + QDir::toNativeSeparators(places.data) + " a ramas asa cum era."))
+                                                  + c.reason(places) + "\rNu s-a mutat nimic"))
             << r.messages[0].text.toStdString();
+        EXPECT_FALSE(r.messages[0].text.contains("a ramas asa cum era")) << r.messages[0].text.toStdString();
         EXPECT_TRUE(r.messages[0].text.endsWith(" si incercati din nou restaurarea."))
             << r.messages[0].text.toStdString();
     }

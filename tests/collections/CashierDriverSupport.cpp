@@ -79,6 +79,19 @@ bool CashierDriver::waitFor(const QString &file, int timeoutMs)
 
 void CashierDriver::release() { QFile::remove(m_pause); }
 
+QString CashierDriver::ask(const QString &command, int timeoutMs)
+{
+    m_process->write((command + QLatin1Char('\n')).toUtf8());
+    m_process->waitForBytesWritten(timeoutMs);
+    QElapsedTimer t;
+    t.start();
+    while (!m_process->canReadLine()) {
+        if (t.elapsed() > timeoutMs || m_process->state() == QProcess::NotRunning) return {};
+        m_process->waitForReadyRead(100);
+    }
+    return QString::fromUtf8(m_process->readLine()).trimmed();
+}
+
 QStringList CashierDriver::finish(int timeoutMs)
 {
     EXPECT_TRUE(m_process->waitForFinished(timeoutMs));

@@ -23,6 +23,9 @@ public:
     // True once the driver started with --start `start` is ready to begin.
     bool waitReady(const QString &start, int timeoutMs = 10000);
     void release();
+    // A driver started with --serve: the command written to it and its
+    // answer, one line (empty when none came in time).
+    QString ask(const QString &command, int timeoutMs = 30000);
     // The output lines up to "done"; a failure when it ended otherwise.
     QStringList finish(int timeoutMs = 60000);
 

@@ -15,11 +15,17 @@
 #include "platform/db/Engine.h"
 #include "support/Files.h"
 #include "support/TestSupport.h"
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 using namespace core;
 using platform::filecalls::Call;
@@ -64,8 +70,10 @@ struct CutSwap {
     Files tables;
     QString data, work, list;
 
-    explicit CutSwap(const Files &started) : tables(started)
+    // `prepare` runs on the program folder before anything is written there.
+    explicit CutSwap(const Files &started, const std::function<void(const QString &)> &prepare = {}) : tables(started)
     {
+        if (prepare) prepare(home.file("home"));
         initFolderPaths();
         data = folders().localData;
         work = platform::RestoreSwap::workFolderOf(data);
@@ -87,10 +95,19 @@ struct CutSwap {
         for (const QString t : {"Gospodar.dbf", "Datorii.dbf"})
             EXPECT_TRUE(readFile(data + "/" + t) == tables[t]) << t.toStdString();
     }
+    // The work folder kept after the undo, beside the data folder under
+    // the day and time, holding the restored file the undo moved out.
+    QString kept() const
+    {
+        const QStringList found =
+            QDir(QFileInfo(work).absolutePath()).entryList({QFileInfo(work).fileName() + "-*"}, QDir::Dirs);
+        return found.size() == 1 ? QFileInfo(work).absolutePath() + "/" + found[0] : QString();
+    }
     QString undone() const
     {
         return "Restaurare intrerupta|O restaurare intrerupta a fost anulata: datele din " + data
-               + " sunt cele dinaintea ei.|4|0";
+               + " sunt cele dinaintea ei.\rFisierele restaurarii scoase din dosarul de date sunt pastrate in " + kept()
+               + "; stergeti-le cand nu mai sunt de folos.|4|0";
     }
 };
 
@@ -143,11 +160,13 @@ TEST_F(CutRestoreAtStart, AnUndoThatCannotBeMadeStopsTheStartAndTheNextOneMakesI
     EXPECT_EQ(shown, QStringList(cut.undone()));
     cut.expectOld();
     EXPECT_FALSE(QFileInfo::exists(cut.work));
+    EXPECT_EQ(readFile(cut.kept() + "/nou/Datorii.dbf"), "the restored table") << "what the undo moved out stays";
 }
 
 // The restored Datorii taken out by hand and the old one copied back and
 // written on: the list's move in names a file it did not move. Nothing
-// moves, the list stays, and the box says the folder stands as it was.
+// moves, the list stays, and the box says what the list tells of the
+// folder: Gospodar back, Datorii not, so a mix.
 TEST_F(CutRestoreAtStart, AListWhoseFileIsNoLongerTheOneMovedMovesNothing)
 {
     CutSwap cut(started);
@@ -160,10 +179,12 @@ TEST_F(CutRestoreAtStart, AListWhoseFileIsNoLongerTheOneMovedMovesNothing)
     EXPECT_TRUE(startShowing(shown));
     EXPECT_EQ(shown.join('\n').toStdString(),
               ("Restaurare intrerupta|Lista de mutari " + cut.list + " a unei restaurari nu a fost urmata: fisierul "
-               + cut.data + "/Datorii.dbf nu este cel mutat de restaurare.\rNu s-a mutat nimic: dosarul de date "
-               + cut.data + " a ramas asa cum era. Tabelele vechi mutate deoparte de restaurare sunt in " + cut.work
-               + "/vechi.\rVerificati datele din " + cut.data + "; daca sunt cele bune, stergeti fisierul " + cut.list
-               + " si porniti din nou programul.\rProgramul se opreste.|4|1")
+               + cut.data + "/Datorii.dbf nu este cel mutat de restaurare.\rNu s-a mutat nimic. Dosarul de date "
+               + cut.data
+               + " poate avea amestecate tabele vechi si tabele restaurate: nu lucrati in el. Tabelele vechi mutate "
+                 "deoparte de restaurare sunt in "
+               + cut.work + "/vechi.\rVerificati datele din " + cut.data + "; daca sunt cele bune, stergeti fisierul "
+               + cut.list + " si porniti din nou programul.\rProgramul se opreste.|4|1")
                   .toStdString());
     EXPECT_TRUE(readFile(cut.data + "/Datorii.dbf") == live);
     EXPECT_TRUE(QFile::exists(cut.list));
@@ -268,4 +289,121 @@ TEST_F(CutRestoreAtStart, ASwapUnderWayInTheOwnDataFolderStopsTheStart)
             .toStdString());
     EXPECT_FALSE(QFile::exists(data + "/Gospodar.dbf")) << "nothing is made in a folder under a swap";
     EXPECT_TRUE(QFile::exists(work + "/vechi/Gospodar.dbf"));
+}
+
+namespace {
+
+// A tmpfs mounted on a folder while it lives; false where mounting is refused.
+struct Tmpfs {
+    QString at;
+    bool mounted = false;
+    explicit Tmpfs(const QString &folder) : at(folder)
+    {
+        QDir().mkpath(at);
+        mounted = ::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", 0, "size=64m") == 0;
+    }
+    ~Tmpfs()
+    {
+        if (mounted) ::umount2(QFile::encodeName(at).constData(), MNT_DETACH);
+    }
+};
+
+dev_t deviceOf(const QString &path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_dev;
+}
+
+// Every entry under the folder, folders too, by path.
+QStringList entriesUnder(const QString &root)
+{
+    QStringList all;
+    for (QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        all << it.next();
+    all.sort();
+    return all;
+}
+
+} // namespace
+
+// The program folder seen as another workstation or the next mount sees it:
+// the same files under the same names on a file system mounted anew, every
+// device number and inode another. The swap is undone all the same.
+TEST_F(CutRestoreAtStart, AListIsFollowedWhereTheFolderIsMountedAnew)
+{
+    std::unique_ptr<Tmpfs> disk;
+    CutSwap cut(started, [&](const QString &program) { disk = std::make_unique<Tmpfs>(program); });
+    if (!disk->mounted) GTEST_SKIP() << "mounting a tmpfs is refused here";
+    const QString program = disk->at;
+    const Files files = tree(program);
+    const dev_t before = deviceOf(cut.data);
+    // Mounted over the first, so that its device number is another.
+    Tmpfs again(program);
+    ASSERT_TRUE(again.mounted);
+    for (auto it = files.cbegin(); it != files.cend(); ++it) writeFile(program + "/" + it.key(), it.value());
+    ASSERT_NE(deviceOf(cut.data), before);
+    QStringList shown;
+    EXPECT_FALSE(startShowing(shown));
+    EXPECT_EQ(shown.join('\n').toStdString(), cut.undone().toStdString());
+    cut.expectOld();
+}
+
+// The restored Datorii removed by hand and a file of the same size put back
+// at once (on ext4 it gets the removed file's inode): not the file the swap
+// moved, so nothing moves and the list stays.
+TEST_F(CutRestoreAtStart, AFileOfTheSameSizeOnAReusedInodeIsNotTheOneMoved)
+{
+    CutSwap cut(started);
+    QFile::remove(cut.data + "/Datorii.dbf");
+    writeFile(cut.data + "/Datorii.dbf", "the restorex table");
+    QStringList shown;
+    EXPECT_TRUE(startShowing(shown));
+    EXPECT_TRUE(shown.join('\n').contains(cut.data + "/Datorii.dbf nu este cel mutat de restaurare"))
+        << shown.join('\n').toStdString();
+    EXPECT_EQ(readFile(cut.data + "/Datorii.dbf"), "the restorex table");
+    EXPECT_TRUE(QFile::exists(cut.list));
+}
+
+// A list planted with the live Datorii's own size and digest on a move in
+// (anyone who reads the folder can write it): the undo moves it out of the
+// data folder, but nothing is lost: the work folder stays, named in the box,
+// with the live table's bytes.
+TEST_F(CutRestoreAtStart, ALiveTableNamedByItsOwnNumbersIsKeptWhereTheBoxSays)
+{
+    testsupport::ScratchHome home;
+    initFolderPaths();
+    const QString data = folders().localData, work = platform::RestoreSwap::workFolderOf(data);
+    for (auto it = started.cbegin(); it != started.cend(); ++it) writeFile(data + "/" + it.key(), it.value());
+    QDir().mkpath(work + "/nou");
+    const auto enc = [](const QString &p) { return QFile::encodeName(p).toPercentEncoding(); };
+    const QByteArray live = started["Datorii.dbf"];
+    writeFile(work + "/mutari.lst", "birlova restaurare 3\nin " + enc(work + "/nou/Datorii.dbf") + " "
+                                        + enc(data + "/Datorii.dbf") + " " + QByteArray::number(live.size()) + " "
+                                        + QCryptographicHash::hash(live, QCryptographicHash::Sha256).toHex()
+                                        + "\nsfarsit\n");
+    QStringList shown;
+    EXPECT_FALSE(startShowing(shown));
+    const QStringList kept = QDir(QFileInfo(work).absolutePath()).entryList({QFileInfo(work).fileName() + "-*"});
+    ASSERT_EQ(kept.size(), 1);
+    const QString keptFolder = QFileInfo(work).absolutePath() + "/" + kept[0];
+    EXPECT_EQ(readFile(keptFolder + "/nou/Datorii.dbf"), live);
+    EXPECT_TRUE(shown.join('\n').contains("pastrate in " + keptFolder)) << shown.join('\n').toStdString();
+}
+
+// A start stopped by a list it cannot follow makes no folder and no file:
+// no Temp, TmpSQL or registry store.
+TEST_F(CutRestoreAtStart, AStartThatStopsMakesNothing)
+{
+    testsupport::ScratchHome home;
+    initFolderPaths();
+    const QString data = folders().localData, work = platform::RestoreSwap::workFolderOf(data);
+    for (auto it = started.cbegin(); it != started.cend(); ++it) writeFile(data + "/" + it.key(), it.value());
+    writeFile(work + "/mutari.lst", "birlova restaurare 3\nrupt");
+    const QStringList before = entriesUnder(home.path());
+    QStringList shown;
+    EXPECT_TRUE(startShowing(shown));
+    EXPECT_EQ(entriesUnder(home.path()), before);
 }

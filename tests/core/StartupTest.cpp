@@ -976,15 +976,22 @@ TEST_F(Startup, ARestoreCutPartWayIsUndoneBeforeTheFolderIsChosen)
     for (const QString t : {"Pag7.dbf", "Datorii.dbf"})
         EXPECT_TRUE(testsupport::readFile(shared + "/" + t) == before[t]) << t.toStdString();
     EXPECT_FALSE(QFileInfo::exists(work));
+    // What the undo moved out of the folder is kept beside it, named.
+    const QStringList kept = QDir(QFileInfo(work).absolutePath()).entryList({QFileInfo(work).fileName() + "-*"});
+    ASSERT_EQ(kept.size(), 1);
+    const QString keptFolder = QFileInfo(work).absolutePath() + "/" + kept[0];
+    EXPECT_EQ(testsupport::readFile(keptFolder + "/nou/Datorii.dbf"), "the restored table");
     EXPECT_EQ(shown, QStringList("Restaurare intrerupta|O restaurare intrerupta a fost anulata: datele din " + shared
-                                 + " sunt cele dinaintea ei.|4|0"));
+                                 + " sunt cele dinaintea ei.\rFisierele restaurarii scoase din dosarul de date sunt "
+                                   "pastrate in "
+                                 + keptFolder + "; stergeti-le cand nu mai sunt de folos.|4|0"));
 }
 
 // A list of moves planted beside the shared folder, naming a place outside
 // the program's own or reaching one through ".." or a link, naming a folder
 // itself through a NUL, or moving a live table no restore moved, is not
-// followed: the start moves nothing, keeps the list, says that the data
-// folder stands as it was and what to do, and stops.
+// followed: the start moves nothing, keeps the list, says what the data
+// folder holds as far as the list tells it and what to do, and stops.
 TEST_F(Startup, AListOfMovesNamingOtherPlacesIsRefused)
 {
     for (const testsupport::PlantedMoveList &c : testsupport::plantedMoveLists()) {
@@ -1016,8 +1023,14 @@ TEST_F(Startup, AListOfMovesNamingOtherPlacesIsRefused)
         EXPECT_EQ(shown.join('\n').toStdString(),
                   ("Restaurare intrerupta|Lista de mutari " + places.list()
                    + " a unei restaurari nu a fost urmata: " + c.reason(places)
-                   + ".\rNu s-a mutat nimic: dosarul de date " + places.data + " a ramas asa cum era." + kept
-                   + "\rVerificati datele din " + places.data + "; daca sunt cele bune, stergeti fisierul "
+                   + ".\rNu s-a mutat nimic"
+                   // What the folder holds as the list tells it: a list whose
+                   // moves all stand made says restored; a damaged one, maybe mixed.
+                   + (c.stranger ? ": dupa lista, toate mutarile restaurarii au fost facute, iar dosarul de date "
+                                       + places.data + " are tabelele restaurate."
+                                 : ". Dosarul de date " + places.data
+                                       + " poate avea amestecate tabele vechi si tabele restaurate: nu lucrati in el.")
+                   + kept + "\rVerificati datele din " + places.data + "; daca sunt cele bune, stergeti fisierul "
                    + places.list() + " si porniti din nou programul.\rProgramul se opreste.|4|1")
                       .toStdString());
     }

@@ -1,6 +1,7 @@
 // Files in the tests: whole files written and read back, folder listings.
 #include "support/Files.h"
 #include <QDir>
+#include "platform/DataFolderGate.h"
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,9 @@ QMap<QString, QByteArray> tree(const QString &root)
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
+        // The data folder's gate stays through every operation, a restore's
+        // too: a lock and a count, no part of what the folder holds.
+        if (platform::gate::isGateFileName(it.fileName())) continue;
         out.insert(QDir(root).relativeFilePath(p), readFile(p));
     }
     return out;

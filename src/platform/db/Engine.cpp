@@ -1,6 +1,8 @@
 // The engine facade: private folder, name resolution, table cache,
 // statement scopes and transactions.
 #include "platform/db/Engine.h"
+#include "platform/DataFolderGate.h"
+#include "platform/PlatformError.h"
 #include "platform/db/GuardedTables.h"
 #include "platform/db/exec/Executor.h"
 #include "platform/db/storage/indexes/ChangeLog.h"
@@ -61,6 +63,7 @@ void Engine::setDataFolder(const QString &folder)
 {
     m_scratch.setDataFolder(folder);
     guardDataFolder(folder);
+    platform::gate::setDataFolder(folder);
 }
 
 bool Engine::isScratchTable(const QString &path) const { return m_scratch.contains(path); }
@@ -138,6 +141,7 @@ void Engine::createTable(const QString &path, const QVector<FieldDef> &fields)
 {
     enginepump::refuseWhilePumping();
     const QString k = key(path);
+    const platform::gate::Pass pass(k);
     refuseUnguardedChange(k);                       // over a guarded table: its rows would go
     createTableFile(k, fields, !isScratchTable(k)); // a scratch table need not survive a power cut
     m_tables.insert(k, opened(DbfTable::open(k, OpenMode::Shared)));
@@ -147,6 +151,7 @@ void Engine::dropTable(const QString &path)
 {
     enginepump::refuseWhilePumping();
     const QString k = key(path);
+    const platform::gate::Pass pass(k);
     refuseUnguardedChange(k);
     closeTable(k);
     {
@@ -166,6 +171,7 @@ void Engine::removeTableFile(const QString &path)
 {
     enginepump::refuseWhilePumping();
     const QString k = key(path);
+    const platform::gate::Pass pass(k);
     refuseUnguardedChange(k);
     closeTable(k);
     if (filecalls::unlink(k) != 0) {
@@ -179,6 +185,7 @@ void Engine::alterTable(const QString &path, const QVector<FieldDef> &fields, co
 {
     enginepump::refuseWhilePumping();
     const QString k = key(path);
+    const platform::gate::Pass pass(k);
     refuseUnguardedChange(k);
     closeTable(k);
     auto t = DbfTable::open(k, OpenMode::Exclusive);
@@ -189,6 +196,7 @@ void Engine::packTable(const QString &path)
 {
     enginepump::refuseWhilePumping();
     const QString resolved = key(path);
+    const platform::gate::Pass pass(resolved);
     closeTable(resolved);
     const auto table = DbfTable::open(resolved, OpenMode::Exclusive);
     for (int r = 0, n = table->recordCount(); r < n; ++r)
@@ -318,6 +326,9 @@ std::shared_ptr<DbfTable> Engine::StatementScope::write(const QString &path)
     m_engine.repairAfterStop();
     auto t = m_engine.writableTable(path);
     if (std::find(m_written.begin(), m_written.end(), t) == m_written.end()) {
+        // Through the data folder's gate, held to the statement's end or
+        // the transaction's.
+        m_engine.passGate(t->path(), m_engine.m_inTransaction ? m_engine.m_gate : m_gate);
         t->beginWrite(-1, m_engine.m_inTransaction ? m_engine.m_record.get() : nullptr);
         m_written.push_back(t);
     }
@@ -366,6 +377,7 @@ void Engine::commit()
     auto tables = std::move(m_txWritten);
     m_txWritten.clear();
     const std::unique_ptr<commit::CommitRecord> record = std::move(m_record);
+    const std::unique_ptr<platform::gate::Pass> gate = std::move(m_gate); // let go once committed
     commitTables(tables, record.get());
 }
 
@@ -387,7 +399,18 @@ void Engine::undoTransaction()
     auto tables = std::move(m_txWritten);
     m_txWritten.clear();
     const std::unique_ptr<commit::CommitRecord> record = std::move(m_record);
+    const std::unique_ptr<platform::gate::Pass> gate = std::move(m_gate); // let go once put back
     rollbackTables(tables, record.get());
+}
+
+void Engine::passGate(const QString &path, std::unique_ptr<platform::gate::Pass> &held)
+{
+    if (held || isScratchTable(path) || !platform::gate::isGated(path)) return;
+    try {
+        held = std::make_unique<platform::gate::Pass>(path);
+    } catch (const platform::PlatformError &e) {
+        throw DbError(e.message());
+    }
 }
 
 void Engine::failTransaction(const QString &why)
@@ -540,6 +563,7 @@ void Engine::lockTablesForWrite(const QStringList &paths, int timeoutMs)
         if (std::find(m_txWritten.begin(), m_txWritten.end(), t) != m_txWritten.end()) continue;
         // R9: after every table the transaction took so before.
         commit::require(m_lastLocked.isEmpty() || commit::locksBefore(m_lastLocked, k), "R9");
+        passGate(t->path(), m_gate);
         t->beginWrite(timeoutMs, m_record.get());
         m_txWritten.push_back(t);
         m_lastLocked = k;
@@ -652,7 +676,7 @@ bool Engine::isEngineFile(const QString &fileName)
 {
     static const QString suffix = QFileInfo(Journal::pathFor(QStringLiteral("t"))).fileName().mid(1);
     return fileName.endsWith(suffix, Qt::CaseInsensitive) || IndexCache::isCacheFileName(fileName)
-           || ChangeLog::isLogFileName(fileName);
+           || ChangeLog::isLogFileName(fileName) || platform::gate::isGateFileName(fileName);
 }
 
 } // namespace db

@@ -2,6 +2,7 @@
 // of open tables, statement scopes (atomic writes under locks) and engine
 // transactions spanning statements and tables.
 #pragma once
+#include "platform/DataFolderGate.h"
 #include "platform/db/ScratchFolders.h"
 #include "platform/db/Value.h"
 #include "platform/db/TableReader.h"
@@ -150,6 +151,7 @@ public:
         Engine &m_engine;
         std::vector<std::shared_ptr<DbfTable>> m_read;
         std::vector<std::shared_ptr<DbfTable>> m_written;
+        std::unique_ptr<platform::gate::Pass> m_gate; // a statement alone's pass of the data folder's gate
         QString m_failure;
         bool m_done = false;
     };
@@ -260,6 +262,10 @@ private:
     void repairAfterStop();
     // Puts back what the open transaction wrote and lets go of its tables.
     void undoTransaction();
+    // The data folder's gate passed for a write of the table at path, into
+    // held unless it holds one already (platform/DataFolderGate.h); DbError
+    // in the program's words when a restore works there or has since.
+    void passGate(const QString &path, std::unique_ptr<platform::gate::Pass> &held);
     // The open transaction undone and failed with `why` (a failed one
     // keeps its first failure); DbError(why) refuses what comes after.
     void failTransaction(const QString &why);
@@ -274,6 +280,7 @@ private:
     QString m_failure;
     std::vector<std::shared_ptr<DbfTable>> m_txWritten;
     std::unique_ptr<commit::CommitRecord> m_record; // of the open transaction
+    std::unique_ptr<platform::gate::Pass> m_gate;   // the open transaction's pass of the data folder's gate
     QString m_lastLocked;                           // the last table lockTablesForWrite took in it (R9)
     QString m_stopped;
     QStringList m_repair; // the tables a commit or rollback left unfinished

@@ -8,6 +8,8 @@
 //                  [--log] [--start FILE] [--warm]
 //   cashier_driver --data DIR --cashier NAME --collect IDGOS AMOUNT|all [--grid fees|debits] [--confirm]
 //   cashier_driver --data DIR --cashier NAME --cancel-last IDGOS
+//   cashier_driver --data DIR --cashier NAME --serve
+//   cashier_driver --data DIR --cashier NAME --program-start
 //
 // --collect pays the first row of the main taxes, or with --grid that of
 // the fees or of the debits; "all" for the amount pays every row of the
@@ -22,6 +24,11 @@
 // series first writes a collection of 1 leu on its first taxpayer and
 // that document's cancellation, unsaid (before FILE.NAME with --start).
 //
+// With --program-start it starts the program folder BIRLOVA_HOME as the
+// program does (its SERVER read from the registry) and says "started" or
+// "stopped" with the boxes' words.
+// With --serve it reads "collect IDGOS AMOUNT" lines from standard input
+// and answers each with its line, until the input ends.
 // Lines: "written IDGOS IDCHIT AMOUNT", "cancelled IDGOS IDCHIT",
 // "changed IDGOS", "refused IDGOS <text>", "busy IDGOS" (refused on a lock
 // wait), "failed IDGOS <text>" (any other error of the operation); the last
@@ -43,6 +50,7 @@
 #include "core/AdminSettings.h"
 #include "core/AppState.h"
 #include "core/Session.h"
+#include "core/StartupService.h"
 #include "platform/Clock.h"
 #include "platform/db/Engine.h"
 #include <QCoreApplication>
@@ -51,6 +59,8 @@
 #include <QThread>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <iostream>
+#include <string>
 #include <random>
 #include <sys/resource.h>
 #include <time.h>
@@ -245,8 +255,23 @@ int main(int argc, char **argv)
 
     try {
         platform::Clock::setToday(Today);
+        if (a.contains(QStringLiteral("--program-start"))) {
+            // The program's start on its folder (BIRLOVA_HOME), as a fresh
+            // process makes it: "started", or "stopped" with what it said.
+            QStringList said;
+            core::AdminSettings::instance().resetToDefaults();
+            core::StartupService start(
+                [&](const QString &heading, const QString &text, int, int) { said << heading + ": " + text; });
+            start.run();
+            db::Engine::global().closeAll();
+            say(start.stopped() ? QStringLiteral("stopped ") + said.join(QLatin1Char(' ')).simplified()
+                                : QStringLiteral("started"));
+            say(QStringLiteral("done"));
+            return 0;
+        }
         core::initFolders();
         core::folders().data = data;
+        db::Engine::global().setDataFolder(data); // as the start tells it the SERVER folder
         db::Engine::global().setPrivateFolder(core::folders().sqlPrivate);
         core::AdminSettings::instance().resetToDefaults();
         core::TUserRecord &u = core::Session::CurrentUser();
@@ -283,7 +308,23 @@ int main(int argc, char **argv)
                 if (t.elapsed() > 20000) throw std::runtime_error("never started");
         }
         if (g_log) core::ActivityLog::LogAction(QString(), QStringLiteral("Pornire program."));
-        if (a.contains(QStringLiteral("--collect"))) {
+        if (a.contains(QStringLiteral("--serve"))) {
+            // One operation a line of standard input, "collect IDGOS AMOUNT",
+            // until its end: a workstation that stays open.
+            std::string line;
+            while (std::getline(std::cin, line)) {
+                const QStringList w = QString::fromStdString(line).split(' ', Qt::SkipEmptyParts);
+                if (w.value(0) != QLatin1String("collect")) {
+                    say(QStringLiteral("error unknown command"));
+                    continue;
+                }
+                try {
+                    collect(w.value(1).toLongLong(), w.value(2).toLongLong());
+                } catch (const std::exception &e) {
+                    say(QStringLiteral("failed %1 %2").arg(w.value(1), QString::fromUtf8(e.what()).simplified()));
+                }
+            }
+        } else if (a.contains(QStringLiteral("--collect"))) {
             const QString grid = value(QStringLiteral("--grid"));
             const QString amount = value(QStringLiteral("--collect"), 2);
             collect(value(QStringLiteral("--collect")).toLongLong(),

@@ -53,11 +53,17 @@ void writeMoveList(const RestorePlaces &places, const QList<QPair<QString, QStri
                     + QFile::encodeName(m.second).toPercentEncoding();
             // The file the move takes, wherever it stands now.
             struct stat st {};
-            if (::lstat(QFile::encodeName(m.second).constData(), &st) != 0)
-                ::lstat(QFile::encodeName(m.first).constData(), &st);
-            if (head >= 2)
+            QString at = m.second;
+            if (::lstat(QFile::encodeName(at).constData(), &st) != 0) {
+                at = m.first;
+                ::lstat(QFile::encodeName(at).constData(), &st);
+            }
+            if (head == 2)
                 text += ' ' + QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(quint64(st.st_dev))
                         + ' ' + QByteArray::number(quint64(st.st_ino));
+            if (head >= 3)
+                text += ' ' + QByteArray::number(qint64(st.st_size)) + ' '
+                        + QCryptographicHash::hash(readFile(at), QCryptographicHash::Sha256).toHex();
             text += '\n';
         }
     writeListText(places, text + "sfarsit\n");
@@ -123,9 +129,9 @@ QList<PlantedMoveList> plantedMoveLists()
          }},
         {"a live table moved in by no out, in the program's own shape",
          [](P p) {
-             writeListText(p, "birlova restaurare 2\nin " + QFile::encodeName(p.work()).toPercentEncoding()
+             writeListText(p, "birlova restaurare 3\nin " + QFile::encodeName(p.work()).toPercentEncoding()
                                   + "/nou/Datorii.dbf " + QFile::encodeName(p.data).toPercentEncoding()
-                                  + "/Datorii.dbf 1 2 3\nsfarsit\n");
+                                  + "/Datorii.dbf 1 " + QByteArray(64, '0') + "\nsfarsit\n");
          },
          "Datorii.dbf"},
         {"an outside file in through DataBAK, a link",

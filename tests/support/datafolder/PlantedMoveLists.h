@@ -42,10 +42,11 @@ struct PlantedMoveList {
 QList<PlantedMoveList> plantedMoveLists();
 
 // Writes the list of moves as the restore writes its own: under the head
-// of that number, the second recording the identity of each file moved
-// (where it stands now: at its target, else at its source).
+// of that number, the second recording the device and inode of each file
+// moved, the third its size and digest (where it stands now: at its target,
+// else at its source).
 void writeMoveList(const RestorePlaces &places, const QList<QPair<QString, QString>> &out,
-                   const QList<QPair<QString, QString>> &in, int head = 2);
+                   const QList<QPair<QString, QString>> &in, int head = 3);
 // Writes the list's text as given.
 void writeListText(const RestorePlaces &places, const QByteArray &text);
 

@@ -386,6 +386,12 @@ IndexCache::Writer::Writer(const QString &tablePath, const IndexedColumn &column
     static std::atomic<int> serial{0};
     m_temp = m_path.left(m_path.size() - kSuffix.size()) + QStringLiteral(".%1.%2.tmp").arg(::getpid()).arg(++serial)
              + kSuffix;
+    // A closed gate stores nothing: the index is made again when missing.
+    try {
+        m_pass = std::make_unique<platform::gate::Pass>(m_path);
+    } catch (const std::exception &) {
+        return;
+    }
     // Made afresh, never through what stands under the name: a leftover
     // (a link, a FIFO) is removed first; the finished file is renamed
     // over the index's name, which replaces a link there, not its target.

@@ -3,6 +3,7 @@
 // cache: used while the table is exactly as it was stamped, ignored when in
 // any doubt (damaged, foreign, stale), and never an error to the caller.
 #pragma once
+#include "platform/DataFolderGate.h"
 #include "platform/db/storage/FieldDef.h"
 #include <QByteArray>
 #include <QHash>
@@ -117,6 +118,9 @@ public:
         QString m_temp;
         IndexedColumn m_column;
         TableStamp m_stamp;
+        // The data folder's gate, held while the file is written: no
+        // stored index goes into a folder a restore is swapping.
+        std::unique_ptr<platform::gate::Pass> m_pass;
         int m_fd = -1;
     };
 
