@@ -45,6 +45,28 @@
 //   are no data folder's), and the folder then at its path is watched anew
 //   at the next question; a table put in there and renamed before it is
 //   known as above.
+//
+// Its life is the process's, and it only grows. There is one guard for the
+// whole process, not one per engine: a name guarded stays guarded; a folder
+// once set as a data folder (by any engine, a tool's or a fresh one per
+// query) stays one, watched and read as above, after another is set and
+// until the process ends; a file known stays known (and held open) while
+// it has a name anywhere. Nothing resets it: a test that sets a data folder
+// or guards a name meets it in every later test the same process runs (a
+// test binary run whole; CTest runs one test a process): the folder's
+// guarded names refused to the platform's file calls, a table put in there
+// after known as guarded. So each test sets folders of its own scratch
+// home; the tests' seams below are the process's too, and a test lifts
+// what it set.
+//
+// Its rooms (platform/db/guard/): the names and files held (HeldTables),
+// the data folders' watch with one state per folder (FolderWatch), the
+// reading whole of a folder its notices do not tell, with the match of a
+// guarded table's columns (FolderReadings), the one state and its catching
+// up at each question (GuardState), the scopes and passes per thread
+// (Scopes), the hook on events a nested event loop delivers (NestedLoops)
+// and the guard the platform's file calls ask (FileCallGuard); this header
+// and GuardedTables.cpp are the one way in.
 #pragma once
 #include <QString>
 #include <QStringList>

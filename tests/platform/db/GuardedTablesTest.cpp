@@ -674,3 +674,52 @@ TEST_F(GuardedTablesTest, ARenameInAFolderMovedAwayLeavesTheTableOfTheNewFolderF
         EXPECT_THROW(execute(engine, "DELETE FROM " + quote(old + "/obisnuit.dbf")), DbError);
     }
 }
+
+// A data folder's watch through its states (platform/db/guard/
+// FolderWatch.h). Refused, the folder is read whole at every question: a
+// file new to it with a guarded table's columns is taken as one. Once a
+// watch can be had, the next question watches it (reading it whole once
+// more) and why no watch could be had is told no more; watched, its notices
+// tell: a table put in under the guarded name and renamed is known, a file
+// of those columns under an ordinary name is an ordinary table. A folder
+// put at its path in the place of the one watched, its notices told or
+// lost, is read whole once, every file of it by its columns, and watched
+// anew.
+TEST_F(GuardedTablesTest, AFolderIsWatchedOnceAWatchCanBeHadAndAnewWhenReplaced)
+{
+    const WatchSeams seams;
+    const QString data = home.file("stari");
+    ASSERT_TRUE(QDir().mkpath(data));
+    // A copy of the guarded table put in under a new name (first under the
+    // guarded name, when `renamed`): whether a row is written to it.
+    int n = 0;
+    const auto written = [&](bool renamed = false) {
+        const QString path = data + QStringLiteral("/geaman%1.dbf").arg(++n);
+        const QString first = renamed ? data + "/Pazita.dbf" : path;
+        EXPECT_TRUE(QFile::copy(guarded, first) && (!renamed || move(first, path)));
+        try {
+            DbfTable::open(path)->append({Value::fromNumber(3), Value::fromText("3")});
+            return true;
+        } catch (const DbError &) {
+            return false;
+        }
+    };
+    refuseFolderWatchesForTests(EMFILE);
+    engine.setDataFolder(data);
+    EXPECT_FALSE(dataFolderUnwatched(data).isEmpty());
+    EXPECT_FALSE(written());
+    refuseFolderWatchesForTests(0);
+    EXPECT_FALSE(written());
+    EXPECT_EQ(dataFolderUnwatched(data), "");
+    EXPECT_TRUE(written());
+    EXPECT_FALSE(written(true));
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "its notices lost" : "its notices told");
+        if (lost) loseFolderNoticesForTests();
+        ASSERT_TRUE(move(data, data + QStringLiteral("-vechi%1").arg(n)) && QDir().mkpath(data));
+        EXPECT_FALSE(written());
+        EXPECT_TRUE(written());
+        EXPECT_FALSE(written(true));
+        EXPECT_EQ(dataFolderUnwatched(data), "");
+    }
+}
