@@ -323,6 +323,7 @@ MACRO_CASES = [
     ("with a value, apart", "src/core/B.cpp", "birlova_core", ["-D", MACRO + "=1"], True),
     ("by its long option", "src/data/C.cpp", "birlova_data", ["--define-macro=" + MACRO], True),
     ("in a response file", "src/admin/D.cpp", "birlova_admin", ["@flags.rsp"], True),
+    ("handed to the preprocessor", "src/widgets/D2.cpp", "birlova_widgets", ["-Wp,-D" + MACRO], True),
     ("in a file forced in", "src/app/E.cpp", "birlova_app", ["-include", "{root}/cmake/Forced.h"], True),
     ("an engine's file built in another library", "src/platform/db/F.cpp", "birlova_register", ["-D" + MACRO], True),
     ("another folder's file built in the engine", "src/register/G.cpp", "birlova_db", ["-D" + MACRO], True),
