@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Proves that scripts/check-layers fails on what the engine's compiler-held
 handles and the platform's file calls cannot see: a plain removal, rename,
-copy, link or write of a file in src/ outside src/platform/ (each planted
-statement of a small tree named or not as it is one or not), one planted in
+copy, link or write of a file in src/ outside src/platform/, Qt's writers
+of images, documents and printouts given a file's name and an open whose
+mode is made from a number among them (each planted statement of a small
+tree named or not as it is one or not), one planted in
 a copy of the checkout's src/ (which passes without it), one inside a
 function the allow-list names but not named by it or outside it, and an
 entry of the allow-list whose function no longer makes its call; a file
@@ -44,6 +46,25 @@ CASES = [
     ("collections/AE.cpp", "void f(const QString &p) { QFile(p).remove(); }", True),
     ("collections/AF.cpp", "void f(const QString &a, const QString &b) { QFile(dir.filePath(a)).rename(b); }", True),
     ("collections/AG.cpp", "void f(QFile &file) { file.open(QIODeviceBase::ReadWrite); }", True),
+    # Qt's writers, given a file's name, and a mode made from a number
+    ("collections/AH.cpp", "bool f(const QImage &image, const QString &p) { return image.save(p); }", True),
+    ("collections/AI.cpp", "void f(const QString &p) { QPixmap pm(16, 16); pm.save(p, \"PNG\"); }", True),
+    ("collections/AJ.cpp", "void f(QLabel *label, const QString &p) { label->pixmap().save(p); }", True),
+    ("collections/AK.cpp", "void f(const QString &p) { QPicture().save(p); }", True),
+    ("collections/AL.cpp", "void f(const QImage &i, const QString &p) { QImageWriter(p).write(i); }", True),
+    ("collections/AM.cpp", "void f(const QString &p) { QPdfWriter out(p); }", True),
+    ("collections/AN.cpp", "void f(QTextDocument *d, const QString &p) { QTextDocumentWriter(p).write(d); }", True),
+    ("collections/AO.cpp", "void f(QPrinter &printer, const QString &p) { printer.setOutputFileName(p); }", True),
+    ("collections/AP.cpp", "void f(const QString &p) { QSvgGenerator out; out.setFileName(p); }", True),
+    ("collections/AQ.cpp", "void f(const QString &p) { QFile::setPermissions(p, QFile::ReadOwner); }", True),
+    ("collections/AR.cpp", "void f(QFileDevice *file) { file->setPermissions(QFileDevice::ReadOwner); }", True),
+    ("collections/AS.cpp", "void f(QProcess &q, const QString &p) { q.setStandardOutputFile(p); }", True),
+    ("collections/AT.cpp", "void f(const QString &n) { QLocalServer::removeServer(n); }", True),
+    ("collections/AU.cpp", "void f(QIODevice *device) { device->open(QIODevice::OpenMode(2)); }", True),
+    ("collections/AV.cpp", "void f(QIODevice *device) { device->open(QIODeviceBase::OpenModeFlag(0x2)); }", True),
+    ("collections/AW.cpp", "void f(QIODevice *device) { device->open(static_cast<QIODevice::OpenMode>(2)); }", True),
+    ("collections/AX.cpp", "void f(QIODevice &device) { device.open(QIODevice::OpenMode::fromInt(2)); }", True),
+    ("collections/AY.cpp", "void f(QIODevice &device) { device.open(2); }", True),
     # what is no plain file call
     ("register/T.cpp", "void f(QString &text) { text.remove(0, 1); }", False),
     ("register/U.cpp", "void f(std::vector<int> &v) { v.erase(std::remove_if(v.begin(), v.end(), odd), v.end()); }",
@@ -56,6 +77,12 @@ CASES = [
     ("register/AA.cpp", "// QFile::remove(path);\nint x = 0;", False),
     ("register/AB.cpp", "void f() { say(\"QFile::remove(path)\"); }", False),
     ("register/AC.cpp", "void f(QHash<int, int> &set) { set.remove(3); }", False),
+    ("register/AE.cpp", "void f(QPainter &p) { p.save(); p.restore(); }", False),
+    ("register/AF.cpp", "void f(QLabel *label, QBuffer &b) { label->pixmap().save(&b, \"PNG\"); }", False),
+    ("register/AG.cpp", "void f(QIODevice *device) { device->open(QIODevice::ReadOnly | QIODevice::Text); }", False),
+    ("register/AH.cpp", "void f(QIODevice *d) { d->open(QIODevice::OpenMode(QIODevice::ReadOnly)); }", False),
+    ("register/AI.cpp", "void f(int mask) { show(MsgButtons::fromInt(mask)); }", False),
+    ("register/AJ.cpp", "void f(QImage &image, const QString &p) { image.load(p); }", False),
     # the platform's own calls
     ("platform/AD.cpp", "void f(const QString &p) { QFile::remove(p); }", False),
 ]
