@@ -8,6 +8,7 @@
 #include "core/CounterReservation.h"
 #include "core/Settings.h"
 #include "data/records/RowIO.h"
+#include "data/records/TableScan.h"
 #include "platform/db/Engine.h"
 #include "core/money/TaxpayerMoney.h"
 #include "taxes/TariffsFromSettings.h"
@@ -123,9 +124,10 @@ QString CollectionOperation::Prepare()
 
 // What is held when: nothing while the ids are reserved; from the lock to
 // the commit, every table the document writes or checks, in the one lock
-// order, the recheck, the writes and the log line under them. A refusal
-// (the rows or the bonuses moved) writes nothing, and the ids go back when
-// nobody took later ones.
+// order (the register, only read, while the record is checked), the
+// recheck, the writes and the log line under them. A refusal
+// (the rows, the bonuses or the taxpayer's record moved) writes nothing,
+// and the ids go back when nobody took later ones.
 CollectionOperation::Outcome CollectionOperation::Write(const Confirmation &c, WrittenDocument &out)
 {
     const QVector<DocumentRow> rows = rowsOfType(c);
@@ -192,11 +194,17 @@ core::MoneyRows CollectionOperation::lockAndRecheck(const core::TaxpayerMoney &m
     const PaymentSession &s = m_session;
     // Held to the commit: nobody changes the rows between the check and
     // the write. The data folder's log too: the document's line is written
-    // with it.
-    core::MoneyTables::collection(!s.sourceBalances().isEmpty() || !m_doc.balances.isEmpty(), !m_doc.fees.isEmpty(),
-                                  !m_doc.debits.isEmpty())
-        .with(core::ActivityLog::dataLogPath())
-        .lock();
+    // with it. The register only while the record is checked, under its
+    // read lock taken at its place in the order: the register's change or
+    // removal of a taxpayer locks the balances too, so it commits after
+    // the collection, and a write of the register alone after the check
+    // comes after the document.
+    const std::unique_ptr<records::ReadMoment> checking =
+        core::MoneyTables::collection(!s.sourceBalances().isEmpty() || !m_doc.balances.isEmpty(), !m_doc.fees.isEmpty(),
+                                      !m_doc.debits.isEmpty())
+            .with(core::ActivityLog::dataLogPath())
+            .reading(core::dataFile<records::TaxpayerRecord>())
+            .lockReading();
 
     // The rows must still hold what the lists were computed from.
     QVector<qint64> debtLines, debits;
@@ -206,8 +214,10 @@ core::MoneyRows CollectionOperation::lockAndRecheck(const core::TaxpayerMoney &m
         money.recheck({s.sourceBalances(), s.sourceDebts(), s.sourceDebits()}, debtLines, debits);
     // And the bonuses the lists offered or not: a document granted or
     // given back since (the receipts and the balances' snapshots are held
-    // with the balances) changes what each main tax owes.
-    if (!s.BonusesAsRead()) throw core::ChangedRows{};
+    // with the balances) changes what each main tax owes. And the
+    // taxpayer's record: made a company or a person, spared the increases
+    // or no longer, he owes other amounts, under other budget accounts.
+    if (!s.BonusesAsRead() || !s.TaxpayerAsRead()) throw core::ChangedRows{};
     core::PauseAfterCheck();
     return now;
 }

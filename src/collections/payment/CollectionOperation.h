@@ -47,9 +47,10 @@ public:
     enum class Outcome { Written, Changed };
     // Writes the confirmed document in one transaction, with its line in
     // the data folder's activity log. Changed: another
-    // workstation changed the taxpayer's rows, or the bonuses granted to
-    // him this year, since the lists were computed; nothing was written
-    // and the lists are computed again.
+    // workstation changed the taxpayer's rows, the bonuses granted to
+    // him this year, or what the lists and the document took of his record
+    // (PaymentSession::TaxpayerAsRead), since the lists were computed;
+    // nothing was written and the lists are computed again.
     // The tables are locked before the check and held to the commit; held
     // elsewhere past a short wait, RowsBusy (OperationLocks.h) and nothing
     // is written.
