@@ -12,6 +12,12 @@
 #include <QDate>
 #include <functional>
 
+namespace core {
+class CounterReservation;
+class TaxpayerMoney;
+struct MoneyRows;
+} // namespace core
+
 namespace collections {
 
 // What the cashier chose in the confirmation form.
@@ -41,9 +47,10 @@ public:
     enum class Outcome { Written, Changed };
     // Writes the confirmed document in one transaction, with its line in
     // the data folder's activity log. Changed: another
-    // workstation changed the taxpayer's rows, or the bonuses granted to
-    // him this year, since the lists were computed; nothing was written
-    // and the lists are computed again.
+    // workstation changed the taxpayer's rows, the bonuses granted to
+    // him this year, or what the lists and the document took of his record
+    // (PaymentSession::TaxpayerAsRead), since the lists were computed;
+    // nothing was written and the lists are computed again.
     // The tables are locked before the check and held to the commit; held
     // elsewhere past a short wait, RowsBusy (OperationLocks.h) and nothing
     // is written.
@@ -63,6 +70,25 @@ public:
     static QString ChangedMessage();
 
 private:
+    // The ids of one document: its undo snapshot's, its own and, when a
+    // line is a receipt, the operator's receipt number (else 0).
+    struct Ids {
+        qint64 idanul = 0, idchit = 0, receiptNumber = 0;
+    };
+    // The document's rows as the chosen type writes them.
+    QVector<DocumentRow> rowsOfType(const Confirmation &c) const;
+    // The steps of Write, in order. Reserve: the ids, before any table is
+    // held. Lock and recheck: the tables locked to the commit, and what the
+    // lists were computed from read again under them (ChangedRows when
+    // another workstation changed it). Write: the undo snapshot, the new
+    // rows, the document's lines. Log: the data folder's line.
+    Ids reserve(const QVector<DocumentRow> &rows, core::CounterReservation &taken) const;
+    core::MoneyRows lockAndRecheck(const core::TaxpayerMoney &money) const;
+    void writeRows(const core::TaxpayerMoney &money, qint64 idanul, const core::MoneyRows &now) const;
+    void writeLines(const Confirmation &c, const QVector<DocumentRow> &rows, const Ids &ids,
+                    WrittenDocument &out) const;
+    static void log(const QString &rol, const WrittenDocument &out);
+
     PaymentSession &m_session;
     CollectionDocument m_doc;
 };

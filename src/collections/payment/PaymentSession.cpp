@@ -29,6 +29,18 @@ namespace {
 
 Value num(qint64 v) { return Value::fromNumber(double(v)); }
 
+bool noIncreaseOf(const records::TaxpayerRecord &t) { return t.notax.trimmed() == QLatin1String("DA"); }
+
+bool personOf(const records::TaxpayerRecord &t) { return t.tip == QLatin1String("FIZICA"); }
+
+std::optional<records::TaxpayerRecord> readTaxpayer(qint64 idgos)
+{
+    const QVector<records::TaxpayerRecord> found = records::select<records::TaxpayerRecord>(
+        core::dataFile<records::TaxpayerRecord>(), QStringLiteral("IDGOS=?"), {num(idgos)});
+    if (found.isEmpty()) return std::nullopt;
+    return found.first();
+}
+
 } // namespace
 
 PaymentSession::PaymentSession() = default;
@@ -39,13 +51,15 @@ QDate PaymentSession::MaxDate() { return QDate(core::FiscalYear.toInt(), 12, 31)
 
 bool PaymentSession::Open(qint64 idgos, const QDate &date, const QString &locality)
 {
-    const QVector<records::TaxpayerRecord> found = records::select<records::TaxpayerRecord>(
-        core::dataFile<records::TaxpayerRecord>(), QStringLiteral("IDGOS=?"), {num(idgos)});
-    if (found.isEmpty()) return false;
-    m_taxpayer = found.first();
-    m_locality = locality.isEmpty() ? m_taxpayer->satul : locality;
+    m_idgos = idgos;
+    m_taxpayer.reset();
     m_date = std::min(date, MaxDate());
     CalcOm();
+    if (!m_taxpayer) {
+        m_idgos.reset();
+        return false;
+    }
+    m_locality = locality.isEmpty() ? m_taxpayer->satul : locality;
     return true;
 }
 
@@ -55,9 +69,9 @@ void PaymentSession::SetDate(const QDate &date)
     CalcOm();
 }
 
-bool PaymentSession::NoIncrease() const { return m_taxpayer && m_taxpayer->notax.trimmed() == QLatin1String("DA"); }
+bool PaymentSession::NoIncrease() const { return m_taxpayer && noIncreaseOf(*m_taxpayer); }
 
-bool PaymentSession::Person() const { return m_taxpayer && m_taxpayer->tip == QLatin1String("FIZICA"); }
+bool PaymentSession::Person() const { return m_taxpayer && personOf(*m_taxpayer); }
 
 taxes::DueContext PaymentSession::Context() const
 {
@@ -81,17 +95,21 @@ void PaymentSession::CalcOm()
     m_debts.clear();
     m_debitRows.clear();
     m_granted = {};
-    if (!m_taxpayer) return;
-    const QVector<Value> id{num(m_taxpayer->idgos)};
-    const taxes::DueContext ctx = Context();
-    const records::GrantedBonusTables bonusTables = core::GrantedBonusTablesAt(ctx.at);
+    if (!m_idgos) return;
+    const QVector<Value> id{num(*m_idgos)};
+    const records::GrantedBonusTables bonusTables = core::GrantedBonusTablesAt(m_date);
     {
         // One moment of the folder: another workstation's document, or its
         // cancellation, is seen whole or not at all, on the rows and on the
-        // bonuses it granted alike.
-        const QString debits = core::dataFile<records::DebitRow>(), debts = core::dataFile<records::DebtRow>(),
+        // bonuses it granted alike; and the record with them, which says
+        // what the rows owe (a person's bonus, the increases).
+        const QString taxpayers = core::dataFile<records::TaxpayerRecord>(),
+                      debits = core::dataFile<records::DebitRow>(), debts = core::dataFile<records::DebtRow>(),
                       balances = core::dataFile<records::BalanceRow>();
-        const records::ReadMoment held({debits, debts, balances, bonusTables.receipts, bonusTables.balanceUndo});
+        const records::ReadMoment held(
+            {taxpayers, debits, debts, balances, bonusTables.receipts, bonusTables.balanceUndo});
+        if (std::optional<records::TaxpayerRecord> now = readTaxpayer(*m_idgos)) m_taxpayer = std::move(now);
+        if (!m_taxpayer) return;
         m_debitRows = records::select<records::DebitRow>(debits, QStringLiteral("IDGOS=? AND SUMAC<>0"), id);
         const QStringList &main = taxes::MainTaxGroups();
         for (const records::DebtRow &d :
@@ -104,6 +122,7 @@ void PaymentSession::CalcOm()
         // bonus. Only in the bonus's season: after it no bonus is offered.
         if (!m_balances.isEmpty()) m_granted = records::readGrantedBonuses(bonusTables, m_taxpayer->idgos);
     }
+    const taxes::DueContext ctx = Context();
 
     for (const records::DebitRow &d : m_debitRows) {
         taxes::DebitDue r;
@@ -135,6 +154,17 @@ bool PaymentSession::BonusesAsRead() const
         records::readGrantedBonuses(core::GrantedBonusTablesAt(m_date), m_taxpayer->idgos);
     return std::all_of(m_balances.cbegin(), m_balances.cend(),
                        [&](const records::BalanceRow &b) { return now.covers(b) == m_granted.covers(b); });
+}
+
+bool PaymentSession::TaxpayerAsRead() const
+{
+    if (!m_taxpayer) return true;
+    const std::optional<records::TaxpayerRecord> now = readTaxpayer(m_taxpayer->idgos);
+    if (!now) return false;
+    const records::TaxpayerRecord &was = *m_taxpayer;
+    return personOf(*now) == personOf(was) && noIncreaseOf(*now) == noIncreaseOf(was) && now->satul == was.satul
+           && now->rol == was.rol && now->numep == was.numep && now->cnp == was.cnp && now->strada == was.strada
+           && now->adresa == was.adresa;
 }
 
 std::function<void()> &PaymentSession::betweenRowsAndBonuses()

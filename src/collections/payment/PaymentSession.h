@@ -2,9 +2,10 @@
 // lists of amounts due (in memory: the collection, the summons export, the
 // certificate and the notices read them here, no work table is written),
 // the amounts the cashier types, the totals, and the fee or fine added while
-// collecting. The rows the lists were computed from and the bonuses granted
-// this year are read at one moment of the data folder and kept, so that a
-// collection can tell whether another workstation changed them since.
+// collecting. The taxpayer's record, the rows the lists were computed from
+// and the bonuses granted this year are read at one moment of the data
+// folder and kept, so that a collection can tell whether another
+// workstation changed them since.
 #pragma once
 #include "collections/payment/PaymentWindowView.h"
 #include "data/records/Datorii.h"
@@ -34,14 +35,22 @@ public:
     // Recomputes the lists at a new date; typed amounts are lost.
     void SetDate(const QDate &date);
     // CalcOm: rebuilds the lists from the data tables as they are now, the
+    // taxpayer's record (person or company, the no-increase flag) and the
     // bonuses granted this year (receipt lines and set-off marks) read
     // again with the rows, all of them at one moment of the folder
-    // (records::ReadMoment over every table read).
+    // (records::ReadMoment over every table read). A taxpayer gone since
+    // keeps the record last read.
     void CalcOm();
     // Under the collection's locks: whether the bonuses granted this year
     // still grant, or not, each balance row's bonus as they did when the
     // lists were computed (read again now).
     bool BonusesAsRead() const;
+    // Under the collection's locks: whether the taxpayer's record, read
+    // again now, still gives what the lists and their document took of it:
+    // person or company (the bonus, the budget accounts, TIPF), the
+    // no-increase flag, and what the lines carry of him (village, roll,
+    // name, code, street, address). False when it is gone.
+    bool TaxpayerAsRead() const;
     // The tests' seam: called by CalcOm after the rows are read and before
     // the bonuses are, while the tables are held (empty: none).
     static void SetBetweenRowsAndBonuses(std::function<void()> hook);
@@ -102,6 +111,8 @@ public:
     qint64 FillSummonsDetail(const QString &tablePath) override;
 
 private:
+    // The taxpayer opened, and his record as the lists last read it.
+    std::optional<qint64> m_idgos;
     std::optional<records::TaxpayerRecord> m_taxpayer;
     QString m_locality;
     QDate m_date;

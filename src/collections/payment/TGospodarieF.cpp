@@ -190,7 +190,6 @@ bool TGospodarieF::Open(qint64 idgos, const QString &locality)
     LaData->setDate(today);
     LaData->blockSignals(false);
     if (!m_session.Open(idgos, today, locality)) return false;
-    showTaxpayer();
     const bool locked = core::AdminSettings::instance().YearLocked;
     OperBut->setVisible(!locked);
     AddTaxaB->setVisible(!locked);
@@ -214,6 +213,7 @@ qint64 TGospodarieF::ShowPaymentScreen(qint64 idgos, const QString &locality)
 
 void TGospodarieF::showTaxpayer()
 {
+    if (!m_session.AOm()) return;
     const records::TaxpayerRecord t = *m_session.AOm();
     const PaymentWindowLabels l = m_session.Labels();
     HeaderL->setText(QStringLiteral("ROL: ") + t.rol + QStringLiteral("   ") + t.numep);
@@ -239,6 +239,8 @@ void TGospodarieF::showTaxpayer()
 
 void TGospodarieF::reloadGrids()
 {
+    // Each computation reads the taxpayer's record again with the rows.
+    showTaxpayer();
     m_ti->reload();
     m_tt->reload();
     m_td->reload();

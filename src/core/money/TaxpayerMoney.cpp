@@ -7,6 +7,7 @@
 #include "data/records/Chitante.h"
 #include "data/records/RowIO.h"
 #include "data/records/ScVeterani.h"
+#include "data/records/TableScan.h"
 #include "platform/FileResolve.h"
 #include "platform/db/GuardedTables.h"
 #include "platform/db/Engine.h"
@@ -305,6 +306,26 @@ QStringList MoneyTables::files() const
 }
 
 void MoneyTables::lock(int timeoutMs) const { core::LockTaxpayerTables(files(), timeoutMs); }
+
+std::unique_ptr<records::ReadMoment> MoneyTables::lockReading(int timeoutMs) const
+{
+    if (m_read.isEmpty()) {
+        lock(timeoutMs);
+        return nullptr;
+    }
+    db::Engine &engine = db::Engine::global();
+    const QStringList order = engine.lockOrder(files() << m_read);
+    const qsizetype at = order.indexOf(engine.lockOrder({m_read}).first());
+    core::LockTaxpayerTables(order.mid(0, at), timeoutMs);
+    std::unique_ptr<records::ReadMoment> held;
+    try {
+        held = std::make_unique<records::ReadMoment>(QStringList{m_read});
+    } catch (const db::LockBusy &) {
+        throw RowsBusy();
+    }
+    core::LockTaxpayerTables(order.mid(at + 1), timeoutMs);
+    return held;
+}
 
 const records::ColumnSet<BalanceRow> &TaxpayerMoney::CollectedBalance()
 {

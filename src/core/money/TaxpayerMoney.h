@@ -20,6 +20,11 @@
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+namespace records {
+class ReadMoment;
+}
 
 namespace core {
 
@@ -42,6 +47,7 @@ public:
     {
         MoneyTables t(m_parts | o.m_parts);
         t.m_others = m_others + o.m_others;
+        t.m_read = m_read.isEmpty() ? o.m_read : m_read;
         return t;
     }
     bool has(Part p) const { return (m_parts & p) != 0; }
@@ -68,6 +74,15 @@ public:
         t.m_others << file;
         return t;
     }
+    // A table the operation only reads while it checks (the register, whose
+    // taxpayer's record a collection reads again): held by lockReading()
+    // under its read lock, never written, so no journal is made of it.
+    MoneyTables reading(const QString &file) const
+    {
+        MoneyTables t = *this;
+        t.m_read = file;
+        return t;
+    }
 
     // Data-folder paths, one per part, in the order of Part, then those
     // given to with().
@@ -76,10 +91,18 @@ public:
     // engine's one order, to its end; core::RowsBusy when one is held
     // elsewhere past the wait (the transaction then rolls back).
     void lock(int timeoutMs = db::Engine::kOperationLockWaitMs) const;
+    // lock(), with the table given to reading() held under its read lock,
+    // taken at its place in the same order (after the tables locked before
+    // it, before those after it), while the returned moment lives: an
+    // operation that locks it before one of these tables never holds it
+    // against this one. RowsBusy as lock() (the read lock: past the
+    // statements' wait).
+    std::unique_ptr<records::ReadMoment> lockReading(int timeoutMs = db::Engine::kOperationLockWaitMs) const;
 
 private:
     unsigned m_parts;
     QStringList m_others;
+    QString m_read;
 };
 
 // The rows of a taxpayer an operation checks and snapshots.

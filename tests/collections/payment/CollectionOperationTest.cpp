@@ -3,6 +3,7 @@
 // dbf module), the counters and the log. Date 10.03.2022, before the first
 // due date.
 #include "../CollectionsFixture.h"
+#include "collections/OperationLocks.h"
 #include "collections/payment/CollectionOperation.h"
 #include "collections/payment/PaymentSession.h"
 #include "core/ActivityLog.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace collections;
@@ -406,6 +408,32 @@ TEST_F(CollectionOperationTest, ACollectionWithoutBalancesHoldsTheBalancesItChec
     EXPECT_EQ(refusal, core::RowsBusy::Text());
     EXPECT_TRUE(dbfRows("Chitante.dbf", "IDCHIT").isEmpty());
     EXPECT_EQ(dbfRows("Datorii.dbf", "SUMA,REST"), QStringList{"SUMA=20|REST=30"});
+}
+
+// The register is held while the write checks the taxpayer's record:
+// another workstation cannot take it for a change meanwhile.
+TEST_F(CollectionOperationTest, ACollectionHoldsTheRegisterWhileItChecksTheRecord)
+{
+    const qint64 id = landAndBuilding();
+    PaymentSession s;
+    const auto op = payingAll(s, id);
+    std::optional<bool> taken;
+    SetPauseAfterCheck([&] {
+        db::Engine other;
+        other.begin();
+        try {
+            other.lockTablesForWrite({core::dataFile("Gospodar.dbf")}, 100);
+            taken = true;
+        } catch (const db::LockBusy &) {
+            taken = false;
+        }
+        other.rollback();
+    });
+    WrittenDocument w;
+    const CollectionOperation::Outcome outcome = op->Write(receipt(), w);
+    SetPauseAfterCheck({});
+    EXPECT_EQ(outcome, CollectionOperation::Outcome::Written);
+    EXPECT_EQ(taken, std::optional<bool>(false));
 }
 
 // A failing statement leaves every table as it was and gives the ids back.
