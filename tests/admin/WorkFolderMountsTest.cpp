@@ -17,6 +17,7 @@
 #include <QTranslator>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <optional>
 
 using testsupport::tree;
@@ -136,7 +137,8 @@ TEST(WorkFolderMounts, NothingOutsideGoesAndTheBoxSaysWhy)
         {"Temp at the end", atTheEnd, "Dosare de lucru: Dosarul de lucru %1 nu a putut fi sters: "},
         {"TmpSQL at the start", atTheStart,
          "Dosare de lucru: Dosarul de lucru %1 nu a putut fi golit de ce a ramas de la o rulare oprita: "},
-        {"a restore's work folder", restoring, "Incarcare date: \rDosarul de lucru %1 nu a putut fi sters: "},
+        // What an earlier restore left is kept, never removed: with the mount in it.
+        {"a restore's work folder", restoring, nullptr},
         {"a backup's copy", backingUp, "Salvare: Dosarul de lucru %1 nu a putut fi sters: "},
     };
     for (const Case &c : cases) {
@@ -153,8 +155,19 @@ TEST(WorkFolderMounts, NothingOutsideGoesAndTheBoxSaysWhy)
             GTEST_SKIP() << refused.toStdString();
         }
         EXPECT_EQ(tree(outside), kept);
-        const QString box = QString(c.box).arg(r.folder) + "nu pot sterge " + r.mount
-                            + ": acolo este montat alt sistem de fisiere sau alt dosar, care ramane neatins.";
+        const QString box =
+            c.box ? QString(c.box).arg(r.folder) + "nu pot sterge " + r.mount
+                        + ": acolo este montat alt sistem de fisiere sau alt dosar, care ramane neatins."
+                  : "Restaurare date: Fisierele lasate de o restaurare anterioara intrerupta sunt pastrate in "
+                        + r.folder + "-";
+        if (!c.box) {
+            // The mount went with the folder kept: let go of it there.
+            const QStringList keptAs =
+                QDir(QFileInfo(r.folder).absolutePath()).entryList({QFileInfo(r.folder).fileName() + "-*"}, QDir::Dirs);
+            for (const QString &k : keptAs)
+                ::umount2(QFile::encodeName(QFileInfo(r.folder).absolutePath() + "/" + k + "/nou/mnt").constData(),
+                          MNT_DETACH);
+        }
         EXPECT_TRUE(std::any_of(r.said.begin(), r.said.end(), [&](const QString &s) { return s.startsWith(box); }))
             << "expected: " << box.toStdString() << "\nsaid: " << r.said.join("\n").toStdString();
         EXPECT_FALSE(r.said.contains("the data folder changed"));
