@@ -5,6 +5,7 @@
 #include "platform/RestoreSwap.h"
 #include "platform/SystemReason.h"
 #include "platform/WaitPump.h"
+#include "platform/WholeFileLock.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -40,17 +41,6 @@ int openGate(const QString &file, QString *reason)
                       ? QStringLiteral("%1 nu este un fisier obisnuit").arg(native(file))
                       : QStringLiteral("Nu pot folosi %1: %2").arg(native(file), systemReason(error));
     return -1;
-}
-
-bool lockAs(int fd, short type)
-{
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    for (;;) {
-        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
-        if (errno != EINTR) return false;
-    }
 }
 
 // The restore count as the file holds it: its bytes, compared whole.
@@ -176,12 +166,12 @@ Pass::Pass(const QString &path)
     }
     QString why;
     if (s.fd < 0 && (s.fd = openGate(file, &why)) < 0) throw PlatformError(why);
-    if (!lockAs(s.fd, F_RDLCK)) {
+    if (!lockWholeFile(s.fd, F_RDLCK)) {
         if (errno == EAGAIN || errno == EACCES) throw GateClosed(restoreWords(s.folder));
         throw PlatformError(QStringLiteral("Nu pot folosi %1: %2").arg(native(file), systemReason(errno)));
     }
     auto refuse = [&](const QString &words) {
-        lockAs(s.fd, F_UNLCK);
+        lockWholeFile(s.fd, F_UNLCK);
         throw GateClosed(words);
     };
     if (countIn(s.fd) != s.count)
@@ -204,7 +194,7 @@ Pass::~Pass()
     if (!m_held) return;
     State &s = state();
     const std::lock_guard lock(s.mutex);
-    if (--s.passes == 0 && s.fd >= 0) lockAs(s.fd, F_UNLCK);
+    if (--s.passes == 0 && s.fd >= 0) lockWholeFile(s.fd, F_UNLCK);
 }
 
 namespace {
@@ -229,7 +219,7 @@ bool Closed::close(int waitMs, QString *reason)
     waited.start();
     for (;;) {
         if (m_fd < 0 && (m_fd = openGate(file, reason)) < 0) return false;
-        if (lockAs(m_fd, F_WRLCK)) {
+        if (lockWholeFile(m_fd, F_WRLCK)) {
             if (stillAt(m_fd, file)) return true;
             ::close(m_fd); // replaced meanwhile: the writers lock the new one
             m_fd = -1;
