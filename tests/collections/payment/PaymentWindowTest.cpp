@@ -3,6 +3,7 @@
 // with the receipt as PDF, the split dialog's refusal, the hooks.
 #include "../CollectionsFixture.h"
 #include "collections/payment/AmountsDueModel.h"
+#include "collections/payment/CollectionOperation.h"
 #include "collections/search/TAvansatSearch.h"
 #include "collections/payment/TChitantaF.h"
 #include "collections/payment/TFModificare.h"
@@ -13,6 +14,7 @@
 #include "core/MainActions.h"
 #include "core/ui/Errori.h"
 #include "platform/ShellOpen.h"
+#include "register/taxpayers/TaxpayerStore.h"
 #include "widgets/NumericEdit.h"
 #include "support/Files.h"
 #include "support/datafolder/FullDisk.h"
@@ -126,6 +128,43 @@ TEST_F(PaymentWindowTest, AFullDiskDuringAPaymentIsSaidAndNothingIsWritten)
     QTimer::singleShot(0, [&] { w.confirmation().OperBut->click(); });
     w.OperButClick();
     EXPECT_EQ(dbfRows("Chitante.dbf", "NR"), QStringList({"NR=" + number}));
+}
+
+// Another workstation makes the person a company while the window is open
+// in the bonus season: the cashier's post is refused with the box, nothing
+// is written, and the window shows what the company owes, worked by hand:
+// 100 arrears + 3 % + 10 recorded + 200 (no bonus for a company) + the fee
+// 50 = 363, where the person owed 343.
+TEST_F(PaymentWindowTest, APostOnATaxpayerChangedMeanwhileIsRefusedAndTheWindowShowsHimAnew)
+{
+    TGospodarieF w;
+    ASSERT_TRUE(w.Open(id, "BELCUTA"));
+    EXPECT_EQ(w.TotPlata1->text(), "343");
+    records::TaxpayerRecord changed = *reg::TaxpayerStore::Read(id);
+    changed.tip = QStringLiteral("JURIDICA");
+    reg::TaxpayerStore::Change(id, changed);
+
+    w.session().TogglePaid(Grid::MainTaxes, 0);
+    w.session().TogglePaid(Grid::Fees, 0);
+    const QString number = counter("CASIER", "CHIT");
+    MessageBoxRecorder boxes;
+    QTimer::singleShot(0, [&] { w.confirmation().OperBut->click(); });
+    w.OperButClick();
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.last().heading, "Operare");
+    EXPECT_EQ(boxes.last().text, CollectionOperation::ChangedMessage());
+    EXPECT_TRUE(dbfRows("Chitante.dbf", "IDCHIT").isEmpty());
+    EXPECT_EQ(counter("CASIER", "CHIT"), number);
+    EXPECT_EQ(w.TotPlata1->text(), "363");
+
+    platform::OpenRecorder opened;
+    w.session().TogglePaid(Grid::MainTaxes, 0);
+    w.session().TogglePaid(Grid::Fees, 0);
+    QTimer::singleShot(0, [&] { w.confirmation().OperBut->click(); });
+    w.OperButClick();
+    EXPECT_EQ(dbfRows("Chitante.dbf", "NR,TOTAL,REDUCERE"),
+              (QStringList{"NR=" + number + "|TOTAL=313|REDUCERE=0", "NR=" + number + "|TOTAL=50|REDUCERE=0"}));
+    EXPECT_EQ(w.TotPlata1->text(), "0");
 }
 
 TEST_F(PaymentWindowTest, CancellingTheConfirmationWritesNothing)
