@@ -120,13 +120,6 @@ void setDataFolder(const QString &folder)
     }
 }
 
-QString dataFolder()
-{
-    State &s = state();
-    const std::lock_guard lock(s.mutex);
-    return s.folder;
-}
-
 namespace {
 
 bool gatedLocked(const State &s, const QString &path)
@@ -139,13 +132,6 @@ bool gatedLocked(const State &s, const QString &path)
 }
 
 } // namespace
-
-bool isGated(const QString &path)
-{
-    State &s = state();
-    const std::lock_guard lock(s.mutex);
-    return gatedLocked(s, path);
-}
 
 Pass::Pass(const QString &path)
 {

@@ -35,15 +35,11 @@ bool isGateFileName(const QString &fileName);
 // The data folder of this process, and the restore count read now: every
 // write there from now on needs a pass. Empty: no folder gated.
 void setDataFolder(const QString &folder);
-QString dataFolder();
 
-// True when `path` is a file right in the gated data folder (reached by
-// any of its names: the folder is compared by device and inode).
-bool isGated(const QString &path);
-
-// A writer's pass, held from its first write to its last. For a path
-// outside the gated folder (or an empty path: the gated folder itself when
-// one is set) it holds nothing.
+// A writer's pass, held from its first write to its last. It holds nothing
+// for a path outside the gated folder; an empty path is the gated folder
+// itself when one is set. A file is in the folder whichever of its names
+// reached it: the folder is compared by device and inode.
 class Pass {
 public:
     // Throws GateClosed while a restore works in the folder, a cut one is
@@ -52,6 +48,8 @@ public:
     explicit Pass(const QString &path = QString());
     ~Pass();
     Pass(const Pass &) = delete;
+    // False when the path is not in the gated folder.
+    bool held() const { return m_held; }
     Pass &operator=(const Pass &) = delete;
 
 private:

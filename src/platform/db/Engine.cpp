@@ -405,9 +405,12 @@ void Engine::undoTransaction()
 
 void Engine::passGate(const QString &path, std::unique_ptr<platform::gate::Pass> &held)
 {
-    if (held || isScratchTable(path) || !platform::gate::isGated(path)) return;
+    if (held || isScratchTable(path)) return;
     try {
-        held = std::make_unique<platform::gate::Pass>(path);
+        // A pass of a file outside the data folder holds nothing: the next
+        // table written asks again.
+        auto pass = std::make_unique<platform::gate::Pass>(path);
+        if (pass->held()) held = std::move(pass);
     } catch (const platform::PlatformError &e) {
         throw DbError(e.message());
     }
